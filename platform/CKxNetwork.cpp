@@ -1,0 +1,148 @@
+#include "platform/CKxNetwork.h"
+
+#include <map>
+
+#include "platform/KxServiceEndpoint.h"
+
+namespace {
+std::map<std::string, KxServiceEndpoint*>& services() {
+    static std::map<std::string, KxServiceEndpoint*> s;
+    return s;
+}
+constexpr unsigned long kNotConnected = 129;
+}  // namespace
+
+KxServiceEndpoint::~KxServiceEndpoint() = default;
+
+void KxRegisterService(const std::string& name, KxServiceEndpoint* endpoint) { services()[name] = endpoint; }
+
+void KxUnregisterService(const std::string& name, KxServiceEndpoint* endpoint) {
+    auto it = services().find(name);
+    if (it != services().end() && it->second == endpoint) {
+        services().erase(it);
+    }
+}
+
+KxServiceEndpoint* KxFindService(const std::string& name) {
+    auto it = services().find(name);
+    return it == services().end() ? nullptr : it->second;
+}
+
+CKxNetwork::~CKxNetwork() = default;
+
+KxServiceEndpoint* CKxNetwork::endpoint() const {
+    return m_connection > 0 ? KxFindService(m_service) : nullptr;
+}
+
+CQiError CKxNetwork::fail(unsigned long code, const std::string& text) {
+    m_lastCode = code;
+    m_lastText = text;
+    return CQiError(-static_cast<int>(code == 0 ? 1 : code), text.c_str());
+}
+
+CQiError CKxNetwork::Attach_RemoteService(const char* address, const char* service, const char* clientName, int,
+                                          bool&) {
+    m_service = service ? service : "";
+    m_connection = 0;
+    KxServiceEndpoint* ep = KxFindService(m_service);
+    if (ep == nullptr) {
+        return fail(kNotConnected, "No such service [" + m_service + "]");
+    }
+    KxTransportError err;
+    long conn = ep->attach(address ? address : "", m_service, clientName ? clientName : "", err);
+    if (conn <= 0) {
+        return fail(err.code, err.text);
+    }
+    m_connection = conn;
+    return CQiError::Success();
+}
+
+CQiError CKxNetwork::SendXDRMessage(unsigned long type, kxsDatabuf_v2& buffer, int, int, bool&) {
+    KxServiceEndpoint* ep = endpoint();
+    if (ep == nullptr) {
+        return fail(kNotConnected, "Not connected");
+    }
+    KxTransportError err;
+    if (ep->sendXdr(m_connection, type, buffer.getDataBuffer(), buffer.getValidLen(), err) != 0) {
+        return fail(err.code, err.text);
+    }
+    return CQiError::Success();
+}
+
+CQiError CKxNetwork::ReceiveXDRMessage(unsigned long* type, kxsDatabuf_v2& buffer, kxsHostProtocolHeader* header,
+                                       int, int timeout, bool& timedOut) {
+    KxServiceEndpoint* ep = endpoint();
+    if (ep == nullptr) {
+        return fail(kNotConnected, "Not connected");
+    }
+    KxTransportError err;
+    if (ep->receiveXdr(m_connection, type, buffer.getDataBuffer(), buffer.getValidLen(), header, timeout, timedOut,
+                       err) != 0) {
+        return fail(err.code, err.text);
+    }
+    return CQiError::Success();
+}
+
+CQiError CKxNetwork::SendXMLMessage(CNMessageBase& message, int, int, bool&) {
+    KxServiceEndpoint* ep = endpoint();
+    if (ep == nullptr) {
+        return fail(kNotConnected, "Not connected");
+    }
+    KxTransportError err;
+    if (ep->sendXml(m_connection, message, err) != 0) {
+        return fail(err.code, err.text);
+    }
+    return CQiError::Success();
+}
+
+CQiError CKxNetwork::ReceiveXMLMessage(unsigned long* type, CNMessageBase*& reply, kxsHostProtocolHeader*, int,
+                                       int timeout, bool& timedOut) {
+    KxServiceEndpoint* ep = endpoint();
+    if (ep == nullptr) {
+        return fail(kNotConnected, "Not connected");
+    }
+    KxTransportError err;
+    if (ep->receiveXml(m_connection, type, reply, timeout, timedOut, err) != 0) {
+        return fail(err.code, err.text);
+    }
+    return CQiError::Success();
+}
+
+CQiError CKxNetwork::FreeReceivedMessage(unsigned long type, kxsDatabuf_v2& buffer) {
+    if (KxServiceEndpoint* ep = KxFindService(m_service)) {
+        ep->freeReceived(type, buffer.getDataBuffer(), buffer.getValidLen());
+    }
+    return CQiError::Success();
+}
+
+CQiError CKxNetwork::GetLastErrorGenericText(unsigned long* code, std::string& text, int) {
+    if (code) {
+        *code = m_lastCode;
+    }
+    text = m_lastText;
+    return CQiError::Success();
+}
+
+bool CKxNetwork::IsConnectionGood() {
+    KxServiceEndpoint* ep = endpoint();
+    return ep != nullptr && ep->connectionGood(m_connection);
+}
+
+CQiError CKxNetwork::Disconnect(int, bool&) {
+    KxServiceEndpoint* ep = endpoint();
+    if (ep == nullptr) {
+        return fail(kNotConnected, "Not connected");
+    }
+    ep->disconnect(m_connection);
+    m_connection = 0;
+    return CQiError::Success();
+}
+
+CQiError CKxNetwork::AbortConnection(kxsStatus&, int, bool&) {
+    KxServiceEndpoint* ep = endpoint();
+    if (ep == nullptr) {
+        return fail(kNotConnected, "Not connected");
+    }
+    ep->abort(m_connection);
+    return CQiError::Success();
+}

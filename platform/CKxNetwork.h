@@ -1,0 +1,42 @@
+#pragma once
+// Transport to a named remote service: attach, XDR and XML sends and receives, release of received
+// records, the last transport error, connection test, disconnect and abort.
+
+#include <string>
+
+#include "platform/CQiError.h"
+#include "platform/kxsDatabuf_v2.h"
+
+class CNMessageBase;
+class KxServiceEndpoint;
+
+class CKxNetwork {
+public:
+    CKxNetwork() = default;
+    ~CKxNetwork();
+    CKxNetwork(const CKxNetwork&) = delete;
+    CKxNetwork& operator=(const CKxNetwork&) = delete;
+
+    CQiError Attach_RemoteService(const char* address, const char* service, const char* clientName, int timeout,
+                                  bool& flag);
+    CQiError SendXDRMessage(unsigned long type, kxsDatabuf_v2& buffer, int flags, int timeout, bool& flag);
+    CQiError ReceiveXDRMessage(unsigned long* type, kxsDatabuf_v2& buffer, kxsHostProtocolHeader* header, int flags,
+                               int timeout, bool& timedOut);
+    CQiError SendXMLMessage(CNMessageBase& message, int flags, int timeout, bool& flag);
+    CQiError ReceiveXMLMessage(unsigned long* type, CNMessageBase*& reply, kxsHostProtocolHeader* header, int flags,
+                               int timeout, bool& timedOut);
+    CQiError FreeReceivedMessage(unsigned long type, kxsDatabuf_v2& buffer);
+    CQiError GetLastErrorGenericText(unsigned long* code, std::string& text, int flags);
+    bool IsConnectionGood();
+    CQiError Disconnect(int timeout, bool& flag);
+    CQiError AbortConnection(kxsStatus& status, int timeout, bool& flag);
+
+private:
+    KxServiceEndpoint* endpoint() const;
+    CQiError fail(unsigned long code, const std::string& text);
+
+    std::string m_service;
+    long m_connection = 0;
+    unsigned long m_lastCode = 0;
+    std::string m_lastText;
+};

@@ -1,0 +1,139 @@
+#include "platform/CNMessageBase.h"
+
+#include <sstream>
+
+CNMessageBase::CNMessageBase(int nameSpace, int messageNumber)
+    : m_nameSpace(nameSpace),
+      m_number(messageNumber),
+      m_tag((static_cast<unsigned long>(nameSpace & 0xff) << 24) | (static_cast<unsigned long>(messageNumber) & 0xffffff)) {}
+
+CNMessageBase::CNMessageBase(const CNMessageBase& other) = default;
+CNMessageBase& CNMessageBase::operator=(const CNMessageBase& other) = default;
+CNMessageBase::~CNMessageBase() = default;
+
+CNMessageBase::Field::Field(const Field& other)
+    : kind(other.kind),
+      index(other.index),
+      tag(other.tag),
+      value(other.value),
+      text(other.text),
+      object(other.object ? std::make_unique<CNMessageBase>(*other.object) : nullptr),
+      list(other.list) {}
+
+CNMessageBase::Field& CNMessageBase::Field::operator=(const Field& other) {
+    if (this != &other) {
+        Field copy(other);
+        kind = copy.kind;
+        index = copy.index;
+        tag = copy.tag;
+        value = copy.value;
+        text = std::move(copy.text);
+        object = std::move(copy.object);
+        list = std::move(copy.list);
+    }
+    return *this;
+}
+
+CNMessageBase::Field& CNMessageBase::slot(unsigned long msgTag, unsigned int fieldId, short index, short tag,
+                                          Field::Kind kind) {
+    Field& f = m_fields[{msgTag, fieldId}];
+    f.kind = kind;
+    f.index = index;
+    f.tag = tag;
+    return f;
+}
+
+const CNMessageBase::Field* CNMessageBase::find(unsigned long msgTag, unsigned int fieldId) const {
+    auto it = m_fields.find({msgTag, fieldId});
+    return it == m_fields.end() ? nullptr : &it->second;
+}
+
+bool CNMessageBase::hasField(unsigned long msgTag, unsigned int fieldId) const {
+    return find(msgTag, fieldId) != nullptr;
+}
+
+void CNMessageBase::setint64(short index, short tag, long long value, unsigned long msgTag, unsigned int fieldId) {
+    slot(msgTag, fieldId, index, tag, Field::Int).value = value;
+}
+
+long long CNMessageBase::getint64(short, unsigned long msgTag, unsigned int fieldId) const {
+    const Field* f = find(msgTag, fieldId);
+    return f && f->kind == Field::Int ? f->value : 0;
+}
+
+void CNMessageBase::setstring(short index, short tag, const std::string& text, unsigned long msgTag,
+                              unsigned int fieldId) {
+    slot(msgTag, fieldId, index, tag, Field::Text).text = text;
+}
+
+std::string CNMessageBase::getstring(short index, short tag, unsigned long msgTag, unsigned int fieldId) const {
+    return getstringByRef(index, tag, msgTag, fieldId);
+}
+
+const std::string& CNMessageBase::getstringByRef(short, short, unsigned long msgTag, unsigned int fieldId) const {
+    static const std::string empty;
+    const Field* f = find(msgTag, fieldId);
+    return f && f->kind == Field::Text ? f->text : empty;
+}
+
+void CNMessageBase::setObjectAccessor(const void* nested, short index, short tag, unsigned long msgTag,
+                                      unsigned int fieldId) {
+    Field& f = slot(msgTag, fieldId, index, tag, Field::Object);
+    f.object = nested ? std::make_unique<CNMessageBase>(*static_cast<const CNMessageBase*>(nested)) : nullptr;
+}
+
+CNMessageBase* CNMessageBase::getObjectAccessor(bool create, bool, short index, short tag, unsigned long msgTag,
+                                                unsigned int fieldId, int nameSpace, int messageNumber) {
+    auto it = m_fields.find({msgTag, fieldId});
+    if (it != m_fields.end() && it->second.kind == Field::Object && it->second.object) {
+        return it->second.object.get();
+    }
+    if (!create) {
+        return nullptr;
+    }
+    Field& f = slot(msgTag, fieldId, index, tag, Field::Object);
+    f.object = std::make_unique<CNMessageBase>(nameSpace, messageNumber);
+    return f.object.get();
+}
+
+void CNMessageBase::setlistobject(short index, short tag, const std::vector<CNMessageBase>* list,
+                                  unsigned long msgTag, unsigned int fieldId) {
+    Field& f = slot(msgTag, fieldId, index, tag, Field::List);
+    f.list = list ? *list : std::vector<CNMessageBase>();
+}
+
+const std::vector<CNMessageBase>& CNMessageBase::getlistobject(short, short, unsigned long msgTag,
+                                                               unsigned int fieldId, bool) const {
+    static const std::vector<CNMessageBase> empty;
+    const Field* f = find(msgTag, fieldId);
+    return f && f->kind == Field::List ? f->list : empty;
+}
+
+void CNMessageBase::serialize(std::string& out, bool) const {
+    std::ostringstream s;
+    s << "<msg tag=\"0x" << std::hex << m_tag << std::dec << "\">";
+    for (const auto& [key, f] : m_fields) {
+        s << "<f id=\"0x" << std::hex << key.second << std::dec << "\" i=\"" << f.index << "\">";
+        switch (f.kind) {
+            case Field::Int: s << f.value; break;
+            case Field::Text: s << f.text; break;
+            case Field::Object:
+                if (f.object) {
+                    std::string nested;
+                    f.object->serialize(nested, false);
+                    s << nested;
+                }
+                break;
+            case Field::List:
+                for (const CNMessageBase& m : f.list) {
+                    std::string nested;
+                    m.serialize(nested, false);
+                    s << nested;
+                }
+                break;
+        }
+        s << "</f>";
+    }
+    s << "</msg>";
+    out = s.str();
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Base of the XML message classes. A message has a namespace, a message number and a 32-bit tag by
+// which replies are told apart; fields are addressed by index and tag under the tag of the message
+// that holds them and carry a 32-bit field id. Fields hold 64-bit integers, texts, nested messages or
+// lists of messages. No virtual destructor: messages are destroyed as CNMessageBase.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CNMessageBase {
+public:
+    CNMessageBase(int nameSpace, int messageNumber);
+    CNMessageBase(const CNMessageBase& other);
+    CNMessageBase& operator=(const CNMessageBase& other);
+    ~CNMessageBase();
+
+    void setint64(short index, short tag, long long value, unsigned long msgTag, unsigned int fieldId);
+    long long getint64(short index, unsigned long msgTag, unsigned int fieldId) const;
+
+    void setstring(short index, short tag, const std::string& text, unsigned long msgTag, unsigned int fieldId);
+    std::string getstring(short index, short tag, unsigned long msgTag, unsigned int fieldId) const;
+    const std::string& getstringByRef(short index, short tag, unsigned long msgTag, unsigned int fieldId) const;
+
+    void setObjectAccessor(const void* nested, short index, short tag, unsigned long msgTag, unsigned int fieldId);
+    // The nested message at the field; created (of the given namespace and number) when missing and
+    // `create` is set. Null when missing and not created.
+    CNMessageBase* getObjectAccessor(bool create, bool flag, short index, short tag, unsigned long msgTag,
+                                     unsigned int fieldId, int nameSpace, int messageNumber);
+
+    void setlistobject(short index, short tag, const std::vector<CNMessageBase>* list, unsigned long msgTag,
+                       unsigned int fieldId);
+    // The list held by the field (empty when none); the caller copies it.
+    const std::vector<CNMessageBase>& getlistobject(short index, short tag, unsigned long msgTag,
+                                                    unsigned int fieldId, bool flag) const;
+
+    unsigned long getTagID() const { return m_tag; }
+    int getNamespace() const { return m_nameSpace; }
+    int getMessageNumber() const { return m_number; }
+
+    // The message as text, for the log.
+    void serialize(std::string& out, bool pretty) const;
+
+    // True when a field with this message tag and field id has been set.
+    bool hasField(unsigned long msgTag, unsigned int fieldId) const;
+
+protected:
+    void setTagID(unsigned long tag) { m_tag = tag; }
+
+private:
+    struct Field {
+        enum Kind { Int, Text, Object, List } kind = Int;
+        short index = 0;
+        short tag = 0;
+        long long value = 0;
+        std::string text;
+        std::unique_ptr<CNMessageBase> object;
+        std::vector<CNMessageBase> list;
+        Field() = default;
+        Field(const Field& other);
+        Field& operator=(const Field& other);
+    };
+    using Key = std::pair<unsigned long, unsigned int>;
+    Field& slot(unsigned long msgTag, unsigned int fieldId, short index, short tag, Field::Kind kind);
+    const Field* find(unsigned long msgTag, unsigned int fieldId) const;
+
+    int m_nameSpace;
+    int m_number;
+    unsigned long m_tag;
+    std::map<Key, Field> m_fields;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// Product events. An API object raises critical and major events by id with text arguments added
+// beforehand; the event object is also the object through which it writes its log lines.
+
+#include <string>
+#include <vector>
+
+#include "platform/EvDebug.h"
+
+struct KxRaisedEvent {
+    enum Kind { Critical, Major } kind = Critical;
+    int id = 0;
+    long long arg1 = 0;
+    int arg2 = 0;
+    std::vector<std::string> arguments;
+};
+
+class KxEventCapture {
+public:
+    static const std::vector<KxRaisedEvent>& events();
+    static void clear();
+    static int count(int id);
+};
+
+class EvEvent : public EvDebug {
+public:
+    EvEvent() = default;
+    ~EvEvent() override;
+
+    // Adds an argument for the next event; type 11 is a text.
+    void addArgument(const void* value, int type);
+    EvEvent& operator<<(const char* text) {
+        addArgument(text, 11);
+        return *this;
+    }
+    void CriticalEvent(int id, long long arg1, int arg2);
+    void MajorEvent(int id, long long arg1, int arg2);
+
+private:
+    void raise(KxRaisedEvent::Kind kind, int id, long long arg1, int arg2);
+    std::vector<std::string> m_arguments;
+};

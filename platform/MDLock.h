@@ -1,0 +1,29 @@
+#pragma once
+// A lock that one holder takes and any holder releases; waiting may be unlimited. Releasing a lock
+// that is not held does nothing.
+
+#include <condition_variable>
+#include <mutex>
+
+class MDLock {
+public:
+    explicit MDLock(const char* name = nullptr);
+    ~MDLock();
+    MDLock(const MDLock&) = delete;
+    MDLock& operator=(const MDLock&) = delete;
+
+    // Waits for the lock; the largest unsigned value waits without a time limit, other values are
+    // milliseconds. Returns 0 when taken, -1 on a time-out.
+    int set(unsigned int waitMs);
+    void unset();
+    bool isHeld() const;
+
+    // How many MDLock objects are held in this process right now (for tests of which sends are made
+    // under a lock).
+    static int heldCount();
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_free;
+    bool m_held = false;
+};

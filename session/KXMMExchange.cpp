@@ -1,0 +1,50 @@
+#include "session/KXMMExchange.h"
+
+int xmlExchange(KXMMbase& api, CNMessageBase& request, KXMMXmlReply& reply, unsigned long expectedTag,
+                SessionLock lock) {
+    MLMMessageInstance* s = api.getMLMMsgInstance();
+    if (s == nullptr) {
+        return -1;
+    }
+    delete reply.msg;
+    reply.msg = nullptr;
+    if (lock == SessionLock::Take) {
+        s->lockSession();
+    }
+    int result = s->GetXMLInfoFromKXMLM(request, reply.msg, expectedTag);
+    if (lock != SessionLock::None) {
+        s->unLockSession();
+    }
+    return result;
+}
+
+int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock) {
+    MLMMessageInstance* s = api.getMLMMsgInstance();
+    if (s == nullptr) {
+        return -1;
+    }
+    if (lock == SessionLock::Take) {
+        s->lockSession();
+    }
+    int result = s->SendXMLRequestToKXMLM(message);
+    if (lock != SessionLock::None) {
+        s->unLockSession();
+    }
+    return result;
+}
+
+char* dupText(KXMMbase& api, const char* text, bool& failed) {
+    failed = false;
+    if (text == nullptr) {
+        return nullptr;
+    }
+    size_t n = std::strlen(text);
+    char* copy = new (std::nothrow) char[n + 1];
+    if (copy == nullptr) {
+        api.reportNoMemory();
+        failed = true;
+        return nullptr;
+    }
+    std::memcpy(copy, text, n + 1);
+    return copy;
+}

@@ -1,0 +1,154 @@
+#include "session/KXMMbase.h"
+
+#include <cstring>
+#include <new>
+
+#include "platform/KXPI.h"
+#include "platform/KXPlatformInfo.h"
+#include "session/MMErrorCodes.h"
+#include "session/MMMessageTypes.h"
+
+KXMMbase::KXMMbase(int platformType)
+    : m_ownsSession(true), m_session(nullptr), m_event(new EvEvent()), m_platformType(platformType) {
+    m_session = new MLMMessageInstance();
+    m_session->setPlatformType(platformType);
+}
+
+KXMMbase::KXMMbase(int platformType, long long contextId)
+    : m_ownsSession(true), m_session(nullptr), m_event(new EvEvent()), m_platformType(platformType) {
+    m_session = new MLMMessageInstance(contextId);
+    m_session->setPlatformType(platformType);
+}
+
+KXMMbase::KXMMbase(MLMMessageInstance* session)
+    : m_ownsSession(false), m_session(session), m_event(new EvEvent()), m_platformType(0) {
+    KXPlatformInfo info;
+    m_platformType = info.getKXPlatformType();
+}
+
+KXMMbase::~KXMMbase() {
+    if (m_ownsSession) {
+        delete m_session;
+        m_session = nullptr;
+    }
+    delete m_event;
+    m_event = nullptr;
+}
+
+void KXMMbase::setMLMMsgInstance(MLMMessageInstance* session) {
+    if (m_ownsSession && session != m_session) {
+        delete m_session;
+    }
+    m_ownsSession = false;
+    m_session = session;
+}
+
+void KXMMbase::setLastError(int code, const char* text) {
+    if (m_session) {
+        m_session->setLastError(code, text);
+    }
+}
+
+void KXMMbase::GetErrorCode(int& code) { code = m_session ? m_session->getLastErrorCode() : 0; }
+
+void KXMMbase::GetLastError(int& code, char* buffer, int size) {
+    if (m_session == nullptr) {
+        code = 0;
+        if (buffer != nullptr && size > 0) {
+            buffer[0] = '\0';
+        }
+        return;
+    }
+    code = m_session->getLastErrorCode();
+    if (buffer == nullptr || size <= 0) {
+        return;
+    }
+    const char* text = m_session->getLastErrorText();
+    if (size <= MM_LAST_ERROR_TEXT_MAX) {
+        std::strncpy(buffer, text, static_cast<size_t>(size - 1));
+        buffer[size - 1] = '\0';
+    } else {
+        std::strcpy(buffer, text);
+    }
+}
+
+void KXMMbase::setContextId(long long id) {
+    if (m_session) {
+        m_session->setContextId(id);
+    }
+}
+
+void KXMMbase::setTimeoutVal(int value) {
+    if (m_session) {
+        m_session->setTimeoutVal(value);
+    }
+}
+
+void KXMMbase::setMMKXSessionRecvTimeout(int seconds) {
+    if (m_session) {
+        m_session->setMMKXSessionRecvTimeout(seconds);
+    }
+}
+
+int KXMMbase::initMsgCacheParams(long long value, int flags) {
+    return m_session ? m_session->initMsgCacheParams(value, flags) : 1;
+}
+
+int KXMMbase::verifyPlatformType() {
+    KXPI_MediaAgent agent;
+    agent.setFocus(KXPI_Focus::getFocus());
+    if (agent.invalidKXPlatform()) {
+        setLastError(MM_ERR_NOT_MEDIA_AGENT, MM_ERR_NOT_MEDIA_AGENT_TEXT);
+        return 0;
+    }
+    return 1;
+}
+
+void KXMMbase::reportNoMemory(bool setError) {
+    m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+    if (setError) {
+        setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
+    }
+}
+
+int KXMMbase::FillFromKXMAResponseHeader(MMKXMACommonResp& head, const char* tag, bool success, char* message,
+                                         int errorCode) {
+    std::memset(static_cast<void*>(&head), 0, sizeof(head));
+    if (tag == nullptr) {
+        return -1;
+    }
+    std::strncpy(head.requestTag, tag, sizeof(head.requestTag) - 1);
+    head.success = success ? 1 : 0;
+    head.errorCode = errorCode;
+    if (message != nullptr && *message != '\0') {
+        size_t n = std::strlen(message);
+        char* copy = new (std::nothrow) char[n + 1];
+        if (copy == nullptr) {
+            reportNoMemory();
+            return -1;
+        }
+        std::memcpy(copy, message, n + 1);
+        head.errorText = copy;
+    }
+    return 0;
+}
+
+const char* KXMMbase::getCartridgeTypeString(const char* model) {
+    struct Family {
+        const char* model;
+        const char* family;
+    };
+    static const Family kFamilies[] = {
+        {"DDS2", "DAT"},     {"DDS3", "DAT"},     {"DDS4", "DAT"},      {"EXB-8205", "8mm"}, {"EXB-8505", "8mm"},
+        {"EXB-8900", "8mm"}, {"Mammoth2", "8mm"}, {"DLT4000", "DLT"},   {"DLT7000", "DLT"},  {"AIT1", "8mm"},
+        {"AIT2", "8mm"},     {"MO-14X", "OPT525"}, {"MO-8X", "OPT525"}, {"MO-4X", "OPT525"},
+    };
+    if (model != nullptr) {
+        for (const Family& f : kFamilies) {
+            if (std::strcmp(model, f.model) == 0) {
+                return f.family;
+            }
+        }
+    }
+    return "DLT";
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Base of every API class: the session through which its exchanges run (owned or borrowed), its event
+// object and the caller's platform type, the error convention, the head of a media agent's replies,
+// and the central-server short cut that many operations apply.
+
+#include "platform/EvEvent.h"
+#include "session/MLMmsg.h"
+#include "session/MMHeaders.h"
+
+class KXMMbase {
+public:
+    explicit KXMMbase(int platformType);
+    KXMMbase(int platformType, long long contextId);
+    explicit KXMMbase(MLMMessageInstance* session);
+    ~KXMMbase();
+    KXMMbase(const KXMMbase&) = delete;
+    KXMMbase& operator=(const KXMMbase&) = delete;
+
+    int init() { return 0; }
+    // Replaces the session. An owned session is deleted and the new one is borrowed.
+    void setMLMMsgInstance(MLMMessageInstance* session);
+    MLMMessageInstance* getMLMMsgInstance() const { return m_session; }
+
+    void setLastError(int code, const char* text);
+    void GetErrorCode(int& code);
+    void GetLastError(int& code, char* buffer, int size);
+
+    void setContextId(long long id);
+    void setTimeoutVal(int value);
+    void setMMKXSessionRecvTimeout(int seconds);
+    int initMsgCacheParams(long long value, int flags);
+
+    // 1 on a media agent; 0 with error 501 elsewhere.
+    int verifyPlatformType();
+    int FillFromKXMAResponseHeader(MMKXMACommonResp& head, const char* tag, bool success, char* message,
+                                   int errorCode);
+    static const char* getCartridgeTypeString(const char* model);
+
+    long long getPlatformType() const { return m_platformType; }
+    // The central-server short cut applies: the platform type has bit 0 set.
+    bool isCentralServer() const { return (m_platformType & 1) != 0; }
+    EvEvent* getEvent() const { return m_event; }
+
+    // An allocation failed: the critical event 0x20000001 and, unless told not to, error 105.
+    void reportNoMemory(bool setError = true);
+
+protected:
+    bool m_ownsSession;
+    MLMMessageInstance* m_session;
+    EvEvent* m_event;
+    long long m_platformType;
+};

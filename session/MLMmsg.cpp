@@ -1,0 +1,706 @@
+#include "session/MLMmsg.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/KXPI.h"
+#include "platform/KXPlatformInfo.h"
+#include "platform/MangleHostName.h"
+#include "reserve/MMReserveMountVolForDriveReq.h"
+#include "session/MMErrorCodes.h"
+#include "session/MMMessageTypes.h"
+#include "snap/MM_SMVolSnapOpReq.h"
+
+namespace {
+
+constexpr const char* kServiceName = "VazerUvadavi";
+constexpr int kServiceTimeout = 300;
+constexpr const char* kEventManagerKey = "~EventManager/";
+constexpr const char* kRecvTimeoutValue = "nMMKXSessRecvTimeout";
+constexpr const char* kRecvNoRetryValue = "nMMKXSessRecvNoRetry";
+constexpr const char* kTapeCatalogTimeoutValue = "nMMKXSessRecvTapeCatalogTimeout";
+constexpr int kDefaultRecvTimeout = 7200;
+constexpr int kMinTapeCatalogTimeout = 28800;
+constexpr int kRemoteSnapFloor = 172800;
+
+constexpr const char* kSend = "MLMMessageInstance::SendRequestToKXMLM";
+constexpr const char* kReceive = "MLMMessageInstance::GetResponseFromKXMLM";
+constexpr const char* kSendXml = "MLMMessageInstance::SendXMLRequestToKXMLM";
+constexpr const char* kReceiveXml = "MLMMessageInstance::GetXMLResponseFromKXMLM";
+constexpr const char* kInit = "MLMMessageInstance::Init";
+
+// Copies a text into a fixed field when it fits (with its terminator); never cuts it.
+bool copyWhole(char* field, size_t fieldSize, const char* text) {
+    size_t n = std::strlen(text);
+    if (n >= fieldSize) {
+        return false;
+    }
+    std::memcpy(field, text, n + 1);
+    return true;
+}
+
+void copyBounded(char* field, size_t fieldSize, const char* text) {
+    size_t n = text ? strnlen(text, fieldSize - 1) : 0;
+    if (n) {
+        std::memcpy(field, text, n);
+    }
+    field[n] = '\0';
+}
+
+int readRegInt(const char* valueName, int fallback, bool* present = nullptr) {
+    KXPlatformInfo info;
+    int value = 0;
+    bool found = info.getRegInt(kEventManagerKey, valueName, &value);
+    if (present) {
+        *present = found;
+    }
+    return found ? value : fallback;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Construction and attach
+
+MLMMessageInstanceExtensions::MLMMessageInstanceExtensions() = default;
+
+MLMMessageInstanceExtensions::~MLMMessageInstanceExtensions() {
+    if (network != nullptr) {
+        bool flag = false;
+        if (network->Disconnect(kServiceTimeout, flag).IsError()) {
+            unsigned long code = 0;
+            std::string text;
+            network->GetLastErrorGenericText(&code, text, 0);
+        }
+        delete network;
+        network = nullptr;
+    }
+}
+
+MLMMessageInstance::MLMMessageInstance() : m_contextId(0) { commonInit(); }
+
+MLMMessageInstance::MLMMessageInstance(long long contextId) : m_contextId(contextId) { commonInit(); }
+
+void MLMMessageInstance::commonInit() {
+    m_sequence = 0;
+    m_processId = static_cast<int32_t>(getpid());
+    m_threadId = static_cast<int32_t>(static_cast<uint64_t>(pthread_self()) & 0xffffffffu);
+    copyBounded(m_focus, sizeof(m_focus), KXPI_Focus::getFocus());
+    m_timeoutVal = -1;
+    m_event = new EvEvent();
+    std::memset(m_serverHost, 0, sizeof(m_serverHost));
+    m_lastErrorCode = 0;
+    std::memset(m_lastErrorText, 0, sizeof(m_lastErrorText));
+    m_ext = new MLMMessageInstanceExtensions();
+}
+
+MLMMessageInstance::~MLMMessageInstance() {
+    delete m_ext;
+    m_ext = nullptr;
+    delete m_event;
+    m_event = nullptr;
+}
+
+int MLMMessageInstance::Init() {
+    KXPI_Base base;
+    int type = base.isPlatformTypeMA() ? 2 : (base.isPlatformTypeHX() ? 1 : 4);
+    return Init(type, nullptr);
+}
+
+int MLMMessageInstance::Init(int platformType) { return Init(platformType, nullptr); }
+
+int MLMMessageInstance::Init(int platformType, const char* host) {
+    KXPI_Session session(0, 1);
+    KXPlatformInfo info;
+
+    if (info.IsCloudLaptopClient() == 1 && !m_ext->reconnecting) {
+        m_platformType = platformType;
+        return 0;
+    }
+
+    char clientName[256] = {0};
+    if (info.getKXPlatformType() & 1) {
+        info.getHubrinClientName(clientName, sizeof(clientName));
+    } else {
+        const char* machine = info.getPhysicalMachine();
+        if (machine && !copyWhole(clientName, sizeof(clientName), machine)) {
+            m_event->Error(kInit, "Machine name [%.64s...] is too long", machine);
+            return -1;
+        }
+    }
+
+    std::string address;
+    switch (platformType) {
+        case 4:
+        case 1: {
+            KXPI_PlatformBase* platform =
+                platformType == 4 ? static_cast<KXPI_PlatformBase*>(new (std::nothrow) KXPI_Dovrel())
+                                  : static_cast<KXPI_PlatformBase*>(new (std::nothrow) KXPI_Hubrin());
+            if (platform == nullptr) {
+                m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+                return -1;
+            }
+            platform->setFocus(KXPI_Focus::getFocus());
+            bool invalid = platform->invalidKXPlatform();
+            const char* serverHost = invalid ? nullptr : platform->getHubrinHostName();
+            std::string hostCopy = serverHost ? serverHost : "";
+            delete platform;
+            if (invalid || serverHost == nullptr) {
+                return -1;
+            }
+            if (!copyWhole(m_serverHost, sizeof(m_serverHost), hostCopy.c_str())) {
+                m_event->Error(kInit, "Server host name [%.64s...] is too long", hostCopy.c_str());
+                return -1;
+            }
+            char hubrinClient[256] = {0};
+            info.findHubrinClientName(hubrinClient, sizeof(hubrinClient));
+            address = MangleHostName(m_serverHost, hubrinClient, 8400, 8042);
+            if (m_ext->network == nullptr) {
+                m_ext->network = new (std::nothrow) CKxNetwork();
+            }
+            break;
+        }
+        case 2: {
+            KXPI_MediaAgent agent;
+            const char* focus = KXPI_Focus::getFocus();
+            agent.setFocus(focus);
+            if (agent.invalidKXPlatform()) {
+                if (focus) {
+                    m_event->Error(kInit, "KXPI_PT_MA is an invalid platform for focus %s", focus);
+                } else {
+                    m_event->Error(kInit, "KXPI_PT_MA is an invalid platform");
+                }
+                return -1;
+            }
+            if (session.IsAntiChatterFlagOn()) {
+                m_event->DebugLvl(kInit, 5,
+                                  "Media Agent is installed in Decoupled mode (AntiChatter key is set). Prevent "
+                                  "connection to MM on HX...");
+                return -1;
+            }
+            const char* serverHost = host;
+            if (serverHost == nullptr) {
+                serverHost = agent.getHubrinHostName();
+                if (serverHost == nullptr) {
+                    m_event->Error(kInit, "getHubrinHostName() failed");
+                    return -1;
+                }
+            }
+            if (!copyWhole(m_serverHost, sizeof(m_serverHost), serverHost)) {
+                m_event->Error(kInit, "Server host name [%.64s...] is too long", serverHost);
+                return -1;
+            }
+            if (m_ext->network != nullptr && isConnectionGood() == 0) {
+                delete m_ext->network;
+                m_ext->network = nullptr;
+            }
+            if (m_ext->network == nullptr) {
+                m_ext->network = new (std::nothrow) CKxNetwork();
+            }
+            if (host != nullptr) {
+                address = m_serverHost;
+            } else {
+                char hubrinClient[256] = {0};
+                info.findHubrinClientName(hubrinClient, sizeof(hubrinClient));
+                address = MangleHostName(m_serverHost, hubrinClient, 8400, 8042);
+            }
+            break;
+        }
+        default:
+            m_event->debug("KXMMbase: Invalid platform type");
+            return -1;
+    }
+
+    if (m_ext->network == nullptr) {
+        m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+        return -1;
+    }
+
+    bool flag = false;
+    CQiError result = m_ext->network->Attach_RemoteService(address.c_str(), kServiceName, clientName,
+                                                           kServiceTimeout, flag);
+    if (result.IsError()) {
+        unsigned long code = 0;
+        std::string text;
+        m_ext->network->GetLastErrorGenericText(&code, text, 0);
+        m_event->Error(kInit, "Attach failed. Error:[%s]", result.AsString().c_str());
+        return -1;
+    }
+    m_platformType = platformType;
+    return 0;
+}
+
+int MLMMessageInstance::reconnect() {
+    if (m_ext->network != nullptr) {
+        bool flag = false;
+        if (m_ext->network->Disconnect(kServiceTimeout, flag).IsError()) {
+            unsigned long code = 0;
+            std::string text;
+            m_ext->network->GetLastErrorGenericText(&code, text, 0);
+        }
+        delete m_ext->network;
+        m_ext->network = nullptr;
+    }
+    m_ext->reconnecting = true;
+    int result = Init(static_cast<int>(m_platformType));
+    m_ext->reconnecting = false;
+    if (result != 0) {
+        m_event->Error(kReceive, "MLMMessageInstance::GetResponseFromKXMLM - failed to allocate new kxsession object.");
+        setLastError(MM_ERR_RECEIVE, MM_ERR_RECONNECT_TEXT);
+        return -1;
+    }
+    return 0;
+}
+
+int MLMMessageInstance::isConnectionGood() {
+    if (m_ext->network == nullptr) {
+        return 0;
+    }
+    return m_ext->network->IsConnectionGood() ? 1 : 0;
+}
+
+void MLMMessageInstance::abort() {
+    if (m_ext->network != nullptr) {
+        kxsStatus status;
+        bool flag = false;
+        m_ext->network->AbortConnection(status, kServiceTimeout, flag);
+    }
+}
+
+void MLMMessageInstance::setLastError(int code, const char* text) {
+    m_lastErrorCode = code;
+    copyBounded(m_lastErrorText, sizeof(m_lastErrorText), text);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Headers
+
+void MLMMessageInstance::FillRequestHeader(MMSRequestHdr* header) {
+    if (header == nullptr) {
+        return;
+    }
+    header->magic = MMS2MAGIC;
+    header->focus = m_focus;
+    header->processId = m_processId;
+    header->threadId = m_threadId;
+    std::memcpy(header->version, MMS2VERSION, sizeof(header->version));
+    header->sequenceNumber = m_sequence++;
+    header->timeout = m_timeoutVal;
+}
+
+int MLMMessageInstance::FillFromResponseHeader(MMSResponseHdr* header) {
+    if (header == nullptr) {
+        return -1;
+    }
+    if (header->magic != MMS2MAGIC) {
+        m_event->debug("Incorrect magic number in the message received. MMS2MAGIC = [%x]", header->magic);
+        return -1;
+    }
+    if (std::memcmp(header->version, MMS2VERSION, sizeof(header->version)) != 0) {
+        m_event->debug("Version mismatch between KXMLM and KXMM");
+        return -1;
+    }
+    setLastError(header->errorCode, header->errorText);
+    return header->errorCode == 0 ? 0 : -1;
+}
+
+void MLMMessageInstance::freeResponse(kxsDatabuf_v2* buffer, unsigned long responseType) {
+    if (buffer != nullptr && m_ext->network != nullptr && m_lastErrorCode != MM_ERR_WRONG_REPLY) {
+        m_ext->network->FreeReceivedMessage(responseType, *buffer);
+    }
+}
+
+int MLMMessageInstance::recreateKXSessionForThisError(unsigned long transportCode) {
+    int noRetry = readRegInt(kRecvNoRetryValue, 0);
+    if (noRetry >= 1) {
+        m_event->DebugLvl("MLMMessageInstance::recreateKXSessionForThisError", 1,
+                          "KXSession Reconnect has been disabled[%d] in reg key[%s]", noRetry, kRecvNoRetryValue);
+        return 0;
+    }
+    return transportCode == 130 || transportCode == 131 ? 1 : 0;
+}
+
+void MLMMessageInstance::lockSession() { m_lock.set(UINT_MAX); }
+void MLMMessageInstance::unLockSession() { m_lock.unset(); }
+
+// ---------------------------------------------------------------------------------------------------
+// XDR exchange
+
+int MLMMessageInstance::GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long requestType,
+                                         unsigned long responseType) {
+    const unsigned int cacheType = static_cast<unsigned int>(responseType);
+    if (m_ext->cache.shouldCacheMessageType(cacheType)) {
+        bool found = false;
+        if (!m_ext->cache.retrieveXdrFromCache(cacheType, &response, found)) {
+            m_event->debug("[MSGCACHE]: Caching API failed.");
+            return -1;
+        }
+        if (found) {
+            return 0;
+        }
+        if (responseType != MM_SIDB_STORE_INFO_RESP && responseType != MM_SIDB_SUBSTORE_LIST_RESP) {
+            m_event->debug("[MSGCACHE]: MLM Message not found in the cache . Failing");
+            return -1;
+        }
+        m_event->debug("[MSGCACHE]: MM Message not found in the cache . Calling MM Client API");
+    }
+    int result = SendRequestToKXMLM(request, requestType);
+    if (result != 0) {
+        return result;
+    }
+    return GetResponseFromKXMLM(request, response, responseType);
+}
+
+int MLMMessageInstance::SendRequestToKXMLM(kxsDatabuf_v2 buffer, unsigned long type) {
+    setLastError(0, "");
+    if (m_ext->network == nullptr || isConnectionGood() == 0) {
+        if (reconnect() != 0) {
+            m_lastErrorCode = MM_ERR_SEND;
+            return -1;
+        }
+    }
+    bool flag = false;
+    CQiError result = m_ext->network->SendXDRMessage(type, buffer, 0, kServiceTimeout, flag);
+    if (!result.IsError()) {
+        return 0;
+    }
+    unsigned long code = 0;
+    std::string text;
+    m_ext->network->GetLastErrorGenericText(&code, text, 0);
+    m_event->Error(kSend, "SendXDRMessage failed. Error:[%s]. Recreating the session.", result.AsString().c_str());
+    if (!recreateKXSessionForThisError(code)) {
+        setLastError(MM_ERR_SEND, MM_ERR_SEND_TEXT);
+        return -1;
+    }
+    m_event->Debug(kSend, "recreating kxsession object for error [%lu]", code);
+    if (reconnect() != 0) {
+        m_lastErrorCode = MM_ERR_SEND;
+        return -1;
+    }
+    result = m_ext->network->SendXDRMessage(type, buffer, 0, kServiceTimeout, flag);
+    if (!result.IsError()) {
+        return 0;
+    }
+    m_ext->network->GetLastErrorGenericText(&code, text, 0);
+    m_event->Error(kSend, "SendXDRMessage failed. Error:[%s]. ", result.AsString().c_str());
+    setLastError(MM_ERR_SEND, MM_ERR_SEND_TEXT);
+    return -1;
+}
+
+void MLMMessageInstance::releaseUnwantedReply(unsigned long receivedType, kxsDatabuf_v2& response) {
+    if (receivedType != 0 && m_ext->network != nullptr) {
+        m_ext->network->FreeReceivedMessage(receivedType, response);
+    }
+}
+
+int MLMMessageInstance::GetResponseFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response,
+                                             unsigned long responseType) {
+    const int timeout = chooseReceiveTimeout(request, responseType);
+    setLastError(0, "");
+    unsigned long receivedType = 0;
+    kxsHostProtocolHeader header;
+
+    if (m_ext->network == nullptr) {
+        if (Init(static_cast<int>(m_platformType)) != 0) {
+            m_event->Error(kReceive, "MLMMessageInstance::GetResponseFromKXMLM - MLMMessageInstance::Init failed");
+            setLastError(MM_ERR_SEND, MM_ERR_INIT_BEFORE_RECEIVE_TEXT);
+            return -1;
+        }
+    }
+
+    bool timedOut = false;
+    CQiError result = m_ext->network->ReceiveXDRMessage(&receivedType, response, &header, 0, timeout, timedOut);
+    if (result.IsError()) {
+        unsigned long code = 0;
+        std::string text;
+        m_ext->network->GetLastErrorGenericText(&code, text, 0);
+        m_event->DebugLvl(kReceive, 1, "receiveMessage error[%s]", result.AsString().c_str());
+        if (recreateKXSessionForThisError(code)) {
+            m_event->Debug(kReceive, "recreating kxsession object for error [%lu]", code);
+            if (reconnect() != 0) {
+                m_lastErrorCode = MM_ERR_RECEIVE;
+                return -1;
+            }
+            receivedType = 0;
+            header = kxsHostProtocolHeader();
+            timedOut = false;
+            result = m_ext->network->ReceiveXDRMessage(&receivedType, response, &header, 0, timeout, timedOut);
+            if (result.IsError()) {
+                m_event->DebugLvl(kReceive, 1, "receiveMessage error[%s]", result.AsString().c_str());
+                m_ext->network->GetLastErrorGenericText(&code, text, 0);
+            }
+        }
+        if (result.IsError()) {
+            setLastError(MM_ERR_RECEIVE, MM_ERR_RECEIVE_TEXT);
+            return -1;
+        }
+    }
+
+    if (timedOut) {
+        m_event->DebugLvl(kReceive, 0,
+                          "Timed-out while receiving message from Tivane Zivuv & Ivovodi Zarovid service. "
+                          "Timeout[%d] HX[%s]",
+                          timeout, m_serverHost);
+        *m_event << m_serverHost;
+        m_event->MajorEvent(MM_EVENT_NO_RESPONSE, 0, 0);
+        setLastError(MM_ERR_TIMEOUT, MM_ERR_TIMEOUT_TEXT);
+        return -1;
+    }
+    if (header.subsystemId() != MM_SUBSYSTEM_ID) {
+        m_event->Debug(kReceive, "Subsystem ID expected %lu, received %lu. Expected Message %lu, received %lu",
+                       MM_SUBSYSTEM_ID, static_cast<unsigned long>(header.subsystemId()), responseType, receivedType);
+        setLastError(MM_ERR_WRONG_REPLY, MM_ERR_WRONG_SUBSYSTEM_TEXT);
+        releaseUnwantedReply(receivedType, response);
+        return -1;
+    }
+    if (receivedType == MM_FAILED_REQUEST_RESP) {
+        m_event->Debug(kReceive, "Recevied failed request [%lu]", receivedType);
+        setLastError(MM_ERR_WRONG_REPLY, MM_ERR_FAILED_REQUEST_TEXT);
+        // The exchange ends in 654, which the release of the response skips: release it here.
+        releaseUnwantedReply(receivedType, response);
+        return -1;
+    }
+    if (receivedType == responseType) {
+        return 0;
+    }
+    m_event->Debug(kReceive, "Incorrect message type received, expected %lu received %lu", responseType,
+                   receivedType);
+    setLastError(MM_ERR_WRONG_REPLY, MM_ERR_WRONG_MESSAGE_TEXT);
+    releaseUnwantedReply(receivedType, response);
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Receive time-outs
+
+int MLMMessageInstance::getMMKXSessionRecvTimeout() const {
+    if (m_ext->recvTimeoutOverride != -1) {
+        return m_ext->recvTimeoutOverride;
+    }
+    return readRegInt(kRecvTimeoutValue, kDefaultRecvTimeout);
+}
+
+int getTapeCatalogRespTimeOut() {
+    int value = readRegInt(kTapeCatalogTimeoutValue, kMinTapeCatalogTimeout);
+    return value < kMinTapeCatalogTimeout ? kMinTapeCatalogTimeout : value;
+}
+
+int MLMMessageInstance::chooseReceiveTimeout(const kxsDatabuf_v2& request, unsigned long responseType) {
+    switch (responseType) {
+        case MM_DDB_MOVE_RESP:
+        case MM_TAPE_TO_TAPE_COPY_START_RESP:
+            return -1;
+        case MM_TAPE_CATALOG_RESP: {
+            int t = getTapeCatalogRespTimeOut();
+            m_event->DebugLvl(kReceive, 3, "Receive TimeOut set for tape Catalog operation is [%d].", t);
+            return t;
+        }
+        case MM_BAD_CHUNK_LIST_RESP:
+            return 300;
+        case MM_CHUNK_NEXT_CHUNKS_RESP:
+        case MM_CHUNK_STATUS_RESP:
+        case MM_CHUNK_STREAMS_RESP:
+            return 900;
+        case MM_RESERVE_MOUNT_VOL_FOR_DRIVE_RESP: {
+            const char* data = request.getDataBuffer();
+            if (data == nullptr || request.getValidLen() < sizeof(MMReserveMountVolForDriveReq)) {
+                return getMMKXSessionRecvTimeout();
+            }
+            MMReserveMountVolForDriveReq req;
+            std::memcpy(static_cast<void*>(&req), data, sizeof(req));
+            int t;
+            if (req.operationCode == MM_RESERVE_OP_VALIDATE) {
+                t = -1;
+                m_event->DebugLvl(kReceive, 3, "Receive TimeOut set for drive validation operation is [%d].", t);
+            } else if (req.operationCode == MM_RESERVE_OP_ERASE_MEDIA && req.eraseFlag == 0) {
+                t = -1;
+                m_event->DebugLvl(kReceive, 3, "Receive TimeOut set for erase media operation is [%d].", t);
+            } else {
+                t = getMMKXSessionRecvTimeout();
+            }
+            m_event->DebugLvl(kReceive, 3, "Receive TimeOut set for operation is [%d].", t);
+            return t;
+        }
+        case MM_SM_VOL_SNAP_OP_RESP: {
+            int t = getMMKXSessionRecvTimeout();
+            const char* data = request.getDataBuffer();
+            if (data == nullptr || request.getValidLen() < sizeof(MM_SMVolSnapOpReq)) {
+                return t;
+            }
+            MM_SMVolSnapOpReq req;
+            std::memcpy(static_cast<void*>(&req), data, sizeof(req));
+            const MM_SMVolSnapInfo& info = req.info;
+            if (info.snapOpType != MM_SM_OP_PREPARE_REMOTE_SNAPS && info.snapOpType != MM_SM_OP_CREATE_REMOTE_SNAPS) {
+                return t;
+            }
+            if (info.entries.count == 0 || info.entries.items == nullptr) {
+                return t;
+            }
+            uint32_t flags = 0;
+            std::memcpy(&flags, reinterpret_cast<const char*>(info.entries.items) + MM_SM_VOL_SNAP_ENTRY_FLAGS_OFFSET,
+                        sizeof(flags));
+            if ((flags & MM_SM_VOL_SNAP_ENTRY_LONG_WAIT) == 0) {
+                return t;
+            }
+            if (t < kRemoteSnapFloor) {
+                t = kRemoteSnapFloor;
+            }
+            for (uint32_t i = 0; info.options.items != nullptr && i < info.options.count; ++i) {
+                const MM_SMVolSnapOption& option = info.options.items[i];
+                if (option.key == MM_SM_OPTION_REMOTE_SNAP_HOURS && option.value != nullptr) {
+                    // Hours as text; a wait that does not fit an int waits as long as an int allows.
+                    long long seconds = static_cast<long long>(std::atoi(option.value)) * 3600;
+                    t = seconds > INT_MAX || seconds < INT_MIN ? INT_MAX : static_cast<int>(seconds);
+                    break;
+                }
+            }
+            return t;
+        }
+        default:
+            return getMMKXSessionRecvTimeout();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// XML exchange
+
+void MLMMessageInstance::stampXmlHeader(CNMessageBase& h) {
+    using namespace VazerUvadavi;
+    const unsigned long tag = MM_XML_REQUEST_HDR_TAG;
+    h.setint64(XMLHDR_MAGIC.index, XMLHDR_MAGIC.tag, static_cast<long long>(MMS2MAGIC), tag, XMLHDR_MAGIC.fieldId);
+    h.setstring(XMLHDR_FOCUS.index, XMLHDR_FOCUS.tag, std::string(m_focus), tag, XMLHDR_FOCUS.fieldId);
+    h.setint64(XMLHDR_PROCESS_ID.index, XMLHDR_PROCESS_ID.tag, m_processId, tag, XMLHDR_PROCESS_ID.fieldId);
+    h.setint64(XMLHDR_THREAD_ID.index, XMLHDR_THREAD_ID.tag, m_threadId, tag, XMLHDR_THREAD_ID.fieldId);
+    h.setstring(XMLHDR_VERSION.index, XMLHDR_VERSION.tag, std::string(MMS2VERSION), tag, XMLHDR_VERSION.fieldId);
+    h.setint64(XMLHDR_SEQUENCE.index, XMLHDR_SEQUENCE.tag, m_sequence++, tag, XMLHDR_SEQUENCE.fieldId);
+    h.setint64(XMLHDR_TIMEOUT.index, XMLHDR_TIMEOUT.tag, m_timeoutVal, tag, XMLHDR_TIMEOUT.fieldId);
+}
+
+void MLMMessageInstance::FillRequestHeader(VazerUvadavi::MMXMLRequestHdr& header) { stampXmlHeader(header); }
+
+void MLMMessageInstance::FillXMLRequestHeaderOf(CNMessageBase& request, unsigned long requestTag) {
+    using namespace VazerUvadavi;
+    CNMessageBase* header = request.getObjectAccessor(true, false, XML_REQUEST_HDR_INDEX, XML_REQUEST_HDR_FIELD_TAG,
+                                                      requestTag, XML_REQUEST_HDR_FIELD_ID, 10, 0x29);
+    if (header != nullptr) {
+        stampXmlHeader(*header);
+    }
+}
+
+int MLMMessageInstance::SendXMLRequestToKXMLM(CNMessageBase& request) {
+    setLastError(0, "");
+    if (m_ext->network == nullptr || isConnectionGood() == 0) {
+        if (reconnect() != 0) {
+            m_lastErrorCode = MM_ERR_SEND;
+            return -1;
+        }
+    }
+    bool flag = false;
+    CQiError result = m_ext->network->SendXMLMessage(request, 0, kServiceTimeout, flag);
+    if (!result.IsError()) {
+        return 0;
+    }
+    unsigned long code = 0;
+    std::string text;
+    m_ext->network->GetLastErrorGenericText(&code, text, 0);
+    m_event->Debug(kSendXml, "SendXMLMessage failed. Error [%s]", result.AsString().c_str());
+    if (!recreateKXSessionForThisError(code)) {
+        setLastError(MM_ERR_SEND, MM_ERR_SEND_TEXT);
+        return -1;
+    }
+    m_event->Debug(kSendXml, "recreating kxsession object for error [%lu]", code);
+    if (reconnect() != 0) {
+        m_lastErrorCode = MM_ERR_SEND;
+        return -1;
+    }
+    result = m_ext->network->SendXMLMessage(request, 0, kServiceTimeout, flag);
+    if (!result.IsError()) {
+        return 0;
+    }
+    m_ext->network->GetLastErrorGenericText(&code, text, 0);
+    setLastError(MM_ERR_SEND, MM_ERR_SEND_TEXT);
+    return -1;
+}
+
+int MLMMessageInstance::GetXMLResponseFromKXMLM(CNMessageBase*& reply, unsigned long expectedTag) {
+    setLastError(0, "");
+    if (m_ext->network == nullptr) {
+        if (reconnect() != 0) {
+            m_event->Error(kReceiveXml,
+                           "MLMMessageInstance::GetXMLResponseFromKXMLM - MLMMessageInstance::Init failed");
+            setLastError(MM_ERR_SEND, MM_ERR_INIT_BEFORE_RECEIVE_TEXT);
+            return -1;
+        }
+    }
+    unsigned long receivedType = 0;
+    bool timedOut = false;
+    int timeout = getMMKXSessionRecvTimeout();
+    CQiError result = m_ext->network->ReceiveXMLMessage(&receivedType, reply, nullptr, 0, timeout, timedOut);
+    if (result.IsError()) {
+        m_event->DebugLvl(kReceiveXml, 1, "receiveObject error [%s]", result.AsString().c_str());
+        unsigned long code = 0;
+        std::string text;
+        m_ext->network->GetLastErrorGenericText(&code, text, 0);
+        if (!recreateKXSessionForThisError(code)) {
+            setLastError(MM_ERR_RECEIVE, MM_ERR_RECEIVE_TEXT);
+            return -1;
+        }
+        m_event->Debug(kReceiveXml, "recreating kxsession object for error [%lu]", code);
+        if (reconnect() != 0) {
+            m_lastErrorCode = MM_ERR_RECEIVE;
+            return -1;
+        }
+        timedOut = false;
+        timeout = getMMKXSessionRecvTimeout();
+        result = m_ext->network->ReceiveXMLMessage(&receivedType, reply, nullptr, 0, timeout, timedOut);
+        if (result.IsError()) {
+            m_event->Error(kReceiveXml, "KXSession ReceiveXMLMessage Err[%ld:%s]", static_cast<long>(code),
+                           result.AsString().c_str());
+            m_ext->network->GetLastErrorGenericText(&code, text, 0);
+            setLastError(MM_ERR_RECEIVE, MM_ERR_RECEIVE_TEXT);
+            return -1;
+        }
+    }
+    if (timedOut) {
+        m_event->DebugLvl(kReceiveXml, 0,
+                          "Timed-out while receiving xml message from Tivane Zivuv & Ivovodi Zarovid service. "
+                          "Timeout[%d] HX[%s]",
+                          timeout, m_serverHost);
+        *m_event << m_serverHost;
+        m_event->MajorEvent(MM_EVENT_NO_RESPONSE, 0, 0);
+        setLastError(MM_ERR_TIMEOUT, MM_ERR_XML_TIMEOUT_TEXT);
+        return -1;
+    }
+    unsigned long tag = reply ? reply->getTagID() : 0;
+    if (reply != nullptr && tag == expectedTag) {
+        return 0;
+    }
+    m_event->Debug(kReceiveXml, "Incorrect message type received, expected %lu received %lu", expectedTag, tag);
+    setLastError(MM_ERR_WRONG_REPLY, MM_ERR_WRONG_MESSAGE_TEXT);
+    delete reply;
+    reply = nullptr;
+    return -1;
+}
+
+int MLMMessageInstance::GetXMLInfoFromKXMLM(CNMessageBase& request, CNMessageBase*& reply, unsigned long expectedTag) {
+    int result = SendXMLRequestToKXMLM(request);
+    if (result != 0) {
+        return result;
+    }
+    return GetXMLResponseFromKXMLM(reply, expectedTag);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Response cache
+
+int MLMMessageInstance::initMsgCacheParams(long long value, int flags) {
+    return m_ext->cache.initMsgCacheParams(value, flags);
+}
+
+void MLMMessageInstance::skipMsgCache() { m_ext->cache.skipMsgCache(); }

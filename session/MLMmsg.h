@@ -1,0 +1,115 @@
+#pragma once
+// The session of one process (or one group of API objects) with the storage-management service: the
+// connection (attached on first use, re-created once after a transport error), request stamping and
+// response checking, the receive time-outs, the response cache, the last error and the session lock.
+
+#include <cstdint>
+
+#include "platform/CKxNetwork.h"
+#include "platform/CNMessageBase.h"
+#include "platform/EvEvent.h"
+#include "platform/MDLock.h"
+#include "platform/MMCacheInfo.h"
+#include "platform/kxsDatabuf_v2.h"
+#include "session/MMHeaders.h"
+#include "session/MMXMLRequestHdr.h"
+
+class MLMMessageInstanceExtensions {
+public:
+    MLMMessageInstanceExtensions();
+    ~MLMMessageInstanceExtensions();
+    MLMMessageInstanceExtensions(const MLMMessageInstanceExtensions&) = delete;
+    MLMMessageInstanceExtensions& operator=(const MLMMessageInstanceExtensions&) = delete;
+
+    CKxNetwork* network = nullptr;   // owned; null until the first attach
+    MMCacheInfo cache;
+    bool reconnecting = false;       // set only while reconnect() runs its Init
+    int32_t recvTimeoutOverride = -1;
+};
+
+class MLMMessageInstance {
+public:
+    MLMMessageInstance();
+    explicit MLMMessageInstance(long long contextId);
+    ~MLMMessageInstance();
+    MLMMessageInstance(const MLMMessageInstance&) = delete;
+    MLMMessageInstance& operator=(const MLMMessageInstance&) = delete;
+
+    // Attach: Init() picks this machine's type; Init(type, host) attaches for the given type (the host
+    // is used by a media agent only). 0 or -1; failures are logged, not kept as the last error.
+    int Init();
+    int Init(int platformType, const char* host);
+    int Init(int platformType);
+    int reconnect();
+    int isConnectionGood();
+    CKxNetwork* getSessionPtr() const { return m_ext->network; }
+    void abort();
+    void EnableConnectionRetry(bool) {}
+
+    void setContextId(long long id) { m_contextId = id; }
+    long long getContextID() const { return m_contextId; }
+    void setTimeoutVal(int value) { m_timeoutVal = value; }
+    int getTimeoutVal() const { return m_timeoutVal; }
+    long long getPlatformType() const { return m_platformType; }
+    void setPlatformType(long long type) { m_platformType = type; }
+    const char* getServerHost() const { return m_serverHost; }
+    const char* getFocus() const { return m_focus; }
+    EvEvent* getEvent() const { return m_event; }
+
+    void setLastError(int code, const char* text);
+    int getLastErrorCode() const { return m_lastErrorCode; }
+    const char* getLastErrorText() const { return m_lastErrorText; }
+
+    // XDR exchange and one-way send.
+    int GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long requestType,
+                         unsigned long responseType);
+    int SendRequestToKXMLM(kxsDatabuf_v2 buffer, unsigned long type);
+    int GetResponseFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long responseType);
+    void FillRequestHeader(MMSRequestHdr* header);
+    int FillFromResponseHeader(MMSResponseHdr* header);
+    void freeResponse(kxsDatabuf_v2* buffer, unsigned long responseType);
+    int recreateKXSessionForThisError(unsigned long transportCode);
+    void lockSession();
+    void unLockSession();
+    bool isSessionLocked() const { return m_lock.isHeld(); }
+
+    // XML exchange.
+    int SendXMLRequestToKXMLM(CNMessageBase& request);
+    int GetXMLResponseFromKXMLM(CNMessageBase*& reply, unsigned long expectedTag);
+    int GetXMLInfoFromKXMLM(CNMessageBase& request, CNMessageBase*& reply, unsigned long expectedTag);
+    void FillRequestHeader(VazerUvadavi::MMXMLRequestHdr& header);
+    // Stamps the header held by an XML request (field 1/1, id 0x659FC), creating it when missing.
+    void FillXMLRequestHeaderOf(CNMessageBase& request, unsigned long requestTag);
+
+    // Receive time-outs (seconds).
+    int getMMKXSessionRecvTimeout() const;
+    void setMMKXSessionRecvTimeout(int seconds) { m_ext->recvTimeoutOverride = seconds; }
+    // The receive time-out chosen for an answer of this type to this request.
+    int chooseReceiveTimeout(const kxsDatabuf_v2& request, unsigned long responseType);
+
+    // Response cache.
+    int initMsgCacheParams(long long value, int flags);
+    void skipMsgCache();
+
+private:
+    void commonInit();
+    void stampXmlHeader(CNMessageBase& header);
+    void releaseUnwantedReply(unsigned long receivedType, kxsDatabuf_v2& response);
+
+    MLMMessageInstanceExtensions* m_ext;
+    long long m_contextId;
+    int32_t m_sequence = 0;
+    int32_t m_processId = 0;
+    int32_t m_threadId = 0;
+    char m_focus[256];
+    int32_t m_timeoutVal = -1;
+    EvEvent* m_event = nullptr;
+    char m_serverHost[256];
+    int32_t m_lastErrorCode = 0;
+    char m_lastErrorText[2048];
+    MDLock m_lock;
+    long long m_platformType = 0;   // refused by Init until KXMMbase(int) or a successful Init sets it
+};
+
+// The receive time-out of tape-catalogue answers: "nMMKXSessRecvTapeCatalogTimeout", at least 28800.
+int getTapeCatalogRespTimeOut();

@@ -1,0 +1,35 @@
+#pragma once
+// Message types are 0x20000000 | n; the response to request n is, as a rule, n + 1. Event ids use the
+// same form, with n the entry of the event-message catalogue.
+
+constexpr unsigned long MM_SUBSYSTEM_ID = 0x20000000UL;
+
+constexpr unsigned long mmMessageType(unsigned long n) { return MM_SUBSYSTEM_ID | n; }
+
+// The service's failed-request answer, which can arrive in place of the expected response.
+constexpr unsigned long MM_FAILED_REQUEST_RESP = 0x2000014aUL;
+
+// Events the library raises.
+constexpr int MM_EVENT_NO_MEMORY = 0x20000001;     // critical, "MM_NO_MEMORY"
+constexpr int MM_EVENT_NO_RESPONSE = 0x2000000a;   // major, "MM_NO_RESPONSE", with the server host
+
+// Answers whose receive time-out is chosen by type.
+constexpr unsigned long MM_DDB_MOVE_RESP = 0x20000424UL;
+constexpr unsigned long MM_TAPE_TO_TAPE_COPY_START_RESP = 0x200004b4UL;
+constexpr unsigned long MM_TAPE_CATALOG_REQ = 0x200003c9UL;
+constexpr unsigned long MM_TAPE_CATALOG_RESP = 0x200003caUL;
+constexpr unsigned long MM_BAD_CHUNK_LIST_RESP = 0x2000042dUL;
+constexpr unsigned long MM_CHUNK_NEXT_CHUNKS_RESP = 0x20000460UL;
+constexpr unsigned long MM_CHUNK_STATUS_RESP = 0x2000048bUL;
+constexpr unsigned long MM_CHUNK_STREAMS_RESP = 0x20000462UL;
+constexpr unsigned long MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ = 0x2000044fUL;
+constexpr unsigned long MM_RESERVE_MOUNT_VOL_FOR_DRIVE_RESP = 0x20000450UL;
+constexpr unsigned long MM_SM_VOL_SNAP_OP_REQ = 0x200003c2UL;
+constexpr unsigned long MM_SM_VOL_SNAP_OP_RESP = 0x200003c3UL;
+
+// Cacheable answers that go on to the service when the cache lacks them.
+constexpr unsigned long MM_SIDB_STORE_INFO_RESP = 0x200003dfUL;
+constexpr unsigned long MM_SIDB_SUBSTORE_LIST_RESP = 0x20000473UL;
+
+// Tag of the XML request header message.
+constexpr unsigned long MM_XML_REQUEST_HDR_TAG = 0x0a000039UL;

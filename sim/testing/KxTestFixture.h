@@ -1,0 +1,49 @@
+#pragma once
+// The fixture of every test binary: a fresh simulated service, a machine profile reset to a client
+// with an empty registry, an empty response cache, a cleared log and event capture, and the simulated
+// clock. At the end it checks that the service saw no scripting mistake and that every received record
+// was released.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/EvEvent.h"
+#include "platform/KxClock.h"
+#include "platform/KxProfile.h"
+#include "platform/MMCacheInfo.h"
+#include "sim/SimService.h"
+
+class KxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kxResetProfile();
+        kxResetCacheScript();
+        KxLogCapture::clear();
+        KxEventCapture::clear();
+        KxClock::useSimulated(1'000'000);
+        KxClock::resetSleeps();
+        kxsim::clearAllocationFailure();
+        sim = std::make_unique<kxsim::SimService>();
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(sim->problems().empty()) << sim->problems().front();
+        if (checkReleases) {
+            EXPECT_EQ(sim->outstanding(), 0) << "received records not released";
+        }
+        sim.reset();
+        kxsim::clearAllocationFailure();
+        KxClock::useReal();
+    }
+
+    // The machine is a media agent / the central server.
+    static void onMediaAgent() { kxProfile().platformType = 2; }
+    static void onCentralServer() { kxProfile().platformType = 1; }
+    static void setRegistry(const char* value, long long v, const char* key = "~EventManager/") {
+        kxProfile().registry[{key, value}] = v;
+    }
+
+    std::unique_ptr<kxsim::SimService> sim;
+    bool checkReleases = true;
+};
