@@ -65,8 +65,11 @@ void KXMMbase::GetLastError(int& code, char* buffer, int size) {
     }
     const char* text = m_session->getLastErrorText();
     if (size <= MM_LAST_ERROR_TEXT_MAX) {
-        std::strncpy(buffer, text, static_cast<size_t>(size - 1));
-        buffer[size - 1] = '\0';
+        // Padded with terminators up to size - 1, as callers of fixed fields expect.
+        size_t limit = static_cast<size_t>(size - 1);
+        size_t n = strnlen(text, limit);
+        std::memcpy(buffer, text, n);
+        std::memset(buffer + n, 0, limit - n + 1);
     } else {
         std::strcpy(buffer, text);
     }
@@ -117,7 +120,7 @@ int KXMMbase::FillFromKXMAResponseHeader(MMKXMACommonResp& head, const char* tag
     if (tag == nullptr) {
         return -1;
     }
-    std::strncpy(head.requestTag, tag, sizeof(head.requestTag) - 1);
+    std::memcpy(head.requestTag, tag, strnlen(tag, sizeof(head.requestTag) - 1));
     head.success = success ? 1 : 0;
     head.errorCode = errorCode;
     if (message != nullptr && *message != '\0') {
