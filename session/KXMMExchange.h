@@ -100,8 +100,10 @@ public:
             m_session->unLockSession();
         }
         m_exchanged = true;
-        if (m_result != 0 && m_options.checkAfterFailure) {
-            checkHeader();
+        if constexpr (sizeof(Resp) >= sizeof(MMSResponseHdr)) {
+            if (m_result != 0 && m_options.checkAfterFailure) {
+                checkHeader();
+            }
         }
         return m_result;
     }
@@ -180,10 +182,12 @@ public:
         kxmm_detail::zero(m_record);
     }
     ~KXMMOneWay() {
-        if (m_replyHead) {
-            MMKXMACommonResp* head = reinterpret_cast<MMKXMACommonResp*>(&m_record);
-            delete[] head->errorText;
-            head->errorText = nullptr;
+        if constexpr (sizeof(Rec) >= sizeof(MMKXMACommonResp)) {
+            if (m_replyHead) {
+                MMKXMACommonResp* head = reinterpret_cast<MMKXMACommonResp*>(&m_record);
+                delete[] head->errorText;
+                head->errorText = nullptr;
+            }
         }
     }
     KXMMOneWay(const KXMMOneWay&) = delete;
@@ -250,8 +254,9 @@ int xmlExchange(KXMMbase& api, CNMessageBase& request, KXMMXmlReply& reply, unsi
 int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock = SessionLock::Take);
 
 // Copies a text into a fixed field, bounded by the field and terminated; a null text becomes empty.
-template <size_t N>
-void copyField(char (&field)[N], const char* text) {
+template <size_t N, class P>
+    requires(std::is_same_v<P, const char*> || std::is_same_v<P, char*>)
+void copyField(char (&field)[N], P text) {
     size_t n = text ? strnlen(text, N - 1) : 0;
     if (n) {
         std::memcpy(field, text, n);
@@ -259,14 +264,16 @@ void copyField(char (&field)[N], const char* text) {
     field[n] = '\0';
 }
 
-// Copies a fixed field of the service's record into a caller's fixed field, reading no further than
-// the source field.
+template <size_t N>
+void copyField(char (&field)[N], std::nullptr_t) {
+    field[0] = '\0';
+}
+
+// Copies a fixed field (of the service's record, or a literal) into a fixed field, reading no further
+// than the source field.
 template <size_t N, size_t M>
 void copyField(char (&field)[N], const char (&source)[M]) {
-    size_t n = strnlen(source, (M < N ? M : N - 1));
-    if (n > N - 1) {
-        n = N - 1;
-    }
+    size_t n = strnlen(source, M < N - 1 ? M : N - 1);
     std::memcpy(field, source, n);
     field[n] = '\0';
 }
