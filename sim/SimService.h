@@ -144,6 +144,7 @@ public:
     // Scripting mistakes seen (wrong record sizes); empty in a sound test.
     const std::vector<std::string>& problems() const { return m_problems; }
     void clearRecords();
+    void clearProblems() { m_problems.clear(); }
 
     // ---- endpoint ----
     long attach(const std::string& address, const std::string& service, const std::string& client,

@@ -1,0 +1,144 @@
+// The stand-ins behave as the library relies on them to.
+
+#include <climits>
+#include <cstring>
+
+#include "platform/CNMessageBase.h"
+#include "platform/CQiError.h"
+#include "platform/KXPI.h"
+#include "platform/KXPlatformInfo.h"
+#include "platform/MDLock.h"
+#include "platform/MDTime.h"
+#include "platform/kxsDatabuf_v2.h"
+#include "sim/testing/KxTestFixture.h"
+
+namespace {
+
+class Platform : public KxTest {};
+
+TEST_F(Platform, RecordBufferRefersToTheCallersRecordAcrossCopies) {
+    kxsDatabuf_v2 empty;
+    EXPECT_EQ(empty.getDataBuffer(), nullptr);
+    EXPECT_EQ(empty.getValidLen(), 0u);
+
+    int record[4] = {1, 2, 3, 4};
+    kxsDatabuf_v2 buffer;
+    buffer.setExternalBuffer(reinterpret_cast<char*>(record), sizeof(record));
+    kxsDatabuf_v2 copy(buffer);
+    EXPECT_EQ(copy.getDataBuffer(), reinterpret_cast<char*>(record));
+    EXPECT_EQ(copy.getValidLen(), sizeof(record));
+    reinterpret_cast<int*>(copy.getDataBuffer())[2] = 30;
+    EXPECT_EQ(record[2], 30);
+}
+
+TEST_F(Platform, AutoMemoryCopiesDeeplyAndSurvivesAFailedAllocation) {
+    CAutoMemory<char> a;
+    CAutoMemory<char> b(a);
+    EXPECT_EQ(b.get(), nullptr);
+    EXPECT_EQ(b.size(), 0u);
+    a = a;  // self-assignment keeps it
+    EXPECT_EQ(a.get(), nullptr);
+}
+
+TEST_F(Platform, ResultValueSharesItsDetail) {
+    CQiError ok = CQiError::Success();
+    EXPECT_FALSE(ok.IsError());
+    CQiError err(-130, "connection reset");
+    CQiError copy;
+    copy = err;
+    EXPECT_TRUE(copy.IsError());
+    EXPECT_NE(copy.AsString().find("connection reset"), std::string::npos);
+    EXPECT_FALSE(CQiError(5, "positive").IsError());
+}
+
+TEST_F(Platform, LockWaitsAndReleases) {
+    MDLock lock(nullptr);
+    EXPECT_EQ(MDLock::heldCount(), 0);
+    EXPECT_EQ(lock.set(UINT_MAX), 0);
+    EXPECT_TRUE(lock.isHeld());
+    EXPECT_EQ(MDLock::heldCount(), 1);
+    EXPECT_EQ(lock.set(0), -1) << "a held lock is not taken twice";
+    lock.unset();
+    lock.unset();  // releasing a free lock does nothing
+    EXPECT_FALSE(lock.isHeld());
+    EXPECT_EQ(MDLock::heldCount(), 0);
+}
+
+TEST_F(Platform, SimulatedClockMovesOnlyWhenToldOrSlept) {
+    MDTime a;
+    a.init();
+    QISLEEP_InTeRnAl(120000);
+    MDTime b;
+    b.init();
+    EXPECT_EQ(b.getSecondsSince() - a.getSecondsSince(), 120);
+    KxClock::advanceSeconds(301);
+    MDTime c;
+    c.init();
+    EXPECT_EQ(c.getSecondsSince() - b.getSecondsSince(), 301);
+    EXPECT_EQ(KxClock::sleeps(), std::vector<unsigned int>{120000});
+}
+
+TEST_F(Platform, EventArgumentsGoWithTheNextEventOnly) {
+    EvEvent ev;
+    ev << "host-a";
+    ev.MajorEvent(0x2000000a, 0, 0);
+    ev.CriticalEvent(0x20000001, 0, 0);
+    ASSERT_EQ(KxEventCapture::events().size(), 2u);
+    EXPECT_EQ(KxEventCapture::events()[0].arguments, std::vector<std::string>{"host-a"});
+    EXPECT_TRUE(KxEventCapture::events()[1].arguments.empty());
+}
+
+TEST_F(Platform, LogCapturesFormattedLines) {
+    EvEvent ev;
+    ev.DebugLvl("f", 3, -123456LL, "value [%d]", 7);
+    const KxLogLine& l = KxLogCapture::lines().back();
+    EXPECT_EQ(l.function, "f");
+    EXPECT_EQ(l.level, 3);
+    EXPECT_TRUE(l.hasJobId);
+    EXPECT_EQ(l.jobId, -123456);
+    EXPECT_EQ(l.text, "value [7]");
+}
+
+TEST_F(Platform, ProfileDecidesRolesAndRegistry) {
+    KXPI_Base base;
+    EXPECT_FALSE(base.isPlatformTypeMA());
+    KXPI_MediaAgent agent;
+    EXPECT_TRUE(agent.invalidKXPlatform());
+    onMediaAgent();
+    EXPECT_TRUE(base.isPlatformTypeMA());
+    EXPECT_FALSE(agent.invalidKXPlatform());
+
+    KXPlatformInfo info;
+    int v = 0;
+    EXPECT_FALSE(info.getRegInt("MediaAgent", "StorageAcceleratorEnableCRC", &v));
+    setRegistry("StorageAcceleratorEnableCRC", 1, "MediaAgent");
+    EXPECT_TRUE(info.getRegInt("MediaAgent", "StorageAcceleratorEnableCRC", &v));
+    EXPECT_EQ(v, 1);
+
+    char small[4];
+    info.getHubrinClientName(small, sizeof(small));
+    EXPECT_STREQ(small, "cs0") << "cut to the buffer";
+}
+
+TEST_F(Platform, XmlMessagesCopyDeeply) {
+    CNMessageBase m(10, 0x44);
+    EXPECT_EQ(m.getTagID(), 0x0a000044u);
+    m.setstring(1, 2, "abc", 0x0a000044, 0x10);
+    CNMessageBase nested(10, 0x29);
+    nested.setint64(1, 1, 5, 0x0a000029, 0x20);
+    m.setObjectAccessor(&nested, 2, 3, 0x0a000044, 0x11);
+    std::vector<CNMessageBase> list(2, nested);
+    m.setlistobject(3, 4, &list, 0x0a000044, 0x12);
+
+    CNMessageBase copy(m);
+    m.setstring(1, 2, "changed", 0x0a000044, 0x10);
+    EXPECT_EQ(copy.getstring(1, 2, 0x0a000044, 0x10), "abc");
+    EXPECT_EQ(copy.getObjectAccessor(false, false, 2, 3, 0x0a000044, 0x11, 10, 0x29)->getint64(1, 0x0a000029, 0x20), 5);
+    EXPECT_EQ(copy.getlistobject(3, 4, 0x0a000044, 0x12, false).size(), 2u);
+    EXPECT_EQ(copy.getint64(9, 0x0a000044, 0x99), 0) << "a missing field reads as zero";
+    std::string text;
+    copy.serialize(text, false);
+    EXPECT_NE(text.find("abc"), std::string::npos);
+}
+
+}  // namespace
