@@ -357,40 +357,51 @@ int MLMMessageInstance::GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 re
     return GetResponseFromKXMLM(request, response, responseType);
 }
 
-int MLMMessageInstance::SendRequestToKXMLM(kxsDatabuf_v2 buffer, unsigned long type) {
+template <class Send, class FirstFailure, class SecondFailure>
+int MLMMessageInstance::sendWithRetry(const char* function, Send send, FirstFailure firstFailure,
+                                      SecondFailure secondFailure) {
     setLastError(0, "");
     if (m_ext->network == nullptr || isConnectionGood() == 0) {
         if (reconnect() != 0) {
-            m_lastErrorCode = MM_ERR_SEND;
+            m_lastErrorCode = MM_ERR_SEND;  // the text stays the one the re-creation set
             return -1;
         }
     }
-    bool flag = false;
-    CQiError result = m_ext->network->SendXDRMessage(type, buffer, 0, kServiceTimeout, flag);
+    CQiError result = send();
     if (!result.IsError()) {
         return 0;
     }
     unsigned long code = 0;
     std::string text;
     m_ext->network->GetLastErrorGenericText(&code, text, 0);
-    m_event->Error(kSend, "SendXDRMessage failed. Error:[%s]. Recreating the session.", result.AsString().c_str());
+    firstFailure(result);
     if (!recreateKXSessionForThisError(code)) {
         setLastError(MM_ERR_SEND, MM_ERR_SEND_TEXT);
         return -1;
     }
-    m_event->Debug(kSend, "recreating kxsession object for error [%lu]", code);
+    m_event->Debug(function, "recreating kxsession object for error [%lu]", code);
     if (reconnect() != 0) {
         m_lastErrorCode = MM_ERR_SEND;
         return -1;
     }
-    result = m_ext->network->SendXDRMessage(type, buffer, 0, kServiceTimeout, flag);
+    result = send();
     if (!result.IsError()) {
         return 0;
     }
     m_ext->network->GetLastErrorGenericText(&code, text, 0);
-    m_event->Error(kSend, "SendXDRMessage failed. Error:[%s]. ", result.AsString().c_str());
+    secondFailure(result);
     setLastError(MM_ERR_SEND, MM_ERR_SEND_TEXT);
     return -1;
+}
+
+int MLMMessageInstance::SendRequestToKXMLM(kxsDatabuf_v2 buffer, unsigned long type) {
+    bool flag = false;
+    return sendWithRetry(
+        kSend, [&] { return m_ext->network->SendXDRMessage(type, buffer, 0, kServiceTimeout, flag); },
+        [&](const CQiError& r) {
+            m_event->Error(kSend, "SendXDRMessage failed. Error:[%s]. Recreating the session.", r.AsString().c_str());
+        },
+        [&](const CQiError& r) { m_event->Error(kSend, "SendXDRMessage failed. Error:[%s]. ", r.AsString().c_str()); });
 }
 
 void MLMMessageInstance::releaseUnwantedReply(unsigned long receivedType, kxsDatabuf_v2& response) {
@@ -594,38 +605,11 @@ void MLMMessageInstance::FillXMLRequestHeaderOf(CNMessageBase& request, unsigned
 }
 
 int MLMMessageInstance::SendXMLRequestToKXMLM(CNMessageBase& request) {
-    setLastError(0, "");
-    if (m_ext->network == nullptr || isConnectionGood() == 0) {
-        if (reconnect() != 0) {
-            m_lastErrorCode = MM_ERR_SEND;
-            return -1;
-        }
-    }
     bool flag = false;
-    CQiError result = m_ext->network->SendXMLMessage(request, 0, kServiceTimeout, flag);
-    if (!result.IsError()) {
-        return 0;
-    }
-    unsigned long code = 0;
-    std::string text;
-    m_ext->network->GetLastErrorGenericText(&code, text, 0);
-    m_event->Debug(kSendXml, "SendXMLMessage failed. Error [%s]", result.AsString().c_str());
-    if (!recreateKXSessionForThisError(code)) {
-        setLastError(MM_ERR_SEND, MM_ERR_SEND_TEXT);
-        return -1;
-    }
-    m_event->Debug(kSendXml, "recreating kxsession object for error [%lu]", code);
-    if (reconnect() != 0) {
-        m_lastErrorCode = MM_ERR_SEND;
-        return -1;
-    }
-    result = m_ext->network->SendXMLMessage(request, 0, kServiceTimeout, flag);
-    if (!result.IsError()) {
-        return 0;
-    }
-    m_ext->network->GetLastErrorGenericText(&code, text, 0);
-    setLastError(MM_ERR_SEND, MM_ERR_SEND_TEXT);
-    return -1;
+    return sendWithRetry(
+        kSendXml, [&] { return m_ext->network->SendXMLMessage(request, 0, kServiceTimeout, flag); },
+        [&](const CQiError& r) { m_event->Debug(kSendXml, "SendXMLMessage failed. Error [%s]", r.AsString().c_str()); },
+        [](const CQiError&) {});
 }
 
 int MLMMessageInstance::GetXMLResponseFromKXMLM(CNMessageBase*& reply, unsigned long expectedTag) {

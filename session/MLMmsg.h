@@ -93,6 +93,10 @@ public:
 
 private:
     void commonInit();
+    // One send with the retry rule: re-create the session first when there is no good connection, and
+    // once more after a transport error that the rule allows.
+    template <class Send, class FirstFailure, class SecondFailure>
+    int sendWithRetry(const char* function, Send send, FirstFailure firstFailure, SecondFailure secondFailure);
     void stampXmlHeader(CNMessageBase& header);
     void releaseUnwantedReply(unsigned long receivedType, kxsDatabuf_v2& response);
 

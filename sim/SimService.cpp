@@ -119,25 +119,36 @@ long SimService::attach(const std::string& address, const std::string& service, 
 
 bool SimService::connectionGood(long connection) { return connection > m_brokenBelow; }
 
+bool SimService::sendFails(KxTransportError& err) {
+    if (!takeFault(m_failSend)) {
+        return false;
+    }
+    err.code = m_failSendCode;
+    err.text = "Simulated send error";
+    return true;
+}
+
+void SimService::record(SimRequest&& r) {
+    r.lockHeld = MDLock::heldCount() > 0;
+    m_requests.push_back(std::move(r));
+    m_answered.push_back(false);
+}
+
 int SimService::sendXdr(long connection, unsigned long type, const char* record, unsigned long size,
                         KxTransportError& err) {
-    if (takeFault(m_failSend)) {
-        err.code = m_failSendCode;
-        err.text = "Simulated send error";
+    if (sendFails(err)) {
         return -1;
     }
     SimRequest r;
     r.kind = SimRequest::Xdr;
     r.type = type;
     r.bytes.assign(record, record + size);
-    r.lockHeld = MDLock::heldCount() > 0;
     r.connection = connection;
     auto it = m_inspectors.find(type);
     if (it != m_inspectors.end()) {
         it->second(record, size, r);
     }
-    m_requests.push_back(std::move(r));
-    m_answered.push_back(false);
+    this->record(std::move(r));
     return 0;
 }
 
@@ -150,8 +161,7 @@ int SimService::pendingRequest(SimRequest::Kind kind) {
     return -1;
 }
 
-int SimService::receiveXdr(long, unsigned long* type, char* record, unsigned long size,
-                           kxsHostProtocolHeader* header, int timeout, bool& timedOut, KxTransportError& err) {
+int SimService::receiveFaults(int timeout, bool& timedOut, KxTransportError& err) {
     m_receiveTimeouts.push_back(timeout);
     if (takeFault(m_failReceive)) {
         err.code = m_failReceiveCode;
@@ -160,9 +170,16 @@ int SimService::receiveXdr(long, unsigned long* type, char* record, unsigned lon
     }
     if (takeFault(m_timeouts)) {
         timedOut = true;
-        return 0;
     }
-    int index = pendingRequest(SimRequest::Xdr);
+    return 0;
+}
+
+int SimService::receiveXdr(long, unsigned long* type, char* record, unsigned long size,
+                           kxsHostProtocolHeader* header, int timeout, bool& timedOut, KxTransportError& err) {
+    if (receiveFaults(timeout, timedOut, err) != 0) {
+        return -1;
+    }
+    int index = timedOut ? -1 : pendingRequest(SimRequest::Xdr);
     if (index < 0) {
         timedOut = true;
         return 0;
@@ -213,35 +230,24 @@ int SimService::receiveXdr(long, unsigned long* type, char* record, unsigned lon
 }
 
 int SimService::sendXml(long connection, const CNMessageBase& message, KxTransportError& err) {
-    if (takeFault(m_failSend)) {
-        err.code = m_failSendCode;
-        err.text = "Simulated send error";
+    if (sendFails(err)) {
         return -1;
     }
     SimRequest r;
     r.kind = SimRequest::Xml;
     r.type = message.getTagID();
     r.xml = std::make_shared<CNMessageBase>(message);
-    r.lockHeld = MDLock::heldCount() > 0;
     r.connection = connection;
-    m_requests.push_back(std::move(r));
-    m_answered.push_back(false);
+    record(std::move(r));
     return 0;
 }
 
 int SimService::receiveXml(long, unsigned long* type, CNMessageBase*& reply, int timeout, bool& timedOut,
                            KxTransportError& err) {
-    m_receiveTimeouts.push_back(timeout);
-    if (takeFault(m_failReceive)) {
-        err.code = m_failReceiveCode;
-        err.text = "Simulated receive error";
+    if (receiveFaults(timeout, timedOut, err) != 0) {
         return -1;
     }
-    if (takeFault(m_timeouts)) {
-        timedOut = true;
-        return 0;
-    }
-    int index = pendingRequest(SimRequest::Xml);
+    int index = timedOut ? -1 : pendingRequest(SimRequest::Xml);
     if (index < 0) {
         timedOut = true;
         return 0;

@@ -166,6 +166,9 @@ public:
 private:
     void problem(const std::string& text) { m_problems.push_back(text); }
     bool takeFault(int& counter);
+    bool sendFails(KxTransportError& err);
+    void record(SimRequest&& request);
+    int receiveFaults(int timeout, bool& timedOut, KxTransportError& err);
     int pendingRequest(SimRequest::Kind kind);
 
     std::map<unsigned long, SimReply> m_answers;
