@@ -100,6 +100,9 @@ std::string MangleHostName(const char* host, const char* clientName, int port, i
     std::string out = host ? host : "";
     out += "*";
     out += clientName ? clientName : "";
-    out += "*" + std::to_string(port) + "*" + std::to_string(altPort);
+    out += '*';
+    out += std::to_string(port);
+    out += '*';
+    out += std::to_string(altPort);
     return out;
 }
