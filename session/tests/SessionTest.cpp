@@ -17,15 +17,10 @@ protected:
         ex.req.id = id;
         return ex.run();
     }
-    static int lastCode(KXMMbase& api) {
-        int code = -99;
-        api.GetErrorCode(code);
-        return code;
-    }
+    static int lastCode(KXMMbase& api) { return lastError(api); }
     static std::string lastText(KXMMbase& api) {
-        int code = 0;
-        char text[2048];
-        api.GetLastError(code, text, sizeof(text));
+        std::string text;
+        lastError(api, &text);
         return text;
     }
 };

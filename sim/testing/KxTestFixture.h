@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/EvEvent.h"
 #include "platform/KxClock.h"
 #include "platform/KxProfile.h"
 #include "platform/MMCacheInfo.h"
+#include "session/KXMMbase.h"
 #include "sim/SimService.h"
 
 class KxTest : public ::testing::Test {
@@ -42,6 +44,17 @@ protected:
     static void onCentralServer() { kxProfile().platformType = 1; }
     static void setRegistry(const char* value, long long v, const char* key = "~EventManager/") {
         kxProfile().registry[{key, value}] = v;
+    }
+
+    // The object's last error code, and its text when asked.
+    static int lastError(KXMMbase& api, std::string* text = nullptr) {
+        int code = 0;
+        char buffer[2048];
+        api.GetLastError(code, buffer, sizeof(buffer));
+        if (text) {
+            *text = buffer;
+        }
+        return code;
     }
 
     std::unique_ptr<kxsim::SimService> sim;

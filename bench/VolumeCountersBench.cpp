@@ -1,0 +1,60 @@
+// A data mover adds the physical bytes of every block to its volume object. Between two data sends that
+// call must cost little more than the caller's own bookkeeping: an add and one clock read. The second
+// benchmark reports its time per call as the counter "vs_add_and_clock" against the first.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "media/KXMMvolInfo.h"
+#include "platform/EvDebug.h"
+#include "platform/KxProfile.h"
+#include "platform/MDTime.h"
+#include "sim/SimService.h"
+
+namespace {
+
+constexpr long long kBlockBytes = 256 * 1024;
+
+double g_addAndClockNs = 0;
+
+template <class Body>
+double nanosecondsPerIteration(benchmark::State& state, Body body) {
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        body();
+    }
+    auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    return state.iterations() > 0 ? ns / static_cast<double>(state.iterations()) : 0;
+}
+
+void BM_VolumeBlock_BareAddAndClockRead(benchmark::State& state) {
+    long long total = 0;
+    g_addAndClockNs = nanosecondsPerIteration(state, [&] {
+        total += kBlockBytes;
+        benchmark::DoNotOptimize(total);
+        MDTime now;
+        now.init();
+        benchmark::DoNotOptimize(now.getSecondsSince());
+    });
+}
+
+void BM_VolumeBlock_IncrNumPhysicalBytes(benchmark::State& state) {
+    kxResetProfile();
+    kxsim::SimService sim;
+    sim.answer<MMIncrVolDataCountersResp>(MM_INCR_VOL_DATA_COUNTERS_REQ, {}, MM_INCR_VOL_DATA_COUNTERS_RESP);
+    {
+        KXMMvolInfo vol(42, 4);
+        const double ns = nanosecondsPerIteration(
+            state, [&] { benchmark::DoNotOptimize(vol.incrNumPhysicalBytes(kBlockBytes, -1)); });
+        if (g_addAndClockNs > 0) {
+            state.counters["vs_add_and_clock"] = ns / g_addAndClockNs;
+        }
+    }
+    KxLogCapture::clear();
+}
+
+}  // namespace
+
+BENCHMARK(BM_VolumeBlock_BareAddAndClockRead);
+BENCHMARK(BM_VolumeBlock_IncrNumPhysicalBytes);

@@ -1,0 +1,177 @@
+#include "config/KXMMCloudVMInfo.h"
+
+#include <cstring>
+#include <memory>
+
+#include "platform/KxClock.h"
+#include "platform/MDTime.h"
+#include "session/KXMMExchange.h"
+
+namespace {
+
+constexpr unsigned long MM_CLOUD_VM_OPERATION_REQ = 0x200004c5UL;
+constexpr unsigned long MM_CLOUD_VM_OPERATION_RESP = 0x200004c6UL;
+constexpr unsigned long MM_CLOUD_VM_PGMT_REG_REQ = 0x200004d7UL;
+constexpr unsigned long MM_CLOUD_VM_PGMT_REG_RESP = 0x200004d8UL;
+constexpr unsigned long MM_CLOUD_VM_PGMT_REG_KXMA_RESP = 0x200004d9UL;
+
+constexpr int OPERATION_POWER_ON = 1;
+constexpr int OPERATION_WITH_OWN_STATUS = 5;
+// What the power-on requests carry besides the operation.
+constexpr int POWER_ON_VALUE1 = 0;
+constexpr int POWER_ON_VALUE2 = 129;
+
+// The poll interval starts here and halves while it is above the floor.
+constexpr unsigned int FIRST_POLL_SECONDS = 120;
+constexpr unsigned int HALVE_ABOVE_SECONDS = 29;
+
+constexpr const char* FN_PERFORM = "KXMMCloudVMInfo::performCloudVMOperations";
+constexpr const char* FN_POWER_ON = "KXMMCloudVMInfo::powerOnCloudVMs";
+constexpr const char* FN_REGISTRY = "KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement";
+constexpr const char* FN_REG_RESP = "KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp";
+
+long long nowSeconds() {
+    MDTime now;
+    now.init();
+    return now.getSecondsSince();
+}
+
+}  // namespace
+
+KXMMCloudVMInfo::KXMMCloudVMInfo(int platformType) : KXMMbase(platformType), m_hostId(0) {}
+KXMMCloudVMInfo::KXMMCloudVMInfo(int platformType, int hostId) : KXMMbase(platformType), m_hostId(hostId) {}
+KXMMCloudVMInfo::KXMMCloudVMInfo(int platformType, long long contextId)
+    : KXMMbase(platformType, contextId), m_hostId(0) {}
+KXMMCloudVMInfo::KXMMCloudVMInfo(MLMMessageInstance* session) : KXMMbase(session), m_hostId(0) {}
+
+// The outcome of a checked answer: a service error is logged with its reason and kept as the last
+// error. The result is the header check's, so a damaged header is a failure too.
+int KXMMCloudVMInfo::judgeHeader(int checkResult, const MMSResponseHdr& hdr, const char* function,
+                                 const char* failureLine) {
+    int result = checkResult;
+    if (hdr.errorCode != 0) {
+        m_event->Error(function, failureLine, hdr.errorText ? hdr.errorText : "");
+        result = -1;
+    }
+    if (hdr.errorText != nullptr) {
+        setLastError(hdr.errorCode, hdr.errorText);
+    }
+    return result;
+}
+
+int KXMMCloudVMInfo::performCloudVMOperations(CloudVMPowerManagementParams& params, int& status) {
+    std::unique_ptr<char[]> name;
+    if (!params.vmName.empty()) {
+        bool failed = false;
+        name.reset(dupText(*this, params.vmName.c_str(), failed));
+        if (failed) {
+            return -1;
+        }
+    }
+    KXMMExchange<MMCloudVMOperationsReq, MMCloudVMOperationsResponse> ex(*this, MM_CLOUD_VM_OPERATION_REQ,
+                                                                         MM_CLOUD_VM_OPERATION_RESP);
+    ex.req.value1 = params.value1;
+    ex.req.operation = params.operation;
+    ex.req.value2 = params.value2;
+    ex.req.jobId = params.jobId;
+    ex.req.vmName = name.get();
+    if (ex.exchange() != 0) {
+        m_event->Error(FN_PERFORM,
+                       " Could not send request MM_CLOUD_VM_OPERATION_REQ to Media Manager for operation[%d].",
+                       params.operation);
+        return -1;
+    }
+    int result = judgeHeader(ex.checkHeader(), ex.resp.hdr, FN_PERFORM, "Failed to power on the VM. Reason[%s].");
+    status = params.operation == OPERATION_WITH_OWN_STATUS ? ex.resp.statusOperation5 : ex.resp.status;
+    return result;
+}
+
+int KXMMCloudVMInfo::powerOnCloudVMs(std::vector<std::string> vmNames, int jobId, int timeoutMinutes) {
+    CloudVMPowerManagementParams params;
+    params.value1 = POWER_ON_VALUE1;
+    params.operation = OPERATION_POWER_ON;
+    params.value2 = POWER_ON_VALUE2;
+    params.jobId = jobId;
+    unsigned int interval = FIRST_POLL_SECONDS;
+    const long long start = timeoutMinutes != 0 ? nowSeconds() : 0;
+    const long long limitSeconds = static_cast<long long>(timeoutMinutes) * 60;
+    bool waiting = true;
+    bool timedOut = false;
+
+    while (waiting && !timedOut) {
+        waiting = false;
+        for (const std::string& vm : vmNames) {
+            m_event->DebugLvl(FN_POWER_ON, 3, "Checking for MediaAgent[%s] can power on...", vm.c_str());
+            int status = 0;
+            params.vmName = vm;
+            if (performCloudVMOperations(params, status) != 0) {
+                m_event->Error(FN_POWER_ON, "Failed to send power on request to the Cloud VM[%s]. ", vm.c_str());
+                return -1;
+            }
+            if (status == CLOUD_VM_POWERING_ON) {
+                m_event->DebugLvl(FN_POWER_ON, 3, "MediaAgent[%s] is powering on...", vm.c_str());
+                waiting = true;
+            }
+            if (status == CLOUD_VM_POWER_ON_FAILED) {
+                m_event->Error(FN_POWER_ON,
+                               "MediaAgent[%s] is failed to power on. Please check the reason in MediaAgent "
+                               "properties and take action.",
+                               vm.c_str());
+            } else {
+                m_event->DebugLvl(FN_POWER_ON, 3, "MediaAgent[%s] is online or not applicable for power management.",
+                                  vm.c_str());
+            }
+        }
+        if (waiting) {
+            m_event->DebugLvl(FN_POWER_ON, 2, "Thread is waiting for MediaAgent(s) to come online...");
+            QISLEEP_InTeRnAl(interval * 1000);
+        } else {
+            m_event->DebugLvl(FN_POWER_ON, 2,
+                              "Requested power managed MediaAgent(s) came online... Exiting from blocking call...");
+        }
+        if (interval > HALVE_ABOVE_SECONDS) {
+            interval /= 2;
+        }
+        if (timeoutMinutes != 0 && nowSeconds() - start > limitSeconds) {
+            m_event->Error(FN_POWER_ON, "Time out reached for wating to power on MediaAgent(s) for the job[%d]. ",
+                           jobId);
+            timedOut = true;
+        }
+    }
+    return 0;
+}
+
+int KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement(MMPowerManagementRegReq& request) {
+    // The caller's record is stamped and sent as it is.
+    KXMMExchange<MMPowerManagementRegReq, MMPowerManagementRegResp> ex(
+        *this, MM_CLOUD_VM_PGMT_REG_REQ, MM_CLOUD_VM_PGMT_REG_RESP, {.stampRequest = false});
+    if (m_session != nullptr) {
+        m_session->FillRequestHeader(&request.hdr);
+    }
+    ex.req = request;
+    if (ex.exchange() != 0) {
+        m_event->Error(FN_REGISTRY, " Could not send request to update registry to Media Manager.");
+        return -1;
+    }
+    return judgeHeader(ex.checkHeader(), ex.resp.hdr, FN_REGISTRY,
+                       "Failed to update registry for power management. Reason[%s].");
+}
+
+int KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp(const char* tag, MMPowerManagementRegKXMAResp& reply, bool success,
+                                                int errorCode, char* errorText) {
+    KXMMOneWay<MMPowerManagementRegKXMAResp> ow(*this, MM_CLOUD_VM_PGMT_REG_KXMA_RESP, SessionLock::Take);
+    ow.rec = reply;
+    int result = ow.fillReplyHead(tag, success, errorText, errorCode);
+    // The caller's record carries the filled head too; its copy of the error text is the sender's only.
+    reply.head = ow.rec.head;
+    reply.head.errorText = nullptr;
+    if (result == 0) {
+        result = ow.send();
+    }
+    if (result == 0) {
+        m_event->Debug(FN_REG_RESP, "Response MM_CLOUD_VM_PGMT_REG_KXMA_RESP sent successfully to Media Manager.");
+    } else {
+        m_event->Error(FN_REG_RESP, " Could not send response MM_CLOUD_VM_PGMT_REG_KXMA_RESP  to Media Manager.");
+    }
+    return result;
+}

@@ -1,0 +1,442 @@
+#include "config/KXMMmedAgentInfo.h"
+
+#include <cstring>
+#include <memory>
+
+#include "config/SafeDelete.h"
+#include "platform/KXPlatformInfo.h"
+#include "session/KXMMExchange.h"
+
+namespace {
+
+constexpr unsigned long MM_GET_MED_AGENT_INFO_REQ = 0x20000033UL;
+constexpr unsigned long MM_GET_MED_AGENT_INFO_RESP = 0x20000034UL;
+constexpr unsigned long MM_UNINSTALL_LIBRARY_REQ = 0x20000035UL;
+constexpr unsigned long MM_UNINSTALL_LIBRARY_RESP = 0x20000036UL;
+constexpr unsigned long MM_INSTALL_LIBRARY2_REQ = 0x200000bdUL;
+constexpr unsigned long MM_INSTALL_LIBRARY2_RESP = 0x200000beUL;
+constexpr unsigned long MM_GET_MA_PLATFORM_REQ = 0x200001aeUL;
+constexpr unsigned long MM_GET_MA_PLATFORM_RESP = 0x200001afUL;
+constexpr unsigned long MM_UPDATE_MA_INFO_REQ = 0x200001d6UL;
+constexpr unsigned long MM_UPDATE_MA_INFO_RESP = 0x200001d7UL;
+constexpr unsigned long MM_SET_INDEX_CACHE_INFO_REQ = 0x2000029fUL;
+constexpr unsigned long MM_SET_INDEX_CACHE_INFO_RESP = 0x200002a0UL;
+constexpr unsigned long MM_UPDATE_MA_ATTRIBUTE_REQ = 0x200002eaUL;
+constexpr unsigned long MM_UPDATE_MA_ATTRIBUTE_RESP = 0x200002ebUL;
+constexpr unsigned long MM_DETECT_STDALN_DRIVES_REQ = 0x20000364UL;
+constexpr unsigned long MM_DETECT_STDALN_DRIVES_RESP = 0x20000365UL;
+constexpr unsigned long MM_OS_SCAN_RESP = 0x20000391UL;
+constexpr unsigned long MM_OS_SCAN_REQ = 0x200003a4UL;
+constexpr unsigned long MM_DETECT_DEVICE_ON_MA_REQ = 0x200003efUL;
+constexpr unsigned long MM_DETECT_DEVICE_ON_MA_RESP = 0x200003f0UL;
+constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_REQ = 0x2000041bUL;
+constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_RESP = 0x2000041cUL;
+constexpr unsigned long MM_SEARCH_SERVER_HEALTH_REQ = 0x20000469UL;
+constexpr unsigned long MM_SEARCH_SERVER_HEALTH_RESP = 0x2000046aUL;
+constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_V2_REQ = 0x200004bbUL;
+constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_V3_REQ = 0x200004f5UL;
+
+// Fields of the detail query's reply.
+constexpr unsigned int MA_DETAILS_ERROR_FIELD = 0x9cb015;
+constexpr unsigned int MA_DETAILS_VALUE_FIELD = 0x77141c;
+constexpr unsigned int MA_DETAILS_ID_FIELD = 0x253646;
+
+// Bits of the media agent's attribute field.
+constexpr int MA_ATTR_AUTO_SCAN = 0x1;
+constexpr int MA_ATTR_USE_NATIVE_DRIVER = 0x2;
+constexpr int MA_ATTR_MARK_DRIVE_INACCESSIBLE = 0x4;
+constexpr int MA_ATTR_AUTO_DETECT_WORM = 0x8;
+constexpr int MA_ATTR_LIBRARY_SERVER = 0x1000;
+// What a core-only media agent with CRC checking counts as.
+constexpr int MA_ATTR_CORE_ONLY = 0x300;
+
+constexpr const char* STATUS_ONLINE = "Online";
+constexpr const char* STATUS_OFFLINE = "Offline";
+constexpr const char* STATUS_UNKNOWN = "Unknown";
+
+// A heap copy of a text for a request, owned until the request is done. False after an allocation
+// failure (reported on the object).
+bool requestCopy(KXMMbase& api, const char* text, std::unique_ptr<char[]>& out) {
+    bool failed = false;
+    out.reset(dupText(api, text, failed));
+    return !failed;
+}
+
+}  // namespace
+
+// ---- construction and the loaded record ----
+
+KXMMmedAgentInfo::KXMMmedAgentInfo(const char* mediaAgentName, MLMMessageInstance* session) : KXMMbase(session) {
+    initFields(mediaAgentName, -1);
+}
+
+KXMMmedAgentInfo::KXMMmedAgentInfo(const char* mediaAgentName, int platformType) : KXMMbase(platformType) {
+    initFields(mediaAgentName, -1);
+}
+
+KXMMmedAgentInfo::KXMMmedAgentInfo(int clientId, char* mediaAgentName, int platformType) : KXMMbase(platformType) {
+    initFields(mediaAgentName, clientId);
+}
+
+KXMMmedAgentInfo::KXMMmedAgentInfo(const char* mediaAgentName, int platformType, int contextId)
+    : KXMMbase(platformType, static_cast<long long>(contextId)) {
+    initFields(mediaAgentName, -1);
+}
+
+KXMMmedAgentInfo::KXMMmedAgentInfo(int platformType) : KXMMbase(platformType) { initFields(nullptr, -1); }
+
+void KXMMmedAgentInfo::initFields(const char* mediaAgentName, int clientId) {
+    copyField(m_mediaAgentName, mediaAgentName);
+    m_clientId = clientId;
+    m_numLibraries = -1;
+    m_status = 0;
+    m_softState = 0;
+    m_hostType = -1;
+    std::memset(&m_indexCache, 0, sizeof(m_indexCache));
+    m_hostAttribute = 0;
+    m_attributeSet = 0;
+    m_attributeClear = 0;
+    m_loaded = false;
+}
+
+void KXMMmedAgentInfo::setMediaAgentName(const char* mediaAgentName) {
+    copyField(m_mediaAgentName, mediaAgentName);
+    m_clientId = -1;
+    m_numLibraries = -1;
+    m_status = 0;
+    m_softState = 0;
+    m_hostType = 0;
+    std::memset(&m_indexCache, 0, sizeof(m_indexCache));
+    m_loaded = false;
+}
+
+int KXMMmedAgentInfo::getMediaAgentInfo() {
+    // A media agent with only the core package answers for itself when it checks CRCs.
+    KXPlatformInfo platform;
+    if (platform.IsCoreMAInstalled() && !platform.IsFullMAInstalled()) {
+        unsigned long enableCrc = 1;
+        platform.getNumber("MediaAgent", "StorageAcceleratorEnableCRC", &enableCrc);
+        if (enableCrc != 0) {
+            m_hostAttribute = MA_ATTR_CORE_ONLY;
+            m_loaded = true;
+            return 0;
+        }
+    }
+
+    m_loaded = false;
+    std::unique_ptr<char[]> name;
+    if (m_mediaAgentName[0] != '\0' && !requestCopy(*this, m_mediaAgentName, name)) {
+        return -1;
+    }
+    KXMMExchange<MMGetMedAgentInfoReq, MMGetMedAgentInfoResp> ex(*this, MM_GET_MED_AGENT_INFO_REQ,
+                                                                 MM_GET_MED_AGENT_INFO_RESP);
+    ex.req.clientId = m_clientId;
+    ex.req.mediaAgentName = name.get();
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    // The values are taken before the header is checked; a service error leaves them in the object
+    // but the record not loaded.
+    m_numLibraries = ex.resp.numLibraries;
+    m_status = ex.resp.status;
+    m_softState = ex.resp.softState;
+    m_hostType = ex.resp.hostType;
+    m_hostAttribute = ex.resp.hostAttribute;
+    m_clientId = ex.resp.clientId;
+    m_indexCache = ex.resp.indexCache;
+    if (ex.checkHeader() != 0) {
+        return -1;
+    }
+    m_loaded = true;
+    return 0;
+}
+
+bool KXMMmedAgentInfo::ensureLoaded() { return m_loaded || getMediaAgentInfo() == 0; }
+
+int KXMMmedAgentInfo::getNumLibraries() { return ensureLoaded() ? m_numLibraries : -1; }
+
+const char* KXMMmedAgentInfo::getStatus() {
+    if (!ensureLoaded()) {
+        return STATUS_UNKNOWN;
+    }
+    return m_status != 0 ? STATUS_ONLINE : STATUS_OFFLINE;
+}
+
+int KXMMmedAgentInfo::getSoftstate() { return ensureLoaded() ? m_softState : 0; }
+int KXMMmedAgentInfo::getHostType() { return ensureLoaded() ? m_hostType : -1; }
+int KXMMmedAgentInfo::getHostAttribute() { return ensureLoaded() ? m_hostAttribute : -1; }
+int KXMMmedAgentInfo::getHostClientId() { return ensureLoaded() ? m_clientId : -1; }
+
+int KXMMmedAgentInfo::getIndexCacheInfo(IndexCacheInfo& info) {
+    if (!ensureLoaded()) {
+        return -1;
+    }
+    info = m_indexCache;
+    return 0;
+}
+
+void KXMMmedAgentInfo::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long responseType) {
+    if (m_session != nullptr) {
+        m_session->freeResponse(buffer, responseType);
+    }
+}
+
+// ---- library install and uninstall ----
+
+int KXMMmedAgentInfo::installLibrary2(MMLibraryParams2* params, MMInstallLibResponse_t& result) {
+    if (params == nullptr) {
+        return -1;
+    }
+    KXMMExchange<MMInstallLibrary2Req, MMInstallLibrary2Resp> ex(*this, MM_INSTALL_LIBRARY2_REQ,
+                                                                 MM_INSTALL_LIBRARY2_RESP);
+    // Field by field, each text bounded by its field; the int at offset 3264 is not passed on.
+    const MMLibraryParams2& s = *params;
+    MMLibraryParams2& d = ex.req.params;
+    d.field1 = s.field1;
+    copyField(d.field2, s.field2);
+    copyField(d.field3, s.field3);
+    copyField(d.field4, s.field4);
+    copyField(d.field5, s.field5);
+    copyField(d.field6, s.field6);
+    copyField(d.field7, s.field7);
+    copyField(d.field8, s.field8);
+    copyField(d.field9, s.field9);
+    copyField(d.field10, s.field10);
+    d.field11 = s.field11;
+    copyField(d.field12, s.field12);
+    d.field13 = s.field13;
+    d.field14 = s.field14;
+    d.field15 = s.field15;
+    d.field16 = s.field16;
+    copyField(d.field17, s.field17);
+    copyField(d.field18, s.field18);
+    d.field19 = s.field19;
+    copyField(d.field20, s.field20);
+    copyField(d.field21, s.field21);
+    copyField(d.field22, s.field22);
+    copyField(d.field23, s.field23);
+    d.field25 = s.field25;
+    copyField(d.field26, s.field26);
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    result.value1 = ex.resp.value1;
+    result.value2 = ex.resp.value2;
+    copyField(result.text1, ex.resp.text1);
+    copyField(result.text2, ex.resp.text2);
+    return ex.checkHeader();
+}
+
+int KXMMmedAgentInfo::uninstallLibrary(int id, const char* name) {
+    std::unique_ptr<char[]> nameCopy;
+    if (!requestCopy(*this, name, nameCopy)) {
+        return -1;
+    }
+    KXMMExchange<MMUninstallLibraryReq, MMUninstallLibraryResp> ex(*this, MM_UNINSTALL_LIBRARY_REQ,
+                                                                   MM_UNINSTALL_LIBRARY_RESP);
+    ex.req.id = id;
+    ex.req.name = nameCopy.get();
+    return ex.run();
+}
+
+// ---- enabling, identification, index cache ----
+
+int KXMMmedAgentInfo::updateMediaAgentInfo(int enabled) {
+    // A known client id identifies the media agent; the name is sent only without one.
+    std::unique_ptr<char[]> name;
+    if (m_clientId < 1 && m_mediaAgentName[0] != '\0' && !requestCopy(*this, m_mediaAgentName, name)) {
+        return -1;
+    }
+    KXMMExchange<MMUpdateMediaAgentInfoReq, MMUpdateMediaAgentInfoResp> ex(*this, MM_UPDATE_MA_INFO_REQ,
+                                                                           MM_UPDATE_MA_INFO_RESP);
+    ex.req.clientId = m_clientId;
+    ex.req.mediaAgentName = name.get();
+    ex.req.enabled = enabled;
+    return ex.run();
+}
+
+int KXMMmedAgentInfo::enableMediaAgent() { return updateMediaAgentInfo(1); }
+int KXMMmedAgentInfo::disableMediaAgent() { return updateMediaAgentInfo(0); }
+
+int KXMMmedAgentInfo::getSystemOSId(unsigned long& osId1, unsigned long& osId2) {
+    osId1 = 0;
+    osId2 = 0;
+    std::unique_ptr<char[]> name;
+    if (!requestCopy(*this, m_mediaAgentName, name)) {
+        return -1;
+    }
+    KXMMExchange<MMGetMediaAgentPlatformReq, MMGetMediaAgentPlatformResp> ex(*this, MM_GET_MA_PLATFORM_REQ,
+                                                                             MM_GET_MA_PLATFORM_RESP);
+    ex.req.clientId = m_clientId;
+    ex.req.mediaAgentName = name.get();
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    osId1 = static_cast<unsigned long>(static_cast<long>(ex.resp.osId1));
+    osId2 = static_cast<unsigned long>(static_cast<long>(ex.resp.osId2));
+    return ex.checkHeader();
+}
+
+int KXMMmedAgentInfo::setIndexCacheInfo(IndexCacheInfo& info) {
+    KXMMExchange<MMSetIndexCacheInfoReq, MMSetIndexCacheInfoResp> ex(*this, MM_SET_INDEX_CACHE_INFO_REQ,
+                                                                     MM_SET_INDEX_CACHE_INFO_RESP);
+    ex.req.clientId = m_clientId;
+    if (m_clientId < 1) {
+        copyField(ex.req.mediaAgentName, m_mediaAgentName);
+    }
+    ex.req.indexCache = info;
+    return ex.run();
+}
+
+// ---- attributes ----
+
+int KXMMmedAgentInfo::updateMediaAgentAttribute(int value) {
+    KXMMExchange<MMUpdateMediaAgentAttributeReq, MMUpdateMediaAgentAttributeResp> ex(
+        *this, MM_UPDATE_MA_ATTRIBUTE_REQ, MM_UPDATE_MA_ATTRIBUTE_RESP);
+    ex.req.clientId = m_clientId;
+    ex.req.attributeSet = m_attributeSet;
+    ex.req.attributeClear = m_attributeClear;
+    ex.req.value = value < 0 ? -1 : value;
+    return ex.run();
+}
+
+int KXMMmedAgentInfo::setAttributeFlag(int bit, bool on, int value) {
+    m_attributeSet = on ? bit : 0;
+    m_attributeClear = on ? 0 : bit;
+    return updateMediaAgentAttribute(value);
+}
+
+int KXMMmedAgentInfo::setMediaAgentAutoScan(bool on, int value) { return setAttributeFlag(MA_ATTR_AUTO_SCAN, on, value); }
+
+int KXMMmedAgentInfo::setMediaAgentUseNativeDriver(bool on) {
+    return setAttributeFlag(MA_ATTR_USE_NATIVE_DRIVER, on, -1);
+}
+
+int KXMMmedAgentInfo::setMediaAgentMarkDriveInaccessibleOnError(bool on) {
+    return setAttributeFlag(MA_ATTR_MARK_DRIVE_INACCESSIBLE, on, -1);
+}
+
+int KXMMmedAgentInfo::setMediaAgentAutoDetectWORMMedia(bool on) {
+    return setAttributeFlag(MA_ATTR_AUTO_DETECT_WORM, on, -1);
+}
+
+int KXMMmedAgentInfo::setMediaAgentAsLibraryServer(unsigned long clientId, bool on) {
+    m_clientId = static_cast<int32_t>(clientId);
+    return setAttributeFlag(MA_ATTR_LIBRARY_SERVER, on, -1);
+}
+
+// ---- drive and device detection ----
+
+bool KXMMmedAgentInfo::refuseHost(int hostId, const char* hostName) {
+    if (hostId < 1 && hostName == nullptr) {
+        m_event->debug("No Host Id or Name provided");
+        return true;
+    }
+    return false;
+}
+
+namespace {
+void fillHost(MMDetectStdAlnDrivesReq& req, int hostId, const char* hostName) {
+    req.hostId = hostId;
+    copyField(req.hostName, hostName);
+}
+}  // namespace
+
+int KXMMmedAgentInfo::detectStdAlnDrives(int hostId, const char* hostName) {
+    if (refuseHost(hostId, hostName)) {
+        return -1;
+    }
+    KXMMExchange<MMDetectStdAlnDrivesReq, MMDetectStdAlnDrivesResp> ex(*this, MM_DETECT_STDALN_DRIVES_REQ,
+                                                                       MM_DETECT_STDALN_DRIVES_RESP);
+    fillHost(ex.req, hostId, hostName);
+    return ex.run();
+}
+
+int KXMMmedAgentInfo::PerformOSScanForNewDevices(int hostId, const char* hostName) {
+    if (refuseHost(hostId, hostName)) {
+        return -1;
+    }
+    KXMMOneWay<MMPerformOSScanForNewDevicesReq> ow(*this, MM_OS_SCAN_REQ, SessionLock::None);
+    ow.stamp();
+    fillHost(ow.rec, hostId, hostName);
+    return ow.send();
+}
+
+int KXMMmedAgentInfo::PerformOSScanForNewDevicesResponse(MmStatus status) {
+    // The answer carries no stamped header: only the status.
+    KXMMOneWay<MMPerformOSScanForNewDevicesResp> ow(*this, MM_OS_SCAN_RESP, SessionLock::Take);
+    ow.rec.status = status;
+    return ow.send();
+}
+
+int KXMMmedAgentInfo::detectDeviceOnMA(int hostId) {
+    if (hostId < 1) {
+        m_event->debug("No Host Id provided");
+        return -1;
+    }
+    KXMMExchange<MMDetectDeviceOnMAReq, MMDetectDeviceOnMAResp> ex(*this, MM_DETECT_DEVICE_ON_MA_REQ,
+                                                                   MM_DETECT_DEVICE_ON_MA_RESP);
+    ex.req.hostId = hostId;
+    return ex.run();
+}
+
+// ---- search-server reports ----
+
+template <class Info, class Req>
+int KXMMmedAgentInfo::sendCoreInfo(const Info& info, unsigned long requestType) {
+    if (info.coreId < 1 && info.clientId < 1) {
+        m_event->debug("No search server core Id or client Id provided.");
+        return -1;
+    }
+    // Every version is answered by the same response.
+    KXMMExchange<Req, MMUpdateMASearchServerCoreInfoResp> ex(*this, requestType, MM_SEARCH_SERVER_CORE_INFO_RESP);
+    ex.req.info = info;
+    return ex.run();
+}
+
+int KXMMmedAgentInfo::updateSearchServerCoreInfo(SearchServerCoreCollectionInfo& info) {
+    return sendCoreInfo<SearchServerCoreCollectionInfo, MMUpdateMASearchServerCoreInfoReq>(
+        info, MM_SEARCH_SERVER_CORE_INFO_REQ);
+}
+
+int KXMMmedAgentInfo::updateSearchServerCoreInfoV2(SearchServerCoreCollectionInfoV2& info) {
+    return sendCoreInfo<SearchServerCoreCollectionInfoV2, MMUpdateMASearchServerCoreInfoV2Req>(
+        info, MM_SEARCH_SERVER_CORE_INFO_V2_REQ);
+}
+
+int KXMMmedAgentInfo::updateSearchServerCoreInfoV3(SearchServerCoreCollectionInfoV3& info) {
+    return sendCoreInfo<SearchServerCoreCollectionInfoV3, MMUpdateMASearchServerCoreInfoV3Req>(
+        info, MM_SEARCH_SERVER_CORE_INFO_V3_REQ);
+}
+
+int KXMMmedAgentInfo::updateSearchServerHealthInfo(SearchServerHealthInfo& info) {
+    if (info.stats.count == 0) {
+        m_event->debug("Search server stats list is empty.Not sending request to server");
+        return -1;
+    }
+    KXMMExchange<MMSearchServerHealthInfoReq, MMSearchServerHealthInfoResp> ex(*this, MM_SEARCH_SERVER_HEALTH_REQ,
+                                                                               MM_SEARCH_SERVER_HEALTH_RESP);
+    ex.req.info = info;
+    return ex.run();
+}
+
+// ---- the detail query over XML ----
+
+int KXMMmedAgentInfo::getMediaAgentDetails(int mediaAgentId, int& value) {
+    using namespace VazerUvadavi;
+    MMGetMADetailsReq request;
+    request.setint64(1, 1, mediaAgentId, MM_GET_MA_DETAILS_REQ_FIELDS_TAG, MA_DETAILS_ID_FIELD);
+    KXMMXmlReply reply;
+    // Whether an answer is usable is told by the answer itself.
+    xmlExchange(*this, request, reply, MM_GET_MA_DETAILS_RESP_TAG);
+    if (reply.msg == nullptr) {
+        return -1;
+    }
+    if (static_cast<int>(reply.msg->getint64(1, MM_GET_MA_DETAILS_RESP_TAG, MA_DETAILS_ERROR_FIELD)) != 0) {
+        SafeDelete(reply.msg);
+        return -1;
+    }
+    value = static_cast<int>(reply.msg->getint64(2, MM_GET_MA_DETAILS_RESP_TAG, MA_DETAILS_VALUE_FIELD));
+    SafeDelete(reply.msg);
+    return 0;
+}

@@ -1,0 +1,290 @@
+#pragma once
+// The records that the media-agent host object exchanges with the service, and the caller-filled
+// records of its reports. Field order and widths are the wire contract.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "config/IndexCacheInfo.h"
+#include "libraries/MMLibraryParams2.h"
+#include "platform/CNMessageBase.h"
+#include "session/MMHeaders.h"
+
+// ---- the media agent's record ----
+
+struct MMGetMedAgentInfoReq {
+    MMSRequestHdr hdr;
+    int32_t clientId;
+    char* mediaAgentName;  // heap copy, or null when the object has no name
+};
+static_assert(sizeof(MMGetMedAgentInfoReq) == 48);
+static_assert(offsetof(MMGetMedAgentInfoReq, clientId) == 32);
+static_assert(offsetof(MMGetMedAgentInfoReq, mediaAgentName) == 40);
+
+struct MMGetMedAgentInfoResp {
+    MMSResponseHdr hdr;
+    int32_t numLibraries;
+    int32_t status;
+    int32_t softState;
+    int32_t hostType;
+    int32_t hostAttribute;
+    int32_t clientId;
+    IndexCacheInfo indexCache;
+};
+static_assert(sizeof(MMGetMedAgentInfoResp) == 3392);
+static_assert(offsetof(MMGetMedAgentInfoResp, numLibraries) == 32);
+static_assert(offsetof(MMGetMedAgentInfoResp, clientId) == 52);
+static_assert(offsetof(MMGetMedAgentInfoResp, indexCache) == 56);
+
+// ---- library install and uninstall ----
+
+struct MMInstallLibrary2Req {
+    MMSRequestHdr hdr;
+    MMLibraryParams2 params;
+};
+static_assert(sizeof(MMInstallLibrary2Req) == 3560);
+static_assert(offsetof(MMInstallLibrary2Req, params) == 32);
+
+struct MMInstallLibrary2Resp {
+    MMSResponseHdr hdr;
+    int32_t value1;
+    int32_t value2;
+    char text1[128];
+    char text2[144];
+};
+static_assert(sizeof(MMInstallLibrary2Resp) == 312);
+static_assert(offsetof(MMInstallLibrary2Resp, text1) == 40);
+static_assert(offsetof(MMInstallLibrary2Resp, text2) == 168);
+
+// The caller's result of a library install: the four values of the service's answer, in its order.
+struct MMInstallLibResponse_t {
+    int32_t value1;
+    int32_t value2;
+    char text1[128];
+    char text2[144];
+};
+
+struct MMUninstallLibraryReq {
+    MMSRequestHdr hdr;
+    int32_t id;
+    char* name;  // heap copy, or null
+};
+static_assert(sizeof(MMUninstallLibraryReq) == 48);
+static_assert(offsetof(MMUninstallLibraryReq, name) == 40);
+
+// The answer of every request below that carries nothing but the response header.
+struct MMMedAgentPlainResp {
+    MMSResponseHdr hdr;
+};
+static_assert(sizeof(MMMedAgentPlainResp) == 32);
+using MMUninstallLibraryResp = MMMedAgentPlainResp;
+using MMUpdateMediaAgentInfoResp = MMMedAgentPlainResp;
+using MMSetIndexCacheInfoResp = MMMedAgentPlainResp;
+using MMUpdateMediaAgentAttributeResp = MMMedAgentPlainResp;
+using MMDetectStdAlnDrivesResp = MMMedAgentPlainResp;
+using MMUpdateMASearchServerCoreInfoResp = MMMedAgentPlainResp;
+
+// ---- enabling, identification, index cache, attributes ----
+
+struct MMUpdateMediaAgentInfoReq {
+    MMSRequestHdr hdr;
+    int32_t clientId;
+    char* mediaAgentName;  // heap copy; null when the client id identifies the media agent
+    int32_t enabled;       // 1 enable, 0 disable
+};
+static_assert(sizeof(MMUpdateMediaAgentInfoReq) == 56);
+static_assert(offsetof(MMUpdateMediaAgentInfoReq, mediaAgentName) == 40);
+static_assert(offsetof(MMUpdateMediaAgentInfoReq, enabled) == 48);
+
+struct MMGetMediaAgentPlatformReq {
+    MMSRequestHdr hdr;
+    int32_t clientId;
+    char* mediaAgentName;
+};
+static_assert(sizeof(MMGetMediaAgentPlatformReq) == 48);
+static_assert(offsetof(MMGetMediaAgentPlatformReq, mediaAgentName) == 40);
+
+struct MMGetMediaAgentPlatformResp {
+    MMSResponseHdr hdr;
+    int32_t osId1;
+    int32_t osId2;
+};
+static_assert(sizeof(MMGetMediaAgentPlatformResp) == 40);
+
+struct MMSetIndexCacheInfoReq {
+    MMSRequestHdr hdr;
+    int32_t clientId;
+    char mediaAgentName[1024];  // empty when the client id identifies the media agent
+    IndexCacheInfo indexCache;
+};
+static_assert(sizeof(MMSetIndexCacheInfoReq) == 4392);
+static_assert(offsetof(MMSetIndexCacheInfoReq, mediaAgentName) == 36);
+static_assert(offsetof(MMSetIndexCacheInfoReq, indexCache) == 1060);
+
+struct MMUpdateMediaAgentAttributeReq {
+    MMSRequestHdr hdr;
+    int32_t clientId;
+    int32_t attributeSet;
+    int32_t attributeClear;
+    int32_t value;
+};
+static_assert(sizeof(MMUpdateMediaAgentAttributeReq) == 48);
+static_assert(offsetof(MMUpdateMediaAgentAttributeReq, value) == 44);
+
+// ---- drive and device detection ----
+
+// Also the layout of the OS-scan request.
+struct MMDetectStdAlnDrivesReq {
+    MMSRequestHdr hdr;
+    int32_t hostId;
+    char hostName[1024];
+    int32_t reserved;
+    int64_t reserved64;
+};
+static_assert(sizeof(MMDetectStdAlnDrivesReq) == 1072);
+static_assert(offsetof(MMDetectStdAlnDrivesReq, hostName) == 36);
+static_assert(offsetof(MMDetectStdAlnDrivesReq, reserved64) == 1064);
+using MMPerformOSScanForNewDevicesReq = MMDetectStdAlnDrivesReq;
+
+// The media agent's one-way answer to an OS scan; sent without a stamped header.
+struct MMPerformOSScanForNewDevicesResp {
+    MMSResponseHdr hdr;
+    int32_t status;  // an MmStatus
+    int32_t reserved;
+    int64_t reserved64;
+};
+static_assert(sizeof(MMPerformOSScanForNewDevicesResp) == 48);
+static_assert(offsetof(MMPerformOSScanForNewDevicesResp, status) == 32);
+
+struct MMDetectDeviceOnMAReq {
+    MMSRequestHdr hdr;
+    int32_t hostId;
+    int32_t reserved1;
+    int32_t reserved2;
+    int64_t reserved64[4];
+};
+static_assert(sizeof(MMDetectDeviceOnMAReq) == 80);
+static_assert(offsetof(MMDetectDeviceOnMAReq, reserved64) == 48);
+
+struct MMDetectDeviceOnMAResp {
+    MMSResponseHdr hdr;
+    int32_t value1;
+    int32_t value2;
+    int64_t values64[4];
+};
+static_assert(sizeof(MMDetectDeviceOnMAResp) == 72);
+
+// ---- search-server reports (filled by the caller, carried whole) ----
+
+struct SearchServerCoreCollectionInfo {
+    int32_t value1;
+    int32_t coreId;
+    int32_t clientId;
+    int64_t values64[5];
+    int32_t value2;
+    int32_t value3;
+    int64_t value64;
+    SearchServerCoreCollectionInfo() : value1(0), coreId(0), clientId(0), values64{}, value2(0), value3(0), value64(0) {}
+};
+static_assert(sizeof(SearchServerCoreCollectionInfo) == 72);
+static_assert(offsetof(SearchServerCoreCollectionInfo, values64) == 16);
+static_assert(offsetof(SearchServerCoreCollectionInfo, value2) == 56);
+static_assert(offsetof(SearchServerCoreCollectionInfo, value64) == 64);
+
+struct SearchServerCoreCollectionInfoV2 {
+    int32_t value1;
+    int32_t coreId;
+    int32_t clientId;
+    int64_t values64[7];
+    int32_t value2;
+    int32_t value3;
+    int64_t value64;
+    SearchServerCoreCollectionInfoV2()
+        : value1(0), coreId(0), clientId(0), values64{}, value2(0), value3(0), value64(0) {}
+};
+static_assert(sizeof(SearchServerCoreCollectionInfoV2) == 88);
+static_assert(offsetof(SearchServerCoreCollectionInfoV2, value2) == 72);
+static_assert(offsetof(SearchServerCoreCollectionInfoV2, value64) == 80);
+
+struct SearchServerCoreCollectionInfoV3 {
+    int32_t value1;
+    int32_t coreId;
+    int32_t clientId;
+    int64_t values64[7];
+    int32_t value2;
+    int64_t value64a;
+    int32_t value3;
+    int32_t value4;
+    int64_t value64b;
+    SearchServerCoreCollectionInfoV3()
+        : value1(0), coreId(0), clientId(0), values64{}, value2(0), value64a(0), value3(0), value4(0), value64b(0) {}
+};
+static_assert(sizeof(SearchServerCoreCollectionInfoV3) == 104);
+static_assert(offsetof(SearchServerCoreCollectionInfoV3, value64a) == 80);
+static_assert(offsetof(SearchServerCoreCollectionInfoV3, value3) == 88);
+static_assert(offsetof(SearchServerCoreCollectionInfoV3, value64b) == 96);
+
+struct MMUpdateMASearchServerCoreInfoReq {
+    MMSRequestHdr hdr;
+    SearchServerCoreCollectionInfo info;
+};
+static_assert(sizeof(MMUpdateMASearchServerCoreInfoReq) == 104);
+
+struct MMUpdateMASearchServerCoreInfoV2Req {
+    MMSRequestHdr hdr;
+    SearchServerCoreCollectionInfoV2 info;
+};
+static_assert(sizeof(MMUpdateMASearchServerCoreInfoV2Req) == 120);
+
+struct MMUpdateMASearchServerCoreInfoV3Req {
+    MMSRequestHdr hdr;
+    SearchServerCoreCollectionInfoV3 info;
+};
+static_assert(sizeof(MMUpdateMASearchServerCoreInfoV3Req) == 136);
+
+// The entries of the stats list are the caller's and the service's; the library carries the list as
+// given.
+struct SearchServerStatsInfo;
+
+struct SearchServerHealthInfo {
+    int32_t value1;
+    int32_t value2;
+    int32_t value3;
+    MMList<SearchServerStatsInfo> stats;
+    int32_t value4;
+    int32_t value5;
+    int64_t value64;
+    SearchServerHealthInfo() : value1(0), value2(0), value3(0), stats{0, nullptr}, value4(0), value5(0), value64(0) {}
+};
+static_assert(sizeof(SearchServerHealthInfo) == 48);
+static_assert(offsetof(SearchServerHealthInfo, stats) == 16);
+static_assert(offsetof(SearchServerHealthInfo, value4) == 32);
+static_assert(offsetof(SearchServerHealthInfo, value64) == 40);
+
+struct MMSearchServerHealthInfoReq {
+    MMSRequestHdr hdr;
+    SearchServerHealthInfo info;
+};
+static_assert(sizeof(MMSearchServerHealthInfoReq) == 80);
+
+struct MMSearchServerHealthInfoResp {
+    MMSResponseHdr hdr;
+    int32_t value;
+    int64_t values64[2];
+};
+static_assert(sizeof(MMSearchServerHealthInfoResp) == 56);
+
+// ---- the detail query over XML ----
+
+namespace VazerUvadavi {
+
+// The tag under which the request's fields are set, and the tag of the reply.
+constexpr unsigned long MM_GET_MA_DETAILS_REQ_FIELDS_TAG = 0x0a4c8446UL;
+constexpr unsigned long MM_GET_MA_DETAILS_RESP_TAG = 0x0a440528UL;
+
+class MMGetMADetailsReq : public CNMessageBase {
+public:
+    MMGetMADetailsReq() : CNMessageBase(10, 0x99) {}
+};
+
+}  // namespace VazerUvadavi

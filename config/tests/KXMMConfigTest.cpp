@@ -1,0 +1,449 @@
+// The configuration object, the service's time-outs and the drive, media and library thresholds.
+
+#include <cstring>
+#include <string>
+
+#include "config/KXMMConfig.h"
+#include "session/MMErrorCodes.h"
+#include "session/MMMessageTypes.h"
+#include "sim/testing/KxTestFixture.h"
+
+namespace {
+
+class KXMMconfigSettings : public KxTest {
+protected:
+    // Answers the time-out read with these (key, four times in seconds) entries.
+    void answerTimeouts(std::vector<MMTimeouts> entries) {
+        sim->answer<MMGetTimeoutsResp>(MM_GET_TIMEOUTS_REQ, [entries](MMGetTimeoutsResp& r, kxsim::SimDecoder& d) {
+            MMTimeouts* e = d.array(&r.timeouts.items, entries.size());
+            for (size_t i = 0; i < entries.size(); ++i) {
+                e[i] = entries[i];
+            }
+            r.timeouts.count = static_cast<uint32_t>(entries.size());
+        });
+    }
+    static MMTimeouts wireTimeouts(int key, int a, int b, int c, int d) {
+        MMTimeouts t;
+        t.key = key;
+        t.seconds[0] = a;
+        t.seconds[1] = b;
+        t.seconds[2] = c;
+        t.seconds[3] = d;
+        return t;
+    }
+    static int lastErrorCode(KXMMconfig& cfg) {
+        int code = -2;
+        cfg.GetErrorCode(code);
+        return code;
+    }
+    static std::string lastErrorText(KXMMconfig& cfg) {
+        int code = 0;
+        char text[2048];
+        cfg.GetLastError(code, text, sizeof(text));
+        return text;
+    }
+};
+
+TEST_F(KXMMconfigSettings, NewObjectConnectsNothingAndHasNoHostType) {
+    KXMMconfig cfg(4);
+    EXPECT_EQ(cfg.getHostType(), -1);
+    KXMMconfig withContext(2, 77);
+    EXPECT_EQ(withContext.getMLMMsgInstance()->getContextID(), 77);
+    EXPECT_EQ(withContext.getPlatformType(), 2);
+    EXPECT_TRUE(sim->attaches().empty());
+    EXPECT_TRUE(sim->requests().empty());
+}
+
+TEST_F(KXMMconfigSettings, BorrowedSessionOutlivesTheObject) {
+    MLMMessageInstance session;
+    session.setPlatformType(4);
+    {
+        KXMMconfig cfg(&session);
+        answerTimeouts({wireTimeouts(1, 60, 60, 60, 60)});
+        MMtimeouts* list = nullptr;
+        int count = 0;
+        ASSERT_EQ(cfg.getTimeouts(&list, count), 0);
+        // The remembered array is released with the object.
+    }
+    KXMMconfig again(&session);
+    EXPECT_EQ(again.exitMLM(), 0);
+    EXPECT_EQ(sim->attaches().size(), 1u);
+}
+
+// ---- time-outs ----
+
+TEST_F(KXMMconfigSettings, GetTimeoutsConvertsSecondsToMinutesTowardZero) {
+    answerTimeouts({wireTimeouts(7, 150, 89, -89, 59), wireTimeouts(-3, 0, 60, 7200, -150)});
+    KXMMconfig cfg(4);
+    MMtimeouts* list = nullptr;
+    int count = -1;
+    ASSERT_EQ(cfg.getTimeouts(&list, count), 0);
+    ASSERT_EQ(count, 2);
+    ASSERT_NE(list, nullptr);
+    const int expected[2][5] = {{7, 2, 1, -1, 0}, {-3, 0, 1, 120, -2}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(list[i].key, expected[i][0]);
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(list[i].minutes[j], expected[i][j + 1]) << "entry " << i << " time " << j;
+        }
+    }
+    // The request: a stamped bare header, sent without the session lock.
+    ASSERT_EQ(sim->requests().size(), 1u);
+    EXPECT_EQ(sim->last().type, MM_GET_TIMEOUTS_REQ);
+    EXPECT_EQ(sim->last().bytes.size(), sizeof(MMGetTimeoutsReq));
+    EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
+    EXPECT_STREQ(sim->last().header().version, "1.0");
+    EXPECT_FALSE(sim->last().lockHeld);
+    EXPECT_EQ(lastErrorCode(cfg), 0);
+    cfg.deleteTimeouts(list);
+}
+
+TEST_F(KXMMconfigSettings, GetTimeoutsWithoutEntriesFails) {
+    struct Case {
+        uint32_t count;
+        int expectedCount;
+    };
+    for (Case c : {Case{0, 0}, Case{0xFFFFFFFFu, -1}}) {
+        sim->answer<MMGetTimeoutsResp>(MM_GET_TIMEOUTS_REQ,
+                                       [c](MMGetTimeoutsResp& r, kxsim::SimDecoder&) { r.timeouts.count = c.count; });
+        KXMMconfig cfg(4);
+        MMtimeouts* list = reinterpret_cast<MMtimeouts*>(&cfg);
+        int count = 99;
+        EXPECT_EQ(cfg.getTimeouts(&list, count), -1);
+        EXPECT_EQ(count, c.expectedCount);
+        EXPECT_EQ(list, nullptr);
+    }
+}
+
+TEST_F(KXMMconfigSettings, GetTimeoutsHandsOutEntriesCopiedBeforeAFailedCheck) {
+    answerTimeouts({wireTimeouts(1, 120, 180, 240, 300)});
+    sim->replyServiceError(17, "no such table");
+    KXMMconfig cfg(4);
+    MMtimeouts* list = nullptr;
+    int count = 0;
+    EXPECT_EQ(cfg.getTimeouts(&list, count), -1);
+    ASSERT_EQ(count, 1);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list[0].minutes[3], 5);
+    EXPECT_EQ(lastErrorCode(cfg), 17);
+    EXPECT_EQ(lastErrorText(cfg), "no such table");
+    cfg.deleteTimeouts(list);
+}
+
+TEST_F(KXMMconfigSettings, GetTimeoutsTransportFailureLeavesCountAlone) {
+    sim->failSend(129);
+    KXMMconfig cfg(4);
+    MMtimeouts* list = reinterpret_cast<MMtimeouts*>(&cfg);
+    int count = 42;
+    EXPECT_EQ(cfg.getTimeouts(&list, count), -1);
+    EXPECT_EQ(count, 42);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(lastErrorCode(cfg), MM_ERR_SEND);
+}
+
+TEST_F(KXMMconfigSettings, GetTimeoutsAllocationFailure) {
+    answerTimeouts({wireTimeouts(1, 60, 60, 60, 60)});
+    KXMMconfig cfg(4);
+    MMtimeouts* first = nullptr;
+    int count = 0;
+    ASSERT_EQ(cfg.getTimeouts(&first, count), 0);
+
+    kxsim::failArrayAllocation();
+    MMtimeouts* second = nullptr;
+    EXPECT_EQ(cfg.getTimeouts(&second, count), -1);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
+    // The first array is still the caller's; the object remembers none, so it is released once.
+    cfg.deleteTimeouts(first);
+}
+
+TEST_F(KXMMconfigSettings, ReturnedTimeoutArraysAreReleasedExactlyOnce) {
+    answerTimeouts({wireTimeouts(1, 60, 60, 60, 60)});
+    MMtimeouts* first = nullptr;
+    MMtimeouts* second = nullptr;
+    int count = 0;
+    {
+        // Two reads, the first deleted by the caller: the destructor releases the second.
+        KXMMconfig cfg(4);
+        ASSERT_EQ(cfg.getTimeouts(&first, count), 0);
+        ASSERT_EQ(cfg.getTimeouts(&second, count), 0);
+        ASSERT_NE(first, second);
+        cfg.deleteTimeouts(first);
+    }
+    {
+        // The remembered array deleted by the caller: the destructor releases nothing more.
+        KXMMconfig cfg(4);
+        ASSERT_EQ(cfg.getTimeouts(&first, count), 0);
+        cfg.deleteTimeouts(first);
+        cfg.deleteTimeouts(nullptr);
+    }
+}
+
+TEST_F(KXMMconfigSettings, SetTimeoutsSendsSecondsWrappingIn32Bits) {
+    MMtimeouts entries[2];
+    entries[0].key = 5;
+    entries[0].minutes[0] = 2;
+    entries[0].minutes[1] = -3;
+    entries[0].minutes[2] = 0;
+    entries[0].minutes[3] = 120;
+    entries[1].key = 6;
+    entries[1].minutes[0] = 0x7FFFFFFF;
+    std::vector<MMTimeouts> seen;
+    sim->inspect<MMSetTimeoutsReq>(MM_SET_TIMEOUTS_REQ, [&seen](const MMSetTimeoutsReq& q, kxsim::SimRequest&) {
+        seen.assign(q.timeouts.items, q.timeouts.items + q.timeouts.count);
+    });
+    KXMMconfig cfg(4);
+    ASSERT_EQ(cfg.setTimeouts(entries, 2), 0);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].key, 5);
+    EXPECT_EQ(seen[0].seconds[0], 120);
+    EXPECT_EQ(seen[0].seconds[1], -180);
+    EXPECT_EQ(seen[0].seconds[2], 0);
+    EXPECT_EQ(seen[0].seconds[3], 7200);
+    EXPECT_EQ(seen[1].seconds[0], static_cast<int32_t>(0x7FFFFFFFu * 60u));
+    EXPECT_EQ(sim->last().type, MM_SET_TIMEOUTS_REQ);
+    EXPECT_FALSE(sim->last().lockHeld);
+}
+
+TEST_F(KXMMconfigSettings, SetTimeoutsFailures) {
+    MMtimeouts entry;
+    KXMMconfig cfg(4);
+    EXPECT_EQ(cfg.setTimeouts(&entry, 0), -1);
+    EXPECT_EQ(cfg.setTimeouts(nullptr, 1), -1);
+    EXPECT_TRUE(sim->requests().empty());
+
+    kxsim::failArrayAllocation();
+    EXPECT_EQ(cfg.setTimeouts(&entry, 1), -1);
+    EXPECT_TRUE(sim->requests().empty());
+    EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
+
+    sim->replyServiceError(33, "refused");
+    EXPECT_EQ(cfg.setTimeouts(&entry, 1), -1);
+    EXPECT_EQ(lastErrorCode(cfg), 33);
+}
+
+TEST_F(KXMMconfigSettings, TimeoutsTakeNoCentralServerShortCut) {
+    onCentralServer();
+    answerTimeouts({wireTimeouts(1, 60, 60, 60, 60)});
+    KXMMconfig cfg(1);
+    MMtimeouts* list = nullptr;
+    int count = 0;
+    EXPECT_EQ(cfg.getTimeouts(&list, count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(sim->count(MM_GET_TIMEOUTS_REQ), 1u);
+}
+
+// ---- operations with nothing to do ----
+
+TEST_F(KXMMconfigSettings, OperationsWithNothingToDo) {
+    KXMMconfig cfg(4);
+    EXPECT_EQ(KXMMconfig::getDefaultMediaType(9), 0);
+    EXPECT_EQ(KXMMconfig::getDefaultRecordingFormat(9), 0);
+    EXPECT_EQ(cfg.flushDatabase(), 0);
+    MMdbFile* files = reinterpret_cast<MMdbFile*>(&cfg);
+    int fileCount = 12;
+    EXPECT_EQ(cfg.getDatabaseFiles(&files, fileCount), 0);
+    EXPECT_EQ(files, reinterpret_cast<MMdbFile*>(&cfg));
+    EXPECT_EQ(fileCount, 12);
+    cfg.deleteDatabaseFiles(nullptr);
+
+    int id = 31;
+    EXPECT_EQ(cfg.addExportLocation(id, 1, "a", "b"), -1);
+    EXPECT_EQ(id, 31);
+    EXPECT_EQ(cfg.updateExportLocation(id, 1, "a", "b"), -1);
+    EXPECT_EQ(cfg.deleteExportLocation(id), -1);
+    EXPECT_EQ(cfg.manageExportLocation(1, id, 0, nullptr, nullptr), -1);
+    EXPECT_EQ(id, 31);
+    EXPECT_TRUE(sim->requests().empty());
+    EXPECT_EQ(lastErrorCode(cfg), 0);
+}
+
+// ---- thresholds ----
+
+MMSdriveThresholds wireDrive(int base) {
+    MMSdriveThresholds t;
+    t.driveTypeId = base;
+    std::strcpy(t.driveTypeName, "LTO");
+    t.restoresLifetime = base + 1;
+    t.backupsLifetime = base + 2;
+    t.mountsLifetime = base + 3;
+    t.softErrorsSinceClean = base + 4;
+    t.softErrorsLifetime = base + 5;
+    t.hardErrorsSinceClean = base + 6;
+    t.hardErrorsLifetime = base + 7;
+    t.mtsUsedSinceClean = base + 8;
+    t.mtsUsedLifetime = base + 9;
+    t.value12 = base + 10;
+    t.lastCleanTime = base + 11;
+    t.value14 = base + 12;
+    t.driveCategory = base + 13;
+    return t;
+}
+
+TEST_F(KXMMconfigSettings, DriveThresholdsReadAndWriteBack) {
+    sim->answer<MMGetDriveThreshResp>(MM_GET_DRIVE_THRESH_REQ, [](MMGetDriveThreshResp& r, kxsim::SimDecoder& d) {
+        MMSdriveThresholds* e = d.array(&r.thresholds.items, 2);
+        e[0] = wireDrive(100);
+        e[1] = wireDrive(200);
+        r.thresholds.count = 2;
+    });
+    KXMMconfig cfg(4);
+    DriveThresholds* list = nullptr;
+    int count = 0;
+    ASSERT_EQ(cfg.getDriveThresholds(&list, count), 0);
+    ASSERT_EQ(count, 2);
+    const DriveThresholds& t = list[1];
+    EXPECT_EQ(t.driveTypeId, 200);
+    EXPECT_EQ(t.unused, 0);
+    const int values[7] = {t.softErrorsSinceClean, t.softErrorsLifetime, t.hardErrorsSinceClean, t.hardErrorsLifetime,
+                           t.mtsUsedSinceClean,    t.mtsUsedLifetime,    t.value12};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(values[i], 204 + i) << "value " << i;
+    }
+    EXPECT_EQ(sim->last().type, MM_GET_DRIVE_THRESH_REQ);
+
+    // Written back unchanged: the id and the seven limits, zero everywhere else.
+    list[1].unused = 55;
+    ASSERT_EQ(cfg.setDriveThresholds(list[1]), 0);
+    EXPECT_EQ(sim->last().type, MM_SET_DRIVE_THRESH_REQ);
+    EXPECT_FALSE(sim->last().lockHeld);
+    MMSdriveThresholds expected;
+    expected.driveTypeId = 200;
+    expected.softErrorsSinceClean = 204;
+    expected.softErrorsLifetime = 205;
+    expected.hardErrorsSinceClean = 206;
+    expected.hardErrorsLifetime = 207;
+    expected.mtsUsedSinceClean = 208;
+    expected.mtsUsedLifetime = 209;
+    expected.value12 = 210;
+    MMSetDriveThreshReq sent = sim->last().as<MMSetDriveThreshReq>();
+    EXPECT_EQ(std::memcmp(&sent.thresholds, &expected, sizeof(expected)), 0);
+    cfg.deleteDriveThresholds(list);
+}
+
+TEST_F(KXMMconfigSettings, MediaThresholdsConvertMonthsAndYears) {
+    sim->answer<MMGetMediaThreshResp>(MM_GET_MEDIA_THRESH_REQ, [](MMGetMediaThreshResp& r, kxsim::SimDecoder& d) {
+        MMSmediaThresholds* e = d.array(&r.thresholds.items, 2);
+        e[0] = {1, 2, 3, 4, 5, 30, 7, 8};
+        e[1] = {0, 0, 0, 0, 0, -30, 0, 0};
+        r.thresholds.count = 2;
+    });
+    KXMMconfig cfg(4);
+    MediaThresholds* list = nullptr;
+    int count = 0;
+    ASSERT_EQ(cfg.getMediaThresholds(&list, count), 0);
+    ASSERT_EQ(count, 2);
+    const MediaThresholds& m = list[0];
+    const int got[9] = {m.value1, m.value2, m.value3, m.unused, m.value5, m.ageYears, m.value7, m.value8, m.value4};
+    const int want[9] = {1, 2, 3, 0, 5, 2, 7, 8, 4};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(got[i], want[i]) << "field " << i + 1;
+    }
+    EXPECT_EQ(list[1].ageYears, -2);
+
+    MediaThresholds back = m;
+    back.unused = 99;
+    ASSERT_EQ(cfg.setMediaThresholds(back), 0);
+    MMSetMediaThreshReq sent = sim->last().as<MMSetMediaThreshReq>();
+    EXPECT_EQ(sim->last().type, MM_SET_MEDIA_THRESH_REQ);
+    const MMSmediaThresholds& w = sent.thresholds;
+    const int wire[8] = {w.value1, w.value2, w.value3, w.value4, w.value5, w.ageMonths, w.value7, w.value8};
+    const int wantWire[8] = {1, 2, 3, 4, 5, 24, 7, 8};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(wire[i], wantWire[i]) << "record field " << i + 1;
+    }
+    cfg.deleteMediaThresholds(list);
+}
+
+TEST_F(KXMMconfigSettings, LibraryThresholdsDropTheName) {
+    sim->answer<MMGetLibraryThreshResp>(MM_GET_LIBRARY_THRESH_REQ,
+                                        [](MMGetLibraryThreshResp& r, kxsim::SimDecoder& d) {
+                                            MMSLibraryThresholds* e = d.array(&r.thresholds.items, 1);
+                                            e[0].id = 12;
+                                            std::strcpy(e[0].name, "lib12");
+                                            for (int i = 0; i < 4; ++i) {
+                                                e[0].thresholds[i] = 40 + i;
+                                            }
+                                            r.thresholds.count = 1;
+                                        });
+    KXMMconfig cfg(4);
+    LibraryThresholds* list = nullptr;
+    int count = 0;
+    ASSERT_EQ(cfg.getLibraryThresholds(&list, count), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(list[0].id, 12);
+    EXPECT_EQ(list[0].thresholds[0], 40);
+    EXPECT_EQ(list[0].thresholds[3], 43);
+    EXPECT_EQ(sim->last().type, MM_GET_LIBRARY_THRESH_REQ);
+
+    ASSERT_EQ(cfg.setLibraryThresholds(list[0]), 0);
+    EXPECT_EQ(sim->last().type, MM_SET_LIBRARY_THRESH_REQ);
+    EXPECT_EQ(sim->last().bytes.size(), sizeof(MMSetLibraryThreshReq));
+    MMSetLibraryThreshReq sent = sim->last().as<MMSetLibraryThreshReq>();
+    EXPECT_EQ(sent.thresholds.id, 12);
+    EXPECT_STREQ(sent.thresholds.name, "");
+    EXPECT_EQ(sent.thresholds.thresholds[2], 42);
+    cfg.deleteLibraryThresholds(list);
+}
+
+TEST_F(KXMMconfigSettings, ThresholdReadsWithoutEntriesGiveNoList) {
+    for (uint32_t n : {0u, 0x80000000u}) {
+        sim->answer<MMGetDriveThreshResp>(MM_GET_DRIVE_THRESH_REQ,
+                                          [n](MMGetDriveThreshResp& r, kxsim::SimDecoder&) { r.thresholds.count = n; });
+        KXMMconfig cfg(4);
+        DriveThresholds* list = reinterpret_cast<DriveThresholds*>(&cfg);
+        int count = 9;
+        EXPECT_EQ(cfg.getDriveThresholds(&list, count), 0);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(list, nullptr);
+    }
+}
+
+TEST_F(KXMMconfigSettings, ThresholdReadFailures) {
+    KXMMconfig cfg(4);
+    // A failed exchange: list null, count untouched.
+    sim->failSend(129);
+    MediaThresholds* list = reinterpret_cast<MediaThresholds*>(&cfg);
+    int count = 9;
+    EXPECT_EQ(cfg.getMediaThresholds(&list, count), -1);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(count, 9);
+
+    sim->answer<MMGetMediaThreshResp>(MM_GET_MEDIA_THRESH_REQ, [](MMGetMediaThreshResp& r, kxsim::SimDecoder& d) {
+        d.array(&r.thresholds.items, 3);
+        r.thresholds.count = 3;
+    });
+    // The allocation fails: the event, no list, count 0.
+    MMtimeouts warm;
+    ASSERT_EQ(cfg.setTimeouts(&warm, 1), 0);
+    kxsim::failArrayAllocation();
+    EXPECT_EQ(cfg.getMediaThresholds(&list, count), -1);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
+
+    // A failed header check still hands out the converted entries.
+    sim->replyServiceError(8, "stale");
+    EXPECT_EQ(cfg.getMediaThresholds(&list, count), -1);
+    EXPECT_EQ(count, 3);
+    EXPECT_NE(list, nullptr);
+    EXPECT_EQ(lastErrorCode(cfg), 8);
+    cfg.deleteMediaThresholds(list);
+    EXPECT_EQ(cfg.getMediaThresholds(nullptr, count), -1);
+}
+
+TEST_F(KXMMconfigSettings, ThresholdWritesReportTheServiceError) {
+    KXMMconfig cfg(4);
+    sim->replyServiceError(21, "bad drive type");
+    EXPECT_EQ(cfg.setDriveThresholds(DriveThresholds{}), -1);
+    EXPECT_EQ(lastErrorCode(cfg), 21);
+    EXPECT_EQ(lastErrorText(cfg), "bad drive type");
+    sim->replyBadMagic();
+    EXPECT_EQ(cfg.setLibraryThresholds(LibraryThresholds{}), -1);
+    sim->failSend(129);
+    EXPECT_EQ(cfg.setMediaThresholds(MediaThresholds{}), -1);
+    EXPECT_EQ(lastErrorCode(cfg), MM_ERR_SEND);
+}
+
+}  // namespace

@@ -1,0 +1,627 @@
+// Media-agent host lists and administration, duplicate barcodes, storage-policy pairs, cost categories,
+// and the lookups that hand the whole answer to the caller.
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "config/KXMMConfig.h"
+#include "session/MMErrorCodes.h"
+#include "session/MMMessageTypes.h"
+#include "sim/testing/KxTestFixture.h"
+
+namespace {
+
+// Fills a caller's record with garbage, to see what an operation writes into it.
+template <class T>
+void scribble(T& record) {
+    std::memset(static_cast<void*>(&record), 0x5a, sizeof(T));
+}
+
+class KXMMconfigHosts : public KxTest {
+protected:
+    static int lastErrorCode(KXMMconfig& cfg) {
+        int code = -2;
+        cfg.GetErrorCode(code);
+        return code;
+    }
+    void answerAgents(int n) {
+        sim->answer<MMGetMediaAgentListResp>(MM_GET_MEDIA_AGENT_LIST_REQ,
+                                             [n](MMGetMediaAgentListResp& r, kxsim::SimDecoder& d) {
+                                                 MMMediaAgentInfoStruct* e = d.array(&r.agents.items, n);
+                                                 for (int i = 0; i < n; ++i) {
+                                                     e[i].id = 10 + i;
+                                                     std::snprintf(e[i].name, sizeof(e[i].name), "ma%d", i);
+                                                     e[i].values[3] = 100 + i;
+                                                 }
+                                                 r.agents.count = static_cast<uint32_t>(n);
+                                             });
+    }
+};
+
+// ---- media-agent lists ----
+
+TEST_F(KXMMconfigHosts, ResetSendsACopyOfTheNameAndTheAllFlag) {
+    sim->inspect<MMresetMediaAgentReq>(MM_RESET_MEDIA_AGENT_REQ, [](const MMresetMediaAgentReq& q, kxsim::SimRequest& r) {
+        r.texts["name"] = q.name ? q.name : "<null>";
+    });
+    char name[] = "ma7";
+    KXMMconfig cfg(4);
+    struct Case {
+        std::function<int()> call;
+        const char* name;
+        int all;
+    };
+    const Case cases[] = {
+        {[&] { return cfg.resetMediaAgent(name); }, "ma7", 0},
+        {[&] { return cfg.resetAllMediaAgents(); }, "All", 1},
+        {[&] { return cfg.resetMediaAgentList("x", true); }, "x", 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.call(), 0);
+        EXPECT_EQ(sim->last().type, MM_RESET_MEDIA_AGENT_REQ);
+        EXPECT_EQ(sim->last().texts.at("name"), c.name);
+        MMresetMediaAgentReq sent = sim->last().as<MMresetMediaAgentReq>();
+        EXPECT_EQ(sent.all, c.all);
+        EXPECT_NE(sent.name, name);   // a copy of its own
+        EXPECT_FALSE(sim->last().lockHeld);
+    }
+    size_t sent = sim->requests().size();
+    EXPECT_EQ(cfg.resetMediaAgent(nullptr), -1);
+    EXPECT_EQ(sim->requests().size(), sent);
+
+    sim->replyServiceError(4, "unknown");
+    EXPECT_EQ(cfg.resetMediaAgent(name), -1);
+    EXPECT_EQ(lastErrorCode(cfg), 4);
+}
+
+TEST_F(KXMMconfigHosts, EveryAgentListSendsTheSameRequestAndCopiesWholeEntries) {
+    answerAgents(2);
+    KXMMconfig cfg(4);
+    using Getter = int (KXMMconfig::*)(MMMediaAgentInfoStruct*&, int&);
+    for (Getter get : {&KXMMconfig::getMediaAgentList, &KXMMconfig::getLibraryAgentList,
+                       &KXMMconfig::getDriveAgentList, &KXMMconfig::getRsmAgentList}) {
+        MMMediaAgentInfoStruct* list = nullptr;
+        int count = 0;
+        ASSERT_EQ((cfg.*get)(list, count), 0);
+        ASSERT_EQ(count, 2);
+        EXPECT_EQ(list[1].id, 11);
+        EXPECT_STREQ(list[1].name, "ma1");
+        EXPECT_EQ(list[1].values[3], 101);
+        EXPECT_EQ(sim->last().type, MM_GET_MEDIA_AGENT_LIST_REQ);
+        EXPECT_EQ(sim->last().bytes.size(), sizeof(MMGetMediaAgentListReq));
+        EXPECT_EQ(sim->last().as<MMGetMediaAgentListReq>().value, 0);
+        cfg.deleteMediaAgentList(list);
+        EXPECT_EQ(list, nullptr);
+    }
+}
+
+TEST_F(KXMMconfigHosts, EmptyAgentListLeavesTheCallersPointer) {
+    answerAgents(0);
+    KXMMconfig cfg(4);
+    MMMediaAgentInfoStruct* list = reinterpret_cast<MMMediaAgentInfoStruct*>(&cfg);
+    int count = 5;
+    EXPECT_EQ(cfg.getMediaAgentList(list, count), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(list, reinterpret_cast<MMMediaAgentInfoStruct*>(&cfg));
+}
+
+TEST_F(KXMMconfigHosts, AgentListFailures) {
+    answerAgents(3);
+    KXMMconfig cfg(4);
+    MMMediaAgentInfoStruct* list = nullptr;
+    int count = 7;
+    sim->failSend(129);
+    EXPECT_EQ(cfg.getMediaAgentList(list, count), -1);
+    EXPECT_EQ(count, 7);
+
+    kxsim::failArrayAllocation();
+    EXPECT_EQ(cfg.getMediaAgentList(list, count), -1);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
+
+    // Entries copied before a failed header check stay with the caller.
+    sim->replyServiceError(9, "partial");
+    EXPECT_EQ(cfg.getMediaAgentList(list, count), -1);
+    EXPECT_EQ(count, 3);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list[2].id, 12);
+    cfg.deleteMediaAgentList(list);
+}
+
+TEST_F(KXMMconfigHosts, ExtendedAgentList) {
+    sim->answer<MMGetMediaAgentListExResp>(MM_GET_MEDIA_AGENT_LIST_EX_REQ,
+                                           [](MMGetMediaAgentListExResp& r, kxsim::SimDecoder& d) {
+                                               MMMediaAgentInfoExStruct* e = d.array(&r.agents.items, 1);
+                                               e[0].id = 3;
+                                               std::strcpy(e[0].name, "maX");
+                                               e[0].value64 = 1LL << 40;
+                                               r.agents.count = 1;
+                                           });
+    KXMMconfig cfg(4);
+    MMMediaAgentInfoExStruct* list = nullptr;
+    int count = 0;
+    ASSERT_EQ(cfg.getMediaAgentListEx(list, count), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(list[0].name, "maX");
+    EXPECT_EQ(list[0].value64, 1LL << 40);
+    EXPECT_EQ(sim->last().type, MM_GET_MEDIA_AGENT_LIST_EX_REQ);
+    cfg.deleteMediaAgentListEx(list);
+    EXPECT_EQ(list, nullptr);
+    cfg.deleteMediaAgentListEx(list);
+}
+
+TEST_F(KXMMconfigHosts, ExtendedAgentListOnTheCentralServerSendsNothing) {
+    KXMMconfig cfg(1);
+    MMMediaAgentInfoExStruct* list = reinterpret_cast<MMMediaAgentInfoExStruct*>(&cfg);
+    int count = 4;
+    cfg.setLastError(77, "kept");
+    EXPECT_EQ(cfg.getMediaAgentListEx(list, count), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(list, reinterpret_cast<MMMediaAgentInfoExStruct*>(&cfg));
+    EXPECT_TRUE(sim->requests().empty());
+    EXPECT_EQ(lastErrorCode(cfg), 77);
+}
+
+// ---- host administration ----
+
+TEST_F(KXMMconfigHosts, EnableAndDisableDifferOnlyInTheState) {
+    KXMMconfig cfg(4);
+    ASSERT_EQ(cfg.enableHost(41), 0);
+    MMChangeHostStateReq on = sim->last().as<MMChangeHostStateReq>();
+    EXPECT_EQ(sim->last().type, MM_CHANGE_HOST_STATE_REQ);
+    ASSERT_EQ(cfg.disableHost(42), 0);
+    MMChangeHostStateReq off = sim->last().as<MMChangeHostStateReq>();
+    EXPECT_EQ(sim->last().type, MM_CHANGE_HOST_STATE_REQ);
+    EXPECT_EQ(on.hostId, 41);
+    EXPECT_EQ(on.state, 1);
+    EXPECT_EQ(off.hostId, 42);
+    EXPECT_EQ(off.state, 0);
+    sim->replyServiceError(12, "no host");
+    EXPECT_EQ(cfg.disableHost(1), -1);
+    EXPECT_EQ(lastErrorCode(cfg), 12);
+}
+
+struct HostAdmin {
+    const char* label;
+    unsigned long requestType;
+    int (KXMMconfig::*call)(int, const char*);
+};
+
+const HostAdmin kHostAdmin[] = {
+    {"add", MM_ADD_HOST_REQ, &KXMMconfig::addAgent},
+    {"delete", MM_DELETE_HOST_REQ, &KXMMconfig::deleteAgent},
+};
+
+TEST_F(KXMMconfigHosts, AddAndDeleteKeepTheAnsweredHostType) {
+    for (const HostAdmin& op : kHostAdmin) {
+        SCOPED_TRACE(op.label);
+        sim->answer<MMAddHostResp>(op.requestType, [](MMAddHostResp& r, kxsim::SimDecoder&) { r.hostType = 6; });
+        KXMMconfig cfg(4);
+        std::string name(1023, 'h');
+        ASSERT_EQ((cfg.*op.call)(3, name.c_str()), 0);
+        EXPECT_EQ(cfg.getHostType(), 6);
+        EXPECT_EQ(sim->last().type, op.requestType);
+        EXPECT_FALSE(sim->last().lockHeld);
+        MMAddHostReq sent = sim->last().as<MMAddHostReq>();
+        EXPECT_EQ(sent.value, 3);
+        EXPECT_EQ(std::string(sent.hostName), name);
+        EXPECT_EQ(sent.hdr.magic, MMS2MAGIC);
+
+        // The answer's host type is kept even when its header reports an error.
+        sim->answer<MMAddHostResp>(op.requestType, [](MMAddHostResp& r, kxsim::SimDecoder&) { r.hostType = 8; });
+        sim->replyServiceError(14, "exists");
+        EXPECT_EQ((cfg.*op.call)(3, "h"), -1);
+        EXPECT_EQ(cfg.getHostType(), 8);
+        EXPECT_EQ(lastErrorCode(cfg), 14);
+
+        // A failed exchange leaves it.
+        sim->failSend(129);
+        EXPECT_EQ((cfg.*op.call)(3, "h"), -1);
+        EXPECT_EQ(cfg.getHostType(), 8);
+
+        // Names that do not fit, and no name: nothing is sent.
+        size_t sentSoFar = sim->requests().size();
+        uint32_t sequence = static_cast<uint32_t>(sim->last().header().sequenceNumber);
+        EXPECT_EQ((cfg.*op.call)(3, std::string(1024, 'h').c_str()), -1);
+        EXPECT_EQ((cfg.*op.call)(3, nullptr), -1);
+        EXPECT_EQ(sim->requests().size(), sentSoFar);
+        ASSERT_EQ((cfg.*op.call)(3, "h"), 0);
+        // Refused names stamp nothing: the next request follows the service-error one and the failed send.
+        EXPECT_EQ(static_cast<uint32_t>(sim->last().header().sequenceNumber), sequence + 2);
+    }
+}
+
+TEST_F(KXMMconfigHosts, PlainEntryPointsUseATemporaryObject) {
+    sim->answer<MMAddHostResp>(MM_ADD_HOST_REQ, [](MMAddHostResp& r, kxsim::SimDecoder&) { r.hostType = 2; });
+    char name[] = "newhost";
+    EXPECT_EQ(addAgent(4, 5, name), 0);
+    EXPECT_EQ(sim->last().type, MM_ADD_HOST_REQ);
+    EXPECT_STREQ(sim->last().as<MMAddHostReq>().hostName, "newhost");
+    EXPECT_EQ(sim->last().as<MMAddHostReq>().value, 5);
+
+    sim->replyServiceError(19, "in use");
+    EXPECT_EQ(deleteAgent(4, 5, name), -1);
+    EXPECT_EQ(sim->last().type, MM_DELETE_HOST_REQ);
+    // Each call built, attached and ended a session of its own.
+    EXPECT_EQ(sim->attaches().size(), 2u);
+    EXPECT_EQ(sim->disconnects(), 2);
+    EXPECT_EQ(deleteAgent(4, 5, nullptr), -1);
+    EXPECT_EQ(sim->requests().size(), 2u);
+}
+
+// ---- duplicate barcodes ----
+
+void answerDuplicates(kxsim::SimService& sim) {
+    sim.answer<MMGetDuplicateBarcodeListResp>(
+        MM_GET_DUPLICATE_BARCODE_LIST_REQ, [](MMGetDuplicateBarcodeListResp& r, kxsim::SimDecoder& d) {
+            MMDuplicateBarcodeInfo* e = d.array(&r.barcodes.items, 2);
+            r.barcodes.count = 2;
+            std::strcpy(e[0].barcode, "BC0001");
+            MMPCLInfo* loc = d.array(&e[0].locations.items, 2);
+            e[0].locations.count = 2;
+            std::strcpy(loc[1].text3, "slot 4");
+            loc[1].value = 4;
+            std::memset(e[1].barcode, 'B', sizeof(e[1].barcode));   // unterminated by the service
+        });
+}
+
+TEST_F(KXMMconfigHosts, DuplicateBarcodesAreCopiedWithTheirLocations) {
+    answerDuplicates(*sim);
+    KXMMconfig cfg(4);
+    MMDuplicateBarcodeInfo* list = nullptr;
+    int count = 0;
+    ASSERT_EQ(cfg.getDuplicateBarcodeList(list, count), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(list[0].barcode, "BC0001");
+    ASSERT_EQ(list[0].locations.count, 2u);
+    EXPECT_STREQ(list[0].locations.items[1].text3, "slot 4");
+    EXPECT_EQ(list[0].locations.items[1].value, 4);
+    EXPECT_EQ(list[1].locations.count, 0u);
+    EXPECT_EQ(list[1].locations.items, nullptr);
+    EXPECT_EQ(std::strlen(list[1].barcode), 255u);
+    EXPECT_EQ(sim->last().type, MM_GET_DUPLICATE_BARCODE_LIST_REQ);
+    EXPECT_EQ(cfg.deleteDuplicateBarcodeList(list), 0);
+    EXPECT_EQ(list, nullptr);
+    // Released: a second delete walks nothing.
+    EXPECT_EQ(cfg.deleteDuplicateBarcodeList(list), 0);
+}
+
+TEST_F(KXMMconfigHosts, NoDuplicateBarcodes) {
+    KXMMconfig cfg(4);
+    MMDuplicateBarcodeInfo* list = reinterpret_cast<MMDuplicateBarcodeInfo*>(&cfg);
+    EXPECT_EQ(cfg.deleteDuplicateBarcodeList(list), 0);   // new object: nothing to walk
+    EXPECT_EQ(list, reinterpret_cast<MMDuplicateBarcodeInfo*>(&cfg));
+    int count = 3;
+    ASSERT_EQ(cfg.getDuplicateBarcodeList(list, count), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(list, reinterpret_cast<MMDuplicateBarcodeInfo*>(&cfg));
+    EXPECT_EQ(cfg.deleteDuplicateBarcodeList(list), 0);
+    EXPECT_EQ(list, reinterpret_cast<MMDuplicateBarcodeInfo*>(&cfg));
+    MMDuplicateBarcodeInfo* none = nullptr;
+    EXPECT_EQ(cfg.deleteDuplicateBarcodeList(none), 0);
+}
+
+TEST_F(KXMMconfigHosts, DuplicateBarcodeFailures) {
+    answerDuplicates(*sim);
+    KXMMconfig cfg(4);
+    MMDuplicateBarcodeInfo* list = nullptr;
+    int count = 6;
+    sim->failSend(129);
+    EXPECT_EQ(cfg.getDuplicateBarcodeList(list, count), -1);
+    EXPECT_EQ(count, 6);
+
+    // The location array cannot be allocated: nothing is handed out and nothing leaks.
+    for (int nth : {1, 2}) {
+        kxsim::failArrayAllocation(nth);
+        EXPECT_EQ(cfg.getDuplicateBarcodeList(list, count), -1);
+        EXPECT_EQ(list, nullptr);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(cfg.deleteDuplicateBarcodeList(list), 0);
+    }
+    EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 2);
+
+    // A failed header check hands the entries out with their count.
+    sim->replyServiceError(2, "late");
+    EXPECT_EQ(cfg.getDuplicateBarcodeList(list, count), -1);
+    EXPECT_EQ(count, 2);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(cfg.deleteDuplicateBarcodeList(list), 0);
+}
+
+// ---- storage-policy pairs and cost categories ----
+
+void answerPairs(kxsim::SimService& sim) {
+    sim.answer<MMGetStoragePolicyPairResp>(
+        MM_GET_STORAGE_POLICY_PAIR_REQ, [](MMGetStoragePolicyPairResp& r, kxsim::SimDecoder& d) {
+            MMStoragePolicyPair* e = d.array(&r.pairs.items, 2);
+            r.pairs.count = 2;
+            e[0].firstId = 1;
+            e[0].secondId = 2;
+            d.text(&e[0].firstText, "policyA");
+            d.text(&e[0].secondText, "copy1");
+            e[0].value64 = 99;
+            d.text(&e[1].firstText, "");
+        });
+}
+
+TEST_F(KXMMconfigHosts, StoragePolicyPairsGetTextsOfTheirOwn) {
+    answerPairs(*sim);
+    KXMMconfig cfg(4);
+    MMStoragePolicyPair* list = nullptr;
+    int count = 0;
+    ASSERT_EQ(cfg.getStoragePolicPair(3, 4, list, count), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(list[0].firstId, 1);
+    EXPECT_EQ(list[0].secondId, 2);
+    EXPECT_STREQ(list[0].firstText, "policyA");
+    EXPECT_STREQ(list[0].secondText, "copy1");
+    EXPECT_EQ(list[0].value64, 0);
+    EXPECT_EQ(list[1].firstText, nullptr);   // empty in the answer
+    EXPECT_EQ(list[1].secondText, nullptr);  // absent in the answer
+    MMGetStoragePolicyPairReq sent = sim->last().as<MMGetStoragePolicyPairReq>();
+    EXPECT_EQ(sent.libraryId, 3);
+    EXPECT_EQ(sent.drivePoolId, 4);
+
+    // Deleting with a count of 0 releases nothing.
+    EXPECT_EQ(cfg.deleteStoragePolicPair(list, 0), 0);
+    EXPECT_NE(list, nullptr);
+    EXPECT_EQ(cfg.deleteStoragePolicPair(list, count), 0);
+    EXPECT_EQ(list, nullptr);
+}
+
+TEST_F(KXMMconfigHosts, StoragePolicyWrappersFillTheOtherIdWithMinusOne) {
+    KXMMconfig cfg(4);
+    MMStoragePolicyPair* list = nullptr;
+    int count = 0;
+    ASSERT_EQ(cfg.getStoragePolicPairForLib(5, list, count), 0);
+    EXPECT_EQ(sim->last().as<MMGetStoragePolicyPairReq>().libraryId, 5);
+    EXPECT_EQ(sim->last().as<MMGetStoragePolicyPairReq>().drivePoolId, -1);
+    ASSERT_EQ(cfg.getStoragePolicPairForDrivePool(7, list, count), 0);
+    EXPECT_EQ(sim->last().as<MMGetStoragePolicyPairReq>().libraryId, -1);
+    EXPECT_EQ(sim->last().as<MMGetStoragePolicyPairReq>().drivePoolId, 7);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(list, nullptr);
+}
+
+TEST_F(KXMMconfigHosts, StoragePolicyPairFailures) {
+    answerPairs(*sim);
+    KXMMconfig cfg(4);
+    MMStoragePolicyPair* list = nullptr;
+    int count = 0;
+    // The entry array, then the second text copy: nothing handed out and nothing leaks.
+    for (int nth : {1, 3}) {
+        kxsim::failArrayAllocation(nth);
+        EXPECT_EQ(cfg.getStoragePolicPair(1, 1, list, count), -1);
+        EXPECT_EQ(list, nullptr);
+        EXPECT_EQ(count, 0);
+    }
+    EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 2);
+
+    sim->replyServiceError(6, "denied");
+    EXPECT_EQ(cfg.getStoragePolicPair(1, 1, list, count), -1);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(lastErrorCode(cfg), 6);
+    cfg.deleteStoragePolicPair(list, count);
+}
+
+TEST_F(KXMMconfigHosts, DeleteCostCategoryReleasesTextsAndArray) {
+    KXMMconfig cfg(4);
+    MMCostCategoryInfo* list = new MMCostCategoryInfo[2];
+    list[0].firstText = new char[4]{"abc"};
+    list[0].secondText = new char[4]{"def"};
+    list[1].secondText = new char[2]{"x"};
+    cfg.deleteCostCategory(list, 2);
+    EXPECT_EQ(list, nullptr);
+    cfg.deleteCostCategory(list, 2);   // a null list releases nothing
+}
+
+// ---- LD configuration, disk-array vendors, configuration parameters, appliance type ----
+
+TEST_F(KXMMconfigHosts, InfoForLDConfigKeepsTheRecordForTheCaller) {
+    sim->inspect<MMGetInfoForLDConfig70Req>(MM_GET_INFO_FOR_LD_CONFIG_REQ,
+                                            [](const MMGetInfoForLDConfig70Req& q, kxsim::SimRequest& r) {
+                                                for (uint32_t i = 0; i < q.mediaAgents.count; ++i) {
+                                                    r.texts["name" + std::to_string(i)] = q.mediaAgents.items[i].name;
+                                                }
+                                            });
+    sim->answer<MMGetInfoForLDConfig70Resp>(MM_GET_INFO_FOR_LD_CONFIG_REQ,
+                                            [](MMGetInfoForLDConfig70Resp& r, kxsim::SimDecoder&) { r.body[0] = 'Q'; });
+    KXMMconfig cfg(4);
+    MMGetInfoForLDConfig70Resp resp;
+    scribble(resp);
+    ASSERT_EQ(cfg.getInfoForLDConfig({"ma1", "ma2"}, 9, resp), 0);
+    EXPECT_EQ(resp.body[0], 'Q');
+    EXPECT_EQ(resp.body[1], 0);
+    MMGetInfoForLDConfig70Req sent = sim->last().as<MMGetInfoForLDConfig70Req>();
+    EXPECT_EQ(sent.mediaAgents.count, 2u);
+    EXPECT_EQ(sent.value, 9);
+    EXPECT_EQ(sim->last().texts.at("name1"), "ma2");
+    EXPECT_FALSE(sim->last().lockHeld);
+    EXPECT_EQ(sim->outstanding(), 1);   // the caller holds it
+    cfg.freeMMGetInfoForLDConfig70Resp(resp);
+    EXPECT_EQ(sim->outstanding(), 0);
+
+    // No names: count 0 and a null array.
+    ASSERT_EQ(cfg.getInfoForLDConfig({}, 1, resp), 0);
+    sent = sim->last().as<MMGetInfoForLDConfig70Req>();
+    EXPECT_EQ(sent.mediaAgents.count, 0u);
+    EXPECT_EQ(sent.mediaAgents.items, nullptr);
+    cfg.freeMMGetInfoForLDConfig70Resp(resp);
+}
+
+TEST_F(KXMMconfigHosts, InfoForLDConfigReleasesAFailedAnswerItself) {
+    KXMMconfig cfg(4);
+    MMGetInfoForLDConfig70Resp resp;
+    sim->replyWithType(0x20000999);
+    EXPECT_EQ(cfg.getInfoForLDConfig({"ma1"}, 1, resp), -1);
+    EXPECT_EQ(lastErrorCode(cfg), MM_ERR_WRONG_REPLY);
+    EXPECT_EQ(sim->outstanding(), 0);
+
+    // A name copy that cannot be made: nothing is sent.
+    size_t sent = sim->requests().size();
+    kxsim::failArrayAllocation(2);
+    EXPECT_EQ(cfg.getInfoForLDConfig({"ma1"}, 1, resp), -1);
+    EXPECT_EQ(sim->requests().size(), sent);
+    EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
+
+    // A service error: the record stays with the caller, who releases it.
+    sim->replyServiceError(3, "no LD");
+    EXPECT_EQ(cfg.getInfoForLDConfig({"ma1"}, 1, resp), -1);
+    EXPECT_EQ(lastErrorCode(cfg), 3);
+    cfg.freeMMGetInfoForLDConfig70Resp(resp);
+}
+
+TEST_F(KXMMconfigHosts, KeptRecordIsReleasedEvenAfterALaterWrongReply) {
+    KXMMconfig cfg(4);
+    MMGetInfoForLDConfig70Resp resp;
+    sim->replyServiceError(1, "kept text");
+    EXPECT_EQ(cfg.getInfoForLDConfig({}, 1, resp), -1);
+    // Another exchange on the session ends with a wrong reply before the caller gives the record back.
+    sim->replyWithType(0x20000999);
+    EXPECT_EQ(cfg.exitMLM(), -1);
+    EXPECT_EQ(lastErrorCode(cfg), MM_ERR_WRONG_REPLY);
+    EXPECT_EQ(sim->outstanding(), 1);
+    cfg.freeMMGetInfoForLDConfig70Resp(resp);
+}
+
+TEST_F(KXMMconfigHosts, MaxEntityIdIsCheckedAndReleased) {
+    sim->answer<MMGetMaxEntityIdForLDConfigResp>(
+        MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_REQ,
+        [](MMGetMaxEntityIdForLDConfigResp& r, kxsim::SimDecoder&) { r.body[4] = 0x21; });
+    KXMMconfig cfg(4);
+    MMGetMaxEntityIdForLDConfigResp resp;
+    ASSERT_EQ(cfg.getMaxEntityIdForLDConfig(17, resp), 0);
+    EXPECT_EQ(resp.body[4], 0x21);
+    EXPECT_EQ(sim->last().as<MMGetMaxEntityIdForLDConfigReq>().value, 17);
+    EXPECT_EQ(sim->outstanding(), 0);
+
+    // Failed exchanges keep their error and leave the record zeroed, also when a wrong reply had
+    // written into it.
+    for (int fault = 0; fault < 2; ++fault) {
+        if (fault == 0) {
+            sim->failSend(129);
+        } else {
+            sim->replyWithType(0x20000999);
+        }
+        resp.body[4] = 1;
+        EXPECT_EQ(cfg.getMaxEntityIdForLDConfig(17, resp), -1);
+        EXPECT_EQ(lastErrorCode(cfg), fault == 0 ? MM_ERR_SEND : MM_ERR_WRONG_REPLY);
+        EXPECT_EQ(resp.body[4], 0);
+        EXPECT_EQ(resp.hdr.magic, 0u);
+    }
+}
+
+TEST_F(KXMMconfigHosts, DiskArrayVendorsAreReleasedByTheFreeOperation) {
+    sim->answer<MMConfigGetDiskArrayVendorInfoResp>(
+        MM_GET_DISK_ARRAY_VENDOR_INFO_REQ, [](MMConfigGetDiskArrayVendorInfoResp& r, kxsim::SimDecoder& d) {
+            MMDiskArrayVendorInfo* e = d.array(&r.vendors.items, 2);
+            r.vendors.count = 2;
+            std::strcpy(e[0].vendorData, "vendorA");
+            d.text(&e[0].extraData, "details");
+        });
+    KXMMconfig cfg(4);
+    MMConfigGetDiskArrayVendorInfoResp resp;
+    ASSERT_EQ(cfg.getDiskArrayVendorInfo(resp), 0);
+    ASSERT_EQ(resp.vendors.count, 2u);
+    EXPECT_STREQ(resp.vendors.items[0].vendorData, "vendorA");
+    EXPECT_STREQ(resp.vendors.items[0].extraData, "details");
+    EXPECT_EQ(sim->outstanding(), 1);
+    cfg.freeMMGetDiskArrayVendorInfo(resp);
+    EXPECT_EQ(resp.vendors.items, nullptr);
+    EXPECT_EQ(resp.vendors.count, 0u);
+    EXPECT_EQ(sim->outstanding(), 0);
+
+    // No vendors: the record still goes back to the transport.
+    sim->answer<MMConfigGetDiskArrayVendorInfoResp>(MM_GET_DISK_ARRAY_VENDOR_INFO_REQ);
+    sim->replyServiceError(5, "none");
+    EXPECT_EQ(cfg.getDiskArrayVendorInfo(resp), -1);
+    EXPECT_EQ(sim->outstanding(), 1);
+    cfg.freeMMGetDiskArrayVendorInfo(resp);
+    EXPECT_EQ(sim->outstanding(), 0);
+}
+
+TEST_F(KXMMconfigHosts, ConfigsParamIsCopiedInEveryCase) {
+    sim->answer<MMGetMMConfigsParamResp>(MM_GET_MM_CONFIGS_PARAM_REQ,
+                                         [](MMGetMMConfigsParamResp& r, kxsim::SimDecoder&) {
+                                             std::strcpy(r.param.name, "MaxStreams");
+                                             r.param.values[6] = 250;
+                                         });
+    KXMMconfig cfg(4);
+    MMConfigsParam param;
+    std::string longName(300, 'p');
+    ASSERT_EQ(cfg.getMMConfigsParam(longName.c_str(), param), 0);
+    EXPECT_STREQ(param.name, "MaxStreams");
+    EXPECT_EQ(param.values[6], 250);
+    MMGetMMConfigsParamReq sent = sim->last().as<MMGetMMConfigsParamReq>();
+    EXPECT_EQ(std::string(sent.name), longName.substr(0, 255));
+    EXPECT_EQ(sent.value1, 0);
+    EXPECT_EQ(sent.value2, 0);
+    EXPECT_EQ(sim->outstanding(), 0);
+
+    // A service error: the values still reach the caller.
+    sim->replyServiceError(11, "unknown parameter");
+    EXPECT_EQ(cfg.getMMConfigsParam("x", param), -1);
+    EXPECT_EQ(param.values[6], 250);
+    EXPECT_EQ(lastErrorCode(cfg), 11);
+
+    // A failed exchange gives zeros and keeps the exchange's error.
+    sim->replyFromSubsystem(0x30000000);
+    EXPECT_EQ(cfg.getMMConfigsParam("x", param), -1);
+    EXPECT_EQ(param.values[6], 0);
+    EXPECT_STREQ(param.name, "");
+    EXPECT_EQ(lastErrorCode(cfg), MM_ERR_WRONG_REPLY);
+
+    size_t count = sim->requests().size();
+    param.values[0] = 3;
+    EXPECT_EQ(cfg.getMMConfigsParam(nullptr, param), -1);
+    EXPECT_EQ(param.values[0], 0);
+    EXPECT_EQ(sim->requests().size(), count);
+}
+
+TEST_F(KXMMconfigHosts, LookupsTakeTheCentralServerShortCut) {
+    KXMMconfig cfg(1);
+    cfg.setLastError(44, "before");
+    MMGetInfoForLDConfig70Resp ld;
+    scribble(ld);
+    EXPECT_EQ(cfg.getInfoForLDConfig({"ma1"}, 1, ld), 0);
+    EXPECT_EQ(ld.body[10], 0);
+    MMGetMaxEntityIdForLDConfigResp maxId;
+    scribble(maxId);
+    EXPECT_EQ(cfg.getMaxEntityIdForLDConfig(1, maxId), 0);
+    EXPECT_EQ(maxId.body[0], 0);
+    MMConfigGetDiskArrayVendorInfoResp vendors;
+    scribble(vendors);
+    EXPECT_EQ(cfg.getDiskArrayVendorInfo(vendors), 0);
+    EXPECT_EQ(vendors.vendors.items, nullptr);
+    MMConfigsParam param;
+    param.values[2] = 8;
+    EXPECT_EQ(cfg.getMMConfigsParam("p", param), 0);
+    EXPECT_EQ(param.values[2], 0);
+    cfg.freeMMGetInfoForLDConfig70Resp(ld);
+    cfg.freeMMGetDiskArrayVendorInfo(vendors);
+    EXPECT_TRUE(sim->requests().empty());
+    EXPECT_EQ(sim->releases(), 0);
+    EXPECT_EQ(lastErrorCode(cfg), 44);
+}
+
+TEST_F(KXMMconfigHosts, ScaleOutApplianceTypeIsOneWay) {
+    KXMMconfig cfg(4);
+    ASSERT_EQ(cfg.setScaleOutAppliaceType(std::string(2000, 'm'), 3), 0);
+    EXPECT_EQ(sim->last().type, MM_SET_SCALE_OUT_APPLIANCE_TYPE);
+    EXPECT_FALSE(sim->last().lockHeld);
+    MMSetScaleOutApplianceTypeReq sent = sim->last().as<MMSetScaleOutApplianceTypeReq>();
+    EXPECT_EQ(sent.hdr.magic, MMS2MAGIC);
+    EXPECT_EQ(std::string(sent.machineName), std::string(1023, 'm'));
+    EXPECT_EQ(sent.applianceType, 3);
+    EXPECT_EQ(sim->receives(), 0);
+
+    // Not a lookup: the central server sends it too.
+    KXMMconfig central(1);
+    onCentralServer();
+    EXPECT_EQ(central.setScaleOutAppliaceType("m", 1), 0);
+    EXPECT_EQ(sim->count(MM_SET_SCALE_OUT_APPLIANCE_TYPE), 2u);
+}
+
+}  // namespace

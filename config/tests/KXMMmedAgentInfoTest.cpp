@@ -1,0 +1,606 @@
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "config/KXMMmedAgentInfo.h"
+#include "config/SafeDelete.h"
+#include "sim/testing/KxTestFixture.h"
+
+namespace {
+
+constexpr unsigned long GET_INFO_REQ = 0x20000033;
+constexpr unsigned long UNINSTALL_REQ = 0x20000035;
+constexpr unsigned long INSTALL_REQ = 0x200000bd;
+constexpr unsigned long OS_ID_REQ = 0x200001ae;
+constexpr unsigned long UPDATE_INFO_REQ = 0x200001d6;
+constexpr unsigned long SET_INDEX_CACHE_REQ = 0x2000029f;
+constexpr unsigned long ATTRIBUTE_REQ = 0x200002ea;
+constexpr unsigned long DETECT_DRIVES_REQ = 0x20000364;
+constexpr unsigned long OS_SCAN_ANSWER = 0x20000391;
+constexpr unsigned long OS_SCAN_REQ = 0x200003a4;
+constexpr unsigned long DETECT_DEVICE_REQ = 0x200003ef;
+constexpr unsigned long CORE_INFO_RESP = 0x2000041c;
+constexpr unsigned long HEALTH_REQ = 0x20000469;
+constexpr unsigned long DETAILS_REQ_TAG = 0x0a000099;  // namespace 10, message 0x99
+
+int lastErrorCode(KXMMbase& api) {
+    int code = 0;
+    api.GetErrorCode(code);
+    return code;
+}
+
+std::string lastErrorText(KXMMbase& api) {
+    int code = 0;
+    char text[2048];
+    api.GetLastError(code, text, sizeof(text));
+    return text;
+}
+
+}  // namespace
+
+class MedAgent : public KxTest {
+protected:
+    // Captures the heap text a request points to while it is still valid.
+    template <class Req>
+    void captureText(unsigned long type, char* Req::*field) {
+        sim->inspect<Req>(type, [field](const Req& q, kxsim::SimRequest& r) {
+            r.texts["name"] = q.*field ? q.*field : "<null>";
+        });
+    }
+    std::string sentText(unsigned long type) const { return sim->lastOf(type)->texts.at("name"); }
+
+    void answerRecord(int status = 1) {
+        sim->answer<MMGetMedAgentInfoResp>(GET_INFO_REQ, [status](MMGetMedAgentInfoResp& r, kxsim::SimDecoder&) {
+            r.numLibraries = 3;
+            r.status = status;
+            r.softState = 4;
+            r.hostType = 5;
+            r.hostAttribute = 0x40;
+            r.clientId = 77;
+            r.indexCache.value = 9;
+            std::strcpy(r.indexCache.text3, "cache-path");
+        });
+    }
+};
+
+// ---------------------------------------------------------------------------------------------------
+// The media agent's record
+
+TEST_F(MedAgent, RecordIsLoadedOnceAndServedByTheGetters) {
+    answerRecord();
+    captureText<MMGetMedAgentInfoReq>(GET_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
+    KXMMmedAgentInfo ma("ma01", 4);
+    EXPECT_EQ(ma.getHostClientId(), 77);
+    EXPECT_EQ(ma.getNumLibraries(), 3);
+    EXPECT_STREQ(ma.getStatus(), "Online");
+    EXPECT_EQ(ma.getSoftstate(), 4);
+    EXPECT_EQ(ma.getHostType(), 5);
+    EXPECT_EQ(ma.getHostAttribute(), 0x40);
+    IndexCacheInfo cache{};
+    EXPECT_EQ(ma.getIndexCacheInfo(cache), 0);
+    EXPECT_EQ(cache.value, 9);
+    EXPECT_STREQ(cache.text3, "cache-path");
+
+    ASSERT_EQ(sim->count(GET_INFO_REQ), 1u);
+    const auto& sent = *sim->lastOf(GET_INFO_REQ);
+    EXPECT_EQ(sent.as<MMGetMedAgentInfoReq>().clientId, -1);
+    EXPECT_EQ(sent.header().magic, MMS2MAGIC);
+    EXPECT_FALSE(sent.lockHeld);
+    EXPECT_EQ(sentText(GET_INFO_REQ), "ma01");
+
+    // Asked again explicitly, the record is refreshed.
+    EXPECT_EQ(ma.getMediaAgentInfo(), 0);
+    EXPECT_EQ(sim->count(GET_INFO_REQ), 2u);
+}
+
+TEST_F(MedAgent, StatusTextsFollowTheStatus) {
+    answerRecord(0);
+    KXMMmedAgentInfo ma("ma01", 4);
+    EXPECT_STREQ(ma.getStatus(), "Offline");
+}
+
+TEST_F(MedAgent, ConstructorsSetNameAndClientId) {
+    answerRecord();
+    captureText<MMGetMedAgentInfoReq>(GET_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
+    KXMMbase owner(4);
+    struct Case {
+        const char* what;
+        std::unique_ptr<KXMMmedAgentInfo> ma;
+        const char* name;
+        int clientId;
+    };
+    Case cases[] = {
+        {"borrowed session", std::make_unique<KXMMmedAgentInfo>("ma01", owner.getMLMMsgInstance()), "ma01", -1},
+        {"client id given, null name", std::make_unique<KXMMmedAgentInfo>(17, nullptr, 4), "<null>", 17},
+        {"context id", std::make_unique<KXMMmedAgentInfo>("ma02", 4, 99), "ma02", -1},
+        {"platform type only", std::make_unique<KXMMmedAgentInfo>(4), "<null>", -1},
+        {"empty name", std::make_unique<KXMMmedAgentInfo>("", 4), "<null>", -1},
+    };
+    for (Case& c : cases) {
+        EXPECT_EQ(c.ma->getMediaAgentInfo(), 0) << c.what;
+        EXPECT_EQ(sim->last().as<MMGetMedAgentInfoReq>().clientId, c.clientId) << c.what;
+        EXPECT_EQ(sentText(GET_INFO_REQ), c.name) << c.what;
+    }
+    EXPECT_EQ(cases[2].ma->getMLMMsgInstance()->getContextID(), 99);
+}
+
+TEST_F(MedAgent, OverlongNameIsCutTo1023Characters) {
+    answerRecord();
+    captureText<MMGetMedAgentInfoReq>(GET_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
+    std::string longName(1500, 'n');
+    KXMMmedAgentInfo ma(longName.c_str(), 4);
+    ASSERT_EQ(ma.getMediaAgentInfo(), 0);
+    EXPECT_EQ(sentText(GET_INFO_REQ), std::string(1023, 'n'));
+    ma.setMediaAgentName(std::string(2000, 'm').c_str());
+    ASSERT_EQ(ma.getMediaAgentInfo(), 0);
+    EXPECT_EQ(sentText(GET_INFO_REQ), std::string(1023, 'm'));
+}
+
+TEST_F(MedAgent, CentralServerStillAsksTheService) {
+    onCentralServer();
+    answerRecord();
+    KXMMmedAgentInfo ma("ma01", 1);
+    EXPECT_EQ(ma.getHostClientId(), 77);
+    EXPECT_EQ(sim->count(GET_INFO_REQ), 1u);
+}
+
+TEST_F(MedAgent, ServiceErrorLeavesRecordUnloadedAndNextGetterRetries) {
+    answerRecord();
+    KXMMmedAgentInfo ma("ma01", 4);
+    sim->replyServiceError(42, "no such media agent");
+    EXPECT_EQ(ma.getNumLibraries(), -1);
+    EXPECT_EQ(lastErrorCode(ma), 42);
+    EXPECT_EQ(lastErrorText(ma), "no such media agent");
+    EXPECT_EQ(ma.getNumLibraries(), 3);
+    EXPECT_EQ(sim->count(GET_INFO_REQ), 2u);
+}
+
+TEST_F(MedAgent, FailedLoadGivesEveryFailureValue) {
+    KXMMmedAgentInfo ma("ma01", 4);
+    IndexCacheInfo cache{};
+    cache.value = 5;
+    sim->failReceive(129, 7);
+    EXPECT_EQ(ma.getNumLibraries(), -1);
+    EXPECT_STREQ(ma.getStatus(), "Unknown");
+    EXPECT_EQ(ma.getSoftstate(), 0);
+    EXPECT_EQ(ma.getHostType(), -1);
+    EXPECT_EQ(ma.getHostAttribute(), -1);
+    EXPECT_EQ(ma.getHostClientId(), -1);
+    EXPECT_EQ(ma.getIndexCacheInfo(cache), -1);
+    EXPECT_EQ(cache.value, 5);
+    EXPECT_EQ(lastErrorCode(ma), 652);
+}
+
+TEST_F(MedAgent, NameCopyFailureSendsNothing) {
+    KXMMmedAgentInfo ma("ma01", 4);
+    kxsim::failArrayAllocation();
+    EXPECT_EQ(ma.getMediaAgentInfo(), -1);
+    EXPECT_TRUE(sim->requests().empty());
+    EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
+}
+
+TEST_F(MedAgent, CoreOnlyMediaAgentAnswersForItselfWhenCrcIsOn) {
+    struct Case {
+        bool core;
+        bool full;
+        int crc;  // -1: the value is absent
+        bool asksService;
+    } cases[] = {
+        {true, false, -1, false}, {true, false, 5, false}, {true, false, 0, true},
+        {true, true, -1, true},   {false, false, -1, true}, {false, true, 1, true},
+    };
+    answerRecord();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "core " << c.core << " full " << c.full << " crc " << c.crc);
+        kxResetProfile();
+        kxProfile().coreMAInstalled = c.core;
+        kxProfile().fullMAInstalled = c.full;
+        if (c.crc >= 0) {
+            setRegistry("StorageAcceleratorEnableCRC", c.crc, "MediaAgent");
+        }
+        sim->clearRecords();
+        KXMMmedAgentInfo ma("ma01", 4);
+        EXPECT_EQ(ma.getMediaAgentInfo(), 0);
+        EXPECT_EQ(sim->requests().size(), c.asksService ? 1u : 0u);
+        if (!c.asksService) {
+            EXPECT_EQ(ma.getHostAttribute(), 0x300);
+            EXPECT_STREQ(ma.getStatus(), "Offline");
+            EXPECT_EQ(ma.getNumLibraries(), -1);
+            EXPECT_EQ(ma.getHostType(), -1);
+            EXPECT_EQ(ma.getHostClientId(), -1);
+            EXPECT_TRUE(sim->requests().empty());
+        }
+    }
+}
+
+TEST_F(MedAgent, SetMediaAgentNameForgetsTheRecord) {
+    answerRecord();
+    captureText<MMGetMedAgentInfoReq>(GET_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
+    KXMMmedAgentInfo ma(17, const_cast<char*>("ma01"), 4);
+    ASSERT_EQ(ma.getHostClientId(), 77);
+    ma.setMediaAgentName("ma02");
+    EXPECT_EQ(ma.getHostType(), 5);  // loaded again
+    EXPECT_EQ(sim->count(GET_INFO_REQ), 2u);
+    EXPECT_EQ(sim->last().as<MMGetMedAgentInfoReq>().clientId, -1);
+    EXPECT_EQ(sentText(GET_INFO_REQ), "ma02");
+
+    // On a core-only machine nothing is fetched: the reset values show.
+    kxProfile().coreMAInstalled = true;
+    ma.setMediaAgentName(nullptr);
+    EXPECT_EQ(ma.getHostType(), 0);
+    EXPECT_EQ(ma.getHostClientId(), -1);
+    EXPECT_EQ(ma.getHostAttribute(), 0x300);
+    EXPECT_EQ(sim->count(GET_INFO_REQ), 2u);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Library install and uninstall
+
+TEST_F(MedAgent, InstallLibraryCopiesParametersBoundedAndResultBeforeCheck) {
+    sim->answer<MMInstallLibrary2Resp>(INSTALL_REQ, [](MMInstallLibrary2Resp& r, kxsim::SimDecoder&) {
+        r.value1 = 11;
+        r.value2 = 12;
+        std::strcpy(r.text1, "library");
+        std::memset(r.text2, 'c', sizeof(r.text2));  // unterminated in the answer
+    });
+    MMLibraryParams2 params;
+    params.field1 = 1;
+    std::strcpy(params.field2, "name");
+    std::memset(params.field4, 'x', sizeof(params.field4));  // fills the field, no terminator
+    params.field13 = 7;
+    params.field16 = 16;
+    std::strcpy(params.field17, "guid");
+    params.field24 = 24;  // not passed on
+    params.field25 = 25;
+    std::strcpy(params.field26, "last");
+    MMInstallLibResponse_t result{};
+    KXMMmedAgentInfo ma("ma01", 4);
+    sim->replyServiceError(7, "install failed");
+    EXPECT_EQ(ma.installLibrary2(&params, result), -1);
+    EXPECT_EQ(lastErrorCode(ma), 7);
+    EXPECT_EQ(result.value1, 11);
+    EXPECT_EQ(result.value2, 12);
+    EXPECT_STREQ(result.text1, "library");
+    EXPECT_EQ(std::string(result.text2), std::string(143, 'c'));
+
+    auto sent = sim->last().as<MMInstallLibrary2Req>();
+    EXPECT_EQ(sim->last().type, INSTALL_REQ);
+    EXPECT_EQ(sent.params.field1, 1);
+    EXPECT_STREQ(sent.params.field2, "name");
+    EXPECT_EQ(std::string(sent.params.field4), std::string(15, 'x'));
+    EXPECT_EQ(sent.params.field13, 7);
+    EXPECT_EQ(sent.params.field16, 16);
+    EXPECT_STREQ(sent.params.field17, "guid");
+    EXPECT_EQ(sent.params.field24, 0);
+    EXPECT_EQ(sent.params.field25, 25);
+    EXPECT_STREQ(sent.params.field26, "last");
+
+    EXPECT_EQ(ma.installLibrary2(&params, result), 0);
+}
+
+TEST_F(MedAgent, InstallLibraryWithoutParametersSendsNothing) {
+    MMInstallLibResponse_t result{};
+    KXMMmedAgentInfo ma("ma01", 4);
+    EXPECT_EQ(ma.installLibrary2(nullptr, result), -1);
+    EXPECT_TRUE(sim->requests().empty());
+}
+
+TEST_F(MedAgent, UninstallLibrarySendsIdAndText) {
+    captureText<MMUninstallLibraryReq>(UNINSTALL_REQ, &MMUninstallLibraryReq::name);
+    KXMMmedAgentInfo ma("ma01", 4);
+    EXPECT_EQ(ma.uninstallLibrary(8, "lib8"), 0);
+    EXPECT_EQ(sim->last().as<MMUninstallLibraryReq>().id, 8);
+    EXPECT_EQ(sentText(UNINSTALL_REQ), "lib8");
+    EXPECT_EQ(ma.uninstallLibrary(9, nullptr), 0);
+    EXPECT_EQ(sentText(UNINSTALL_REQ), "<null>");
+
+    sim->replyServiceError(3, "busy");
+    EXPECT_EQ(ma.uninstallLibrary(9, "lib9"), -1);
+
+    kxsim::failArrayAllocation();
+    EXPECT_EQ(ma.uninstallLibrary(10, "lib10"), -1);
+    EXPECT_EQ(sim->count(UNINSTALL_REQ), 3u);
+    EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Enabling, identification, index cache
+
+TEST_F(MedAgent, NameIsSentOnlyWithoutAClientId) {
+    captureText<MMUpdateMediaAgentInfoReq>(UPDATE_INFO_REQ, &MMUpdateMediaAgentInfoReq::mediaAgentName);
+    KXMMmedAgentInfo byName("ma01", 4);
+    KXMMmedAgentInfo byId(17, const_cast<char*>("ma17"), 4);
+    IndexCacheInfo cache{};
+    cache.value = 3;
+    std::strcpy(cache.text1, "c1");
+
+    EXPECT_EQ(byName.enableMediaAgent(), 0);
+    auto sent = sim->last().as<MMUpdateMediaAgentInfoReq>();
+    EXPECT_EQ(sent.clientId, -1);
+    EXPECT_EQ(sent.enabled, 1);
+    EXPECT_EQ(sentText(UPDATE_INFO_REQ), "ma01");
+    EXPECT_EQ(byName.setIndexCacheInfo(cache), 0);
+    EXPECT_STREQ(sim->last().as<MMSetIndexCacheInfoReq>().mediaAgentName, "ma01");
+
+    EXPECT_EQ(byId.disableMediaAgent(), 0);
+    sent = sim->last().as<MMUpdateMediaAgentInfoReq>();
+    EXPECT_EQ(sent.clientId, 17);
+    EXPECT_EQ(sent.enabled, 0);
+    EXPECT_EQ(sentText(UPDATE_INFO_REQ), "<null>");
+    EXPECT_EQ(byId.setIndexCacheInfo(cache), 0);
+    auto cacheReq = sim->last().as<MMSetIndexCacheInfoReq>();
+    EXPECT_EQ(sim->last().type, SET_INDEX_CACHE_REQ);
+    EXPECT_EQ(cacheReq.clientId, 17);
+    EXPECT_STREQ(cacheReq.mediaAgentName, "");
+    EXPECT_EQ(cacheReq.indexCache.value, 3);
+    EXPECT_STREQ(cacheReq.indexCache.text1, "c1");
+}
+
+TEST_F(MedAgent, EnableAndIndexCacheReportServiceErrors) {
+    KXMMmedAgentInfo ma("ma01", 4);
+    IndexCacheInfo cache{};
+    sim->replyServiceError(9, "denied");
+    EXPECT_EQ(ma.updateMediaAgentInfo(1), -1);
+    sim->replyServiceError(9, "denied");
+    EXPECT_EQ(ma.setIndexCacheInfo(cache), -1);
+    EXPECT_EQ(lastErrorCode(ma), 9);
+}
+
+TEST_F(MedAgent, SystemOsIdIsWidenedWithSignAndCopiedBeforeCheck) {
+    captureText<MMGetMediaAgentPlatformReq>(OS_ID_REQ, &MMGetMediaAgentPlatformReq::mediaAgentName);
+    sim->answer<MMGetMediaAgentPlatformResp>(OS_ID_REQ, [](MMGetMediaAgentPlatformResp& r, kxsim::SimDecoder&) {
+        r.osId1 = -2;
+        r.osId2 = 6;
+    });
+    KXMMmedAgentInfo ma(4);  // no name: an empty one is sent
+    unsigned long a = 1, b = 1;
+    EXPECT_EQ(ma.getSystemOSId(a, b), 0);
+    EXPECT_EQ(a, static_cast<unsigned long>(-2L));
+    EXPECT_EQ(b, 6u);
+    EXPECT_EQ(sentText(OS_ID_REQ), "");
+    EXPECT_EQ(sim->last().as<MMGetMediaAgentPlatformReq>().clientId, -1);
+
+    sim->replyServiceError(4, "unknown");
+    a = b = 1;
+    EXPECT_EQ(ma.getSystemOSId(a, b), -1);
+    EXPECT_EQ(b, 6u);
+
+    sim->failSend(129);
+    EXPECT_EQ(ma.getSystemOSId(a, b), -1);
+    EXPECT_EQ(a, 0u);
+    EXPECT_EQ(b, 0u);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Attributes
+
+TEST_F(MedAgent, FlagSettersSendTheirMasks) {
+    KXMMmedAgentInfo ma(17, const_cast<char*>("ma17"), 4);
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        int set, clear, value;
+    } cases[] = {
+        {"auto scan on", [&] { return ma.setMediaAgentAutoScan(true, 5); }, 0x1, 0, 5},
+        {"auto scan off", [&] { return ma.setMediaAgentAutoScan(false, -3); }, 0, 0x1, -1},
+        {"native driver off", [&] { return ma.setMediaAgentUseNativeDriver(false); }, 0, 0x2, -1},
+        {"native driver on", [&] { return ma.setMediaAgentUseNativeDriver(true); }, 0x2, 0, -1},
+        {"inaccessible on", [&] { return ma.setMediaAgentMarkDriveInaccessibleOnError(true); }, 0x4, 0, -1},
+        {"worm off", [&] { return ma.setMediaAgentAutoDetectWORMMedia(false); }, 0, 0x8, -1},
+        {"plain update", [&] { return ma.updateMediaAgentAttribute(-7); }, 0, 0x8, -1},
+    };
+    for (Case& c : cases) {
+        EXPECT_EQ(c.call(), 0) << c.what;
+        auto sent = sim->last().as<MMUpdateMediaAgentAttributeReq>();
+        EXPECT_EQ(sim->last().type, ATTRIBUTE_REQ) << c.what;
+        EXPECT_EQ(sent.clientId, 17) << c.what;
+        EXPECT_EQ(sent.attributeSet, c.set) << c.what;
+        EXPECT_EQ(sent.attributeClear, c.clear) << c.what;
+        EXPECT_EQ(sent.value, c.value) << c.what;
+    }
+}
+
+TEST_F(MedAgent, LibraryServerTakesTheGivenClientId) {
+    KXMMmedAgentInfo ma("ma01", 4);
+    EXPECT_EQ(ma.setMediaAgentAsLibraryServer(42, true), 0);
+    auto sent = sim->last().as<MMUpdateMediaAgentAttributeReq>();
+    EXPECT_EQ(sent.clientId, 42);
+    EXPECT_EQ(sent.attributeSet, 0x1000);
+    EXPECT_EQ(sent.attributeClear, 0);
+    EXPECT_EQ(sent.value, -1);
+    // Kept by the object: later requests identify the media agent by it.
+    EXPECT_EQ(ma.enableMediaAgent(), 0);
+    EXPECT_EQ(sim->last().as<MMUpdateMediaAgentInfoReq>().clientId, 42);
+
+    sim->replyServiceError(2, "refused");
+    EXPECT_EQ(ma.setMediaAgentAsLibraryServer(43, false), -1);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Drive and device detection
+
+TEST_F(MedAgent, DetectionRefusesMissingHost) {
+    KXMMmedAgentInfo ma("ma01", 4);
+    EXPECT_EQ(ma.detectStdAlnDrives(0, nullptr), -1);
+    EXPECT_EQ(ma.PerformOSScanForNewDevices(-1, nullptr), -1);
+    EXPECT_TRUE(KxLogCapture::contains("No Host Id or Name provided"));
+    EXPECT_EQ(ma.detectDeviceOnMA(0), -1);
+    EXPECT_TRUE(KxLogCapture::contains("No Host Id provided"));
+    EXPECT_TRUE(sim->requests().empty());
+    EXPECT_EQ(lastErrorCode(ma), 0);
+}
+
+TEST_F(MedAgent, DetectionSendsHostIdAndBoundedName) {
+    KXMMmedAgentInfo ma("ma01", 4);
+    EXPECT_EQ(ma.detectStdAlnDrives(5, nullptr), 0);
+    auto sent = sim->last().as<MMDetectStdAlnDrivesReq>();
+    EXPECT_EQ(sim->last().type, DETECT_DRIVES_REQ);
+    EXPECT_EQ(sent.hostId, 5);
+    EXPECT_STREQ(sent.hostName, "");
+    std::string longName(1100, 'h');
+    EXPECT_EQ(ma.detectStdAlnDrives(0, longName.c_str()), 0);
+    EXPECT_EQ(std::string(sim->last().as<MMDetectStdAlnDrivesReq>().hostName), std::string(1023, 'h'));
+
+    EXPECT_EQ(ma.detectDeviceOnMA(6), 0);
+    EXPECT_EQ(sim->last().type, DETECT_DEVICE_REQ);
+    EXPECT_EQ(sim->last().as<MMDetectDeviceOnMAReq>().hostId, 6);
+
+    sim->replyServiceError(8, "no drives");
+    EXPECT_EQ(ma.detectStdAlnDrives(5, "host5"), -1);
+    sim->replyServiceError(8, "no devices");
+    EXPECT_EQ(ma.detectDeviceOnMA(6), -1);
+    EXPECT_EQ(lastErrorCode(ma), 8);
+}
+
+TEST_F(MedAgent, OsScanIsOneWayAndItsAnswerIsSentUnderTheLock) {
+    KXMMmedAgentInfo ma("ma01", 4);
+    EXPECT_EQ(ma.PerformOSScanForNewDevices(0, "host9"), 0);
+    const auto& scan = sim->last();
+    EXPECT_EQ(scan.type, OS_SCAN_REQ);
+    EXPECT_EQ(scan.bytes.size(), 1072u);
+    EXPECT_EQ(scan.header().magic, MMS2MAGIC);
+    EXPECT_FALSE(scan.lockHeld);
+    EXPECT_STREQ(scan.as<MMPerformOSScanForNewDevicesReq>().hostName, "host9");
+    EXPECT_EQ(sim->receives(), 0);
+
+    EXPECT_EQ(ma.PerformOSScanForNewDevicesResponse(static_cast<MmStatus>(3)), 0);
+    const auto& answer = sim->last();
+    EXPECT_EQ(answer.type, OS_SCAN_ANSWER);
+    EXPECT_EQ(answer.bytes.size(), 48u);
+    EXPECT_TRUE(answer.lockHeld);
+    EXPECT_EQ(answer.as<MMPerformOSScanForNewDevicesResp>().status, 3);
+    EXPECT_EQ(std::string(answer.bytes.data(), 32), std::string(32, '\0'));
+    EXPECT_FALSE(ma.getMLMMsgInstance()->isSessionLocked());
+
+    sim->failSend(129);
+    EXPECT_EQ(ma.PerformOSScanForNewDevicesResponse(static_cast<MmStatus>(0)), -1);
+    EXPECT_FALSE(ma.getMLMMsgInstance()->isSessionLocked());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Search-server reports
+
+TEST_F(MedAgent, CoreInfoVersionsShareOneAnswerAndRefuseMissingIds) {
+    for (unsigned long type : {0x2000041bUL, 0x200004bbUL, 0x200004f5UL}) {
+        sim->answer<MMUpdateMASearchServerCoreInfoResp>(type, {}, CORE_INFO_RESP);
+    }
+    KXMMmedAgentInfo ma("ma01", 4);
+    SearchServerCoreCollectionInfo v1;
+    v1.coreId = 2;
+    v1.values64[4] = 0x1122334455667788LL;
+    v1.value64 = -9;
+    SearchServerCoreCollectionInfoV2 v2;
+    v2.clientId = 3;
+    v2.values64[6] = 70;
+    SearchServerCoreCollectionInfoV3 v3;
+    v3.coreId = 4;
+    v3.value64b = 99;
+
+    EXPECT_EQ(ma.updateSearchServerCoreInfo(v1), 0);
+    auto s1 = sim->last().as<MMUpdateMASearchServerCoreInfoReq>();
+    EXPECT_EQ(sim->last().type, 0x2000041bUL);
+    EXPECT_EQ(s1.info.coreId, 2);
+    EXPECT_EQ(s1.info.values64[4], 0x1122334455667788LL);
+    EXPECT_EQ(s1.info.value64, -9);
+    EXPECT_EQ(ma.updateSearchServerCoreInfoV2(v2), 0);
+    EXPECT_EQ(sim->last().as<MMUpdateMASearchServerCoreInfoV2Req>().info.values64[6], 70);
+    EXPECT_EQ(ma.updateSearchServerCoreInfoV3(v3), 0);
+    EXPECT_EQ(sim->last().as<MMUpdateMASearchServerCoreInfoV3Req>().info.value64b, 99);
+    EXPECT_EQ(sim->requests().size(), 3u);
+
+    v1.coreId = 0;
+    v2.clientId = -1;
+    v3.coreId = 0;
+    EXPECT_EQ(ma.updateSearchServerCoreInfo(v1), -1);
+    EXPECT_EQ(ma.updateSearchServerCoreInfoV2(v2), -1);
+    EXPECT_EQ(ma.updateSearchServerCoreInfoV3(v3), -1);
+    EXPECT_EQ(sim->requests().size(), 3u);
+    EXPECT_TRUE(KxLogCapture::contains("No search server core Id or client Id provided."));
+
+    v3.clientId = 5;
+    sim->replyServiceError(12, "core");
+    EXPECT_EQ(ma.updateSearchServerCoreInfoV3(v3), -1);
+}
+
+TEST_F(MedAgent, HealthReportNeedsStats) {
+    KXMMmedAgentInfo ma("ma01", 4);
+    SearchServerHealthInfo health;
+    health.value2 = 7;
+    EXPECT_EQ(ma.updateSearchServerHealthInfo(health), -1);
+    EXPECT_TRUE(sim->requests().empty());
+    EXPECT_TRUE(KxLogCapture::contains("Search server stats list is empty.Not sending request to server"));
+
+    health.stats.count = 2;
+    EXPECT_EQ(ma.updateSearchServerHealthInfo(health), 0);
+    auto sent = sim->last().as<MMSearchServerHealthInfoReq>();
+    EXPECT_EQ(sim->last().type, HEALTH_REQ);
+    EXPECT_EQ(sent.info.stats.count, 2u);
+    EXPECT_EQ(sent.info.value2, 7);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The detail query over XML
+
+class MedAgentDetails : public KxTest {
+protected:
+    void SetUp() override {
+        KxTest::SetUp();
+        ma = std::make_unique<KXMMmedAgentInfo>("ma01", 4);
+        sim->answerXml(DETAILS_REQ_TAG, [this](const CNMessageBase& request) -> CNMessageBase* {
+            askedId = request.getint64(1, 0x0a4c8446, 0x253646);
+            if (!answer) {
+                return nullptr;
+            }
+            auto* reply = new CNMessageBase(10, replyNumber);
+            reply->setint64(1, 1, errorField, 0x0a440528, 0x9cb015);
+            reply->setint64(2, 2, 9, 0x0a440528, 0x77141c);
+            return reply;
+        });
+    }
+    void TearDown() override {
+        ma.reset();
+        KxTest::TearDown();
+    }
+    std::unique_ptr<KXMMmedAgentInfo> ma;
+    bool answer = true;
+    int replyNumber = 0x440528;
+    long long errorField = 0;
+    long long askedId = 0;
+};
+
+TEST_F(MedAgentDetails, ValueIsReturnedWhenTheReplyReportsNoError) {
+    int value = -5;
+    EXPECT_EQ(ma->getMediaAgentDetails(31, value), 0);
+    EXPECT_EQ(value, 9);
+    EXPECT_EQ(askedId, 31);
+}
+
+TEST_F(MedAgentDetails, FailuresLeaveTheValueUntouched) {
+    struct Case {
+        const char* what;
+        bool answer;
+        int replyNumber;
+        long long errorField;
+    } cases[] = {
+        {"reply reports an error", true, 0x440528, 1},
+        {"reply with another tag", true, 0x440529, 0},
+        {"no reply", false, 0x440528, 0},
+    };
+    for (const Case& c : cases) {
+        answer = c.answer;
+        replyNumber = c.replyNumber;
+        errorField = c.errorField;
+        int value = -5;
+        EXPECT_EQ(ma->getMediaAgentDetails(31, value), -1) << c.what;
+        EXPECT_EQ(value, -5) << c.what;
+    }
+}
+
+TEST(SafeDeleteTest, DeletesAndClearsOnlyAMessage) {
+    CNMessageBase* message = new CNMessageBase(10, 1);
+    SafeDelete(message);
+    EXPECT_EQ(message, nullptr);
+    SafeDelete(message);
+    EXPECT_EQ(message, nullptr);
+}

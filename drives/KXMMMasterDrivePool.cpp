@@ -1,0 +1,116 @@
+#include "drives/KXMMMasterDrivePool.h"
+
+#include <new>
+
+#include "session/KXMMExchange.h"
+#include "session/MMErrorCodes.h"
+
+namespace {
+// The info and list reads: nothing is stamped or exchanged on the central server, and they fail there.
+constexpr ExchangeOptions kReadOptions{.shortCut = true, .stampOnShortCut = false, .failOnShortCut = true};
+}  // namespace
+
+KXMMMasterDrivePool::KXMMMasterDrivePool(int masterPoolId, int platformType)
+    : KXMMbase(platformType), m_masterPoolId(masterPoolId) {}
+
+KXMMMasterDrivePool::KXMMMasterDrivePool(const char* name, int platformType) : KXMMbase(platformType) {
+    copyField(m_masterPoolName, name);
+}
+
+KXMMMasterDrivePool::KXMMMasterDrivePool(int platformType) : KXMMbase(platformType) {}
+
+void KXMMMasterDrivePool::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long responseType) {
+    if (!isCentralServer() && m_session != nullptr) {
+        m_session->freeResponse(buffer, responseType);
+    }
+}
+
+int KXMMMasterDrivePool::getMasterDrivePoolInfo(MMMasterDrivePoolInfo& info, int masterPoolId) {
+    KXMMExchange<MMGetMasterDrivePoolInfoReq, MMGetMasterDrivePoolInfoResp> ex(
+        *this, MM_GET_MASTER_DRIVE_POOL_INFO_REQ, MM_GET_MASTER_DRIVE_POOL_INFO_RESP, kReadOptions);
+    ex.req.masterPoolId = masterPoolId;
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    // The record is the caller's even when the header then reports a service error.
+    info = ex.resp.info;
+    return ex.checkHeader();
+}
+
+MMMasterDrivePoolInfo* KXMMMasterDrivePool::getMasterDrivePoolList(int& count, int selector) {
+    count = 0;
+    KXMMExchange<MMGetMasterDrivePoolListReq, MMGetMasterDrivePoolListResp> ex(
+        *this, MM_GET_MASTER_DRIVE_POOL_LIST_REQ, MM_GET_MASTER_DRIVE_POOL_LIST_RESP, kReadOptions);
+    ex.req.selector = selector;
+    if (ex.exchange() != 0) {
+        return nullptr;
+    }
+    const int n = ex.resp.entries != nullptr ? ex.resp.count : 0;
+    if (n <= 0) {
+        return nullptr;
+    }
+    MMMasterDrivePoolInfo* list = new (std::nothrow) MMMasterDrivePoolInfo[n]();
+    if (list == nullptr) {
+        // Reported like an empty list (no event), but the last error tells the two apart.
+        setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
+        return nullptr;
+    }
+    for (int i = 0; i < n; ++i) {
+        list[i] = ex.resp.entries[i];
+    }
+    if (ex.checkHeader() != 0) {
+        delete[] list;
+        return nullptr;
+    }
+    count = n;
+    return list;
+}
+
+int KXMMMasterDrivePool::installMasterDrivePool(int value, char* name) {
+    if (name == nullptr) {
+        return -1;
+    }
+    KXMMExchange<MMInstallMasterDrivePoolReq, MMInstallMasterDrivePoolResp> ex(
+        *this, MM_INSTALL_MASTER_DRIVE_POOL_REQ, MM_INSTALL_MASTER_DRIVE_POOL_RESP);
+    copyField(ex.req.name, name);
+    ex.req.value = value;
+    ex.req.zero = 0;
+    ex.req.minusOne = -1;
+    if (ex.run() != 0) {
+        return -1;
+    }
+    // The caller's text holds 64 bytes: at most 63 characters of the stored name and the terminator.
+    copyField(*reinterpret_cast<char(*)[sizeof(ex.resp.name)]>(name), ex.resp.name);
+    return ex.resp.masterPoolId;
+}
+
+int KXMMMasterDrivePool::uninstallMasterDrivePool(int masterPoolId) {
+    KXMMExchange<MMUninstallMasterDrivePoolReq, MMUninstallMasterDrivePoolResp> ex(
+        *this, MM_UNINSTALL_MASTER_DRIVE_POOL_REQ, MM_UNINSTALL_MASTER_DRIVE_POOL_RESP);
+    ex.req.masterPoolId = masterPoolId;
+    return ex.run();
+}
+
+int KXMMMasterDrivePool::setMaxSwitchForMasterDrivePool(int maxDrivesToSwitch) {
+    KXMMExchange<MMSetMaxSwitchForMasterDrivePoolReq, MMSetMaxSwitchForMasterDrivePoolResp> ex(
+        *this, MM_SET_MAX_SWITCH_MASTER_POOL_REQ, MM_SET_MAX_SWITCH_MASTER_POOL_RESP);
+    ex.req.masterPoolId = m_masterPoolId;
+    ex.req.maxDrivesToSwitch = maxDrivesToSwitch;
+    return ex.run();
+}
+
+int KXMMMasterDrivePool::setMasterDrivepoolName(const char* name) {
+    KXMMExchange<MMSetMasterPoolNameReq, MMSetMasterPoolNameResp> ex(*this, MM_SET_MASTER_POOL_NAME_REQ,
+                                                                     MM_SET_MASTER_POOL_NAME_RESP);
+    ex.req.masterPoolId = m_masterPoolId;
+    copyField(ex.req.name, name);
+    return ex.run();
+}
+
+int KXMMMasterDrivePool::setMasterPoolEnableFlag(int enableFlag) {
+    KXMMExchange<MMSetMasterPoolEnableFlagReq, MMSetMasterPoolEnableFlagResp> ex(
+        *this, MM_SET_MASTER_POOL_ENABLE_REQ, MM_SET_MASTER_POOL_ENABLE_RESP);
+    ex.req.masterPoolId = m_masterPoolId;
+    ex.req.enableFlag = enableFlag;
+    return ex.run();
+}

@@ -1,0 +1,177 @@
+#include "drives/KXMMdcpInfo.h"
+
+#include "session/KXMMExchange.h"
+
+KXMMdcpInfo::KXMMdcpInfo(MLMMessageInstance* session) : KXMMbase(session) { initValues(); }
+
+KXMMdcpInfo::KXMMdcpInfo(int platformType) : KXMMbase(platformType) { initValues(); }
+
+KXMMdcpInfo::KXMMdcpInfo(int platformType, int contextId) : KXMMbase(platformType, static_cast<long long>(contextId)) {
+    initValues();
+}
+
+void KXMMdcpInfo::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long responseType) {
+    if (!isCentralServer() && m_session != nullptr) {
+        m_session->freeResponse(buffer, responseType);
+    }
+}
+
+// The notices name a path by its drive and path names; nothing is sent without them.
+bool KXMMdcpInfo::namesGiven(const char* driveName, const char* dcpName) {
+    if (dcpName == nullptr) {
+        m_event->debug("No Dcp Name provided");
+        return false;
+    }
+    if (driveName == nullptr) {
+        m_event->debug("No Drive Name provided");
+        return false;
+    }
+    return true;
+}
+
+int KXMMdcpInfo::markDcpStatus(const char* driveName, const char* dcpName, int online, int onlineValue) {
+    if (!namesGiven(driveName, dcpName)) {
+        return -1;
+    }
+    // The notice has no request header and its 4-byte answer none to check: the exchange result is
+    // the outcome.
+    KXMMExchange<MMDcpStatusReq, MMKXMADCPOpResp> ex(*this, MM_DCP_STATUS_REQ, MM_KXMA_DCP_OP_RESP,
+                                                     {.lock = SessionLock::Take, .stampRequest = false});
+    copyField(ex.req.driveName, driveName);
+    copyField(ex.req.dcpName, dcpName);
+    ex.req.online = online;
+    ex.req.onlineValue = onlineValue;
+    return ex.exchange();
+}
+
+int KXMMdcpInfo::markDcpOnline(const char* driveName, const char* dcpName, int onlineValue) {
+    return markDcpStatus(driveName, dcpName, 1, onlineValue);
+}
+
+int KXMMdcpInfo::markDcpOffline(const char* driveName, const char* dcpName) {
+    return markDcpStatus(driveName, dcpName, 0, 0);
+}
+
+int KXMMdcpInfo::sendDcpBootReq(const char* driveName, const char* dcpName) {
+    if (!namesGiven(driveName, dcpName)) {
+        return -1;
+    }
+    KXMMOneWay<MMDcpBootReq> ow(*this, MM_DCP_BOOT_REQ, SessionLock::Take);
+    copyField(ow.rec.driveName, driveName);
+    copyField(ow.rec.dcpName, dcpName);
+    return ow.send();
+}
+
+int KXMMdcpInfo::markDrivesOnline(const char* clientName) {
+    if (clientName == nullptr) {
+        m_event->debug("No Client Name provided");
+        return -1;
+    }
+    KXMMOneWay<MMMarkDrivesOnlineReq> ow(*this, MM_MARK_DRIVES_ONLINE_REQ, SessionLock::Take);
+    copyField(ow.rec.clientName, clientName);
+    return ow.send();
+}
+
+int KXMMdcpInfo::sendDcpReply(unsigned long type, const char* tag, const char* driveName, const char* dcpName,
+                              bool success, int errorCode, char* errorText) {
+    KXMMOneWay<MMActivateDcpKXMAResp> ow(*this, type, SessionLock::Take);
+    if (ow.fillReplyHead(tag, success, errorText, errorCode) != 0) {
+        return -1;
+    }
+    // A missing name leaves its field empty; a long one is cut so that the field stays terminated.
+    copyField(ow.rec.dcpName, dcpName);
+    copyField(ow.rec.driveName, driveName);
+    return ow.send();
+}
+
+int KXMMdcpInfo::sendDcpActivateResp(const char* tag, const char* driveName, const char* dcpName, bool success,
+                                     int errorCode, char* errorText, bool alternateType) {
+    return sendDcpReply(alternateType ? MM_ACTIVATE_DCP_KXMA_RESP_ALT : MM_ACTIVATE_DCP_KXMA_RESP, tag, driveName,
+                        dcpName, success, errorCode, errorText);
+}
+
+int KXMMdcpInfo::sendDcpDeActivateResp(const char* tag, const char* driveName, const char* dcpName, bool success,
+                                       int errorCode, char* errorText, bool alternateType) {
+    return sendDcpReply(alternateType ? MM_DEACTIVATE_DCP_KXMA_RESP_ALT : MM_DEACTIVATE_DCP_KXMA_RESP, tag,
+                        driveName, dcpName, success, errorCode, errorText);
+}
+
+int KXMMdcpInfo::installDCP(MMSDcpParams* params) {
+    // The request is stamped before the argument is looked at, as callers' sequence numbers expect.
+    KXMMExchange<MMInstallDCPReq, MMInstallDCPResp> ex(*this, MM_INSTALL_DCP_REQ, MM_INSTALL_DCP_RESP);
+    if (params == nullptr) {
+        return -1;
+    }
+    ex.req.params = *params;
+    if (ex.run() != 0) {
+        return -1;
+    }
+    return ex.resp.dcpId;
+}
+
+int KXMMdcpInfo::uninstallDCP(int dcpId) {
+    KXMMExchange<MMUninstallDCPReq, MMUninstallDCPResp> ex(*this, MM_UNINSTALL_DCP_REQ, MM_UNINSTALL_DCP_RESP);
+    ex.req.dcpId = dcpId;
+    return ex.run();
+}
+
+MMDcpInfo2* KXMMdcpInfo::getDcpList(int driveId, const char* hostName, int& count) {
+    count = 0;
+    KXMMExchange<MMGetDcpListReq, MMGetDcpListResp> ex(
+        *this, MM_GET_DCP_LIST_REQ, MM_GET_DCP_LIST_RESP,
+        {.shortCut = true, .stampOnShortCut = false, .failOnShortCut = true});
+    // The request points at a bounded copy of the host name, held for the time of the call.
+    char host[1024];
+    copyField(host, hostName);
+    ex.req.driveId = driveId;
+    ex.req.hostName = hostName != nullptr ? host : nullptr;
+    if (ex.exchange() != 0) {
+        return nullptr;
+    }
+    int32_t entries = static_cast<int32_t>(ex.resp.entries.count);
+    MMDcpInfo2* list = nullptr;
+    if (entries > 0 &&
+        !copyListOut(*this, ex.resp.entries.items, static_cast<uint32_t>(entries), list)) {
+        return nullptr;
+    }
+    if (ex.checkHeader() != 0) {
+        delete[] list;
+        return nullptr;
+    }
+    count = list != nullptr ? entries : 0;
+    return list;
+}
+
+int KXMMdcpInfo::getDcpInfo(int dcpId, MMDcpInfo2& entry) {
+    KXMMExchange<MMGetDcpInfo2Req, MMGetDcpInfo2Resp> ex(
+        *this, MM_GET_DCP_INFO2_REQ, MM_GET_DCP_INFO2_RESP,
+        {.shortCut = true, .stampOnShortCut = false, .failOnShortCut = true});
+    ex.req.dcpId = dcpId;
+    // A failed exchange fails the call: whatever the buffer holds then is no answer.
+    if (ex.run() != 0) {
+        return -1;
+    }
+    entry = ex.resp.info;
+    return 0;
+}
+
+int KXMMdcpInfo::setScsiId(int dcpId, const char* scsiAddress) {
+    KXMMExchange<MMSetDcpScsiIdReq, MMSetDcpScsiIdResp> ex(*this, MM_SET_DCP_SCSI_ID_REQ, MM_SET_DCP_SCSI_ID_RESP);
+    ex.req.dcpId = dcpId;
+    copyField(ex.req.scsiAddress, scsiAddress);
+    return ex.run();
+}
+
+int KXMMdcpInfo::setAccessPath(int dcpId, const char* accessPath) {
+    KXMMExchange<MMSetAccessPathReq, MMSetAccessPathResp> ex(*this, MM_SET_ACCESS_PATH_REQ, MM_SET_ACCESS_PATH_RESP);
+    ex.req.dcpId = dcpId;
+    copyField(ex.req.accessPath, accessPath);
+    return ex.run();
+}
+
+int KXMMdcpInfo::setFTDriveId(int dcpId, int ftDriveId) {
+    KXMMExchange<MMSetFTDriveIdReq, MMSetFTDriveIdResp> ex(*this, MM_SET_FT_DRIVE_ID_REQ, MM_SET_FT_DRIVE_ID_RESP);
+    ex.req.dcpId = dcpId;
+    ex.req.ftDriveId = ftDriveId;
+    return ex.run();
+}

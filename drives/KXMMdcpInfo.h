@@ -1,0 +1,59 @@
+#pragma once
+// Drive control paths (one host's access path to a drive) at the storage-management service: the
+// notices and replies a media agent's own process sends about its paths, and the administrative calls
+// that install, list, read and change paths. The object keeps no state of its own.
+
+#include "drives/MMDcpMessages.h"
+#include "drives/MMDcpRecords.h"
+#include "session/KXMMbase.h"
+
+class KXMMdcpInfo : public KXMMbase {
+public:
+    explicit KXMMdcpInfo(MLMMessageInstance* session);
+    explicit KXMMdcpInfo(int platformType);
+    KXMMdcpInfo(int platformType, int contextId);
+    ~KXMMdcpInfo() = default;
+
+    void initValues() {}
+
+    // Media agent notices, sent under the session lock. -1 without sending when a name is missing.
+    int markDcpOnline(const char* driveName, const char* dcpName, int onlineValue);
+    int markDcpOffline(const char* driveName, const char* dcpName);
+    int sendDcpBootReq(const char* driveName, const char* dcpName);
+    int markDrivesOnline(const char* clientName);
+    // Media agent replies to the service's activate and deactivate requests; `alternateType` selects
+    // the second message type of each. -1 when the reply head cannot be built.
+    int sendDcpActivateResp(const char* tag, const char* driveName, const char* dcpName, bool success,
+                            int errorCode, char* errorText, bool alternateType);
+    int sendDcpDeActivateResp(const char* tag, const char* driveName, const char* dcpName, bool success,
+                              int errorCode, char* errorText, bool alternateType);
+
+    // The id of the new path, or -1.
+    int installDCP(MMSDcpParams* params);
+    int uninstallDCP(int dcpId);
+
+    // A new array of `count` entries that the caller releases with deleteDcpList, or null with count 0
+    // (empty list or failure). A host name is sent as at most 1023 characters.
+    MMDcpInfo2* getDcpList(int driveId, const char* hostName, int& count);
+    MMDcpInfo2* getDcpListByDrive(int driveId, int& count) { return getDcpList(driveId, nullptr, count); }
+    MMDcpInfo2* getDcpListByHost(const char* hostName, int& count) { return getDcpList(-1, hostName, count); }
+    void deleteDcpList(MMDcpInfo2* list) { delete[] list; }
+
+    // 0 with the entry filled, or -1 with the entry untouched.
+    int getDcpInfo(int dcpId, MMDcpInfo2& entry);
+
+    // Texts are sent as at most 31 (address) and 63 (access path) characters.
+    int setScsiId(int dcpId, const char* scsiAddress);
+    int setAccessPath(int dcpId, const char* accessPath);
+    int setFTDriveId(int dcpId, int ftDriveId);
+
+    // Returns a received record to the transport, except under the central-server short cut.
+    void freeResponse(kxsDatabuf_v2* buffer, void* record, unsigned long responseType);
+
+private:
+    int sendDcpNotice(unsigned long type, const char* driveName, const char* dcpName);
+    int markDcpStatus(const char* driveName, const char* dcpName, int online, int onlineValue);
+    bool namesGiven(const char* driveName, const char* dcpName);
+    int sendDcpReply(unsigned long type, const char* tag, const char* driveName, const char* dcpName, bool success,
+                     int errorCode, char* errorText);
+};

@@ -1,0 +1,707 @@
+#include "drives/KXMMdriveInfo.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "drives/KXMMdcpInfo.h"
+#include "session/KXMMExchange.h"
+
+using namespace VazerUvadavi;
+
+// ---- construction ----
+
+KXMMdriveInfo::KXMMdriveInfo(int driveId, MLMMessageInstance* session)
+    : KXMMbase(session), m_driveId(driveId), m_givenSession(session) {
+    initValues();
+}
+
+KXMMdriveInfo::KXMMdriveInfo(int driveId, int platformType)
+    : KXMMbase(platformType), m_driveId(driveId), m_givenPlatformType(platformType) {
+    initValues();
+}
+
+KXMMdriveInfo::KXMMdriveInfo(int driveId, int platformType, long long contextId)
+    : KXMMbase(platformType, contextId), m_driveId(driveId), m_givenPlatformType(platformType) {
+    initValues();
+}
+
+KXMMdriveInfo::KXMMdriveInfo(int platformType) : KXMMbase(platformType), m_givenPlatformType(platformType) {
+    initValues();
+}
+
+KXMMdriveInfo::~KXMMdriveInfo() {
+    flushCounters();
+    releaseArrays();
+}
+
+void KXMMdriveInfo::setDriveId(int driveId) {
+    flushCounters();
+    releaseArrays();
+    m_driveId = driveId;
+    initValues();
+}
+
+void KXMMdriveInfo::releaseArrays() {
+    delete[] m_formats;
+    m_formats = nullptr;
+    m_formatsHandedOut = false;
+    delete[] m_dcpList;
+    m_dcpList = nullptr;
+    m_dcpCount = 0;
+}
+
+// Lets go of the held format array: an array a caller took stays the caller's, one nobody took is
+// released.
+void KXMMdriveInfo::dropFormats() {
+    if (!m_formatsHandedOut) {
+        delete[] m_formats;
+    }
+    m_formats = nullptr;
+    m_formatsHandedOut = false;
+}
+
+void KXMMdriveInfo::initValues() {
+    m_recordLoaded = false;
+    m_formatsLoaded = false;
+    m_countersDirty = false;
+    delete[] m_dcpList;
+    m_dcpList = nullptr;
+    m_dcpCount = 0;
+    m_mediaId = -1;
+    m_driveNumber = -1;
+    for (char* text : {m_driveName, m_driveAliasName, m_libraryName, m_libraryAliasName, m_manufacturer, m_model,
+                       m_description, m_scsiAddress, m_serialNumber, m_accessPath, m_GUID, m_privateData, m_WWN}) {
+        text[0] = '\0';
+    }
+    m_numFormats = 0;
+    m_numThresholds = 0;
+    m_offlineReason = 0;
+    dropFormats();
+    m_broken = false;
+    m_enabled = false;
+    m_softState = false;
+    m_cleaningRequired = false;
+    std::memset(m_pendingCounters, 0, sizeof m_pendingCounters);
+}
+
+void KXMMdriveInfo::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long responseType) {
+    if (!isCentralServer() && m_session != nullptr) {
+        m_session->freeResponse(buffer, responseType);
+    }
+}
+
+// ---- the drive record ----
+
+int KXMMdriveInfo::getDriveInfo(int passThrough) {
+    m_recordLoaded = false;
+    m_formatsLoaded = false;
+    KXMMExchange<MMGetDriveInfoReq, MMGetDriveInfoResp> ex(*this, MM_GET_DRIVE_INFO_REQ, MM_GET_DRIVE_INFO_RESP,
+                                                           {.shortCut = true, .stampOnShortCut = false});
+    ex.req.driveId = m_driveId;
+    ex.req.passThrough = passThrough;
+    int result = ex.exchange();
+    if (result != 0) {
+        return result;
+    }
+
+    // The record is taken before its header is looked at.
+    const MMGetDriveInfoResp& r = ex.resp;
+    m_mediaId = r.mediaId;
+    copyField(m_driveName, r.driveName);
+    copyField(m_driveAliasName, r.driveAliasName);
+    m_counters = r.counters;
+    m_thresholds = r.thresholds;
+    // The drive-type names are handed out as texts: keep them within their fields.
+    m_counters.driveTypeName[sizeof m_counters.driveTypeName - 1] = '\0';
+    m_thresholds.driveTypeName[sizeof m_thresholds.driveTypeName - 1] = '\0';
+    copyField(m_libraryName, r.libraryName);
+    copyField(m_libraryAliasName, r.libraryAliasName);
+    copyField(m_manufacturer, r.manufacturer);
+    copyField(m_model, r.model);
+    copyField(m_description, r.description);
+    copyField(m_serialNumber, r.serialNumber);
+    copyField(m_WWN, r.WWN);
+    copyField(m_scsiAddress, r.scsiAddress);
+    copyField(m_accessPath, r.accessPath);
+    m_driveNumber = r.driveNumber;
+    m_broken = r.broken != 0;
+    m_enabled = r.enabled != 0;
+    m_cleaningRequired = r.cleaningRequired != 0;
+    m_softState = r.softState != 0;
+    m_offlineReason = r.offlineReason;
+    copyField(m_GUID, r.GUID);
+    m_attribute = r.attribute;
+    copyField(m_privateData, r.privateData);
+    m_occupied = r.occupied != 0;
+
+    // The formats replace the held array.
+    int32_t formats = static_cast<int32_t>(r.formats.count);
+    if (formats < 0 || r.formats.items == nullptr) {
+        formats = 0;
+    }
+    dropFormats();
+    m_numFormats = formats;
+    if (!copyListOut(*this, r.formats.items, static_cast<uint32_t>(formats), m_formats)) {
+        return -1;
+    }
+
+    if (ex.checkHeader() != 0) {
+        delete[] m_formats;
+        m_formats = nullptr;
+        return -1;
+    }
+    m_recordLoaded = true;
+    m_formatsLoaded = true;
+    return 0;
+}
+
+MMSRecordFormats* KXMMdriveInfo::getRecordingFormats() {
+    if (!m_formatsLoaded && getDriveInfo(-1) != 0) {
+        return nullptr;
+    }
+    if (m_formats != nullptr) {
+        m_formatsHandedOut = true;
+    }
+    return m_formats;
+}
+
+void KXMMdriveInfo::deleteRecordingFormats(MMSRecordFormats* formats) {
+    if (formats != nullptr && formats == m_formats) {
+        m_formats = nullptr;
+        m_formatsHandedOut = false;
+    }
+    delete[] formats;
+    m_formatsLoaded = false;
+}
+
+// ---- SCSI address texts ----
+
+namespace {
+
+constexpr size_t kPortMax = 31;
+
+// The decimal value right after the first occurrence of the label, 0 when there is none.
+int valueAfter(const char* text, const char* label) {
+    const char* at = std::strstr(text, label);
+    if (at == nullptr) {
+        return 0;
+    }
+    long value = std::strtol(at + std::strlen(label), nullptr, 10);
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    if (value < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
+}
+
+// The port: what follows the label up to the bus label (or the end), bounded, trailing blanks removed.
+void takePort(const char* text, const char* label, const char* busLabel, char* port) {
+    const char* start = std::strstr(text, label) + std::strlen(label);
+    const char* end = std::strstr(start, busLabel);
+    size_t n = end != nullptr ? static_cast<size_t>(end - start) : std::strlen(start);
+    if (n > kPortMax) {
+        n = kPortMax;
+    }
+    std::memcpy(port, start, n);
+    port[n] = '\0';
+    while (n > 0 && port[n - 1] == ' ') {
+        port[--n] = '\0';
+    }
+}
+
+}  // namespace
+
+void KXMMdriveInfo::ParseScsiAddress(const char* address, int& busWithoutPort, char* port, int& bus, int& target,
+                                     int& lun) {
+    port[0] = '\0';
+    busWithoutPort = bus = target = lun = 0;
+    if (address == nullptr) {
+        return;
+    }
+    struct Form {
+        const char* port;
+        const char* bus;
+        const char* target;
+        const char* lun;
+    };
+    static constexpr Form shortForm{"P:", "B:", "T:", "L:"};
+    static constexpr Form longForm{"Port:", "Bus:", "Target:", "Lun:"};
+    const Form* form = std::strstr(address, shortForm.port) ? &shortForm
+                       : std::strstr(address, longForm.port) ? &longForm
+                                                              : nullptr;
+    if (form != nullptr) {
+        takePort(address, form->port, form->bus, port);
+        bus = valueAfter(address, form->bus);
+        target = valueAfter(address, form->target);
+        lun = valueAfter(address, form->lun);
+    } else if (std::strstr(address, longForm.bus) != nullptr) {
+        busWithoutPort = valueAfter(address, longForm.bus);
+        target = valueAfter(address, longForm.target);
+        lun = valueAfter(address, longForm.lun);
+    }
+}
+
+void KXMMdriveInfo::ConvertScsiAddress(const char* address, char* output) {
+    char port[kPortMax + 1];
+    int busWithoutPort = 0, bus = 0, target = 0, lun = 0;
+    ParseScsiAddress(address, busWithoutPort, port, bus, target, lun);
+    if (port[0] != '\0' && bus >= 0 && target >= 0 && lun >= 0) {
+        std::snprintf(output, SCSI_ADDRESS_TEXT_SIZE, "Port: %s, Bus: %d, Target ID: %d, LUN: %d", port, bus, target,
+                      lun);
+    } else {
+        std::strcpy(output, "N/A");
+    }
+}
+
+// ---- drive control paths ----
+
+int KXMMdriveInfo::getDcpInfo() {
+    delete[] m_dcpList;
+    m_dcpList = nullptr;
+    m_dcpCount = 0;
+    // A path object on the drive's own session, or on a session of its own for this one call.
+    auto fetch = [this](KXMMdcpInfo& paths) { m_dcpList = paths.getDcpListByDrive(m_driveId, m_dcpCount); };
+    if (m_givenSession != nullptr) {
+        KXMMdcpInfo paths(m_givenSession);
+        fetch(paths);
+    } else {
+        KXMMdcpInfo paths(static_cast<int>(m_givenPlatformType));
+        fetch(paths);
+    }
+    // The path name is handed out in place: keep it within its field.
+    for (int i = 0; m_dcpList != nullptr && i < m_dcpCount; ++i) {
+        m_dcpList[i].dcpName[sizeof m_dcpList[i].dcpName - 1] = '\0';
+    }
+    return 0;
+}
+
+int KXMMdriveInfo::GetDcpListIndex(int key) const {
+    if (m_dcpList == nullptr || m_dcpCount < 1) {
+        return -1;
+    }
+    for (int i = 0; i < m_dcpCount; ++i) {
+        if (m_dcpList[i].key == key) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+const MMDcpInfo2* KXMMdriveInfo::dcpEntry(int key) {
+    if (m_dcpList == nullptr) {
+        getDcpInfo();
+    }
+    int index = GetDcpListIndex(key);
+    return index < 0 ? nullptr : &m_dcpList[index];
+}
+
+int KXMMdriveInfo::getdriveControllerId(int key) {
+    const MMDcpInfo2* e = dcpEntry(key);
+    return e ? e->dcpId : -1;
+}
+
+const char* KXMMdriveInfo::getDcpName(int key) {
+    const MMDcpInfo2* e = dcpEntry(key);
+    return e ? e->dcpName : nullptr;
+}
+
+int KXMMdriveInfo::getDcpOnline(int key) {
+    const MMDcpInfo2* e = dcpEntry(key);
+    return e && e->online != 0 ? 1 : 0;
+}
+
+const char* KXMMdriveInfo::getScsiID(int key) {
+    const MMDcpInfo2* e = dcpEntry(key);
+    copyField(m_scsiAddress, e ? e->scsiAddress : "");
+    return m_scsiAddress;
+}
+
+const char* KXMMdriveInfo::getAccessPath(int key) {
+    const MMDcpInfo2* e = dcpEntry(key);
+    copyField(m_accessPath, e ? e->accessPath : "");
+    return m_accessPath;
+}
+
+const char* KXMMdriveInfo::getHost(int key) {
+    const MMDcpInfo2* e = dcpEntry(key);
+    copyField(m_host, e ? e->hostName : "");
+    return m_host;
+}
+
+int KXMMdriveInfo::parseDcpAddress(int key, int& busWithoutPort, int& bus, int& target, int& lun) {
+    // With no list held, the list is asked for here and, when still none, once more by getScsiID.
+    if (m_dcpList == nullptr) {
+        getDcpInfo();
+    }
+    char address[32];
+    copyField(address, getScsiID(key));
+    ParseScsiAddress(address, busWithoutPort, m_scsiPort, bus, target, lun);
+    return 0;
+}
+
+const char* KXMMdriveInfo::getScsiPort(int key) {
+    int busWithoutPort, bus, target, lun;
+    parseDcpAddress(key, busWithoutPort, bus, target, lun);
+    return m_scsiPort;
+}
+
+int KXMMdriveInfo::getScsiBus(int key) {
+    int busWithoutPort, bus, target, lun;
+    parseDcpAddress(key, busWithoutPort, bus, target, lun);
+    return m_scsiPort[0] == '\0' ? busWithoutPort : bus;
+}
+
+int KXMMdriveInfo::getScsiTarget(int key) {
+    int busWithoutPort, bus, target, lun;
+    parseDcpAddress(key, busWithoutPort, bus, target, lun);
+    return target;
+}
+
+int KXMMdriveInfo::getScsiLun(int key) {
+    int busWithoutPort, bus, target, lun;
+    parseDcpAddress(key, busWithoutPort, bus, target, lun);
+    return lun;
+}
+
+int KXMMdriveInfo::getDcpType() {
+    if (m_dcpList == nullptr) {
+        getDcpInfo();
+    }
+    return m_dcpList != nullptr && m_dcpCount > 0 ? m_dcpList[0].dcpType : -1;
+}
+
+// ---- states and error counters ----
+
+// The standard exchange of a request answered by the bare response header (the request type + 1).
+template <class Req, class Resp, class Fill>
+int KXMMdriveInfo::sendToService(unsigned long requestType, Fill fill) {
+    KXMMExchange<Req, Resp> ex(*this, requestType, requestType + 1);
+    fill(ex.req);
+    return ex.run();
+}
+
+int KXMMdriveInfo::sendIdValue(unsigned long requestType, int id, int value) {
+    return sendToService<MMDriveIdValueReq>(requestType, [id, value](MMDriveIdValueReq& q) {
+        q.id = id;
+        q.value = value;
+    });
+}
+
+int KXMMdriveInfo::markDriveState(bool online) {
+    return sendIdValue(MM_MARK_DRIVE_STATE_REQ, m_driveId, online ? 1 : 0);
+}
+
+int KXMMdriveInfo::markDriveStateBroken(bool broken) {
+    return sendIdValue(MM_MARK_DRIVE_STATE_BROKEN_REQ, m_driveId, broken ? 1 : 0);
+}
+
+int KXMMdriveInfo::markDriveSoftState(bool state, DriveOfflineReasons reason) {
+    return sendToService<MMSetDriveSoftStateReq, MMSetDriveSoftStateResp>(
+        MM_SET_DRIVE_SOFT_STATE_REQ, [this, state, reason](MMSetDriveSoftStateReq& q) {
+            q.driveId = m_driveId;
+            q.softState = state ? 1 : 0;
+            q.offlineReason = reason;
+        });
+}
+
+int KXMMdriveInfo::resetDriveCounters(bool flag) {
+    return sendIdValue(MM_RESET_DRIVE_COUNTERS_REQ, m_driveId, flag ? 1 : 0);
+}
+
+int KXMMdriveInfo::resetDrive(int value) { return sendIdValue(MM_RESET_DRIVE_REQ, m_driveId, value); }
+
+int KXMMdriveInfo::incrDriveDataCounters() {
+    // Stamped (taking a sequence number) even when there is no drive to send for.
+    KXMMExchange<MMUpdateDriveCountersReq, MMUpdateDriveCountersResp> ex(*this, MM_UPDATE_DRIVE_COUNTERS_REQ,
+                                                                         MM_UPDATE_DRIVE_COUNTERS_REQ + 1);
+    if (m_driveId < 0) {
+        return 0;
+    }
+    ex.req.driveId = m_driveId;
+    std::memcpy(ex.req.counters, m_pendingCounters, sizeof m_pendingCounters);
+    int result = ex.exchange();
+    if (result != 0) {
+        return result;
+    }
+    // Delivered: the counts are the service's now, whatever its header says.
+    std::memset(m_pendingCounters, 0, sizeof m_pendingCounters);
+    m_countersDirty = false;
+    return ex.checkHeader();
+}
+
+void KXMMdriveInfo::flushCounters() {
+    if (m_countersDirty && incrDriveDataCounters() != 0) {
+        m_event->debug("Error in updating drive counters.");
+    }
+}
+
+// Adds n to the pending words firstWord..lastWord (32-bit, wrapping).
+int KXMMdriveInfo::addErrors(int n, int firstWord, int lastWord) {
+    for (int i = firstWord; i <= lastWord; ++i) {
+        m_pendingCounters[i] =
+            static_cast<int32_t>(static_cast<uint32_t>(m_pendingCounters[i]) + static_cast<uint32_t>(n));
+    }
+    m_countersDirty = true;
+    return 0;
+}
+
+namespace {
+constexpr int kSoftSinceClean = 2;
+constexpr int kSoftLifeTime = 3;
+constexpr int kHardSinceClean = 4;
+constexpr int kHardLifeTime = 5;
+}  // namespace
+
+int KXMMdriveInfo::incrNumSoftErrs(int n) { return addErrors(n, kSoftSinceClean, kSoftLifeTime); }
+int KXMMdriveInfo::incrNumSoftErrsSinceClean(int n) { return addErrors(n, kSoftSinceClean, kSoftSinceClean); }
+int KXMMdriveInfo::incrNumSoftErrsLifeTime(int n) { return addErrors(n, kSoftLifeTime, kSoftLifeTime); }
+int KXMMdriveInfo::incrNumHardErrs(int n) { return addErrors(n, kHardSinceClean, kHardLifeTime); }
+int KXMMdriveInfo::incrNumHardErrsSinceClean(int n) { return addErrors(n, kHardSinceClean, kHardSinceClean); }
+int KXMMdriveInfo::incrNumHardErrsLifeTime(int n) { return addErrors(n, kHardLifeTime, kHardLifeTime); }
+
+// ---- lists ----
+
+namespace {
+
+// Takes a list answer into a new caller-owned array, copying before the header is checked. The
+// caller's list and count are left alone when the exchange fails; any later failure gives null and 0.
+template <class Entry, class Req, class Resp, class Copy>
+int takeList(KXMMbase& api, KXMMExchange<Req, Resp>& ex, Entry*& list, int& count, Copy copyEntry) {
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    list = nullptr;
+    count = 0;
+    int32_t n = static_cast<int32_t>(ex.resp.drives.count);
+    Entry* copy = nullptr;
+    if (n > 0 && !copyListOut(api, ex.resp.drives.items, static_cast<uint32_t>(n), copy, copyEntry)) {
+        return -1;
+    }
+    if (ex.checkHeader() != 0) {
+        delete[] copy;
+        return -1;
+    }
+    list = copy;
+    count = copy != nullptr ? n : 0;
+    return 0;
+}
+
+}  // namespace
+
+int KXMMdriveInfo::getDriveList(const char* host, MMDriveInfo*& list, int& count) {
+    bool failed = false;
+    std::unique_ptr<char[]> hostCopy(dupText(*this, host, failed));
+    if (failed) {
+        list = nullptr;
+        count = 0;
+        return -1;
+    }
+    KXMMExchange<MMGetDriveListByHostReq, MMGetDriveListByHostResp> ex(
+        *this, MM_GET_DRIVE_LIST_BY_HOST_REQ, MM_GET_DRIVE_LIST_BY_HOST_REQ + 1,
+        {.shortCut = true, .stampOnShortCut = false});
+    ex.req.hostName = hostCopy.get();
+    return takeList(*this, ex, list, count, [](MMDriveInfo& d, const MMDriveInfo& s) {
+        d.driveId = s.driveId;
+        copyField(d.text1, s.text1);
+        copyField(d.text2, s.text2);
+    });
+}
+
+int KXMMdriveInfo::getDriveListEx(MMDriveInfoEx*& list, int& count) {
+    KXMMExchange<MMGetDriveListExReq, MMGetDriveListExResp> ex(*this, MM_GET_DRIVE_LIST_EX_REQ,
+                                                               MM_GET_DRIVE_LIST_EX_REQ + 1,
+                                                               {.shortCut = true, .stampOnShortCut = false});
+    return takeList(*this, ex, list, count, [](MMDriveInfoEx& d, const MMDriveInfoEx& s) {
+        d.driveId = s.driveId;
+        d.value1 = s.value1;
+        copyField(d.driveName, s.driveName);
+        copyField(d.driveAliasName, s.driveAliasName);
+        d.counters = s.counters;
+        d.thresholds = s.thresholds;
+        copyField(d.libraryName, s.libraryName);
+        copyField(d.libraryAliasName, s.libraryAliasName);
+        copyField(d.manufacturer, s.manufacturer);
+        copyField(d.model, s.model);
+        copyField(d.description, s.description);
+        copyField(d.serialNumber, s.serialNumber);
+        copyField(d.WWN, s.WWN);
+        d.value2 = s.value2;
+        d.flag1 = s.flag1 != 0;
+        d.flag2 = s.flag2 != 0;
+        d.flag3 = s.flag3 != 0;
+        d.value3 = s.value3;
+        d.flag4 = s.flag4 != 0;
+        copyField(d.GUID, s.GUID);
+        d.value4 = s.value4;
+        copyField(d.privateData, s.privateData);
+        d.value6 = s.value6;
+    });
+}
+
+void KXMMdriveInfo::freeDriveList(MMDriveInfo*& list) {
+    delete[] list;
+    list = nullptr;
+}
+
+void KXMMdriveInfo::freeDriveListEx(MMDriveInfoEx*& list) {
+    delete[] list;
+    list = nullptr;
+}
+
+// ---- setters ----
+
+// A drive id and one text, cut to its field.
+template <class Req>
+int KXMMdriveInfo::setDriveText(unsigned long requestType, const char* text) {
+    return sendToService<Req>(requestType, [this, text](Req& q) {
+        q.driveId = m_driveId;
+        copyField(q.text, text);
+    });
+}
+
+int KXMMdriveInfo::setSerialNumber(const char* text) {
+    return setDriveText<MMSetDrvSerialNoReq>(MM_SET_DRV_SERIAL_NO_REQ, text);
+}
+
+int KXMMdriveInfo::setAliasName(const char* text) { return setDriveText<MMSetDrvAliasReq>(MM_SET_DRV_ALIAS_REQ, text); }
+
+int KXMMdriveInfo::setFirmware(const char* text) {
+    return setDriveText<MMSetDrvFirmwareReq>(MM_SET_DRV_FIRMWARE_REQ, text);
+}
+
+int KXMMdriveInfo::setWWN(const char* text) { return setDriveText<MMSetDrvWWNReq>(MM_SET_DRV_WWN_REQ, text); }
+
+int KXMMdriveInfo::setPrivateData(const char* text) {
+    return sendToService<MMSetPrivateDataReq, MMSetPrivateDataResp>(
+        MM_SET_PRIVATE_DATA_REQ, [this, text](MMSetPrivateDataReq& q) {
+            q.objectId = m_driveId;
+            copyField(q.privateData, text);
+        });
+}
+
+int KXMMdriveInfo::updateDriveInfo(MMSdriveParams& params) {
+    return sendToService<MMUpdateDriveInfoReq, MMUpdateDriveInfoResp>(
+        MM_UPDATE_DRIVE_INFO_REQ, [&params](MMUpdateDriveInfoReq& q) { q.params = params; });
+}
+
+int KXMMdriveInfo::setDriveNeedsCleaning() { return sendIdValue(MM_SET_DRIVE_NEEDS_CLEANING_REQ, m_driveId, 0); }
+
+int KXMMdriveInfo::updateDataTransferInfo(long long bytes, int first, int second) {
+    return sendToService<MMDataTransferredInfoReq, MMDataTransferredInfoResp>(
+        MM_DATA_TRANSFERRED_INFO_REQ, [this, bytes, first, second](MMDataTransferredInfoReq& q) {
+            q.objectId = m_driveId;
+            q.bytesTransferred = bytes;
+            q.value1 = first;
+            q.value2 = second;
+        });
+}
+
+int KXMMdriveInfo::setDriveControllerEnabledByUser(int dcpId) {
+    return sendIdValue(MM_SET_DRIVE_CONTROLLER_USER_ENABLED_REQ, dcpId, 1);
+}
+
+int KXMMdriveInfo::setDriveControllerDisabledByUser(int dcpId) {
+    return sendIdValue(MM_SET_DRIVE_CONTROLLER_USER_ENABLED_REQ, dcpId, 0);
+}
+
+int KXMMdriveInfo::doScsi2ReleaseReset(int first, int second) {
+    return sendIdValue(MM_SCSI2_RELEASE_RESET_REQ, first, second);
+}
+
+int KXMMdriveInfo::setDriveControllerAccessibleStatus(int dcpId, int status, DriveControllerOfflineReasons reason) {
+    return sendToService<MMSetDriveControllerAccessibleStatusReq>(
+        MM_SET_DRIVE_CONTROLLER_ACCESSIBLE_STATUS_REQ,
+        [dcpId, status, reason](MMSetDriveControllerAccessibleStatusReq& q) {
+            q.dcpId = dcpId;
+            q.status = status;
+            q.reason = reason;
+        });
+}
+
+// ---- XML calls ----
+
+namespace {
+
+void setInt(CNMessageBase& m, const MMLSField& f, long long value) {
+    m.setint64(f.index, f.tag, value, f.msgTag, f.fieldId);
+}
+
+void setText(CNMessageBase& m, const MMLSField& f, const std::string& text) {
+    m.setstring(f.index, f.tag, text, f.msgTag, f.fieldId);
+}
+
+void setList(CNMessageBase& m, const MMLSField& f, const std::vector<CNMessageBase>& list) {
+    m.setlistobject(f.index, f.tag, &list, f.msgTag, f.fieldId);
+}
+
+// Values come back as 64-bit fields and are taken as their low 32 bits.
+int32_t getInt(const CNMessageBase& m, const MMLSField& f) {
+    return static_cast<int32_t>(m.getint64(f.index, f.msgTag, f.fieldId));
+}
+
+}  // namespace
+
+int KXMMdriveInfo::sendDriveReservationResponse(const std::vector<MMLSDriveElement>& drives, const std::string& text,
+                                                int value) {
+    MMLSReserveDriveResp message;
+    if (m_session != nullptr) {
+        m_session->FillXMLRequestHeaderOf(message, MM_LS_RESERVE_DRIVE_RESP_TAG);
+    }
+    setText(message, LS_RESERVE_TEXT, text);
+    setList(message, LS_RESERVE_DRIVES, std::vector<CNMessageBase>(drives.begin(), drives.end()));
+    setInt(message, LS_RESERVE_VALUE, value);
+    return xmlSend(*this, message, SessionLock::None);
+}
+
+int KXMMdriveInfo::getLSDriveUsageDetailsFromMM(const std::vector<driveAttributes>& request,
+                                                std::vector<driveAttributes>& answer) {
+    answer.clear();
+    MMLSDriveUsageDetailsReq query;
+    if (m_session != nullptr) {
+        m_session->FillXMLRequestHeaderOf(query, MM_LS_DRIVE_USAGE_DETAILS_REQ_TAG);
+    }
+    std::vector<CNMessageBase> drives;
+    drives.reserve(request.size());
+    MMLSDriveElement element;
+    for (const driveAttributes& d : request) {
+        setInt(element, LS_ELEMENT_FIRST_KEY, d.firstKey);
+        setInt(element, LS_ELEMENT_SECOND_KEY, d.secondKey);
+        setText(element, LS_ELEMENT_FIRST_TEXT, d.firstText);
+        setText(element, LS_ELEMENT_SECOND_TEXT, d.secondText);
+        setInt(element, LS_ELEMENT_FURTHER, d.furtherValue);
+        setInt(element, LS_ELEMENT_USAGE, d.usageValue);
+        drives.push_back(element);
+    }
+    setList(query, LS_USAGE_REQ_DRIVES, drives);
+
+    KXMMXmlReply reply;
+    int result = xmlExchange(*this, query, reply, MM_LS_DRIVE_USAGE_DETAILS_RESP_TAG, SessionLock::None);
+    if (result != 0) {
+        return result;
+    }
+    if (reply.msg == nullptr) {
+        return -1;
+    }
+    const std::vector<CNMessageBase>& answered =
+        reply.msg->getlistobject(LS_USAGE_RESP_DRIVES.index, LS_USAGE_RESP_DRIVES.tag, LS_USAGE_RESP_DRIVES.msgTag,
+                                 LS_USAGE_RESP_DRIVES.fieldId, false);
+    for (const CNMessageBase& e : answered) {
+        driveAttributes a;
+        a.firstKey = getInt(e, LS_ELEMENT_FIRST_KEY);
+        a.secondKey = getInt(e, LS_ELEMENT_SECOND_KEY);
+        a.usageValue = getInt(e, LS_ELEMENT_USAGE);
+        for (const driveAttributes& asked : request) {
+            if (asked.firstKey == a.firstKey && asked.secondKey == a.secondKey) {
+                a.callerValue = asked.callerValue;
+                break;
+            }
+        }
+        answer.push_back(std::move(a));
+    }
+    return 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// XML messages of the drive class: the drive reservation reply and the drive usage query, both lists
+// of drive elements, and the caller-side record of one drive in a usage query.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/CNMessageBase.h"
+
+namespace VazerUvadavi {
+
+constexpr unsigned long MM_LS_DRIVE_ELEMENT_TAG = 0x0a00003cUL;
+constexpr unsigned long MM_LS_RESERVE_DRIVE_RESP_TAG = 0x0a00003eUL;
+constexpr unsigned long MM_LS_DRIVE_USAGE_DETAILS_REQ_TAG = 0x0a000043UL;
+constexpr unsigned long MM_LS_DRIVE_USAGE_DETAILS_RESP_TAG = 0x0a000044UL;
+
+// A field: the tag of the message that holds it, its index and tag, and its field id.
+struct MMLSField {
+    unsigned long msgTag;
+    short index;
+    short tag;
+    unsigned int fieldId;
+};
+
+// Fields of the reservation reply.
+constexpr MMLSField LS_RESERVE_TEXT{MM_LS_RESERVE_DRIVE_RESP_TAG, 2, 2, 0x5c940a};
+constexpr MMLSField LS_RESERVE_DRIVES{MM_LS_RESERVE_DRIVE_RESP_TAG, 5, 8, 0x7ee948};
+constexpr MMLSField LS_RESERVE_VALUE{MM_LS_RESERVE_DRIVE_RESP_TAG, 4, 7, 0xc0a8ff};
+// The drive list of the usage query and of its reply.
+constexpr MMLSField LS_USAGE_REQ_DRIVES{MM_LS_DRIVE_USAGE_DETAILS_REQ_TAG, 3, 6, 0x7ee948};
+constexpr MMLSField LS_USAGE_RESP_DRIVES{MM_LS_DRIVE_USAGE_DETAILS_RESP_TAG, 3, 6, 0x7ee948};
+// Fields of a drive element.
+constexpr MMLSField LS_ELEMENT_FIRST_KEY{MM_LS_DRIVE_ELEMENT_TAG, 1, 1, 0x71eb36};
+constexpr MMLSField LS_ELEMENT_FIRST_TEXT{MM_LS_DRIVE_ELEMENT_TAG, 2, 2, 0xfe7e5d};
+constexpr MMLSField LS_ELEMENT_SECOND_KEY{MM_LS_DRIVE_ELEMENT_TAG, 3, 6, 0x778158};
+constexpr MMLSField LS_ELEMENT_SECOND_TEXT{MM_LS_DRIVE_ELEMENT_TAG, 4, 7, 0x69431b};
+constexpr MMLSField LS_ELEMENT_USAGE{MM_LS_DRIVE_ELEMENT_TAG, 6, 12, 0xcdcff2};
+constexpr MMLSField LS_ELEMENT_FURTHER{MM_LS_DRIVE_ELEMENT_TAG, 7, 13, 0xcfee87};
+
+class MMLSDriveElement : public CNMessageBase {
+public:
+    MMLSDriveElement() : CNMessageBase(10, 0x46) { setTagID(MM_LS_DRIVE_ELEMENT_TAG); }
+};
+
+class MMLSReserveDriveResp : public CNMessageBase {
+public:
+    MMLSReserveDriveResp() : CNMessageBase(10, 0x1b) { setTagID(MM_LS_RESERVE_DRIVE_RESP_TAG); }
+};
+
+class MMLSDriveUsageDetailsReq : public CNMessageBase {
+public:
+    MMLSDriveUsageDetailsReq() : CNMessageBase(10, 0x57) { setTagID(MM_LS_DRIVE_USAGE_DETAILS_REQ_TAG); }
+};
+
+}  // namespace VazerUvadavi
+
+// One drive of a usage query or of its answer.
+struct driveAttributes {
+    int64_t callerValue = 0;    // not sent; carried from the matching request entry into the answer
+    int32_t firstKey = 0;
+    std::string firstText;
+    int32_t secondKey = 0;
+    std::string secondText;
+    int32_t spareValue = 0;     // neither sent nor read
+    int32_t usageValue = 0;
+    int32_t furtherValue = 0;
+};

@@ -1,0 +1,125 @@
+#pragma once
+// The master-drive-pool record and the request and response records of the master-drive-pool class.
+// Field order and widths are the wire contract with the service.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "session/MMHeaders.h"
+
+// Message types.
+constexpr unsigned long MM_GET_MASTER_DRIVE_POOL_INFO_REQ = 0x20000164UL;
+constexpr unsigned long MM_GET_MASTER_DRIVE_POOL_INFO_RESP = 0x20000165UL;
+constexpr unsigned long MM_GET_MASTER_DRIVE_POOL_LIST_REQ = 0x20000166UL;
+constexpr unsigned long MM_GET_MASTER_DRIVE_POOL_LIST_RESP = 0x20000167UL;
+constexpr unsigned long MM_INSTALL_MASTER_DRIVE_POOL_REQ = 0x20000168UL;
+constexpr unsigned long MM_INSTALL_MASTER_DRIVE_POOL_RESP = 0x20000169UL;
+constexpr unsigned long MM_UNINSTALL_MASTER_DRIVE_POOL_REQ = 0x2000016aUL;
+constexpr unsigned long MM_UNINSTALL_MASTER_DRIVE_POOL_RESP = 0x2000016bUL;
+constexpr unsigned long MM_SET_MAX_SWITCH_MASTER_POOL_REQ = 0x200000ebUL;
+constexpr unsigned long MM_SET_MAX_SWITCH_MASTER_POOL_RESP = 0x200000ecUL;
+constexpr unsigned long MM_SET_MASTER_POOL_NAME_REQ = 0x200001bbUL;
+constexpr unsigned long MM_SET_MASTER_POOL_NAME_RESP = 0x200001bcUL;
+constexpr unsigned long MM_SET_MASTER_POOL_ENABLE_REQ = 0x200001ecUL;
+constexpr unsigned long MM_SET_MASTER_POOL_ENABLE_RESP = 0x200001edUL;
+
+// A master drive pool as the service keeps it. The library copies it whole and reads no field.
+struct MMMasterDrivePoolInfo {
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    char name[64] = {};
+    int32_t value3 = 0;
+    int32_t value4 = 0;
+    int32_t value5 = 0;
+    int32_t value6 = 0;
+    int32_t value7 = 0;
+    int32_t value8 = 0;
+};
+static_assert(sizeof(MMMasterDrivePoolInfo) == 96);
+static_assert(offsetof(MMMasterDrivePoolInfo, name) == 8);
+static_assert(offsetof(MMMasterDrivePoolInfo, value3) == 72);
+
+// A request that carries the master pool id alone.
+struct MMMasterPoolIdReq {
+    MMSRequestHdr hdr;
+    int32_t masterPoolId = 0;
+};
+static_assert(sizeof(MMMasterPoolIdReq) == 40);
+
+using MMGetMasterDrivePoolInfoReq = MMMasterPoolIdReq;
+using MMUninstallMasterDrivePoolReq = MMMasterPoolIdReq;
+
+struct MMGetMasterDrivePoolInfoResp {
+    MMSResponseHdr hdr;
+    MMMasterDrivePoolInfo info;
+};
+static_assert(sizeof(MMGetMasterDrivePoolInfoResp) == 128);
+
+struct MMGetMasterDrivePoolListReq {
+    MMSRequestHdr hdr;
+    int32_t selector = 0;
+};
+static_assert(sizeof(MMGetMasterDrivePoolListReq) == 40);
+
+// Unlike the other lists, the entry count follows the entry pointer; the int32 in front of it is not read.
+struct MMGetMasterDrivePoolListResp {
+    MMSResponseHdr hdr;
+    int32_t unused = 0;
+    MMMasterDrivePoolInfo* entries = nullptr;
+    int32_t count = 0;
+};
+static_assert(sizeof(MMGetMasterDrivePoolListResp) == 56);
+static_assert(offsetof(MMGetMasterDrivePoolListResp, entries) == 40);
+static_assert(offsetof(MMGetMasterDrivePoolListResp, count) == 48);
+
+struct MMInstallMasterDrivePoolReq {
+    MMSRequestHdr hdr;
+    char name[64] = {};
+    int32_t value = 0;
+    int32_t zero = 0;       // always 0
+    int32_t minusOne = 0;   // always -1
+};
+static_assert(sizeof(MMInstallMasterDrivePoolReq) == 112);
+static_assert(offsetof(MMInstallMasterDrivePoolReq, value) == 96);
+static_assert(offsetof(MMInstallMasterDrivePoolReq, minusOne) == 104);
+
+struct MMInstallMasterDrivePoolResp {
+    MMSResponseHdr hdr;
+    int32_t masterPoolId = 0;
+    char name[64] = {};
+};
+static_assert(sizeof(MMInstallMasterDrivePoolResp) == 104);
+static_assert(offsetof(MMInstallMasterDrivePoolResp, name) == 36);
+
+struct MMSetMaxSwitchForMasterDrivePoolReq {
+    MMSRequestHdr hdr;
+    int32_t masterPoolId = 0;
+    int32_t maxDrivesToSwitch = 0;
+};
+static_assert(sizeof(MMSetMaxSwitchForMasterDrivePoolReq) == 40);
+
+struct MMSetMasterPoolNameReq {
+    MMSRequestHdr hdr;
+    int32_t masterPoolId = 0;
+    char name[64] = {};
+};
+static_assert(sizeof(MMSetMasterPoolNameReq) == 104);
+static_assert(offsetof(MMSetMasterPoolNameReq, name) == 36);
+
+struct MMSetMasterPoolEnableFlagReq {
+    MMSRequestHdr hdr;
+    int32_t masterPoolId = 0;
+    int32_t enableFlag = 0;
+};
+static_assert(sizeof(MMSetMasterPoolEnableFlagReq) == 40);
+
+// A response that carries nothing but its header.
+struct MMMasterPoolHeaderResp {
+    MMSResponseHdr hdr;
+};
+static_assert(sizeof(MMMasterPoolHeaderResp) == 32);
+
+using MMUninstallMasterDrivePoolResp = MMMasterPoolHeaderResp;
+using MMSetMaxSwitchForMasterDrivePoolResp = MMMasterPoolHeaderResp;
+using MMSetMasterPoolNameResp = MMMasterPoolHeaderResp;
+using MMSetMasterPoolEnableFlagResp = MMMasterPoolHeaderResp;

@@ -1,0 +1,184 @@
+#pragma once
+// Records of the scratch (spare) media group exchanges. Field order and widths are the wire contract.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "media/MMMediaGroupList.h"
+#include "session/MMHeaders.h"
+
+// The record a caller hands to createSpareGroup. Only the name and the two values are sent; the rest
+// belongs to the caller.
+struct KxMedGrpSpare {
+    char groupName[64];
+    int32_t value1;
+    int32_t value2;
+    uint8_t reserved[16];
+};
+static_assert(sizeof(KxMedGrpSpare) == 88);
+static_assert(offsetof(KxMedGrpSpare, value1) == 64);
+static_assert(offsetof(KxMedGrpSpare, value2) == 68);
+static_assert(offsetof(KxMedGrpSpare, reserved) == 72);
+
+// One cleaning medium as handed to the caller. Every text is the list's own heap copy, released by
+// deleteCleaningMediaList. The values are the service's and pass through unchanged.
+struct MMCleaningMediaInfo {
+    int32_t value1 = 0;
+    char* text1 = nullptr;
+    char* text2 = nullptr;
+    char* text3 = nullptr;
+    int32_t value2 = 0;
+    int32_t value3 = 0;
+    int32_t value4 = 0;
+    int32_t unused1 = 0;
+    int32_t unused2 = 0;
+    int32_t value5 = 0;
+    char* text4 = nullptr;
+    int32_t unused3 = 0;
+    int32_t unused4 = 0;
+    int32_t unused5 = 0;
+};
+static_assert(sizeof(MMCleaningMediaInfo) == 80);
+static_assert(offsetof(MMCleaningMediaInfo, text1) == 8);
+static_assert(offsetof(MMCleaningMediaInfo, text3) == 24);
+static_assert(offsetof(MMCleaningMediaInfo, value2) == 32);
+static_assert(offsetof(MMCleaningMediaInfo, value5) == 52);
+static_assert(offsetof(MMCleaningMediaInfo, text4) == 56);
+static_assert(offsetof(MMCleaningMediaInfo, unused5) == 72);
+
+struct MMGetSpareGrpInfoReq {
+    MMSRequestHdr hdr;
+    int32_t groupId = 0;
+};
+static_assert(sizeof(MMGetSpareGrpInfoReq) == 40);
+
+struct MMGetSpareGrpInfoResp {
+    MMSResponseHdr hdr;
+    char* name = nullptr;
+    int32_t libraryId = 0;
+    int32_t flags = 0;
+    int32_t lowWaterMark = 0;
+    uint32_t unused = 0;
+    int32_t lastUpdateTime = 0;
+};
+static_assert(sizeof(MMGetSpareGrpInfoResp) == 64);
+static_assert(offsetof(MMGetSpareGrpInfoResp, name) == 32);
+static_assert(offsetof(MMGetSpareGrpInfoResp, libraryId) == 40);
+static_assert(offsetof(MMGetSpareGrpInfoResp, lastUpdateTime) == 56);
+
+struct MMGetMediaListInSpareGroupReq {
+    MMSRequestHdr hdr;
+    int32_t libraryId = 0;
+    int32_t groupId = 0;
+};
+static_assert(sizeof(MMGetMediaListInSpareGroupReq) == 40);
+static_assert(offsetof(MMGetMediaListInSpareGroupReq, groupId) == 36);
+
+struct MMGetMediaListInSpareGroupResp {
+    MMSResponseHdr hdr;
+    MMList<MMGroupMediaEntry> media{};
+    int32_t unused = 0;
+};
+static_assert(sizeof(MMGetMediaListInSpareGroupResp) == 56);
+static_assert(offsetof(MMGetMediaListInSpareGroupResp, media) == 32);
+static_assert(offsetof(MMGetMediaListInSpareGroupResp, unused) == 48);
+
+struct MMCreateSpareGrpReq {
+    MMSRequestHdr hdr;
+    int32_t one = 0;  // always 1
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    char* groupName = nullptr;
+};
+static_assert(sizeof(MMCreateSpareGrpReq) == 56);
+static_assert(offsetof(MMCreateSpareGrpReq, value2) == 40);
+static_assert(offsetof(MMCreateSpareGrpReq, groupName) == 48);
+
+struct MMCreateSpareGrpResp {
+    MMSResponseHdr hdr;
+    int32_t groupId = 0;
+};
+static_assert(sizeof(MMCreateSpareGrpResp) == 40);
+
+struct MMRenameSpareGrpReq {
+    MMSRequestHdr hdr;
+    int32_t groupId = 0;
+    char* newName = nullptr;
+};
+static_assert(sizeof(MMRenameSpareGrpReq) == 48);
+static_assert(offsetof(MMRenameSpareGrpReq, newName) == 40);
+
+struct MMRenameSpareGrpResp {
+    MMSResponseHdr hdr;
+};
+static_assert(sizeof(MMRenameSpareGrpResp) == 32);
+
+struct MMDeleteSpareGroupReq {
+    MMSRequestHdr hdr;
+    int32_t groupId = 0;
+    uint32_t flag = 0;
+};
+static_assert(sizeof(MMDeleteSpareGroupReq) == 40);
+
+struct MMDeleteSpareGroupResp {
+    MMSResponseHdr hdr;
+};
+static_assert(sizeof(MMDeleteSpareGroupResp) == 32);
+
+struct MMMoveBetweenSparesReq {
+    MMSRequestHdr hdr;
+    int32_t fromGroupId = 0;
+    int32_t toGroupId = 0;
+    int32_t value = 0;
+};
+static_assert(sizeof(MMMoveBetweenSparesReq) == 48);
+static_assert(offsetof(MMMoveBetweenSparesReq, value) == 40);
+
+struct MMMoveBetweenSparesResp {
+    MMSResponseHdr hdr;
+};
+static_assert(sizeof(MMMoveBetweenSparesResp) == 32);
+
+struct MMSetLowWaterMarkOnSpareReq {
+    MMSRequestHdr hdr;
+    int32_t groupId = 0;
+    int32_t lowWaterMark = 0;
+};
+static_assert(sizeof(MMSetLowWaterMarkOnSpareReq) == 40);
+
+struct MMSetLowWaterMarkOnSpareResp {
+    MMSResponseHdr hdr;
+};
+static_assert(sizeof(MMSetLowWaterMarkOnSpareResp) == 32);
+
+struct MMGetCleaningMediaListReq {
+    MMSRequestHdr hdr;
+    int32_t zero = 0;
+    int32_t groupId = 0;
+};
+static_assert(sizeof(MMGetCleaningMediaListReq) == 40);
+
+struct MMGetCleaningMediaListResp {
+    MMSResponseHdr hdr;
+    MMList<MMCleaningMediaInfo> media{};
+};
+static_assert(sizeof(MMGetCleaningMediaListResp) == 48);
+static_assert(offsetof(MMGetCleaningMediaListResp, media) == 32);
+
+// Message types.
+constexpr unsigned long MM_GET_SPARE_GRP_INFO_REQ = 0x20000057UL;
+constexpr unsigned long MM_GET_SPARE_GRP_INFO_RESP = 0x20000058UL;
+constexpr unsigned long MM_RENAME_SPARE_GRP_REQ = 0x20000059UL;
+constexpr unsigned long MM_RENAME_SPARE_GRP_RESP = 0x2000005aUL;
+constexpr unsigned long MM_MOVE_BETWEEN_SPARES_REQ = 0x2000005bUL;
+constexpr unsigned long MM_MOVE_BETWEEN_SPARES_RESP = 0x2000005cUL;
+constexpr unsigned long MM_SET_LOW_WATER_MARK_ON_SPARE_REQ = 0x2000005dUL;
+constexpr unsigned long MM_SET_LOW_WATER_MARK_ON_SPARE_RESP = 0x2000005eUL;
+constexpr unsigned long MM_CREATE_SPARE_GRP_REQ = 0x2000005fUL;
+constexpr unsigned long MM_CREATE_SPARE_GRP_RESP = 0x20000060UL;
+constexpr unsigned long MM_DELETE_SPARE_GROUP_REQ = 0x2000007dUL;
+constexpr unsigned long MM_DELETE_SPARE_GROUP_RESP = 0x2000007eUL;
+constexpr unsigned long MM_GET_MEDIA_LIST_IN_SPARE_GROUP_REQ = 0x20000085UL;
+constexpr unsigned long MM_GET_MEDIA_LIST_IN_SPARE_GROUP_RESP = 0x20000086UL;
+constexpr unsigned long MM_GET_CLEANING_MEDIA_LIST_REQ = 0x200001d4UL;
+constexpr unsigned long MM_GET_CLEANING_MEDIA_LIST_RESP = 0x200001d5UL;

@@ -1,0 +1,350 @@
+#pragma once
+// Request and response records of the volume class (KXMMvolInfo): the volume record, the four counter
+// groups, the status marks, file markers, last restore/backup stamps, CClip, volume sizes, cache mount
+// paths and the two one-way notices. Field order and widths are the wire contract.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "session/MMHeaders.h"
+
+// ---- message types ----
+constexpr unsigned long MM_SET_VOL_ATTRIBUTES_REQ = 0x20000021UL;
+constexpr unsigned long MM_SET_VOL_ATTRIBUTES_RESP = 0x20000022UL;
+// The data group is answered with the older data-counters response type, not its request type + 1.
+constexpr unsigned long MM_INCR_VOL_DATA_COUNTERS_REQ = 0x2000044eUL;
+constexpr unsigned long MM_INCR_VOL_DATA_COUNTERS_RESP = 0x2000001aUL;
+constexpr unsigned long MM_INCR_VOL_ERROR_COUNTERS_REQ = 0x2000001dUL;
+constexpr unsigned long MM_INCR_VOL_ERROR_COUNTERS_RESP = 0x2000001eUL;
+constexpr unsigned long MM_RECYCLE_VOLUME = 0x2000008dUL;
+constexpr unsigned long MM_GET_VOL_INFO2_REQ = 0x200000abUL;
+constexpr unsigned long MM_GET_VOL_INFO2_RESP = 0x200000acUL;
+constexpr unsigned long MM_INCR_VOL_RESERVE_COUNTERS_REQ = 0x200000adUL;
+constexpr unsigned long MM_INCR_VOL_RESERVE_COUNTERS_RESP = 0x200000aeUL;
+constexpr unsigned long MM_REMOVE_ARCH_FILE = 0x200000afUL;
+constexpr unsigned long MM_SET_VOL_FILE_MARKER_REQ = 0x2000018cUL;
+constexpr unsigned long MM_SET_VOL_FILE_MARKER_RESP = 0x2000018dUL;
+constexpr unsigned long MM_GET_VOL_FILE_MARKER_REQ = 0x2000018eUL;
+constexpr unsigned long MM_GET_VOL_FILE_MARKER_RESP = 0x2000018fUL;
+constexpr unsigned long MM_UPDATE_VOL_LAST_RESTORE_TIME_REQ = 0x200001ceUL;
+constexpr unsigned long MM_UPDATE_VOL_LAST_RESTORE_TIME_RESP = 0x200001cfUL;
+constexpr unsigned long MM_UPDATE_VOL_LAST_BACKUP_TIME_REQ = 0x200001d0UL;
+constexpr unsigned long MM_UPDATE_VOL_LAST_BACKUP_TIME_RESP = 0x200001d1UL;
+constexpr unsigned long MM_INCR_VOL_FILE_COUNTER_REQ = 0x20000233UL;
+constexpr unsigned long MM_INCR_VOL_FILE_COUNTER_RESP = 0x20000234UL;
+constexpr unsigned long MM_CHECK_FILE_MARKER_ON_VOL_REQ = 0x20000238UL;
+constexpr unsigned long MM_CHECK_FILE_MARKER_ON_VOL_RESP = 0x20000239UL;
+constexpr unsigned long MM_SET_VOLUME_CCLIP_REQ = 0x2000028fUL;
+constexpr unsigned long MM_SET_VOLUME_CCLIP_RESP = 0x20000290UL;
+constexpr unsigned long MM_SET_VOLUME_SIZE_REQ = 0x200003edUL;
+constexpr unsigned long MM_SET_VOLUME_SIZE_RESP = 0x200003eeUL;
+constexpr unsigned long MM_GET_CACHE_MP_ID_FOR_VOLUME_REQ = 0x200004c9UL;
+constexpr unsigned long MM_GET_CACHE_MP_ID_FOR_VOLUME_RESP = 0x200004caUL;
+
+// Volume status values that the status marks set.
+constexpr uint32_t MM_VOL_STATUS_FULL = 2;
+constexpr uint32_t MM_VOL_STATUS_READ_ONLY = 3;
+constexpr uint32_t MM_VOL_STATUS_BAD = 4;
+constexpr uint32_t MM_VOL_STATUS_APPENDABLE = 7;
+
+// ---- the volume record ----
+struct MMGetVolInfo2Req {
+    MMSRequestHdr hdr;
+    int32_t volumeId;
+};
+static_assert(sizeof(MMGetVolInfo2Req) == 40);
+static_assert(offsetof(MMGetVolInfo2Req, volumeId) == 32);
+
+struct MMGetVolInfo2Resp {
+    MMSResponseHdr hdr;
+    uint32_t status;
+    int32_t mediaType;
+    int32_t platform;
+    int32_t recordingFormat;
+    int32_t minSpaceRequired;   // MB
+    int64_t blockSize;
+    int32_t capacity;
+    int32_t logicalDataMB;
+    int32_t physicalDataMB;
+    int32_t freeSpaceMB;
+    int32_t numFiles;
+    int32_t numActiveFiles;
+    int32_t currentTapePosition;
+    int32_t numRestores;
+    int32_t numBackups;
+    int32_t numMounts;
+    int32_t numLoads;
+    int32_t numSoftErrors;
+    int32_t numHardErrors;
+    int32_t mediaGroupId;
+    int32_t mediaId;
+    int32_t currentWriters;
+    int32_t currentReaders;
+    int32_t maxWriters;
+    int32_t maxReaders;
+    int32_t mountPathId;
+    char volumeName[256];
+};
+static_assert(sizeof(MMGetVolInfo2Resp) == 400);
+static_assert(offsetof(MMGetVolInfo2Resp, status) == 32);
+static_assert(offsetof(MMGetVolInfo2Resp, minSpaceRequired) == 48);
+static_assert(offsetof(MMGetVolInfo2Resp, blockSize) == 56);
+static_assert(offsetof(MMGetVolInfo2Resp, capacity) == 64);
+static_assert(offsetof(MMGetVolInfo2Resp, freeSpaceMB) == 76);
+static_assert(offsetof(MMGetVolInfo2Resp, numFiles) == 80);
+static_assert(offsetof(MMGetVolInfo2Resp, mountPathId) == 140);
+static_assert(offsetof(MMGetVolInfo2Resp, volumeName) == 144);
+
+// ---- the counter groups ----
+struct REL100MMIncrVolDataCountersReq {
+    MMSRequestHdr hdr;
+    int64_t reserved1;
+    int32_t volumeId;
+    int32_t reserved2;
+    int32_t reserved3;
+    int32_t physicalDataMB;
+    int32_t logicalDataMB;
+    int32_t reserved4;
+    int32_t reserved5;
+    int64_t freeSpaceMB;
+    int32_t reserved6;
+    int64_t reserved7;
+    int64_t reserved8;
+};
+static_assert(sizeof(REL100MMIncrVolDataCountersReq) == 104);
+static_assert(offsetof(REL100MMIncrVolDataCountersReq, volumeId) == 40);
+static_assert(offsetof(REL100MMIncrVolDataCountersReq, physicalDataMB) == 52);
+static_assert(offsetof(REL100MMIncrVolDataCountersReq, logicalDataMB) == 56);
+static_assert(offsetof(REL100MMIncrVolDataCountersReq, freeSpaceMB) == 72);
+static_assert(offsetof(REL100MMIncrVolDataCountersReq, reserved6) == 80);
+static_assert(offsetof(REL100MMIncrVolDataCountersReq, reserved8) == 96);
+
+struct MMIncrVolErrorCountersReq {
+    MMSRequestHdr hdr;
+    int64_t reserved1;
+    int32_t volumeId;
+    int32_t softErrors;
+    int32_t softErrorQualifier;
+    int32_t hardErrors;
+    int32_t hardErrorQualifier;
+};
+static_assert(sizeof(MMIncrVolErrorCountersReq) == 64);
+static_assert(offsetof(MMIncrVolErrorCountersReq, volumeId) == 40);
+static_assert(offsetof(MMIncrVolErrorCountersReq, hardErrorQualifier) == 56);
+
+struct MMIncrVolReserveCountersReq {
+    MMSRequestHdr hdr;
+    int32_t volumeId;
+    int32_t readerDelta;
+    int32_t writerDelta;
+};
+static_assert(sizeof(MMIncrVolReserveCountersReq) == 48);
+static_assert(offsetof(MMIncrVolReserveCountersReq, writerDelta) == 40);
+
+struct MMWriteTimeUpdate {
+    int32_t qualifier;
+    int64_t writeTime;
+};
+static_assert(sizeof(MMWriteTimeUpdate) == 16);
+static_assert(offsetof(MMWriteTimeUpdate, writeTime) == 8);
+
+struct MMIncrVolFileCounterReq {
+    MMSRequestHdr hdr;
+    int64_t contextId;
+    int32_t volumeId;
+    int32_t files;
+    int32_t fileQualifier;
+    MMWriteTimeUpdate writeTime;
+    int32_t wormFlag;
+    int32_t wormValue;
+};
+static_assert(sizeof(MMIncrVolFileCounterReq) == 80);
+static_assert(offsetof(MMIncrVolFileCounterReq, volumeId) == 40);
+static_assert(offsetof(MMIncrVolFileCounterReq, fileQualifier) == 48);
+static_assert(offsetof(MMIncrVolFileCounterReq, writeTime) == 56);
+static_assert(offsetof(MMIncrVolFileCounterReq, wormFlag) == 72);
+static_assert(offsetof(MMIncrVolFileCounterReq, wormValue) == 76);
+
+// The four counter responses carry the response header only.
+struct MMIncrVolDataCountersResp {
+    MMSResponseHdr hdr;
+};
+struct MMIncrVolErrorCountersResp {
+    MMSResponseHdr hdr;
+};
+struct MMIncrVolReserveCountersResp {
+    MMSResponseHdr hdr;
+};
+struct MMIncrVolFileCounterResp {
+    MMSResponseHdr hdr;
+};
+static_assert(sizeof(MMIncrVolDataCountersResp) == 32 && sizeof(MMIncrVolErrorCountersResp) == 32 &&
+              sizeof(MMIncrVolReserveCountersResp) == 32 && sizeof(MMIncrVolFileCounterResp) == 32);
+
+// ---- volume operations ----
+struct MMSetVolumeAttributesReq {
+    MMSRequestHdr hdr;
+    int32_t volumeId;
+    uint32_t status;
+    int32_t attribute;
+    int64_t value;
+};
+static_assert(sizeof(MMSetVolumeAttributesReq) == 56);
+static_assert(offsetof(MMSetVolumeAttributesReq, attribute) == 40);
+static_assert(offsetof(MMSetVolumeAttributesReq, value) == 48);
+
+struct MMSetVolumeAttributesResp {
+    MMSResponseHdr hdr;
+};
+static_assert(sizeof(MMSetVolumeAttributesResp) == 32);
+
+struct MMSetVolFileMarkerReq {
+    MMSRequestHdr hdr;
+    int32_t volumeId;
+    int32_t fileMarker;
+    int32_t markerQualifier;
+};
+static_assert(sizeof(MMSetVolFileMarkerReq) == 48);
+static_assert(offsetof(MMSetVolFileMarkerReq, markerQualifier) == 40);
+
+struct MMSetVolFileMarkerResp {
+    MMSResponseHdr hdr;
+    int64_t result;
+};
+static_assert(sizeof(MMSetVolFileMarkerResp) == 40);
+
+struct MMGetVolFileMarkerReq {
+    MMSRequestHdr hdr;
+    int32_t volumeId;
+};
+static_assert(sizeof(MMGetVolFileMarkerReq) == 40);
+
+struct MMGetVolFileMarkerResp {
+    MMSResponseHdr hdr;
+    int32_t fileMarker;
+    int32_t markerQualifier;
+};
+static_assert(sizeof(MMGetVolFileMarkerResp) == 40);
+static_assert(offsetof(MMGetVolFileMarkerResp, markerQualifier) == 36);
+
+struct MMCheckFileMarkerOnVolReq {
+    MMSRequestHdr hdr;
+    int64_t fileMarker;
+    int32_t volumeId;
+};
+static_assert(sizeof(MMCheckFileMarkerOnVolReq) == 48);
+static_assert(offsetof(MMCheckFileMarkerOnVolReq, volumeId) == 40);
+
+struct MMCheckFileMarkerOnVolResp {
+    MMSResponseHdr hdr;
+    int32_t result;
+    char* text;
+};
+static_assert(sizeof(MMCheckFileMarkerOnVolResp) == 48);
+static_assert(offsetof(MMCheckFileMarkerOnVolResp, text) == 40);
+
+struct MMUpdateVolumeLastRestoreTimeReq {
+    MMSRequestHdr hdr;
+    int32_t volumeId;
+};
+struct MMUpdateVolumeLastRestoreTimeResp {
+    MMSResponseHdr hdr;
+};
+struct MMUpdateVolumeLastBackupTimeReq {
+    MMSRequestHdr hdr;
+    int32_t volumeId;
+};
+struct MMUpdateVolumeLastBackupTimeResp {
+    MMSResponseHdr hdr;
+};
+static_assert(sizeof(MMUpdateVolumeLastRestoreTimeReq) == 40 && sizeof(MMUpdateVolumeLastBackupTimeReq) == 40);
+static_assert(sizeof(MMUpdateVolumeLastRestoreTimeResp) == 32 && sizeof(MMUpdateVolumeLastBackupTimeResp) == 32);
+
+struct MMSetVolumeCClipReq {
+    MMSRequestHdr hdr;
+    int32_t id;
+    char cclip[256];
+};
+static_assert(sizeof(MMSetVolumeCClipReq) == 296);
+static_assert(offsetof(MMSetVolumeCClipReq, cclip) == 36);
+
+struct MMSetVolumeCClipResp {
+    MMSResponseHdr hdr;
+};
+static_assert(sizeof(MMSetVolumeCClipResp) == 32);
+
+struct MMVolumeSize {
+    int32_t first = 0;
+    int32_t second = 0;
+};
+static_assert(sizeof(MMVolumeSize) == 8);
+
+struct MMSetVolumeSizeReq {
+    MMSRequestHdr hdr;
+    MMList<MMVolumeSize> sizes;
+    int32_t reserved1;
+    int32_t reserved2;
+    int64_t reserved3;
+    int64_t reserved4;
+    char* requestId;   // null without one
+    int64_t reserved5;
+};
+static_assert(sizeof(MMSetVolumeSizeReq) == 88);
+static_assert(offsetof(MMSetVolumeSizeReq, sizes) == 32);
+static_assert(offsetof(MMSetVolumeSizeReq, requestId) == 72);
+
+struct MMSetVolumeSizeResp {
+    MMSResponseHdr hdr;
+    int32_t value1;
+    int32_t value2;
+    int64_t value3;
+    int64_t value4;
+    int64_t value5;
+    int64_t value6;
+};
+static_assert(sizeof(MMSetVolumeSizeResp) == 72);
+
+struct MMGetCacheMPIdForVolumeReq {
+    MMSRequestHdr hdr;
+    uint64_t firstId;
+    uint64_t secondId;
+    int32_t reserved1;
+    int32_t reserved2;
+    int64_t reserved3;
+};
+static_assert(sizeof(MMGetCacheMPIdForVolumeReq) == 64);
+static_assert(offsetof(MMGetCacheMPIdForVolumeReq, secondId) == 40);
+
+// One cache mount-path answer: a key and its value.
+struct MMVolCacheMPEntry {
+    uint64_t key;
+    uint64_t value;
+    int64_t reserved;
+};
+static_assert(sizeof(MMVolCacheMPEntry) == 24);
+
+struct MMGetCacheMPIdForVolumeResp {
+    MMSResponseHdr hdr;
+    MMList<MMVolCacheMPEntry> entries;
+    int32_t reserved1;
+    int32_t reserved2;
+    int64_t reserved3;
+};
+static_assert(sizeof(MMGetCacheMPIdForVolumeResp) == 64);
+static_assert(offsetof(MMGetCacheMPIdForVolumeResp, entries) == 32);
+
+// The two one-way notices share one layout.
+struct MMRecycleVolumeReq {
+    MMSRequestHdr hdr;
+    char* text;        // null when none is given
+    uint32_t value;
+    int32_t third;
+};
+struct MMRemoveArchFileReq {
+    MMSRequestHdr hdr;
+    char* text;
+    uint32_t value;
+    int32_t third;
+};
+static_assert(sizeof(MMRecycleVolumeReq) == 48 && sizeof(MMRemoveArchFileReq) == 48);
+static_assert(offsetof(MMRecycleVolumeReq, value) == 40 && offsetof(MMRemoveArchFileReq, third) == 44);

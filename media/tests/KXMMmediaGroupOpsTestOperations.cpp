@@ -1,0 +1,158 @@
+// What every changing operation of the two group classes sends, and how each reports a service
+// error and a failed send.
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+#include "media/KXMMmediaGroupOps.h"
+#include "media/KXMMspareGroup.h"
+#include "session/MMErrorCodes.h"
+#include "sim/testing/KxTestFixture.h"
+
+namespace {
+
+template <class Api>
+struct Operation {
+    const char* name;
+    unsigned long type;
+    std::function<int(Api&)> call;
+    std::function<void(const kxsim::SimRequest&)> check;
+};
+
+class GroupOperations : public KxTest {
+protected:
+    // Runs each operation on a fresh object of the group `groupId`: once answered, once refused by the
+    // service, once with a failed send.
+    template <class Api>
+    void run(const std::vector<Operation<Api>>& operations, int groupId) {
+        for (const Operation<Api>& op : operations) {
+            SCOPED_TRACE(op.name);
+            sim->clearRecords();
+            Api group(groupId, 4);
+            EXPECT_EQ(op.call(group), 0);
+            ASSERT_EQ(sim->requests().size(), 1u);
+            EXPECT_EQ(sim->last().type, op.type);
+            EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
+            EXPECT_FALSE(sim->last().lockHeld);
+            op.check(sim->last());
+            EXPECT_EQ(lastError(group), 0);
+
+            sim->replyServiceError(600, "refused");
+            EXPECT_EQ(op.call(group), -1);
+            EXPECT_EQ(lastError(group), 600);
+
+            sim->failSend(129);
+            EXPECT_EQ(op.call(group), -1);
+            EXPECT_EQ(lastError(group), MM_ERR_SEND);
+        }
+    }};
+
+TEST_F(GroupOperations, ScratchGroup) {
+    sim->inspect<MMCreateSpareGrpReq>(MM_CREATE_SPARE_GRP_REQ, [](const MMCreateSpareGrpReq& q, kxsim::SimRequest& r) {
+        r.texts["name"] = q.groupName ? q.groupName : "<null>";
+    });
+    sim->inspect<MMRenameSpareGrpReq>(MM_RENAME_SPARE_GRP_REQ, [](const MMRenameSpareGrpReq& q, kxsim::SimRequest& r) {
+        r.texts["name"] = q.newName ? q.newName : "<null>";
+    });
+    KxMedGrpSpare spare;
+    std::memset(&spare, 0x5a, sizeof(spare));
+    std::strcpy(spare.groupName, "New scratch");
+    spare.value1 = 21;
+    spare.value2 = 22;
+
+    const std::vector<Operation<KXMMspareGroup>> operations = {
+        {"createSpareGroup", MM_CREATE_SPARE_GRP_REQ,
+         [&](KXMMspareGroup& g) {
+             int id = 0;
+             return g.createSpareGroup(spare, id);
+         },
+         [](const kxsim::SimRequest& r) {
+             const auto q = r.as<MMCreateSpareGrpReq>();
+             EXPECT_EQ(q.one, 1);
+             EXPECT_EQ(q.value1, 21);
+             EXPECT_EQ(q.value2, 22);
+             EXPECT_EQ(r.texts.at("name"), "New scratch");
+         }},
+        {"renameSpareGroup", MM_RENAME_SPARE_GRP_REQ, [](KXMMspareGroup& g) { return g.renameSpareGroup("Other"); },
+         [](const kxsim::SimRequest& r) {
+             EXPECT_EQ(r.as<MMRenameSpareGrpReq>().groupId, 8);
+             EXPECT_EQ(r.texts.at("name"), "Other");
+         }},
+        {"deleteSpareGroup", MM_DELETE_SPARE_GROUP_REQ, [](KXMMspareGroup& g) { return g.deleteSpareGroup(30, true); },
+         [](const kxsim::SimRequest& r) {
+             EXPECT_EQ(r.as<MMDeleteSpareGroupReq>().groupId, 30);
+             EXPECT_EQ(r.as<MMDeleteSpareGroupReq>().flag, 1u);
+         }},
+        {"deleteSpareGroup false", MM_DELETE_SPARE_GROUP_REQ,
+         [](KXMMspareGroup& g) { return g.deleteSpareGroup(31, false); },
+         [](const kxsim::SimRequest& r) {
+             EXPECT_EQ(r.as<MMDeleteSpareGroupReq>().groupId, 31);
+             EXPECT_EQ(r.as<MMDeleteSpareGroupReq>().flag, 0u);
+         }},
+        {"moveBetweenSpares", MM_MOVE_BETWEEN_SPARES_REQ, [](KXMMspareGroup& g) { return g.moveBetweenSpares(9, 6); },
+         [](const kxsim::SimRequest& r) {
+             const auto q = r.as<MMMoveBetweenSparesReq>();
+             EXPECT_EQ(q.fromGroupId, 8);
+             EXPECT_EQ(q.toGroupId, 9);
+             EXPECT_EQ(q.value, 6);
+         }},
+        {"setLowWaterMark", MM_SET_LOW_WATER_MARK_ON_SPARE_REQ, [](KXMMspareGroup& g) { return g.setLowWaterMark(12); },
+         [](const kxsim::SimRequest& r) {
+             EXPECT_EQ(r.as<MMSetLowWaterMarkOnSpareReq>().groupId, 8);
+             EXPECT_EQ(r.as<MMSetLowWaterMarkOnSpareReq>().lowWaterMark, 12);
+         }},
+    };
+    run(operations, 8);
+}
+
+TEST_F(GroupOperations, MediaGroup) {
+    const std::vector<Operation<KXMMmediaGroupOps>> operations = {
+        {"markActiveMediaFull", MM_MARK_ACTIVE_MEDIA_REQ,
+         [](KXMMmediaGroupOps& g) { return g.markActiveMediaFull(5, 6); },
+         [](const kxsim::SimRequest& r) {
+             const auto q = r.as<MMMarkActiveMediaReq>();
+             EXPECT_EQ(q.mediaGroupId, 12);
+             EXPECT_EQ(q.status, 2);
+             EXPECT_EQ(q.attribute, 5);
+             EXPECT_EQ(q.attributeValue, 6);
+         }},
+        {"migrateMediaGroup", MM_MIGRATE_MEDIA_GROUP_REQ,
+         [](KXMMmediaGroupOps& g) { return g.migrateMediaGroup(7, 8, 9, true); },
+         [](const kxsim::SimRequest& r) {
+             const auto q = r.as<MMmigrateMediaGroupReq>();
+             const int sent[] = {q.zero1, q.zero2, q.zero3, q.value1, q.value2, q.value3, q.mediaGroupId, q.flag};
+             const int expected[] = {0, 0, 0, 7, 8, 9, 12, 1};
+             EXPECT_TRUE(std::equal(std::begin(sent), std::end(sent), std::begin(expected)));
+         }},
+        {"migrateMediaGroup false", MM_MIGRATE_MEDIA_GROUP_REQ,
+         [](KXMMmediaGroupOps& g) { return g.migrateMediaGroup(1, 2, 3, false); },
+         [](const kxsim::SimRequest& r) { EXPECT_EQ(r.as<MMmigrateMediaGroupReq>().flag, 0); }},
+        {"updateDataTransferInfo", MM_MEDGRP_DATA_TRANSFERRED_REQ,
+         [](KXMMmediaGroupOps& g) { return g.updateDataTransferInfo(4096, 3); },
+         [](const kxsim::SimRequest& r) {
+             const auto q = r.as<MMDataTransferredInfoReq>();
+             EXPECT_EQ(q.objectId, 12);
+             EXPECT_EQ(q.bytesTransferred, 4096);
+             EXPECT_EQ(q.value1, 3);
+             EXPECT_EQ(q.value2, 0);
+         }},
+        {"setClientToken", MM_SET_CLIENT_TOKEN_REQ,
+         [](KXMMmediaGroupOps& g) { return g.setClientToken(1, 0x100000002LL, 3, 4, 5); },
+         [](const kxsim::SimRequest& r) {
+             const auto q = r.as<MMSetClientTokenReq>();
+             EXPECT_EQ(q.value1, 1);
+             EXPECT_EQ(q.value2, 0x100000002LL);
+             EXPECT_EQ(q.value3, 3);
+             EXPECT_EQ(q.value4, 4);
+             EXPECT_EQ(q.value5, 5);
+             EXPECT_EQ(q.zero1 | q.zero2, 0);
+             EXPECT_EQ(q.zero3 | q.zero4, 0);
+         }},
+    };
+    run(operations, 12);
+}
+
+}  // namespace

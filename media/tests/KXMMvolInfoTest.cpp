@@ -1,0 +1,571 @@
+// The volume object's record and counters: what a load copies, when and what each counter group sends,
+// and that no count is lost across loads, failed sends and whole-megabyte conversion.
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "media/KXMMvolInfo.h"
+#include "session/MMErrorCodes.h"
+#include "sim/testing/KxTestFixture.h"
+
+namespace {
+
+constexpr long long MB = 1LL << 20;
+
+class VolInfo : public KxTest {
+protected:
+    void SetUp() override {
+        KxTest::SetUp();
+        // The data group is answered with the older response type.
+        sim->answer<MMIncrVolDataCountersResp>(MM_INCR_VOL_DATA_COUNTERS_REQ, {}, MM_INCR_VOL_DATA_COUNTERS_RESP);
+    }
+
+    kxsim::SimReply& answerRecord(std::function<void(MMGetVolInfo2Resp&)> fill) {
+        return sim->answer<MMGetVolInfo2Resp>(MM_GET_VOL_INFO2_REQ,
+                                       [fill](MMGetVolInfo2Resp& r, kxsim::SimDecoder&) { fill(r); });
+    }
+
+    REL100MMIncrVolDataCountersReq lastData() const {
+        return sim->lastOf(MM_INCR_VOL_DATA_COUNTERS_REQ)->as<REL100MMIncrVolDataCountersReq>();
+    }
+
+    std::vector<unsigned long> types() const {
+        std::vector<unsigned long> t;
+        for (const kxsim::SimRequest& r : sim->requests()) {
+            t.push_back(r.type);
+        }
+        return t;
+    }
+
+    static int lastErrorCode(KXMMbase& api) {
+        int code = 0;
+        api.GetErrorCode(code);
+        return code;
+    }
+};
+
+// ---- the record ----
+
+TEST_F(VolInfo, OneLoadServesEveryGetterWithUnitsConverted) {
+    answerRecord([](MMGetVolInfo2Resp& r) {
+        r.status = 9;
+        r.mediaType = 8;
+        r.platform = 3;
+        r.recordingFormat = 4;
+        r.minSpaceRequired = 3;
+        r.blockSize = 65536;
+        r.capacity = 100;
+        r.logicalDataMB = 3000;
+        r.physicalDataMB = 2500;
+        r.freeSpaceMB = 7;
+        int32_t* ints = &r.numFiles;
+        for (int i = 0; i < 16; ++i) {
+            ints[i] = 100 + i;
+        }
+        std::strcpy(r.volumeName, "VOL_0001");
+    });
+    KXMMvolInfo vol(42, 4);
+    EXPECT_EQ(vol.getStatus(), 9u);
+    EXPECT_EQ(vol.getMediaType(), 8);
+    EXPECT_EQ(vol.getPlatform(), 3);
+    EXPECT_EQ(vol.getRecordingFormat(), 4);
+    EXPECT_EQ(vol.getChunkSize(), -1);
+    EXPECT_EQ(vol.getMinSpaceRequired(), 3 * 1024);
+    EXPECT_EQ(vol.getBlockSize(), 65536);
+    EXPECT_EQ(vol.getCapacity(), 100);
+    EXPECT_EQ(vol.getNumLogicalBytes(), 3000 * MB);
+    EXPECT_EQ(vol.getNumPhysicalBytes(), 2500 * MB);
+    EXPECT_EQ(vol.getNumFreeBytes(), 7 * 1024);
+    const std::vector<std::pair<const char*, int (KXMMvolInfo::*)()>> inOrder = {
+        {"files", &KXMMvolInfo::getNumFiles},          {"active", &KXMMvolInfo::getNumActiveFiles},
+        {"position", &KXMMvolInfo::getCurrentTapePosition}, {"restores", &KXMMvolInfo::getNumRestores},
+        {"backups", &KXMMvolInfo::getNumBackups},      {"mounts", &KXMMvolInfo::getNumMounts},
+        {"loads", &KXMMvolInfo::getNumLoads},          {"soft", &KXMMvolInfo::getNumSoftErrors},
+        {"hard", &KXMMvolInfo::getNumHardErrors},      {"group", &KXMMvolInfo::getMediaGroupID},
+        {"media", &KXMMvolInfo::getMediaID},           {"writers", &KXMMvolInfo::getCurrentWriters},
+        {"readers", &KXMMvolInfo::getCurrentReaders},  {"maxWriters", &KXMMvolInfo::getMaxWriters},
+        {"maxReaders", &KXMMvolInfo::getMaxReaders},   {"mountPath", &KXMMvolInfo::getMountPathID},
+    };
+    for (size_t i = 0; i < inOrder.size(); ++i) {
+        EXPECT_EQ((vol.*inOrder[i].second)(), static_cast<int>(100 + i)) << inOrder[i].first;
+    }
+    std::string name;
+    EXPECT_EQ(vol.getVolumeName(name), 0);
+    EXPECT_EQ(name, "VOL_0001");
+
+    ASSERT_EQ(sim->count(MM_GET_VOL_INFO2_REQ), 1u);
+    const auto q = sim->last().as<MMGetVolInfo2Req>();
+    EXPECT_EQ(q.volumeId, 42);
+    EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
+    EXPECT_FALSE(sim->last().lockHeld);
+}
+
+TEST_F(VolInfo, FailedLoadGivesFallbacksAndIsRetriedByTheNextGetter) {
+    answerRecord([](MMGetVolInfo2Resp& r) {
+        r.platform = 3;
+        r.numFiles = 5;
+        std::strcpy(r.volumeName, "V");
+    }).errorCode = 71;
+    KXMMvolInfo vol(42, 4);
+    struct Case {
+        const char* getter;
+        std::function<long long()> call;
+        long long fallback;
+    };
+    const std::vector<Case> cases = {
+        {"status", [&] { return static_cast<long long>(vol.getStatus()); }, 0},
+        {"mediaType", [&] { return vol.getMediaType(); }, 0},
+        {"platform", [&] { return vol.getPlatform(); }, -1},
+        {"format", [&] { return vol.getRecordingFormat(); }, 0},
+        {"chunk", [&] { return vol.getChunkSize(); }, -1},
+        {"minSpace", [&] { return vol.getMinSpaceRequired(); }, -1},
+        {"block", [&] { return vol.getBlockSize(); }, -1},
+        {"capacity", [&] { return vol.getCapacity(); }, -1},
+        {"logical", [&] { return vol.getNumLogicalBytes(); }, -1},
+        {"physical", [&] { return vol.getNumPhysicalBytes(); }, -1},
+        {"free", [&] { return vol.getNumFreeBytes(); }, -1},
+        {"files", [&] { return vol.getNumFiles(); }, -1},
+        {"mountPath", [&] { return vol.getMountPathID(); }, -1},
+        {"name", [&] { std::string n = "kept"; int rc = vol.getVolumeName(n); return n == "kept" ? rc : 99; }, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.call(), c.fallback) << c.getter;
+    }
+    EXPECT_EQ(sim->count(MM_GET_VOL_INFO2_REQ), cases.size());
+    EXPECT_EQ(lastErrorCode(vol), 71);
+
+    // Once the service answers, the next getter loads and the record stays loaded.
+    answerRecord([](MMGetVolInfo2Resp& r) { r.numFiles = 5; });
+    EXPECT_EQ(vol.getNumFiles(), 5);
+    EXPECT_EQ(vol.getNumFiles(), 5);
+    EXPECT_EQ(sim->count(MM_GET_VOL_INFO2_REQ), cases.size() + 1);
+}
+
+TEST_F(VolInfo, TransportFailureOfTheLoadGivesFallback) {
+    sim->failSend(129);
+    KXMMvolInfo vol(42, 4);
+    EXPECT_EQ(vol.getNumPhysicalBytes(), -1);
+    EXPECT_EQ(lastErrorCode(vol), MM_ERR_SEND);
+}
+
+TEST_F(VolInfo, ExtremeMinimumSpaceSaturatesAndNameIsBounded) {
+    struct Case {
+        int32_t minSpaceMB;
+        int expected;
+    };
+    for (const Case& c : {Case{INT32_MAX / 1024 + 1, INT32_MAX}, Case{INT32_MIN, INT32_MIN}, Case{-2, -2048}}) {
+        answerRecord([&](MMGetVolInfo2Resp& r) {
+            r.minSpaceRequired = c.minSpaceMB;
+            std::memset(r.volumeName, 'n', sizeof(r.volumeName));   // no terminator
+        });
+        KXMMvolInfo vol(1, 4);
+        EXPECT_EQ(vol.getMinSpaceRequired(), c.expected) << c.minSpaceMB;
+        std::string name;
+        ASSERT_EQ(vol.getVolumeName(name), 0);
+        EXPECT_EQ(name, std::string(255, 'n'));
+    }
+}
+
+TEST_F(VolInfo, EmptyNameReturnsFailureAndLeavesTheCallersText) {
+    answerRecord([](MMGetVolInfo2Resp& r) { r.numFiles = 1; });
+    KXMMvolInfo vol(1, 4);
+    std::string name = "before";
+    EXPECT_EQ(vol.getVolumeName(name), -1);
+    EXPECT_EQ(name, "before");
+}
+
+TEST_F(VolInfo, CentralServerLoadsZerosWithoutExchangeButStillSendsCounters) {
+    onCentralServer();
+    KXMMvolInfo vol(42, 1);
+    EXPECT_EQ(vol.getVolumeInfo(), 0);
+    EXPECT_EQ(vol.getPlatform(), 0);
+    EXPECT_EQ(vol.getNumPhysicalBytes(), 0);
+    EXPECT_EQ(vol.getChunkSize(), -1);
+    std::string name;
+    EXPECT_EQ(vol.getVolumeName(name), -1);
+    EXPECT_TRUE(sim->requests().empty());
+
+    vol.incrSoftErrors(1, 0);
+    EXPECT_EQ(vol.incrVolErrorCounters(), 0);
+    EXPECT_EQ(sim->count(MM_INCR_VOL_ERROR_COUNTERS_REQ), 1u);
+}
+
+// ---- the 300-second rule and the data group ----
+
+TEST_F(VolInfo, DataIsSentByTheFirstAdditionMoreThan300SecondsAfterTheLastSend) {
+    KXMMvolInfo vol(42, 4);
+    EXPECT_EQ(vol.incrNumPhysicalBytes(MB, -1), 0);
+    KxClock::advanceSeconds(300);
+    EXPECT_EQ(vol.incrNumPhysicalBytes(MB, -1), 0);
+    EXPECT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 0u);
+    KxClock::advanceSeconds(1);
+    vol.incrNumLogicalBytes(5 * MB);
+    EXPECT_EQ(vol.incrNumPhysicalBytes(MB, 8LL << 30), 0);
+    ASSERT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 1u);
+    const auto q = lastData();
+    EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
+    EXPECT_EQ(q.volumeId, 42);
+    EXPECT_EQ(q.physicalDataMB, 3);
+    EXPECT_EQ(q.logicalDataMB, 5);
+    EXPECT_EQ(q.freeSpaceMB, 8 * 1024);
+    EXPECT_EQ(q.reserved1 | q.reserved2 | q.reserved3 | q.reserved4 | q.reserved5 | q.reserved6 | q.reserved7 |
+                  q.reserved8,
+              0);
+    EXPECT_FALSE(sim->last().lockHeld);
+
+    // The interval restarts at that send.
+    KxClock::advanceSeconds(300);
+    vol.incrNumPhysicalBytes(MB, -1);
+    EXPECT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 1u);
+    KxClock::advanceSeconds(1);
+    vol.incrNumPhysicalBytes(MB, -1);
+    ASSERT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 2u);
+    EXPECT_EQ(lastData().physicalDataMB, 2);
+    EXPECT_EQ(lastData().logicalDataMB, 0);
+    EXPECT_EQ(lastData().freeSpaceMB, 8 * 1024);   // the free space is sent again
+}
+
+TEST_F(VolInfo, SubMegabyteAdditionsCountAndTheRemainderIsCarried) {
+    KXMMvolInfo vol(42, 4);
+    for (int i = 0; i < 3; ++i) {
+        vol.incrNumPhysicalBytes(MB - 1, -1);
+        vol.incrNumLogicalBytes(MB - 1);
+    }
+    ASSERT_EQ(vol.incrVolDataCounters(), 0);
+    EXPECT_EQ(lastData().physicalDataMB, 2);   // 3 MB - 3 bytes
+    EXPECT_EQ(lastData().logicalDataMB, 2);
+    vol.incrNumPhysicalBytes(3, -1);
+    vol.incrNumLogicalBytes(2);
+    ASSERT_EQ(vol.incrVolDataCounters(), 0);
+    EXPECT_EQ(lastData().physicalDataMB, 1);   // the carried MB - 3 bytes, plus 3
+    EXPECT_EQ(lastData().logicalDataMB, 0);    // one byte short of a megabyte
+    vol.incrNumLogicalBytes(1);
+    ASSERT_EQ(vol.incrVolDataCounters(), 0);
+    EXPECT_EQ(lastData().logicalDataMB, 1);
+}
+
+TEST_F(VolInfo, AddedBytesAndFreeSpaceUpdateTheLoadedRecord) {
+    answerRecord([](MMGetVolInfo2Resp& r) {
+        r.physicalDataMB = 10;
+        r.freeSpaceMB = 100;
+    });
+    KXMMvolInfo vol(42, 4);
+    ASSERT_EQ(vol.getNumPhysicalBytes(), 10 * MB);
+    vol.incrNumPhysicalBytes(MB - 1, -1);
+    EXPECT_EQ(vol.getNumPhysicalBytes(), 11 * MB - 1);
+    EXPECT_EQ(vol.getNumFreeBytes(), 100 * 1024 - 1023);
+    vol.incrNumPhysicalBytes(0, 5LL << 30);
+    EXPECT_EQ(vol.getNumFreeBytes(), 5LL << 20);
+    vol.incrNumLogicalBytes(7);
+    EXPECT_EQ(vol.getNumLogicalBytes(), 7);
+    EXPECT_EQ(sim->count(MM_GET_VOL_INFO2_REQ), 1u);
+    ASSERT_EQ(vol.incrVolDataCounters(), 0);
+    EXPECT_EQ(lastData().freeSpaceMB, 5 * 1024);
+}
+
+TEST_F(VolInfo, SetFreeBytesMBIsSentWithTheDataGroupOnly) {
+    answerRecord([](MMGetVolInfo2Resp& r) { r.freeSpaceMB = 100; });
+    KXMMvolInfo vol(42, 4);
+    ASSERT_EQ(vol.getNumFreeBytes(), 100 * 1024);
+    EXPECT_EQ(vol.setFreeBytesMB(77), 0);
+    EXPECT_EQ(vol.getNumFreeBytes(), 100 * 1024);
+    vol.setVolumeId(43);
+    EXPECT_EQ(lastData().freeSpaceMB, 77);
+    EXPECT_EQ(lastData().volumeId, 42);
+}
+
+TEST_F(VolInfo, DataSendExpectsTheOlderResponseType) {
+    KXMMvolInfo vol(42, 4);
+    vol.incrNumLogicalBytes(2 * MB);
+    sim->replyWithType(MM_INCR_VOL_DATA_COUNTERS_REQ + 1);
+    EXPECT_EQ(vol.incrVolDataCounters(), -1);
+    EXPECT_EQ(lastErrorCode(vol), MM_ERR_WRONG_REPLY);
+    ASSERT_EQ(vol.incrVolDataCounters(), 0);
+    EXPECT_EQ(lastData().logicalDataMB, 2);
+    EXPECT_EQ(lastErrorCode(vol), 0);
+}
+
+TEST_F(VolInfo, FailedRuleSendKeepsCountsAndTheNextAdditionTriesAgain) {
+    KXMMvolInfo vol(42, 4);
+    vol.incrNumPhysicalBytes(2 * MB, -1);
+    KxClock::advanceSeconds(301);
+    sim->failSend(129);
+    EXPECT_EQ(vol.incrNumPhysicalBytes(MB, -1), -1);
+    EXPECT_EQ(lastErrorCode(vol), MM_ERR_SEND);
+    EXPECT_TRUE(KxLogCapture::contains("Error in updating volume data counters on HX."));
+    EXPECT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 0u);
+    EXPECT_EQ(vol.incrNumPhysicalBytes(MB, -1), 0);
+    ASSERT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 1u);
+    EXPECT_EQ(lastData().physicalDataMB, 4);
+    // That send restarted the interval.
+    vol.incrNumPhysicalBytes(MB, -1);
+    EXPECT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 1u);
+}
+
+// ---- counts survive loads and failed sends ----
+
+TEST_F(VolInfo, CountsFlagsAndTheFlushClockSurviveAReload) {
+    answerRecord([](MMGetVolInfo2Resp& r) { r.numSoftErrors = 4; });
+    {
+        KXMMvolInfo vol(42, 4);
+        vol.incrNumPhysicalBytes(3 * MB, -1);
+        vol.incrNumLogicalBytes(2 * MB);
+        vol.incrHardErrors(2, 6);
+        vol.incrWriterCount();
+        KxClock::advanceSeconds(200);
+        EXPECT_EQ(vol.getNumSoftErrors(), 4);   // loads the record
+        ASSERT_EQ(sim->count(MM_GET_VOL_INFO2_REQ), 1u);
+        KxClock::advanceSeconds(101);
+        EXPECT_EQ(vol.incrNumPhysicalBytes(0, -1), 0);   // 301 s after construction
+        ASSERT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 1u);
+        EXPECT_EQ(lastData().physicalDataMB, 3);
+        EXPECT_EQ(lastData().logicalDataMB, 2);
+        // The data send makes the next getter load again.
+        EXPECT_EQ(vol.getNumSoftErrors(), 4);
+        EXPECT_EQ(sim->count(MM_GET_VOL_INFO2_REQ), 2u);
+    }
+    const auto e = sim->lastOf(MM_INCR_VOL_ERROR_COUNTERS_REQ)->as<MMIncrVolErrorCountersReq>();
+    EXPECT_EQ(e.hardErrors, 2);
+    EXPECT_EQ(e.hardErrorQualifier, 6);
+    EXPECT_EQ(sim->lastOf(MM_INCR_VOL_RESERVE_COUNTERS_REQ)->as<MMIncrVolReserveCountersReq>().writerDelta, 1);
+}
+
+// Each group: a failed send keeps its counts, the next send carries old and new together, and a
+// successful send clears what it carried.
+TEST_F(VolInfo, FailedSendKeepsItsCountsForTheNextSend) {
+    struct Group {
+        const char* name;
+        unsigned long type;
+        std::function<void(KXMMvolInfo&)> add;
+        std::function<int(KXMMvolInfo&)> send;
+        std::function<int(const kxsim::SimRequest&)> sent;
+    };
+    const std::vector<Group> groups = {
+        {"data", MM_INCR_VOL_DATA_COUNTERS_REQ, [](KXMMvolInfo& v) { v.incrNumLogicalBytes(3 * MB); },
+         [](KXMMvolInfo& v) { return v.incrVolDataCounters(); },
+         [](const kxsim::SimRequest& r) { return r.as<REL100MMIncrVolDataCountersReq>().logicalDataMB; }},
+        {"errors", MM_INCR_VOL_ERROR_COUNTERS_REQ, [](KXMMvolInfo& v) { v.incrSoftErrors(3, 1); },
+         [](KXMMvolInfo& v) { return v.incrVolErrorCounters(); },
+         [](const kxsim::SimRequest& r) { return r.as<MMIncrVolErrorCountersReq>().softErrors; }},
+        {"reserve", MM_INCR_VOL_RESERVE_COUNTERS_REQ,
+         [](KXMMvolInfo& v) {
+             for (int i = 0; i < 3; ++i) {
+                 v.incrReaderCount();
+             }
+         },
+         [](KXMMvolInfo& v) { return v.incrVolReserveCounters(); },
+         [](const kxsim::SimRequest& r) { return r.as<MMIncrVolReserveCountersReq>().readerDelta; }},
+        {"files", MM_INCR_VOL_FILE_COUNTER_REQ, [](KXMMvolInfo& v) { v.incrNumFiles(3); },
+         [](KXMMvolInfo& v) { return v.incrVolFileCounter(); },
+         [](const kxsim::SimRequest& r) { return r.as<MMIncrVolFileCounterReq>().files; }},
+    };
+    for (const Group& g : groups) {
+        sim->clearRecords();
+        KXMMvolInfo vol(42, 4);
+        sim->failSend(129);
+        g.add(vol);   // the file count is sent at once, and fails here
+        if (std::string(g.name) != "files") {
+            EXPECT_EQ(g.send(vol), -1) << g.name;
+        }
+        EXPECT_EQ(sim->count(g.type), 0u) << g.name;
+        g.add(vol);
+        ASSERT_EQ(sim->count(g.type), std::string(g.name) == "files" ? 1u : 0u) << g.name;
+        if (std::string(g.name) != "files") {
+            ASSERT_EQ(g.send(vol), 0) << g.name;
+        }
+        EXPECT_EQ(g.sent(*sim->lastOf(g.type)), 6) << g.name;
+        ASSERT_EQ(g.send(vol), 0) << g.name;
+        EXPECT_EQ(g.sent(*sim->lastOf(g.type)), 0) << g.name;
+    }
+}
+
+TEST_F(VolInfo, ServiceErrorAfterASuccessfulExchangeStillClearsTheSentCounts) {
+    KXMMvolInfo vol(42, 4);
+    vol.incrSoftErrors(2, 5);
+    sim->replyServiceError(7, "volume busy");
+    EXPECT_EQ(vol.incrVolErrorCounters(), -1);
+    int code = 0;
+    char text[64];
+    vol.GetLastError(code, text, sizeof(text));
+    EXPECT_EQ(code, 7);
+    EXPECT_STREQ(text, "volume busy");
+    ASSERT_EQ(vol.incrVolErrorCounters(), 0);
+    const auto q = sim->last().as<MMIncrVolErrorCountersReq>();
+    EXPECT_EQ(q.softErrors, 0);
+    EXPECT_EQ(q.softErrorQualifier, 5);   // the qualifier stays
+}
+
+// ---- the pending groups at the end of a volume's life ----
+
+TEST_F(VolInfo, PendingGroupsAreSentInOrderAndAFailedSendDoesNotStopTheOthers) {
+    const std::vector<std::pair<const char*, std::function<void(std::unique_ptr<KXMMvolInfo>&)>>> ends = {
+        {"destructor", [](std::unique_ptr<KXMMvolInfo>& v) { v.reset(); }},
+        {"setVolumeId", [](std::unique_ptr<KXMMvolInfo>& v) { v->setVolumeId(43); }},
+    };
+    for (const auto& [how, end] : ends) {
+        sim->clearRecords();
+        KxLogCapture::clear();
+        auto vol = std::make_unique<KXMMvolInfo>(42, 4);
+        vol->incrNumPhysicalBytes(2 * MB, -1);
+        vol->incrSoftErrors(1, 0);
+        vol->incrHardErrors(4, 3);
+        vol->decrWriterCount();
+        vol->incrReaderCount();
+        sim->failSend(129);   // the data send
+        end(vol);
+        EXPECT_EQ(types(), (std::vector<unsigned long>{MM_INCR_VOL_ERROR_COUNTERS_REQ,
+                                                       MM_INCR_VOL_RESERVE_COUNTERS_REQ}))
+            << how;
+        EXPECT_TRUE(KxLogCapture::contains("Error in updating volume data counters on HX.")) << how;
+        const auto e = sim->requests()[0].as<MMIncrVolErrorCountersReq>();
+        EXPECT_EQ(e.volumeId, 42);
+        EXPECT_EQ(e.softErrors, 1);
+        EXPECT_EQ(e.hardErrors, 4);
+        EXPECT_EQ(e.hardErrorQualifier, 3);
+        const auto r = sim->requests()[1].as<MMIncrVolReserveCountersReq>();
+        EXPECT_EQ(r.volumeId, 42);
+        EXPECT_EQ(r.readerDelta, 1);
+        EXPECT_EQ(r.writerDelta, -1);
+    }
+}
+
+TEST_F(VolInfo, SetVolumeIdStartsTheNewVolumeFresh) {
+    answerRecord([](MMGetVolInfo2Resp& r) { r.numFiles = 3; });
+    {
+        KXMMvolInfo vol(42, 4);
+        ASSERT_EQ(vol.getNumFiles(), 3);
+        vol.incrNumLogicalBytes(MB);
+        vol.incrSoftErrors(1, 0);
+        vol.incrReaderCount();
+        KxClock::advanceSeconds(250);
+        vol.setVolumeId(43);
+        EXPECT_EQ(types(), (std::vector<unsigned long>{MM_GET_VOL_INFO2_REQ, MM_INCR_VOL_DATA_COUNTERS_REQ,
+                                                       MM_INCR_VOL_ERROR_COUNTERS_REQ,
+                                                       MM_INCR_VOL_RESERVE_COUNTERS_REQ}));
+        sim->clearRecords();
+        // The record of the new volume is loaded afresh and its interval starts now.
+        EXPECT_EQ(vol.getNumFiles(), 3);
+        EXPECT_EQ(sim->last().as<MMGetVolInfo2Req>().volumeId, 43);
+        KxClock::advanceSeconds(100);
+        vol.incrNumPhysicalBytes(MB, -1);
+        EXPECT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 0u);
+        sim->clearRecords();
+    }
+    // Only the new volume's data was pending.
+    ASSERT_EQ(types(), std::vector<unsigned long>{MM_INCR_VOL_DATA_COUNTERS_REQ});
+    EXPECT_EQ(lastData().volumeId, 43);
+    EXPECT_EQ(lastData().physicalDataMB, 1);
+}
+
+TEST_F(VolInfo, ErrorsAddedBeforeADataSendAreStillSentAtTheEnd) {
+    {
+        KXMMvolInfo vol(42, 4);
+        vol.incrSoftErrors(2, 0);
+        vol.incrNumPhysicalBytes(MB, -1);
+        ASSERT_EQ(vol.incrVolDataCounters(), 0);
+        sim->clearRecords();
+    }
+    ASSERT_EQ(types(), std::vector<unsigned long>{MM_INCR_VOL_ERROR_COUNTERS_REQ});
+    EXPECT_EQ(sim->last().as<MMIncrVolErrorCountersReq>().softErrors, 2);
+}
+
+TEST_F(VolInfo, NothingPendingSendsNothingAtTheEnd) {
+    { KXMMvolInfo vol(42, 4); }
+    {
+        KXMMvolInfo vol(42, 4);
+        vol.incrReaderCount();
+        ASSERT_EQ(vol.incrVolReserveCounters(), 0);
+        vol.setVolumeId(5);
+    }
+    EXPECT_EQ(types(), std::vector<unsigned long>{MM_INCR_VOL_RESERVE_COUNTERS_REQ});
+}
+
+// ---- the file counter ----
+
+TEST_F(VolInfo, FileChangesAreSentAtOnceWithWriteTimeAndContext) {
+    KXMMvolInfo vol(42, 4, 777);
+    vol.setWriteTime(1700000000, 2);
+    ASSERT_EQ(vol.incrNumFiles(3), 0);
+    auto q = sim->last().as<MMIncrVolFileCounterReq>();
+    EXPECT_EQ(sim->last().type, MM_INCR_VOL_FILE_COUNTER_REQ);
+    EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
+    EXPECT_EQ(q.contextId, 777);
+    EXPECT_EQ(q.volumeId, 42);
+    EXPECT_EQ(q.files, 3);
+    EXPECT_EQ(q.fileQualifier, -1);
+    EXPECT_EQ(q.writeTime.qualifier, 2);
+    EXPECT_EQ(q.writeTime.writeTime, 1700000000);
+    EXPECT_EQ(q.wormFlag, 0);
+    EXPECT_EQ(q.wormValue, -1);
+
+    ASSERT_EQ(vol.decrNumFiles(2, 9, 12345), 0);
+    q = sim->last().as<MMIncrVolFileCounterReq>();
+    EXPECT_EQ(q.files, -2);
+    EXPECT_EQ(q.fileQualifier, 9);
+    EXPECT_EQ(q.writeTime.writeTime, 1700000000);   // the write time goes with every file send
+    ASSERT_EQ(vol.incrNumFiles(1), 0);
+    EXPECT_EQ(sim->last().as<MMIncrVolFileCounterReq>().fileQualifier, -1);
+}
+
+TEST_F(VolInfo, WormSettingGoesOutOnceEvenWhenItsSendFails) {
+    KXMMvolInfo vol(42, 4);
+    vol.setMediaWorm(1);
+    sim->replyWithType(0x20000999);   // exchange fails after the request went out
+    EXPECT_EQ(vol.incrNumFiles(1), -1);
+    EXPECT_TRUE(KxLogCapture::contains("Error in updating volume file counter on HX."));
+    ASSERT_EQ(vol.incrNumFiles(1), 0);
+    ASSERT_EQ(sim->count(MM_INCR_VOL_FILE_COUNTER_REQ), 2u);
+    const auto first = sim->requests()[0].as<MMIncrVolFileCounterReq>();
+    const auto second = sim->requests()[1].as<MMIncrVolFileCounterReq>();
+    EXPECT_EQ(first.wormFlag, 1);
+    EXPECT_EQ(first.wormValue, 1);
+    EXPECT_EQ(second.wormFlag, 0);
+    EXPECT_EQ(second.wormValue, -1);
+    EXPECT_EQ(second.files, 2);   // the failed change travels with the next
+}
+
+TEST_F(VolInfo, FileChangeWhoseSendFailedIsSentAtTheEnd) {
+    {
+        KXMMvolInfo vol(42, 4);
+        vol.incrNumLogicalBytes(MB);
+        sim->failSend(129);
+        EXPECT_EQ(vol.decrNumFiles(4, 8, 0), -1);
+        EXPECT_EQ(lastErrorCode(vol), MM_ERR_SEND);
+    }
+    ASSERT_EQ(types(), (std::vector<unsigned long>{MM_INCR_VOL_DATA_COUNTERS_REQ, MM_INCR_VOL_FILE_COUNTER_REQ}));
+    const auto q = sim->last().as<MMIncrVolFileCounterReq>();
+    EXPECT_EQ(q.files, -4);
+    EXPECT_EQ(q.fileQualifier, 8);
+}
+
+// Counts at the limits of their fields saturate instead of overflowing (checked under the sanitizer).
+TEST_F(VolInfo, ExtremeCountsDoNotOverflow) {
+    answerRecord([](MMGetVolInfo2Resp& r) { r.numFiles = INT32_MIN + 1; });
+    KXMMvolInfo vol(42, 4);
+    ASSERT_EQ(vol.getNumFiles(), INT32_MIN + 1);
+    vol.decrNumFiles(5, 0, 0);
+    EXPECT_EQ(vol.getNumFiles(), INT32_MIN);
+    EXPECT_EQ(sim->last().as<MMIncrVolFileCounterReq>().files, -5);
+    vol.decrNumFiles(INT_MIN, 0, 0);
+    EXPECT_EQ(sim->last().as<MMIncrVolFileCounterReq>().files, INT32_MAX);
+
+    vol.incrSoftErrors(INT_MAX, 0);
+    vol.incrSoftErrors(INT_MAX, 0);
+    ASSERT_EQ(vol.incrVolErrorCounters(), 0);
+    EXPECT_EQ(sim->last().as<MMIncrVolErrorCountersReq>().softErrors, INT32_MAX);
+
+    // More megabytes than one request carries: the rest follows with the next send.
+    vol.incrNumLogicalBytes(LLONG_MAX);
+    ASSERT_EQ(vol.incrVolDataCounters(), 0);
+    EXPECT_EQ(lastData().logicalDataMB, INT32_MAX);
+    ASSERT_EQ(vol.incrVolDataCounters(), 0);
+    EXPECT_EQ(lastData().logicalDataMB, INT32_MAX);
+    vol.incrNumPhysicalBytes(LLONG_MIN, LLONG_MIN);
+    ASSERT_EQ(vol.incrVolDataCounters(), 0);
+    EXPECT_EQ(lastData().physicalDataMB, INT32_MIN);
+}
+
+}  // namespace
