@@ -1,10 +1,23 @@
-// A walk along the road of one request, against the simulated service: build an API object, attach
-// on first use, make an exchange, then see a receive time-out and a transport error that re-creates
-// the session and succeeds. Each step prints what happened and the last error in plain words.
+// A walk along the road of one mount, against the simulated service. Each step prints what happened
+// and the last error in plain words:
+//   1-6  the session: attach on first use, one exchange, a receive time-out, a retried transport error;
+//   7-8  the configuration: the service's time-outs and drive thresholds read and changed;
+//   9    the drive: its record read, then marked offline;
+//   10   the medium and its volume: records read, and the volume's counters reaching the service only
+//        after the 300-second rule (the clock is the simulated one: nothing here waits).
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "config/KXMMConfig.h"
+#include "config/MMConfigRecords.h"
+#include "drives/KXMMdriveInfo.h"
+#include "drives/MMDriveMessages.h"
+#include "media/KXMMmedInfo.h"
+#include "media/KXMMvolInfo.h"
+#include "media/MMMediaInfoRecords.h"
+#include "media/MMVolRecords.h"
 #include "platform/KxClock.h"
 #include "platform/KxProfile.h"
 #include "session/KXMMExchange.h"
@@ -21,8 +34,8 @@ struct PingResp {
     MMSResponseHdr hdr;
     int32_t value;
 };
-constexpr unsigned long kPingReq = 0x20000061;
-constexpr unsigned long kPingResp = 0x20000062;
+constexpr unsigned long kPingReq = 0x20000001;
+constexpr unsigned long kPingResp = 0x20000002;
 
 void lastError(KXMMbase& api) {
     int code = 0;
@@ -44,19 +57,46 @@ int ping(KXMMbase& api, int value) {
     return ex.resp.value;
 }
 
-}  // namespace
-
-int main() {
-    KxClock::useSimulated(0);
-    kxsim::SimService service;
+// What the simulated service knows and answers.
+void scriptService(kxsim::SimService& service) {
     service.answer<PingResp>(kPingReq, [&service](PingResp& r, kxsim::SimDecoder&) {
         r.value = service.last().as<PingReq>().value * 2;
     });
-    std::printf("1. The simulated storage-management service is running; this machine is a client\n"
-                "   whose central server is %s.\n",
-                kxProfile().hubrinHostName.c_str());
+    service.answer<MMGetTimeoutsResp>(MM_GET_TIMEOUTS_REQ, [](MMGetTimeoutsResp& r, kxsim::SimDecoder& d) {
+        MMTimeouts* t = d.array(&r.timeouts.items, 2);
+        r.timeouts.count = 2;
+        t[0] = {1, {600, 1200, 1800, 3600}};
+        t[1] = {2, {300, 300, 900, 7200}};
+    });
+    service.inspect<MMSetTimeoutsReq>(MM_SET_TIMEOUTS_REQ, [](const MMSetTimeoutsReq& q, kxsim::SimRequest& r) {
+        if (q.timeouts.count > 0 && q.timeouts.items != nullptr) {
+            r.texts["first"] = std::to_string(q.timeouts.items[0].seconds[0]) + " seconds";
+        }
+    });
+    service.answer<MMGetDriveThreshResp>(MM_GET_DRIVE_THRESH_REQ, [](MMGetDriveThreshResp& r, kxsim::SimDecoder& d) {
+        MMSdriveThresholds* t = d.array(&r.thresholds.items, 1);
+        r.thresholds.count = 1;
+        t[0].driveTypeId = 7;
+        std::strcpy(t[0].driveTypeName, "LTO-9");
+        t[0].softErrorsLifetime = 500;
+        t[0].hardErrorsLifetime = 20;
+    });
+    service.answer<MMGetDriveInfoResp>(MM_GET_DRIVE_INFO_REQ, [](MMGetDriveInfoResp& r, kxsim::SimDecoder&) {
+        std::strcpy(r.driveName, "Drive 3 (LTO-9)");
+        std::strcpy(r.libraryName, "Library A");
+    });
+    service.answer<MMGetMediaInfoResp>(MM_GET_MEDIA_INFO_REQ, [](MMGetMediaInfoResp& r, kxsim::SimDecoder&) {
+        r.numSides = 1;
+        std::strcpy(r.barcode, "A00042L9");
+    });
+    service.answer<MMGetVolInfo2Resp>(MM_GET_VOL_INFO2_REQ, [](MMGetVolInfo2Resp& r, kxsim::SimDecoder&) {
+        r.physicalDataMB = 1000;
+        r.capacity = 18000000;
+    });
+    service.answer<MMIncrVolDataCountersResp>(MM_INCR_VOL_DATA_COUNTERS_REQ, {}, MM_INCR_VOL_DATA_COUNTERS_RESP);
+}
 
-    KXMMbase api(4);
+void walkSession(kxsim::SimService& service, KXMMbase& api) {
     std::printf("2. Built an API object for a client (platform type 4). Connected: %s.\n",
                 api.getMLMMsgInstance()->getSessionPtr() ? "yes" : "no");
 
@@ -83,5 +123,101 @@ int main() {
     answer = ping(api, 3);
     std::printf("6. A send failure with transport error 129 is not retried: the exchange returned %d.\n", answer);
     lastError(api);
-    return 0;
+}
+
+void walkConfiguration(kxsim::SimService& service, MLMMessageInstance* session) {
+    KXMMconfig config(session);
+    MMtimeouts* timeouts = nullptr;
+    int count = 0;
+    int result = config.getTimeouts(&timeouts, count);
+    std::printf("7. Read the service's time-outs (result %d): %d entries; entry %d waits %d, %d, %d and %d minutes.\n",
+                result, count, timeouts ? timeouts[0].key : 0, timeouts ? timeouts[0].minutes[0] : 0,
+                timeouts ? timeouts[0].minutes[1] : 0, timeouts ? timeouts[0].minutes[2] : 0,
+                timeouts ? timeouts[0].minutes[3] : 0);
+    if (timeouts != nullptr) {
+        timeouts[0].minutes[0] = 15;
+        result = config.setTimeouts(timeouts, count);
+        const kxsim::SimRequest* sent = service.lastOf(MM_SET_TIMEOUTS_REQ);
+        std::printf("   Set the first to 15 minutes (result %d): the service received %u entries, in seconds.\n",
+                    result, sent ? sent->as<MMSetTimeoutsReq>().timeouts.count : 0);
+        std::printf("   (The walk-through's copy of what was sent shows %s.)\n",
+                    sent && sent->texts.count("first") ? sent->texts.at("first").c_str() : "nothing");
+        config.deleteTimeouts(timeouts);
+    }
+    lastError(config);
+
+    DriveThresholds* thresholds = nullptr;
+    result = config.getDriveThresholds(&thresholds, count);
+    std::printf("8. Read the drive thresholds (result %d): %d entry; drive type %d allows %d lifetime soft errors.\n",
+                result, count, thresholds ? thresholds[0].driveTypeId : 0,
+                thresholds ? thresholds[0].softErrorsLifetime : 0);
+    if (thresholds != nullptr) {
+        DriveThresholds changed = thresholds[0];
+        changed.softErrorsLifetime = 750;
+        result = config.setDriveThresholds(changed);
+        std::printf("   Raised it to 750 (result %d).\n", result);
+        config.deleteDriveThresholds(thresholds);
+    }
+    lastError(config);
+}
+
+void walkDrive(kxsim::SimService& service, MLMMessageInstance* session) {
+    KXMMdriveInfo drive(3, session);
+    std::printf("9. Drive 3 is \"%s\" in \"%s\" (one exchange served both).\n", drive.getDriveName(),
+                drive.getLibName());
+    int result = drive.markDriveState(false);
+    const kxsim::SimRequest* sent = service.lastOf(MM_MARK_DRIVE_STATE_REQ);
+    std::printf("   Marked it offline (result %d): the service received drive %d, state %d.\n", result,
+                sent ? sent->as<MMMarkDriveStateReq>().id : -1, sent ? sent->as<MMMarkDriveStateReq>().value : -1);
+    lastError(drive);
+}
+
+void walkMediaAndVolume(kxsim::SimService& service, MLMMessageInstance* session) {
+    KXMMmedInfo medium(session);
+    medium.setMediaId(42);
+    std::printf("10. Medium 42 has the barcode \"%s\".\n", medium.getBarCode());
+    {
+        KXMMvolInfo volume(420, session);
+        long long bytes = volume.getNumPhysicalBytes();
+        std::printf("    Its volume 420 holds %lld bytes (%lld MB) of physical data.\n", bytes, bytes / (1024 * 1024));
+        for (int block = 0; block < 3; ++block) {
+            volume.incrNumPhysicalBytes(256 * 1024, -1);
+        }
+        std::printf("    Three blocks written at once: %zu counter send(s) so far.\n",
+                    service.count(MM_INCR_VOL_DATA_COUNTERS_REQ));
+        KxClock::advanceSeconds(300);
+        volume.incrNumPhysicalBytes(256 * 1024, -1);
+        std::printf("    300 seconds later, one more block: %zu send(s) (the rule wants more than 300).\n",
+                    service.count(MM_INCR_VOL_DATA_COUNTERS_REQ));
+        KxClock::advanceSeconds(1);
+        volume.incrNumPhysicalBytes(256 * 1024, -1);
+        const kxsim::SimRequest* sent = service.lastOf(MM_INCR_VOL_DATA_COUNTERS_REQ);
+        std::printf("    301 seconds later, one more block: %zu send(s), carrying %d MB for volume %d.\n",
+                    service.count(MM_INCR_VOL_DATA_COUNTERS_REQ),
+                    sent ? sent->as<REL100MMIncrVolDataCountersReq>().physicalDataMB : 0,
+                    sent ? sent->as<REL100MMIncrVolDataCountersReq>().volumeId : 0);
+        std::printf("  ");
+        lastError(volume);
+    }
+    std::printf("    The volume object is gone: what it still held was sent on the way out.\n");
+}
+
+}  // namespace
+
+int main() {
+    KxClock::useSimulated(0);
+    kxsim::SimService service;
+    scriptService(service);
+    std::printf("1. The simulated storage-management service is running; this machine is a client\n"
+                "   whose central server is %s.\n",
+                kxProfile().hubrinHostName.c_str());
+
+    KXMMbase api(4);
+    walkSession(service, api);
+    // The objects below borrow the same session: one connection, one last error, one sequence.
+    walkConfiguration(service, api.getMLMMsgInstance());
+    walkDrive(service, api.getMLMMsgInstance());
+    walkMediaAndVolume(service, api.getMLMMsgInstance());
+    std::printf("Every record the service sent was released: %s.\n", service.outstanding() == 0 ? "yes" : "no");
+    return service.outstanding() == 0 ? 0 : 1;
 }
