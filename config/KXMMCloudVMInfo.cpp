@@ -124,7 +124,7 @@ int KXMMCloudVMInfo::powerOnCloudVMs(std::vector<std::string> vmNames, int jobId
         }
         if (waiting) {
             m_event->DebugLvl(FN_POWER_ON, 2, "Thread is waiting for MediaAgent(s) to come online...");
-            QISLEEP_InTeRnAl(interval * 1000);
+            QISLEEP_InTeRnAl(interval * 1000, __FILE__, __LINE__);
         } else {
             m_event->DebugLvl(FN_POWER_ON, 2,
                               "Requested power managed MediaAgent(s) came online... Exiting from blocking call...");

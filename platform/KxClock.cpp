@@ -37,7 +37,7 @@ void KxClock::resetSleeps() {
     g_sleeps.clear();
 }
 
-void QISLEEP_InTeRnAl(unsigned int milliseconds) {
+void QISLEEP_InTeRnAl(unsigned int milliseconds, const char*, int) {
     g_sleptMs += milliseconds;
     g_sleeps.push_back(milliseconds);
     if (g_simulated) {

@@ -19,5 +19,6 @@ public:
     static void resetSleeps();
 };
 
-// Sleeps for the given milliseconds (on the simulated clock: advances it).
-void QISLEEP_InTeRnAl(unsigned int milliseconds);
+// Sleeps for the given milliseconds (on the simulated clock: advances it). The file name and line
+// identify the caller in the platform's diagnostics.
+void QISLEEP_InTeRnAl(unsigned int milliseconds, const char* file, int line);

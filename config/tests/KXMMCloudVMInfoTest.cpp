@@ -221,6 +221,31 @@ TEST_F(CloudVM, EveryMachineIsAskedInEachPassAndLogged) {
     EXPECT_EQ(lines, expected);
 }
 
+TEST_F(CloudVM, FailedMachineDoesNotStopTheWaitForOthers) {
+    scriptStatuses({{"vm-a", {66503}}, {"vm-b", {346, 346, 0}}});
+    EXPECT_EQ(vm().powerOnCloudVMs({"vm-a", "vm-b"}, 9, 0), 0);
+    EXPECT_EQ(sleepsInSeconds(), (std::vector<unsigned int>{120, 60}));
+    EXPECT_EQ(sim->requests().size(), 6u);
+    EXPECT_TRUE(loggedError(
+        "MediaAgent[vm-a] is failed to power on. Please check the reason in MediaAgent properties and take action."));
+}
+
+TEST_F(CloudVM, CentralServerStillExchanges) {
+    onCentralServer();
+    KXMMCloudVMInfo server(1);
+    sim->answer<MMCloudVMOperationsResponse>(
+        OPERATION_REQ, [](MMCloudVMOperationsResponse& r, kxsim::SimDecoder&) { r.status = 346; });
+    CloudVMPowerManagementParams params;
+    params.operation = 1;
+    int status = 0;
+    EXPECT_EQ(server.performCloudVMOperations(params, status), 0);
+    EXPECT_EQ(status, 346);
+    MMPowerManagementRegReq request{};
+    EXPECT_EQ(server.AddOrRemoveRegistryKeyForPowerManagement(request), 0);
+    EXPECT_EQ(sim->count(OPERATION_REQ), 1u);
+    EXPECT_EQ(sim->count(REGISTRY_REQ), 1u);
+}
+
 TEST_F(CloudVM, TimeOutEndsTheWaitWithSuccess) {
     struct Case {
         int minutes;

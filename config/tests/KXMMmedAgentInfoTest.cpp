@@ -5,6 +5,7 @@
 
 #include "config/KXMMmedAgentInfo.h"
 #include "config/SafeDelete.h"
+#include "session/KXMMExchange.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -145,6 +146,65 @@ TEST_F(MedAgent, CentralServerStillAsksTheService) {
     EXPECT_EQ(sim->count(GET_INFO_REQ), 1u);
 }
 
+TEST_F(MedAgent, OperationsOnACentralServerStillExchange) {
+    onCentralServer();
+    sim->answer<MMGetMediaAgentPlatformResp>(OS_ID_REQ, [](MMGetMediaAgentPlatformResp& r, kxsim::SimDecoder&) {
+        r.osId1 = 3;
+        r.osId2 = 4;
+    });
+    sim->answer<MMUpdateMASearchServerCoreInfoResp>(0x2000041b, {}, CORE_INFO_RESP);
+    KXMMmedAgentInfo ma(17, const_cast<char*>("ma17"), 1);
+    MMLibraryParams2 params;
+    MMInstallLibResponse_t installed{};
+    IndexCacheInfo cache{};
+    SearchServerCoreCollectionInfo core;
+    core.coreId = 1;
+    SearchServerHealthInfo health;
+    health.stats.count = 1;
+    unsigned long a = 0, b = 0;
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        unsigned long type;
+    } cases[] = {
+        {"install", [&] { return ma.installLibrary2(&params, installed); }, INSTALL_REQ},
+        {"uninstall", [&] { return ma.uninstallLibrary(1, "lib"); }, UNINSTALL_REQ},
+        {"enable", [&] { return ma.enableMediaAgent(); }, UPDATE_INFO_REQ},
+        {"OS id", [&] { return ma.getSystemOSId(a, b); }, OS_ID_REQ},
+        {"index cache", [&] { return ma.setIndexCacheInfo(cache); }, SET_INDEX_CACHE_REQ},
+        {"attribute", [&] { return ma.setMediaAgentAutoScan(true, 1); }, ATTRIBUTE_REQ},
+        {"detect drives", [&] { return ma.detectStdAlnDrives(5, nullptr); }, DETECT_DRIVES_REQ},
+        {"detect device", [&] { return ma.detectDeviceOnMA(5); }, DETECT_DEVICE_REQ},
+        {"core info", [&] { return ma.updateSearchServerCoreInfo(core); }, 0x2000041b},
+        {"health", [&] { return ma.updateSearchServerHealthInfo(health); }, HEALTH_REQ},
+    };
+    for (Case& c : cases) {
+        EXPECT_EQ(c.call(), 0) << c.what;
+        EXPECT_EQ(sim->count(c.type), 1u) << c.what;
+    }
+    EXPECT_EQ(a, 3u);
+    EXPECT_EQ(b, 4u);
+}
+
+TEST_F(MedAgent, OwnReleaseReleasesOnACentralServerToo) {
+    onCentralServer();
+    answerRecord();
+    KXMMmedAgentInfo ma("ma01", 1);
+    MMGetMedAgentInfoResp kept;
+    kxsDatabuf_v2 buffer;
+    buffer.setExternalBuffer(reinterpret_cast<char*>(&kept), sizeof(kept));
+    {
+        KXMMExchange<MMGetMedAgentInfoReq, MMGetMedAgentInfoResp> ex(ma, GET_INFO_REQ, GET_INFO_REQ + 1, {}, &kept);
+        ASSERT_EQ(ex.run(), 0);
+        ex.keep();
+    }
+    ASSERT_EQ(sim->outstanding(), 1);
+    int releases = sim->releases();
+    ma.freeResponse(&buffer, &kept, GET_INFO_REQ + 1);
+    EXPECT_EQ(sim->outstanding(), 0);
+    EXPECT_EQ(sim->releases(), releases + 1);
+}
+
 TEST_F(MedAgent, ServiceErrorLeavesRecordUnloadedAndNextGetterRetries) {
     answerRecord();
     KXMMmedAgentInfo ma("ma01", 4);
@@ -152,6 +212,12 @@ TEST_F(MedAgent, ServiceErrorLeavesRecordUnloadedAndNextGetterRetries) {
     EXPECT_EQ(ma.getNumLibraries(), -1);
     EXPECT_EQ(lastErrorCode(ma), 42);
     EXPECT_EQ(lastErrorText(ma), "no such media agent");
+    // The answer's values were taken before the check and stay: the copied client id now identifies
+    // the media agent, so its name is no longer sent.
+    captureText<MMUpdateMediaAgentInfoReq>(UPDATE_INFO_REQ, &MMUpdateMediaAgentInfoReq::mediaAgentName);
+    EXPECT_EQ(ma.enableMediaAgent(), 0);
+    EXPECT_EQ(sim->last().as<MMUpdateMediaAgentInfoReq>().clientId, 77);
+    EXPECT_EQ(sentText(UPDATE_INFO_REQ), "<null>");
     EXPECT_EQ(ma.getNumLibraries(), 3);
     EXPECT_EQ(sim->count(GET_INFO_REQ), 2u);
 }
@@ -178,6 +244,28 @@ TEST_F(MedAgent, NameCopyFailureSendsNothing) {
     EXPECT_EQ(ma.getMediaAgentInfo(), -1);
     EXPECT_TRUE(sim->requests().empty());
     EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
+}
+
+TEST_F(MedAgent, NameCopyFailuresOfTheOperationsSendNothing) {
+    KXMMmedAgentInfo ma("ma01", 4);
+    unsigned long a = 1, b = 1;
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+    } cases[] = {
+        {"enable", [&] { return ma.enableMediaAgent(); }},
+        {"disable", [&] { return ma.disableMediaAgent(); }},
+        {"OS id", [&] { return ma.getSystemOSId(a, b); }},
+    };
+    int events = 0;
+    for (Case& c : cases) {
+        kxsim::failArrayAllocation();
+        EXPECT_EQ(c.call(), -1) << c.what;
+        EXPECT_TRUE(sim->requests().empty()) << c.what;
+        EXPECT_EQ(KxEventCapture::count(0x20000001), ++events) << c.what;
+    }
+    EXPECT_EQ(a, 0u);
+    EXPECT_EQ(b, 0u);
 }
 
 TEST_F(MedAgent, CoreOnlyMediaAgentAnswersForItselfWhenCrcIsOn) {
@@ -277,6 +365,39 @@ TEST_F(MedAgent, InstallLibraryCopiesParametersBoundedAndResultBeforeCheck) {
     EXPECT_STREQ(sent.params.field26, "last");
 
     EXPECT_EQ(ma.installLibrary2(&params, result), 0);
+}
+
+TEST_F(MedAgent, InstallLibraryPassesEveryFieldButTheIntAt3264) {
+    MMLibraryParams2 params;
+    char* base = reinterpret_cast<char*>(&params);
+    // Each text gets a distinct terminated text, each int a distinct value.
+    struct Text {
+        size_t offset, size;
+    } texts[] = {{4, 128},   {132, 128},  {260, 16},   {276, 32},   {308, 32},  {340, 32},  {372, 64},
+                 {436, 32},  {468, 1024}, {1496, 144}, {1656, 33},  {1689, 192}, {1888, 32}, {1920, 1024},
+                 {2944, 64}, {3008, 256}, {3272, 256}};
+    char fill = 'a';
+    for (const Text& t : texts) {
+        std::memset(base + t.offset, fill++, t.size - 1);
+    }
+    size_t ints[] = {0, 1492, 1644, 1648, 1652, 1884, 3264, 3268};
+    int32_t v = 100;
+    for (size_t offset : ints) {
+        std::memcpy(base + offset, &v, sizeof(v));
+        ++v;
+    }
+    base[1640] = 'z';
+    MMLibraryParams2 expected = params;
+    expected.field24 = 0;
+
+    MMInstallLibResponse_t result{};
+    KXMMmedAgentInfo ma("ma01", 4);
+    ASSERT_EQ(ma.installLibrary2(&params, result), 0);
+    auto sent = sim->last().as<MMInstallLibrary2Req>();
+    EXPECT_EQ(sim->last().type, INSTALL_REQ);
+    EXPECT_EQ(sent.hdr.magic, MMS2MAGIC);
+    EXPECT_EQ(std::memcmp(&sent.params, &expected, sizeof(expected)), 0);
+    EXPECT_EQ(params.field24, 106) << "the caller's record is not changed";
 }
 
 TEST_F(MedAgent, InstallLibraryWithoutParametersSendsNothing) {
@@ -399,6 +520,18 @@ TEST_F(MedAgent, FlagSettersSendTheirMasks) {
         EXPECT_EQ(sent.attributeClear, c.clear) << c.what;
         EXPECT_EQ(sent.value, c.value) << c.what;
     }
+}
+
+TEST_F(MedAgent, AttributeMasksSurviveANewName) {
+    KXMMmedAgentInfo ma(17, const_cast<char*>("ma17"), 4);
+    ASSERT_EQ(ma.setMediaAgentMarkDriveInaccessibleOnError(false), 0);
+    ma.setMediaAgentName("ma18");
+    EXPECT_EQ(ma.updateMediaAgentAttribute(3), 0);
+    auto sent = sim->last().as<MMUpdateMediaAgentAttributeReq>();
+    EXPECT_EQ(sent.clientId, -1);
+    EXPECT_EQ(sent.attributeSet, 0);
+    EXPECT_EQ(sent.attributeClear, 0x4);
+    EXPECT_EQ(sent.value, 3);
 }
 
 TEST_F(MedAgent, LibraryServerTakesTheGivenClientId) {
@@ -574,6 +707,8 @@ TEST_F(MedAgentDetails, ValueIsReturnedWhenTheReplyReportsNoError) {
     EXPECT_EQ(ma->getMediaAgentDetails(31, value), 0);
     EXPECT_EQ(value, 9);
     EXPECT_EQ(askedId, 31);
+    EXPECT_EQ(sim->last().type, DETAILS_REQ_TAG);
+    EXPECT_FALSE(sim->last().lockHeld);
 }
 
 TEST_F(MedAgentDetails, FailuresLeaveTheValueUntouched) {
@@ -582,10 +717,11 @@ TEST_F(MedAgentDetails, FailuresLeaveTheValueUntouched) {
         bool answer;
         int replyNumber;
         long long errorField;
+        int lastError;
     } cases[] = {
-        {"reply reports an error", true, 0x440528, 1},
-        {"reply with another tag", true, 0x440529, 0},
-        {"no reply", false, 0x440528, 0},
+        {"reply reports an error", true, 0x440528, 1, 0},
+        {"reply with another tag", true, 0x440529, 0, 654},
+        {"no reply", false, 0x440528, 0, 653},
     };
     for (const Case& c : cases) {
         answer = c.answer;
@@ -594,6 +730,7 @@ TEST_F(MedAgentDetails, FailuresLeaveTheValueUntouched) {
         int value = -5;
         EXPECT_EQ(ma->getMediaAgentDetails(31, value), -1) << c.what;
         EXPECT_EQ(value, -5) << c.what;
+        EXPECT_EQ(lastErrorCode(*ma), c.lastError) << c.what;
     }
 }
 

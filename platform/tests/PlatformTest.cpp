@@ -67,7 +67,7 @@ TEST_F(Platform, LockWaitsAndReleases) {
 TEST_F(Platform, SimulatedClockMovesOnlyWhenToldOrSlept) {
     MDTime a;
     a.init();
-    QISLEEP_InTeRnAl(120000);
+    QISLEEP_InTeRnAl(120000, __FILE__, __LINE__);
     MDTime b;
     b.init();
     EXPECT_EQ(b.getSecondsSince() - a.getSecondsSince(), 120);
