@@ -1,6 +1,7 @@
 // The configuration object, the service's time-outs and the drive, media and library thresholds.
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "config/KXMMConfig.h"
@@ -232,6 +233,142 @@ TEST_F(KXMMconfigSettings, TimeoutsTakeNoCentralServerShortCut) {
     EXPECT_EQ(cfg.getTimeouts(&list, count), 0);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(sim->count(MM_GET_TIMEOUTS_REQ), 1u);
+}
+
+// Every request of the class as the service receives it: its type and size, a stamped header (the
+// session's time-out, consecutive sequence numbers), no session lock but where asked, one receive and
+// exactly one release per exchange. On the central server the lookups and the extended host list send
+// nothing and release nothing, yet still stamp their request (the sequence moves on); all else sends.
+TEST_F(KXMMconfigSettings, EveryRequestIsStampedAndOnlyTheLookupsTakeTheShortCut) {
+    enum Kind { Exchange, Kept, OneWay };
+    struct Case {
+        const char* label;
+        std::function<int(KXMMconfig&)> call;
+        unsigned long type;
+        size_t size;
+        Kind kind;
+        bool shortCut;
+        bool locked;
+        std::function<void(KXMMconfig&)> giveBack;  // hands a kept record back
+    };
+    MMtimeouts minutes;
+    MMtimeouts* timeouts = nullptr;
+    DriveThresholds* drives = nullptr;
+    MediaThresholds* media = nullptr;
+    LibraryThresholds* libraries = nullptr;
+    MMMediaAgentInfoStruct* agents = nullptr;
+    MMMediaAgentInfoExStruct* agentsEx = nullptr;
+    MMDuplicateBarcodeInfo* barcodes = nullptr;
+    MMStoragePolicyPair* pairs = nullptr;
+    MMGetInfoForLDConfig70Resp ld;
+    MMGetMaxEntityIdForLDConfigResp maxId;
+    MMConfigGetDiskArrayVendorInfoResp vendors;
+    MMConfigsParam param;
+    int n = 0;
+    const Case cases[] = {
+        {"get time-outs", [&](KXMMconfig& c) { return c.getTimeouts(&timeouts, n); }, MM_GET_TIMEOUTS_REQ,
+         sizeof(MMGetTimeoutsReq), Exchange, false, false, {}},
+        {"set time-outs", [&](KXMMconfig& c) { return c.setTimeouts(&minutes, 1); }, MM_SET_TIMEOUTS_REQ,
+         sizeof(MMSetTimeoutsReq), Exchange, false, false, {}},
+        {"get drive thresholds", [&](KXMMconfig& c) { return c.getDriveThresholds(&drives, n); },
+         MM_GET_DRIVE_THRESH_REQ, sizeof(MMGetDriveThreshReq), Exchange, false, false, {}},
+        {"set drive thresholds", [&](KXMMconfig& c) { return c.setDriveThresholds(DriveThresholds{}); },
+         MM_SET_DRIVE_THRESH_REQ, sizeof(MMSetDriveThreshReq), Exchange, false, false, {}},
+        {"get media thresholds", [&](KXMMconfig& c) { return c.getMediaThresholds(&media, n); },
+         MM_GET_MEDIA_THRESH_REQ, sizeof(MMGetMediaThreshReq), Exchange, false, false, {}},
+        {"set media thresholds", [&](KXMMconfig& c) { return c.setMediaThresholds(MediaThresholds{}); },
+         MM_SET_MEDIA_THRESH_REQ, sizeof(MMSetMediaThreshReq), Exchange, false, false, {}},
+        {"get library thresholds", [&](KXMMconfig& c) { return c.getLibraryThresholds(&libraries, n); },
+         MM_GET_LIBRARY_THRESH_REQ, sizeof(MMGetLibraryThreshReq), Exchange, false, false, {}},
+        {"set library thresholds", [&](KXMMconfig& c) { return c.setLibraryThresholds(LibraryThresholds{}); },
+         MM_SET_LIBRARY_THRESH_REQ, sizeof(MMSetLibraryThreshReq), Exchange, false, false, {}},
+        {"reset media agent", [&](KXMMconfig& c) { return c.resetMediaAgent("ma1"); }, MM_RESET_MEDIA_AGENT_REQ,
+         sizeof(MMresetMediaAgentReq), Exchange, false, false, {}},
+        {"media agent list", [&](KXMMconfig& c) { return c.getMediaAgentList(agents, n); },
+         MM_GET_MEDIA_AGENT_LIST_REQ, sizeof(MMGetMediaAgentListReq), Exchange, false, false, {}},
+        {"extended media agent list", [&](KXMMconfig& c) { return c.getMediaAgentListEx(agentsEx, n); },
+         MM_GET_MEDIA_AGENT_LIST_EX_REQ, sizeof(MMGetMediaAgentListExReq), Exchange, true, false, {}},
+        {"enable host", [&](KXMMconfig& c) { return c.enableHost(4); }, MM_CHANGE_HOST_STATE_REQ,
+         sizeof(MMChangeHostStateReq), Exchange, false, false, {}},
+        {"add agent", [&](KXMMconfig& c) { return c.addAgent(1, "h1"); }, MM_ADD_HOST_REQ, sizeof(MMAddHostReq),
+         Exchange, false, false, {}},
+        {"delete agent", [&](KXMMconfig& c) { return c.deleteAgent(1, "h1"); }, MM_DELETE_HOST_REQ,
+         sizeof(MMDeleteHostReq), Exchange, false, false, {}},
+        {"duplicate barcodes", [&](KXMMconfig& c) { return c.getDuplicateBarcodeList(barcodes, n); },
+         MM_GET_DUPLICATE_BARCODE_LIST_REQ, sizeof(MMGetDuplicateBarcodeListReq), Exchange, false, false, {}},
+        {"storage-policy pairs", [&](KXMMconfig& c) { return c.getStoragePolicPair(1, 2, pairs, n); },
+         MM_GET_STORAGE_POLICY_PAIR_REQ, sizeof(MMGetStoragePolicyPairReq), Exchange, false, false, {}},
+        {"info for LD configuration", [&](KXMMconfig& c) { return c.getInfoForLDConfig({"ma1"}, 3, ld); },
+         MM_GET_INFO_FOR_LD_CONFIG_REQ, sizeof(MMGetInfoForLDConfig70Req), Kept, true, false,
+         [&](KXMMconfig& c) { c.freeMMGetInfoForLDConfig70Resp(ld); }},
+        {"max entity id", [&](KXMMconfig& c) { return c.getMaxEntityIdForLDConfig(3, maxId); },
+         MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_REQ, sizeof(MMGetMaxEntityIdForLDConfigReq), Exchange, true, false, {}},
+        {"disk-array vendors", [&](KXMMconfig& c) { return c.getDiskArrayVendorInfo(vendors); },
+         MM_GET_DISK_ARRAY_VENDOR_INFO_REQ, sizeof(MMConfigGetDiskArrayVendorInfoReq), Kept, true, false,
+         [&](KXMMconfig& c) { c.freeMMGetDiskArrayVendorInfo(vendors); }},
+        {"configuration parameter", [&](KXMMconfig& c) { return c.getMMConfigsParam("p", param); },
+         MM_GET_MM_CONFIGS_PARAM_REQ, sizeof(MMGetMMConfigsParamReq), Exchange, true, false, {}},
+        {"scale-out appliance type", [&](KXMMconfig& c) { return c.setScaleOutAppliaceType("m1", 2); },
+         MM_SET_SCALE_OUT_APPLIANCE_TYPE, sizeof(MMSetScaleOutApplianceTypeReq), OneWay, false, false, {}},
+        {"connect", [&](KXMMconfig& c) { return c.connectKXMA("ma1"); }, MM_KXMA_CONNECT_REQ,
+         sizeof(MMKXMAConnectReq), Exchange, false, false, {}},
+        {"alive query", [&](KXMMconfig& c) { return c.isKXMAAlive(1); }, MM_KXMA_ALIVE_REQ, sizeof(MMKXMAAliveReq),
+         Exchange, false, true, {}},
+        {"exit", [&](KXMMconfig& c) { return c.exitMLM(); }, MM_EXIT_REQ, sizeof(MMExitReq), Exchange, false, false,
+         {}},
+        {"logically exported", [&](KXMMconfig& c) { return c.markMediaLogicallyExported("BC1", 1, 2); },
+         MM_SET_LOGICALLY_EXPORTED_REQ, sizeof(MMSetLogicallyExportedReq), Exchange, false, false, {}},
+        {"updates", [&](KXMMconfig& c) { return c.getKXMAUpdates("ma1"); }, MM_GET_KXMA_UPDATES,
+         sizeof(MMGetKXMAUpdatesReq), OneWay, false, true, {}},
+        {"alive notice", [&](KXMMconfig& c) { return c.isAlive(); }, MM_IS_ALIVE, sizeof(MMIsAliveReq), OneWay, false,
+         false, {}},
+        {"resync", [&](KXMMconfig& c) { return c.reSyncKXMA("ma1", {}, false, 0); }, MM_RESYNC_KXMA,
+         sizeof(MMResyncReq), OneWay, false, false, {}},
+    };
+    for (int platformType : {4, 1}) {
+        SCOPED_TRACE(platformType == 1 ? "central server" : "client");
+        const bool central = platformType == 1;
+        if (central) {
+            onCentralServer();
+        }
+        KXMMconfig cfg(platformType);
+        cfg.setTimeoutVal(321);
+        int stamped = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            const bool sends = !(central && c.shortCut);
+            const size_t requests = sim->requests().size();
+            const int receives = sim->receives();
+            const int releases = sim->releases();
+            cfg.setLastError(66, "before");
+            c.call(cfg);
+            ++stamped;
+            ASSERT_EQ(sim->requests().size(), requests + (sends ? 1 : 0));
+            EXPECT_EQ(sim->receives() - receives, sends && c.kind != OneWay ? 1 : 0);
+            EXPECT_EQ(sim->releases() - releases, sends && c.kind == Exchange ? 1 : 0);
+            EXPECT_FALSE(cfg.getMLMMsgInstance()->isSessionLocked());
+            if (!sends) {
+                EXPECT_EQ(lastErrorCode(cfg), 66);  // nothing checked
+            } else {
+                const kxsim::SimRequest& r = sim->last();
+                EXPECT_EQ(r.type, c.type);
+                EXPECT_EQ(r.bytes.size(), c.size);
+                EXPECT_EQ(r.lockHeld, c.locked);
+                EXPECT_EQ(r.header().magic, MMS2MAGIC);
+                EXPECT_STREQ(r.header().version, "1.0");
+                EXPECT_EQ(r.header().timeout, 321);
+                EXPECT_EQ(r.header().sequenceNumber, stamped - 1);
+            }
+            if (c.giveBack) {
+                const int before = sim->releases();
+                c.giveBack(cfg);
+                EXPECT_EQ(sim->releases() - before, sends ? 1 : 0);
+            }
+        }
+        cfg.deleteDriveThresholds(drives);
+        cfg.deleteMediaThresholds(media);
+        cfg.deleteLibraryThresholds(libraries);
+    }
 }
 
 // ---- operations with nothing to do ----

@@ -18,6 +18,17 @@ void scribble(T& record) {
     std::memset(static_cast<void*>(&record), 0x5a, sizeof(T));
 }
 
+template <class T>
+bool allZero(const T& record) {
+    const char* p = reinterpret_cast<const char*>(&record);
+    for (size_t i = 0; i < sizeof(T); ++i) {
+        if (p[i] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 class KXMMconfigHosts : public KxTest {
 protected:
     static int lastErrorCode(KXMMconfig& cfg) {
@@ -586,19 +597,19 @@ TEST_F(KXMMconfigHosts, LookupsTakeTheCentralServerShortCut) {
     MMGetInfoForLDConfig70Resp ld;
     scribble(ld);
     EXPECT_EQ(cfg.getInfoForLDConfig({"ma1"}, 1, ld), 0);
-    EXPECT_EQ(ld.body[10], 0);
+    EXPECT_TRUE(allZero(ld));
     MMGetMaxEntityIdForLDConfigResp maxId;
     scribble(maxId);
     EXPECT_EQ(cfg.getMaxEntityIdForLDConfig(1, maxId), 0);
-    EXPECT_EQ(maxId.body[0], 0);
+    EXPECT_TRUE(allZero(maxId));
     MMConfigGetDiskArrayVendorInfoResp vendors;
     scribble(vendors);
     EXPECT_EQ(cfg.getDiskArrayVendorInfo(vendors), 0);
-    EXPECT_EQ(vendors.vendors.items, nullptr);
+    EXPECT_TRUE(allZero(vendors));
     MMConfigsParam param;
-    param.values[2] = 8;
+    scribble(param);
     EXPECT_EQ(cfg.getMMConfigsParam("p", param), 0);
-    EXPECT_EQ(param.values[2], 0);
+    EXPECT_TRUE(allZero(param));
     cfg.freeMMGetInfoForLDConfig70Resp(ld);
     cfg.freeMMGetDiskArrayVendorInfo(vendors);
     EXPECT_TRUE(sim->requests().empty());

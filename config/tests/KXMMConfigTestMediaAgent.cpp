@@ -182,6 +182,32 @@ TEST_F(KXMMconfigMediaAgent, LabelRepliesCopyTheLabelWhereTheyShould) {
     }
 }
 
+// Caller texts that fill their fields without a terminator are read no further than their own field and
+// cut to the label's field, terminated.
+TEST_F(KXMMconfigMediaAgent, LabelTextsAreBoundedByBothFields) {
+    KXMMconfig cfg(2);
+    OMLParams params;
+    std::memset(static_cast<void*>(&params), 'x', sizeof(params));
+    ASSERT_EQ(cfg.omlOpResp("tag", true, 0, nullptr, false, &params), 0);
+    const KXMAOMLParams label = sim->last().as<MMOmlOpKXMAResp>().label;
+    struct Case {
+        const char* field;
+        const char* text;
+        size_t size;
+        size_t length;
+    };
+    const Case cases[] = {
+        {"5", label.text5, sizeof(label.text5), 32},   {"6", label.text6, sizeof(label.text6), 32},
+        {"8", label.text8, sizeof(label.text8), 255},  {"9", label.text9, sizeof(label.text9), 79},
+        {"10", label.text10, sizeof(label.text10), 64}, {"14", label.text14, sizeof(label.text14), 127},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(strnlen(c.text, c.size), c.length);
+        EXPECT_EQ(std::string(c.text, c.length), std::string(c.length, 'x'));
+    }
+}
+
 TEST_F(KXMMconfigMediaAgent, ReplyHeadCarriesACopyOfTheErrorText) {
     captureReplyText(MM_WRONG_MEDIA_KXMA_RESP);
     KXMMconfig cfg(2);
