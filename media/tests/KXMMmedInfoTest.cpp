@@ -181,6 +181,7 @@ TEST_F(MedInfoRecord, TransportFailureLeavesTheObjectNotLoaded) {
 
 // On the central server nothing is exchanged and the record reads as loaded and zero-filled.
 TEST_F(MedInfoRecord, CentralServerLoadsAZeroRecordWithoutAnExchange) {
+    onCentralServer();
     KXMMmedInfo med(42, 1);
     EXPECT_EQ(med.getMediaInfo(), 0);
     EXPECT_EQ(med.getNumSides(), 0);
@@ -191,6 +192,9 @@ TEST_F(MedInfoRecord, CentralServerLoadsAZeroRecordWithoutAnExchange) {
     EXPECT_STREQ(med.getBarCode(), "");
     EXPECT_TRUE(sim->requests().empty());
     EXPECT_TRUE(sim->attaches().empty());
+    // No request was stamped either: the first exchange carries the first sequence number.
+    EXPECT_EQ(med.setMediaExportable(42), 0);
+    EXPECT_EQ(sim->last().header().sequenceNumber, 0);
 }
 
 TEST_F(MedInfoRecord, TextsFromTheServiceAreBounded) {

@@ -582,6 +582,17 @@ TEST_F(MedInfoMove, GetMediaIdForBarUniqIdSendsTextAndKind) {
     EXPECT_EQ(sim->last().as<MMGetMediaIdForBarUniqReq>().kind, 1);
     EXPECT_EQ(med.getMediaIdForBarUniqId(const_cast<char*>("UID"), false, id), 0);
     EXPECT_EQ(sim->last().as<MMGetMediaIdForBarUniqReq>().kind, 0);
+
+    // The id is taken before the header check; a failed exchange leaves it untouched.
+    id = 0;
+    sim->replyServiceError(14, "ambiguous");
+    EXPECT_EQ(med.getMediaIdForBarUniqId(const_cast<char*>("BC1"), true, id), -1);
+    EXPECT_EQ(id, 77);
+    EXPECT_EQ(lastError(med), 14);
+    id = 5;
+    sim->failSend(129);
+    EXPECT_EQ(med.getMediaIdForBarUniqId(const_cast<char*>("BC1"), true, id), -1);
+    EXPECT_EQ(id, 5);
 }
 
 TEST_F(MedInfoMove, GetVolumeListForMediaHandsOverTheIds) {
@@ -620,6 +631,15 @@ TEST_F(MedInfoMove, GetVolumeListForMediaHandsOverTheIds) {
     EXPECT_EQ(list[0], 500);
     med.deleteList(list);
     med.deleteList(list);
+
+    // A failed exchange: no array, the count untouched.
+    list = reinterpret_cast<int*>(&count);
+    count = 9;
+    sim->failSend(129);
+    EXPECT_EQ(med.getVolumeListForMedia(list, count), -1);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(count, 9);
+    EXPECT_EQ(lastError(med), MM_ERR_SEND);
 }
 
 TEST_F(MedInfoMove, VolumeListAllocationFailureReportsNoMemory) {
@@ -638,6 +658,7 @@ TEST_F(MedInfoMove, VolumeListAllocationFailureReportsNoMemory) {
 
 // The three lookups that take the central-server short cut send nothing there.
 TEST_F(MedInfoMove, LookupsOnTheCentralServerSendNothing) {
+    onCentralServer();
     KXMMmedInfo central(42, 1);
     LibIdInfo lib{};
     lib.libraryId = 9;
@@ -657,6 +678,9 @@ TEST_F(MedInfoMove, LookupsOnTheCentralServerSendNothing) {
     EXPECT_EQ(count, 4);
 
     EXPECT_TRUE(sim->requests().empty());
+    // Nor did they stamp a request: the first exchange made carries the first sequence number.
+    EXPECT_EQ(central.setMediaExportable(9), 0);
+    EXPECT_EQ(sim->last().header().sequenceNumber, 0);
 }
 
 // ---- data metrics ----

@@ -191,6 +191,8 @@ TEST_F(VolInfo, CentralServerLoadsZerosWithoutExchangeButStillSendsCounters) {
     vol.incrSoftErrors(1, 0);
     EXPECT_EQ(vol.incrVolErrorCounters(), 0);
     EXPECT_EQ(sim->count(MM_INCR_VOL_ERROR_COUNTERS_REQ), 1u);
+    // The load stamped no request: the send carries the first sequence number.
+    EXPECT_EQ(sim->last().header().sequenceNumber, 0);
 }
 
 // ---- the 300-second rule and the data group ----
@@ -303,6 +305,25 @@ TEST_F(VolInfo, FailedRuleSendKeepsCountsAndTheNextAdditionTriesAgain) {
     // That send restarted the interval.
     vol.incrNumPhysicalBytes(MB, -1);
     EXPECT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 1u);
+}
+
+// The service refuses the rule's send: what went out is gone, the call fails, and as the interval did
+// not restart the next addition sends again.
+TEST_F(VolInfo, RuleSendRefusedByTheServiceIsRetriedByTheNextAddition) {
+    KXMMvolInfo vol(42, 4);
+    vol.incrNumPhysicalBytes(2 * MB, -1);
+    KxClock::advanceSeconds(301);
+    sim->replyServiceError(19, "volume locked");
+    EXPECT_EQ(vol.incrNumPhysicalBytes(MB, -1), -1);
+    EXPECT_EQ(lastErrorCode(vol), 19);
+    EXPECT_TRUE(KxLogCapture::contains("Error in updating volume data counters on HX."));
+    ASSERT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 1u);
+    EXPECT_EQ(lastData().physicalDataMB, 3);
+    EXPECT_EQ(vol.incrNumPhysicalBytes(MB, -1), 0);
+    ASSERT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 2u);
+    EXPECT_EQ(lastData().physicalDataMB, 1);
+    vol.incrNumPhysicalBytes(MB, -1);
+    EXPECT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 2u);
 }
 
 // ---- counts survive loads and failed sends ----
