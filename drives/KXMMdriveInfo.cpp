@@ -48,16 +48,22 @@ void KXMMdriveInfo::releaseArrays() {
     delete[] m_formats;
     m_formats = nullptr;
     m_formatsHandedOut = false;
+    for (MMSRecordFormats* formats : m_replacedFormats) {
+        delete[] formats;
+    }
+    m_replacedFormats.clear();
     delete[] m_dcpList;
     m_dcpList = nullptr;
     m_dcpCount = 0;
 }
 
-// Lets go of the held format array: an array a caller took stays the caller's, one nobody took is
-// released.
+// Lets go of the held format array: one nobody took is released; one a caller took stays valid and
+// is kept until the caller hands it back or the object releases its arrays.
 void KXMMdriveInfo::dropFormats() {
     if (!m_formatsHandedOut) {
         delete[] m_formats;
+    } else if (m_formats != nullptr) {
+        m_replacedFormats.push_back(m_formats);
     }
     m_formats = nullptr;
     m_formatsHandedOut = false;
@@ -172,6 +178,8 @@ void KXMMdriveInfo::deleteRecordingFormats(MMSRecordFormats* formats) {
     if (formats != nullptr && formats == m_formats) {
         m_formats = nullptr;
         m_formatsHandedOut = false;
+    } else if (formats != nullptr) {
+        std::erase(m_replacedFormats, formats);
     }
     delete[] formats;
     m_formatsLoaded = false;

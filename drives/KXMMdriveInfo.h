@@ -217,4 +217,7 @@ private:
     MLMMessageInstance* m_givenSession = nullptr;
     // The held format array was handed to a caller, who may still use it: a reload leaves it alone.
     bool m_formatsHandedOut = false;
+    // Arrays a caller took that a reload has since replaced; released with the object's arrays unless
+    // the caller hands them back first.
+    std::vector<MMSRecordFormats*> m_replacedFormats;
 };

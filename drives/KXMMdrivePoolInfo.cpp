@@ -66,24 +66,23 @@ template <class T>
 void KXMMdrivePoolInfo::releaseHeld(Held<T>& held) {
     releaseEntries(held.items, held.count);
     delete[] held.items;
-    releaseEntries(held.retired, held.retiredCount);
-    delete[] held.retired;
+    for (auto& [items, count] : held.retired) {
+        releaseEntries(items, count);
+        delete[] items;
+    }
     held = Held<T>{.ownedByObject = held.ownedByObject};
 }
 
 // The object stops holding the array. One that no caller has been given is released, since nobody
-// else could; a handed-out one is the caller's from now on, or, for the object's own lists, kept
-// until releaseHeld.
+// else could; a handed-out one is the caller's from now on, or, for the object's own arrays, kept
+// until the caller hands it back or releaseHeld.
 template <class T>
 void KXMMdrivePoolInfo::dropHeld(Held<T>& held) {
     if (!held.handedOut) {
         releaseEntries(held.items, held.count);
         delete[] held.items;
     } else if (held.ownedByObject) {
-        releaseEntries(held.retired, held.retiredCount);
-        delete[] held.retired;
-        held.retired = held.items;
-        held.retiredCount = held.count;
+        held.retired.emplace_back(held.items, held.count);
     }
     held.items = nullptr;
     held.count = 0;
@@ -109,12 +108,14 @@ void KXMMdrivePoolInfo::giveBack(Held<T>& held, T* list) {
     if (list == nullptr) {
         return;
     }
-    delete[] list;
     if (list == held.items) {
         held.items = nullptr;
         held.count = 0;
         held.handedOut = false;
+    } else {
+        std::erase_if(held.retired, [list](const std::pair<T*, int>& r) { return r.first == list; });
     }
+    delete[] list;
 }
 
 // ---- construction ----

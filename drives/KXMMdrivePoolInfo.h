@@ -8,7 +8,8 @@
 // - The four record arrays (drives, free drives, media types, recording formats) stay valid until the
 //   caller hands them back through the matching delete operation, the object is re-targeted with
 //   setDrivePoolId, or it is destroyed. A reload of the record does not release an array that was
-//   handed out; it only releases arrays that no caller has been given.
+//   handed out; it only releases arrays that no caller has been given. Re-targeting and destruction
+//   release every array the object handed out and the caller did not hand back.
 // - The short pool list returned by getDrivePoolList/getDrivePool is the caller's, handed back through
 //   deleteDrivePoolList; the three-argument forms and getDrivePool hand the previous one back first.
 // - The fat list belongs to the object: it lives until the next fat-list form of getDrivePoolList,
@@ -20,6 +21,8 @@
 
 #include <list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "drives/MMDrivePoolMessages.h"
 #include "drives/MMDrivePoolRecords.h"
@@ -127,16 +130,16 @@ public:
 
 private:
     // An array the object holds, with its number of entries and whether a caller has been given it.
-    // A list that stays the object's after it was handed out (ownedByObject) is kept as `retired` when
-    // a fetch replaces it, until the operation that the caller was told ends its life releases it.
+    // An array that stays the object's after it was handed out (ownedByObject) is kept in `retired`
+    // when a fetch replaces it, until the caller hands it back (the record arrays) or the operation
+    // that the caller was told ends its life releases it.
     template <class T>
     struct Held {
         bool ownedByObject = false;
         T* items = nullptr;
         int count = 0;
         bool handedOut = false;
-        T* retired = nullptr;
-        int retiredCount = 0;
+        std::vector<std::pair<T*, int>> retired = {};
     };
     template <class T>
     static void releaseHeld(Held<T>& held);
@@ -175,10 +178,10 @@ private:
     int m_maxDrivesToSwitch = -1;
     int m_masterPoolId = -1;
     MMNDMPHostInfoMsg m_ndmpHost;
-    Held<MMDriveInfo> m_drives;
-    Held<MMDriveInfo> m_freeDrives;
-    Held<MMMediaTypes> m_mediaTypes;
-    Held<MMSRecordFormats> m_recordingFormats;
+    Held<MMDriveInfo> m_drives{.ownedByObject = true};
+    Held<MMDriveInfo> m_freeDrives{.ownedByObject = true};
+    Held<MMMediaTypes> m_mediaTypes{.ownedByObject = true};
+    Held<MMSRecordFormats> m_recordingFormats{.ownedByObject = true};
     Held<MMDrivePoolInfo> m_poolList;
     Held<MMDrivePoolFatInfo> m_fatList{.ownedByObject = true};
     Held<MMHostToDrivePoolMsg> m_hostToPoolList{.ownedByObject = true};

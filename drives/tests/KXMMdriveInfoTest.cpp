@@ -252,6 +252,34 @@ TEST_F(DriveRecord, ReloadKeepsAnArrayACallerTookAndDropsOneNobodyTook) {
     EXPECT_EQ(drive.getRecordingFormats(), nullptr);
 }
 
+TEST_F(DriveRecord, ArraysACallerTookGoWithTheObjectUnlessHandedBack) {
+    // Each case ends the object's life its own way; the sanitizer build reports a taken array that a
+    // reload replaced and nobody released, and a double release of one that was handed back.
+    struct Case {
+        const char* what;
+        std::function<void(KXMMdriveInfo&)> end;
+    } cases[] = {
+        {"destruction", [](KXMMdriveInfo&) {}},
+        {"another drive", [](KXMMdriveInfo& d) { d.setDriveId(22); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answerDrive(2);
+        KXMMdriveInfo drive(21, 4);
+        MMSRecordFormats* first = drive.getRecordingFormats();
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(drive.getDriveInfo(-1), 0);  // replaces the array the caller holds
+        MMSRecordFormats* second = drive.getRecordingFormats();
+        ASSERT_NE(second, first);
+        answerDrive(0);
+        ASSERT_EQ(drive.getDriveInfo(-1), 0);  // a reload without formats lets go of it too
+        EXPECT_EQ(first[1].formatId, 101);
+        EXPECT_EQ(second[1].formatId, 101);
+        drive.deleteRecordingFormats(second);  // handed back: the object does not release it again
+        c.end(drive);
+    }
+}
+
 TEST_F(DriveRecord, FormatAllocationFailureFailsTheLoad) {
     answerDrive(2);
     KXMMdriveInfo drive(21, 4);

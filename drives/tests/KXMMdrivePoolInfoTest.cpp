@@ -256,6 +256,43 @@ TEST_F(DrivePoolRecord, RepeatedLoadsDoNotLeakUnseenArrays) {
     pool.deleteMediaTypesList(media);
 }
 
+TEST_F(DrivePoolRecord, ArraysACallerTookGoWithTheObjectUnlessHandedBack) {
+    // Each case ends the object's hold on its arrays its own way; the sanitizer build reports a taken
+    // array that a reload replaced and nobody released, and a double release of one handed back.
+    struct Case {
+        const char* what;
+        std::function<void(KXMMdrivePoolInfo&)> end;
+    } cases[] = {
+        {"destruction", [](KXMMdrivePoolInfo&) {}},
+        {"re-targeting", [](KXMMdrivePoolInfo& p) { p.setDrivePoolId(22); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answerPool();
+        KXMMdrivePoolInfo pool(21, 4);
+        int count = 0;
+        MMDriveInfo* drives = pool.getDriveList(count);
+        MMDriveInfo* freeDrives = pool.getFreeDriveList(count);
+        MMMediaTypes* media = pool.getDesiredMediaType(count);
+        MMSRecordFormats* formats = pool.getRecordingFormats(count);
+        ASSERT_NE(formats, nullptr);
+        ASSERT_EQ(pool.getDrivePoolInfo(), 0);  // a reload replaces every array the caller holds
+        MMDriveInfo* drivesAgain = pool.getDriveList(count);
+        ASSERT_NE(drivesAgain, drives);
+        sim->replyServiceError(44, "pool is offline");
+        ASSERT_EQ(pool.getDrivePoolInfo(), -1);  // and so does a failed one
+        pool.initValues();
+        EXPECT_EQ(drives[1].driveId, 201);
+        EXPECT_EQ(freeDrives[0].driveId, 300);
+        EXPECT_EQ(media[1].mediaTypeId, 401);
+        EXPECT_EQ(formats[0].formatId, 100);
+        EXPECT_EQ(drivesAgain[0].driveId, 200);
+        pool.deleteDriveList(drives);  // handed back: the object does not release it again
+        pool.deleteMediaTypesList(media);
+        c.end(pool);
+    }
+}
+
 TEST_F(DrivePoolRecord, AllocationFailureReleasesWhatTheLoadBuilt) {
     // The arrays are built in the order formats, drives, free drives, media types.
     for (int nth = 1; nth <= 4; ++nth) {
