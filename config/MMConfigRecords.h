@@ -26,9 +26,7 @@ struct MMTimeouts {
 };
 static_assert(sizeof(MMTimeouts) == 20);
 
-struct MMGetTimeoutsReq {
-    MMSRequestHdr hdr;
-};
+using MMGetTimeoutsReq = MMHeaderOnlyReq;
 static_assert(sizeof(MMGetTimeoutsReq) == 32);
 
 struct MMGetTimeoutsResp {
@@ -43,9 +41,7 @@ struct MMSetTimeoutsReq {
 };
 static_assert(sizeof(MMSetTimeoutsReq) == 48);
 
-struct MMSetTimeoutsResp {
-    MMSResponseHdr hdr;
-};
+using MMSetTimeoutsResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetTimeoutsResp) == 32);
 
 // Named by the database-file operations, which have nothing to list.
@@ -112,9 +108,7 @@ struct LibraryThresholds {
 };
 static_assert(sizeof(LibraryThresholds) == 20);
 
-struct MMGetDriveThreshReq {
-    MMSRequestHdr hdr;
-};
+using MMGetDriveThreshReq = MMHeaderOnlyReq;
 static_assert(sizeof(MMGetDriveThreshReq) == 32);
 
 struct MMGetDriveThreshResp {
@@ -129,14 +123,10 @@ struct MMSetDriveThreshReq {
 };
 static_assert(sizeof(MMSetDriveThreshReq) == 104);
 
-struct MMSetDriveThreshResp {
-    MMSResponseHdr hdr;
-};
+using MMSetDriveThreshResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetDriveThreshResp) == 32);
 
-struct MMGetMediaThreshReq {
-    MMSRequestHdr hdr;
-};
+using MMGetMediaThreshReq = MMHeaderOnlyReq;
 static_assert(sizeof(MMGetMediaThreshReq) == 32);
 
 struct MMGetMediaThreshResp {
@@ -151,14 +141,10 @@ struct MMSetMediaThreshReq {
 };
 static_assert(sizeof(MMSetMediaThreshReq) == 64);
 
-struct MMSetMediaThreshResp {
-    MMSResponseHdr hdr;
-};
+using MMSetMediaThreshResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetMediaThreshResp) == 32);
 
-struct MMGetLibraryThreshReq {
-    MMSRequestHdr hdr;
-};
+using MMGetLibraryThreshReq = MMHeaderOnlyReq;
 static_assert(sizeof(MMGetLibraryThreshReq) == 32);
 
 struct MMGetLibraryThreshResp {
@@ -173,9 +159,7 @@ struct MMSetLibraryThreshReq {
 };
 static_assert(sizeof(MMSetLibraryThreshReq) == 88);
 
-struct MMSetLibraryThreshResp {
-    MMSResponseHdr hdr;
-};
+using MMSetLibraryThreshResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetLibraryThreshResp) == 32);
 
 // ---------------------------------------------------------------------------------------------------
@@ -204,9 +188,7 @@ struct MMresetMediaAgentReq {
 };
 static_assert(sizeof(MMresetMediaAgentReq) == 48);
 
-struct MMresetMediaAgentResp {
-    MMSResponseHdr hdr;
-};
+using MMresetMediaAgentResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMresetMediaAgentResp) == 32);
 
 struct MMGetMediaAgentListReq {
@@ -240,9 +222,7 @@ struct MMChangeHostStateReq {
 };
 static_assert(sizeof(MMChangeHostStateReq) == 40);
 
-struct MMChangeHostStateResp {
-    MMSResponseHdr hdr;
-};
+using MMChangeHostStateResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMChangeHostStateResp) == 32);
 
 struct MMAddHostReq {
@@ -302,9 +282,7 @@ struct MMStoragePolicyPair {
 };
 static_assert(sizeof(MMStoragePolicyPair) == 32);
 
-struct MMGetDuplicateBarcodeListReq {
-    MMSRequestHdr hdr;
-};
+using MMGetDuplicateBarcodeListReq = MMHeaderOnlyReq;
 static_assert(sizeof(MMGetDuplicateBarcodeListReq) == 32);
 
 struct MMGetDuplicateBarcodeListResp {
@@ -370,9 +348,7 @@ struct MMDiskArrayVendorInfo {
 static_assert(sizeof(MMDiskArrayVendorInfo) == 360);
 static_assert(offsetof(MMDiskArrayVendorInfo, extraData) == 320);
 
-struct MMConfigGetDiskArrayVendorInfoReq {
-    MMSRequestHdr hdr;
-};
+using MMConfigGetDiskArrayVendorInfoReq = MMHeaderOnlyReq;
 static_assert(sizeof(MMConfigGetDiskArrayVendorInfoReq) == 32);
 
 // Declared and held by the caller until freeMMGetDiskArrayVendorInfo.
@@ -444,9 +420,7 @@ struct MMKXMAConnectReq {
 };
 static_assert(sizeof(MMKXMAConnectReq) == 48);
 
-struct MMKXMAConnectResp {
-    MMSResponseHdr hdr;
-};
+using MMKXMAConnectResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMKXMAConnectResp) == 32);
 
 struct MMKXMAAliveReq {
@@ -455,19 +429,13 @@ struct MMKXMAAliveReq {
 };
 static_assert(sizeof(MMKXMAAliveReq) == 40);
 
-struct MMKXMAAliveResp {
-    MMSResponseHdr hdr;
-};
+using MMKXMAAliveResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMKXMAAliveResp) == 32);
 
-struct MMExitReq {
-    MMSRequestHdr hdr;
-};
+using MMExitReq = MMHeaderOnlyReq;
 static_assert(sizeof(MMExitReq) == 32);
 
-struct MMExitResp {
-    MMSResponseHdr hdr;
-};
+using MMExitResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMExitResp) == 32);
 
 struct MMGetKXMAUpdatesReq {
@@ -476,9 +444,7 @@ struct MMGetKXMAUpdatesReq {
 };
 static_assert(sizeof(MMGetKXMAUpdatesReq) == 1056);
 
-struct MMIsAliveReq {
-    MMSRequestHdr hdr;
-};
+using MMIsAliveReq = MMHeaderOnlyReq;
 static_assert(sizeof(MMIsAliveReq) == 32);
 
 // Sent without a request header.
@@ -495,9 +461,7 @@ struct MMSetLogicallyExportedReq {
 };
 static_assert(sizeof(MMSetLogicallyExportedReq) == 48);
 
-struct MMSetLogicallyExportedResp {
-    MMSResponseHdr hdr;
-};
+using MMSetLogicallyExportedResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetLogicallyExportedResp) == 32);
 
 // Sent without a request header.

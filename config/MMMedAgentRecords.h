@@ -73,9 +73,7 @@ static_assert(sizeof(MMUninstallLibraryReq) == 48);
 static_assert(offsetof(MMUninstallLibraryReq, name) == 40);
 
 // The answer of every request below that carries nothing but the response header.
-struct MMMedAgentPlainResp {
-    MMSResponseHdr hdr;
-};
+using MMMedAgentPlainResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMedAgentPlainResp) == 32);
 using MMUninstallLibraryResp = MMMedAgentPlainResp;
 using MMUpdateMediaAgentInfoResp = MMMedAgentPlainResp;

@@ -92,9 +92,7 @@ struct MMUninstallDCPReq {
 };
 static_assert(sizeof(MMUninstallDCPReq) == 40);
 
-struct MMUninstallDCPResp {
-    MMSResponseHdr hdr;
-};
+using MMUninstallDCPResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMUninstallDCPResp) == 32);
 
 // Lists the paths of a drive (host null) or of a host (drive id -1).
@@ -149,9 +147,7 @@ struct MMSetFTDriveIdReq {
 };
 static_assert(sizeof(MMSetFTDriveIdReq) == 40);
 
-struct MMSetDcpScsiIdResp {
-    MMSResponseHdr hdr;
-};
+using MMSetDcpScsiIdResp = MMHeaderOnlyResp;
 using MMSetAccessPathResp = MMSetDcpScsiIdResp;
 using MMSetFTDriveIdResp = MMSetDcpScsiIdResp;
 static_assert(sizeof(MMSetDcpScsiIdResp) == 32);

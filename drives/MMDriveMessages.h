@@ -33,9 +33,7 @@ constexpr unsigned long MM_SET_DRIVE_CONTROLLER_ACCESSIBLE_STATUS_REQ = 0x200003
 constexpr unsigned long MM_GET_DRIVE_LIST_EX_REQ = 0x20000342UL;
 
 // The answer of every drive setter and state change: the response header alone.
-struct MMDriveOpResp {
-    MMSResponseHdr hdr;
-};
+using MMDriveOpResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMDriveOpResp) == 32);
 
 // ---- the drive record ----
@@ -192,9 +190,7 @@ static_assert(offsetof(MMDriveInfoEx, value4) == 2724);
 static_assert(offsetof(MMDriveInfoEx, privateData) == 2728);
 static_assert(offsetof(MMDriveInfoEx, value5) == 2984);
 
-struct MMGetDriveListExReq {
-    MMSRequestHdr hdr;
-};
+using MMGetDriveListExReq = MMHeaderOnlyReq;
 static_assert(sizeof(MMGetDriveListExReq) == 32);
 
 struct MMGetDriveListExResp {

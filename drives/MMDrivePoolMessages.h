@@ -146,9 +146,7 @@ using MMGetNumBadDrivesResp = MMDrivePoolNumberResp;
 using MMGetDrivePoolTypeResp = MMDrivePoolNumberResp;
 
 // A response that carries nothing but its header.
-struct MMDrivePoolHeaderResp {
-    MMSResponseHdr hdr;
-};
+using MMDrivePoolHeaderResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMDrivePoolHeaderResp) == 32);
 
 using MMDeleteDrivePoolResp = MMDrivePoolHeaderResp;

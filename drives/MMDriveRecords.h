@@ -66,9 +66,7 @@ struct MMSetPrivateDataReq {
 static_assert(sizeof(MMSetPrivateDataReq) == 296);
 static_assert(offsetof(MMSetPrivateDataReq, privateData) == 36);
 
-struct MMSetPrivateDataResp {
-    MMSResponseHdr hdr;
-};
+using MMSetPrivateDataResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetPrivateDataResp) == 32);
 
 // Reports the bytes an object (the drive in the drive class) has transferred.
@@ -84,7 +82,5 @@ static_assert(sizeof(MMDataTransferredInfoReq) == 56);
 static_assert(offsetof(MMDataTransferredInfoReq, bytesTransferred) == 40);
 static_assert(offsetof(MMDataTransferredInfoReq, value2) == 52);
 
-struct MMDataTransferredInfoResp {
-    MMSResponseHdr hdr;
-};
+using MMDataTransferredInfoResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMDataTransferredInfoResp) == 32);

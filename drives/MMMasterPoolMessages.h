@@ -114,9 +114,7 @@ struct MMSetMasterPoolEnableFlagReq {
 static_assert(sizeof(MMSetMasterPoolEnableFlagReq) == 40);
 
 // A response that carries nothing but its header.
-struct MMMasterPoolHeaderResp {
-    MMSResponseHdr hdr;
-};
+using MMMasterPoolHeaderResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMasterPoolHeaderResp) == 32);
 
 using MMUninstallMasterDrivePoolResp = MMMasterPoolHeaderResp;

@@ -40,9 +40,7 @@ static_assert(offsetof(MMexportMediaReq, flag) == 0x50);
 static_assert(offsetof(MMexportMediaReq, intValue) == 0x58);
 static_assert(offsetof(MMexportMediaReq, reserved2) == 0x5c);
 
-struct MMexportMediaResp {
-    MMSResponseHdr hdr;
-};
+using MMexportMediaResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMexportMediaResp) == 32);
 
 // What an export cancellation names: the export requests (64-bit ids), the media (int ids), and a
@@ -65,9 +63,7 @@ struct MMCancelExportReq {
 static_assert(sizeof(MMCancelExportReq) == 80);
 static_assert(offsetof(MMCancelExportReq, param) == 0x20);
 
-struct MMCancelExportResp {
-    MMSResponseHdr hdr;
-};
+using MMCancelExportResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMCancelExportResp) == 32);
 
 struct MMexportMediaBySlotReq {
@@ -83,9 +79,7 @@ static_assert(offsetof(MMexportMediaBySlotReq, slot) == 0x24);
 static_assert(offsetof(MMexportMediaBySlotReq, secondText) == 0x44);
 static_assert(offsetof(MMexportMediaBySlotReq, thirdText) == 0x148);
 
-struct MMexportMediaBySlotResp {
-    MMSResponseHdr hdr;
-};
+using MMexportMediaBySlotResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMexportMediaBySlotResp) == 32);
 
 struct MMSetExportLocationReq {
@@ -99,9 +93,7 @@ static_assert(offsetof(MMSetExportLocationReq, media) == 0x20);
 static_assert(offsetof(MMSetExportLocationReq, location) == 0x30);
 static_assert(offsetof(MMSetExportLocationReq, mediaCount) == 0x38);
 
-struct MMSetExportLocationResp {
-    MMSResponseHdr hdr;
-};
+using MMSetExportLocationResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetExportLocationResp) == 32);
 
 // The result of an export for one medium, filled by the media agent's process; the meanings of the

@@ -93,9 +93,7 @@ struct MMSetMedgrpInfoReq {
 static_assert(sizeof(MMSetMedgrpInfoReq) == 48);
 static_assert(offsetof(MMSetMedgrpInfoReq, drivePoolId) == 40);
 
-struct MMSetMedgrpInfoResp {
-    MMSResponseHdr hdr;
-};
+using MMSetMedgrpInfoResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetMedgrpInfoResp) == 32);
 
 struct MMGetMediaListInGroupReq {
@@ -124,9 +122,7 @@ struct MMMarkActiveMediaReq {
 static_assert(sizeof(MMMarkActiveMediaReq) == 56);
 static_assert(offsetof(MMMarkActiveMediaReq, attributeValue) == 48);
 
-struct MMMarkActiveMediaResp {
-    MMSResponseHdr hdr;
-};
+using MMMarkActiveMediaResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMarkActiveMediaResp) == 32);
 
 struct MMGetMediaGroupListReq {
@@ -158,9 +154,7 @@ static_assert(sizeof(MMmigrateMediaGroupReq) == 64);
 static_assert(offsetof(MMmigrateMediaGroupReq, value1) == 44);
 static_assert(offsetof(MMmigrateMediaGroupReq, flag) == 60);
 
-struct MMmigrateMediaGroupResp {
-    MMSResponseHdr hdr;
-};
+using MMmigrateMediaGroupResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMmigrateMediaGroupResp) == 32);
 
 struct MMGetDrvPoolAndDMTypeWithIACInfoReq {

@@ -61,9 +61,7 @@ static_assert(sizeof(MMdeleteMediaReq) == 56);
 static_assert(offsetof(MMdeleteMediaReq, media) == 0x20);
 static_assert(offsetof(MMdeleteMediaReq, mediaCount) == 0x30);
 
-struct MMdeleteMediaResp {
-    MMSResponseHdr hdr;
-};
+using MMdeleteMediaResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMdeleteMediaResp) == 32);
 
 struct MMMigrateSpareReq {
@@ -77,9 +75,7 @@ static_assert(offsetof(MMMigrateSpareReq, first) == 0x20);
 static_assert(offsetof(MMMigrateSpareReq, second) == 0x24);
 static_assert(offsetof(MMMigrateSpareReq, media) == 0x28);
 
-struct MMMigrateSpareResp {
-    MMSResponseHdr hdr;
-};
+using MMMigrateSpareResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMigrateSpareResp) == 32);
 
 struct MMSuffleMediaReq {
@@ -91,9 +87,7 @@ static_assert(sizeof(MMSuffleMediaReq) == 48);
 static_assert(offsetof(MMSuffleMediaReq, first) == 0x20);
 static_assert(offsetof(MMSuffleMediaReq, second) == 0x28);
 
-struct MMSuffleMediaResp {
-    MMSResponseHdr hdr;
-};
+using MMSuffleMediaResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSuffleMediaResp) == 32);
 
 struct MMStartMediaMovementReq {
@@ -111,9 +105,7 @@ static_assert(offsetof(MMStartMediaMovementReq, second) == 0x28);
 static_assert(offsetof(MMStartMediaMovementReq, third) == 0x2c);
 static_assert(offsetof(MMStartMediaMovementReq, reserved3) == 0x38);
 
-struct MMStartMediaMovementResp {
-    MMSResponseHdr hdr;
-};
+using MMStartMediaMovementResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMStartMediaMovementResp) == 32);
 
 struct MMLibInfo {

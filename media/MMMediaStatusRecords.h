@@ -34,9 +34,7 @@ static_assert(sizeof(MMMarkMediaStatus2Req) == 56);
 static_assert(offsetof(MMMarkMediaStatus2Req, media) == 0x20);
 static_assert(offsetof(MMMarkMediaStatus2Req, flags) == 0x30);
 
-struct MMMarkMediaStatus2Resp {
-    MMSResponseHdr hdr;
-};
+using MMMarkMediaStatus2Resp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMarkMediaStatus2Resp) == 32);
 
 struct MMMediaUpdateReq {
@@ -50,9 +48,7 @@ static_assert(offsetof(MMMediaUpdateReq, mediaId) == 0x20);
 static_assert(offsetof(MMMediaUpdateReq, secondText) == 0x28);
 static_assert(offsetof(MMMediaUpdateReq, firstText) == 0x30);
 
-struct MMMediaUpdateResp {
-    MMSResponseHdr hdr;
-};
+using MMMediaUpdateResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMediaUpdateResp) == 32);
 
 struct MMSetMediaAttributesReq {
@@ -66,9 +62,7 @@ static_assert(offsetof(MMSetMediaAttributesReq, mediaId) == 0x20);
 static_assert(offsetof(MMSetMediaAttributesReq, setBits) == 0x24);
 static_assert(offsetof(MMSetMediaAttributesReq, resetBits) == 0x28);
 
-struct MMSetMediaAttributesResp {
-    MMSResponseHdr hdr;
-};
+using MMSetMediaAttributesResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetMediaAttributesResp) == 32);
 
 struct MMSetMediaAttributes2Req {
@@ -89,9 +83,7 @@ static_assert(offsetof(MMSetMediaAttributes2Req, resetBits) == 0x38);
 static_assert(offsetof(MMSetMediaAttributes2Req, reserved3) == 0x40);
 static_assert(offsetof(MMSetMediaAttributes2Req, reserved4) == 0x48);
 
-struct MMSetMediaAttributes2Resp {
-    MMSResponseHdr hdr;
-};
+using MMSetMediaAttributes2Resp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetMediaAttributes2Resp) == 32);
 
 struct MMSetNewDetectedMediaTypeReq {

@@ -108,9 +108,7 @@ struct MMRenameSpareGrpReq {
 static_assert(sizeof(MMRenameSpareGrpReq) == 48);
 static_assert(offsetof(MMRenameSpareGrpReq, newName) == 40);
 
-struct MMRenameSpareGrpResp {
-    MMSResponseHdr hdr;
-};
+using MMRenameSpareGrpResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMRenameSpareGrpResp) == 32);
 
 struct MMDeleteSpareGroupReq {
@@ -120,9 +118,7 @@ struct MMDeleteSpareGroupReq {
 };
 static_assert(sizeof(MMDeleteSpareGroupReq) == 40);
 
-struct MMDeleteSpareGroupResp {
-    MMSResponseHdr hdr;
-};
+using MMDeleteSpareGroupResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMDeleteSpareGroupResp) == 32);
 
 struct MMMoveBetweenSparesReq {
@@ -134,9 +130,7 @@ struct MMMoveBetweenSparesReq {
 static_assert(sizeof(MMMoveBetweenSparesReq) == 48);
 static_assert(offsetof(MMMoveBetweenSparesReq, value) == 40);
 
-struct MMMoveBetweenSparesResp {
-    MMSResponseHdr hdr;
-};
+using MMMoveBetweenSparesResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMoveBetweenSparesResp) == 32);
 
 struct MMSetLowWaterMarkOnSpareReq {
@@ -146,9 +140,7 @@ struct MMSetLowWaterMarkOnSpareReq {
 };
 static_assert(sizeof(MMSetLowWaterMarkOnSpareReq) == 40);
 
-struct MMSetLowWaterMarkOnSpareResp {
-    MMSResponseHdr hdr;
-};
+using MMSetLowWaterMarkOnSpareResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetLowWaterMarkOnSpareResp) == 32);
 
 struct MMGetCleaningMediaListReq {

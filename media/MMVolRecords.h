@@ -166,18 +166,10 @@ static_assert(offsetof(MMIncrVolFileCounterReq, wormFlag) == 72);
 static_assert(offsetof(MMIncrVolFileCounterReq, wormValue) == 76);
 
 // The four counter responses carry the response header only.
-struct MMIncrVolDataCountersResp {
-    MMSResponseHdr hdr;
-};
-struct MMIncrVolErrorCountersResp {
-    MMSResponseHdr hdr;
-};
-struct MMIncrVolReserveCountersResp {
-    MMSResponseHdr hdr;
-};
-struct MMIncrVolFileCounterResp {
-    MMSResponseHdr hdr;
-};
+using MMIncrVolDataCountersResp = MMHeaderOnlyResp;
+using MMIncrVolErrorCountersResp = MMHeaderOnlyResp;
+using MMIncrVolReserveCountersResp = MMHeaderOnlyResp;
+using MMIncrVolFileCounterResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMIncrVolDataCountersResp) == 32 && sizeof(MMIncrVolErrorCountersResp) == 32 &&
               sizeof(MMIncrVolReserveCountersResp) == 32 && sizeof(MMIncrVolFileCounterResp) == 32);
 
@@ -193,9 +185,7 @@ static_assert(sizeof(MMSetVolumeAttributesReq) == 56);
 static_assert(offsetof(MMSetVolumeAttributesReq, attribute) == 40);
 static_assert(offsetof(MMSetVolumeAttributesReq, value) == 48);
 
-struct MMSetVolumeAttributesResp {
-    MMSResponseHdr hdr;
-};
+using MMSetVolumeAttributesResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetVolumeAttributesResp) == 32);
 
 struct MMSetVolFileMarkerReq {
@@ -247,16 +237,12 @@ struct MMUpdateVolumeLastRestoreTimeReq {
     MMSRequestHdr hdr;
     int32_t volumeId;
 };
-struct MMUpdateVolumeLastRestoreTimeResp {
-    MMSResponseHdr hdr;
-};
+using MMUpdateVolumeLastRestoreTimeResp = MMHeaderOnlyResp;
 struct MMUpdateVolumeLastBackupTimeReq {
     MMSRequestHdr hdr;
     int32_t volumeId;
 };
-struct MMUpdateVolumeLastBackupTimeResp {
-    MMSResponseHdr hdr;
-};
+using MMUpdateVolumeLastBackupTimeResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMUpdateVolumeLastRestoreTimeReq) == 40 && sizeof(MMUpdateVolumeLastBackupTimeReq) == 40);
 static_assert(sizeof(MMUpdateVolumeLastRestoreTimeResp) == 32 && sizeof(MMUpdateVolumeLastBackupTimeResp) == 32);
 
@@ -268,9 +254,7 @@ struct MMSetVolumeCClipReq {
 static_assert(sizeof(MMSetVolumeCClipReq) == 296);
 static_assert(offsetof(MMSetVolumeCClipReq, cclip) == 36);
 
-struct MMSetVolumeCClipResp {
-    MMSResponseHdr hdr;
-};
+using MMSetVolumeCClipResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetVolumeCClipResp) == 32);
 
 struct MMVolumeSize {

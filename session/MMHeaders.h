@@ -47,6 +47,15 @@ static_assert(sizeof(MMKXMACommonResp) == 272);
 static_assert(offsetof(MMKXMACommonResp, success) == 256);
 static_assert(offsetof(MMKXMACommonResp, errorText) == 264);
 
+// The many requests and responses that carry nothing but their header share one shape each.
+struct MMHeaderOnlyReq {
+    MMSRequestHdr hdr;
+};
+struct MMHeaderOnlyResp {
+    MMSResponseHdr hdr;
+};
+static_assert(sizeof(MMHeaderOnlyReq) == 32 && sizeof(MMHeaderOnlyResp) == 32);
+
 // The one shape of every counted list inside a record: an unsigned 32-bit count and a pointer.
 template <class T>
 struct MMList {
