@@ -84,6 +84,10 @@ public:
     // Sends the request and receives the response (or takes the short cut). 0 or -1.
     int exchange() {
         if (m_shortCut) {
+            // A lock the caller took for this exchange is released on this path as well.
+            if (m_options.lock == SessionLock::ReleaseOnly && m_session != nullptr) {
+                m_session->unLockSession();
+            }
             return m_options.failOnShortCut ? -1 : 0;
         }
         if (m_session == nullptr) {

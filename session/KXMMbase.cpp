@@ -36,7 +36,10 @@ KXMMbase::~KXMMbase() {
 }
 
 void KXMMbase::setMLMMsgInstance(MLMMessageInstance* session) {
-    if (m_ownsSession && session != m_session) {
+    if (session == m_session) {
+        return;  // the same session: an owned one stays owned, or nothing would ever delete it
+    }
+    if (m_ownsSession) {
         delete m_session;
     }
     m_ownsSession = false;

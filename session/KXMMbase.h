@@ -17,7 +17,8 @@ public:
     KXMMbase& operator=(const KXMMbase&) = delete;
 
     int init() { return 0; }
-    // Replaces the session. An owned session is deleted and the new one is borrowed.
+    // Replaces the session. An owned session is deleted and the new one is borrowed; handing back the
+    // session already held changes nothing.
     void setMLMMsgInstance(MLMMessageInstance* session);
     MLMMessageInstance* getMLMMsgInstance() const { return m_session; }
 

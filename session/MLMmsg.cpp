@@ -418,7 +418,8 @@ int MLMMessageInstance::GetResponseFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v
     kxsHostProtocolHeader header;
 
     if (m_ext->network == nullptr) {
-        if (Init(static_cast<int>(m_platformType)) != 0) {
+        // A cloud laptop's Init defers the attach and leaves no connection to receive on.
+        if (Init(static_cast<int>(m_platformType)) != 0 || m_ext->network == nullptr) {
             m_event->Error(kReceive, "MLMMessageInstance::GetResponseFromKXMLM - MLMMessageInstance::Init failed");
             setLastError(MM_ERR_SEND, MM_ERR_INIT_BEFORE_RECEIVE_TEXT);
             return -1;
@@ -565,9 +566,10 @@ int MLMMessageInstance::chooseReceiveTimeout(const kxsDatabuf_v2& request, unsig
             for (uint32_t i = 0; info.options.items != nullptr && i < info.options.count; ++i) {
                 const MM_SMVolSnapOption& option = info.options.items[i];
                 if (option.key == MM_SM_OPTION_REMOTE_SNAP_HOURS && option.value != nullptr) {
-                    // Hours as text; a wait that does not fit an int waits as long as an int allows.
-                    long long seconds = static_cast<long long>(std::atoi(option.value)) * 3600;
-                    t = seconds > INT_MAX || seconds < INT_MIN ? INT_MAX : static_cast<int>(seconds);
+                    // Hours as decimal text, read as atoi reads it but without its undefined overflow
+                    // (strtoll saturates); a wait that does not fit an int waits as long as an int allows.
+                    long long hours = std::strtoll(option.value, nullptr, 10);
+                    t = hours > INT_MAX / 3600 || hours < INT_MIN / 3600 ? INT_MAX : static_cast<int>(hours * 3600);
                     break;
                 }
             }

@@ -55,6 +55,13 @@ TEST_F(Base, LastErrorTextIsBoundedAndNullIsEmpty) {
     api.GetLastError(code, buffer, sizeof(buffer));
     EXPECT_EQ(std::string(buffer), long3000.substr(0, 2047));
 
+    // The largest buffer that is still cut: its last character is the terminator.
+    const std::string full(2047, 'y');
+    api.setLastError(3, full.c_str());
+    char cut[2047];
+    api.GetLastError(code, cut, sizeof(cut));
+    EXPECT_EQ(std::string(cut), full.substr(0, 2046));
+
     api.setLastError(2, nullptr);
     api.GetLastError(code, buffer, sizeof(buffer));
     EXPECT_EQ(code, 2);
@@ -115,6 +122,20 @@ TEST_F(Base, ReplacingAnOwnedSessionDeletesItAndBorrowsTheNewOne) {
     }
     other.setLastError(3, "still alive");  // not deleted by the object
     EXPECT_EQ(other.getLastErrorCode(), 3);
+}
+
+TEST_F(Base, HandingBackTheOwnedSessionKeepsItOwned) {
+    {
+        KXMMbase api(4);
+        MLMMessageInstance* own = api.getMLMMsgInstance();
+        {
+            KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+            ASSERT_EQ(ex.run(), 0);  // attached
+        }
+        api.setMLMMsgInstance(own);
+        EXPECT_EQ(api.getMLMMsgInstance(), own);
+    }
+    EXPECT_EQ(sim->disconnects(), 1) << "the object still ends its own session";
 }
 
 TEST_F(Base, VerifyPlatformType) {
@@ -244,6 +265,26 @@ TEST_F(Shapes, LockIsHeldOnlyAroundTheExchange) {
     ASSERT_EQ(ex.run(), 0);
     EXPECT_TRUE(sim->last().lockHeld);
     EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked()) << "the caller's lock is released";
+}
+
+TEST_F(Shapes, CallersLockIsReleasedOnEveryPath) {
+    struct Case {
+        const char* name;
+        int platformType;
+        bool shortCut;
+    };
+    const Case cases[] = {{"exchanged", 4, false}, {"short cut", 1, true}, {"short cut not applied", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kxProfile().platformType = c.platformType;
+        KXMMbase api(c.platformType);
+        api.getMLMMsgInstance()->lockSession();
+        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP,
+                                           {.lock = SessionLock::ReleaseOnly, .shortCut = c.shortCut});
+        EXPECT_EQ(ex.run(), 0);
+        EXPECT_EQ(ex.shortCutTaken(), c.shortCut);
+        EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
+    }
 }
 
 TEST_F(Shapes, ResultsCanBeCopiedBeforeTheHeaderCheck) {

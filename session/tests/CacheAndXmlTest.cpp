@@ -1,5 +1,7 @@
 // The response cache in front of the XDR exchange, and the XML exchange.
 
+#include <pthread.h>
+
 #include <string>
 
 #include "session/KXMMExchange.h"
@@ -130,6 +132,7 @@ TEST_F(Xml, RequestHeaderCarriesTheSessionValues) {
     EXPECT_EQ(hdr->getint64(1, t, 0x69FC4E), 0x0BADBA11);
     EXPECT_EQ(hdr->getstring(3, 6, t, 0x314447), "Instance001");
     EXPECT_EQ(hdr->getint64(4, t, 0xBF47CA), getpid());
+    EXPECT_EQ(hdr->getint64(5, t, 0xD5BCA5), static_cast<int32_t>(static_cast<uint64_t>(pthread_self())));
     EXPECT_EQ(hdr->getstring(2, 2, t, 0x8695AC), "1.0");
     EXPECT_EQ(hdr->getint64(6, t, 0x842A80), 0);
     EXPECT_EQ(hdr->getint64(7, t, 0xAF4D61), 12);
@@ -193,6 +196,72 @@ TEST_F(Xml, TransportErrorsFollowTheRetryRule) {
     EXPECT_EQ(code, 651);
     EXPECT_EQ(sim->attaches().size(), attaches);
     EXPECT_TRUE(KxLogCapture::contains("SendXMLMessage failed. Error ["));
+}
+
+TEST_F(Xml, ReceiveWithoutAConnectionReattachesFirst) {
+    MLMMessageInstance& s = *api.getMLMMsgInstance();
+    CNMessageBase* reply = nullptr;
+    sim->refuseAttach();
+    EXPECT_EQ(s.GetXMLResponseFromKXMLM(reply, kXmlReplyTag), -1);
+    int code = 0;
+    char text[256];
+    api.GetLastError(code, text, sizeof(text));
+    EXPECT_EQ(code, 651);
+    EXPECT_STREQ(text, MM_ERR_INIT_BEFORE_RECEIVE_TEXT);
+    EXPECT_TRUE(KxLogCapture::contains("MLMMessageInstance::GetXMLResponseFromKXMLM - MLMMessageInstance::Init failed"));
+    EXPECT_EQ(sim->receives(), 0);
+
+    // A cloud laptop attaches here too: the re-creation does not defer.
+    kxProfile().cloudLaptopClient = true;
+    KXMMbase laptop(4);
+    EXPECT_EQ(laptop.getMLMMsgInstance()->GetXMLResponseFromKXMLM(reply, kXmlReplyTag), -1);
+    EXPECT_EQ(sim->attaches().size(), 2u);
+    EXPECT_EQ(sim->receives(), 1);
+    laptop.GetErrorCode(code);
+    EXPECT_EQ(code, 653) << "nothing was asked, so nothing comes";
+    EXPECT_EQ(reply, nullptr);
+}
+
+TEST_F(Xml, NoRetryRegistryValueStopsTheSecondReceive) {
+    setRegistry("nMMKXSessRecvNoRetry", 1);
+    KXMMXmlReply reply;
+    sim->failReceive(130);
+    EXPECT_EQ(exchange(reply), -1);
+    int code = 0;
+    char text[256];
+    api.GetLastError(code, text, sizeof(text));
+    EXPECT_EQ(code, 652);
+    EXPECT_STREQ(text, MM_ERR_RECEIVE_TEXT);
+    EXPECT_EQ(sim->receives(), 1);
+    EXPECT_EQ(sim->attaches().size(), 1u);
+    bool levelOne = false;
+    for (const KxLogLine& l : KxLogCapture::lines()) {
+        levelOne |= l.function == "MLMMessageInstance::GetXMLResponseFromKXMLM" && l.level == 1 &&
+                    l.text.find("receiveObject error [") == 0;
+    }
+    EXPECT_TRUE(levelOne);
+}
+
+TEST_F(Xml, RepeatedSendFailureGives651AndLogsOnlyTheFirst) {
+    KXMMXmlReply reply;
+    sim->failSend(131, 2);
+    EXPECT_EQ(exchange(reply), -1);
+    int code = 0;
+    char text[256];
+    api.GetLastError(code, text, sizeof(text));
+    EXPECT_EQ(code, 651);
+    EXPECT_STREQ(text, MM_ERR_SEND_TEXT);
+    EXPECT_EQ(sim->attaches().size(), 2u);
+    int failures = 0;
+    for (const KxLogLine& l : KxLogCapture::lines()) {
+        if (l.text.find("SendXMLMessage failed") != std::string::npos) {
+            ++failures;
+            EXPECT_EQ(l.kind, KxLogLine::DebugLine) << "a debug line, not an error";
+            EXPECT_EQ(l.function, "MLMMessageInstance::SendXMLRequestToKXMLM");
+        }
+    }
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(KxLogCapture::contains("recreating kxsession object for error [131]"));
 }
 
 }  // namespace

@@ -133,6 +133,28 @@ TEST(MmMessages, ClientAndDataAgingKeys) {
     EXPECT_EQ(dataAgingKeys, 55);
 }
 
+// Keys are upper case with digits and underscores, of the service (MM_) or its data aging (DA_),
+// some marked ",CLIENT"; eight texts run over several lines.
+TEST(MmMessages, KeyFormAndLineBreaks) {
+    constexpr int kNoEvent = 175;  // no event has this number
+    EXPECT_STREQ(Mm_KeyList[kNoEvent].text, "");
+    EXPECT_STREQ(MmEnglish_MsgList[kNoEvent].text, "");
+    int multiLine = 0;
+    for (int i = 1; i < kLast; ++i) {
+        if (std::string_view(MmEnglish_MsgList[i].text).find('\n') != std::string_view::npos) ++multiLine;
+        if (i == kNoEvent) continue;
+        std::string_view key = Mm_KeyList[i].text;
+        if (endsWith(key, ",CLIENT")) key.remove_suffix(7);
+        EXPECT_TRUE(key.starts_with("MM_") || key.starts_with("DA_")) << i << ": " << key;
+        for (char ch : key) {
+            EXPECT_TRUE(std::isupper(static_cast<unsigned char>(ch)) || std::isdigit(static_cast<unsigned char>(ch)) ||
+                        ch == '_')
+                << i << ": " << key;
+        }
+    }
+    EXPECT_EQ(multiLine, 8);
+}
+
 TEST(MmMessages, MsgListIsAllZero) {
     for (int i = 0; i < MM_MSG_LIST_SIZE; ++i) {
         EXPECT_EQ(Mm_MsgList[i].number, 0u) << "index " << i;

@@ -1,5 +1,8 @@
 // Attach, the XDR exchange, its retry rule and the checks of what comes back.
 
+#include <pthread.h>
+
+#include <cstring>
 #include <string>
 
 #include "session/KXMMExchange.h"
@@ -53,6 +56,7 @@ TEST_F(Session, RequestHeaderIsStamped) {
     EXPECT_EQ(first.hdr.focus, api.getMLMMsgInstance()->getFocus());
     EXPECT_STREQ(api.getMLMMsgInstance()->getFocus(), "Instance001");
     EXPECT_EQ(first.hdr.processId, static_cast<int32_t>(getpid()));
+    EXPECT_EQ(first.hdr.threadId, static_cast<int32_t>(static_cast<uint64_t>(pthread_self())));
     EXPECT_EQ(first.hdr.timeout, 45);
     EXPECT_EQ(first.hdr.sequenceNumber, 0);
     EXPECT_EQ(second.hdr.sequenceNumber, 1);
@@ -112,6 +116,34 @@ TEST_F(Session, MediaAgentOnAnotherRoleOrWithoutServerHostIsRefused) {
     kxProfile().hubrinHostName.clear();
     EXPECT_EQ(s.Init(2, nullptr), -1);
     EXPECT_TRUE(KxLogCapture::contains("getHubrinHostName() failed"));
+    EXPECT_TRUE(sim->attaches().empty());
+}
+
+TEST_F(Session, ClientAndCentralServerWithoutTheirRoleOrServerHostAreRefused) {
+    struct Case {
+        const char* name;
+        int machine;  // the profile's role
+        int type;     // the type asked for
+        bool serverHostKnown;
+    };
+    const Case cases[] = {
+        {"central server asked on a client", 4, 1, true},
+        {"client without a server host", 4, 4, false},
+        {"central server without a server host", 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kxResetProfile();
+        kxProfile().platformType = c.machine;
+        if (!c.serverHostKnown) {
+            kxProfile().hubrinHostName.clear();
+        }
+        KxLogCapture::clear();
+        MLMMessageInstance s;
+        EXPECT_EQ(s.Init(c.type, nullptr), -1);
+        EXPECT_EQ(s.getSessionPtr(), nullptr);
+        EXPECT_TRUE(KxLogCapture::lines().empty()) << "refused without a line";
+    }
     EXPECT_TRUE(sim->attaches().empty());
 }
 
@@ -280,6 +312,124 @@ TEST_F(Session, ReceiveErrorsThatAreNotRetriedGive652) {
     EXPECT_EQ(lastText(api), MM_ERR_RECONNECT_TEXT);
 }
 
+TEST_F(Session, ReceiveWithoutAConnectionAttachesFirst) {
+    struct Case {
+        const char* name;
+        bool cloudLaptop;
+        bool refuse;
+        bool attaches;
+    };
+    // A cloud laptop's attach stays deferred, so there is still nothing to receive on.
+    const Case cases[] = {
+        {"attach refused", false, true, false},
+        {"cloud laptop", true, false, false},
+        {"attached", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kxResetProfile();
+        kxProfile().cloudLaptopClient = c.cloudLaptop;
+        KxLogCapture::clear();
+        sim->clearRecords();
+        if (c.refuse) {
+            sim->refuseAttach();
+        }
+        KXMMbase api(4);
+        api.setLastError(3, "earlier");
+        TestReq req{};
+        TestResp resp{};
+        kxsDatabuf_v2 reqBuf;
+        kxsDatabuf_v2 respBuf;
+        reqBuf.setExternalBuffer(reinterpret_cast<char*>(&req), sizeof(req));
+        respBuf.setExternalBuffer(reinterpret_cast<char*>(&resp), sizeof(resp));
+        EXPECT_EQ(api.getMLMMsgInstance()->GetResponseFromKXMLM(reqBuf, respBuf, T_RESP), -1);
+        if (c.attaches) {
+            EXPECT_EQ(sim->attaches().size(), 1u);
+            EXPECT_EQ(sim->receives(), 1);
+            EXPECT_EQ(lastCode(api), 653) << "nothing was asked, so nothing comes";
+        } else {
+            EXPECT_EQ(sim->receives(), 0);
+            EXPECT_EQ(lastCode(api), 651);
+            EXPECT_EQ(lastText(api), MM_ERR_INIT_BEFORE_RECEIVE_TEXT);
+            EXPECT_TRUE(
+                KxLogCapture::contains("MLMMessageInstance::GetResponseFromKXMLM - MLMMessageInstance::Init failed"));
+        }
+    }
+}
+
+TEST_F(Session, RecreationAfterASendErrorFailsWith651AndTheReconnectText) {
+    KXMMbase api(4);
+    ASSERT_EQ(exchange(api), 0);
+    sim->failSend(131);
+    sim->refuseAttach();
+    EXPECT_EQ(exchange(api), -1);
+    EXPECT_EQ(lastCode(api), 651);
+    EXPECT_EQ(lastText(api), MM_ERR_RECONNECT_TEXT);
+    EXPECT_TRUE(KxLogCapture::contains(
+        "MLMMessageInstance::GetResponseFromKXMLM - failed to allocate new kxsession object."));
+    EXPECT_EQ(sim->requests().size(), 1u) << "nothing sent after the failed re-creation";
+}
+
+// Which function logs each line, at which level, and whether it is an error line.
+TEST_F(Session, LogLinesCarryTheirFunctionLevelAndKind) {
+    struct Expected {
+        const char* text;
+        const char* function;
+        KxLogLine::Kind kind;
+        int level;
+    };
+    constexpr KxLogLine::Kind D = KxLogLine::DebugLine;
+    constexpr KxLogLine::Kind E = KxLogLine::ErrorLine;
+    const char* send = "MLMMessageInstance::SendRequestToKXMLM";
+    const char* receive = "MLMMessageInstance::GetResponseFromKXMLM";
+    const Expected expected[] = {
+        {"SendXDRMessage failed. Error:[", send, E, 0},
+        {"recreating kxsession object for error [130]", send, D, 0},
+        {"receiveMessage error[", receive, D, 1},
+        {"recreating kxsession object for error [131]", receive, D, 0},
+        {"Timed-out while receiving message from Tivane Zivuv & Ivovodi Zarovid service. Timeout[7200] "
+         "HX[cs01.example]",
+         receive, D, 0},
+        {"Attach failed. Error:[", "MLMMessageInstance::Init", E, 0},
+        {"KXSession Reconnect has been disabled[2] in reg key[nMMKXSessRecvNoRetry]",
+         "MLMMessageInstance::recreateKXSessionForThisError", D, 1},
+    };
+    KXMMbase api(4);
+    sim->failSend(130);
+    ASSERT_EQ(exchange(api), 0);
+    sim->failReceive(131);
+    ASSERT_EQ(exchange(api), 0);
+    sim->timeoutReceive();
+    EXPECT_EQ(exchange(api), -1);
+    sim->refuseAttach();
+    EXPECT_EQ(api.getMLMMsgInstance()->Init(4, nullptr), -1);
+    setRegistry("nMMKXSessRecvNoRetry", 2);
+    EXPECT_EQ(api.getMLMMsgInstance()->recreateKXSessionForThisError(130), 0);
+
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.text);
+        const KxLogLine* found = nullptr;
+        for (const KxLogLine& l : KxLogCapture::lines()) {
+            if (l.text.find(e.text) != std::string::npos) {
+                found = &l;
+                break;
+            }
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->function, e.function);
+        EXPECT_EQ(found->kind, e.kind);
+        EXPECT_EQ(found->level, e.level);
+    }
+}
+
+TEST_F(Session, FocusIsCutTo255Characters) {
+    kxProfile().focus = std::string(300, 'f');
+    KXMMbase api(4);
+    EXPECT_EQ(std::string(api.getMLMMsgInstance()->getFocus()), std::string(255, 'f'));
+    ASSERT_EQ(exchange(api), 0);
+    EXPECT_EQ(sim->last().header().focus, api.getMLMMsgInstance()->getFocus());
+}
+
 TEST_F(Session, ReceiveTimeoutGives653AndRaisesNoResponseWithTheServerHost) {
     KXMMbase api(4);
     sim->timeoutReceive();
@@ -345,6 +495,40 @@ TEST_F(Session, ResponseHeaderChecks) {
     EXPECT_EQ(exchange(api), 0);
     EXPECT_EQ(lastCode(api), 0);
     EXPECT_EQ(lastText(api), "") << "a success clears the previous failure";
+}
+
+TEST_F(Session, ResponseHeaderCheckedDirectly) {
+    struct Case {
+        const char* name;
+        uint32_t magic;
+        char version[4];
+        int errorCode;
+        const char* errorText;
+        int result;
+        int code;  // last error afterwards
+        const char* text;
+    };
+    const Case cases[] = {
+        {"bad magic", 0x0BADBA12, "1.0", 0, nullptr, -1, 77, "earlier"},
+        {"bad version", MMS2MAGIC, "1.1", 0, nullptr, -1, 77, "earlier"},
+        {"version without its terminator", MMS2MAGIC, {'1', '.', '0', 'x'}, 0, nullptr, -1, 77, "earlier"},
+        {"service error", MMS2MAGIC, "1.0", 31, "busy", -1, 31, "busy"},
+        {"service error without text", MMS2MAGIC, "1.0", 5, nullptr, -1, 5, ""},
+        {"success takes over the text as well", MMS2MAGIC, "1.0", 0, "note", 0, 0, "note"},
+    };
+    KXMMbase api(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        api.setLastError(77, "earlier");
+        MMSResponseHdr h;
+        h.magic = c.magic;
+        std::memcpy(h.version, c.version, sizeof(h.version));
+        h.errorCode = c.errorCode;
+        h.errorText = const_cast<char*>(c.errorText);
+        EXPECT_EQ(api.getMLMMsgInstance()->FillFromResponseHeader(&h), c.result);
+        EXPECT_EQ(lastCode(api), c.code);
+        EXPECT_EQ(lastText(api), c.text);
+    }
 }
 
 TEST_F(Session, ServiceErrorTextIsKeptTo2047Characters) {

@@ -150,4 +150,22 @@ TEST_F(SnapTimeouts, HoursThatDoNotFitWaitAsLongAsAnIntAllows) {
     EXPECT_EQ(snapWait(11, 0x10000000, "596523"), 596523 * 3600);
 }
 
+TEST_F(SnapTimeouts, HoursAreReadAsAtoiReadsThemWithoutWrapping) {
+    struct Case {
+        const char* hours;
+        int timeout;
+    };
+    const Case cases[] = {
+        {" 3 hours", 3 * 3600},
+        {"+4", 4 * 3600},
+        {"none", 0},
+        {"4294967297", INT_MAX},             // 2^32 + 1: an int conversion would wrap to 1 hour
+        {"99999999999999999999999", INT_MAX},
+        {"-99999999999", INT_MAX},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(snapWait(11, 0x10000000, c.hours), c.timeout) << c.hours;
+    }
+}
+
 }  // namespace
