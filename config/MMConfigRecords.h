@@ -108,59 +108,37 @@ struct LibraryThresholds {
 };
 static_assert(sizeof(LibraryThresholds) == 20);
 
-using MMGetDriveThreshReq = MMHeaderOnlyReq;
-static_assert(sizeof(MMGetDriveThreshReq) == 32);
-
-struct MMGetDriveThreshResp {
+// The three threshold tables travel alike: read as one list, written one entry at a time.
+template <class Entry>
+struct MMGetThreshResp {
     MMSResponseHdr hdr;
-    MMList<MMSdriveThresholds> thresholds = {};
+    MMList<Entry> thresholds = {};
 };
-static_assert(sizeof(MMGetDriveThreshResp) == 48);
 
-struct MMSetDriveThreshReq {
+template <class Entry>
+struct MMSetThreshReq {
     MMSRequestHdr hdr;
-    MMSdriveThresholds thresholds = {};
+    Entry thresholds = {};
 };
-static_assert(sizeof(MMSetDriveThreshReq) == 104);
 
+using MMGetDriveThreshReq = MMHeaderOnlyReq;
+using MMGetDriveThreshResp = MMGetThreshResp<MMSdriveThresholds>;
+using MMSetDriveThreshReq = MMSetThreshReq<MMSdriveThresholds>;
 using MMSetDriveThreshResp = MMHeaderOnlyResp;
-static_assert(sizeof(MMSetDriveThreshResp) == 32);
+static_assert(sizeof(MMGetDriveThreshResp) == 48 && sizeof(MMSetDriveThreshReq) == 104);
 
 using MMGetMediaThreshReq = MMHeaderOnlyReq;
-static_assert(sizeof(MMGetMediaThreshReq) == 32);
-
-struct MMGetMediaThreshResp {
-    MMSResponseHdr hdr;
-    MMList<MMSmediaThresholds> thresholds = {};
-};
-static_assert(sizeof(MMGetMediaThreshResp) == 48);
-
-struct MMSetMediaThreshReq {
-    MMSRequestHdr hdr;
-    MMSmediaThresholds thresholds = {};
-};
-static_assert(sizeof(MMSetMediaThreshReq) == 64);
-
+using MMGetMediaThreshResp = MMGetThreshResp<MMSmediaThresholds>;
+using MMSetMediaThreshReq = MMSetThreshReq<MMSmediaThresholds>;
 using MMSetMediaThreshResp = MMHeaderOnlyResp;
-static_assert(sizeof(MMSetMediaThreshResp) == 32);
+static_assert(sizeof(MMGetMediaThreshResp) == 48 && sizeof(MMSetMediaThreshReq) == 64);
 
 using MMGetLibraryThreshReq = MMHeaderOnlyReq;
-static_assert(sizeof(MMGetLibraryThreshReq) == 32);
-
-struct MMGetLibraryThreshResp {
-    MMSResponseHdr hdr;
-    MMList<MMSLibraryThresholds> thresholds = {};
-};
-static_assert(sizeof(MMGetLibraryThreshResp) == 48);
-
-struct MMSetLibraryThreshReq {
-    MMSRequestHdr hdr;
-    MMSLibraryThresholds thresholds = {};
-};
-static_assert(sizeof(MMSetLibraryThreshReq) == 88);
+using MMGetLibraryThreshResp = MMGetThreshResp<MMSLibraryThresholds>;
+using MMSetLibraryThreshReq = MMSetThreshReq<MMSLibraryThresholds>;
 
 using MMSetLibraryThreshResp = MMHeaderOnlyResp;
-static_assert(sizeof(MMSetLibraryThreshResp) == 32);
+static_assert(sizeof(MMGetLibraryThreshResp) == 48 && sizeof(MMSetLibraryThreshReq) == 88);
 
 // ---------------------------------------------------------------------------------------------------
 // Media-agent host lists and host administration (entries copied whole; their fields are the service's)
