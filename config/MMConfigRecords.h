@@ -181,10 +181,8 @@ struct MMGetMediaAgentListResp {
 };
 static_assert(sizeof(MMGetMediaAgentListResp) == 48);
 
-struct MMGetMediaAgentListExReq {
-    MMSRequestHdr hdr;
-    int32_t value = 0;  // always 0
-};
+// Laid out as MMGetMediaAgentListReq.
+using MMGetMediaAgentListExReq = MMGetMediaAgentListReq;
 static_assert(sizeof(MMGetMediaAgentListExReq) == 40);
 
 struct MMGetMediaAgentListExResp {
@@ -217,18 +215,13 @@ struct MMAddHostResp {
 };
 static_assert(sizeof(MMAddHostResp) == 40);
 
-struct MMDeleteHostReq {
-    MMSRequestHdr hdr;
-    int32_t value = 0;
-    char hostName[1024] = {};
-};
+// Laid out as MMAddHostReq.
+using MMDeleteHostReq = MMAddHostReq;
 static_assert(sizeof(MMDeleteHostReq) == 1064);
 static_assert(offsetof(MMDeleteHostReq, hostName) == 36);
 
-struct MMDeleteHostResp {
-    MMSResponseHdr hdr;
-    int32_t hostType = 0;
-};
+// Laid out as MMAddHostResp.
+using MMDeleteHostResp = MMAddHostResp;
 static_assert(sizeof(MMDeleteHostResp) == 40);
 
 // ---------------------------------------------------------------------------------------------------
@@ -401,10 +394,8 @@ static_assert(sizeof(MMKXMAConnectReq) == 48);
 using MMKXMAConnectResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMKXMAConnectResp) == 32);
 
-struct MMKXMAAliveReq {
-    MMSRequestHdr hdr;
-    int32_t value = 0;
-};
+// Laid out as MMGetMaxEntityIdForLDConfigReq.
+using MMKXMAAliveReq = MMGetMaxEntityIdForLDConfigReq;
 static_assert(sizeof(MMKXMAAliveReq) == 40);
 
 using MMKXMAAliveResp = MMHeaderOnlyResp;

@@ -113,10 +113,8 @@ static_assert(sizeof(MMGetDcpListResp) == 56);
 static_assert(offsetof(MMGetDcpListResp, entries) == 32);
 static_assert(offsetof(MMGetDcpListResp, value) == 48);
 
-struct MMGetDcpInfo2Req {
-    MMSRequestHdr hdr;
-    int32_t dcpId = 0;
-};
+// Laid out as MMUninstallDCPReq.
+using MMGetDcpInfo2Req = MMUninstallDCPReq;
 static_assert(sizeof(MMGetDcpInfo2Req) == 40);
 
 struct MMGetDcpInfo2Resp {

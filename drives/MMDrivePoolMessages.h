@@ -95,10 +95,8 @@ static_assert(offsetof(MMGetDrivePoolInfoResp, ndmpHost) == 276);
 static_assert(offsetof(MMGetDrivePoolInfoResp, costCategory) == 4456);
 
 // A request that carries the pool id alone.
-struct MMDrivePoolIdReq {
-    MMSRequestHdr hdr;
-    int32_t poolId = 0;
-};
+// Laid out as MMGetDrivePoolInfoReq.
+using MMDrivePoolIdReq = MMGetDrivePoolInfoReq;
 static_assert(sizeof(MMDrivePoolIdReq) == 40);
 
 using MMGetDrivePoolHostReq = MMDrivePoolIdReq;

@@ -153,10 +153,8 @@ struct MMGetMediaIdForBarUniqResp {
 static_assert(sizeof(MMGetMediaIdForBarUniqResp) == 40);
 static_assert(offsetof(MMGetMediaIdForBarUniqResp, mediaId) == 0x20);
 
-struct MMVolumeListReq {
-    MMSRequestHdr hdr;
-    int32_t mediaId;
-};
+// Laid out as MMGetLibForMediaReq.
+using MMVolumeListReq = MMGetLibForMediaReq;
 static_assert(sizeof(MMVolumeListReq) == 40);
 static_assert(offsetof(MMVolumeListReq, mediaId) == 0x20);
 

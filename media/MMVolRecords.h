@@ -203,10 +203,8 @@ struct MMSetVolFileMarkerResp {
 };
 static_assert(sizeof(MMSetVolFileMarkerResp) == 40);
 
-struct MMGetVolFileMarkerReq {
-    MMSRequestHdr hdr;
-    int32_t volumeId;
-};
+// Laid out as MMGetVolInfo2Req.
+using MMGetVolFileMarkerReq = MMGetVolInfo2Req;
 static_assert(sizeof(MMGetVolFileMarkerReq) == 40);
 
 struct MMGetVolFileMarkerResp {
@@ -233,15 +231,11 @@ struct MMCheckFileMarkerOnVolResp {
 static_assert(sizeof(MMCheckFileMarkerOnVolResp) == 48);
 static_assert(offsetof(MMCheckFileMarkerOnVolResp, text) == 40);
 
-struct MMUpdateVolumeLastRestoreTimeReq {
-    MMSRequestHdr hdr;
-    int32_t volumeId;
-};
+// Laid out as MMGetVolInfo2Req.
+using MMUpdateVolumeLastRestoreTimeReq = MMGetVolInfo2Req;
 using MMUpdateVolumeLastRestoreTimeResp = MMHeaderOnlyResp;
-struct MMUpdateVolumeLastBackupTimeReq {
-    MMSRequestHdr hdr;
-    int32_t volumeId;
-};
+// Laid out as MMGetVolInfo2Req.
+using MMUpdateVolumeLastBackupTimeReq = MMGetVolInfo2Req;
 using MMUpdateVolumeLastBackupTimeResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMUpdateVolumeLastRestoreTimeReq) == 40 && sizeof(MMUpdateVolumeLastBackupTimeReq) == 40);
 static_assert(sizeof(MMUpdateVolumeLastRestoreTimeResp) == 32 && sizeof(MMUpdateVolumeLastBackupTimeResp) == 32);
