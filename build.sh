@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Set-up, build and run on a fresh Debian machine (as root, or with sudo available).
 #   ./build.sh demo   install what is missing, build, run the walk-through example
-#   ./build.sh test   install what is missing, build the normal and the sanitizer configuration,
-#                     run every test in both
+#   ./build.sh test   install what is missing; build the normal, the sanitizer and the fuzz
+#                     configuration; run every test of the three (the fuzz targets for a bounded number
+#                     of executions each)
+# Every configuration states each option it depends on, so that a build directory left by the other
+# command (or by hand) is brought back to what this command builds.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode="${1:-test}"
-jobs="$(nproc 2>/dev/null || echo 2)"
-packages=(cmake g++ ninja-build libboost-dev libgtest-dev libgmock-dev libbenchmark-dev)
+jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"   # JOBS=n to share the machine
+packages=(cmake g++ ninja-build libboost-dev libgtest-dev libbenchmark-dev clang libclang-rt-dev)
 
 install_missing() {
     local missing=()
@@ -27,24 +30,41 @@ install_missing() {
 configure_and_build() {
     local dir="$1"
     shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake -S . -B "$dir" -G Ninja -DKXMM_ONLY= "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
+}
+
+run_tests() {
+    ctest --test-dir "$1" -j "$jobs" --output-on-failure --no-tests=error
 }
 
 install_missing
 case "$mode" in
     demo)
-        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=OFF
+        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=OFF \
+            -DKXMM_SANITIZE=OFF -DKXMM_FUZZ=OFF
         ./build/kxmm_walkthrough
         ;;
     test)
-        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-        configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKXMM_SANITIZE=ON -DKXMM_BENCHMARKS=OFF
-        echo "== tests (normal build)"
-        ctest --test-dir build -j "$jobs" --output-on-failure
+        started=$SECONDS
+        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=ON \
+            -DKXMM_SANITIZE=OFF -DKXMM_FUZZ=OFF
+        configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
+            -DKXMM_SANITIZE=ON -DKXMM_FUZZ=OFF
+        CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_CXX_COMPILER=clang++ \
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=OFF -DKXMM_SANITIZE=OFF \
+            -DKXMM_FUZZ=ON
+        echo "== tests (normal build, and the installed package tried by packaging/consumer)"
+        run_tests build
+        # An allocation above 64 MB, or a process above 1 GB resident, ends the run: a size taken from
+        # an unchecked count fails the test instead of passing on a machine with memory to spare.
         echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
-        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-            ctest --test-dir build-asan -j "$jobs" --output-on-failure
+        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=0:max_allocation_size_mb=64:hard_rss_limit_mb=1024 \
+            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            run_tests build-asan
+        echo "== fuzz targets (bounded, repeatable runs over fuzz/corpus)"
+        run_tests build-fuzz
+        echo "== done in $((SECONDS - started)) s"
         ;;
     *)
         echo "usage: $0 demo|test" >&2

@@ -70,7 +70,7 @@ void BM_SessionStandardExchange(benchmark::State& state) {
     kxResetProfile();
     kxsim::SimService sim;
     quiet(sim);
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         KXMMExchange<BenchReq, BenchResp> ex(api, kReq, kResp);

@@ -1,6 +1,7 @@
 #pragma once
 // The index cache record of a media agent, as the service keeps it. The library copies it whole between
-// the service, the media-agent host object and the caller, and reads none of its fields.
+// the service, the media-agent host object and the caller, and reads none of its fields; the three
+// texts are terminated when the record comes from the service.
 
 #include <cstddef>
 #include <cstdint>

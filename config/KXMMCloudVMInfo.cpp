@@ -9,12 +9,6 @@
 
 namespace {
 
-constexpr unsigned long MM_CLOUD_VM_OPERATION_REQ = 0x200004c5UL;
-constexpr unsigned long MM_CLOUD_VM_OPERATION_RESP = 0x200004c6UL;
-constexpr unsigned long MM_CLOUD_VM_PGMT_REG_REQ = 0x200004d7UL;
-constexpr unsigned long MM_CLOUD_VM_PGMT_REG_RESP = 0x200004d8UL;
-constexpr unsigned long MM_CLOUD_VM_PGMT_REG_KXMA_RESP = 0x200004d9UL;
-
 constexpr int OPERATION_POWER_ON = 1;
 constexpr int OPERATION_WITH_OWN_STATUS = 5;
 // What the power-on requests carry besides the operation.
@@ -143,8 +137,8 @@ int KXMMCloudVMInfo::powerOnCloudVMs(std::vector<std::string> vmNames, int jobId
 
 int KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement(MMPowerManagementRegReq& request) {
     // The caller's record is stamped and sent as it is.
-    KXMMExchange<MMPowerManagementRegReq, MMPowerManagementRegResp> ex(
-        *this, MM_CLOUD_VM_PGMT_REG_REQ, MM_CLOUD_VM_PGMT_REG_RESP, {.stampRequest = false});
+    KXMMExchange<MMPowerManagementRegReq, MMPowerManagementRegResp> ex(*this, MM_CLOUD_VM_PGMT_REG_REQ,
+                                                                       MM_CLOUD_VM_PGMT_REG_RESP, kUnstamped);
     if (m_session != nullptr) {
         m_session->FillRequestHeader(&request.hdr);
     }

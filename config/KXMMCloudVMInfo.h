@@ -3,13 +3,11 @@
 // blocking, until they are online; single power-management operations; and the request to add or
 // remove a media agent's power-management registry setting, with the media agent's answer to it.
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "config/MMCloudVMRecords.h"
 #include "session/KXMMbase.h"
-#include "session/MMHeaders.h"
 
 // One power-management operation on one machine.
 struct CloudVMPowerManagementParams {
@@ -19,58 +17,6 @@ struct CloudVMPowerManagementParams {
     int value2 = 0;      // passed to the service as given
     int jobId = 0;
 };
-
-struct MMCloudVMOperationsReq {
-    MMSRequestHdr hdr;
-    int32_t value1;
-    int32_t reserved;  // sent as 0
-    int32_t operation;
-    int32_t value2;
-    int32_t jobId;
-    char* vmName;      // heap copy, or null when the name is empty
-};
-static_assert(sizeof(MMCloudVMOperationsReq) == 64);
-static_assert(offsetof(MMCloudVMOperationsReq, value1) == 32);
-static_assert(offsetof(MMCloudVMOperationsReq, jobId) == 48);
-static_assert(offsetof(MMCloudVMOperationsReq, vmName) == 56);
-
-struct MMCloudVMOperationsResponse {
-    MMSResponseHdr hdr;
-    int32_t value1;
-    int32_t value2;
-    int32_t statusOperation5;  // the status when the operation was 5
-    int32_t status;            // the status of every other operation
-    int64_t value64;
-};
-static_assert(sizeof(MMCloudVMOperationsResponse) == 56);
-static_assert(offsetof(MMCloudVMOperationsResponse, statusOperation5) == 40);
-static_assert(offsetof(MMCloudVMOperationsResponse, status) == 44);
-
-// The content behind the heads of the registry request and of the media agent's answer is the
-// caller's and the service's; the library carries it as filled.
-struct MMPowerManagementRegReq {
-    MMSRequestHdr hdr;
-    unsigned char content[32];
-};
-static_assert(sizeof(MMPowerManagementRegReq) == 64);
-
-struct MMPowerManagementRegResp {
-    MMSResponseHdr hdr;
-    int32_t value;
-    int64_t value64;
-};
-static_assert(sizeof(MMPowerManagementRegResp) == 48);
-
-struct MMPowerManagementRegKXMAResp {
-    MMKXMACommonResp head;
-    unsigned char content[16];
-};
-static_assert(sizeof(MMPowerManagementRegKXMAResp) == 288);
-static_assert(offsetof(MMPowerManagementRegKXMAResp, content) == 272);
-
-// Status of a power-on operation.
-constexpr int CLOUD_VM_POWERING_ON = 346;
-constexpr int CLOUD_VM_POWER_ON_FAILED = 66503;
 
 class KXMMCloudVMInfo : public KXMMbase {
 public:

@@ -4,14 +4,11 @@
 
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 namespace {
-
-// Counts travel unsigned but the service means them signed: a "negative" count is no entries.
-int32_t entryCount(uint32_t count) { return static_cast<int32_t>(count); }
 
 // Multiplies in 32-bit arithmetic, wrapping like the wire value does instead of overflowing.
 int32_t wrappingTimes(int32_t value, uint32_t factor) {
@@ -44,6 +41,22 @@ void copyMediaValues(To& to, const From& from) {
     to.value8 = from.value8;
 }
 
+// A time-out entry from the service: seconds to minutes, truncated toward zero.
+void toMinutes(MMtimeouts& out, const MMTimeouts& in) {
+    out.key = in.key;
+    for (int i = 0; i < 4; ++i) {
+        out.minutes[i] = in.seconds[i] / 60;
+    }
+}
+
+// A caller's time-out entry for the service: minutes to seconds.
+void toSeconds(MMTimeouts& out, const MMtimeouts& in) {
+    out.key = in.key;
+    for (int i = 0; i < 4; ++i) {
+        out.seconds[i] = wrappingTimes(in.minutes[i], 60);
+    }
+}
+
 }  // namespace
 
 KXMMconfig::KXMMconfig(MLMMessageInstance* session) : KXMMbase(session), m_duplicateBarcodeCount(0) { initValues(); }
@@ -55,15 +68,14 @@ KXMMconfig::KXMMconfig(int platformType, int contextId)
     initValues();
 }
 
-KXMMconfig::~KXMMconfig() {
-    if (m_timeouts != nullptr) {
-        deleteTimeouts(m_timeouts);
-    }
-}
+// The time-out array still remembered is released with the object, although the caller was given it;
+// the arrays handed out before stay the callers'.
+KXMMconfig::~KXMMconfig() { m_timeouts.clear(); }
 
 void KXMMconfig::initValues() {
     m_hostType = -1;
-    m_timeouts = nullptr;
+    // Forgets the remembered time-out array without releasing it: it is the caller's.
+    m_timeouts.drop();
 }
 
 // ---- time-outs ----
@@ -74,34 +86,22 @@ int KXMMconfig::getTimeouts(MMtimeouts** list, int& count) {
     }
     *list = nullptr;
     KXMMExchange<MMGetTimeoutsReq, MMGetTimeoutsResp> ex(*this, MM_GET_TIMEOUTS_REQ, MM_GET_TIMEOUTS_RESP);
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    const MMList<MMTimeouts>& wire = ex.resp.timeouts;
-    count = entryCount(wire.count);
-    if (count <= 0) {
-        return -1;
-    }
-    if (wire.items == nullptr) {
-        count = 0;
-        return -1;
-    }
-    // The array handed out before stays with the caller who received it.
-    m_timeouts = nullptr;
-    if (!copyListOut(*this, wire.items, static_cast<uint32_t>(count), m_timeouts,
-                     [](MMtimeouts& out, const MMTimeouts& in) {
-                         out.key = in.key;
-                         for (int i = 0; i < 4; ++i) {
-                             out.minutes[i] = in.seconds[i] / 60;
-                         }
-                     })) {
-        count = 0;
-        return -1;
-    }
     // Copied before the check: a failed check still hands the entries out.
-    int result = ex.checkHeader();
-    *list = m_timeouts;
-    return result;
+    return ex.runCopyingFirst([&] {
+        MMtimeouts* copied = nullptr;
+        if (!copyListAnswer(*this, ex.resp.timeouts, copied, count, toMinutes)) {
+            // The array handed out before stays with the caller who received it; none is remembered.
+            m_timeouts.drop();
+            return false;
+        }
+        if (copied == nullptr) {
+            return false;  // no entries: -1 with count 0, the remembered array unchanged
+        }
+        // Remembering the new array leaves the one handed out before to the caller who received it.
+        m_timeouts.replace(copied, count);
+        *list = m_timeouts.handOut(count);
+        return true;
+    });
 }
 
 int KXMMconfig::setTimeouts(MMtimeouts* list, int count) {
@@ -109,31 +109,16 @@ int KXMMconfig::setTimeouts(MMtimeouts* list, int count) {
     if (count <= 0 || list == nullptr) {
         return -1;
     }
-    std::unique_ptr<MMTimeouts[]> wire(new (std::nothrow) MMTimeouts[count]);
-    if (!wire) {
-        reportNoMemory();
+    MMTimeouts* wire = nullptr;
+    if (!copyListOut(*this, list, static_cast<uint32_t>(count), wire, toSeconds)) {
         return -1;
     }
-    for (int i = 0; i < count; ++i) {
-        wire[i].key = list[i].key;
-        for (int j = 0; j < 4; ++j) {
-            wire[i].seconds[j] = wrappingTimes(list[i].minutes[j], 60);
-        }
-    }
-    ex.req.timeouts.count = static_cast<uint32_t>(count);
-    ex.req.timeouts.items = wire.get();
+    std::unique_ptr<MMTimeouts[]> owned(wire);
+    ex.req.timeouts = {static_cast<uint32_t>(count), wire};
     return ex.run();
 }
 
-void KXMMconfig::deleteTimeouts(MMtimeouts* list) {
-    if (list == nullptr) {
-        return;
-    }
-    if (list == m_timeouts) {
-        m_timeouts = nullptr;
-    }
-    delete[] list;
-}
+void KXMMconfig::deleteTimeouts(MMtimeouts* list) { m_timeouts.giveBack(list); }
 
 // ---- operations with nothing to do ----
 
@@ -169,17 +154,7 @@ int KXMMconfig::readThresholds(unsigned long requestType, unsigned long response
     }
     *list = nullptr;
     KXMMExchange<Req, Resp> ex(*this, requestType, responseType);
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    const auto& wire = ex.resp.thresholds;
-    int32_t n = entryCount(wire.count);
-    count = (n > 0 && wire.items != nullptr) ? n : 0;
-    if (!copyListOut(*this, wire.items, static_cast<uint32_t>(count), *list, convert)) {
-        count = 0;
-        return -1;
-    }
-    return ex.checkHeader();
+    return ex.runCopyingFirst([&] { return copyListAnswer(*this, ex.resp.thresholds, *list, count, convert); });
 }
 
 int KXMMconfig::getDriveThresholds(DriveThresholds** list, int& count) {

@@ -14,67 +14,8 @@
 
 #include "config/MMConfigRecords.h"
 #include "drives/MMDrivePoolRecords.h"
+#include "session/KXMMLists.h"
 #include "session/KXMMbase.h"
-
-// Message types of the configuration class.
-constexpr unsigned long MM_GET_TIMEOUTS_REQ = 0x20000061UL;
-constexpr unsigned long MM_GET_TIMEOUTS_RESP = 0x20000062UL;
-constexpr unsigned long MM_SET_TIMEOUTS_REQ = 0x20000063UL;
-constexpr unsigned long MM_SET_TIMEOUTS_RESP = 0x20000064UL;
-constexpr unsigned long MM_GET_DRIVE_THRESH_REQ = 0x20000069UL;
-constexpr unsigned long MM_GET_DRIVE_THRESH_RESP = 0x2000006aUL;
-constexpr unsigned long MM_SET_DRIVE_THRESH_REQ = 0x2000006bUL;
-constexpr unsigned long MM_SET_DRIVE_THRESH_RESP = 0x2000006cUL;
-constexpr unsigned long MM_GET_MEDIA_THRESH_REQ = 0x2000006dUL;
-constexpr unsigned long MM_GET_MEDIA_THRESH_RESP = 0x2000006eUL;
-constexpr unsigned long MM_SET_MEDIA_THRESH_REQ = 0x2000006fUL;
-constexpr unsigned long MM_SET_MEDIA_THRESH_RESP = 0x20000070UL;
-constexpr unsigned long MM_RESET_MEDIA_AGENT_REQ = 0x20000071UL;
-constexpr unsigned long MM_RESET_MEDIA_AGENT_RESP = 0x20000072UL;
-constexpr unsigned long MM_GET_MEDIA_AGENT_LIST_REQ = 0x200000bbUL;
-constexpr unsigned long MM_GET_MEDIA_AGENT_LIST_RESP = 0x200000bcUL;
-constexpr unsigned long MM_GET_DUPLICATE_BARCODE_LIST_REQ = 0x200000d7UL;
-constexpr unsigned long MM_GET_DUPLICATE_BARCODE_LIST_RESP = 0x200000d8UL;
-constexpr unsigned long MM_KXMA_CONNECT_REQ = 0x2000012eUL;
-constexpr unsigned long MM_KXMA_CONNECT_RESP = 0x2000012fUL;
-constexpr unsigned long MM_KXMA_ALIVE_REQ = 0x20000130UL;
-constexpr unsigned long MM_KXMA_ALIVE_RESP = 0x20000131UL;
-constexpr unsigned long MM_EXIT_REQ = 0x20000132UL;
-constexpr unsigned long MM_EXIT_RESP = 0x20000133UL;
-constexpr unsigned long MM_CHANGE_HOST_STATE_REQ = 0x2000013eUL;
-constexpr unsigned long MM_CHANGE_HOST_STATE_RESP = 0x2000013fUL;
-constexpr unsigned long MM_ADD_HOST_REQ = 0x2000016eUL;
-constexpr unsigned long MM_ADD_HOST_RESP = 0x2000016fUL;
-constexpr unsigned long MM_DELETE_HOST_REQ = 0x20000170UL;
-constexpr unsigned long MM_DELETE_HOST_RESP = 0x20000171UL;
-constexpr unsigned long MM_GET_KXMA_UPDATES = 0x200001bfUL;
-constexpr unsigned long MM_IS_ALIVE = 0x200001dcUL;
-constexpr unsigned long MM_GET_STORAGE_POLICY_PAIR_REQ = 0x2000023aUL;
-constexpr unsigned long MM_GET_STORAGE_POLICY_PAIR_RESP = 0x2000023bUL;
-constexpr unsigned long MM_GET_LIBRARY_THRESH_REQ = 0x2000025bUL;
-constexpr unsigned long MM_GET_LIBRARY_THRESH_RESP = 0x2000025cUL;
-constexpr unsigned long MM_SET_LIBRARY_THRESH_REQ = 0x2000025dUL;
-constexpr unsigned long MM_SET_LIBRARY_THRESH_RESP = 0x2000025eUL;
-constexpr unsigned long MM_MEDIA_AGENT_SHUTDOWN = 0x2000025fUL;
-constexpr unsigned long MM_SET_LOGICALLY_EXPORTED_REQ = 0x20000264UL;
-constexpr unsigned long MM_SET_LOGICALLY_EXPORTED_RESP = 0x20000265UL;
-constexpr unsigned long MM_STANDALONE_ALERT = 0x20000268UL;
-constexpr unsigned long MM_OML_OP_KXMA_RESP = 0x20000315UL;
-constexpr unsigned long MM_READ_OML_KXMA_RESP = 0x20000316UL;
-constexpr unsigned long MM_WRONG_MEDIA_KXMA_RESP = 0x20000317UL;
-constexpr unsigned long MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP = 0x20000318UL;
-constexpr unsigned long MM_GET_MEDIA_AGENT_LIST_EX_REQ = 0x20000340UL;
-constexpr unsigned long MM_GET_MEDIA_AGENT_LIST_EX_RESP = 0x20000341UL;
-constexpr unsigned long MM_GET_INFO_FOR_LD_CONFIG_REQ = 0x20000344UL;
-constexpr unsigned long MM_GET_INFO_FOR_LD_CONFIG_RESP = 0x20000345UL;
-constexpr unsigned long MM_RESYNC_KXMA = 0x20000357UL;
-constexpr unsigned long MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_REQ = 0x2000036fUL;
-constexpr unsigned long MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_RESP = 0x20000370UL;
-constexpr unsigned long MM_GET_DISK_ARRAY_VENDOR_INFO_REQ = 0x20000377UL;
-constexpr unsigned long MM_GET_DISK_ARRAY_VENDOR_INFO_RESP = 0x20000378UL;
-constexpr unsigned long MM_GET_MM_CONFIGS_PARAM_REQ = 0x20000490UL;
-constexpr unsigned long MM_GET_MM_CONFIGS_PARAM_RESP = 0x20000491UL;
-constexpr unsigned long MM_SET_SCALE_OUT_APPLIANCE_TYPE = 0x200004e9UL;
 
 class KXMMconfig : public KXMMbase {
 public:
@@ -87,7 +28,8 @@ public:
 
     // ---- service time-outs (minutes on the caller's side, seconds on the wire) ----
     // The array handed out is also remembered by the object until deleteTimeouts is given it; a failed
-    // header check still hands the copied entries out with -1.
+    // header check still hands the copied entries out with -1. No entries (a count of 0 or less, or
+    // of 2^31 and more): -1 with count 0 and no list.
     int getTimeouts(MMtimeouts** list, int& count);
     int setTimeouts(MMtimeouts* list, int count);
     void deleteTimeouts(MMtimeouts* list);
@@ -178,7 +120,7 @@ private:
     int readThresholds(unsigned long requestType, unsigned long responseType, Caller** list, int& count,
                        Convert convert);
     template <class Req, class Resp, class Entry>
-    int getAgentList(unsigned long requestType, unsigned long responseType, bool shortCut, Entry*& list,
+    int getAgentList(unsigned long requestType, unsigned long responseType, ExchangeOptions options, Entry*& list,
                      int& count);
     template <class Req, class Resp>
     int hostAdministration(unsigned long requestType, unsigned long responseType, int value, const char* hostName);
@@ -192,7 +134,9 @@ private:
 
     int32_t m_duplicateBarcodeCount;
     int32_t m_hostType;
-    MMtimeouts* m_timeouts;
+    // The time-out array last handed out: the caller owns it, but the object releases it when it is
+    // still remembered at destruction.
+    KXMMHeldArray<MMtimeouts> m_timeouts{HeldOwnership::GivenToCaller};
 };
 
 // For callers without an object: a temporary configuration object on the given platform type adds or

@@ -3,37 +3,53 @@
 
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "config/KXMMConfig.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 namespace {
 
-int32_t entryCount(uint32_t count) { return static_cast<int32_t>(count); }
-
-// Releases the location arrays of the first `count` entries and then the entry array.
-void freeDuplicateBarcodes(MMDuplicateBarcodeInfo* list, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        if (list[i].locations.count != 0 && list[i].locations.items != nullptr) {
-            delete[] list[i].locations.items;
-            list[i].locations.items = nullptr;
-        }
+// Releases the location arrays of the first `count` duplicate-barcode entries (not the entry array).
+void releaseLocations(MMDuplicateBarcodeInfo* list, int count) {
+    for (int i = 0; i < count; ++i) {
+        delete[] list[i].locations.items;
+        list[i].locations = {};
     }
-    delete[] list;
 }
 
-// Releases the two texts of the first `count` entries, then the array, and clears the caller's pointer.
+// Releases the two texts of the first `count` entries (not the entry array).
 template <class Entry>
-void releaseWithTexts(Entry*& list, int count) {
+void releaseTexts(Entry* list, int count) {
     for (int i = 0; i < count; ++i) {
         delete[] list[i].firstText;
         list[i].firstText = nullptr;
         delete[] list[i].secondText;
         list[i].secondText = nullptr;
     }
-    delete[] list;
-    list = nullptr;
+}
+
+// A place of a duplicate barcode, copied whole: every text terminated in its last byte.
+void copyLocation(MMPCLInfo& out, const MMPCLInfo& in) {
+    out = in;
+    terminateFields(out, &MMPCLInfo::text1, &MMPCLInfo::text2, &MMPCLInfo::text3, &MMPCLInfo::text4);
+}
+
+// Releases the name copies of a request's media-agent entries (not the entry array).
+struct ReleaseNames {
+    void operator()(MMConfigMANameStruct* list, int count) const {
+        for (int i = 0; i < count; ++i) {
+            delete[] list[i].name;
+            list[i].name = nullptr;
+        }
+    }
+};
+
+// A media-agent host entry, copied whole: its name terminated in its last byte.
+template <class Entry>
+void copyAgent(Entry& out, const Entry& in) {
+    out = in;
+    terminateFields(out, &Entry::name);
 }
 
 }  // namespace
@@ -63,30 +79,23 @@ int KXMMconfig::resetAllMediaAgents() { return resetMediaAgentList("All", true);
 // The host lists: an empty answer sets the count to 0 and leaves the caller's list pointer alone;
 // entries copied before a failed header check stay with the caller.
 template <class Req, class Resp, class Entry>
-int KXMMconfig::getAgentList(unsigned long requestType, unsigned long responseType, bool shortCut, Entry*& list,
-                             int& count) {
-    KXMMExchange<Req, Resp> ex(*this, requestType, responseType, {.shortCut = shortCut});
+int KXMMconfig::getAgentList(unsigned long requestType, unsigned long responseType, ExchangeOptions options,
+                             Entry*& list, int& count) {
+    KXMMExchange<Req, Resp> ex(*this, requestType, responseType, options);
     ex.req.value = 0;
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    const MMList<Entry>& wire = ex.resp.agents;
-    int32_t n = entryCount(wire.count);
-    if (n <= 0 || wire.items == nullptr) {
-        count = 0;
-    } else {
-        count = n;
-        if (!copyListOut(*this, wire.items, static_cast<uint32_t>(n), list)) {
-            count = 0;
-            return -1;
+    return ex.runCopyingFirst([&] {
+        Entry* copied = nullptr;
+        const bool copiedAll = copyListAnswer(*this, ex.resp.agents, copied, count, copyAgent<Entry>);
+        if (copied != nullptr || !copiedAll) {
+            list = copied;
         }
-    }
-    return ex.checkHeader();
+        return copiedAll;
+    });
 }
 
 int KXMMconfig::getMediaAgentList(MMMediaAgentInfoStruct*& list, int& count) {
     return getAgentList<MMGetMediaAgentListReq, MMGetMediaAgentListResp>(
-        MM_GET_MEDIA_AGENT_LIST_REQ, MM_GET_MEDIA_AGENT_LIST_RESP, false, list, count);
+        MM_GET_MEDIA_AGENT_LIST_REQ, MM_GET_MEDIA_AGENT_LIST_RESP, kStandard, list, count);
 }
 
 // The library, drive and RSM agent lists are the media-agent list.
@@ -100,7 +109,7 @@ int KXMMconfig::getRsmAgentList(MMMediaAgentInfoStruct*& list, int& count) { ret
 
 int KXMMconfig::getMediaAgentListEx(MMMediaAgentInfoExStruct*& list, int& count) {
     return getAgentList<MMGetMediaAgentListExReq, MMGetMediaAgentListExResp>(
-        MM_GET_MEDIA_AGENT_LIST_EX_REQ, MM_GET_MEDIA_AGENT_LIST_EX_RESP, true, list, count);
+        MM_GET_MEDIA_AGENT_LIST_EX_REQ, MM_GET_MEDIA_AGENT_LIST_EX_RESP, kShortCutStamped, list, count);
 }
 
 void KXMMconfig::deleteMediaAgentList(MMMediaAgentInfoStruct*& list) {
@@ -135,11 +144,7 @@ int KXMMconfig::hostAdministration(unsigned long requestType, unsigned long resp
     KXMMExchange<Req, Resp> ex(*this, requestType, responseType);
     ex.req.value = value;
     copyField(ex.req.hostName, hostName);
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    m_hostType = ex.resp.hostType;
-    return ex.checkHeader();
+    return ex.runCopyingFirst([&] { m_hostType = ex.resp.hostType; });
 }
 
 int KXMMconfig::addAgent(int value, const char* hostName) {
@@ -166,49 +171,34 @@ extern "C" int deleteAgent(int platformType, int value, char* hostName) {
 int KXMMconfig::getDuplicateBarcodeList(MMDuplicateBarcodeInfo*& list, int& count) {
     KXMMExchange<MMGetDuplicateBarcodeListReq, MMGetDuplicateBarcodeListResp> ex(
         *this, MM_GET_DUPLICATE_BARCODE_LIST_REQ, MM_GET_DUPLICATE_BARCODE_LIST_RESP);
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    const MMList<MMDuplicateBarcodeInfo>& wire = ex.resp.barcodes;
-    int32_t n = entryCount(wire.count);
-    m_duplicateBarcodeCount = (n > 0 && wire.items != nullptr) ? n : 0;
-    if (m_duplicateBarcodeCount > 0) {
-        bool failed = false;
-        MMDuplicateBarcodeInfo* copy = nullptr;
-        bool copied = copyListOut(
-            *this, wire.items, static_cast<uint32_t>(m_duplicateBarcodeCount), copy,
-            [&](MMDuplicateBarcodeInfo& out, const MMDuplicateBarcodeInfo& in) {
-                copyField(out.barcode, in.barcode);
-                if (failed || in.locations.count == 0 || in.locations.items == nullptr) {
-                    return;
-                }
-                if (!copyListOut(*this, in.locations.items, in.locations.count, out.locations.items)) {
-                    failed = true;
-                    return;
-                }
-                out.locations.count = in.locations.count;
-            });
-        if (!copied || failed) {
-            if (copied) {
-                freeDuplicateBarcodes(copy, m_duplicateBarcodeCount);
-            }
-            list = nullptr;
-            count = 0;
-            m_duplicateBarcodeCount = 0;
-            return -1;
+    auto copyBarcode = [this](MMDuplicateBarcodeInfo& out, const MMDuplicateBarcodeInfo& in) {
+        copyField(out.barcode, in.barcode);
+        int locations = 0;
+        if (!copyListAnswer(*this, in.locations, out.locations.items, locations, copyLocation)) {
+            return false;
         }
-        list = copy;
-    }
-    int result = ex.checkHeader();
-    count = m_duplicateBarcodeCount;
-    return result;
+        out.locations.count = static_cast<uint32_t>(locations);
+        return true;
+    };
+    // Entries copied before a failed header check stay with the caller, with their count.
+    return ex.runCopyingFirst([&] {
+        MMDuplicateBarcodeInfo* copied = nullptr;
+        const bool copiedAll =
+            copyListAnswer(*this, ex.resp.barcodes, copied, m_duplicateBarcodeCount, copyBarcode, releaseLocations);
+        count = m_duplicateBarcodeCount;
+        if (copied != nullptr || !copiedAll) {
+            list = copied;
+        }
+        return copiedAll;
+    });
 }
 
 int KXMMconfig::deleteDuplicateBarcodeList(MMDuplicateBarcodeInfo*& list) {
     if (list == nullptr || m_duplicateBarcodeCount < 1) {
         return 0;
     }
-    freeDuplicateBarcodes(list, m_duplicateBarcodeCount);
+    releaseLocations(list, m_duplicateBarcodeCount);
+    delete[] list;
     list = nullptr;
     m_duplicateBarcodeCount = 0;
     return 0;
@@ -223,35 +213,21 @@ int KXMMconfig::getStoragePolicPair(int libraryId, int drivePoolId, MMStoragePol
                                                                            MM_GET_STORAGE_POLICY_PAIR_RESP);
     ex.req.libraryId = libraryId;
     ex.req.drivePoolId = drivePoolId;
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    const MMList<MMStoragePolicyPair>& wire = ex.resp.pairs;
-    int32_t n = entryCount(wire.count);
-    if (n > 0 && wire.items != nullptr) {
+    // Each text gets a copy of its own; an absent or empty text stays null. The 64-bit value stays 0.
+    auto copyPair = [this](MMStoragePolicyPair& out, const MMStoragePolicyPair& in) {
+        out.firstId = in.firstId;
+        out.secondId = in.secondId;
         bool failed = false;
-        // Each text gets a copy of its own; an absent or empty text stays null.
-        auto copyText = [&](const char* text) -> char* {
-            return (failed || text == nullptr || *text == '\0') ? nullptr : dupText(*this, text, failed);
-        };
-        MMStoragePolicyPair* copy = nullptr;
-        if (!copyListOut(*this, wire.items, static_cast<uint32_t>(n), copy,
-                         [&](MMStoragePolicyPair& out, const MMStoragePolicyPair& in) {
-                             out.firstId = in.firstId;
-                             out.secondId = in.secondId;
-                             out.firstText = copyText(in.firstText);
-                             out.secondText = copyText(in.secondText);
-                         })) {
-            return -1;
+        for (auto text : {&MMStoragePolicyPair::firstText, &MMStoragePolicyPair::secondText}) {
+            if (!failed && in.*text != nullptr && *(in.*text) != '\0') {
+                out.*text = dupText(*this, in.*text, failed);
+            }
         }
-        if (failed) {
-            deleteStoragePolicPair(copy, n);
-            return -1;
-        }
-        list = copy;
-        count = n;
-    }
-    return ex.checkHeader();
+        return !failed;
+    };
+    // Entries copied before a failed header check stay with the caller.
+    return ex.runCopyingFirst(
+        [&] { return copyListAnswer(*this, ex.resp.pairs, list, count, copyPair, releaseTexts<MMStoragePolicyPair>); });
 }
 
 int KXMMconfig::getStoragePolicPairForLib(int libraryId, MMStoragePolicyPair*& list, int& count) {
@@ -266,13 +242,17 @@ int KXMMconfig::deleteStoragePolicPair(MMStoragePolicyPair*& list, int count) {
     if (count < 1 || list == nullptr) {
         return 0;
     }
-    releaseWithTexts(list, count);
+    releaseTexts(list, count);
+    delete[] list;
+    list = nullptr;
     return 0;
 }
 
 void KXMMconfig::deleteCostCategory(MMCostCategoryInfo*& list, int count) {
     if (list != nullptr) {
-        releaseWithTexts(list, count);
+        releaseTexts(list, count);
+        delete[] list;
+        list = nullptr;
     }
 }
 
@@ -290,76 +270,31 @@ void KXMMconfig::releaseKeptRecord(void* record, unsigned long size, unsigned lo
     network->FreeReceivedMessage(responseType, buffer);
 }
 
-namespace {
-
-// Heap copies of the media agents' names for one request, released when the request is done.
-class MediaAgentNames {
-public:
-    ~MediaAgentNames() {
-        for (size_t i = 0; i < m_count; ++i) {
-            delete[] m_items[i].name;
-        }
-        delete[] m_items;
-    }
-    bool fill(KXMMbase& api, const std::vector<std::string>& names) {
-        if (names.empty()) {
-            return true;
-        }
-        m_items = new (std::nothrow) MMConfigMANameStruct[names.size()]();
-        if (m_items == nullptr) {
-            api.reportNoMemory();
-            return false;
-        }
-        m_count = names.size();
-        for (size_t i = 0; i < m_count; ++i) {
-            bool failed = false;
-            m_items[i].name = dupText(api, names[i].c_str(), failed);
-            if (failed) {
-                return false;
-            }
-        }
-        return true;
-    }
-    MMList<MMConfigMANameStruct> list() const { return {static_cast<uint32_t>(m_count), m_items}; }
-
-private:
-    MMConfigMANameStruct* m_items = nullptr;
-    size_t m_count = 0;
-};
-
-// A lookup whose whole answer the caller reads. A failed exchange leaves the record zeroed (whatever a
-// wrong reply wrote into it is released first) and keeps the exchange's error; otherwise the header is
-// checked, and the record is either kept for the caller's release or released by the exchange.
-template <class Req, class Resp>
-int lookupInto(KXMMExchange<Req, Resp>& ex, bool keepForCaller) {
-    if (ex.exchange() != 0) {
-        ex.release();
-        kxmm_detail::zero(ex.resp);
-        return -1;
-    }
-    if (keepForCaller) {
-        ex.keep();
-    }
-    return ex.checkHeader();
-}
-
-}  // namespace
-
 int KXMMconfig::getInfoForLDConfig(const std::vector<std::string>& mediaAgents, int value,
                                    MMGetInfoForLDConfig70Resp& resp) {
     KXMMExchange<MMGetInfoForLDConfig70Req, MMGetInfoForLDConfig70Resp> ex(
-        *this, MM_GET_INFO_FOR_LD_CONFIG_REQ, MM_GET_INFO_FOR_LD_CONFIG_RESP, {.shortCut = true}, &resp);
+        *this, MM_GET_INFO_FOR_LD_CONFIG_REQ, MM_GET_INFO_FOR_LD_CONFIG_RESP, kShortCutStamped, &resp);
     if (ex.shortCutTaken()) {
         return 0;
     }
-    MediaAgentNames names;
-    if (!names.fill(*this, mediaAgents)) {
+    // Heap copies of the names for this request, released when it is done.
+    MMConfigMANameStruct* built = nullptr;
+    if (!copyListOut(
+            *this, mediaAgents.data(), static_cast<uint32_t>(mediaAgents.size()), built,
+            [this](MMConfigMANameStruct& out, const std::string& name) {
+                bool failed = false;
+                out.name = dupText(*this, name.c_str(), failed);
+                return !failed;
+            },
+            true, ReleaseNames{})) {
         return -1;
     }
-    ex.req.mediaAgents = names.list();
+    KXMMHeldArray<MMConfigMANameStruct, ReleaseNames> names(HeldOwnership::LentToCaller);
+    names.replace(built, static_cast<int>(mediaAgents.size()));
+    ex.req.mediaAgents = {static_cast<uint32_t>(names.count()), names.items()};
     ex.req.value = value;
     // The caller reads the record and gives it back to freeMMGetInfoForLDConfig70Resp.
-    return lookupInto(ex, true);
+    return ex.runCopyingFirst([&] { ex.keep(); });
 }
 
 void KXMMconfig::freeMMGetInfoForLDConfig70Resp(MMGetInfoForLDConfig70Resp& resp) {
@@ -371,18 +306,25 @@ void KXMMconfig::freeMMGetInfoForLDConfig70Resp(MMGetInfoForLDConfig70Resp& resp
 
 int KXMMconfig::getMaxEntityIdForLDConfig(int value, MMGetMaxEntityIdForLDConfigResp& resp) {
     KXMMExchange<MMGetMaxEntityIdForLDConfigReq, MMGetMaxEntityIdForLDConfigResp> ex(
-        *this, MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_REQ, MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_RESP, {.shortCut = true},
+        *this, MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_REQ, MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_RESP,
+        kShortCutStamped.checkingAfterFailure(),
         &resp);
     ex.req.value = value;
     // Nothing in the record needs the caller's release: it goes back to the transport once checked.
-    return lookupInto(ex, false);
+    return ex.run();
 }
 
 int KXMMconfig::getDiskArrayVendorInfo(MMConfigGetDiskArrayVendorInfoResp& resp) {
     KXMMExchange<MMConfigGetDiskArrayVendorInfoReq, MMConfigGetDiskArrayVendorInfoResp> ex(
-        *this, MM_GET_DISK_ARRAY_VENDOR_INFO_REQ, MM_GET_DISK_ARRAY_VENDOR_INFO_RESP, {.shortCut = true}, &resp);
-    // The caller reads the vendors and gives the record back to freeMMGetDiskArrayVendorInfo.
-    return lookupInto(ex, true);
+        *this, MM_GET_DISK_ARRAY_VENDOR_INFO_REQ, MM_GET_DISK_ARRAY_VENDOR_INFO_RESP,
+        kShortCutStamped.checkingAfterFailure(), &resp);
+    // The caller reads the vendors and gives the record back to freeMMGetDiskArrayVendorInfo. It walks
+    // them by the count, which therefore says no more than the list holds (the entries stay attached to
+    // the record whatever the count says, and go back with it).
+    return ex.runCopyingFirst([&] {
+        ex.keep();
+        resp.vendors.count = static_cast<uint32_t>(listCount(resp.vendors));
+    });
 }
 
 void KXMMconfig::freeMMGetDiskArrayVendorInfo(MMConfigGetDiskArrayVendorInfoResp& resp) {
@@ -390,14 +332,15 @@ void KXMMconfig::freeMMGetDiskArrayVendorInfo(MMConfigGetDiskArrayVendorInfoResp
         return;
     }
     MMList<MMDiskArrayVendorInfo>& vendors = resp.vendors;
-    if (vendors.items != nullptr && vendors.count != 0) {
-        for (uint32_t i = 0; i < vendors.count; ++i) {
+    // Walked no further than the entries the list holds; what is left goes back with the record.
+    const int32_t n = listCount(vendors);
+    if (n > 0) {
+        for (int32_t i = 0; i < n; ++i) {
             delete[] vendors.items[i].extraData;
             vendors.items[i].extraData = nullptr;
         }
         delete[] vendors.items;
-        vendors.items = nullptr;
-        vendors.count = 0;
+        vendors = {};
     }
     releaseKeptRecord(&resp, sizeof(resp), MM_GET_DISK_ARRAY_VENDOR_INFO_RESP);
 }
@@ -408,12 +351,14 @@ int KXMMconfig::getMMConfigsParam(const char* name, MMConfigsParam& param) {
         return -1;
     }
     KXMMExchange<MMGetMMConfigsParamReq, MMGetMMConfigsParamResp> ex(*this, MM_GET_MM_CONFIGS_PARAM_REQ,
-                                                                     MM_GET_MM_CONFIGS_PARAM_RESP, {.shortCut = true});
+                                                                     MM_GET_MM_CONFIGS_PARAM_RESP,
+                                                                     kShortCutStamped.checkingAfterFailure());
     copyField(ex.req.name, name);
-    int result = lookupInto(ex, false);
-    // Also after a failed check; zeros after a failed exchange or the short cut.
-    param = ex.resp.param;
-    return result;
+    // Also before a failed check; the short cut copies zeros, and a failed exchange leaves the zeros.
+    return ex.runCopyingFirst([&] {
+        param = ex.resp.param;
+        terminateFields(param, &MMConfigsParam::name);
+    });
 }
 
 int KXMMconfig::setScaleOutAppliaceType(std::string machineName, int applianceType) {

@@ -106,8 +106,7 @@ int KXMMconfig::wrongMediaInBlindLibResp(const char* tag, bool success, int erro
 }
 
 int KXMMconfig::isKXMAAlive(int value) {
-    KXMMExchange<MMKXMAAliveReq, MMKXMAAliveResp> ex(*this, MM_KXMA_ALIVE_REQ, MM_KXMA_ALIVE_RESP,
-                                                     {.lock = SessionLock::Take});
+    KXMMExchange<MMKXMAAliveReq, MMKXMAAliveResp> ex(*this, MM_KXMA_ALIVE_REQ, MM_KXMA_ALIVE_RESP, kLocked);
     ex.req.value = value;
     return ex.run();
 }

@@ -9,33 +9,6 @@
 
 namespace {
 
-constexpr unsigned long MM_GET_MED_AGENT_INFO_REQ = 0x20000033UL;
-constexpr unsigned long MM_GET_MED_AGENT_INFO_RESP = 0x20000034UL;
-constexpr unsigned long MM_UNINSTALL_LIBRARY_REQ = 0x20000035UL;
-constexpr unsigned long MM_UNINSTALL_LIBRARY_RESP = 0x20000036UL;
-constexpr unsigned long MM_INSTALL_LIBRARY2_REQ = 0x200000bdUL;
-constexpr unsigned long MM_INSTALL_LIBRARY2_RESP = 0x200000beUL;
-constexpr unsigned long MM_GET_MA_PLATFORM_REQ = 0x200001aeUL;
-constexpr unsigned long MM_GET_MA_PLATFORM_RESP = 0x200001afUL;
-constexpr unsigned long MM_UPDATE_MA_INFO_REQ = 0x200001d6UL;
-constexpr unsigned long MM_UPDATE_MA_INFO_RESP = 0x200001d7UL;
-constexpr unsigned long MM_SET_INDEX_CACHE_INFO_REQ = 0x2000029fUL;
-constexpr unsigned long MM_SET_INDEX_CACHE_INFO_RESP = 0x200002a0UL;
-constexpr unsigned long MM_UPDATE_MA_ATTRIBUTE_REQ = 0x200002eaUL;
-constexpr unsigned long MM_UPDATE_MA_ATTRIBUTE_RESP = 0x200002ebUL;
-constexpr unsigned long MM_DETECT_STDALN_DRIVES_REQ = 0x20000364UL;
-constexpr unsigned long MM_DETECT_STDALN_DRIVES_RESP = 0x20000365UL;
-constexpr unsigned long MM_OS_SCAN_RESP = 0x20000391UL;
-constexpr unsigned long MM_OS_SCAN_REQ = 0x200003a4UL;
-constexpr unsigned long MM_DETECT_DEVICE_ON_MA_REQ = 0x200003efUL;
-constexpr unsigned long MM_DETECT_DEVICE_ON_MA_RESP = 0x200003f0UL;
-constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_REQ = 0x2000041bUL;
-constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_RESP = 0x2000041cUL;
-constexpr unsigned long MM_SEARCH_SERVER_HEALTH_REQ = 0x20000469UL;
-constexpr unsigned long MM_SEARCH_SERVER_HEALTH_RESP = 0x2000046aUL;
-constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_V2_REQ = 0x200004bbUL;
-constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_V3_REQ = 0x200004f5UL;
-
 // Fields of the detail query's reply.
 constexpr unsigned int MA_DETAILS_ERROR_FIELD = 0x9cb015;
 constexpr unsigned int MA_DETAILS_VALUE_FIELD = 0x77141c;
@@ -132,23 +105,20 @@ int KXMMmedAgentInfo::getMediaAgentInfo() {
                                                                  MM_GET_MED_AGENT_INFO_RESP);
     ex.req.clientId = m_clientId;
     ex.req.mediaAgentName = name.get();
-    if (ex.exchange() != 0) {
-        return -1;
-    }
     // The values are taken before the header is checked; a service error leaves them in the object
     // but the record not loaded.
-    m_numLibraries = ex.resp.numLibraries;
-    m_status = ex.resp.status;
-    m_softState = ex.resp.softState;
-    m_hostType = ex.resp.hostType;
-    m_hostAttribute = ex.resp.hostAttribute;
-    m_clientId = ex.resp.clientId;
-    m_indexCache = ex.resp.indexCache;
-    if (ex.checkHeader() != 0) {
-        return -1;
-    }
-    m_loaded = true;
-    return 0;
+    const int result = ex.runCopyingFirst([&] {
+        m_numLibraries = ex.resp.numLibraries;
+        m_status = ex.resp.status;
+        m_softState = ex.resp.softState;
+        m_hostType = ex.resp.hostType;
+        m_hostAttribute = ex.resp.hostAttribute;
+        m_clientId = ex.resp.clientId;
+        m_indexCache = ex.resp.indexCache;
+        terminateFields(m_indexCache, &IndexCacheInfo::text1, &IndexCacheInfo::text2, &IndexCacheInfo::text3);
+    });
+    m_loaded = result == 0;
+    return result;
 }
 
 bool KXMMmedAgentInfo::ensureLoaded() { return m_loaded || getMediaAgentInfo() == 0; }
@@ -217,14 +187,12 @@ int KXMMmedAgentInfo::installLibrary2(MMLibraryParams2* params, MMInstallLibResp
     copyField(d.field23, s.field23);
     d.field25 = s.field25;
     copyField(d.field26, s.field26);
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    result.value1 = ex.resp.value1;
-    result.value2 = ex.resp.value2;
-    copyField(result.text1, ex.resp.text1);
-    copyField(result.text2, ex.resp.text2);
-    return ex.checkHeader();
+    return ex.runCopyingFirst([&] {
+        result.value1 = ex.resp.value1;
+        result.value2 = ex.resp.value2;
+        copyField(result.text1, ex.resp.text1);
+        copyField(result.text2, ex.resp.text2);
+    });
 }
 
 int KXMMmedAgentInfo::uninstallLibrary(int id, const char* name) {
@@ -269,12 +237,10 @@ int KXMMmedAgentInfo::getSystemOSId(unsigned long& osId1, unsigned long& osId2) 
                                                                              MM_GET_MA_PLATFORM_RESP);
     ex.req.clientId = m_clientId;
     ex.req.mediaAgentName = name.get();
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    osId1 = static_cast<unsigned long>(static_cast<long>(ex.resp.osId1));
-    osId2 = static_cast<unsigned long>(static_cast<long>(ex.resp.osId2));
-    return ex.checkHeader();
+    return ex.runCopyingFirst([&] {
+        osId1 = static_cast<unsigned long>(static_cast<long>(ex.resp.osId1));
+        osId2 = static_cast<unsigned long>(static_cast<long>(ex.resp.osId2));
+    });
 }
 
 int KXMMmedAgentInfo::setIndexCacheInfo(IndexCacheInfo& info) {
@@ -383,30 +349,29 @@ int KXMMmedAgentInfo::detectDeviceOnMA(int hostId) {
 // ---- search-server reports ----
 
 template <class Info, class Req>
-int KXMMmedAgentInfo::sendCoreInfo(const Info& info, unsigned long requestType) {
+int KXMMmedAgentInfo::sendCoreInfo(const Info& info, unsigned long requestType, unsigned long responseType) {
     if (info.coreId < 1 && info.clientId < 1) {
         m_event->debug("No search server core Id or client Id provided.");
         return -1;
     }
-    // Every version is answered by the same response.
-    KXMMExchange<Req, MMUpdateMASearchServerCoreInfoResp> ex(*this, requestType, MM_SEARCH_SERVER_CORE_INFO_RESP);
+    KXMMExchange<Req, MMUpdateMASearchServerCoreInfoResp> ex(*this, requestType, responseType);
     ex.req.info = info;
     return ex.run();
 }
 
 int KXMMmedAgentInfo::updateSearchServerCoreInfo(SearchServerCoreCollectionInfo& info) {
     return sendCoreInfo<SearchServerCoreCollectionInfo, MMUpdateMASearchServerCoreInfoReq>(
-        info, MM_SEARCH_SERVER_CORE_INFO_REQ);
+        info, MM_SEARCH_SERVER_CORE_INFO_REQ, MM_SEARCH_SERVER_CORE_INFO_RESP);
 }
 
 int KXMMmedAgentInfo::updateSearchServerCoreInfoV2(SearchServerCoreCollectionInfoV2& info) {
     return sendCoreInfo<SearchServerCoreCollectionInfoV2, MMUpdateMASearchServerCoreInfoV2Req>(
-        info, MM_SEARCH_SERVER_CORE_INFO_V2_REQ);
+        info, MM_SEARCH_SERVER_CORE_INFO_V2_REQ, MM_SEARCH_SERVER_CORE_INFO_V2_RESP);
 }
 
 int KXMMmedAgentInfo::updateSearchServerCoreInfoV3(SearchServerCoreCollectionInfoV3& info) {
     return sendCoreInfo<SearchServerCoreCollectionInfoV3, MMUpdateMASearchServerCoreInfoV3Req>(
-        info, MM_SEARCH_SERVER_CORE_INFO_V3_REQ);
+        info, MM_SEARCH_SERVER_CORE_INFO_V3_REQ, MM_SEARCH_SERVER_CORE_INFO_V3_RESP);
 }
 
 int KXMMmedAgentInfo::updateSearchServerHealthInfo(SearchServerHealthInfo& info) {
@@ -427,8 +392,8 @@ int KXMMmedAgentInfo::getMediaAgentDetails(int mediaAgentId, int& value) {
     MMGetMADetailsReq request;
     request.setint64(1, 1, mediaAgentId, MM_GET_MA_DETAILS_REQ_FIELDS_TAG, MA_DETAILS_ID_FIELD);
     KXMMXmlReply reply;
-    // Whether an answer is usable is told by the answer itself.
-    xmlExchange(*this, request, reply, MM_GET_MA_DETAILS_RESP_TAG);
+    // Whether an answer is usable is told by the answer itself: a failed exchange leaves none.
+    (void)xmlExchange(*this, request, reply, MM_GET_MA_DETAILS_RESP_TAG);
     if (reply.msg == nullptr) {
         return -1;
     }

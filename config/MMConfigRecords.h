@@ -1,6 +1,7 @@
 #pragma once
 // Records of the configuration class: the entries it hands to its callers and the request and response
-// records it exchanges with the service. Field order and widths are the wire contract.
+// records it exchanges with the service, each exchange's two message types named before its request
+// record. Field order and widths are the wire contract.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@ struct MMtimeouts {
     int32_t minutes[4] = {};
 };
 static_assert(sizeof(MMtimeouts) == 20);
+static_assert(offsetof(MMtimeouts, minutes) == 4);
 
 // The same entry as it travels to and from the service, in seconds.
 struct MMTimeouts {
@@ -25,7 +27,10 @@ struct MMTimeouts {
     int32_t seconds[4] = {};
 };
 static_assert(sizeof(MMTimeouts) == 20);
+static_assert(offsetof(MMTimeouts, seconds) == 4);
 
+constexpr unsigned long MM_GET_TIMEOUTS_REQ = 0x20000061UL;
+constexpr unsigned long MM_GET_TIMEOUTS_RESP = 0x20000062UL;
 using MMGetTimeoutsReq = MMHeaderOnlyReq;
 static_assert(sizeof(MMGetTimeoutsReq) == 32);
 
@@ -34,12 +39,16 @@ struct MMGetTimeoutsResp {
     MMList<MMTimeouts> timeouts = {};
 };
 static_assert(sizeof(MMGetTimeoutsResp) == 48);
+static_assert(offsetof(MMGetTimeoutsResp, timeouts) == 32);
 
+constexpr unsigned long MM_SET_TIMEOUTS_REQ = 0x20000063UL;
+constexpr unsigned long MM_SET_TIMEOUTS_RESP = 0x20000064UL;
 struct MMSetTimeoutsReq {
     MMSRequestHdr hdr;
     MMList<MMTimeouts> timeouts = {};
 };
 static_assert(sizeof(MMSetTimeoutsReq) == 48);
+static_assert(offsetof(MMSetTimeoutsReq, timeouts) == 32);
 
 using MMSetTimeoutsResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetTimeoutsResp) == 32);
@@ -48,6 +57,7 @@ static_assert(sizeof(MMSetTimeoutsResp) == 32);
 struct MMdbFile {
     char fileName[1024] = {};
 };
+static_assert(sizeof(MMdbFile) == 1024);
 
 // ---------------------------------------------------------------------------------------------------
 // Drive, media and library thresholds
@@ -64,6 +74,7 @@ struct MMSmediaThresholds {
     int32_t value8 = 0;
 };
 static_assert(sizeof(MMSmediaThresholds) == 32);
+static_assert(offsetof(MMSmediaThresholds, ageMonths) == 20);
 
 struct MMSLibraryThresholds {
     int32_t id = 0;
@@ -71,6 +82,7 @@ struct MMSLibraryThresholds {
     int32_t thresholds[4] = {};
 };
 static_assert(sizeof(MMSLibraryThresholds) == 52);
+static_assert(offsetof(MMSLibraryThresholds, name) == 4);
 static_assert(offsetof(MMSLibraryThresholds, thresholds) == 36);
 
 // Caller-side drive threshold entry: the limits of MMSdriveThresholds fields 6 to 12.
@@ -121,24 +133,47 @@ struct MMSetThreshReq {
     Entry thresholds = {};
 };
 
+constexpr unsigned long MM_GET_DRIVE_THRESH_REQ = 0x20000069UL;
+constexpr unsigned long MM_GET_DRIVE_THRESH_RESP = 0x2000006aUL;
 using MMGetDriveThreshReq = MMHeaderOnlyReq;
 using MMGetDriveThreshResp = MMGetThreshResp<MMSdriveThresholds>;
+static_assert(sizeof(MMGetDriveThreshResp) == 48);
+static_assert(offsetof(MMGetDriveThreshResp, thresholds) == 32);
+
+constexpr unsigned long MM_SET_DRIVE_THRESH_REQ = 0x2000006bUL;
+constexpr unsigned long MM_SET_DRIVE_THRESH_RESP = 0x2000006cUL;
 using MMSetDriveThreshReq = MMSetThreshReq<MMSdriveThresholds>;
 using MMSetDriveThreshResp = MMHeaderOnlyResp;
-static_assert(sizeof(MMGetDriveThreshResp) == 48 && sizeof(MMSetDriveThreshReq) == 104);
+static_assert(sizeof(MMSetDriveThreshReq) == 104);
+static_assert(offsetof(MMSetDriveThreshReq, thresholds) == 32);
 
+constexpr unsigned long MM_GET_MEDIA_THRESH_REQ = 0x2000006dUL;
+constexpr unsigned long MM_GET_MEDIA_THRESH_RESP = 0x2000006eUL;
 using MMGetMediaThreshReq = MMHeaderOnlyReq;
 using MMGetMediaThreshResp = MMGetThreshResp<MMSmediaThresholds>;
+static_assert(sizeof(MMGetMediaThreshResp) == 48);
+static_assert(offsetof(MMGetMediaThreshResp, thresholds) == 32);
+
+constexpr unsigned long MM_SET_MEDIA_THRESH_REQ = 0x2000006fUL;
+constexpr unsigned long MM_SET_MEDIA_THRESH_RESP = 0x20000070UL;
 using MMSetMediaThreshReq = MMSetThreshReq<MMSmediaThresholds>;
 using MMSetMediaThreshResp = MMHeaderOnlyResp;
-static_assert(sizeof(MMGetMediaThreshResp) == 48 && sizeof(MMSetMediaThreshReq) == 64);
+static_assert(sizeof(MMSetMediaThreshReq) == 64);
+static_assert(offsetof(MMSetMediaThreshReq, thresholds) == 32);
 
+constexpr unsigned long MM_GET_LIBRARY_THRESH_REQ = 0x2000025bUL;
+constexpr unsigned long MM_GET_LIBRARY_THRESH_RESP = 0x2000025cUL;
 using MMGetLibraryThreshReq = MMHeaderOnlyReq;
 using MMGetLibraryThreshResp = MMGetThreshResp<MMSLibraryThresholds>;
-using MMSetLibraryThreshReq = MMSetThreshReq<MMSLibraryThresholds>;
+static_assert(sizeof(MMGetLibraryThreshResp) == 48);
+static_assert(offsetof(MMGetLibraryThreshResp, thresholds) == 32);
 
+constexpr unsigned long MM_SET_LIBRARY_THRESH_REQ = 0x2000025dUL;
+constexpr unsigned long MM_SET_LIBRARY_THRESH_RESP = 0x2000025eUL;
+using MMSetLibraryThreshReq = MMSetThreshReq<MMSLibraryThresholds>;
 using MMSetLibraryThreshResp = MMHeaderOnlyResp;
-static_assert(sizeof(MMGetLibraryThreshResp) == 48 && sizeof(MMSetLibraryThreshReq) == 88);
+static_assert(sizeof(MMSetLibraryThreshReq) == 88);
+static_assert(offsetof(MMSetLibraryThreshReq, thresholds) == 32);
 
 // ---------------------------------------------------------------------------------------------------
 // Media-agent host lists and host administration (entries copied whole; their fields are the service's)
@@ -149,6 +184,8 @@ struct MMMediaAgentInfoStruct {
     int32_t values[4] = {};
 };
 static_assert(sizeof(MMMediaAgentInfoStruct) == 1044);
+static_assert(offsetof(MMMediaAgentInfoStruct, name) == 4);
+static_assert(offsetof(MMMediaAgentInfoStruct, values) == 1028);
 
 struct MMMediaAgentInfoExStruct {
     int32_t id = 0;
@@ -157,30 +194,42 @@ struct MMMediaAgentInfoExStruct {
     int64_t value64 = 0;
 };
 static_assert(sizeof(MMMediaAgentInfoExStruct) == 1056);
+static_assert(offsetof(MMMediaAgentInfoExStruct, name) == 4);
+static_assert(offsetof(MMMediaAgentInfoExStruct, values) == 1028);
 static_assert(offsetof(MMMediaAgentInfoExStruct, value64) == 1048);
 
+constexpr unsigned long MM_RESET_MEDIA_AGENT_REQ = 0x20000071UL;
+constexpr unsigned long MM_RESET_MEDIA_AGENT_RESP = 0x20000072UL;
 struct MMresetMediaAgentReq {
     MMSRequestHdr hdr;
     char* name = nullptr;  // heap copy made for the request
-    int32_t all = 0;  // 1: every media agent
+    int32_t all = 0;       // 1: every media agent
 };
 static_assert(sizeof(MMresetMediaAgentReq) == 48);
+static_assert(offsetof(MMresetMediaAgentReq, name) == 32);
+static_assert(offsetof(MMresetMediaAgentReq, all) == 40);
 
 using MMresetMediaAgentResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMresetMediaAgentResp) == 32);
 
+constexpr unsigned long MM_GET_MEDIA_AGENT_LIST_REQ = 0x200000bbUL;
+constexpr unsigned long MM_GET_MEDIA_AGENT_LIST_RESP = 0x200000bcUL;
 struct MMGetMediaAgentListReq {
     MMSRequestHdr hdr;
     int32_t value = 0;  // always 0
 };
 static_assert(sizeof(MMGetMediaAgentListReq) == 40);
+static_assert(offsetof(MMGetMediaAgentListReq, value) == 32);
 
 struct MMGetMediaAgentListResp {
     MMSResponseHdr hdr;
     MMList<MMMediaAgentInfoStruct> agents = {};
 };
 static_assert(sizeof(MMGetMediaAgentListResp) == 48);
+static_assert(offsetof(MMGetMediaAgentListResp, agents) == 32);
 
+constexpr unsigned long MM_GET_MEDIA_AGENT_LIST_EX_REQ = 0x20000340UL;
+constexpr unsigned long MM_GET_MEDIA_AGENT_LIST_EX_RESP = 0x20000341UL;
 // Laid out as MMGetMediaAgentListReq.
 using MMGetMediaAgentListExReq = MMGetMediaAgentListReq;
 static_assert(sizeof(MMGetMediaAgentListExReq) == 40);
@@ -190,23 +239,31 @@ struct MMGetMediaAgentListExResp {
     MMList<MMMediaAgentInfoExStruct> agents = {};
 };
 static_assert(sizeof(MMGetMediaAgentListExResp) == 48);
+static_assert(offsetof(MMGetMediaAgentListExResp, agents) == 32);
 
+constexpr unsigned long MM_CHANGE_HOST_STATE_REQ = 0x2000013eUL;
+constexpr unsigned long MM_CHANGE_HOST_STATE_RESP = 0x2000013fUL;
 struct MMChangeHostStateReq {
     MMSRequestHdr hdr;
     int32_t hostId = 0;
     int32_t state = 0;  // 1 enable, 0 disable
 };
 static_assert(sizeof(MMChangeHostStateReq) == 40);
+static_assert(offsetof(MMChangeHostStateReq, hostId) == 32);
+static_assert(offsetof(MMChangeHostStateReq, state) == 36);
 
 using MMChangeHostStateResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMChangeHostStateResp) == 32);
 
+constexpr unsigned long MM_ADD_HOST_REQ = 0x2000016eUL;
+constexpr unsigned long MM_ADD_HOST_RESP = 0x2000016fUL;
 struct MMAddHostReq {
     MMSRequestHdr hdr;
     int32_t value = 0;
     char hostName[1024] = {};
 };
 static_assert(sizeof(MMAddHostReq) == 1064);
+static_assert(offsetof(MMAddHostReq, value) == 32);
 static_assert(offsetof(MMAddHostReq, hostName) == 36);
 
 struct MMAddHostResp {
@@ -214,11 +271,13 @@ struct MMAddHostResp {
     int32_t hostType = 0;
 };
 static_assert(sizeof(MMAddHostResp) == 40);
+static_assert(offsetof(MMAddHostResp, hostType) == 32);
 
+constexpr unsigned long MM_DELETE_HOST_REQ = 0x20000170UL;
+constexpr unsigned long MM_DELETE_HOST_RESP = 0x20000171UL;
 // Laid out as MMAddHostReq.
 using MMDeleteHostReq = MMAddHostReq;
 static_assert(sizeof(MMDeleteHostReq) == 1064);
-static_assert(offsetof(MMDeleteHostReq, hostName) == 36);
 
 // Laid out as MMAddHostResp.
 using MMDeleteHostResp = MMAddHostResp;
@@ -236,6 +295,10 @@ struct MMPCLInfo {
     int32_t value = 0;
 };
 static_assert(sizeof(MMPCLInfo) == 1520);
+static_assert(offsetof(MMPCLInfo, text2) == 128);
+static_assert(offsetof(MMPCLInfo, text3) == 428);
+static_assert(offsetof(MMPCLInfo, text4) == 1452);
+static_assert(offsetof(MMPCLInfo, value) == 1516);
 
 struct MMDuplicateBarcodeInfo {
     char barcode[256] = {};
@@ -252,7 +315,12 @@ struct MMStoragePolicyPair {
     int64_t value64 = 0;
 };
 static_assert(sizeof(MMStoragePolicyPair) == 32);
+static_assert(offsetof(MMStoragePolicyPair, firstText) == 8);
+static_assert(offsetof(MMStoragePolicyPair, secondText) == 16);
+static_assert(offsetof(MMStoragePolicyPair, value64) == 24);
 
+constexpr unsigned long MM_GET_DUPLICATE_BARCODE_LIST_REQ = 0x200000d7UL;
+constexpr unsigned long MM_GET_DUPLICATE_BARCODE_LIST_RESP = 0x200000d8UL;
 using MMGetDuplicateBarcodeListReq = MMHeaderOnlyReq;
 static_assert(sizeof(MMGetDuplicateBarcodeListReq) == 32);
 
@@ -261,19 +329,25 @@ struct MMGetDuplicateBarcodeListResp {
     MMList<MMDuplicateBarcodeInfo> barcodes = {};
 };
 static_assert(sizeof(MMGetDuplicateBarcodeListResp) == 48);
+static_assert(offsetof(MMGetDuplicateBarcodeListResp, barcodes) == 32);
 
+constexpr unsigned long MM_GET_STORAGE_POLICY_PAIR_REQ = 0x2000023aUL;
+constexpr unsigned long MM_GET_STORAGE_POLICY_PAIR_RESP = 0x2000023bUL;
 struct MMGetStoragePolicyPairReq {
     MMSRequestHdr hdr;
-    int32_t libraryId = 0;  // -1: no library
+    int32_t libraryId = 0;    // -1: no library
     int32_t drivePoolId = 0;  // -1: no drive pool
 };
 static_assert(sizeof(MMGetStoragePolicyPairReq) == 40);
+static_assert(offsetof(MMGetStoragePolicyPairReq, libraryId) == 32);
+static_assert(offsetof(MMGetStoragePolicyPairReq, drivePoolId) == 36);
 
 struct MMGetStoragePolicyPairResp {
     MMSResponseHdr hdr;
     MMList<MMStoragePolicyPair> pairs = {};
 };
 static_assert(sizeof(MMGetStoragePolicyPairResp) == 48);
+static_assert(offsetof(MMGetStoragePolicyPairResp, pairs) == 32);
 
 // ---------------------------------------------------------------------------------------------------
 // LD configuration, disk-array vendors, configuration parameters, appliance type
@@ -283,12 +357,16 @@ struct MMConfigMANameStruct {
 };
 static_assert(sizeof(MMConfigMANameStruct) == 8);
 
+constexpr unsigned long MM_GET_INFO_FOR_LD_CONFIG_REQ = 0x20000344UL;
+constexpr unsigned long MM_GET_INFO_FOR_LD_CONFIG_RESP = 0x20000345UL;
 struct MMGetInfoForLDConfig70Req {
     MMSRequestHdr hdr;
     MMList<MMConfigMANameStruct> mediaAgents = {};
     int32_t value = 0;
 };
 static_assert(sizeof(MMGetInfoForLDConfig70Req) == 56);
+static_assert(offsetof(MMGetInfoForLDConfig70Req, mediaAgents) == 32);
+static_assert(offsetof(MMGetInfoForLDConfig70Req, value) == 48);
 
 // Declared and held by the caller; what follows the header is the service's.
 struct MMGetInfoForLDConfig70Resp {
@@ -296,12 +374,16 @@ struct MMGetInfoForLDConfig70Resp {
     char body[240] = {};
 };
 static_assert(sizeof(MMGetInfoForLDConfig70Resp) == 272);
+static_assert(offsetof(MMGetInfoForLDConfig70Resp, body) == 32);
 
+constexpr unsigned long MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_REQ = 0x2000036fUL;
+constexpr unsigned long MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_RESP = 0x20000370UL;
 struct MMGetMaxEntityIdForLDConfigReq {
     MMSRequestHdr hdr;
     int32_t value = 0;
 };
 static_assert(sizeof(MMGetMaxEntityIdForLDConfigReq) == 40);
+static_assert(offsetof(MMGetMaxEntityIdForLDConfigReq, value) == 32);
 
 // Declared by the caller; what follows the header is the service's.
 struct MMGetMaxEntityIdForLDConfigResp {
@@ -309,6 +391,7 @@ struct MMGetMaxEntityIdForLDConfigResp {
     char body[24] = {};
 };
 static_assert(sizeof(MMGetMaxEntityIdForLDConfigResp) == 56);
+static_assert(offsetof(MMGetMaxEntityIdForLDConfigResp, body) == 32);
 
 // One disk-array vendor entry: the service's data, with a pointer to further data of the entry.
 struct MMDiskArrayVendorInfo {
@@ -318,7 +401,10 @@ struct MMDiskArrayVendorInfo {
 };
 static_assert(sizeof(MMDiskArrayVendorInfo) == 360);
 static_assert(offsetof(MMDiskArrayVendorInfo, extraData) == 320);
+static_assert(offsetof(MMDiskArrayVendorInfo, moreData) == 328);
 
+constexpr unsigned long MM_GET_DISK_ARRAY_VENDOR_INFO_REQ = 0x20000377UL;
+constexpr unsigned long MM_GET_DISK_ARRAY_VENDOR_INFO_RESP = 0x20000378UL;
 using MMConfigGetDiskArrayVendorInfoReq = MMHeaderOnlyReq;
 static_assert(sizeof(MMConfigGetDiskArrayVendorInfoReq) == 32);
 
@@ -328,13 +414,17 @@ struct MMConfigGetDiskArrayVendorInfoResp {
     MMList<MMDiskArrayVendorInfo> vendors = {};
 };
 static_assert(sizeof(MMConfigGetDiskArrayVendorInfoResp) == 48);
+static_assert(offsetof(MMConfigGetDiskArrayVendorInfoResp, vendors) == 32);
 
 struct MMConfigsParam {
     char name[256] = {};
     int32_t values[7] = {};
 };
 static_assert(sizeof(MMConfigsParam) == 284);
+static_assert(offsetof(MMConfigsParam, values) == 256);
 
+constexpr unsigned long MM_GET_MM_CONFIGS_PARAM_REQ = 0x20000490UL;
+constexpr unsigned long MM_GET_MM_CONFIGS_PARAM_RESP = 0x20000491UL;
 struct MMGetMMConfigsParamReq {
     MMSRequestHdr hdr;
     char name[256] = {};
@@ -342,6 +432,9 @@ struct MMGetMMConfigsParamReq {
     int32_t value2 = 0;  // sent as 0
 };
 static_assert(sizeof(MMGetMMConfigsParamReq) == 296);
+static_assert(offsetof(MMGetMMConfigsParamReq, name) == 32);
+static_assert(offsetof(MMGetMMConfigsParamReq, value1) == 288);
+static_assert(offsetof(MMGetMMConfigsParamReq, value2) == 292);
 
 struct MMGetMMConfigsParamResp {
     MMSResponseHdr hdr;
@@ -351,13 +444,19 @@ struct MMGetMMConfigsParamResp {
 };
 static_assert(sizeof(MMGetMMConfigsParamResp) == 328);
 static_assert(offsetof(MMGetMMConfigsParamResp, param) == 32);
+static_assert(offsetof(MMGetMMConfigsParamResp, value1) == 316);
+static_assert(offsetof(MMGetMMConfigsParamResp, value2) == 320);
 
+// One-way: nothing answers it.
+constexpr unsigned long MM_SET_SCALE_OUT_APPLIANCE_TYPE = 0x200004e9UL;
 struct MMSetScaleOutApplianceTypeReq {
     MMSRequestHdr hdr;
     char machineName[1024] = {};
     int32_t applianceType = 0;
 };
 static_assert(sizeof(MMSetScaleOutApplianceTypeReq) == 1064);
+static_assert(offsetof(MMSetScaleOutApplianceTypeReq, machineName) == 32);
+static_assert(offsetof(MMSetScaleOutApplianceTypeReq, applianceType) == 1056);
 
 // ---------------------------------------------------------------------------------------------------
 // The media agent's own process
@@ -367,33 +466,45 @@ struct MMResyncVmMaName {
 };
 static_assert(sizeof(MMResyncVmMaName) == 1024);
 
+// One-way.
+constexpr unsigned long MM_RESYNC_KXMA = 0x20000357UL;
 struct MMResyncReq {
     MMSRequestHdr hdr;
     char mediaAgentName[1024] = {};
-    int32_t value = 0;  // sent as 0
+    int32_t value = 0;        // sent as 0
     MMList<void> list1 = {};  // sent empty
     MMList<void> list2 = {};  // sent empty
     MMList<MMResyncVmMaName> names = {};
     int32_t flags = 0;
-    int32_t value2 = 0;  // sent as 0
+    int32_t value2 = 0;   // sent as 0
     int64_t value64 = 0;  // sent as 0
 };
 static_assert(sizeof(MMResyncReq) == 1128);
+static_assert(offsetof(MMResyncReq, mediaAgentName) == 32);
+static_assert(offsetof(MMResyncReq, value) == 1056);
 static_assert(offsetof(MMResyncReq, list1) == 1064);
+static_assert(offsetof(MMResyncReq, list2) == 1080);
 static_assert(offsetof(MMResyncReq, names) == 1096);
 static_assert(offsetof(MMResyncReq, flags) == 1112);
+static_assert(offsetof(MMResyncReq, value2) == 1116);
 static_assert(offsetof(MMResyncReq, value64) == 1120);
 
+constexpr unsigned long MM_KXMA_CONNECT_REQ = 0x2000012eUL;
+constexpr unsigned long MM_KXMA_CONNECT_RESP = 0x2000012fUL;
 struct MMKXMAConnectReq {
     MMSRequestHdr hdr;
-    int32_t value = 0;  // sent as 0
+    int32_t value = 0;               // sent as 0
     char* mediaAgentName = nullptr;  // heap copy made for the request
 };
 static_assert(sizeof(MMKXMAConnectReq) == 48);
+static_assert(offsetof(MMKXMAConnectReq, value) == 32);
+static_assert(offsetof(MMKXMAConnectReq, mediaAgentName) == 40);
 
 using MMKXMAConnectResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMKXMAConnectResp) == 32);
 
+constexpr unsigned long MM_KXMA_ALIVE_REQ = 0x20000130UL;
+constexpr unsigned long MM_KXMA_ALIVE_RESP = 0x20000131UL;
 // Laid out as MMGetMaxEntityIdForLDConfigReq.
 using MMKXMAAliveReq = MMGetMaxEntityIdForLDConfigReq;
 static_assert(sizeof(MMKXMAAliveReq) == 40);
@@ -401,27 +512,37 @@ static_assert(sizeof(MMKXMAAliveReq) == 40);
 using MMKXMAAliveResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMKXMAAliveResp) == 32);
 
+constexpr unsigned long MM_EXIT_REQ = 0x20000132UL;
+constexpr unsigned long MM_EXIT_RESP = 0x20000133UL;
 using MMExitReq = MMHeaderOnlyReq;
 static_assert(sizeof(MMExitReq) == 32);
 
 using MMExitResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMExitResp) == 32);
 
+// One-way.
+constexpr unsigned long MM_GET_KXMA_UPDATES = 0x200001bfUL;
 struct MMGetKXMAUpdatesReq {
     MMSRequestHdr hdr;
     char mediaAgentName[1024] = {};
 };
 static_assert(sizeof(MMGetKXMAUpdatesReq) == 1056);
+static_assert(offsetof(MMGetKXMAUpdatesReq, mediaAgentName) == 32);
 
+// One-way.
+constexpr unsigned long MM_IS_ALIVE = 0x200001dcUL;
 using MMIsAliveReq = MMHeaderOnlyReq;
 static_assert(sizeof(MMIsAliveReq) == 32);
 
-// Sent without a request header.
+// One-way, sent without a request header.
+constexpr unsigned long MM_MEDIA_AGENT_SHUTDOWN = 0x2000025fUL;
 struct MMMediaAgentShutDownReq {
     char mediaAgentName[1024] = {};
 };
 static_assert(sizeof(MMMediaAgentShutDownReq) == 1024);
 
+constexpr unsigned long MM_SET_LOGICALLY_EXPORTED_REQ = 0x20000264UL;
+constexpr unsigned long MM_SET_LOGICALLY_EXPORTED_RESP = 0x20000265UL;
 struct MMSetLogicallyExportedReq {
     MMSRequestHdr hdr;
     const char* text = nullptr;  // the caller's own text, not copied
@@ -429,17 +550,25 @@ struct MMSetLogicallyExportedReq {
     int32_t value2 = 0;
 };
 static_assert(sizeof(MMSetLogicallyExportedReq) == 48);
+static_assert(offsetof(MMSetLogicallyExportedReq, text) == 32);
+static_assert(offsetof(MMSetLogicallyExportedReq, value1) == 40);
+static_assert(offsetof(MMSetLogicallyExportedReq, value2) == 44);
 
 using MMSetLogicallyExportedResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetLogicallyExportedResp) == 32);
 
-// Sent without a request header.
+// One-way, sent without a request header.
+constexpr unsigned long MM_STANDALONE_ALERT = 0x20000268UL;
 struct MMStandAloneAlertReq {
     char text[1024] = {};
     int32_t value = 0;
 };
 static_assert(sizeof(MMStandAloneAlertReq) == 1028);
+static_assert(offsetof(MMStandAloneAlertReq, value) == 1024);
 
+// The media agent's one-way replies to a label operation and to a label read: one record, two types.
+constexpr unsigned long MM_OML_OP_KXMA_RESP = 0x20000315UL;
+constexpr unsigned long MM_READ_OML_KXMA_RESP = 0x20000316UL;
 struct MMOmlOpKXMAResp {
     MMKXMACommonResp head = {};
     int32_t secondFlag = 0;  // 1 or 0
@@ -449,6 +578,10 @@ static_assert(sizeof(MMOmlOpKXMAResp) == 11064);
 static_assert(offsetof(MMOmlOpKXMAResp, secondFlag) == 272);
 static_assert(offsetof(MMOmlOpKXMAResp, label) == 280);
 
+// The media agent's one-way wrong-media replies, in a library and in a blind library: one record, two
+// types.
+constexpr unsigned long MM_WRONG_MEDIA_KXMA_RESP = 0x20000317UL;
+constexpr unsigned long MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP = 0x20000318UL;
 struct MMWrongMediaKXMAResp {
     MMKXMACommonResp head = {};
     KXMAOMLParams label = {};

@@ -1,6 +1,7 @@
 #pragma once
-// The records that the media-agent host object exchanges with the service, and the caller-filled
-// records of its reports. Field order and widths are the wire contract.
+// The records that the media-agent host object exchanges with the service, each exchange's two message
+// types named before its request record, and the caller-filled records of its reports. Field order and
+// widths are the wire contract.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,8 @@
 
 // ---- the media agent's record ----
 
+constexpr unsigned long MM_GET_MED_AGENT_INFO_REQ = 0x20000033UL;
+constexpr unsigned long MM_GET_MED_AGENT_INFO_RESP = 0x20000034UL;
 struct MMGetMedAgentInfoReq {
     MMSRequestHdr hdr;
     int32_t clientId;
@@ -38,6 +41,8 @@ static_assert(offsetof(MMGetMedAgentInfoResp, indexCache) == 56);
 
 // ---- library install and uninstall ----
 
+constexpr unsigned long MM_INSTALL_LIBRARY2_REQ = 0x200000bdUL;
+constexpr unsigned long MM_INSTALL_LIBRARY2_RESP = 0x200000beUL;
 struct MMInstallLibrary2Req {
     MMSRequestHdr hdr;
     MMLibraryParams2 params;
@@ -54,6 +59,8 @@ struct MMInstallLibrary2Resp {
 };
 static_assert(sizeof(MMInstallLibrary2Resp) == 312);
 static_assert(offsetof(MMInstallLibrary2Resp, text1) == 40);
+static_assert(offsetof(MMInstallLibrary2Resp, value1) == 32);
+static_assert(offsetof(MMInstallLibrary2Resp, value2) == 36);
 static_assert(offsetof(MMInstallLibrary2Resp, text2) == 168);
 
 // The caller's result of a library install: the four values of the service's answer, in its order.
@@ -63,13 +70,19 @@ struct MMInstallLibResponse_t {
     char text1[128];
     char text2[144];
 };
+static_assert(sizeof(MMInstallLibResponse_t) == 280);
+static_assert(offsetof(MMInstallLibResponse_t, text1) == 8);
+static_assert(offsetof(MMInstallLibResponse_t, text2) == 136);
 
+constexpr unsigned long MM_UNINSTALL_LIBRARY_REQ = 0x20000035UL;
+constexpr unsigned long MM_UNINSTALL_LIBRARY_RESP = 0x20000036UL;
 struct MMUninstallLibraryReq {
     MMSRequestHdr hdr;
     int32_t id;
     char* name;  // heap copy, or null
 };
 static_assert(sizeof(MMUninstallLibraryReq) == 48);
+static_assert(offsetof(MMUninstallLibraryReq, id) == 32);
 static_assert(offsetof(MMUninstallLibraryReq, name) == 40);
 
 // The answer of every request below that carries nothing but the response header.
@@ -84,6 +97,8 @@ using MMUpdateMASearchServerCoreInfoResp = MMMedAgentPlainResp;
 
 // ---- enabling, identification, index cache, attributes ----
 
+constexpr unsigned long MM_UPDATE_MA_INFO_REQ = 0x200001d6UL;
+constexpr unsigned long MM_UPDATE_MA_INFO_RESP = 0x200001d7UL;
 struct MMUpdateMediaAgentInfoReq {
     MMSRequestHdr hdr;
     int32_t clientId;
@@ -91,15 +106,19 @@ struct MMUpdateMediaAgentInfoReq {
     int32_t enabled;       // 1 enable, 0 disable
 };
 static_assert(sizeof(MMUpdateMediaAgentInfoReq) == 56);
+static_assert(offsetof(MMUpdateMediaAgentInfoReq, clientId) == 32);
 static_assert(offsetof(MMUpdateMediaAgentInfoReq, mediaAgentName) == 40);
 static_assert(offsetof(MMUpdateMediaAgentInfoReq, enabled) == 48);
 
+constexpr unsigned long MM_GET_MA_PLATFORM_REQ = 0x200001aeUL;
+constexpr unsigned long MM_GET_MA_PLATFORM_RESP = 0x200001afUL;
 struct MMGetMediaAgentPlatformReq {
     MMSRequestHdr hdr;
     int32_t clientId;
     char* mediaAgentName;
 };
 static_assert(sizeof(MMGetMediaAgentPlatformReq) == 48);
+static_assert(offsetof(MMGetMediaAgentPlatformReq, clientId) == 32);
 static_assert(offsetof(MMGetMediaAgentPlatformReq, mediaAgentName) == 40);
 
 struct MMGetMediaAgentPlatformResp {
@@ -108,7 +127,11 @@ struct MMGetMediaAgentPlatformResp {
     int32_t osId2;
 };
 static_assert(sizeof(MMGetMediaAgentPlatformResp) == 40);
+static_assert(offsetof(MMGetMediaAgentPlatformResp, osId1) == 32);
+static_assert(offsetof(MMGetMediaAgentPlatformResp, osId2) == 36);
 
+constexpr unsigned long MM_SET_INDEX_CACHE_INFO_REQ = 0x2000029fUL;
+constexpr unsigned long MM_SET_INDEX_CACHE_INFO_RESP = 0x200002a0UL;
 struct MMSetIndexCacheInfoReq {
     MMSRequestHdr hdr;
     int32_t clientId;
@@ -116,9 +139,12 @@ struct MMSetIndexCacheInfoReq {
     IndexCacheInfo indexCache;
 };
 static_assert(sizeof(MMSetIndexCacheInfoReq) == 4392);
+static_assert(offsetof(MMSetIndexCacheInfoReq, clientId) == 32);
 static_assert(offsetof(MMSetIndexCacheInfoReq, mediaAgentName) == 36);
 static_assert(offsetof(MMSetIndexCacheInfoReq, indexCache) == 1060);
 
+constexpr unsigned long MM_UPDATE_MA_ATTRIBUTE_REQ = 0x200002eaUL;
+constexpr unsigned long MM_UPDATE_MA_ATTRIBUTE_RESP = 0x200002ebUL;
 struct MMUpdateMediaAgentAttributeReq {
     MMSRequestHdr hdr;
     int32_t clientId;
@@ -127,11 +153,16 @@ struct MMUpdateMediaAgentAttributeReq {
     int32_t value;
 };
 static_assert(sizeof(MMUpdateMediaAgentAttributeReq) == 48);
+static_assert(offsetof(MMUpdateMediaAgentAttributeReq, clientId) == 32);
+static_assert(offsetof(MMUpdateMediaAgentAttributeReq, attributeSet) == 36);
+static_assert(offsetof(MMUpdateMediaAgentAttributeReq, attributeClear) == 40);
 static_assert(offsetof(MMUpdateMediaAgentAttributeReq, value) == 44);
 
 // ---- drive and device detection ----
 
 // Also the layout of the OS-scan request.
+constexpr unsigned long MM_DETECT_STDALN_DRIVES_REQ = 0x20000364UL;
+constexpr unsigned long MM_DETECT_STDALN_DRIVES_RESP = 0x20000365UL;
 struct MMDetectStdAlnDrivesReq {
     MMSRequestHdr hdr;
     int32_t hostId;
@@ -140,11 +171,16 @@ struct MMDetectStdAlnDrivesReq {
     int64_t reserved64;
 };
 static_assert(sizeof(MMDetectStdAlnDrivesReq) == 1072);
+static_assert(offsetof(MMDetectStdAlnDrivesReq, hostId) == 32);
 static_assert(offsetof(MMDetectStdAlnDrivesReq, hostName) == 36);
+static_assert(offsetof(MMDetectStdAlnDrivesReq, reserved) == 1060);
 static_assert(offsetof(MMDetectStdAlnDrivesReq, reserved64) == 1064);
+// One-way: the media agent answers it with its own one-way record below.
+constexpr unsigned long MM_OS_SCAN_REQ = 0x200003a4UL;
 using MMPerformOSScanForNewDevicesReq = MMDetectStdAlnDrivesReq;
 
 // The media agent's one-way answer to an OS scan; sent without a stamped header.
+constexpr unsigned long MM_OS_SCAN_RESP = 0x20000391UL;
 struct MMPerformOSScanForNewDevicesResp {
     MMSResponseHdr hdr;
     int32_t status;  // an MmStatus
@@ -154,6 +190,8 @@ struct MMPerformOSScanForNewDevicesResp {
 static_assert(sizeof(MMPerformOSScanForNewDevicesResp) == 48);
 static_assert(offsetof(MMPerformOSScanForNewDevicesResp, status) == 32);
 
+constexpr unsigned long MM_DETECT_DEVICE_ON_MA_REQ = 0x200003efUL;
+constexpr unsigned long MM_DETECT_DEVICE_ON_MA_RESP = 0x200003f0UL;
 struct MMDetectDeviceOnMAReq {
     MMSRequestHdr hdr;
     int32_t hostId;
@@ -162,6 +200,7 @@ struct MMDetectDeviceOnMAReq {
     int64_t reserved64[4];
 };
 static_assert(sizeof(MMDetectDeviceOnMAReq) == 80);
+static_assert(offsetof(MMDetectDeviceOnMAReq, hostId) == 32);
 static_assert(offsetof(MMDetectDeviceOnMAReq, reserved64) == 48);
 
 struct MMDetectDeviceOnMAResp {
@@ -171,6 +210,7 @@ struct MMDetectDeviceOnMAResp {
     int64_t values64[4];
 };
 static_assert(sizeof(MMDetectDeviceOnMAResp) == 72);
+static_assert(offsetof(MMDetectDeviceOnMAResp, values64) == 40);
 
 // ---- search-server reports (filled by the caller, carried whole) ----
 
@@ -222,23 +262,33 @@ static_assert(offsetof(SearchServerCoreCollectionInfoV3, value64a) == 80);
 static_assert(offsetof(SearchServerCoreCollectionInfoV3, value3) == 88);
 static_assert(offsetof(SearchServerCoreCollectionInfoV3, value64b) == 96);
 
+// The three versions of the core report are answered by one response type.
+constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_REQ = 0x2000041bUL;
+constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_RESP = 0x2000041cUL;
 struct MMUpdateMASearchServerCoreInfoReq {
     MMSRequestHdr hdr;
     SearchServerCoreCollectionInfo info;
 };
 static_assert(sizeof(MMUpdateMASearchServerCoreInfoReq) == 104);
+static_assert(offsetof(MMUpdateMASearchServerCoreInfoReq, info) == 32);
 
+constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_V2_REQ = 0x200004bbUL;
+constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_V2_RESP = 0x2000041cUL;  // the first version's response
 struct MMUpdateMASearchServerCoreInfoV2Req {
     MMSRequestHdr hdr;
     SearchServerCoreCollectionInfoV2 info;
 };
 static_assert(sizeof(MMUpdateMASearchServerCoreInfoV2Req) == 120);
+static_assert(offsetof(MMUpdateMASearchServerCoreInfoV2Req, info) == 32);
 
+constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_V3_REQ = 0x200004f5UL;
+constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_V3_RESP = 0x2000041cUL;  // the first version's response
 struct MMUpdateMASearchServerCoreInfoV3Req {
     MMSRequestHdr hdr;
     SearchServerCoreCollectionInfoV3 info;
 };
 static_assert(sizeof(MMUpdateMASearchServerCoreInfoV3Req) == 136);
+static_assert(offsetof(MMUpdateMASearchServerCoreInfoV3Req, info) == 32);
 
 // The entries of the stats list are the caller's and the service's; the library carries the list as
 // given.
@@ -259,11 +309,14 @@ static_assert(offsetof(SearchServerHealthInfo, stats) == 16);
 static_assert(offsetof(SearchServerHealthInfo, value4) == 32);
 static_assert(offsetof(SearchServerHealthInfo, value64) == 40);
 
+constexpr unsigned long MM_SEARCH_SERVER_HEALTH_REQ = 0x20000469UL;
+constexpr unsigned long MM_SEARCH_SERVER_HEALTH_RESP = 0x2000046aUL;
 struct MMSearchServerHealthInfoReq {
     MMSRequestHdr hdr;
     SearchServerHealthInfo info;
 };
 static_assert(sizeof(MMSearchServerHealthInfoReq) == 80);
+static_assert(offsetof(MMSearchServerHealthInfoReq, info) == 32);
 
 struct MMSearchServerHealthInfoResp {
     MMSResponseHdr hdr;
@@ -271,6 +324,7 @@ struct MMSearchServerHealthInfoResp {
     int64_t values64[2];
 };
 static_assert(sizeof(MMSearchServerHealthInfoResp) == 56);
+static_assert(offsetof(MMSearchServerHealthInfoResp, values64) == 40);
 
 // ---- the detail query over XML ----
 

@@ -3,11 +3,17 @@
 #include <new>
 
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 #include "session/MMErrorCodes.h"
 
 namespace {
-// The info and list reads: nothing is stamped or exchanged on the central server, and they fail there.
-constexpr ExchangeOptions kReadOptions{.shortCut = true, .stampOnShortCut = false, .failOnShortCut = true};
+
+// A master pool record copied whole for a caller, its name kept within its field.
+void copyPool(MMMasterDrivePoolInfo& to, const MMMasterDrivePoolInfo& from) {
+    to = from;
+    terminateFields(to, &MMMasterDrivePoolInfo::name);
+}
+
 }  // namespace
 
 KXMMMasterDrivePool::KXMMMasterDrivePool(int masterPoolId, int platformType)
@@ -27,36 +33,34 @@ void KXMMMasterDrivePool::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned lo
 
 int KXMMMasterDrivePool::getMasterDrivePoolInfo(MMMasterDrivePoolInfo& info, int masterPoolId) {
     KXMMExchange<MMGetMasterDrivePoolInfoReq, MMGetMasterDrivePoolInfoResp> ex(
-        *this, MM_GET_MASTER_DRIVE_POOL_INFO_REQ, MM_GET_MASTER_DRIVE_POOL_INFO_RESP, kReadOptions);
+        *this, MM_GET_MASTER_DRIVE_POOL_INFO_REQ, MM_GET_MASTER_DRIVE_POOL_INFO_RESP, kShortCutFails);
     ex.req.masterPoolId = masterPoolId;
-    if (ex.exchange() != 0) {
-        return -1;
-    }
     // The record is the caller's even when the header then reports a service error.
-    info = ex.resp.info;
-    return ex.checkHeader();
+    return ex.runCopyingFirst([&] { copyPool(info, ex.resp.info); });
 }
 
 MMMasterDrivePoolInfo* KXMMMasterDrivePool::getMasterDrivePoolList(int& count, int selector) {
     count = 0;
     KXMMExchange<MMGetMasterDrivePoolListReq, MMGetMasterDrivePoolListResp> ex(
-        *this, MM_GET_MASTER_DRIVE_POOL_LIST_REQ, MM_GET_MASTER_DRIVE_POOL_LIST_RESP, kReadOptions);
+        *this, MM_GET_MASTER_DRIVE_POOL_LIST_REQ, MM_GET_MASTER_DRIVE_POOL_LIST_RESP, kShortCutFails);
     ex.req.selector = selector;
     if (ex.exchange() != 0) {
         return nullptr;
     }
-    const int n = ex.resp.entries != nullptr ? ex.resp.count : 0;
-    if (n <= 0) {
+    // An empty answer ends the call here: its header is not looked at.
+    const int32_t n = listCount(ex.resp.count, ex.resp.entries);
+    if (n == 0) {
         return nullptr;
     }
+    // This class raises no event for a failed allocation: it reads like an empty list, but the last
+    // error tells the two apart.
     MMMasterDrivePoolInfo* list = new (std::nothrow) MMMasterDrivePoolInfo[n]();
     if (list == nullptr) {
-        // Reported like an empty list (no event), but the last error tells the two apart.
         setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
         return nullptr;
     }
-    for (int i = 0; i < n; ++i) {
-        list[i] = ex.resp.entries[i];
+    for (int32_t i = 0; i < n; ++i) {
+        copyPool(list[i], ex.resp.entries[i]);
     }
     if (ex.checkHeader() != 0) {
         delete[] list;

@@ -3,7 +3,7 @@
 // reads one master pool, lists them, installs and uninstalls one, and changes the maximum number of
 // drives to switch, the name and the enable flag of the master pool whose id it was built with.
 
-#include "drives/MMMasterPoolMessages.h"
+#include "drives/MMMasterPoolRecords.h"
 #include "session/KXMMbase.h"
 
 class KXMMMasterDrivePool : public KXMMbase {

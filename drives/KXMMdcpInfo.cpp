@@ -1,6 +1,17 @@
 #include "drives/KXMMdcpInfo.h"
 
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+
+namespace {
+
+// A path entry copied whole for a caller, its texts kept within their fields.
+void copyPath(MMDcpInfo2& to, const MMDcpInfo2& from) {
+    to = from;
+    terminateFields(to, &MMDcpInfo2::dcpName, &MMDcpInfo2::hostName, &MMDcpInfo2::scsiAddress, &MMDcpInfo2::accessPath);
+}
+
+}  // namespace
 
 KXMMdcpInfo::KXMMdcpInfo(MLMMessageInstance* session) : KXMMbase(session) { initValues(); }
 
@@ -36,7 +47,7 @@ int KXMMdcpInfo::markDcpStatus(const char* driveName, const char* dcpName, int o
     // The notice has no request header and its 4-byte answer none to check: the exchange result is
     // the outcome.
     KXMMExchange<MMDcpStatusReq, MMKXMADCPOpResp> ex(*this, MM_DCP_STATUS_REQ, MM_KXMA_DCP_OP_RESP,
-                                                     {.lock = SessionLock::Take, .stampRequest = false});
+                                                     kUnstamped.locked());
     copyField(ex.req.driveName, driveName);
     copyField(ex.req.dcpName, dcpName);
     ex.req.online = online;
@@ -117,41 +128,29 @@ int KXMMdcpInfo::uninstallDCP(int dcpId) {
 
 MMDcpInfo2* KXMMdcpInfo::getDcpList(int driveId, const char* hostName, int& count) {
     count = 0;
-    KXMMExchange<MMGetDcpListReq, MMGetDcpListResp> ex(
-        *this, MM_GET_DCP_LIST_REQ, MM_GET_DCP_LIST_RESP,
-        {.shortCut = true, .stampOnShortCut = false, .failOnShortCut = true});
+    KXMMExchange<MMGetDcpListReq, MMGetDcpListResp> ex(*this, MM_GET_DCP_LIST_REQ, MM_GET_DCP_LIST_RESP,
+                                                       kShortCutFails);
     // The request points at a bounded copy of the host name, held for the time of the call.
     char host[1024];
     copyField(host, hostName);
     ex.req.driveId = driveId;
     ex.req.hostName = hostName != nullptr ? host : nullptr;
-    if (ex.exchange() != 0) {
-        return nullptr;
-    }
-    int32_t entries = static_cast<int32_t>(ex.resp.entries.count);
     MMDcpInfo2* list = nullptr;
-    if (entries > 0 &&
-        !copyListOut(*this, ex.resp.entries.items, static_cast<uint32_t>(entries), list)) {
+    if (ex.exchange() != 0 || takeListAnswer(*this, ex, ex.resp.entries, list, count, copyPath) != 0) {
         return nullptr;
     }
-    if (ex.checkHeader() != 0) {
-        delete[] list;
-        return nullptr;
-    }
-    count = list != nullptr ? entries : 0;
     return list;
 }
 
 int KXMMdcpInfo::getDcpInfo(int dcpId, MMDcpInfo2& entry) {
-    KXMMExchange<MMGetDcpInfo2Req, MMGetDcpInfo2Resp> ex(
-        *this, MM_GET_DCP_INFO2_REQ, MM_GET_DCP_INFO2_RESP,
-        {.shortCut = true, .stampOnShortCut = false, .failOnShortCut = true});
+    KXMMExchange<MMGetDcpInfo2Req, MMGetDcpInfo2Resp> ex(*this, MM_GET_DCP_INFO2_REQ, MM_GET_DCP_INFO2_RESP,
+                                                         kShortCutFails);
     ex.req.dcpId = dcpId;
     // A failed exchange fails the call: whatever the buffer holds then is no answer.
     if (ex.run() != 0) {
         return -1;
     }
-    entry = ex.resp.info;
+    copyPath(entry, ex.resp.info);
     return 0;
 }
 

@@ -3,7 +3,6 @@
 // notices and replies a media agent's own process sends about its paths, and the administrative calls
 // that install, list, read and change paths. The object keeps no state of its own.
 
-#include "drives/MMDcpMessages.h"
 #include "drives/MMDcpRecords.h"
 #include "session/KXMMbase.h"
 
@@ -33,7 +32,8 @@ public:
     int uninstallDCP(int dcpId);
 
     // A new array of `count` entries that the caller releases with deleteDcpList, or null with count 0
-    // (empty list or failure). A host name is sent as at most 1023 characters.
+    // (empty list or failure). A host name is sent as at most 1023 characters. The entries are copied
+    // whole, every text kept within its field.
     MMDcpInfo2* getDcpList(int driveId, const char* hostName, int& count);
     MMDcpInfo2* getDcpListByDrive(int driveId, int& count) { return getDcpList(driveId, nullptr, count); }
     MMDcpInfo2* getDcpListByHost(const char* hostName, int& count) { return getDcpList(-1, hostName, count); }

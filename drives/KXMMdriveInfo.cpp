@@ -8,6 +8,7 @@
 
 #include "drives/KXMMdcpInfo.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 using namespace VazerUvadavi;
 
@@ -32,10 +33,8 @@ KXMMdriveInfo::KXMMdriveInfo(int platformType) : KXMMbase(platformType), m_given
     initValues();
 }
 
-KXMMdriveInfo::~KXMMdriveInfo() {
-    flushCounters();
-    releaseArrays();
-}
+// The held arrays release what the object still holds when they go.
+KXMMdriveInfo::~KXMMdriveInfo() { flushCounters(); }
 
 void KXMMdriveInfo::setDriveId(int driveId) {
     flushCounters();
@@ -44,38 +43,16 @@ void KXMMdriveInfo::setDriveId(int driveId) {
     initValues();
 }
 
+// Releases the format arrays, those a caller took included, and the control paths.
 void KXMMdriveInfo::releaseArrays() {
-    delete[] m_formats;
-    m_formats = nullptr;
-    m_formatsHandedOut = false;
-    for (MMSRecordFormats* formats : m_replacedFormats) {
-        delete[] formats;
-    }
-    m_replacedFormats.clear();
-    delete[] m_dcpList;
-    m_dcpList = nullptr;
-    m_dcpCount = 0;
-}
-
-// Lets go of the held format array: one nobody took is released; one a caller took stays valid and
-// is kept until the caller hands it back or the object releases its arrays.
-void KXMMdriveInfo::dropFormats() {
-    if (!m_formatsHandedOut) {
-        delete[] m_formats;
-    } else if (m_formats != nullptr) {
-        m_replacedFormats.push_back(m_formats);
-    }
-    m_formats = nullptr;
-    m_formatsHandedOut = false;
+    m_formats.clear();
+    m_dcpList.clear();
 }
 
 void KXMMdriveInfo::initValues() {
     m_recordLoaded = false;
-    m_formatsLoaded = false;
     m_countersDirty = false;
-    delete[] m_dcpList;
-    m_dcpList = nullptr;
-    m_dcpCount = 0;
+    m_dcpList.clear();
     m_mediaId = -1;
     m_driveNumber = -1;
     for (char* text : {m_driveName, m_driveAliasName, m_libraryName, m_libraryAliasName, m_manufacturer, m_model,
@@ -85,7 +62,8 @@ void KXMMdriveInfo::initValues() {
     m_numFormats = 0;
     m_numThresholds = 0;
     m_offlineReason = 0;
-    dropFormats();
+    // A format array a caller took stays valid; one nobody took is released.
+    m_formats.drop();
     m_broken = false;
     m_enabled = false;
     m_softState = false;
@@ -103,26 +81,45 @@ void KXMMdriveInfo::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long res
 
 int KXMMdriveInfo::getDriveInfo(int passThrough) {
     m_recordLoaded = false;
-    m_formatsLoaded = false;
+    m_formats.setLoaded(false);
     KXMMExchange<MMGetDriveInfoReq, MMGetDriveInfoResp> ex(*this, MM_GET_DRIVE_INFO_REQ, MM_GET_DRIVE_INFO_RESP,
-                                                           {.shortCut = true, .stampOnShortCut = false});
+                                                           kShortCut);
     ex.req.driveId = m_driveId;
     ex.req.passThrough = passThrough;
-    int result = ex.exchange();
+    // The record is taken before its header is looked at.
+    const int result = ex.runCopyingFirst([&] {
+        takeRecord(ex.resp);
+        // The formats replace the held array.
+        m_numFormats = listCount(ex.resp.formats);
+        MMSRecordFormats* formats = nullptr;
+        int count = 0;
+        const bool copied =
+            copyListAnswer(*this, ex.resp.formats, formats, count, [](MMSRecordFormats& d, const MMSRecordFormats& s) {
+                d.formatId = s.formatId;
+                copyField(d.formatName, s.formatName);
+            });
+        m_formats.replace(formats, count);
+        return copied;
+    });
     if (result != 0) {
+        // The formats of a failed load are not kept.
+        m_formats.drop();
         return result;
     }
+    m_recordLoaded = true;
+    m_formats.setLoaded(true);
+    return 0;
+}
 
-    // The record is taken before its header is looked at.
-    const MMGetDriveInfoResp& r = ex.resp;
+void KXMMdriveInfo::takeRecord(const MMGetDriveInfoResp& r) {
     m_mediaId = r.mediaId;
     copyField(m_driveName, r.driveName);
     copyField(m_driveAliasName, r.driveAliasName);
     m_counters = r.counters;
     m_thresholds = r.thresholds;
     // The drive-type names are handed out as texts: keep them within their fields.
-    m_counters.driveTypeName[sizeof m_counters.driveTypeName - 1] = '\0';
-    m_thresholds.driveTypeName[sizeof m_thresholds.driveTypeName - 1] = '\0';
+    terminateFields(m_counters, &MMSdriveThresholds::driveTypeName);
+    terminateFields(m_thresholds, &MMSdriveThresholds::driveTypeName);
     copyField(m_libraryName, r.libraryName);
     copyField(m_libraryAliasName, r.libraryAliasName);
     copyField(m_manufacturer, r.manufacturer);
@@ -142,47 +139,19 @@ int KXMMdriveInfo::getDriveInfo(int passThrough) {
     m_attribute = r.attribute;
     copyField(m_privateData, r.privateData);
     m_occupied = r.occupied != 0;
-
-    // The formats replace the held array.
-    int32_t formats = static_cast<int32_t>(r.formats.count);
-    if (formats < 0 || r.formats.items == nullptr) {
-        formats = 0;
-    }
-    dropFormats();
-    m_numFormats = formats;
-    if (!copyListOut(*this, r.formats.items, static_cast<uint32_t>(formats), m_formats)) {
-        return -1;
-    }
-
-    if (ex.checkHeader() != 0) {
-        delete[] m_formats;
-        m_formats = nullptr;
-        return -1;
-    }
-    m_recordLoaded = true;
-    m_formatsLoaded = true;
-    return 0;
 }
 
 MMSRecordFormats* KXMMdriveInfo::getRecordingFormats() {
-    if (!m_formatsLoaded && getDriveInfo(-1) != 0) {
+    if (!m_formats.loaded() && getDriveInfo(-1) != 0) {
         return nullptr;
     }
-    if (m_formats != nullptr) {
-        m_formatsHandedOut = true;
-    }
-    return m_formats;
+    int count = 0;
+    return m_formats.handOut(count);
 }
 
 void KXMMdriveInfo::deleteRecordingFormats(MMSRecordFormats* formats) {
-    if (formats != nullptr && formats == m_formats) {
-        m_formats = nullptr;
-        m_formatsHandedOut = false;
-    } else if (formats != nullptr) {
-        std::erase(m_replacedFormats, formats);
-    }
-    delete[] formats;
-    m_formatsLoaded = false;
+    m_formats.giveBack(formats);
+    m_formats.setLoaded(false);
 }
 
 // ---- SCSI address texts ----
@@ -226,6 +195,9 @@ void takePort(const char* text, const char* label, const char* busLabel, char* p
 
 void KXMMdriveInfo::ParseScsiAddress(const char* address, int& busWithoutPort, char* port, int& bus, int& target,
                                      int& lun) {
+    if (port == nullptr) {
+        return;
+    }
     port[0] = '\0';
     busWithoutPort = bus = target = lun = 0;
     if (address == nullptr) {
@@ -255,6 +227,9 @@ void KXMMdriveInfo::ParseScsiAddress(const char* address, int& busWithoutPort, c
 }
 
 void KXMMdriveInfo::ConvertScsiAddress(const char* address, char* output) {
+    if (output == nullptr) {
+        return;
+    }
     char port[kPortMax + 1];
     int busWithoutPort = 0, bus = 0, target = 0, lun = 0;
     ParseScsiAddress(address, busWithoutPort, port, bus, target, lun);
@@ -269,11 +244,14 @@ void KXMMdriveInfo::ConvertScsiAddress(const char* address, char* output) {
 // ---- drive control paths ----
 
 int KXMMdriveInfo::getDcpInfo() {
-    delete[] m_dcpList;
-    m_dcpList = nullptr;
-    m_dcpCount = 0;
-    // A path object on the drive's own session, or on a session of its own for this one call.
-    auto fetch = [this](KXMMdcpInfo& paths) { m_dcpList = paths.getDcpListByDrive(m_driveId, m_dcpCount); };
+    m_dcpList.clear();
+    // A path object on the drive's own session, or on a session of its own for this one call. The
+    // path class hands out its entries with their texts within their fields.
+    auto fetch = [this](KXMMdcpInfo& paths) {
+        int count = 0;
+        MMDcpInfo2* list = paths.getDcpListByDrive(m_driveId, count);
+        m_dcpList.replace(list, count);
+    };
     if (m_givenSession != nullptr) {
         KXMMdcpInfo paths(m_givenSession);
         fetch(paths);
@@ -281,19 +259,13 @@ int KXMMdriveInfo::getDcpInfo() {
         KXMMdcpInfo paths(static_cast<int>(m_givenPlatformType));
         fetch(paths);
     }
-    // The path name is handed out in place: keep it within its field.
-    for (int i = 0; m_dcpList != nullptr && i < m_dcpCount; ++i) {
-        m_dcpList[i].dcpName[sizeof m_dcpList[i].dcpName - 1] = '\0';
-    }
     return 0;
 }
 
 int KXMMdriveInfo::GetDcpListIndex(int key) const {
-    if (m_dcpList == nullptr || m_dcpCount < 1) {
-        return -1;
-    }
-    for (int i = 0; i < m_dcpCount; ++i) {
-        if (m_dcpList[i].key == key) {
+    const MMDcpInfo2* paths = m_dcpList.items();
+    for (int i = 0; paths != nullptr && i < m_dcpList.count(); ++i) {
+        if (paths[i].key == key) {
             return i;
         }
     }
@@ -301,11 +273,11 @@ int KXMMdriveInfo::GetDcpListIndex(int key) const {
 }
 
 const MMDcpInfo2* KXMMdriveInfo::dcpEntry(int key) {
-    if (m_dcpList == nullptr) {
+    if (m_dcpList.items() == nullptr) {
         getDcpInfo();
     }
     int index = GetDcpListIndex(key);
-    return index < 0 ? nullptr : &m_dcpList[index];
+    return index < 0 ? nullptr : &m_dcpList.items()[index];
 }
 
 int KXMMdriveInfo::getdriveControllerId(int key) {
@@ -341,76 +313,67 @@ const char* KXMMdriveInfo::getHost(int key) {
     return m_host;
 }
 
-int KXMMdriveInfo::parseDcpAddress(int key, int& busWithoutPort, int& bus, int& target, int& lun) {
+KXMMdriveInfo::ScsiNumbers KXMMdriveInfo::parseDcpAddress(int key) {
     // With no list held, the list is asked for here and, when still none, once more by getScsiID.
-    if (m_dcpList == nullptr) {
+    if (m_dcpList.items() == nullptr) {
         getDcpInfo();
     }
     char address[32];
     copyField(address, getScsiID(key));
-    ParseScsiAddress(address, busWithoutPort, m_scsiPort, bus, target, lun);
-    return 0;
+    ScsiNumbers n;
+    ParseScsiAddress(address, n.busWithoutPort, m_scsiPort, n.bus, n.target, n.lun);
+    return n;
 }
 
 const char* KXMMdriveInfo::getScsiPort(int key) {
-    int busWithoutPort, bus, target, lun;
-    parseDcpAddress(key, busWithoutPort, bus, target, lun);
+    (void)parseDcpAddress(key);  // the port is the object's member; the numbers are not asked for
     return m_scsiPort;
 }
 
 int KXMMdriveInfo::getScsiBus(int key) {
-    int busWithoutPort, bus, target, lun;
-    parseDcpAddress(key, busWithoutPort, bus, target, lun);
-    return m_scsiPort[0] == '\0' ? busWithoutPort : bus;
+    const ScsiNumbers n = parseDcpAddress(key);
+    return m_scsiPort[0] == '\0' ? n.busWithoutPort : n.bus;
 }
 
-int KXMMdriveInfo::getScsiTarget(int key) {
-    int busWithoutPort, bus, target, lun;
-    parseDcpAddress(key, busWithoutPort, bus, target, lun);
-    return target;
-}
+int KXMMdriveInfo::getScsiTarget(int key) { return parseDcpAddress(key).target; }
 
-int KXMMdriveInfo::getScsiLun(int key) {
-    int busWithoutPort, bus, target, lun;
-    parseDcpAddress(key, busWithoutPort, bus, target, lun);
-    return lun;
-}
+int KXMMdriveInfo::getScsiLun(int key) { return parseDcpAddress(key).lun; }
 
 int KXMMdriveInfo::getDcpType() {
-    if (m_dcpList == nullptr) {
+    if (m_dcpList.items() == nullptr) {
         getDcpInfo();
     }
-    return m_dcpList != nullptr && m_dcpCount > 0 ? m_dcpList[0].dcpType : -1;
+    return m_dcpList.items() != nullptr ? m_dcpList.items()[0].dcpType : -1;
 }
 
 // ---- states and error counters ----
 
-// The standard exchange of a request answered by the bare response header (the request type + 1).
+// The standard exchange of a request answered by the bare response header.
 template <class Req, class Resp, class Fill>
-int KXMMdriveInfo::sendToService(unsigned long requestType, Fill fill) {
-    KXMMExchange<Req, Resp> ex(*this, requestType, requestType + 1);
+int KXMMdriveInfo::sendToService(unsigned long requestType, unsigned long responseType, Fill fill) {
+    KXMMExchange<Req, Resp> ex(*this, requestType, responseType);
     fill(ex.req);
     return ex.run();
 }
 
-int KXMMdriveInfo::sendIdValue(unsigned long requestType, int id, int value) {
-    return sendToService<MMDriveIdValueReq>(requestType, [id, value](MMDriveIdValueReq& q) {
+int KXMMdriveInfo::sendIdValue(unsigned long requestType, unsigned long responseType, int id, int value) {
+    return sendToService<MMDriveIdValueReq>(requestType, responseType, [id, value](MMDriveIdValueReq& q) {
         q.id = id;
         q.value = value;
     });
 }
 
 int KXMMdriveInfo::markDriveState(bool online) {
-    return sendIdValue(MM_MARK_DRIVE_STATE_REQ, m_driveId, online ? 1 : 0);
+    return sendIdValue(MM_MARK_DRIVE_STATE_REQ, MM_MARK_DRIVE_STATE_RESP, m_driveId, online ? 1 : 0);
 }
 
 int KXMMdriveInfo::markDriveStateBroken(bool broken) {
-    return sendIdValue(MM_MARK_DRIVE_STATE_BROKEN_REQ, m_driveId, broken ? 1 : 0);
+    return sendIdValue(MM_MARK_DRIVE_STATE_BROKEN_REQ, MM_MARK_DRIVE_STATE_BROKEN_RESP, m_driveId, broken ? 1 : 0);
 }
 
 int KXMMdriveInfo::markDriveSoftState(bool state, DriveOfflineReasons reason) {
     return sendToService<MMSetDriveSoftStateReq, MMSetDriveSoftStateResp>(
-        MM_SET_DRIVE_SOFT_STATE_REQ, [this, state, reason](MMSetDriveSoftStateReq& q) {
+        MM_SET_DRIVE_SOFT_STATE_REQ, MM_SET_DRIVE_SOFT_STATE_RESP, [this, state, reason](MMSetDriveSoftStateReq& q) {
             q.driveId = m_driveId;
             q.softState = state ? 1 : 0;
             q.offlineReason = reason;
@@ -418,28 +381,27 @@ int KXMMdriveInfo::markDriveSoftState(bool state, DriveOfflineReasons reason) {
 }
 
 int KXMMdriveInfo::resetDriveCounters(bool flag) {
-    return sendIdValue(MM_RESET_DRIVE_COUNTERS_REQ, m_driveId, flag ? 1 : 0);
+    return sendIdValue(MM_RESET_DRIVE_COUNTERS_REQ, MM_RESET_DRIVE_COUNTERS_RESP, m_driveId, flag ? 1 : 0);
 }
 
-int KXMMdriveInfo::resetDrive(int value) { return sendIdValue(MM_RESET_DRIVE_REQ, m_driveId, value); }
+int KXMMdriveInfo::resetDrive(int value) {
+    return sendIdValue(MM_RESET_DRIVE_REQ, MM_RESET_DRIVE_RESP, m_driveId, value);
+}
 
 int KXMMdriveInfo::incrDriveDataCounters() {
     // Stamped (taking a sequence number) even when there is no drive to send for.
     KXMMExchange<MMUpdateDriveCountersReq, MMUpdateDriveCountersResp> ex(*this, MM_UPDATE_DRIVE_COUNTERS_REQ,
-                                                                         MM_UPDATE_DRIVE_COUNTERS_REQ + 1);
+                                                                         MM_UPDATE_DRIVE_COUNTERS_RESP);
     if (m_driveId < 0) {
         return 0;
     }
     ex.req.driveId = m_driveId;
     std::memcpy(ex.req.counters, m_pendingCounters, sizeof m_pendingCounters);
-    int result = ex.exchange();
-    if (result != 0) {
-        return result;
-    }
     // Delivered: the counts are the service's now, whatever its header says.
-    std::memset(m_pendingCounters, 0, sizeof m_pendingCounters);
-    m_countersDirty = false;
-    return ex.checkHeader();
+    return ex.runCopyingFirst([this] {
+        std::memset(m_pendingCounters, 0, sizeof m_pendingCounters);
+        m_countersDirty = false;
+    });
 }
 
 void KXMMdriveInfo::flushCounters() {
@@ -474,32 +436,8 @@ int KXMMdriveInfo::incrNumHardErrsLifeTime(int n) { return addErrors(n, kHardLif
 
 // ---- lists ----
 
-namespace {
-
-// Takes a list answer into a new caller-owned array, copying before the header is checked. The
-// caller's list and count are left alone when the exchange fails; any later failure gives null and 0.
-template <class Entry, class Req, class Resp, class Copy>
-int takeList(KXMMbase& api, KXMMExchange<Req, Resp>& ex, Entry*& list, int& count, Copy copyEntry) {
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    list = nullptr;
-    count = 0;
-    int32_t n = static_cast<int32_t>(ex.resp.drives.count);
-    Entry* copy = nullptr;
-    if (n > 0 && !copyListOut(api, ex.resp.drives.items, static_cast<uint32_t>(n), copy, copyEntry)) {
-        return -1;
-    }
-    if (ex.checkHeader() != 0) {
-        delete[] copy;
-        return -1;
-    }
-    list = copy;
-    count = copy != nullptr ? n : 0;
-    return 0;
-}
-
-}  // namespace
+// The list operations leave the caller's list and count alone when the exchange fails; any later
+// failure gives null and 0.
 
 int KXMMdriveInfo::getDriveList(const char* host, MMDriveInfo*& list, int& count) {
     bool failed = false;
@@ -509,11 +447,15 @@ int KXMMdriveInfo::getDriveList(const char* host, MMDriveInfo*& list, int& count
         count = 0;
         return -1;
     }
-    KXMMExchange<MMGetDriveListByHostReq, MMGetDriveListByHostResp> ex(
-        *this, MM_GET_DRIVE_LIST_BY_HOST_REQ, MM_GET_DRIVE_LIST_BY_HOST_REQ + 1,
-        {.shortCut = true, .stampOnShortCut = false});
+    KXMMExchange<MMGetDriveListByHostReq, MMGetDriveListByHostResp> ex(*this, MM_GET_DRIVE_LIST_BY_HOST_REQ,
+                                                                       MM_GET_DRIVE_LIST_BY_HOST_RESP, kShortCut);
     ex.req.hostName = hostCopy.get();
-    return takeList(*this, ex, list, count, [](MMDriveInfo& d, const MMDriveInfo& s) {
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    list = nullptr;
+    count = 0;
+    return takeListAnswer(*this, ex, ex.resp.drives, list, count, [](MMDriveInfo& d, const MMDriveInfo& s) {
         d.driveId = s.driveId;
         copyField(d.text1, s.text1);
         copyField(d.text2, s.text2);
@@ -522,15 +464,21 @@ int KXMMdriveInfo::getDriveList(const char* host, MMDriveInfo*& list, int& count
 
 int KXMMdriveInfo::getDriveListEx(MMDriveInfoEx*& list, int& count) {
     KXMMExchange<MMGetDriveListExReq, MMGetDriveListExResp> ex(*this, MM_GET_DRIVE_LIST_EX_REQ,
-                                                               MM_GET_DRIVE_LIST_EX_REQ + 1,
-                                                               {.shortCut = true, .stampOnShortCut = false});
-    return takeList(*this, ex, list, count, [](MMDriveInfoEx& d, const MMDriveInfoEx& s) {
+                                                               MM_GET_DRIVE_LIST_EX_RESP, kShortCut);
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    list = nullptr;
+    count = 0;
+    return takeListAnswer(*this, ex, ex.resp.drives, list, count, [](MMDriveInfoEx& d, const MMDriveInfoEx& s) {
         d.driveId = s.driveId;
         d.value1 = s.value1;
         copyField(d.driveName, s.driveName);
         copyField(d.driveAliasName, s.driveAliasName);
         d.counters = s.counters;
         d.thresholds = s.thresholds;
+        terminateFields(d.counters, &MMSdriveThresholds::driveTypeName);
+        terminateFields(d.thresholds, &MMSdriveThresholds::driveTypeName);
         copyField(d.libraryName, s.libraryName);
         copyField(d.libraryAliasName, s.libraryAliasName);
         copyField(d.manufacturer, s.manufacturer);
@@ -565,43 +513,50 @@ void KXMMdriveInfo::freeDriveListEx(MMDriveInfoEx*& list) {
 
 // A drive id and one text, cut to its field.
 template <class Req>
-int KXMMdriveInfo::setDriveText(unsigned long requestType, const char* text) {
-    return sendToService<Req>(requestType, [this, text](Req& q) {
+int KXMMdriveInfo::setDriveText(unsigned long requestType, unsigned long responseType, const char* text) {
+    return sendToService<Req>(requestType, responseType, [this, text](Req& q) {
         q.driveId = m_driveId;
         copyField(q.text, text);
     });
 }
 
 int KXMMdriveInfo::setSerialNumber(const char* text) {
-    return setDriveText<MMSetDrvSerialNoReq>(MM_SET_DRV_SERIAL_NO_REQ, text);
+    return setDriveText<MMSetDrvSerialNoReq>(MM_SET_DRV_SERIAL_NO_REQ, MM_SET_DRV_SERIAL_NO_RESP, text);
 }
 
-int KXMMdriveInfo::setAliasName(const char* text) { return setDriveText<MMSetDrvAliasReq>(MM_SET_DRV_ALIAS_REQ, text); }
+int KXMMdriveInfo::setAliasName(const char* text) {
+    return setDriveText<MMSetDrvAliasReq>(MM_SET_DRV_ALIAS_REQ, MM_SET_DRV_ALIAS_RESP, text);
+}
 
 int KXMMdriveInfo::setFirmware(const char* text) {
-    return setDriveText<MMSetDrvFirmwareReq>(MM_SET_DRV_FIRMWARE_REQ, text);
+    return setDriveText<MMSetDrvFirmwareReq>(MM_SET_DRV_FIRMWARE_REQ, MM_SET_DRV_FIRMWARE_RESP, text);
 }
 
-int KXMMdriveInfo::setWWN(const char* text) { return setDriveText<MMSetDrvWWNReq>(MM_SET_DRV_WWN_REQ, text); }
+int KXMMdriveInfo::setWWN(const char* text) {
+    return setDriveText<MMSetDrvWWNReq>(MM_SET_DRV_WWN_REQ, MM_SET_DRV_WWN_RESP, text);
+}
 
 int KXMMdriveInfo::setPrivateData(const char* text) {
-    return sendToService<MMSetPrivateDataReq, MMSetPrivateDataResp>(
-        MM_SET_PRIVATE_DATA_REQ, [this, text](MMSetPrivateDataReq& q) {
-            q.objectId = m_driveId;
-            copyField(q.privateData, text);
-        });
+    return sendToService<MMSetPrivateDataReq, MMSetPrivateDataResp>(MM_SET_PRIVATE_DATA_REQ, MM_SET_PRIVATE_DATA_RESP,
+                                                                    [this, text](MMSetPrivateDataReq& q) {
+                                                                        q.objectId = m_driveId;
+                                                                        copyField(q.privateData, text);
+                                                                    });
 }
 
 int KXMMdriveInfo::updateDriveInfo(MMSdriveParams& params) {
     return sendToService<MMUpdateDriveInfoReq, MMUpdateDriveInfoResp>(
-        MM_UPDATE_DRIVE_INFO_REQ, [&params](MMUpdateDriveInfoReq& q) { q.params = params; });
+        MM_UPDATE_DRIVE_INFO_REQ, MM_UPDATE_DRIVE_INFO_RESP, [&params](MMUpdateDriveInfoReq& q) { q.params = params; });
 }
 
-int KXMMdriveInfo::setDriveNeedsCleaning() { return sendIdValue(MM_SET_DRIVE_NEEDS_CLEANING_REQ, m_driveId, 0); }
+int KXMMdriveInfo::setDriveNeedsCleaning() {
+    return sendIdValue(MM_SET_DRIVE_NEEDS_CLEANING_REQ, MM_SET_DRIVE_NEEDS_CLEANING_RESP, m_driveId, 0);
+}
 
 int KXMMdriveInfo::updateDataTransferInfo(long long bytes, int first, int second) {
     return sendToService<MMDataTransferredInfoReq, MMDataTransferredInfoResp>(
-        MM_DATA_TRANSFERRED_INFO_REQ, [this, bytes, first, second](MMDataTransferredInfoReq& q) {
+        MM_DATA_TRANSFERRED_INFO_REQ, MM_DATA_TRANSFERRED_INFO_RESP,
+        [this, bytes, first, second](MMDataTransferredInfoReq& q) {
             q.objectId = m_driveId;
             q.bytesTransferred = bytes;
             q.value1 = first;
@@ -610,20 +565,20 @@ int KXMMdriveInfo::updateDataTransferInfo(long long bytes, int first, int second
 }
 
 int KXMMdriveInfo::setDriveControllerEnabledByUser(int dcpId) {
-    return sendIdValue(MM_SET_DRIVE_CONTROLLER_USER_ENABLED_REQ, dcpId, 1);
+    return sendIdValue(MM_SET_DRIVE_CONTROLLER_USER_ENABLED_REQ, MM_SET_DRIVE_CONTROLLER_USER_ENABLED_RESP, dcpId, 1);
 }
 
 int KXMMdriveInfo::setDriveControllerDisabledByUser(int dcpId) {
-    return sendIdValue(MM_SET_DRIVE_CONTROLLER_USER_ENABLED_REQ, dcpId, 0);
+    return sendIdValue(MM_SET_DRIVE_CONTROLLER_USER_ENABLED_REQ, MM_SET_DRIVE_CONTROLLER_USER_ENABLED_RESP, dcpId, 0);
 }
 
 int KXMMdriveInfo::doScsi2ReleaseReset(int first, int second) {
-    return sendIdValue(MM_SCSI2_RELEASE_RESET_REQ, first, second);
+    return sendIdValue(MM_SCSI2_RELEASE_RESET_REQ, MM_SCSI2_RELEASE_RESET_RESP, first, second);
 }
 
 int KXMMdriveInfo::setDriveControllerAccessibleStatus(int dcpId, int status, DriveControllerOfflineReasons reason) {
     return sendToService<MMSetDriveControllerAccessibleStatusReq>(
-        MM_SET_DRIVE_CONTROLLER_ACCESSIBLE_STATUS_REQ,
+        MM_SET_DRIVE_CONTROLLER_ACCESSIBLE_STATUS_REQ, MM_SET_DRIVE_CONTROLLER_ACCESSIBLE_STATUS_RESP,
         [dcpId, status, reason](MMSetDriveControllerAccessibleStatusReq& q) {
             q.dcpId = dcpId;
             q.status = status;

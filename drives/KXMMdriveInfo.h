@@ -11,9 +11,9 @@
 
 #include "config/MMSdriveThresholds.h"
 #include "drives/MMDcpRecords.h"
-#include "drives/MMDriveMessages.h"
 #include "drives/MMDriveRecords.h"
-#include "drives/MMDriveXmlMessages.h"
+#include "drives/MMDriveXmlRecords.h"
+#include "session/KXMMLists.h"
 #include "session/KXMMbase.h"
 
 // Size of the output buffer that ConvertScsiAddress writes (terminator included).
@@ -96,10 +96,10 @@ public:
     // ---- SCSI address texts ----
     // Parses "P:port B:bus T:target L:lun", "Port:port Bus:bus Target:target Lun:lun" or
     // "Bus:bus Target:target Lun:lun" (the bus then goes to busWithoutPort). `port` receives at most
-    // 31 characters and its terminator.
-    static void ParseScsiAddress(const char* address, int& busWithoutPort, char* port, int& bus, int& target,
-                                 int& lun);
-    // Writes the parsed address for people, or "N/A", into `output` (SCSI_ADDRESS_TEXT_SIZE bytes).
+    // 31 characters and its terminator. A null port is refused: nothing is written, not even the numbers.
+    static void ParseScsiAddress(const char* address, int& busWithoutPort, char* port, int& bus, int& target, int& lun);
+    // Writes the parsed address for people, or "N/A", into `output` (SCSI_ADDRESS_TEXT_SIZE bytes). A
+    // null output is refused: nothing is written.
     static void ConvertScsiAddress(const char* address, char* output);
 
     // ---- drive control paths, selected by their key ----
@@ -166,19 +166,25 @@ private:
     int counter(int32_t MMSdriveThresholds::*field) { return loaded() ? m_counters.*field : -1; }
     int threshold(int32_t MMSdriveThresholds::*field) { return loaded() ? m_thresholds.*field : -1; }
     void releaseArrays();
-    void dropFormats();
     void flushCounters();
     int addErrors(int n, int firstWord, int lastWord);
     const MMDcpInfo2* dcpEntry(int key);
-    int parseDcpAddress(int key, int& busWithoutPort, int& bus, int& target, int& lun);
+    // The numbers of a path's parsed SCSI address; its port goes to m_scsiPort.
+    struct ScsiNumbers {
+        int busWithoutPort = 0;
+        int bus = 0;
+        int target = 0;
+        int lun = 0;
+    };
+    [[nodiscard]] ScsiNumbers parseDcpAddress(int key);
+    void takeRecord(const MMGetDriveInfoResp& r);
     template <class Req, class Resp = MMDriveOpResp, class Fill>
-    int sendToService(unsigned long requestType, Fill fill);
-    int sendIdValue(unsigned long requestType, int id, int value);
+    int sendToService(unsigned long requestType, unsigned long responseType, Fill fill);
+    int sendIdValue(unsigned long requestType, unsigned long responseType, int id, int value);
     template <class Req>
-    int setDriveText(unsigned long requestType, const char* text);
+    int setDriveText(unsigned long requestType, unsigned long responseType, const char* text);
 
     bool m_recordLoaded = false;
-    bool m_formatsLoaded = false;
     bool m_countersDirty = false;
     int32_t m_driveId = -1;
     int32_t m_mediaId = -1;
@@ -199,10 +205,12 @@ private:
     char m_host[1024] = {};
     char m_GUID[33] = {};
     char m_privateData[256] = {};
-    MMDcpInfo2* m_dcpList = nullptr;
-    int32_t m_dcpCount = 0;
+    // The drive's control paths, fetched once and served by key.
+    KXMMHeldArray<MMDcpInfo2> m_dcpList{HeldOwnership::LentToCaller};
     int32_t m_numFormats = 0;
-    MMSRecordFormats* m_formats = nullptr;
+    // The recording formats (loaded() is the formats-loaded flag). An array handed to a caller may
+    // still be used: a reload keeps it until the caller hands it back or the object releases its arrays.
+    KXMMHeldArray<MMSRecordFormats> m_formats{HeldOwnership::LentToCaller};
     int32_t m_numThresholds = 0;
     bool m_broken = false;
     bool m_enabled = false;
@@ -215,9 +223,4 @@ private:
     int32_t m_pendingCounters[6] = {};
     int32_t m_givenPlatformType = 0;            // builds the control-path object when no session was given
     MLMMessageInstance* m_givenSession = nullptr;
-    // The held format array was handed to a caller, who may still use it: a reload leaves it alone.
-    bool m_formatsHandedOut = false;
-    // Arrays a caller took that a reload has since replaced; released with the object's arrays unless
-    // the caller hands them back first.
-    std::vector<MMSRecordFormats*> m_replacedFormats;
 };

@@ -7,115 +7,57 @@
 
 namespace {
 
-// The reads that take the central-server short cut (the zeroed reply lists nothing).
-constexpr ExchangeOptions kShortCut{.shortCut = true};
-
-// The number of entries of a received list; a list without entries counts none.
-template <class T>
-int replyCount(const MMList<T>& list) {
-    const int n = static_cast<int>(list.count);
-    return (n > 0 && list.items != nullptr) ? n : 0;
-}
-
 // The seven texts of a fat-list entry, its own five and the two of its cost category.
 std::array<char**, 7> textSlots(MMDrivePoolFatInfo& e) {
     return {&e.text1, &e.text2, &e.text3, &e.text4, &e.text5, &e.costCategory.firstText,
             &e.costCategory.secondText};
 }
 
-// Entries of most lists own nothing; those of the fat list own their texts.
-template <class T>
-void releaseEntries(T*, int) {}
-
-void releaseEntries(MMDrivePoolFatInfo* entries, int count) {
-    for (int i = 0; entries != nullptr && i < count; ++i) {
-        for (char** slot : textSlots(entries[i])) {
-            delete[] *slot;
-            *slot = nullptr;
-        }
+// Copies a fat-list entry with copies of its texts. False after a text copy failed (reported); the
+// entry then owns only the texts copied before, the others are null.
+bool copyFatEntry(KXMMbase& api, MMDrivePoolFatInfo& d, const MMDrivePoolFatInfo& s) {
+    d = s;  // the numbers; each text slot still points into the reply
+    bool failed = false;
+    for (char** slot : textSlots(d)) {
+        *slot = failed ? nullptr : dupText(api, *slot, failed);
     }
+    return !failed;
 }
 
-// Copies the service's fat list with copies of its texts; null after an allocation failure (reported).
-MMDrivePoolFatInfo* copyFatList(KXMMbase& api, const MMDrivePoolFatInfo* source, int count) {
-    bool failed = false;
-    MMDrivePoolFatInfo* list = nullptr;
-    bool built = copyListOut(api, source, static_cast<uint32_t>(count), list,
-                             [&api, &failed](MMDrivePoolFatInfo& d, const MMDrivePoolFatInfo& s) {
-                                 d = s;  // the numbers; each text slot still points into the reply
-                                 for (char** slot : textSlots(d)) {
-                                     *slot = failed ? nullptr : dupText(api, *slot, failed);
-                                 }
-                             });
-    if (!built) {
-        return nullptr;
-    }
-    if (failed) {
-        releaseEntries(list, count);
-        delete[] list;
-        return nullptr;
-    }
-    return list;
+// A record array of the reply becomes the held one (an array held before is left to whoever obtained
+// it). False after an allocation failure (reported).
+template <class T, class Copy>
+bool holdAnswer(KXMMbase& api, KXMMHeldArray<T>& held, const MMList<T>& answer, Copy copyEntry) {
+    T* items = nullptr;
+    int count = 0;
+    const bool copied = copyListAnswer(api, answer, items, count, copyEntry);
+    held.replace(items, count);
+    return copied;
+}
+
+// A record array handed back (null is allowed): whatever was handed back, the next use of the list
+// loads the record again.
+template <class T>
+void handBack(KXMMHeldArray<T>& held, T* list) {
+    held.giveBack(list);
+    held.setLoaded(false);
+}
+
+void copyDrive(MMDriveInfo& d, const MMDriveInfo& s) {
+    d.driveId = s.driveId;
+    copyField(d.text1, s.text1);
 }
 
 }  // namespace
 
-// ---- held arrays ----
-
-template <class T>
-void KXMMdrivePoolInfo::releaseHeld(Held<T>& held) {
-    releaseEntries(held.items, held.count);
-    delete[] held.items;
-    for (auto& [items, count] : held.retired) {
-        releaseEntries(items, count);
-        delete[] items;
+void KXMMdrivePoolInfo::FatTextsRelease::operator()(MMDrivePoolFatInfo* entries, int count) const {
+    for (int i = 0; entries != nullptr && i < count; ++i) {
+        for (char** slot : textSlots(entries[i])) {
+            char*& text = *slot;
+            delete[] text;
+            text = nullptr;
+        }
     }
-    held = Held<T>{.ownedByObject = held.ownedByObject};
-}
-
-// The object stops holding the array. One that no caller has been given is released, since nobody
-// else could; a handed-out one is the caller's from now on, or, for the object's own arrays, kept
-// until the caller hands it back or releaseHeld.
-template <class T>
-void KXMMdrivePoolInfo::dropHeld(Held<T>& held) {
-    if (!held.handedOut) {
-        releaseEntries(held.items, held.count);
-        delete[] held.items;
-    } else if (held.ownedByObject) {
-        held.retired.emplace_back(held.items, held.count);
-    }
-    held.items = nullptr;
-    held.count = 0;
-    held.handedOut = false;
-}
-
-template <class T>
-void KXMMdrivePoolInfo::replaceHeld(Held<T>& held, T* items, int count) {
-    dropHeld(held);
-    held.items = items;
-    held.count = items != nullptr ? count : 0;
-}
-
-template <class T>
-T* KXMMdrivePoolInfo::handOut(Held<T>& held, int& count) {
-    held.handedOut = held.items != nullptr;
-    count = held.count;
-    return held.items;
-}
-
-template <class T>
-void KXMMdrivePoolInfo::giveBack(Held<T>& held, T* list) {
-    if (list == nullptr) {
-        return;
-    }
-    if (list == held.items) {
-        held.items = nullptr;
-        held.count = 0;
-        held.handedOut = false;
-    } else {
-        std::erase_if(held.retired, [list](const std::pair<T*, int>& r) { return r.first == list; });
-    }
-    delete[] list;
 }
 
 // ---- construction ----
@@ -129,11 +71,9 @@ KXMMdrivePoolInfo::KXMMdrivePoolInfo(int poolId, int platformType, int contextId
 
 KXMMdrivePoolInfo::KXMMdrivePoolInfo(int platformType) : KXMMbase(platformType) {}
 
-KXMMdrivePoolInfo::~KXMMdrivePoolInfo() {
-    deleteDrivePoolFatList();
-    releaseRecordArrays();
-    releaseHeld(m_hostToPoolList);
-}
+// The held arrays release the fat list, the record arrays and the host-to-pool list when they go. The
+// short list is the caller's from the moment it was handed out: the object only forgets it.
+KXMMdrivePoolInfo::~KXMMdrivePoolInfo() { m_poolList.drop(); }
 
 void KXMMdrivePoolInfo::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long responseType) {
     if (!isCentralServer() && m_session != nullptr) {
@@ -142,10 +82,10 @@ void KXMMdrivePoolInfo::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long
 }
 
 void KXMMdrivePoolInfo::releaseRecordArrays() {
-    releaseHeld(m_drives);
-    releaseHeld(m_freeDrives);
-    releaseHeld(m_mediaTypes);
-    releaseHeld(m_recordingFormats);
+    m_drives.clear();
+    m_freeDrives.clear();
+    m_mediaTypes.clear();
+    m_recordingFormats.clear();
 }
 
 void KXMMdrivePoolInfo::setDrivePoolId(int poolId) {
@@ -157,10 +97,6 @@ void KXMMdrivePoolInfo::setDrivePoolId(int poolId) {
 
 void KXMMdrivePoolInfo::initValues() {
     m_recordLoaded = false;
-    m_driveListLoaded = false;
-    m_freeDriveListLoaded = false;
-    m_mediaTypesLoaded = false;
-    m_recordingFormatsLoaded = false;
     m_softState = false;
     m_enabled = false;
     m_libraryId = -1;
@@ -170,13 +106,14 @@ void KXMMdrivePoolInfo::initValues() {
     m_maxDrivesToSwitch = -1;
     m_masterPoolId = -1;
     m_ndmpHost = MMNDMPHostInfoMsg();
-    dropHeld(m_drives);
-    dropHeld(m_freeDrives);
-    dropHeld(m_mediaTypes);
-    dropHeld(m_recordingFormats);
-    dropHeld(m_poolList);
-    dropHeld(m_fatList);
-    dropHeld(m_hostToPoolList);
+    // Arrays a caller obtained stay valid; the list marks are cleared with them.
+    m_drives.drop();
+    m_freeDrives.drop();
+    m_mediaTypes.drop();
+    m_recordingFormats.drop();
+    m_poolList.drop();
+    m_fatList.drop();
+    m_hostToPoolList.drop();
     m_masterPoolName[0] = '\0';
 }
 
@@ -184,78 +121,57 @@ void KXMMdrivePoolInfo::initValues() {
 
 int KXMMdrivePoolInfo::getDrivePoolInfo() {
     m_recordLoaded = false;
-    m_driveListLoaded = false;
-    m_freeDriveListLoaded = false;
-    m_mediaTypesLoaded = false;
-    m_recordingFormatsLoaded = false;
+    m_drives.setLoaded(false);
+    m_freeDrives.setLoaded(false);
+    m_mediaTypes.setLoaded(false);
+    m_recordingFormats.setLoaded(false);
 
     KXMMExchange<MMGetDrivePoolInfoReq, MMGetDrivePoolInfoResp> ex(*this, MM_GET_DRIVE_POOL_INFO_REQ,
-                                                                   MM_GET_DRIVE_POOL_INFO_RESP, kShortCut);
+                                                                   MM_GET_DRIVE_POOL_INFO_RESP, kShortCutStamped);
     ex.req.poolId = m_poolId;
-    if (ex.exchange() != 0) {
-        return -1;
-    }
     const MMGetDrivePoolInfoResp& r = ex.resp;
-    m_libraryId = r.libraryId;
-    copyField(m_poolName, r.poolName);
-    m_numBadDrives = r.numBadDrives;
-    m_numGoodDrives = r.numGoodDrives;
-    m_softState = r.softState != 0;
-    m_enabled = r.enabled != 0;
-    m_maxDrivesToSwitch = r.maxDrivesToSwitch;
-    m_masterPoolId = r.masterPoolId;
-    m_copyMgrCtrlId = r.copyMgrCtrlId;
-    copyField(m_masterPoolName, r.masterPoolName);
-    m_ndmpHost = r.ndmpHost;
-    m_recordLoaded = true;
+    const int status = ex.runCopyingFirst([&] {
+        m_libraryId = r.libraryId;
+        copyField(m_poolName, r.poolName);
+        m_numBadDrives = r.numBadDrives;
+        m_numGoodDrives = r.numGoodDrives;
+        m_softState = r.softState != 0;
+        m_enabled = r.enabled != 0;
+        m_maxDrivesToSwitch = r.maxDrivesToSwitch;
+        m_masterPoolId = r.masterPoolId;
+        m_copyMgrCtrlId = r.copyMgrCtrlId;
+        copyField(m_masterPoolName, r.masterPoolName);
+        m_ndmpHost = r.ndmpHost;
+        terminateFields(m_ndmpHost, &MMNDMPHostInfoMsg::hostName, &MMNDMPHostInfoMsg::loginName,
+                        &MMNDMPHostInfoMsg::password, &MMNDMPHostInfoMsg::firmwareRevision,
+                        &MMNDMPHostInfoMsg::protocolRevision);
+        m_recordLoaded = true;
 
-    // Only the id and the first text of each entry are taken.
-    const int formatCount = replyCount(r.recordingFormats);
-    const int driveCount = replyCount(r.drives);
-    const int freeDriveCount = replyCount(r.freeDrives);
-    const int mediaTypeCount = replyCount(r.mediaTypes);
-    MMSRecordFormats* formats = nullptr;
-    MMDriveInfo* drives = nullptr;
-    MMDriveInfo* freeDrives = nullptr;
-    MMMediaTypes* mediaTypes = nullptr;
-    auto copyDrive = [](MMDriveInfo& d, const MMDriveInfo& s) {
-        d.driveId = s.driveId;
-        copyField(d.text1, s.text1);
-    };
-    const bool built =
-        copyListOut(*this, r.recordingFormats.items, formatCount, formats,
-                    [](MMSRecordFormats& d, const MMSRecordFormats& s) {
-                        d.formatId = s.formatId;
-                        copyField(d.formatName, s.formatName);
-                    }) &&
-        copyListOut(*this, r.drives.items, driveCount, drives, copyDrive) &&
-        copyListOut(*this, r.freeDrives.items, freeDriveCount, freeDrives, copyDrive) &&
-        copyListOut(*this, r.mediaTypes.items, mediaTypeCount, mediaTypes,
-                    [](MMMediaTypes& d, const MMMediaTypes& s) {
-                        d.mediaTypeId = s.mediaTypeId;
-                        copyField(d.mediaTypeName, s.mediaTypeName);
-                    });
-    const int status = built ? ex.checkHeader() : -1;
+        // Only the id and the first text of each entry are taken.
+        return holdAnswer(*this, m_recordingFormats, r.recordingFormats,
+                          [](MMSRecordFormats& d, const MMSRecordFormats& s) {
+                              d.formatId = s.formatId;
+                              copyField(d.formatName, s.formatName);
+                          }) &&
+               holdAnswer(*this, m_drives, r.drives, copyDrive) &&
+               holdAnswer(*this, m_freeDrives, r.freeDrives, copyDrive) &&
+               holdAnswer(*this, m_mediaTypes, r.mediaTypes, [](MMMediaTypes& d, const MMMediaTypes& s) {
+                   d.mediaTypeId = s.mediaTypeId;
+                   copyField(d.mediaTypeName, s.mediaTypeName);
+               });
+    });
     if (status != 0) {
         // The object then holds no array at all.
-        delete[] formats;
-        delete[] drives;
-        delete[] freeDrives;
-        delete[] mediaTypes;
-        dropHeld(m_recordingFormats);
-        dropHeld(m_drives);
-        dropHeld(m_freeDrives);
-        dropHeld(m_mediaTypes);
+        m_recordingFormats.drop();
+        m_drives.drop();
+        m_freeDrives.drop();
+        m_mediaTypes.drop();
         return status;
     }
-    replaceHeld(m_recordingFormats, formats, formatCount);
-    replaceHeld(m_drives, drives, driveCount);
-    replaceHeld(m_freeDrives, freeDrives, freeDriveCount);
-    replaceHeld(m_mediaTypes, mediaTypes, mediaTypeCount);
-    m_driveListLoaded = true;
-    m_freeDriveListLoaded = true;
-    m_mediaTypesLoaded = true;
-    m_recordingFormatsLoaded = true;
+    m_drives.setLoaded(true);
+    m_freeDrives.setLoaded(true);
+    m_mediaTypes.setLoaded(true);
+    m_recordingFormats.setLoaded(true);
     return 0;
 }
 
@@ -312,81 +228,57 @@ int KXMMdrivePoolInfo::getNumGoodDrives() {
 }
 
 template <class T>
-T* KXMMdrivePoolInfo::recordList(bool& loaded, Held<T>& held, int& count) {
-    if (!loaded && getDrivePoolInfo() != 0) {
+T* KXMMdrivePoolInfo::recordList(KXMMHeldArray<T>& held, int& count) {
+    if (!held.loaded() && getDrivePoolInfo() != 0) {
         count = 0;
         return nullptr;
     }
-    return handOut(held, count);
+    return held.handOut(count);
 }
 
-MMDriveInfo* KXMMdrivePoolInfo::getDriveList(int& count) {
-    return recordList(m_driveListLoaded, m_drives, count);
-}
+MMDriveInfo* KXMMdrivePoolInfo::getDriveList(int& count) { return recordList(m_drives, count); }
 
-MMDriveInfo* KXMMdrivePoolInfo::getFreeDriveList(int& count) {
-    return recordList(m_freeDriveListLoaded, m_freeDrives, count);
-}
+MMDriveInfo* KXMMdrivePoolInfo::getFreeDriveList(int& count) { return recordList(m_freeDrives, count); }
 
-MMMediaTypes* KXMMdrivePoolInfo::getDesiredMediaType(int& count) {
-    return recordList(m_mediaTypesLoaded, m_mediaTypes, count);
-}
+MMMediaTypes* KXMMdrivePoolInfo::getDesiredMediaType(int& count) { return recordList(m_mediaTypes, count); }
 
-MMSRecordFormats* KXMMdrivePoolInfo::getRecordingFormats(int& count) {
-    return recordList(m_recordingFormatsLoaded, m_recordingFormats, count);
-}
+MMSRecordFormats* KXMMdrivePoolInfo::getRecordingFormats(int& count) { return recordList(m_recordingFormats, count); }
 
-void KXMMdrivePoolInfo::deleteDriveList(MMDriveInfo* list) {
-    giveBack(m_drives, list);
-    m_driveListLoaded = false;
-}
+void KXMMdrivePoolInfo::deleteDriveList(MMDriveInfo* list) { handBack(m_drives, list); }
 
-void KXMMdrivePoolInfo::deleteFreeDriveList(MMDriveInfo* list) {
-    giveBack(m_freeDrives, list);
-    m_freeDriveListLoaded = false;
-}
+void KXMMdrivePoolInfo::deleteFreeDriveList(MMDriveInfo* list) { handBack(m_freeDrives, list); }
 
-void KXMMdrivePoolInfo::deleteMediaTypesList(MMMediaTypes* list) {
-    giveBack(m_mediaTypes, list);
-    m_mediaTypesLoaded = false;
-}
+void KXMMdrivePoolInfo::deleteMediaTypesList(MMMediaTypes* list) { handBack(m_mediaTypes, list); }
 
-void KXMMdrivePoolInfo::deleteRecordingFormats(MMSRecordFormats* list) {
-    giveBack(m_recordingFormats, list);
-    m_recordingFormatsLoaded = false;
-}
+void KXMMdrivePoolInfo::deleteRecordingFormats(MMSRecordFormats* list) { handBack(m_recordingFormats, list); }
 
 // ---- own exchange on every call ----
 
 // Asks for a name of the pool and keeps it in the object's field (copied before the header check).
 template <class Req, class Resp>
-char* KXMMdrivePoolInfo::fetchName(unsigned long requestType, unsigned long responseType, bool failOnShortCut,
+char* KXMMdrivePoolInfo::fetchName(unsigned long requestType, unsigned long responseType, ExchangeOptions options,
                                    char (Resp::*replyField)[1024], char (&field)[1024]) {
-    KXMMExchange<Req, Resp> ex(*this, requestType, responseType,
-                               {.shortCut = true, .failOnShortCut = failOnShortCut});
+    KXMMExchange<Req, Resp> ex(*this, requestType, responseType, options);
     ex.req.poolId = m_poolId;
-    if (ex.exchange() != 0) {
-        return nullptr;
-    }
-    copyField(field, ex.resp.*replyField);
-    return ex.checkHeader() == 0 ? field : nullptr;
+    return ex.runCopyingFirst([&] { copyField(field, ex.resp.*replyField); }) == 0 ? field : nullptr;
 }
 
 char* KXMMdrivePoolInfo::getHostName() {
-    return fetchName<MMGetDrivePoolHostReq, MMGetDrivePoolHostResp>(
-        MM_GET_DRIVE_POOL_HOST_REQ, MM_GET_DRIVE_POOL_HOST_RESP, false, &MMGetDrivePoolHostResp::hostName,
-        m_hostName);
+    return fetchName<MMGetDrivePoolHostReq, MMGetDrivePoolHostResp>(MM_GET_DRIVE_POOL_HOST_REQ,
+                                                                    MM_GET_DRIVE_POOL_HOST_RESP, kShortCutStamped,
+                                                                    &MMGetDrivePoolHostResp::hostName, m_hostName);
 }
 
+// Its status starts at -1: under the short cut it fails without an exchange.
 char* KXMMdrivePoolInfo::getMAClientName() {
     return fetchName<MMGetMAClientNameByDrivePoolReq, MMGetMAClientNameByDrivePoolResp>(
-        MM_GET_MA_CLIENT_BY_DRIVE_POOL_REQ, MM_GET_MA_CLIENT_BY_DRIVE_POOL_RESP, true,
+        MM_GET_MA_CLIENT_BY_DRIVE_POOL_REQ, MM_GET_MA_CLIENT_BY_DRIVE_POOL_RESP, kShortCutStamped.failingOnShortCut(),
         &MMGetMAClientNameByDrivePoolResp::clientName, m_maClientName);
 }
 
 int KXMMdrivePoolInfo::getNumDrives() {
     KXMMExchange<MMGetNumDrivesReq, MMGetNumDrivesResp> ex(*this, MM_GET_NUM_DRIVES_REQ, MM_GET_NUM_DRIVES_RESP,
-                                                           kShortCut);
+                                                           kShortCutStamped);
     ex.req.poolId = m_poolId;
     return ex.run() == 0 ? ex.resp.number : -1;
 }
@@ -394,14 +286,10 @@ int KXMMdrivePoolInfo::getNumDrives() {
 int KXMMdrivePoolInfo::getNumBadDrives() {
     m_numBadDrives = 0;
     KXMMExchange<MMGetNumBadDrivesReq, MMGetNumBadDrivesResp> ex(*this, MM_GET_NUM_BAD_DRIVES_REQ,
-                                                                 MM_GET_NUM_BAD_DRIVES_RESP, kShortCut);
+                                                                 MM_GET_NUM_BAD_DRIVES_RESP, kShortCutStamped);
     ex.req.poolId = m_poolId;
-    if (ex.exchange() != 0) {
-        return m_numBadDrives;
-    }
-    m_numBadDrives = ex.resp.number;
     // A service error stays the session's last error; the count is returned all the same.
-    ex.checkHeader();
+    (void)ex.runCopyingFirst([&] { m_numBadDrives = ex.resp.number; });
     return m_numBadDrives;
 }
 
@@ -410,39 +298,33 @@ int KXMMdrivePoolInfo::getNumBadDrives() {
 int KXMMdrivePoolInfo::getDrivePoolList(const char* name, int number, MMDrivePoolInfo*& list, int& count) {
     count = 0;
     KXMMExchange<MMGetDrivePoolList2Req, MMGetDrivePoolList2Resp> ex(*this, MM_GET_DRIVE_POOL_LIST_REQ,
-                                                                     MM_GET_DRIVE_POOL_LIST_RESP, kShortCut);
+                                                                     MM_GET_DRIVE_POOL_LIST_RESP, kShortCutStamped);
     ex.req.number = number;
     copyField(ex.req.poolName, name);
-    if (ex.exchange() != 0) {
-        dropHeld(m_poolList);
+    MMDrivePoolInfo* pools = nullptr;
+    int n = 0;
+    if (ex.exchange() != 0 ||
+        takeListAnswer(*this, ex, ex.resp.pools, pools, n, [](MMDrivePoolInfo& d, const MMDrivePoolInfo& s) {
+            d.poolId = s.poolId;
+            copyField(d.poolName, s.poolName);
+        }) != 0) {
+        m_poolList.drop();
         return -1;
     }
-    const int n = replyCount(ex.resp.pools);
-    if (n > 0) {
-        MMDrivePoolInfo* pools = nullptr;
-        if (!copyListOut(*this, ex.resp.pools.items, n, pools, [](MMDrivePoolInfo& d, const MMDrivePoolInfo& s) {
-                d.poolId = s.poolId;
-                copyField(d.poolName, s.poolName);
-            })) {
-            dropHeld(m_poolList);
-            return -1;
-        }
-        // A list held before stays the caller's to hand back.
-        replaceHeld(m_poolList, pools, n);
-    } else {
-        m_poolList.count = 0;
+    if (pools == nullptr) {
+        // An empty answer gives no list, never one handed out (and perhaps handed back) before; that
+        // one stays held, for the three-argument forms to hand back.
+        list = nullptr;
+        return 0;
     }
-    if (ex.checkHeader() != 0) {
-        dropHeld(m_poolList);
-        return -1;
-    }
-    // An empty answer gives no list, never one handed out (and perhaps handed back) before.
-    list = n > 0 ? handOut(m_poolList, count) : nullptr;
+    // A list held before stays the caller's to hand back.
+    m_poolList.replace(pools, n);
+    list = m_poolList.handOut(count);
     return 0;
 }
 
 int KXMMdrivePoolInfo::getDrivePoolList(int number, MMDrivePoolInfo*& list, int& count) {
-    deleteDrivePoolList(m_poolList.items);
+    deleteDrivePoolList(m_poolList.items());
     if (getDrivePoolList(nullptr, number, list, count) != 0) {
         list = nullptr;
         count = 0;
@@ -452,7 +334,7 @@ int KXMMdrivePoolInfo::getDrivePoolList(int number, MMDrivePoolInfo*& list, int&
 }
 
 int KXMMdrivePoolInfo::getDrivePoolList(const char* name, MMDrivePoolInfo*& list, int& count) {
-    deleteDrivePoolList(m_poolList.items);
+    deleteDrivePoolList(m_poolList.items());
     if (getDrivePoolList(name, 0, list, count) != 0) {
         list = nullptr;
         count = 0;
@@ -462,7 +344,7 @@ int KXMMdrivePoolInfo::getDrivePoolList(const char* name, MMDrivePoolInfo*& list
 }
 
 int KXMMdrivePoolInfo::getDrivePool(const char* name, int number, MMDrivePoolInfo*& list) {
-    deleteDrivePoolList(m_poolList.items);
+    deleteDrivePoolList(m_poolList.items());
     int count = 0;
     if (getDrivePoolList(name, number, list, count) != 0) {
         list = nullptr;
@@ -479,30 +361,26 @@ int KXMMdrivePoolInfo::getDrivePoolListForER(int, MMDrivePoolInfo*&, int&) {
     return -1;
 }
 
-void KXMMdrivePoolInfo::deleteDrivePoolList(MMDrivePoolInfo* list) {
-    if (list == nullptr) {
-        return;
-    }
-    m_poolList.count = 0;
-    giveBack(m_poolList, list);
-}
+void KXMMdrivePoolInfo::deleteDrivePoolList(MMDrivePoolInfo* list) { m_poolList.giveBack(list); }
 
 int KXMMdrivePoolInfo::getDrivePoolFatList(const char* name, int number) {
     KXMMExchange<MMGetDrivePoolList3Req, MMGetDrivePoolList3Resp> ex(*this, MM_GET_DRIVE_POOL_FAT_LIST_REQ,
-                                                                     MM_GET_DRIVE_POOL_FAT_LIST_RESP, kShortCut);
+                                                                     MM_GET_DRIVE_POOL_FAT_LIST_RESP, kShortCutStamped);
     ex.req.number = number;
     copyField(ex.req.poolName, name);
-    if (ex.run() != 0) {
-        dropHeld(m_fatList);
-        return -1;
-    }
-    const int n = replyCount(ex.resp.pools);
+    // The header is checked before anything is copied.
     MMDrivePoolFatInfo* pools = nullptr;
-    if (n > 0 && (pools = copyFatList(*this, ex.resp.pools.items, n)) == nullptr) {
-        dropHeld(m_fatList);
+    int n = 0;
+    if (ex.exchange() != 0 ||
+        takeListAnswer(
+            *this, ex, ex.resp.pools, pools, n,
+            [this](MMDrivePoolFatInfo& d, const MMDrivePoolFatInfo& s) { return copyFatEntry(*this, d, s); },
+            ListCheck::CheckFirst, FatTextsRelease{}) != 0) {
+        m_fatList.drop();
         return -1;
     }
-    replaceHeld(m_fatList, pools, n);
+    // A list held before and handed out stays valid until the object releases its fat lists.
+    m_fatList.replace(pools, n);
     return 0;
 }
 
@@ -513,13 +391,11 @@ int KXMMdrivePoolInfo::getDrivePoolList(MMDrivePoolFatInfo*& list, int& count) {
         count = 0;
         return -1;
     }
-    list = handOut(m_fatList, count);
+    list = m_fatList.handOut(count);
     return 0;
 }
 
-void KXMMdrivePoolInfo::deleteDrivePoolFatList() {
-    releaseHeld(m_fatList);
-}
+void KXMMdrivePoolInfo::deleteDrivePoolFatList() { m_fatList.clear(); }
 
 // ---- pool changes ----
 
@@ -551,6 +427,7 @@ int KXMMdrivePoolInfo::createDrivePool(char* name, int num1, int num2, const cha
     ex.req.text4 = copies[4].get();
     ex.req.num3 = num3;
     ex.req.num5 = num5;
+    // A failed exchange leaves both outputs alone; a service error gives pool id 0.
     if (ex.exchange() != 0) {
         return -1;
     }
@@ -618,34 +495,23 @@ int KXMMdrivePoolInfo::getDriveList2(unsigned long requestType, unsigned long re
                                      MMDriveInfo2*& list, int& count) {
     list = nullptr;
     count = 0;
-    KXMMExchange<MMDrivePoolIdReq, MMGetDriveListFromPoolResp> ex(*this, requestType, responseType, kShortCut);
+    KXMMExchange<MMDrivePoolIdReq, MMGetDriveListFromPoolResp> ex(*this, requestType, responseType, kShortCutStamped);
     ex.req.poolId = m_poolId;
     if (ex.exchange() != 0) {
         return -1;
     }
-    const int n = replyCount(ex.resp.drives);
-    MMDriveInfo2* drives = nullptr;
-    if (!copyListOut(*this, ex.resp.drives.items, n, drives, [wholeEntries](MMDriveInfo2& d, const MMDriveInfo2& s) {
-            d.driveId = s.driveId;
-            copyField(d.text1, s.text1);
-            d.value1 = s.value1;
-            d.value2 = s.value2;
-            d.value3 = s.value3;
-            if (wholeEntries) {
-                d.value4 = s.value4;
-                copyField(d.text2, s.text2);
-            }
-        })) {
-        return -1;
-    }
-    const int status = ex.checkHeader();
-    if (status != 0) {
-        delete[] drives;
-        return status;
-    }
-    list = drives;
-    count = n;
-    return 0;
+    return takeListAnswer(*this, ex, ex.resp.drives, list, count,
+                          [wholeEntries](MMDriveInfo2& d, const MMDriveInfo2& s) {
+                              d.driveId = s.driveId;
+                              copyField(d.text1, s.text1);
+                              d.value1 = s.value1;
+                              d.value2 = s.value2;
+                              d.value3 = s.value3;
+                              if (wholeEntries) {
+                                  d.value4 = s.value4;
+                                  copyField(d.text2, s.text2);
+                              }
+                          });
 }
 
 int KXMMdrivePoolInfo::getDriveListFromPool(MMDriveInfo2*& list, int& count) {
@@ -658,61 +524,48 @@ int KXMMdrivePoolInfo::getDriveListUnderHost(MMDriveInfo2*& list, int& count) {
 
 int KXMMdrivePoolInfo::getDrivePoolType(int& type) {
     KXMMExchange<MMGetDrivePoolTypeReq, MMGetDrivePoolTypeResp> ex(*this, MM_GET_DRIVE_POOL_TYPE_REQ,
-                                                                   MM_GET_DRIVE_POOL_TYPE_RESP, kShortCut);
+                                                                   MM_GET_DRIVE_POOL_TYPE_RESP, kShortCutStamped);
     ex.req.poolId = m_poolId;
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    type = ex.resp.number;
-    return ex.checkHeader();
+    return ex.runCopyingFirst([&] { type = ex.resp.number; });
 }
 
 int KXMMdrivePoolInfo::getHostToDrivePoolListForMasterDrivePool(int masterPoolId) {
     KXMMExchange<MMGetHostToDrivePoolListReq, MMGetHostToDrivePoolListResp> ex(
-        *this, MM_GET_HOST_TO_DRIVE_POOL_LIST_REQ, MM_GET_HOST_TO_DRIVE_POOL_LIST_RESP, kShortCut);
+        *this, MM_GET_HOST_TO_DRIVE_POOL_LIST_REQ, MM_GET_HOST_TO_DRIVE_POOL_LIST_RESP, kShortCutStamped);
     ex.req.masterPoolId = masterPoolId;
-    if (ex.exchange() != 0) {
-        dropHeld(m_hostToPoolList);
-        return -1;
-    }
-    const int n = replyCount(ex.resp.entries);
     MMHostToDrivePoolMsg* entries = nullptr;
-    if (!copyListOut(*this, ex.resp.entries.items, n, entries)) {
-        dropHeld(m_hostToPoolList);
+    int n = 0;
+    if (ex.exchange() != 0 ||
+        takeListAnswer(*this, ex, ex.resp.entries, entries, n,
+                       [](MMHostToDrivePoolMsg& d, const MMHostToDrivePoolMsg& s) { d = s; }) != 0) {
+        m_hostToPoolList.drop();
         return -1;
     }
-    if (ex.checkHeader() != 0) {
-        delete[] entries;
-        dropHeld(m_hostToPoolList);
-        return -1;
-    }
-    replaceHeld(m_hostToPoolList, entries, n);
+    m_hostToPoolList.replace(entries, n);
     return 0;
 }
 
-int KXMMdrivePoolInfo::getHostToDrivePoolListForMasterPool(int masterPoolId, MMHostToDrivePoolMsg*& list,
-                                                           int& count) {
-    releaseHeld(m_hostToPoolList);
+int KXMMdrivePoolInfo::getHostToDrivePoolListForMasterPool(int masterPoolId, MMHostToDrivePoolMsg*& list, int& count) {
+    m_hostToPoolList.clear();
     if (getHostToDrivePoolListForMasterDrivePool(masterPoolId) != 0) {
         list = nullptr;
         count = 0;
         return -1;
     }
-    list = handOut(m_hostToPoolList, count);
+    list = m_hostToPoolList.handOut(count);
     return 0;
 }
 
 int KXMMdrivePoolInfo::getNextDrives(int number, std::list<int>& drives, int&) {
     KXMMExchange<MMGetNextDrivesReq, MMGetNextDrivesResp> ex(*this, MM_GET_NEXT_DRIVES_REQ, MM_GET_NEXT_DRIVES_RESP);
     ex.req.number = number;
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    const int n = replyCount(ex.resp.driveIds);
-    for (int i = 0; i < n; ++i) {
-        drives.push_back(ex.resp.driveIds.items[i]);
-    }
-    return ex.checkHeader();
+    // The ids are appended before the header check, and stay after a failed one.
+    return ex.runCopyingFirst([&] {
+        const int32_t n = listCount(ex.resp.driveIds);
+        for (int32_t i = 0; i < n; ++i) {
+            drives.push_back(ex.resp.driveIds.items[i]);
+        }
+    });
 }
 
 int KXMMdrivePoolInfo::getDrivePoolForVolume(int value1, int value2, int value3, long long value4,
@@ -723,12 +576,12 @@ int KXMMdrivePoolInfo::getDrivePoolForVolume(int value1, int value2, int value3,
     ex.req.value2 = value2;
     ex.req.value3 = value3;
     ex.req.value4 = value4;
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    const int status = ex.checkHeader();
-    info = ex.resp.info;
-    return status;
+    // The caller receives the reply's record also when its header reports an error.
+    return ex.runCopyingFirst([&] {
+        info = ex.resp.info;
+        terminateFields(info, &MMDrivePoolForVolumeInfo::text1, &MMDrivePoolForVolumeInfo::text2,
+                        &MMDrivePoolForVolumeInfo::text3);
+    });
 }
 
 int KXMMdrivePoolInfo::getDrivePoolStatusListByClientId(int clientId, int& status, int number,
@@ -758,7 +611,7 @@ int KXMMdrivePoolInfo::getDrivePoolStatusListByClientId(int clientId, int& statu
     if (hdr.errorCode != 0) {
         return -1;
     }
-    const int n = replyCount(ex.resp.pools);
+    const int32_t n = listCount(ex.resp.pools);
     int online = 0;
     for (int i = 0; i < n; ++i) {
         if (ex.resp.pools.items[i].state == 1) {

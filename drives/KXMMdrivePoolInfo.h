@@ -12,6 +12,7 @@
 //   release every array the object handed out and the caller did not hand back.
 // - The short pool list returned by getDrivePoolList/getDrivePool is the caller's, handed back through
 //   deleteDrivePoolList; the three-argument forms and getDrivePool hand the previous one back first.
+//   Destruction does not release it.
 // - The fat list belongs to the object: it lives until the next fat-list form of getDrivePoolList,
 //   deleteDrivePoolFatList, setDrivePoolId or destruction.
 // - The host-to-pool list belongs to the object: it lives until the next
@@ -21,12 +22,10 @@
 
 #include <list>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "drives/MMDrivePoolMessages.h"
 #include "drives/MMDrivePoolRecords.h"
 #include "drives/MMDriveRecords.h"
+#include "session/KXMMLists.h"
 #include "session/KXMMbase.h"
 
 class KXMMdrivePoolInfo : public KXMMbase {
@@ -129,45 +128,23 @@ public:
     int getDrivePoolStatusListByClientId(int clientId, int& status, int number, std::string* errorText);
 
 private:
-    // An array the object holds, with its number of entries and whether a caller has been given it.
-    // An array that stays the object's after it was handed out (ownedByObject) is kept in `retired`
-    // when a fetch replaces it, until the caller hands it back (the record arrays) or the operation
-    // that the caller was told ends its life releases it.
-    template <class T>
-    struct Held {
-        bool ownedByObject = false;
-        T* items = nullptr;
-        int count = 0;
-        bool handedOut = false;
-        std::vector<std::pair<T*, int>> retired = {};
+    // Releases the texts that the entries of a held fat list own.
+    struct FatTextsRelease {
+        void operator()(MMDrivePoolFatInfo* entries, int count) const;
     };
-    template <class T>
-    static void releaseHeld(Held<T>& held);
-    template <class T>
-    static void dropHeld(Held<T>& held);
-    template <class T>
-    static void replaceHeld(Held<T>& held, T* items, int count);
-    template <class T>
-    static T* handOut(Held<T>& held, int& count);
-    template <class T>
-    static void giveBack(Held<T>& held, T* list);
 
     template <class T>
-    T* recordList(bool& loaded, Held<T>& held, int& count);
+    T* recordList(KXMMHeldArray<T>& held, int& count);
     bool recordLoaded();
     void releaseRecordArrays();
     int getDriveList2(unsigned long requestType, unsigned long responseType, bool wholeEntries,
                       MMDriveInfo2*& list, int& count);
     int sendPoolValue(unsigned long requestType, unsigned long responseType, int value);
     template <class Req, class Resp>
-    char* fetchName(unsigned long requestType, unsigned long responseType, bool failOnShortCut,
+    char* fetchName(unsigned long requestType, unsigned long responseType, ExchangeOptions options,
                     char (Resp::*replyField)[1024], char (&field)[1024]);
 
     bool m_recordLoaded = false;
-    bool m_driveListLoaded = false;
-    bool m_freeDriveListLoaded = false;
-    bool m_mediaTypesLoaded = false;
-    bool m_recordingFormatsLoaded = false;
     bool m_softState = false;
     bool m_enabled = false;
     int m_libraryId = -1;
@@ -178,13 +155,14 @@ private:
     int m_maxDrivesToSwitch = -1;
     int m_masterPoolId = -1;
     MMNDMPHostInfoMsg m_ndmpHost;
-    Held<MMDriveInfo> m_drives{.ownedByObject = true};
-    Held<MMDriveInfo> m_freeDrives{.ownedByObject = true};
-    Held<MMMediaTypes> m_mediaTypes{.ownedByObject = true};
-    Held<MMSRecordFormats> m_recordingFormats{.ownedByObject = true};
-    Held<MMDrivePoolInfo> m_poolList;
-    Held<MMDrivePoolFatInfo> m_fatList{.ownedByObject = true};
-    Held<MMHostToDrivePoolMsg> m_hostToPoolList{.ownedByObject = true};
+    // The four record arrays; each one's loaded() is the mark its accessor depends on.
+    KXMMHeldArray<MMDriveInfo> m_drives{HeldOwnership::LentToCaller};
+    KXMMHeldArray<MMDriveInfo> m_freeDrives{HeldOwnership::LentToCaller};
+    KXMMHeldArray<MMMediaTypes> m_mediaTypes{HeldOwnership::LentToCaller};
+    KXMMHeldArray<MMSRecordFormats> m_recordingFormats{HeldOwnership::LentToCaller};
+    KXMMHeldArray<MMDrivePoolInfo> m_poolList{HeldOwnership::GivenToCaller};
+    KXMMHeldArray<MMDrivePoolFatInfo, FatTextsRelease> m_fatList{HeldOwnership::LentToCaller};
+    KXMMHeldArray<MMHostToDrivePoolMsg> m_hostToPoolList{HeldOwnership::LentToCaller};
     int m_copyMgrCtrlId = 0;
     char m_hostName[1024] = {};
     char m_maClientName[1024] = {};

@@ -13,7 +13,7 @@
 #include "config/KXMMConfig.h"
 #include "config/MMConfigRecords.h"
 #include "drives/KXMMdriveInfo.h"
-#include "drives/MMDriveMessages.h"
+#include "drives/MMDriveRecords.h"
 #include "media/KXMMmedInfo.h"
 #include "media/KXMMvolInfo.h"
 #include "media/MMMediaInfoRecords.h"
@@ -97,7 +97,7 @@ void scriptService(kxsim::SimService& service) {
 }
 
 void walkSession(kxsim::SimService& service, KXMMbase& api) {
-    std::printf("2. Built an API object for a client (platform type 4). Connected: %s.\n",
+    std::printf("2. Built an API object for a client (KXMMPlatform::Client). Connected: %s.\n",
                 api.getMLMMsgInstance()->getSessionPtr() ? "yes" : "no");
 
     int answer = ping(api, 21);
@@ -212,7 +212,7 @@ int main() {
                 "   whose central server is %s.\n",
                 kxProfile().hubrinHostName.c_str());
 
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     walkSession(service, api);
     // The objects below borrow the same session: one connection, one last error, one sequence.
     walkConfiguration(service, api.getMLMMsgInstance());

@@ -1,10 +1,9 @@
 #include "media/KXMMmedInfo.h"
 
-#include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 KXMMmedInfo::KXMMmedInfo(MLMMessageInstance* session) : KXMMbase(session) { initValues(); }
 
@@ -90,15 +89,23 @@ int KXMMmedInfo::getMediaInfo() {
         return -1;
     }
     m_loaded = false;
-    KXMMExchange<MMGetMediaInfoReq, MMGetMediaInfoResp> ex(
-        *this, MM_GET_MEDIA_INFO_REQ, MM_GET_MEDIA_INFO_RESP, {.shortCut = true, .stampOnShortCut = false});
+    KXMMExchange<MMGetMediaInfoReq, MMGetMediaInfoResp> ex(*this, MM_GET_MEDIA_INFO_REQ, MM_GET_MEDIA_INFO_RESP,
+                                                           kShortCut);
     ex.req.mediaId = m_mediaId;
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-
     // The record's values are taken over before the header is checked.
-    const MMGetMediaInfoResp& r = ex.resp;
+    bool copied = false;
+    const int result = ex.runCopyingFirst([&] {
+        copied = true;
+        return takeRecord(ex.resp);
+    });
+    if (result != 0 && copied) {
+        deleteSideInfo(m_sides);  // a rejected header: the side list just built goes
+    }
+    m_loaded = result == 0;
+    return result;
+}
+
+bool KXMMmedInfo::takeRecord(const MMGetMediaInfoResp& r) {
     m_numSides = r.numSides;
     m_mediaType = r.mediaType;
     copyField(m_barcode, r.barcode);
@@ -123,35 +130,28 @@ int KXMMmedInfo::getMediaInfo() {
     m_containerId = r.containerId;
     copyField(m_containerName, r.containerName);
 
-    // One entry per side as the number of sides says; entries the service's list lacks stay zeroed.
+    // One entry per side as the number of sides says. That number is a field apart from the side list:
+    // sides the list does not carry are refused like an allocation that cannot be made (105), so that
+    // no allocation is sized by a number the record does not back.
     deleteSideInfo(m_sides);
-    if (m_numSides > 0) {
-        m_sides = new (std::nothrow) KXMediaSideInfo[m_numSides]();
-        if (m_sides == nullptr) {
-            reportNoMemory();
-            return -1;
-        }
-        uint32_t available = r.sides.items != nullptr ? r.sides.count : 0;
-        uint32_t n = std::min(static_cast<uint32_t>(m_numSides), available);
-        for (uint32_t i = 0; i < n; ++i) {
-            const MMMediaSideInfo& from = r.sides.items[i];
-            KXMediaSideInfo& to = m_sides[i];
-            std::memcpy(to.ids, from.ids, sizeof(to.ids));
-            copyField(to.name, from.name);
-            std::memcpy(to.values, from.values, sizeof(to.values));
-            to.firstId = from.ids[0];
-            copyField(to.text, from.text);
-            to.tail[0] = from.tail[0];
-            to.tail[1] = from.tail[1];
-        }
+    if (m_numSides < 1) {
+        m_numSides = 0;  // a negative number of sides is none, not a count handed to callers
+        return true;
     }
-
-    if (ex.checkHeader() != 0) {
-        deleteSideInfo(m_sides);
-        return -1;
+    if (m_numSides > listCount(r.sides)) {
+        reportNoMemory();
+        return false;
     }
-    m_loaded = true;
-    return 0;
+    return copyListOut(*this, r.sides.items, static_cast<uint32_t>(m_numSides), m_sides,
+                       [](KXMediaSideInfo& to, const MMMediaSideInfo& from) {
+                           std::memcpy(to.ids, from.ids, sizeof(to.ids));
+                           copyField(to.name, from.name);
+                           std::memcpy(to.values, from.values, sizeof(to.values));
+                           to.firstId = from.ids[0];
+                           copyField(to.text, from.text);
+                           to.tail[0] = from.tail[0];
+                           to.tail[1] = from.tail[1];
+                       });
 }
 
 long long KXMMmedInfo::getAttribute() { return ensureLoaded() ? m_attribute : 0; }

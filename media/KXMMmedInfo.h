@@ -124,6 +124,9 @@ public:
 
 private:
     bool ensureLoaded() { return m_loaded || getMediaInfo() == 0; }
+    // Takes the loaded record's values and side list into the members. False when the side list
+    // cannot be made (reported on the object).
+    bool takeRecord(const MMGetMediaInfoResp& record);
     void releaseOwned();
     // Replaces the scratch entry with a zeroed one holding `mediaId`; null after an allocation failure.
     MediaIdInfo* newScratchEntry(int mediaId);

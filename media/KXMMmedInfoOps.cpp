@@ -1,12 +1,14 @@
 // The operations of the media class on media at the service: export, status and attributes, moves
 // and lookups, data metrics and a media agent's tape-copy messages.
 
-#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <new>
 
+#include "media/KXMMdataMetrics.h"
 #include "media/KXMMmedInfo.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 namespace {
 
@@ -14,27 +16,22 @@ namespace {
 // and released with the operation. A null list or a count below 1 gives an empty list.
 class MediaList {
 public:
-    bool build(KXMMbase& api, const MediaIdInfo* media, int count) {
-        if (media == nullptr || count < 1) {
-            return true;
-        }
-        m_items.reset(new (std::nothrow) MMMediaInfo[count]);
-        if (!m_items) {
-            api.reportNoMemory();
+    [[nodiscard]] bool build(KXMMbase& api, const MediaIdInfo* media, int count) {
+        MMMediaInfo* items = nullptr;
+        if (!copyListOut(api, media, count > 0 ? static_cast<uint32_t>(count) : 0, items,
+                         [](MMMediaInfo& d, const MediaIdInfo& s) { d.mediaId = s.mediaId; })) {
             return false;
         }
-        for (int i = 0; i < count; ++i) {
-            m_items[i].mediaId = media[i].mediaId;
-        }
-        m_count = static_cast<uint32_t>(count);
+        m_items.reset(items);
+        m_count = items != nullptr ? count : 0;
         return true;
     }
-    MMList<MMMediaInfo> list() const { return {m_count, m_items.get()}; }
-    int32_t count() const { return static_cast<int32_t>(m_count); }
+    [[nodiscard]] MMList<MMMediaInfo> list() const { return {static_cast<uint32_t>(m_count), m_items.get()}; }
+    [[nodiscard]] int32_t count() const { return m_count; }
 
 private:
     std::unique_ptr<MMMediaInfo[]> m_items;
-    uint32_t m_count = 0;
+    int32_t m_count = 0;
 };
 
 // A heap copy of a text that a request points to, released with the operation. False after an
@@ -180,7 +177,7 @@ int KXMMmedInfo::updateMediaInfo(int mediaId, char* first, char* second) {
         return -1;
     }
     KXMMExchange<MMMediaUpdateReq, MMMediaUpdateResp> ex(*this, MM_MEDIA_UPDATE_REQ, MM_MEDIA_UPDATE_RESP,
-                                                         {.lock = SessionLock::Take});
+                                                         kLocked);
     ex.req.mediaId = mediaId;
     ex.req.secondText = secondCopy.get();
     ex.req.firstText = firstCopy.get();
@@ -240,21 +237,21 @@ int KXMMmedInfo::moveMediaToSpareGroup(MediaIdInfo* media, int count, int spareG
     ex.req.spareGroup = spareGroup;
     ex.req.media = list.list();
     ex.req.mediaCount = list.count();
-    if (ex.exchange() != 0) {
-        return -1;
-    }
     // The flag and the deleted jobs are the caller's whatever the header says.
-    int result = ex.checkHeader();
-    flag = ex.resp.flag == 1;
-    if (jobs != nullptr && ex.resp.jobs.items != nullptr) {
+    return ex.runCopyingFirst([&] {
+        flag = ex.resp.flag == 1;
+        if (jobs == nullptr) {
+            return true;
+        }
+        const MMDeletedJob* deleted = ex.resp.jobs.items;
         try {
-            jobs->insert(jobs->end(), ex.resp.jobs.items, ex.resp.jobs.items + ex.resp.jobs.count);
+            jobs->insert(jobs->end(), deleted, deleted + listCount(ex.resp.jobs));
         } catch (const std::bad_alloc&) {
             reportNoMemory();
-            return -1;
+            return false;
         }
-    }
-    return result;
+        return true;
+    });
 }
 
 int KXMMmedInfo::deleteMediaBulk(MediaIdInfo* media, int count) {
@@ -324,15 +321,13 @@ int KXMMmedInfo::startMediaMovement(long long first, int second, int third) {
 }
 
 int KXMMmedInfo::getLibForMedia(int /*unused*/, LibIdInfo& library) {
-    KXMMExchange<MMGetLibForMediaReq, MMGetLibForMediaResp> ex(
-        *this, MM_GET_LIB_FOR_MEDIA_REQ, MM_GET_LIB_FOR_MEDIA_RESP, {.shortCut = true, .stampOnShortCut = false});
+    KXMMExchange<MMGetLibForMediaReq, MMGetLibForMediaResp> ex(*this, MM_GET_LIB_FOR_MEDIA_REQ,
+                                                               MM_GET_LIB_FOR_MEDIA_RESP, kShortCut);
     ex.req.mediaId = m_mediaId;
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    library.libraryId = ex.resp.library.libraryId;
-    copyField(library.libraryName, ex.resp.library.libraryName);
-    return ex.checkHeader();
+    return ex.runCopyingFirst([&] {
+        library.libraryId = ex.resp.library.libraryId;
+        copyField(library.libraryName, ex.resp.library.libraryName);
+    });
 }
 
 int KXMMmedInfo::getMediaIdForBarUniqId(char* text, bool kind, int& mediaId) {
@@ -344,41 +339,29 @@ int KXMMmedInfo::getMediaIdForBarUniqId(char* text, bool kind, int& mediaId) {
         return -1;
     }
     KXMMExchange<MMGetMediaIdForBarUniqReq, MMGetMediaIdForBarUniqResp> ex(
-        *this, MM_GET_MEDIA_ID_FOR_BAR_UNIQ_REQ, MM_GET_MEDIA_ID_FOR_BAR_UNIQ_RESP,
-        {.shortCut = true, .stampOnShortCut = false});
+        *this, MM_GET_MEDIA_ID_FOR_BAR_UNIQ_REQ, MM_GET_MEDIA_ID_FOR_BAR_UNIQ_RESP, kShortCut);
     ex.req.text = textCopy.get();
     ex.req.kind = kind ? 1 : 0;
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    mediaId = ex.resp.mediaId;
-    return ex.checkHeader();
+    return ex.runCopyingFirst([&] { mediaId = ex.resp.mediaId; });
 }
 
 int KXMMmedInfo::getVolumeListForMedia(int*& volumes, int& count) {
     volumes = nullptr;
-    KXMMExchange<MMVolumeListReq, MMVolumeListResp> ex(
-        *this, MM_VOLUME_LIST_REQ, MM_VOLUME_LIST_RESP,
-        {.shortCut = true, .stampOnShortCut = false, .failOnShortCut = true,
-         .responseHeaderOffset = offsetof(MMVolumeListResp, hdr)});
+    KXMMExchange<MMVolumeListReq, MMVolumeListResp> ex(*this, MM_VOLUME_LIST_REQ, MM_VOLUME_LIST_RESP,
+                                                       kShortCutFails.headerAt(offsetof(MMVolumeListResp, hdr)));
     ex.req.mediaId = m_mediaId;
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    // An array also for no volumes; ids the list lacks stay 0.
-    uint32_t n = ex.resp.volumes.count;
-    int* ids = new (std::nothrow) int[n]();
-    if (ids == nullptr) {
-        reportNoMemory();
+    // The array stays with the caller also when the header check fails.
+    return ex.runCopyingFirst([&] {
+        // An array also for no volumes.
+        const int32_t n = listCount(ex.resp.volumes);
         count = 0;
-        return -1;
-    }
-    if (ex.resp.volumes.items != nullptr) {
-        std::memcpy(ids, ex.resp.volumes.items, n * sizeof(int));
-    }
-    count = static_cast<int>(n);
-    volumes = ids;
-    return ex.checkHeader();
+        if (!copyListOut(*this, ex.resp.volumes.items, static_cast<uint32_t>(n), volumes,
+                         [](int& d, const int& s) { d = s; }, true, NoEntryRelease{}, EmptyList::Array)) {
+            return false;
+        }
+        count = n;
+        return true;
+    });
 }
 
 void KXMMmedInfo::deleteList(int*& list) {

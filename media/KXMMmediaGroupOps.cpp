@@ -2,13 +2,10 @@
 
 #include <new>
 
+#include "media/KXMMgroupMediaList.h"
 #include "media/MMVolRecords.h"
 #include "session/KXMMExchange.h"
-
-namespace {
-// The operations that take the central-server short cut stamp their request only when they exchange.
-constexpr ExchangeOptions kShortCut{.shortCut = true, .stampOnShortCut = false};
-}  // namespace
+#include "session/KXMMLists.h"
 
 KXMMmediaGroupOps::KXMMmediaGroupOps(int mediaGroupId, MLMMessageInstance* session)
     : KXMMbase(session), m_mediaGroupId(mediaGroupId) {
@@ -29,6 +26,9 @@ KXMMmediaGroupOps::KXMMmediaGroupOps(int platformType) : KXMMbase(platformType),
     initValues();
 }
 
+// The media list goes with the object unless the caller received it.
+KXMMmediaGroupOps::~KXMMmediaGroupOps() = default;
+
 void KXMMmediaGroupOps::setMediaGroupId(int mediaGroupId) {
     m_mediaGroupId = mediaGroupId;
     initValues();
@@ -47,45 +47,45 @@ void KXMMmediaGroupOps::initValues() {
     m_drivePoolType = 0;
     m_dataPathId = 0;
     m_chunkSizeMB = 0;
-    m_media.forget();
+    m_media.drop();
     m_recordingFormatId = 0;
     m_recordingFormat[0] = '\0';
     m_mediaType[0] = '\0';
     m_mediaTypeId = 0;
 }
 
+// Nothing is released on the central server, where the reading operations take the short cut and
+// receive nothing.
 void KXMMmediaGroupOps::freeResponse(kxsDatabuf_v2* buffer, void* /*response*/, unsigned long responseType) {
-    releaseGroupResponse(*this, buffer, responseType);
+    if (!isCentralServer() && m_session != nullptr) {
+        m_session->freeResponse(buffer, responseType);
+    }
 }
 
 int KXMMmediaGroupOps::getInfo() {
     KXMMExchange<MMGetMedgrpInfoReq, MMGetMedgrpInfoResp> ex(*this, MM_GET_MEDGRP_INFO_REQ, MM_GET_MEDGRP_INFO_RESP);
     m_fullLoaded = false;
     ex.req.mediaGroupId = m_mediaGroupId;
-    if (int rc = ex.exchange(); rc != 0) {
-        return rc;
-    }
     // The values are taken before the header check and stay when it fails; only the flag tells.
     const MMGetMedgrpInfoResp& r = ex.resp;
-    m_libraryId = r.libraryId;
-    m_activeVolumeId = r.activeVolumeId;
-    m_drivePoolId = r.drivePoolId;
-    m_spareGroupId = r.spareGroupId;
-    m_recordingFormatId = r.recordingFormatId;
-    copyField(m_recordingFormat, r.recordingFormat);
-    copyField(m_mediaType, r.mediaType);
-    m_mediaTypeId = r.mediaTypeId;
-    m_mediaId = r.mediaId;
-    m_hardwareCompression = r.hardwareCompression;
-    m_drivePoolType = r.drivePoolType;
-    m_dataPathId = r.dataPathId;
-    m_chunkSizeMB = r.chunkSizeMB;
-    copyField(m_mediaAgentName, r.mediaAgentName);
-    if (ex.checkHeader() != 0) {
-        return -1;
-    }
-    m_fullLoaded = true;
-    return 0;
+    const int result = ex.runCopyingFirst([&] {
+        m_libraryId = r.libraryId;
+        m_activeVolumeId = r.activeVolumeId;
+        m_drivePoolId = r.drivePoolId;
+        m_spareGroupId = r.spareGroupId;
+        m_recordingFormatId = r.recordingFormatId;
+        copyField(m_recordingFormat, r.recordingFormat);
+        copyField(m_mediaType, r.mediaType);
+        m_mediaTypeId = r.mediaTypeId;
+        m_mediaId = r.mediaId;
+        m_hardwareCompression = r.hardwareCompression;
+        m_drivePoolType = r.drivePoolType;
+        m_dataPathId = r.dataPathId;
+        m_chunkSizeMB = r.chunkSizeMB;
+        copyField(m_mediaAgentName, r.mediaAgentName);
+    });
+    m_fullLoaded = result == 0;
+    return result;
 }
 
 int KXMMmediaGroupOps::fastGetInfo() {
@@ -93,15 +93,9 @@ int KXMMmediaGroupOps::fastGetInfo() {
                                                                      MM_FAST_GET_MEDGRP_INFO_RESP, kShortCut);
     m_lightLoaded = false;
     ex.req.mediaGroupId = m_mediaGroupId;
-    if (int rc = ex.exchange(); rc != 0) {
-        return rc;
-    }
-    copyField(m_mediaAgentName, ex.resp.mediaAgentName);
-    if (ex.checkHeader() != 0) {
-        return -1;
-    }
-    m_lightLoaded = true;
-    return 0;
+    const int result = ex.runCopyingFirst([&] { copyField(m_mediaAgentName, ex.resp.mediaAgentName); });
+    m_lightLoaded = result == 0;
+    return result;
 }
 
 int KXMMmediaGroupOps::setInfo() {
@@ -161,18 +155,18 @@ int KXMMmediaGroupOps::getMediaListInGroup() {
     // The library id member: -1 until the full record has been loaded; this does not load it.
     ex.req.libraryId = m_libraryId;
     ex.req.groupId = m_mediaGroupId;
-    return m_media.load(*this, ex);
+    return loadGroupMedia(*this, ex, m_media);
 }
 
 MediaIdInfo* KXMMmediaGroupOps::getMediaList(int& count) {
-    return m_media.handOut(count, [this] { return getMediaListInGroup(); });
+    return handOutGroupMedia(m_media, count, [this] { return getMediaListInGroup(); });
 }
 
 int KXMMmediaGroupOps::getNumMedia() {
-    return m_media.size([this] { return getMediaListInGroup(); });
+    return groupMediaCount(m_media, [this] { return getMediaListInGroup(); });
 }
 
-void KXMMmediaGroupOps::deleteMediaList(MediaIdInfo* list) { m_media.release(list); }
+void KXMMmediaGroupOps::deleteMediaList(MediaIdInfo* list) { giveBackGroupMedia(m_media, list); }
 
 int KXMMmediaGroupOps::markActiveMediaFull(int attribute, long long attributeValue) {
     KXMMExchange<MMMarkActiveMediaReq, MMMarkActiveMediaResp> ex(*this, MM_MARK_ACTIVE_MEDIA_REQ,
@@ -185,18 +179,19 @@ int KXMMmediaGroupOps::markActiveMediaFull(int attribute, long long attributeVal
 }
 
 int KXMMmediaGroupOps::getMediaGroupList(MMMediaGroupInfo*& list, int& count, int selector) {
+    list = nullptr;
+    count = 0;
     KXMMExchange<MMGetMediaGroupListReq, MMGetMediaGroupListResp> ex(*this, MM_GET_MEDIA_GROUP_LIST_REQ,
                                                                      MM_GET_MEDIA_GROUP_LIST_RESP, kShortCut);
     ex.req.minusOne = -1;
     ex.req.selector = selector;
-    return queryGroupListOut(
-        *this, ex, ex.resp.groups, list, count,
-        [](MMMediaGroupInfo& d, const MMMediaGroupInfo& s) {
-            d.mediaGroupId = s.mediaGroupId;
-            copyField(d.mediaGroupName, s.mediaGroupName);
-            return true;
-        },
-        [](MMMediaGroupInfo* l, int) { delete[] l; });
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    return takeListAnswer(*this, ex, ex.resp.groups, list, count, [](MMMediaGroupInfo& d, const MMMediaGroupInfo& s) {
+        d.mediaGroupId = s.mediaGroupId;
+        copyField(d.mediaGroupName, s.mediaGroupName);
+    });
 }
 
 int KXMMmediaGroupOps::deleteMediaGroupList(MMMediaGroupInfo*& list) {
@@ -217,8 +212,8 @@ int KXMMmediaGroupOps::migrateMediaGroup(int value1, int value2, int value3, boo
 }
 
 int KXMMmediaGroupOps::updateDataTransferInfo(long long bytesTransferred, int value) {
-    KXMMExchange<MMDataTransferredInfoReq, MMDataTransferredInfoResp> ex(*this, MM_MEDGRP_DATA_TRANSFERRED_REQ,
-                                                                         MM_MEDGRP_DATA_TRANSFERRED_RESP);
+    KXMMExchange<MMMedgrpDataTransferredReq, MMMedgrpDataTransferredResp> ex(*this, MM_MEDGRP_DATA_TRANSFERRED_REQ,
+                                                                             MM_MEDGRP_DATA_TRANSFERRED_RESP);
     ex.req.objectId = m_mediaGroupId;
     ex.req.bytesTransferred = bytesTransferred;
     ex.req.value1 = value;
@@ -235,14 +230,12 @@ int KXMMmediaGroupOps::GetDPTypeDMTypeAndInlineCopyInfo(MMGetDrvPoolAndDMTypeWit
     if (ex.run() != 0) {
         return -1;
     }
-    const MMList<MMInlineAuxCopyInfo2>& answer = ex.resp.copies;
-    uint32_t n = answer.items != nullptr ? answer.count : 0;
+    const MMInlineAuxCopyInfo2* answer = ex.resp.copies.items;
+    const int32_t n = listCount(ex.resp.copies);
     // Built aside and spliced on, so that the caller's outputs are written whole or not at all.
     std::list<MMInlineAuxCopyInfo2> added;
     try {
-        for (uint32_t i = 0; i < n; ++i) {
-            added.push_back(answer.items[i]);
-        }
+        added.assign(answer, answer + n);
     } catch (const std::bad_alloc&) {
         reportNoMemory();
         return -1;

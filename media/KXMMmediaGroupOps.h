@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <list>
 
-#include "drives/MMDriveRecords.h"
-#include "media/MMMediaGroupList.h"
 #include "media/MMMediaGroupRecords.h"
+#include "session/KXMMLists.h"
 #include "session/KXMMbase.h"
 
 class KXMMmediaGroupOps : public KXMMbase {
@@ -20,7 +19,7 @@ public:
     KXMMmediaGroupOps(int mediaGroupId, int platformType, int contextId);
     explicit KXMMmediaGroupOps(int platformType);
     // A media list handed to the caller stays the caller's.
-    ~KXMMmediaGroupOps() = default;
+    ~KXMMmediaGroupOps();
 
     void setMediaGroupId(int mediaGroupId);
     void initValues();
@@ -83,7 +82,7 @@ private:
     int32_t m_drivePoolType;
     int32_t m_dataPathId;
     int32_t m_chunkSizeMB;
-    KXMMGroupMediaList m_media;
+    KXMMHeldArray<MediaIdInfo> m_media{HeldOwnership::GivenToCaller};
     int32_t m_recordingFormatId;
     char m_recordingFormat[32];
     char m_mediaType[32];

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "media/KXMMgroupMediaList.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 KXMMspareGroup::KXMMspareGroup(int groupId, MLMMessageInstance* session) : KXMMbase(session), m_groupId(groupId) {
     initValues();
@@ -19,6 +21,9 @@ KXMMspareGroup::KXMMspareGroup(int groupId, int platformType, int contextId)
 
 KXMMspareGroup::KXMMspareGroup(int platformType) : KXMMbase(platformType), m_groupId(-1) { initValues(); }
 
+// The media list goes with the object unless the caller received it.
+KXMMspareGroup::~KXMMspareGroup() = default;
+
 void KXMMspareGroup::setSpareGroupId(int groupId) {
     m_groupId = groupId;
     initValues();
@@ -31,32 +36,32 @@ void KXMMspareGroup::initValues() {
     m_flags = 0;
     m_lowWaterMark = 0;
     m_lastUpdateTime = 0;
-    m_media.forget();
+    m_media.drop();
 }
 
+// Nothing is released on the central server, where the reading operations take the short cut and
+// receive nothing.
 void KXMMspareGroup::freeResponse(kxsDatabuf_v2* buffer, void* /*response*/, unsigned long responseType) {
-    releaseGroupResponse(*this, buffer, responseType);
+    if (!isCentralServer() && m_session != nullptr) {
+        m_session->freeResponse(buffer, responseType);
+    }
 }
 
 int KXMMspareGroup::getSpareInfo() {
     KXMMExchange<MMGetSpareGrpInfoReq, MMGetSpareGrpInfoResp> ex(*this, MM_GET_SPARE_GRP_INFO_REQ,
-                                                                 MM_GET_SPARE_GRP_INFO_RESP, {.shortCut = true});
+                                                                 MM_GET_SPARE_GRP_INFO_RESP, kShortCutStamped);
     m_recordLoaded = false;
     ex.req.groupId = m_groupId;
-    if (int rc = ex.exchange(); rc != 0) {
-        return rc;
-    }
     // The values are taken before the header check and stay when it fails; only the flag tells.
-    copyField(m_name, ex.resp.name);
-    m_libraryId = ex.resp.libraryId;
-    m_flags = ex.resp.flags;
-    m_lowWaterMark = ex.resp.lowWaterMark;
-    m_lastUpdateTime = ex.resp.lastUpdateTime;
-    if (ex.checkHeader() != 0) {
-        return -1;
-    }
-    m_recordLoaded = true;
-    return 0;
+    const int result = ex.runCopyingFirst([&] {
+        copyField(m_name, ex.resp.name);
+        m_libraryId = ex.resp.libraryId;
+        m_flags = ex.resp.flags;
+        m_lowWaterMark = ex.resp.lowWaterMark;
+        m_lastUpdateTime = ex.resp.lastUpdateTime;
+    });
+    m_recordLoaded = result == 0;
+    return result;
 }
 
 char* KXMMspareGroup::getName() { return record() ? m_name : nullptr; }
@@ -67,22 +72,22 @@ int KXMMspareGroup::getLastUpdateTime() { return record() ? m_lastUpdateTime : -
 
 int KXMMspareGroup::getMediaListInGroup() {
     KXMMExchange<MMGetMediaListInSpareGroupReq, MMGetMediaListInSpareGroupResp> ex(
-        *this, MM_GET_MEDIA_LIST_IN_SPARE_GROUP_REQ, MM_GET_MEDIA_LIST_IN_SPARE_GROUP_RESP, {.shortCut = true});
+        *this, MM_GET_MEDIA_LIST_IN_SPARE_GROUP_REQ, MM_GET_MEDIA_LIST_IN_SPARE_GROUP_RESP, kShortCutStamped);
     // The cached library id: -1 until the record has been loaded; this does not load it.
     ex.req.libraryId = m_libraryId;
     ex.req.groupId = m_groupId;
-    return m_media.load(*this, ex);
+    return loadGroupMedia(*this, ex, m_media);
 }
 
 MediaIdInfo* KXMMspareGroup::getMediaList(int& count) {
-    return m_media.handOut(count, [this] { return getMediaListInGroup(); });
+    return handOutGroupMedia(m_media, count, [this] { return getMediaListInGroup(); });
 }
 
 int KXMMspareGroup::getNumMedia() {
-    return m_media.size([this] { return getMediaListInGroup(); });
+    return groupMediaCount(m_media, [this] { return getMediaListInGroup(); });
 }
 
-void KXMMspareGroup::deleteMediaList(MediaIdInfo* list) { m_media.release(list); }
+void KXMMspareGroup::deleteMediaList(MediaIdInfo* list) { giveBackGroupMedia(m_media, list); }
 
 int KXMMspareGroup::createSpareGroup(KxMedGrpSpare group, int& newGroupId) {
     // The name is read no further than its field.
@@ -99,11 +104,7 @@ int KXMMspareGroup::createSpareGroup(KxMedGrpSpare group, int& newGroupId) {
     ex.req.value1 = group.value1;
     ex.req.value2 = group.value2;
     ex.req.groupName = nameCopy.get();
-    if (int rc = ex.exchange(); rc != 0) {
-        return rc;
-    }
-    newGroupId = ex.resp.groupId;
-    return ex.checkHeader();
+    return ex.runCopyingFirst([&] { newGroupId = ex.resp.groupId; });
 }
 
 int KXMMspareGroup::renameSpareGroup(const char* name) {
@@ -157,14 +158,29 @@ bool copyCleaningText(KXMMbase& api, char*& dst, const char* text) {
     dst = dupText(api, text != nullptr ? text : "", failed);
     return !failed;
 }
+
+// Releases the texts of `count` cleaning media (not the array).
+void releaseCleaningTexts(MMCleaningMediaInfo* list, int count) {
+    for (int i = 0; i < count; ++i) {
+        for (char** text : {&list[i].text1, &list[i].text2, &list[i].text3, &list[i].text4}) {
+            delete[] *text;
+            *text = nullptr;
+        }
+    }
+}
 }  // namespace
 
 int KXMMspareGroup::getCleaningMediaList(MMCleaningMediaInfo*& list, int& count) {
+    list = nullptr;
+    count = 0;
     KXMMExchange<MMGetCleaningMediaListReq, MMGetCleaningMediaListResp> ex(
-        *this, MM_GET_CLEANING_MEDIA_LIST_REQ, MM_GET_CLEANING_MEDIA_LIST_RESP, {.shortCut = true});
+        *this, MM_GET_CLEANING_MEDIA_LIST_REQ, MM_GET_CLEANING_MEDIA_LIST_RESP, kShortCutStamped);
     ex.req.zero = 0;
     ex.req.groupId = m_groupId;
-    int rc = queryGroupListOut(
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    return takeListAnswer(
         *this, ex, ex.resp.media, list, count,
         [this](MMCleaningMediaInfo& d, const MMCleaningMediaInfo& s) {
             d.value1 = s.value1;
@@ -175,19 +191,13 @@ int KXMMspareGroup::getCleaningMediaList(MMCleaningMediaInfo*& list, int& count)
             return copyCleaningText(*this, d.text1, s.text1) && copyCleaningText(*this, d.text2, s.text2) &&
                    copyCleaningText(*this, d.text3, s.text3) && copyCleaningText(*this, d.text4, s.text4);
         },
-        [this](MMCleaningMediaInfo* l, int n) { deleteCleaningMediaList(l, n); });
-    return rc == 0 ? 0 : -1;
+        ListCheck::CopyFirst, releaseCleaningTexts);
 }
 
 void KXMMspareGroup::deleteCleaningMediaList(MMCleaningMediaInfo* list, int count) {
     if (list == nullptr) {
         return;
     }
-    for (int i = 0; i < count; ++i) {
-        for (char** text : {&list[i].text1, &list[i].text2, &list[i].text3, &list[i].text4}) {
-            delete[] *text;
-            *text = nullptr;
-        }
-    }
+    releaseCleaningTexts(list, count);
     delete[] list;
 }

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "media/MMMediaGroupList.h"
 #include "media/MMSpareGroupRecords.h"
+#include "session/KXMMLists.h"
 #include "session/KXMMbase.h"
 
 class KXMMspareGroup : public KXMMbase {
@@ -17,7 +17,7 @@ public:
     KXMMspareGroup(int groupId, int platformType, int contextId);
     explicit KXMMspareGroup(int platformType);
     // A media list handed to the caller stays the caller's.
-    ~KXMMspareGroup() = default;
+    ~KXMMspareGroup();
 
     void setSpareGroupId(int groupId);
     void initValues();
@@ -58,5 +58,5 @@ private:
     int32_t m_flags;
     int32_t m_lowWaterMark;
     int32_t m_lastUpdateTime;
-    KXMMGroupMediaList m_media;
+    KXMMHeldArray<MediaIdInfo> m_media{HeldOwnership::GivenToCaller};
 };

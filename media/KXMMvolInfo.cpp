@@ -4,9 +4,10 @@
 #include <limits>
 #include <memory>
 
-#include "media/MMDataMetricsRecords.h"
+#include "media/KXMMdataMetrics.h"
 #include "platform/MDTime.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 namespace {
 
@@ -138,16 +139,19 @@ void KXMMvolInfo::sendPending() {
 int KXMMvolInfo::getVolumeInfo() {
     // On the central server the zeroed answer counts as the record, without an exchange.
     KXMMExchange<MMGetVolInfo2Req, MMGetVolInfo2Resp> ex(*this, MM_GET_VOL_INFO2_REQ, MM_GET_VOL_INFO2_RESP,
-                                                         {.shortCut = true, .stampOnShortCut = false});
+                                                         kShortCut);
     ex.req.volumeId = m_volumeId;
     // Only the cached record is refreshed: counts not yet sent, the pending flags and the flush clock
     // belong to the counters and survive the load.
     m_recordLoaded = false;
     resetRecord();
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    const MMGetVolInfo2Resp& r = ex.resp;
+    // After a service error the copied values stay, but the next getter loads again.
+    const int result = ex.runCopyingFirst([&] { takeRecord(ex.resp); });
+    m_recordLoaded = result == 0;
+    return result;
+}
+
+void KXMMvolInfo::takeRecord(const MMGetVolInfo2Resp& r) {
     m_record.status = r.status;
     m_record.mediaType = r.mediaType;
     m_record.platform = r.platform;
@@ -175,10 +179,6 @@ int KXMMvolInfo::getVolumeInfo() {
     m_record.maxReaders = r.maxReaders;
     m_record.mountPathId = r.mountPathId;
     copyField(m_record.volumeName, r.volumeName);
-    // After a service error the copied values stay, but the next getter loads again.
-    const int checked = ex.checkHeader();
-    m_recordLoaded = checked == 0;
-    return checked;
 }
 
 bool KXMMvolInfo::loaded() { return m_recordLoaded || getVolumeInfo() == 0; }
@@ -345,11 +345,7 @@ template <class Req, class Resp, class Fill, class Sent>
 int KXMMvolInfo::sendGroup(unsigned long requestType, unsigned long responseType, Fill fill, Sent sent) {
     KXMMExchange<Req, Resp> ex(*this, requestType, responseType);
     fill(ex.req);
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    sent(static_cast<const Req&>(ex.req));
-    return ex.checkHeader();
+    return ex.runCopyingFirst([&] { sent(static_cast<const Req&>(ex.req)); });
 }
 
 int KXMMvolInfo::incrVolDataCounters() {
@@ -455,12 +451,7 @@ int KXMMvolInfo::setFileMarkerValue(long marker, int qualifier, long long& resul
     ex.req.volumeId = m_volumeId;
     ex.req.fileMarker = static_cast<int32_t>(marker);
     ex.req.markerQualifier = qualifier;
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    const int checked = ex.checkHeader();
-    result = ex.resp.result;
-    return checked;
+    return ex.runCopyingFirst([&] { result = ex.resp.result; });
 }
 
 int KXMMvolInfo::setFileMarker(long marker, int qualifier, long long& result) {
@@ -476,12 +467,10 @@ int KXMMvolInfo::getFileMarker(long& marker, int& qualifier) {
     KXMMExchange<MMGetVolFileMarkerReq, MMGetVolFileMarkerResp> ex(*this, MM_GET_VOL_FILE_MARKER_REQ,
                                                                    MM_GET_VOL_FILE_MARKER_RESP);
     ex.req.volumeId = m_volumeId;
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    marker = ex.resp.fileMarker;
-    qualifier = ex.resp.markerQualifier;
-    return ex.checkHeader();
+    return ex.runCopyingFirst([&] {
+        marker = ex.resp.fileMarker;
+        qualifier = ex.resp.markerQualifier;
+    });
 }
 
 int KXMMvolInfo::checkFileMarker(long long marker, int& result, char* text, int size) {
@@ -495,16 +484,14 @@ int KXMMvolInfo::checkFileMarker(long long marker, int& result, char* text, int 
                                                                            MM_CHECK_FILE_MARKER_ON_VOL_RESP);
     ex.req.fileMarker = marker;
     ex.req.volumeId = m_volumeId;
-    if (ex.exchange() != 0) {
-        return -1;
-    }
-    result = ex.resp.result;
-    if (result != 0 && ex.resp.text != nullptr && wantText) {
-        const size_t n = strnlen(ex.resp.text, static_cast<size_t>(size) - 1);
-        std::memcpy(text, ex.resp.text, n);
-        text[n] = '\0';
-    }
-    return ex.checkHeader();
+    return ex.runCopyingFirst([&] {
+        result = ex.resp.result;
+        if (result != 0 && ex.resp.text != nullptr && wantText) {
+            const size_t n = strnlen(ex.resp.text, static_cast<size_t>(size) - 1);
+            std::memcpy(text, ex.resp.text, n);
+            text[n] = '\0';
+        }
+    });
 }
 
 template <class Req, class Resp>
@@ -607,19 +594,20 @@ int KXMMvolInfo::getCacheMPIdForVolume(unsigned long long firstId, unsigned long
         *this, MM_GET_CACHE_MP_ID_FOR_VOLUME_REQ, MM_GET_CACHE_MP_ID_FOR_VOLUME_RESP);
     ex.req.firstId = firstId;
     ex.req.secondId = secondId;
-    if (ex.exchange() != 0) {
+    bool exchanged = false;
+    // The answer is added to what the map holds, whatever the header says.
+    const int result = ex.runCopyingFirst([&] {
+        exchanged = true;
+        const MMVolCacheMPEntry* entries = ex.resp.entries.items;
+        for (int32_t i = 0; i < listCount(ex.resp.entries); ++i) {
+            ids[entries[i].key] = entries[i].value;
+        }
+    });
+    if (!exchanged) {
         m_event->Debug("KXMMvolInfo::getCacheMPIdForVolume", "Failed to get the cache mount paths of volume [%llu]",
                        firstId);
-        return -1;
     }
-    const int checked = ex.checkHeader();
-    // The answer is added to what the map holds; a null list counts as empty.
-    if (ex.resp.entries.items != nullptr) {
-        for (uint32_t i = 0; i < ex.resp.entries.count; ++i) {
-            ids[ex.resp.entries.items[i].key] = ex.resp.entries.items[i].value;
-        }
-    }
-    return checked;
+    return result;
 }
 
 template <class Rec>

@@ -154,6 +154,7 @@ private:
     };
 
     void resetRecord();
+    void takeRecord(const MMGetVolInfo2Resp& record);
     void sendPending();
     bool loaded();
     template <class T>

@@ -1,15 +1,11 @@
 #pragma once
-// The data-metrics exchange (0x200003e9 / 0x200003ea): reads and changes the upload and download
-// metrics of a medium, a media side or a volume. Sent by the media class and by the volume class.
+// The data-metrics exchange: reads and changes the upload and download metrics of a medium, a media
+// side or a volume. Sent by the media class and by the volume class (KXMMdataMetrics.h).
 
 #include <cstddef>
 #include <cstdint>
 
-#include "session/KXMMExchange.h"
 #include "session/MMHeaders.h"
-
-constexpr unsigned long MM_MEDIA_SIDE_DATA_METRICS_REQ = 0x200003e9UL;
-constexpr unsigned long MM_MEDIA_SIDE_DATA_METRICS_RESP = 0x200003eaUL;
 
 // What the request asks for.
 enum MMDataMetricsOperation : int32_t {
@@ -26,6 +22,8 @@ enum MMDataMetricsObjectKind : int32_t {
     MM_DATA_METRICS_VOLUME = 2,
 };
 
+constexpr unsigned long MM_MEDIA_SIDE_DATA_METRICS_REQ = 0x200003e9UL;
+constexpr unsigned long MM_MEDIA_SIDE_DATA_METRICS_RESP = 0x200003eaUL;
 struct MMMediaSideDataMetricsReq {
     MMSRequestHdr hdr;
     int32_t operation;      // MMDataMetricsOperation
@@ -48,7 +46,11 @@ static_assert(offsetof(MMMediaSideDataMetricsReq, upload) == 0x28);
 static_assert(offsetof(MMMediaSideDataMetricsReq, download) == 0x2c);
 static_assert(offsetof(MMMediaSideDataMetricsReq, objectKind) == 0x30);
 static_assert(offsetof(MMMediaSideDataMetricsReq, reserved1) == 0x34);
+static_assert(offsetof(MMMediaSideDataMetricsReq, reserved2) == 0x38);
+static_assert(offsetof(MMMediaSideDataMetricsReq, reserved3) == 0x3c);
 static_assert(offsetof(MMMediaSideDataMetricsReq, reserved4) == 0x40);
+static_assert(offsetof(MMMediaSideDataMetricsReq, reserved5) == 0x48);
+static_assert(offsetof(MMMediaSideDataMetricsReq, reserved6) == 0x50);
 static_assert(offsetof(MMMediaSideDataMetricsReq, reserved7) == 0x58);
 
 // The answer carries the metrics in the places of the request's fields.
@@ -69,34 +71,14 @@ struct MMMediaSideDataMetricsResp {
 };
 static_assert(sizeof(MMMediaSideDataMetricsResp) == 96);
 static_assert(offsetof(MMMediaSideDataMetricsResp, operation) == 0x20);
+static_assert(offsetof(MMMediaSideDataMetricsResp, objectId) == 0x24);
 static_assert(offsetof(MMMediaSideDataMetricsResp, upload) == 0x28);
 static_assert(offsetof(MMMediaSideDataMetricsResp, download) == 0x2c);
 static_assert(offsetof(MMMediaSideDataMetricsResp, objectKind) == 0x30);
+static_assert(offsetof(MMMediaSideDataMetricsResp, reserved1) == 0x34);
+static_assert(offsetof(MMMediaSideDataMetricsResp, reserved2) == 0x38);
+static_assert(offsetof(MMMediaSideDataMetricsResp, reserved3) == 0x3c);
 static_assert(offsetof(MMMediaSideDataMetricsResp, reserved4) == 0x40);
+static_assert(offsetof(MMMediaSideDataMetricsResp, reserved5) == 0x48);
+static_assert(offsetof(MMMediaSideDataMetricsResp, reserved6) == 0x50);
 static_assert(offsetof(MMMediaSideDataMetricsResp, reserved7) == 0x58);
-
-// One data-metrics exchange, shared by the media and volume classes: no session lock, no central-server
-// short cut. 0 on success; -1 after a failed exchange or when the service reports an error in the
-// response header (its code and text are then the session's last error). The outputs, when given, are
-// set from the service's answer on success only.
-inline int mmDataMetricsExchange(KXMMbase& api, MMDataMetricsOperation operation, MMDataMetricsObjectKind kind,
-                                 int objectId, int upload, int download, int* uploadOut = nullptr,
-                                 int* downloadOut = nullptr) {
-    KXMMExchange<MMMediaSideDataMetricsReq, MMMediaSideDataMetricsResp> ex(api, MM_MEDIA_SIDE_DATA_METRICS_REQ,
-                                                                           MM_MEDIA_SIDE_DATA_METRICS_RESP);
-    ex.req.operation = operation;
-    ex.req.objectKind = kind;
-    ex.req.objectId = objectId;
-    ex.req.upload = upload;
-    ex.req.download = download;
-    if (ex.run() != 0) {
-        return -1;
-    }
-    if (uploadOut != nullptr) {
-        *uploadOut = ex.resp.upload;
-    }
-    if (downloadOut != nullptr) {
-        *downloadOut = ex.resp.download;
-    }
-    return 0;
-}

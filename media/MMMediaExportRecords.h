@@ -10,14 +10,6 @@
 
 constexpr unsigned long MM_EXPORT_MEDIA_REQ = 0x20000025UL;
 constexpr unsigned long MM_EXPORT_MEDIA_RESP = 0x20000026UL;
-constexpr unsigned long MM_CANCEL_EXPORT_REQ = 0x2000023dUL;
-constexpr unsigned long MM_CANCEL_EXPORT_RESP = 0x2000023eUL;
-constexpr unsigned long MM_EXPORT_MEDIA_BY_SLOT_REQ = 0x2000023fUL;
-constexpr unsigned long MM_EXPORT_MEDIA_BY_SLOT_RESP = 0x20000240UL;
-constexpr unsigned long MM_SET_EXPORT_LOCATION_REQ = 0x20000182UL;
-constexpr unsigned long MM_SET_EXPORT_LOCATION_RESP = 0x20000183UL;
-constexpr unsigned long MM_KXMA_EXPORT_RESP = 0x2000014eUL;
-
 struct MMexportMediaReq {
     MMSRequestHdr hdr;
     MMList<MMMediaInfo> media;
@@ -37,6 +29,7 @@ static_assert(offsetof(MMexportMediaReq, secondText) == 0x38);
 static_assert(offsetof(MMexportMediaReq, mediaCount) == 0x40);
 static_assert(offsetof(MMexportMediaReq, value) == 0x48);
 static_assert(offsetof(MMexportMediaReq, flag) == 0x50);
+static_assert(offsetof(MMexportMediaReq, reserved1) == 0x54);
 static_assert(offsetof(MMexportMediaReq, intValue) == 0x58);
 static_assert(offsetof(MMexportMediaReq, reserved2) == 0x5c);
 
@@ -56,6 +49,8 @@ static_assert(offsetof(MMCancelExportParam, requestIds) == 0x00);
 static_assert(offsetof(MMCancelExportParam, mediaIds) == 0x10);
 static_assert(offsetof(MMCancelExportParam, otherIds) == 0x20);
 
+constexpr unsigned long MM_CANCEL_EXPORT_REQ = 0x2000023dUL;
+constexpr unsigned long MM_CANCEL_EXPORT_RESP = 0x2000023eUL;
 struct MMCancelExportReq {
     MMSRequestHdr hdr;
     MMCancelExportParam param;
@@ -66,6 +61,8 @@ static_assert(offsetof(MMCancelExportReq, param) == 0x20);
 using MMCancelExportResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMCancelExportResp) == 32);
 
+constexpr unsigned long MM_EXPORT_MEDIA_BY_SLOT_REQ = 0x2000023fUL;
+constexpr unsigned long MM_EXPORT_MEDIA_BY_SLOT_RESP = 0x20000240UL;
 struct MMexportMediaBySlotReq {
     MMSRequestHdr hdr;
     int32_t intValue;
@@ -82,6 +79,8 @@ static_assert(offsetof(MMexportMediaBySlotReq, thirdText) == 0x148);
 using MMexportMediaBySlotResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMexportMediaBySlotResp) == 32);
 
+constexpr unsigned long MM_SET_EXPORT_LOCATION_REQ = 0x20000182UL;
+constexpr unsigned long MM_SET_EXPORT_LOCATION_RESP = 0x20000183UL;
 struct MMSetExportLocationReq {
     MMSRequestHdr hdr;
     MMList<MMMediaInfo> media;
@@ -115,6 +114,7 @@ static_assert(offsetof(ExportMediaRespInfo, text) == 0x10c);
 static_assert(offsetof(ExportMediaRespInfo, value3) == 0x12c);
 
 // A media agent's one-way reply to an export request.
+constexpr unsigned long MM_KXMA_EXPORT_RESP = 0x2000014eUL;
 struct MMKXMAExportResp {
     MMKXMACommonResp head;
     int32_t intValue;

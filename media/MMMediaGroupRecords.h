@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "media/MMMediaGroupList.h"
+#include "drives/MMDriveRecords.h"
+#include "media/MMMediaRecords.h"
 #include "session/MMHeaders.h"
 
 // One media group of the media group list; arrays of it are the caller's.
@@ -26,7 +27,11 @@ struct MMGetDrvPoolAndDMTypeWithIACInfo {
     int64_t value7 = 0;
 };
 static_assert(sizeof(MMGetDrvPoolAndDMTypeWithIACInfo) == 40);
+static_assert(offsetof(MMGetDrvPoolAndDMTypeWithIACInfo, value2) == 8);
 static_assert(offsetof(MMGetDrvPoolAndDMTypeWithIACInfo, value3) == 16);
+static_assert(offsetof(MMGetDrvPoolAndDMTypeWithIACInfo, value4) == 20);
+static_assert(offsetof(MMGetDrvPoolAndDMTypeWithIACInfo, value5) == 24);
+static_assert(offsetof(MMGetDrvPoolAndDMTypeWithIACInfo, value6) == 28);
 static_assert(offsetof(MMGetDrvPoolAndDMTypeWithIACInfo, value7) == 32);
 
 // One inline auxiliary copy, copied whole from the answer.
@@ -38,13 +43,21 @@ struct MMInlineAuxCopyInfo2 {
     int32_t value5;
 };
 static_assert(sizeof(MMInlineAuxCopyInfo2) == 20);
+static_assert(offsetof(MMInlineAuxCopyInfo2, value2) == 4);
+static_assert(offsetof(MMInlineAuxCopyInfo2, value3) == 8);
+static_assert(offsetof(MMInlineAuxCopyInfo2, value4) == 12);
+static_assert(offsetof(MMInlineAuxCopyInfo2, value5) == 16);
 
+constexpr unsigned long MM_GET_MEDGRP_INFO_REQ = 0x2000030cUL;
+constexpr unsigned long MM_GET_MEDGRP_INFO_RESP = 0x2000030dUL;
 struct MMGetMedgrpInfoReq {
     MMSRequestHdr hdr;
     int32_t mediaGroupId = 0;
     int32_t unused = 0;
 };
 static_assert(sizeof(MMGetMedgrpInfoReq) == 40);
+static_assert(offsetof(MMGetMedgrpInfoReq, mediaGroupId) == 32);
+static_assert(offsetof(MMGetMedgrpInfoReq, unused) == 36);
 
 struct MMGetMedgrpInfoResp {
     MMSResponseHdr hdr;
@@ -65,25 +78,40 @@ struct MMGetMedgrpInfoResp {
     int32_t chunkSizeMB = 0;
 };
 static_assert(sizeof(MMGetMedgrpInfoResp) == 160);
+static_assert(offsetof(MMGetMedgrpInfoResp, libraryId) == 32);
+static_assert(offsetof(MMGetMedgrpInfoResp, activeVolumeId) == 36);
+static_assert(offsetof(MMGetMedgrpInfoResp, drivePoolId) == 40);
 static_assert(offsetof(MMGetMedgrpInfoResp, mediaAgentName) == 48);
+static_assert(offsetof(MMGetMedgrpInfoResp, mediaId) == 56);
+static_assert(offsetof(MMGetMedgrpInfoResp, hardwareCompression) == 60);
+static_assert(offsetof(MMGetMedgrpInfoResp, spareGroupId) == 64);
+static_assert(offsetof(MMGetMedgrpInfoResp, recordingFormatId) == 68);
 static_assert(offsetof(MMGetMedgrpInfoResp, recordingFormat) == 72);
 static_assert(offsetof(MMGetMedgrpInfoResp, mediaTypeId) == 104);
 static_assert(offsetof(MMGetMedgrpInfoResp, mediaType) == 108);
 static_assert(offsetof(MMGetMedgrpInfoResp, drivePoolType) == 140);
+static_assert(offsetof(MMGetMedgrpInfoResp, unused) == 144);
+static_assert(offsetof(MMGetMedgrpInfoResp, dataPathId) == 148);
 static_assert(offsetof(MMGetMedgrpInfoResp, chunkSizeMB) == 152);
 
+constexpr unsigned long MM_FAST_GET_MEDGRP_INFO_REQ = 0x20000051UL;
+constexpr unsigned long MM_FAST_GET_MEDGRP_INFO_RESP = 0x20000052UL;
 struct MMFastGetMedgrpInfoReq {
     MMSRequestHdr hdr;
     int32_t mediaGroupId = 0;
 };
 static_assert(sizeof(MMFastGetMedgrpInfoReq) == 40);
+static_assert(offsetof(MMFastGetMedgrpInfoReq, mediaGroupId) == 32);
 
 struct MMFastGetMedgrpInfoResp {
     MMSResponseHdr hdr;
     char* mediaAgentName = nullptr;
 };
 static_assert(sizeof(MMFastGetMedgrpInfoResp) == 40);
+static_assert(offsetof(MMFastGetMedgrpInfoResp, mediaAgentName) == 32);
 
+constexpr unsigned long MM_SET_MEDGRP_INFO_REQ = 0x20000053UL;
+constexpr unsigned long MM_SET_MEDGRP_INFO_RESP = 0x20000054UL;
 struct MMSetMedgrpInfoReq {
     MMSRequestHdr hdr;
     int32_t mediaGroupId = 0;
@@ -91,17 +119,22 @@ struct MMSetMedgrpInfoReq {
     int32_t drivePoolId = 0;
 };
 static_assert(sizeof(MMSetMedgrpInfoReq) == 48);
+static_assert(offsetof(MMSetMedgrpInfoReq, mediaGroupId) == 32);
+static_assert(offsetof(MMSetMedgrpInfoReq, hardwareCompression) == 36);
 static_assert(offsetof(MMSetMedgrpInfoReq, drivePoolId) == 40);
 
 using MMSetMedgrpInfoResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetMedgrpInfoResp) == 32);
 
+constexpr unsigned long MM_GET_MEDIA_LIST_IN_GROUP_REQ = 0x20000055UL;
+constexpr unsigned long MM_GET_MEDIA_LIST_IN_GROUP_RESP = 0x20000056UL;
 struct MMGetMediaListInGroupReq {
     MMSRequestHdr hdr;
     int32_t libraryId = 0;
     int32_t groupId = 0;
 };
 static_assert(sizeof(MMGetMediaListInGroupReq) == 40);
+static_assert(offsetof(MMGetMediaListInGroupReq, libraryId) == 32);
 static_assert(offsetof(MMGetMediaListInGroupReq, groupId) == 36);
 
 struct MMGetMediaListInGroupResp {
@@ -111,7 +144,10 @@ struct MMGetMediaListInGroupResp {
 };
 static_assert(sizeof(MMGetMediaListInGroupResp) == 56);
 static_assert(offsetof(MMGetMediaListInGroupResp, media) == 32);
+static_assert(offsetof(MMGetMediaListInGroupResp, unused) == 48);
 
+constexpr unsigned long MM_MARK_ACTIVE_MEDIA_REQ = 0x200001b4UL;
+constexpr unsigned long MM_MARK_ACTIVE_MEDIA_RESP = 0x200001b5UL;
 struct MMMarkActiveMediaReq {
     MMSRequestHdr hdr;
     int32_t mediaGroupId = 0;
@@ -120,17 +156,24 @@ struct MMMarkActiveMediaReq {
     int64_t attributeValue = 0;
 };
 static_assert(sizeof(MMMarkActiveMediaReq) == 56);
+static_assert(offsetof(MMMarkActiveMediaReq, mediaGroupId) == 32);
+static_assert(offsetof(MMMarkActiveMediaReq, status) == 36);
+static_assert(offsetof(MMMarkActiveMediaReq, attribute) == 40);
 static_assert(offsetof(MMMarkActiveMediaReq, attributeValue) == 48);
 
 using MMMarkActiveMediaResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMarkActiveMediaResp) == 32);
 
+constexpr unsigned long MM_GET_MEDIA_GROUP_LIST_REQ = 0x200000d5UL;
+constexpr unsigned long MM_GET_MEDIA_GROUP_LIST_RESP = 0x200000d6UL;
 struct MMGetMediaGroupListReq {
     MMSRequestHdr hdr;
     int32_t minusOne = 0;  // always -1
     int32_t selector = 0;
 };
 static_assert(sizeof(MMGetMediaGroupListReq) == 40);
+static_assert(offsetof(MMGetMediaGroupListReq, minusOne) == 32);
+static_assert(offsetof(MMGetMediaGroupListReq, selector) == 36);
 
 struct MMGetMediaGroupListResp {
     MMSResponseHdr hdr;
@@ -139,6 +182,8 @@ struct MMGetMediaGroupListResp {
 static_assert(sizeof(MMGetMediaGroupListResp) == 48);
 static_assert(offsetof(MMGetMediaGroupListResp, groups) == 32);
 
+constexpr unsigned long MM_MIGRATE_MEDIA_GROUP_REQ = 0x200000dfUL;
+constexpr unsigned long MM_MIGRATE_MEDIA_GROUP_RESP = 0x200000e0UL;
 struct MMmigrateMediaGroupReq {
     MMSRequestHdr hdr;
     int32_t zero1 = 0;
@@ -151,12 +196,28 @@ struct MMmigrateMediaGroupReq {
     int32_t flag = 0;
 };
 static_assert(sizeof(MMmigrateMediaGroupReq) == 64);
+static_assert(offsetof(MMmigrateMediaGroupReq, zero1) == 32);
+static_assert(offsetof(MMmigrateMediaGroupReq, zero2) == 36);
+static_assert(offsetof(MMmigrateMediaGroupReq, zero3) == 40);
 static_assert(offsetof(MMmigrateMediaGroupReq, value1) == 44);
+static_assert(offsetof(MMmigrateMediaGroupReq, value2) == 48);
+static_assert(offsetof(MMmigrateMediaGroupReq, value3) == 52);
+static_assert(offsetof(MMmigrateMediaGroupReq, mediaGroupId) == 56);
 static_assert(offsetof(MMmigrateMediaGroupReq, flag) == 60);
 
 using MMmigrateMediaGroupResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMmigrateMediaGroupResp) == 32);
 
+// The data transferred by a media group, laid out as the drive's data-transferred records.
+constexpr unsigned long MM_MEDGRP_DATA_TRANSFERRED_REQ = 0x200002a3UL;
+constexpr unsigned long MM_MEDGRP_DATA_TRANSFERRED_RESP = 0x200002a4UL;
+using MMMedgrpDataTransferredReq = MMDataTransferredInfoReq;
+using MMMedgrpDataTransferredResp = MMDataTransferredInfoResp;
+static_assert(sizeof(MMMedgrpDataTransferredReq) == 56);
+static_assert(sizeof(MMMedgrpDataTransferredResp) == 32);
+
+constexpr unsigned long MM_GET_DP_DM_TYPE_WITH_IAC_INFO_REQ = 0x20000339UL;
+constexpr unsigned long MM_GET_DP_DM_TYPE_WITH_IAC_INFO_RESP = 0x2000033aUL;
 struct MMGetDrvPoolAndDMTypeWithIACInfoReq {
     MMSRequestHdr hdr;
     MMGetDrvPoolAndDMTypeWithIACInfo info;
@@ -172,8 +233,13 @@ struct MMGetDrvPoolAndDMTypeWithIACInfoResp {
     MMList<MMInlineAuxCopyInfo2> copies{};
 };
 static_assert(sizeof(MMGetDrvPoolAndDMTypeWithIACInfoResp) == 64);
+static_assert(offsetof(MMGetDrvPoolAndDMTypeWithIACInfoResp, drivePoolType) == 32);
+static_assert(offsetof(MMGetDrvPoolAndDMTypeWithIACInfoResp, dmType) == 36);
+static_assert(offsetof(MMGetDrvPoolAndDMTypeWithIACInfoResp, unused) == 40);
 static_assert(offsetof(MMGetDrvPoolAndDMTypeWithIACInfoResp, copies) == 48);
 
+constexpr unsigned long MM_SET_CLIENT_TOKEN_REQ = 0x2000045dUL;
+constexpr unsigned long MM_SET_CLIENT_TOKEN_RESP = 0x2000045eUL;
 struct MMSetClientTokenReq {
     MMSRequestHdr hdr;
     int32_t value1 = 0;
@@ -187,10 +253,15 @@ struct MMSetClientTokenReq {
     int64_t zero4 = 0;
 };
 static_assert(sizeof(MMSetClientTokenReq) == 88);
+static_assert(offsetof(MMSetClientTokenReq, value1) == 32);
 static_assert(offsetof(MMSetClientTokenReq, value2) == 40);
+static_assert(offsetof(MMSetClientTokenReq, value3) == 48);
+static_assert(offsetof(MMSetClientTokenReq, value4) == 52);
 static_assert(offsetof(MMSetClientTokenReq, value5) == 56);
+static_assert(offsetof(MMSetClientTokenReq, zero1) == 60);
 static_assert(offsetof(MMSetClientTokenReq, zero2) == 64);
 static_assert(offsetof(MMSetClientTokenReq, zero3) == 72);
+static_assert(offsetof(MMSetClientTokenReq, zero4) == 80);
 
 struct MMSetClientTokenResp {
     MMSResponseHdr hdr;
@@ -199,28 +270,9 @@ struct MMSetClientTokenResp {
     int32_t unused3 = 0;
 };
 static_assert(sizeof(MMSetClientTokenResp) == 48);
-
-// Message types.
-constexpr unsigned long MM_FAST_GET_MEDGRP_INFO_REQ = 0x20000051UL;
-constexpr unsigned long MM_FAST_GET_MEDGRP_INFO_RESP = 0x20000052UL;
-constexpr unsigned long MM_SET_MEDGRP_INFO_REQ = 0x20000053UL;
-constexpr unsigned long MM_SET_MEDGRP_INFO_RESP = 0x20000054UL;
-constexpr unsigned long MM_GET_MEDIA_LIST_IN_GROUP_REQ = 0x20000055UL;
-constexpr unsigned long MM_GET_MEDIA_LIST_IN_GROUP_RESP = 0x20000056UL;
-constexpr unsigned long MM_GET_MEDIA_GROUP_LIST_REQ = 0x200000d5UL;
-constexpr unsigned long MM_GET_MEDIA_GROUP_LIST_RESP = 0x200000d6UL;
-constexpr unsigned long MM_MIGRATE_MEDIA_GROUP_REQ = 0x200000dfUL;
-constexpr unsigned long MM_MIGRATE_MEDIA_GROUP_RESP = 0x200000e0UL;
-constexpr unsigned long MM_MARK_ACTIVE_MEDIA_REQ = 0x200001b4UL;
-constexpr unsigned long MM_MARK_ACTIVE_MEDIA_RESP = 0x200001b5UL;
-constexpr unsigned long MM_MEDGRP_DATA_TRANSFERRED_REQ = 0x200002a3UL;
-constexpr unsigned long MM_MEDGRP_DATA_TRANSFERRED_RESP = 0x200002a4UL;
-constexpr unsigned long MM_GET_MEDGRP_INFO_REQ = 0x2000030cUL;
-constexpr unsigned long MM_GET_MEDGRP_INFO_RESP = 0x2000030dUL;
-constexpr unsigned long MM_GET_DP_DM_TYPE_WITH_IAC_INFO_REQ = 0x20000339UL;
-constexpr unsigned long MM_GET_DP_DM_TYPE_WITH_IAC_INFO_RESP = 0x2000033aUL;
-constexpr unsigned long MM_SET_CLIENT_TOKEN_REQ = 0x2000045dUL;
-constexpr unsigned long MM_SET_CLIENT_TOKEN_RESP = 0x2000045eUL;
+static_assert(offsetof(MMSetClientTokenResp, unused1) == 32);
+static_assert(offsetof(MMSetClientTokenResp, unused2) == 36);
+static_assert(offsetof(MMSetClientTokenResp, unused3) == 40);
 
 // The drive pool type of a NAS drive pool.
 constexpr int32_t MM_MEDGRP_NAS_DRIVE_POOL_TYPE = 3;

@@ -1,13 +1,10 @@
 #pragma once
-// The media record exchange (0x20000023 / 0x20000024) and the side entries of a medium.
+// The media record exchange and the side entries of a medium.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "session/MMHeaders.h"
-
-constexpr unsigned long MM_GET_MEDIA_INFO_REQ = 0x20000023UL;
-constexpr unsigned long MM_GET_MEDIA_INFO_RESP = 0x20000024UL;
 
 // One side of a medium as the service sends it. The meanings of the numbers and texts are the
 // service's; they are copied unchanged.
@@ -40,6 +37,8 @@ static_assert(offsetof(KXMediaSideInfo, firstId) == 0x54);
 static_assert(offsetof(KXMediaSideInfo, text) == 0x58);
 static_assert(offsetof(KXMediaSideInfo, tail) == 0xa8);
 
+constexpr unsigned long MM_GET_MEDIA_INFO_REQ = 0x20000023UL;
+constexpr unsigned long MM_GET_MEDIA_INFO_RESP = 0x20000024UL;
 struct MMGetMediaInfoReq {
     MMSRequestHdr hdr;
     int32_t mediaId;

@@ -8,23 +8,6 @@
 #include "media/MMMediaRecords.h"
 #include "session/MMHeaders.h"
 
-constexpr unsigned long MM_MOVE_MEDIA_TO_SPARE_REQ = 0x200001b0UL;
-constexpr unsigned long MM_MOVE_MEDIA_TO_SPARE_RESP = 0x200001b1UL;
-constexpr unsigned long MM_DELETE_MEDIA_REQ = 0x200001b2UL;
-constexpr unsigned long MM_DELETE_MEDIA_RESP = 0x200001b3UL;
-constexpr unsigned long MM_MIGRATE_SPARE_REQ = 0x200001c8UL;
-constexpr unsigned long MM_MIGRATE_SPARE_RESP = 0x200001c9UL;
-constexpr unsigned long MM_SUFFLE_MEDIA_REQ = 0x200002adUL;
-constexpr unsigned long MM_SUFFLE_MEDIA_RESP = 0x200002aeUL;
-constexpr unsigned long MM_START_MEDIA_MOVEMENT_REQ = 0x2000035cUL;
-constexpr unsigned long MM_START_MEDIA_MOVEMENT_RESP = 0x2000035dUL;
-constexpr unsigned long MM_GET_LIB_FOR_MEDIA_REQ = 0x200001b7UL;
-constexpr unsigned long MM_GET_LIB_FOR_MEDIA_RESP = 0x200001b8UL;
-constexpr unsigned long MM_GET_MEDIA_ID_FOR_BAR_UNIQ_REQ = 0x200001b9UL;
-constexpr unsigned long MM_GET_MEDIA_ID_FOR_BAR_UNIQ_RESP = 0x200001baUL;
-constexpr unsigned long MM_VOLUME_LIST_REQ = 0x200001daUL;
-constexpr unsigned long MM_VOLUME_LIST_RESP = 0x200001dbUL;
-
 // A job that a move to a spare group deleted; the meanings of the five numbers are the service's.
 struct MMDeletedJob {
     int32_t values[5];
@@ -32,6 +15,8 @@ struct MMDeletedJob {
 };
 static_assert(sizeof(MMDeletedJob) == 20);
 
+constexpr unsigned long MM_MOVE_MEDIA_TO_SPARE_REQ = 0x200001b0UL;
+constexpr unsigned long MM_MOVE_MEDIA_TO_SPARE_RESP = 0x200001b1UL;
 struct MMmoveMediaToSpareReq {
     MMSRequestHdr hdr;
     int32_t spareGroup;
@@ -52,6 +37,8 @@ static_assert(sizeof(MMmoveMediaToSpareResp) == 56);
 static_assert(offsetof(MMmoveMediaToSpareResp, flag) == 0x20);
 static_assert(offsetof(MMmoveMediaToSpareResp, jobs) == 0x28);
 
+constexpr unsigned long MM_DELETE_MEDIA_REQ = 0x200001b2UL;
+constexpr unsigned long MM_DELETE_MEDIA_RESP = 0x200001b3UL;
 struct MMdeleteMediaReq {
     MMSRequestHdr hdr;
     MMList<MMMediaInfo> media;
@@ -64,6 +51,8 @@ static_assert(offsetof(MMdeleteMediaReq, mediaCount) == 0x30);
 using MMdeleteMediaResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMdeleteMediaResp) == 32);
 
+constexpr unsigned long MM_MIGRATE_SPARE_REQ = 0x200001c8UL;
+constexpr unsigned long MM_MIGRATE_SPARE_RESP = 0x200001c9UL;
 struct MMMigrateSpareReq {
     MMSRequestHdr hdr;
     int32_t first;
@@ -78,6 +67,8 @@ static_assert(offsetof(MMMigrateSpareReq, media) == 0x28);
 using MMMigrateSpareResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMigrateSpareResp) == 32);
 
+constexpr unsigned long MM_SUFFLE_MEDIA_REQ = 0x200002adUL;
+constexpr unsigned long MM_SUFFLE_MEDIA_RESP = 0x200002aeUL;
 struct MMSuffleMediaReq {
     MMSRequestHdr hdr;
     int32_t first;
@@ -90,6 +81,8 @@ static_assert(offsetof(MMSuffleMediaReq, second) == 0x28);
 using MMSuffleMediaResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSuffleMediaResp) == 32);
 
+constexpr unsigned long MM_START_MEDIA_MOVEMENT_REQ = 0x2000035cUL;
+constexpr unsigned long MM_START_MEDIA_MOVEMENT_RESP = 0x2000035dUL;
 struct MMStartMediaMovementReq {
     MMSRequestHdr hdr;
     int64_t first;
@@ -103,6 +96,8 @@ static_assert(sizeof(MMStartMediaMovementReq) == 64);
 static_assert(offsetof(MMStartMediaMovementReq, first) == 0x20);
 static_assert(offsetof(MMStartMediaMovementReq, second) == 0x28);
 static_assert(offsetof(MMStartMediaMovementReq, third) == 0x2c);
+static_assert(offsetof(MMStartMediaMovementReq, reserved1) == 0x30);
+static_assert(offsetof(MMStartMediaMovementReq, reserved2) == 0x34);
 static_assert(offsetof(MMStartMediaMovementReq, reserved3) == 0x38);
 
 using MMStartMediaMovementResp = MMHeaderOnlyResp;
@@ -116,6 +111,8 @@ struct MMLibInfo {
 static_assert(sizeof(MMLibInfo) == 132);
 static_assert(offsetof(MMLibInfo, libraryName) == 0x04);
 
+constexpr unsigned long MM_GET_LIB_FOR_MEDIA_REQ = 0x200001b7UL;
+constexpr unsigned long MM_GET_LIB_FOR_MEDIA_RESP = 0x200001b8UL;
 struct MMGetLibForMediaReq {
     MMSRequestHdr hdr;
     int32_t mediaId;
@@ -136,7 +133,10 @@ struct LibIdInfo {
     char libraryName[128];
 };
 static_assert(sizeof(LibIdInfo) == 132);
+static_assert(offsetof(LibIdInfo, libraryName) == 0x04);
 
+constexpr unsigned long MM_GET_MEDIA_ID_FOR_BAR_UNIQ_REQ = 0x200001b9UL;
+constexpr unsigned long MM_GET_MEDIA_ID_FOR_BAR_UNIQ_RESP = 0x200001baUL;
 struct MMGetMediaIdForBarUniqReq {
     MMSRequestHdr hdr;
     char* text;                 // copy of the barcode or unique id
@@ -153,7 +153,9 @@ struct MMGetMediaIdForBarUniqResp {
 static_assert(sizeof(MMGetMediaIdForBarUniqResp) == 40);
 static_assert(offsetof(MMGetMediaIdForBarUniqResp, mediaId) == 0x20);
 
-// Laid out as MMGetLibForMediaReq.
+// The volume list of a medium; the request is laid out as MMGetLibForMediaReq.
+constexpr unsigned long MM_VOLUME_LIST_REQ = 0x200001daUL;
+constexpr unsigned long MM_VOLUME_LIST_RESP = 0x200001dbUL;
 using MMVolumeListReq = MMGetLibForMediaReq;
 static_assert(sizeof(MMVolumeListReq) == 40);
 static_assert(offsetof(MMVolumeListReq, mediaId) == 0x20);

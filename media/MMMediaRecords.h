@@ -5,6 +5,8 @@
 //                classes return, and the lists that the bulk operations of the media and container
 //                classes take (of which only the media id is read).
 //   MMMediaInfo  the media entry of bulk media requests inside a record's counted list.
+//   MMGroupMediaEntry  one medium of the media list answers of the scratch-group and media-group
+//                classes (copied into MediaIdInfo).
 
 #include <cstddef>
 #include <cstdint>
@@ -39,3 +41,12 @@ struct MMMediaInfo {
 static_assert(sizeof(MMMediaInfo) == 16);
 static_assert(offsetof(MMMediaInfo, mediaId) == 0x00);
 static_assert(offsetof(MMMediaInfo, barcode) == 0x08);
+
+// One medium of a group's media list answer.
+struct MMGroupMediaEntry {
+    int32_t mediaId;
+    char* mediaName;
+};
+static_assert(sizeof(MMGroupMediaEntry) == 16);
+static_assert(offsetof(MMGroupMediaEntry, mediaId) == 0);
+static_assert(offsetof(MMGroupMediaEntry, mediaName) == 8);

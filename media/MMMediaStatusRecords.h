@@ -7,17 +7,6 @@
 #include "media/MMMediaRecords.h"
 #include "session/MMHeaders.h"
 
-constexpr unsigned long MM_MARK_MEDIA_STATUS2_REQ = 0x20000220UL;
-constexpr unsigned long MM_MARK_MEDIA_STATUS2_RESP = 0x20000221UL;
-constexpr unsigned long MM_MEDIA_UPDATE_REQ = 0x20000150UL;
-constexpr unsigned long MM_MEDIA_UPDATE_RESP = 0x200001deUL;
-constexpr unsigned long MM_SET_MEDIA_ATTRIBUTES_REQ = 0x200002b2UL;
-constexpr unsigned long MM_SET_MEDIA_ATTRIBUTES_RESP = 0x200002b3UL;
-constexpr unsigned long MM_SET_MEDIA_ATTRIBUTES2_REQ = 0x20000360UL;
-constexpr unsigned long MM_SET_MEDIA_ATTRIBUTES2_RESP = 0x20000361UL;
-constexpr unsigned long MM_SET_NEW_DETECTED_MEDIA_TYPE_REQ = 0x20000353UL;
-constexpr unsigned long MM_SET_NEW_DETECTED_MEDIA_TYPE_RESP = 0x20000354UL;
-
 // Media status flags; the values are the service's and pass through unchanged.
 enum VolumeFlags : int32_t {};
 
@@ -25,6 +14,8 @@ enum VolumeFlags : int32_t {};
 constexpr int32_t MM_MEDIA_ATTR_EXPORTABLE = 0x1;
 constexpr int32_t MM_MEDIA_ATTR_PINNED = 0x1000000;
 
+constexpr unsigned long MM_MARK_MEDIA_STATUS2_REQ = 0x20000220UL;
+constexpr unsigned long MM_MARK_MEDIA_STATUS2_RESP = 0x20000221UL;
 struct MMMarkMediaStatus2Req {
     MMSRequestHdr hdr;
     MMList<MMMediaInfo> media;
@@ -37,6 +28,8 @@ static_assert(offsetof(MMMarkMediaStatus2Req, flags) == 0x30);
 using MMMarkMediaStatus2Resp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMarkMediaStatus2Resp) == 32);
 
+constexpr unsigned long MM_MEDIA_UPDATE_REQ = 0x20000150UL;
+constexpr unsigned long MM_MEDIA_UPDATE_RESP = 0x200001deUL;
 struct MMMediaUpdateReq {
     MMSRequestHdr hdr;
     int32_t mediaId;
@@ -51,6 +44,8 @@ static_assert(offsetof(MMMediaUpdateReq, firstText) == 0x30);
 using MMMediaUpdateResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMediaUpdateResp) == 32);
 
+constexpr unsigned long MM_SET_MEDIA_ATTRIBUTES_REQ = 0x200002b2UL;
+constexpr unsigned long MM_SET_MEDIA_ATTRIBUTES_RESP = 0x200002b3UL;
 struct MMSetMediaAttributesReq {
     MMSRequestHdr hdr;
     int32_t mediaId;
@@ -65,6 +60,8 @@ static_assert(offsetof(MMSetMediaAttributesReq, resetBits) == 0x28);
 using MMSetMediaAttributesResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetMediaAttributesResp) == 32);
 
+constexpr unsigned long MM_SET_MEDIA_ATTRIBUTES2_REQ = 0x20000360UL;
+constexpr unsigned long MM_SET_MEDIA_ATTRIBUTES2_RESP = 0x20000361UL;
 struct MMSetMediaAttributes2Req {
     MMSRequestHdr hdr;
     MMList<MMMediaInfo> media;
@@ -80,12 +77,15 @@ static_assert(offsetof(MMSetMediaAttributes2Req, media) == 0x20);
 static_assert(offsetof(MMSetMediaAttributes2Req, reserved1) == 0x30);
 static_assert(offsetof(MMSetMediaAttributes2Req, setBits) == 0x34);
 static_assert(offsetof(MMSetMediaAttributes2Req, resetBits) == 0x38);
+static_assert(offsetof(MMSetMediaAttributes2Req, reserved2) == 0x3c);
 static_assert(offsetof(MMSetMediaAttributes2Req, reserved3) == 0x40);
 static_assert(offsetof(MMSetMediaAttributes2Req, reserved4) == 0x48);
 
 using MMSetMediaAttributes2Resp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetMediaAttributes2Resp) == 32);
 
+constexpr unsigned long MM_SET_NEW_DETECTED_MEDIA_TYPE_REQ = 0x20000353UL;
+constexpr unsigned long MM_SET_NEW_DETECTED_MEDIA_TYPE_RESP = 0x20000354UL;
 struct MMSetNewDetectedMediaTypeReq {
     MMSRequestHdr hdr;
     int32_t second;             // the operation's second argument
@@ -97,7 +97,9 @@ struct MMSetNewDetectedMediaTypeReq {
 };
 static_assert(sizeof(MMSetNewDetectedMediaTypeReq) == 64);
 static_assert(offsetof(MMSetNewDetectedMediaTypeReq, second) == 0x20);
+static_assert(offsetof(MMSetNewDetectedMediaTypeReq, reserved1) == 0x24);
 static_assert(offsetof(MMSetNewDetectedMediaTypeReq, first) == 0x28);
+static_assert(offsetof(MMSetNewDetectedMediaTypeReq, reserved2) == 0x2c);
 static_assert(offsetof(MMSetNewDetectedMediaTypeReq, reserved3) == 0x30);
 static_assert(offsetof(MMSetNewDetectedMediaTypeReq, reserved4) == 0x38);
 
@@ -108,4 +110,6 @@ struct MMSetNewDetectedMediaTypeResp {
     int64_t value3;
 };
 static_assert(sizeof(MMSetNewDetectedMediaTypeResp) == 48);
+static_assert(offsetof(MMSetNewDetectedMediaTypeResp, value1) == 0x20);
+static_assert(offsetof(MMSetNewDetectedMediaTypeResp, value2) == 0x24);
 static_assert(offsetof(MMSetNewDetectedMediaTypeResp, value3) == 0x28);

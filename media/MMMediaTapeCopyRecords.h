@@ -6,11 +6,9 @@
 
 #include "session/MMHeaders.h"
 
-constexpr unsigned long MM_TAPE2TAPE_COPY_KXMA_RESP = 0x200004b5UL;
-constexpr unsigned long MM_TAPE2TAPE_COPY_UPDATE_REQ = 0x200004b6UL;
-
 // The reply that completes a tape copy request. The caller fills everything after the head; the
 // meanings of those fields are the media agent's and the service's.
+constexpr unsigned long MM_TAPE2TAPE_COPY_KXMA_RESP = 0x200004b5UL;
 struct MMTape2TapeCopyKXMAResp {
     MMKXMACommonResp head;
     int32_t fields[4];
@@ -19,6 +17,7 @@ static_assert(sizeof(MMTape2TapeCopyKXMAResp) == 288);
 static_assert(offsetof(MMTape2TapeCopyKXMAResp, fields) == 0x110);
 
 // The progress notice of a tape copy.
+constexpr unsigned long MM_TAPE2TAPE_COPY_UPDATE_REQ = 0x200004b6UL;
 struct MMTape2TapeCopyUpdateReq {
     MMSRequestHdr hdr;
     int32_t value;

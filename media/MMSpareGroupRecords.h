@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "media/MMMediaGroupList.h"
+#include "media/MMMediaRecords.h"
 #include "session/MMHeaders.h"
 
 // The record a caller hands to createSpareGroup. Only the name and the two values are sent; the rest
@@ -40,17 +40,27 @@ struct MMCleaningMediaInfo {
 };
 static_assert(sizeof(MMCleaningMediaInfo) == 80);
 static_assert(offsetof(MMCleaningMediaInfo, text1) == 8);
+static_assert(offsetof(MMCleaningMediaInfo, text2) == 16);
 static_assert(offsetof(MMCleaningMediaInfo, text3) == 24);
 static_assert(offsetof(MMCleaningMediaInfo, value2) == 32);
+static_assert(offsetof(MMCleaningMediaInfo, value3) == 36);
+static_assert(offsetof(MMCleaningMediaInfo, value4) == 40);
+static_assert(offsetof(MMCleaningMediaInfo, unused1) == 44);
+static_assert(offsetof(MMCleaningMediaInfo, unused2) == 48);
 static_assert(offsetof(MMCleaningMediaInfo, value5) == 52);
 static_assert(offsetof(MMCleaningMediaInfo, text4) == 56);
+static_assert(offsetof(MMCleaningMediaInfo, unused3) == 64);
+static_assert(offsetof(MMCleaningMediaInfo, unused4) == 68);
 static_assert(offsetof(MMCleaningMediaInfo, unused5) == 72);
 
+constexpr unsigned long MM_GET_SPARE_GRP_INFO_REQ = 0x20000057UL;
+constexpr unsigned long MM_GET_SPARE_GRP_INFO_RESP = 0x20000058UL;
 struct MMGetSpareGrpInfoReq {
     MMSRequestHdr hdr;
     int32_t groupId = 0;
 };
 static_assert(sizeof(MMGetSpareGrpInfoReq) == 40);
+static_assert(offsetof(MMGetSpareGrpInfoReq, groupId) == 32);
 
 struct MMGetSpareGrpInfoResp {
     MMSResponseHdr hdr;
@@ -64,14 +74,20 @@ struct MMGetSpareGrpInfoResp {
 static_assert(sizeof(MMGetSpareGrpInfoResp) == 64);
 static_assert(offsetof(MMGetSpareGrpInfoResp, name) == 32);
 static_assert(offsetof(MMGetSpareGrpInfoResp, libraryId) == 40);
+static_assert(offsetof(MMGetSpareGrpInfoResp, flags) == 44);
+static_assert(offsetof(MMGetSpareGrpInfoResp, lowWaterMark) == 48);
+static_assert(offsetof(MMGetSpareGrpInfoResp, unused) == 52);
 static_assert(offsetof(MMGetSpareGrpInfoResp, lastUpdateTime) == 56);
 
+constexpr unsigned long MM_GET_MEDIA_LIST_IN_SPARE_GROUP_REQ = 0x20000085UL;
+constexpr unsigned long MM_GET_MEDIA_LIST_IN_SPARE_GROUP_RESP = 0x20000086UL;
 struct MMGetMediaListInSpareGroupReq {
     MMSRequestHdr hdr;
     int32_t libraryId = 0;
     int32_t groupId = 0;
 };
 static_assert(sizeof(MMGetMediaListInSpareGroupReq) == 40);
+static_assert(offsetof(MMGetMediaListInSpareGroupReq, libraryId) == 32);
 static_assert(offsetof(MMGetMediaListInSpareGroupReq, groupId) == 36);
 
 struct MMGetMediaListInSpareGroupResp {
@@ -83,6 +99,8 @@ static_assert(sizeof(MMGetMediaListInSpareGroupResp) == 56);
 static_assert(offsetof(MMGetMediaListInSpareGroupResp, media) == 32);
 static_assert(offsetof(MMGetMediaListInSpareGroupResp, unused) == 48);
 
+constexpr unsigned long MM_CREATE_SPARE_GRP_REQ = 0x2000005fUL;
+constexpr unsigned long MM_CREATE_SPARE_GRP_RESP = 0x20000060UL;
 struct MMCreateSpareGrpReq {
     MMSRequestHdr hdr;
     int32_t one = 0;  // always 1
@@ -91,6 +109,8 @@ struct MMCreateSpareGrpReq {
     char* groupName = nullptr;
 };
 static_assert(sizeof(MMCreateSpareGrpReq) == 56);
+static_assert(offsetof(MMCreateSpareGrpReq, one) == 32);
+static_assert(offsetof(MMCreateSpareGrpReq, value1) == 36);
 static_assert(offsetof(MMCreateSpareGrpReq, value2) == 40);
 static_assert(offsetof(MMCreateSpareGrpReq, groupName) == 48);
 
@@ -99,28 +119,38 @@ struct MMCreateSpareGrpResp {
     int32_t groupId = 0;
 };
 static_assert(sizeof(MMCreateSpareGrpResp) == 40);
+static_assert(offsetof(MMCreateSpareGrpResp, groupId) == 32);
 
+constexpr unsigned long MM_RENAME_SPARE_GRP_REQ = 0x20000059UL;
+constexpr unsigned long MM_RENAME_SPARE_GRP_RESP = 0x2000005aUL;
 struct MMRenameSpareGrpReq {
     MMSRequestHdr hdr;
     int32_t groupId = 0;
     char* newName = nullptr;
 };
 static_assert(sizeof(MMRenameSpareGrpReq) == 48);
+static_assert(offsetof(MMRenameSpareGrpReq, groupId) == 32);
 static_assert(offsetof(MMRenameSpareGrpReq, newName) == 40);
 
 using MMRenameSpareGrpResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMRenameSpareGrpResp) == 32);
 
+constexpr unsigned long MM_DELETE_SPARE_GROUP_REQ = 0x2000007dUL;
+constexpr unsigned long MM_DELETE_SPARE_GROUP_RESP = 0x2000007eUL;
 struct MMDeleteSpareGroupReq {
     MMSRequestHdr hdr;
     int32_t groupId = 0;
     uint32_t flag = 0;
 };
 static_assert(sizeof(MMDeleteSpareGroupReq) == 40);
+static_assert(offsetof(MMDeleteSpareGroupReq, groupId) == 32);
+static_assert(offsetof(MMDeleteSpareGroupReq, flag) == 36);
 
 using MMDeleteSpareGroupResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMDeleteSpareGroupResp) == 32);
 
+constexpr unsigned long MM_MOVE_BETWEEN_SPARES_REQ = 0x2000005bUL;
+constexpr unsigned long MM_MOVE_BETWEEN_SPARES_RESP = 0x2000005cUL;
 struct MMMoveBetweenSparesReq {
     MMSRequestHdr hdr;
     int32_t fromGroupId = 0;
@@ -128,27 +158,37 @@ struct MMMoveBetweenSparesReq {
     int32_t value = 0;
 };
 static_assert(sizeof(MMMoveBetweenSparesReq) == 48);
+static_assert(offsetof(MMMoveBetweenSparesReq, fromGroupId) == 32);
+static_assert(offsetof(MMMoveBetweenSparesReq, toGroupId) == 36);
 static_assert(offsetof(MMMoveBetweenSparesReq, value) == 40);
 
 using MMMoveBetweenSparesResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMoveBetweenSparesResp) == 32);
 
+constexpr unsigned long MM_SET_LOW_WATER_MARK_ON_SPARE_REQ = 0x2000005dUL;
+constexpr unsigned long MM_SET_LOW_WATER_MARK_ON_SPARE_RESP = 0x2000005eUL;
 struct MMSetLowWaterMarkOnSpareReq {
     MMSRequestHdr hdr;
     int32_t groupId = 0;
     int32_t lowWaterMark = 0;
 };
 static_assert(sizeof(MMSetLowWaterMarkOnSpareReq) == 40);
+static_assert(offsetof(MMSetLowWaterMarkOnSpareReq, groupId) == 32);
+static_assert(offsetof(MMSetLowWaterMarkOnSpareReq, lowWaterMark) == 36);
 
 using MMSetLowWaterMarkOnSpareResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetLowWaterMarkOnSpareResp) == 32);
 
+constexpr unsigned long MM_GET_CLEANING_MEDIA_LIST_REQ = 0x200001d4UL;
+constexpr unsigned long MM_GET_CLEANING_MEDIA_LIST_RESP = 0x200001d5UL;
 struct MMGetCleaningMediaListReq {
     MMSRequestHdr hdr;
     int32_t zero = 0;
     int32_t groupId = 0;
 };
 static_assert(sizeof(MMGetCleaningMediaListReq) == 40);
+static_assert(offsetof(MMGetCleaningMediaListReq, zero) == 32);
+static_assert(offsetof(MMGetCleaningMediaListReq, groupId) == 36);
 
 struct MMGetCleaningMediaListResp {
     MMSResponseHdr hdr;
@@ -156,21 +196,3 @@ struct MMGetCleaningMediaListResp {
 };
 static_assert(sizeof(MMGetCleaningMediaListResp) == 48);
 static_assert(offsetof(MMGetCleaningMediaListResp, media) == 32);
-
-// Message types.
-constexpr unsigned long MM_GET_SPARE_GRP_INFO_REQ = 0x20000057UL;
-constexpr unsigned long MM_GET_SPARE_GRP_INFO_RESP = 0x20000058UL;
-constexpr unsigned long MM_RENAME_SPARE_GRP_REQ = 0x20000059UL;
-constexpr unsigned long MM_RENAME_SPARE_GRP_RESP = 0x2000005aUL;
-constexpr unsigned long MM_MOVE_BETWEEN_SPARES_REQ = 0x2000005bUL;
-constexpr unsigned long MM_MOVE_BETWEEN_SPARES_RESP = 0x2000005cUL;
-constexpr unsigned long MM_SET_LOW_WATER_MARK_ON_SPARE_REQ = 0x2000005dUL;
-constexpr unsigned long MM_SET_LOW_WATER_MARK_ON_SPARE_RESP = 0x2000005eUL;
-constexpr unsigned long MM_CREATE_SPARE_GRP_REQ = 0x2000005fUL;
-constexpr unsigned long MM_CREATE_SPARE_GRP_RESP = 0x20000060UL;
-constexpr unsigned long MM_DELETE_SPARE_GROUP_REQ = 0x2000007dUL;
-constexpr unsigned long MM_DELETE_SPARE_GROUP_RESP = 0x2000007eUL;
-constexpr unsigned long MM_GET_MEDIA_LIST_IN_SPARE_GROUP_REQ = 0x20000085UL;
-constexpr unsigned long MM_GET_MEDIA_LIST_IN_SPARE_GROUP_RESP = 0x20000086UL;
-constexpr unsigned long MM_GET_CLEANING_MEDIA_LIST_REQ = 0x200001d4UL;
-constexpr unsigned long MM_GET_CLEANING_MEDIA_LIST_RESP = 0x200001d5UL;

@@ -8,39 +8,6 @@
 
 #include "session/MMHeaders.h"
 
-// ---- message types ----
-constexpr unsigned long MM_SET_VOL_ATTRIBUTES_REQ = 0x20000021UL;
-constexpr unsigned long MM_SET_VOL_ATTRIBUTES_RESP = 0x20000022UL;
-// The data group is answered with the older data-counters response type, not its request type + 1.
-constexpr unsigned long MM_INCR_VOL_DATA_COUNTERS_REQ = 0x2000044eUL;
-constexpr unsigned long MM_INCR_VOL_DATA_COUNTERS_RESP = 0x2000001aUL;
-constexpr unsigned long MM_INCR_VOL_ERROR_COUNTERS_REQ = 0x2000001dUL;
-constexpr unsigned long MM_INCR_VOL_ERROR_COUNTERS_RESP = 0x2000001eUL;
-constexpr unsigned long MM_RECYCLE_VOLUME = 0x2000008dUL;
-constexpr unsigned long MM_GET_VOL_INFO2_REQ = 0x200000abUL;
-constexpr unsigned long MM_GET_VOL_INFO2_RESP = 0x200000acUL;
-constexpr unsigned long MM_INCR_VOL_RESERVE_COUNTERS_REQ = 0x200000adUL;
-constexpr unsigned long MM_INCR_VOL_RESERVE_COUNTERS_RESP = 0x200000aeUL;
-constexpr unsigned long MM_REMOVE_ARCH_FILE = 0x200000afUL;
-constexpr unsigned long MM_SET_VOL_FILE_MARKER_REQ = 0x2000018cUL;
-constexpr unsigned long MM_SET_VOL_FILE_MARKER_RESP = 0x2000018dUL;
-constexpr unsigned long MM_GET_VOL_FILE_MARKER_REQ = 0x2000018eUL;
-constexpr unsigned long MM_GET_VOL_FILE_MARKER_RESP = 0x2000018fUL;
-constexpr unsigned long MM_UPDATE_VOL_LAST_RESTORE_TIME_REQ = 0x200001ceUL;
-constexpr unsigned long MM_UPDATE_VOL_LAST_RESTORE_TIME_RESP = 0x200001cfUL;
-constexpr unsigned long MM_UPDATE_VOL_LAST_BACKUP_TIME_REQ = 0x200001d0UL;
-constexpr unsigned long MM_UPDATE_VOL_LAST_BACKUP_TIME_RESP = 0x200001d1UL;
-constexpr unsigned long MM_INCR_VOL_FILE_COUNTER_REQ = 0x20000233UL;
-constexpr unsigned long MM_INCR_VOL_FILE_COUNTER_RESP = 0x20000234UL;
-constexpr unsigned long MM_CHECK_FILE_MARKER_ON_VOL_REQ = 0x20000238UL;
-constexpr unsigned long MM_CHECK_FILE_MARKER_ON_VOL_RESP = 0x20000239UL;
-constexpr unsigned long MM_SET_VOLUME_CCLIP_REQ = 0x2000028fUL;
-constexpr unsigned long MM_SET_VOLUME_CCLIP_RESP = 0x20000290UL;
-constexpr unsigned long MM_SET_VOLUME_SIZE_REQ = 0x200003edUL;
-constexpr unsigned long MM_SET_VOLUME_SIZE_RESP = 0x200003eeUL;
-constexpr unsigned long MM_GET_CACHE_MP_ID_FOR_VOLUME_REQ = 0x200004c9UL;
-constexpr unsigned long MM_GET_CACHE_MP_ID_FOR_VOLUME_RESP = 0x200004caUL;
-
 // Volume status values that the status marks set.
 constexpr uint32_t MM_VOL_STATUS_FULL = 2;
 constexpr uint32_t MM_VOL_STATUS_READ_ONLY = 3;
@@ -48,6 +15,8 @@ constexpr uint32_t MM_VOL_STATUS_BAD = 4;
 constexpr uint32_t MM_VOL_STATUS_APPENDABLE = 7;
 
 // ---- the volume record ----
+constexpr unsigned long MM_GET_VOL_INFO2_REQ = 0x200000abUL;
+constexpr unsigned long MM_GET_VOL_INFO2_RESP = 0x200000acUL;
 struct MMGetVolInfo2Req {
     MMSRequestHdr hdr;
     int32_t volumeId;
@@ -87,15 +56,38 @@ struct MMGetVolInfo2Resp {
 };
 static_assert(sizeof(MMGetVolInfo2Resp) == 400);
 static_assert(offsetof(MMGetVolInfo2Resp, status) == 32);
+static_assert(offsetof(MMGetVolInfo2Resp, mediaType) == 36);
+static_assert(offsetof(MMGetVolInfo2Resp, platform) == 40);
+static_assert(offsetof(MMGetVolInfo2Resp, recordingFormat) == 44);
 static_assert(offsetof(MMGetVolInfo2Resp, minSpaceRequired) == 48);
 static_assert(offsetof(MMGetVolInfo2Resp, blockSize) == 56);
 static_assert(offsetof(MMGetVolInfo2Resp, capacity) == 64);
+static_assert(offsetof(MMGetVolInfo2Resp, logicalDataMB) == 68);
+static_assert(offsetof(MMGetVolInfo2Resp, physicalDataMB) == 72);
 static_assert(offsetof(MMGetVolInfo2Resp, freeSpaceMB) == 76);
 static_assert(offsetof(MMGetVolInfo2Resp, numFiles) == 80);
+static_assert(offsetof(MMGetVolInfo2Resp, numActiveFiles) == 84);
+static_assert(offsetof(MMGetVolInfo2Resp, currentTapePosition) == 88);
+static_assert(offsetof(MMGetVolInfo2Resp, numRestores) == 92);
+static_assert(offsetof(MMGetVolInfo2Resp, numBackups) == 96);
+static_assert(offsetof(MMGetVolInfo2Resp, numMounts) == 100);
+static_assert(offsetof(MMGetVolInfo2Resp, numLoads) == 104);
+static_assert(offsetof(MMGetVolInfo2Resp, numSoftErrors) == 108);
+static_assert(offsetof(MMGetVolInfo2Resp, numHardErrors) == 112);
+static_assert(offsetof(MMGetVolInfo2Resp, mediaGroupId) == 116);
+static_assert(offsetof(MMGetVolInfo2Resp, mediaId) == 120);
+static_assert(offsetof(MMGetVolInfo2Resp, currentWriters) == 124);
+static_assert(offsetof(MMGetVolInfo2Resp, currentReaders) == 128);
+static_assert(offsetof(MMGetVolInfo2Resp, maxWriters) == 132);
+static_assert(offsetof(MMGetVolInfo2Resp, maxReaders) == 136);
 static_assert(offsetof(MMGetVolInfo2Resp, mountPathId) == 140);
 static_assert(offsetof(MMGetVolInfo2Resp, volumeName) == 144);
 
 // ---- the counter groups ----
+// The data group is answered with the older data-counters response type, not the one after its
+// request type.
+constexpr unsigned long MM_INCR_VOL_DATA_COUNTERS_REQ = 0x2000044eUL;
+constexpr unsigned long MM_INCR_VOL_DATA_COUNTERS_RESP = 0x2000001aUL;
 struct REL100MMIncrVolDataCountersReq {
     MMSRequestHdr hdr;
     int64_t reserved1;
@@ -112,13 +104,21 @@ struct REL100MMIncrVolDataCountersReq {
     int64_t reserved8;
 };
 static_assert(sizeof(REL100MMIncrVolDataCountersReq) == 104);
+static_assert(offsetof(REL100MMIncrVolDataCountersReq, reserved1) == 32);
 static_assert(offsetof(REL100MMIncrVolDataCountersReq, volumeId) == 40);
+static_assert(offsetof(REL100MMIncrVolDataCountersReq, reserved2) == 44);
+static_assert(offsetof(REL100MMIncrVolDataCountersReq, reserved3) == 48);
 static_assert(offsetof(REL100MMIncrVolDataCountersReq, physicalDataMB) == 52);
 static_assert(offsetof(REL100MMIncrVolDataCountersReq, logicalDataMB) == 56);
+static_assert(offsetof(REL100MMIncrVolDataCountersReq, reserved4) == 60);
+static_assert(offsetof(REL100MMIncrVolDataCountersReq, reserved5) == 64);
 static_assert(offsetof(REL100MMIncrVolDataCountersReq, freeSpaceMB) == 72);
 static_assert(offsetof(REL100MMIncrVolDataCountersReq, reserved6) == 80);
+static_assert(offsetof(REL100MMIncrVolDataCountersReq, reserved7) == 88);
 static_assert(offsetof(REL100MMIncrVolDataCountersReq, reserved8) == 96);
 
+constexpr unsigned long MM_INCR_VOL_ERROR_COUNTERS_REQ = 0x2000001dUL;
+constexpr unsigned long MM_INCR_VOL_ERROR_COUNTERS_RESP = 0x2000001eUL;
 struct MMIncrVolErrorCountersReq {
     MMSRequestHdr hdr;
     int64_t reserved1;
@@ -129,9 +129,15 @@ struct MMIncrVolErrorCountersReq {
     int32_t hardErrorQualifier;
 };
 static_assert(sizeof(MMIncrVolErrorCountersReq) == 64);
+static_assert(offsetof(MMIncrVolErrorCountersReq, reserved1) == 32);
 static_assert(offsetof(MMIncrVolErrorCountersReq, volumeId) == 40);
+static_assert(offsetof(MMIncrVolErrorCountersReq, softErrors) == 44);
+static_assert(offsetof(MMIncrVolErrorCountersReq, softErrorQualifier) == 48);
+static_assert(offsetof(MMIncrVolErrorCountersReq, hardErrors) == 52);
 static_assert(offsetof(MMIncrVolErrorCountersReq, hardErrorQualifier) == 56);
 
+constexpr unsigned long MM_INCR_VOL_RESERVE_COUNTERS_REQ = 0x200000adUL;
+constexpr unsigned long MM_INCR_VOL_RESERVE_COUNTERS_RESP = 0x200000aeUL;
 struct MMIncrVolReserveCountersReq {
     MMSRequestHdr hdr;
     int32_t volumeId;
@@ -139,6 +145,8 @@ struct MMIncrVolReserveCountersReq {
     int32_t writerDelta;
 };
 static_assert(sizeof(MMIncrVolReserveCountersReq) == 48);
+static_assert(offsetof(MMIncrVolReserveCountersReq, volumeId) == 32);
+static_assert(offsetof(MMIncrVolReserveCountersReq, readerDelta) == 36);
 static_assert(offsetof(MMIncrVolReserveCountersReq, writerDelta) == 40);
 
 struct MMWriteTimeUpdate {
@@ -148,6 +156,8 @@ struct MMWriteTimeUpdate {
 static_assert(sizeof(MMWriteTimeUpdate) == 16);
 static_assert(offsetof(MMWriteTimeUpdate, writeTime) == 8);
 
+constexpr unsigned long MM_INCR_VOL_FILE_COUNTER_REQ = 0x20000233UL;
+constexpr unsigned long MM_INCR_VOL_FILE_COUNTER_RESP = 0x20000234UL;
 struct MMIncrVolFileCounterReq {
     MMSRequestHdr hdr;
     int64_t contextId;
@@ -159,7 +169,9 @@ struct MMIncrVolFileCounterReq {
     int32_t wormValue;
 };
 static_assert(sizeof(MMIncrVolFileCounterReq) == 80);
+static_assert(offsetof(MMIncrVolFileCounterReq, contextId) == 32);
 static_assert(offsetof(MMIncrVolFileCounterReq, volumeId) == 40);
+static_assert(offsetof(MMIncrVolFileCounterReq, files) == 44);
 static_assert(offsetof(MMIncrVolFileCounterReq, fileQualifier) == 48);
 static_assert(offsetof(MMIncrVolFileCounterReq, writeTime) == 56);
 static_assert(offsetof(MMIncrVolFileCounterReq, wormFlag) == 72);
@@ -174,6 +186,8 @@ static_assert(sizeof(MMIncrVolDataCountersResp) == 32 && sizeof(MMIncrVolErrorCo
               sizeof(MMIncrVolReserveCountersResp) == 32 && sizeof(MMIncrVolFileCounterResp) == 32);
 
 // ---- volume operations ----
+constexpr unsigned long MM_SET_VOL_ATTRIBUTES_REQ = 0x20000021UL;
+constexpr unsigned long MM_SET_VOL_ATTRIBUTES_RESP = 0x20000022UL;
 struct MMSetVolumeAttributesReq {
     MMSRequestHdr hdr;
     int32_t volumeId;
@@ -182,12 +196,16 @@ struct MMSetVolumeAttributesReq {
     int64_t value;
 };
 static_assert(sizeof(MMSetVolumeAttributesReq) == 56);
+static_assert(offsetof(MMSetVolumeAttributesReq, volumeId) == 32);
+static_assert(offsetof(MMSetVolumeAttributesReq, status) == 36);
 static_assert(offsetof(MMSetVolumeAttributesReq, attribute) == 40);
 static_assert(offsetof(MMSetVolumeAttributesReq, value) == 48);
 
 using MMSetVolumeAttributesResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetVolumeAttributesResp) == 32);
 
+constexpr unsigned long MM_SET_VOL_FILE_MARKER_REQ = 0x2000018cUL;
+constexpr unsigned long MM_SET_VOL_FILE_MARKER_RESP = 0x2000018dUL;
 struct MMSetVolFileMarkerReq {
     MMSRequestHdr hdr;
     int32_t volumeId;
@@ -195,6 +213,8 @@ struct MMSetVolFileMarkerReq {
     int32_t markerQualifier;
 };
 static_assert(sizeof(MMSetVolFileMarkerReq) == 48);
+static_assert(offsetof(MMSetVolFileMarkerReq, volumeId) == 32);
+static_assert(offsetof(MMSetVolFileMarkerReq, fileMarker) == 36);
 static_assert(offsetof(MMSetVolFileMarkerReq, markerQualifier) == 40);
 
 struct MMSetVolFileMarkerResp {
@@ -202,8 +222,11 @@ struct MMSetVolFileMarkerResp {
     int64_t result;
 };
 static_assert(sizeof(MMSetVolFileMarkerResp) == 40);
+static_assert(offsetof(MMSetVolFileMarkerResp, result) == 32);
 
 // Laid out as MMGetVolInfo2Req.
+constexpr unsigned long MM_GET_VOL_FILE_MARKER_REQ = 0x2000018eUL;
+constexpr unsigned long MM_GET_VOL_FILE_MARKER_RESP = 0x2000018fUL;
 using MMGetVolFileMarkerReq = MMGetVolInfo2Req;
 static_assert(sizeof(MMGetVolFileMarkerReq) == 40);
 
@@ -213,14 +236,18 @@ struct MMGetVolFileMarkerResp {
     int32_t markerQualifier;
 };
 static_assert(sizeof(MMGetVolFileMarkerResp) == 40);
+static_assert(offsetof(MMGetVolFileMarkerResp, fileMarker) == 32);
 static_assert(offsetof(MMGetVolFileMarkerResp, markerQualifier) == 36);
 
+constexpr unsigned long MM_CHECK_FILE_MARKER_ON_VOL_REQ = 0x20000238UL;
+constexpr unsigned long MM_CHECK_FILE_MARKER_ON_VOL_RESP = 0x20000239UL;
 struct MMCheckFileMarkerOnVolReq {
     MMSRequestHdr hdr;
     int64_t fileMarker;
     int32_t volumeId;
 };
 static_assert(sizeof(MMCheckFileMarkerOnVolReq) == 48);
+static_assert(offsetof(MMCheckFileMarkerOnVolReq, fileMarker) == 32);
 static_assert(offsetof(MMCheckFileMarkerOnVolReq, volumeId) == 40);
 
 struct MMCheckFileMarkerOnVolResp {
@@ -229,23 +256,31 @@ struct MMCheckFileMarkerOnVolResp {
     char* text;
 };
 static_assert(sizeof(MMCheckFileMarkerOnVolResp) == 48);
+static_assert(offsetof(MMCheckFileMarkerOnVolResp, result) == 32);
 static_assert(offsetof(MMCheckFileMarkerOnVolResp, text) == 40);
 
 // Laid out as MMGetVolInfo2Req.
+constexpr unsigned long MM_UPDATE_VOL_LAST_RESTORE_TIME_REQ = 0x200001ceUL;
+constexpr unsigned long MM_UPDATE_VOL_LAST_RESTORE_TIME_RESP = 0x200001cfUL;
 using MMUpdateVolumeLastRestoreTimeReq = MMGetVolInfo2Req;
 using MMUpdateVolumeLastRestoreTimeResp = MMHeaderOnlyResp;
 // Laid out as MMGetVolInfo2Req.
+constexpr unsigned long MM_UPDATE_VOL_LAST_BACKUP_TIME_REQ = 0x200001d0UL;
+constexpr unsigned long MM_UPDATE_VOL_LAST_BACKUP_TIME_RESP = 0x200001d1UL;
 using MMUpdateVolumeLastBackupTimeReq = MMGetVolInfo2Req;
 using MMUpdateVolumeLastBackupTimeResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMUpdateVolumeLastRestoreTimeReq) == 40 && sizeof(MMUpdateVolumeLastBackupTimeReq) == 40);
 static_assert(sizeof(MMUpdateVolumeLastRestoreTimeResp) == 32 && sizeof(MMUpdateVolumeLastBackupTimeResp) == 32);
 
+constexpr unsigned long MM_SET_VOLUME_CCLIP_REQ = 0x2000028fUL;
+constexpr unsigned long MM_SET_VOLUME_CCLIP_RESP = 0x20000290UL;
 struct MMSetVolumeCClipReq {
     MMSRequestHdr hdr;
     int32_t id;
     char cclip[256];
 };
 static_assert(sizeof(MMSetVolumeCClipReq) == 296);
+static_assert(offsetof(MMSetVolumeCClipReq, id) == 32);
 static_assert(offsetof(MMSetVolumeCClipReq, cclip) == 36);
 
 using MMSetVolumeCClipResp = MMHeaderOnlyResp;
@@ -256,7 +291,10 @@ struct MMVolumeSize {
     int32_t second = 0;
 };
 static_assert(sizeof(MMVolumeSize) == 8);
+static_assert(offsetof(MMVolumeSize, second) == 4);
 
+constexpr unsigned long MM_SET_VOLUME_SIZE_REQ = 0x200003edUL;
+constexpr unsigned long MM_SET_VOLUME_SIZE_RESP = 0x200003eeUL;
 struct MMSetVolumeSizeReq {
     MMSRequestHdr hdr;
     MMList<MMVolumeSize> sizes;
@@ -269,7 +307,12 @@ struct MMSetVolumeSizeReq {
 };
 static_assert(sizeof(MMSetVolumeSizeReq) == 88);
 static_assert(offsetof(MMSetVolumeSizeReq, sizes) == 32);
+static_assert(offsetof(MMSetVolumeSizeReq, reserved1) == 48);
+static_assert(offsetof(MMSetVolumeSizeReq, reserved2) == 52);
+static_assert(offsetof(MMSetVolumeSizeReq, reserved3) == 56);
+static_assert(offsetof(MMSetVolumeSizeReq, reserved4) == 64);
 static_assert(offsetof(MMSetVolumeSizeReq, requestId) == 72);
+static_assert(offsetof(MMSetVolumeSizeReq, reserved5) == 80);
 
 struct MMSetVolumeSizeResp {
     MMSResponseHdr hdr;
@@ -281,7 +324,15 @@ struct MMSetVolumeSizeResp {
     int64_t value6;
 };
 static_assert(sizeof(MMSetVolumeSizeResp) == 72);
+static_assert(offsetof(MMSetVolumeSizeResp, value1) == 32);
+static_assert(offsetof(MMSetVolumeSizeResp, value2) == 36);
+static_assert(offsetof(MMSetVolumeSizeResp, value3) == 40);
+static_assert(offsetof(MMSetVolumeSizeResp, value4) == 48);
+static_assert(offsetof(MMSetVolumeSizeResp, value5) == 56);
+static_assert(offsetof(MMSetVolumeSizeResp, value6) == 64);
 
+constexpr unsigned long MM_GET_CACHE_MP_ID_FOR_VOLUME_REQ = 0x200004c9UL;
+constexpr unsigned long MM_GET_CACHE_MP_ID_FOR_VOLUME_RESP = 0x200004caUL;
 struct MMGetCacheMPIdForVolumeReq {
     MMSRequestHdr hdr;
     uint64_t firstId;
@@ -291,7 +342,11 @@ struct MMGetCacheMPIdForVolumeReq {
     int64_t reserved3;
 };
 static_assert(sizeof(MMGetCacheMPIdForVolumeReq) == 64);
+static_assert(offsetof(MMGetCacheMPIdForVolumeReq, firstId) == 32);
 static_assert(offsetof(MMGetCacheMPIdForVolumeReq, secondId) == 40);
+static_assert(offsetof(MMGetCacheMPIdForVolumeReq, reserved1) == 48);
+static_assert(offsetof(MMGetCacheMPIdForVolumeReq, reserved2) == 52);
+static_assert(offsetof(MMGetCacheMPIdForVolumeReq, reserved3) == 56);
 
 // One cache mount-path answer: a key and its value.
 struct MMVolCacheMPEntry {
@@ -300,6 +355,8 @@ struct MMVolCacheMPEntry {
     int64_t reserved;
 };
 static_assert(sizeof(MMVolCacheMPEntry) == 24);
+static_assert(offsetof(MMVolCacheMPEntry, value) == 8);
+static_assert(offsetof(MMVolCacheMPEntry, reserved) == 16);
 
 struct MMGetCacheMPIdForVolumeResp {
     MMSResponseHdr hdr;
@@ -310,14 +367,21 @@ struct MMGetCacheMPIdForVolumeResp {
 };
 static_assert(sizeof(MMGetCacheMPIdForVolumeResp) == 64);
 static_assert(offsetof(MMGetCacheMPIdForVolumeResp, entries) == 32);
+static_assert(offsetof(MMGetCacheMPIdForVolumeResp, reserved1) == 48);
+static_assert(offsetof(MMGetCacheMPIdForVolumeResp, reserved2) == 52);
+static_assert(offsetof(MMGetCacheMPIdForVolumeResp, reserved3) == 56);
 
 // The two one-way notices share one layout.
+constexpr unsigned long MM_RECYCLE_VOLUME = 0x2000008dUL;
 struct MMRecycleVolumeReq {
     MMSRequestHdr hdr;
     char* text;        // null when none is given
     uint32_t value;
     int32_t third;
 };
+static_assert(offsetof(MMRecycleVolumeReq, text) == 32);
+static_assert(offsetof(MMRecycleVolumeReq, third) == 44);
+constexpr unsigned long MM_REMOVE_ARCH_FILE = 0x200000afUL;
 struct MMRemoveArchFileReq {
     MMSRequestHdr hdr;
     char* text;
@@ -325,4 +389,6 @@ struct MMRemoveArchFileReq {
     int32_t third;
 };
 static_assert(sizeof(MMRecycleVolumeReq) == 48 && sizeof(MMRemoveArchFileReq) == 48);
+static_assert(offsetof(MMRemoveArchFileReq, text) == 32);
+static_assert(offsetof(MMRemoveArchFileReq, value) == 40);
 static_assert(offsetof(MMRecycleVolumeReq, value) == 40 && offsetof(MMRemoveArchFileReq, third) == 44);

@@ -9,7 +9,9 @@
 //   KXMMOneWay<Rec>          a one-way notice (stamped request header) or a media agent's reply (filled
 //                            reply head, whose copied error text it frees on every path).
 //   KXMMXmlReply             owner of an XML reply message.
-//   copyListOut/dupText/...  copies into caller-owned memory, reporting allocation failures the one way.
+//   copyField/dupText/...    bounded, terminated copies of texts.
+//
+// The counted lists of replies and the arrays an object holds for its caller are in KXMMLists.h.
 //
 // An operation then reads: fill the request, run, copy out.
 
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "platform/CNMessageBase.h"
 #include "platform/kxsDatabuf_v2.h"
@@ -28,9 +31,11 @@
 enum class SessionLock {
     None,         // the exchange runs without the session lock
     Take,         // take the lock around the exchange and release it after
-    ReleaseOnly,  // the caller took the lock; release it after the exchange
+    ReleaseOnly,  // the caller took the lock; release it after the exchange, on every path
 };
 
+// How one exchange runs. Operations pass one of the named presets below (combined with a modifier
+// where an operation needs two of them); the fields are not set one by one.
 struct ExchangeOptions {
     SessionLock lock = SessionLock::None;
     // The central-server short cut applies: on a central server nothing is exchanged, checked or
@@ -40,13 +45,64 @@ struct ExchangeOptions {
     bool stampOnShortCut = true;
     // Under the short cut, the exchange reports failure (-1) instead of success.
     bool failOnShortCut = false;
-    // The header of the (zeroed) response is checked even after a failed exchange.
+    // The response header is checked even after a failed exchange, and its result is the result:
+    // the response then reads as zeroed, so the check fails and the exchange's error stays.
     bool checkAfterFailure = false;
     // Where the response header sits in the response record.
     size_t responseHeaderOffset = 0;
     // Whether the request begins with MMSRequestHdr to be stamped.
     bool stampRequest = true;
+
+    // The same options with the session lock taken as given.
+    [[nodiscard]] constexpr ExchangeOptions locked(SessionLock how = SessionLock::Take) const {
+        ExchangeOptions o = *this;
+        o.lock = how;
+        return o;
+    }
+    // The same options with the response header at this offset of the response record.
+    [[nodiscard]] constexpr ExchangeOptions headerAt(size_t offset) const {
+        ExchangeOptions o = *this;
+        o.responseHeaderOffset = offset;
+        return o;
+    }
+    // The same options for a request that carries no header to stamp.
+    [[nodiscard]] constexpr ExchangeOptions unstamped() const {
+        ExchangeOptions o = *this;
+        o.stampRequest = false;
+        return o;
+    }
+    // The same options, with the header check deciding the result whatever the exchange returned.
+    [[nodiscard]] constexpr ExchangeOptions checkingAfterFailure() const {
+        ExchangeOptions o = *this;
+        o.checkAfterFailure = true;
+        return o;
+    }
+    // The same options, failing (-1) under the short cut instead of going on with the zeroed response.
+    [[nodiscard]] constexpr ExchangeOptions failingOnShortCut() const {
+        ExchangeOptions o = *this;
+        o.failOnShortCut = true;
+        return o;
+    }
 };
+
+// The named presets.
+// The standard exchange: stamped, no lock, exchanged on every platform type.
+inline constexpr ExchangeOptions kStandard{};
+// The standard exchange under the session lock, taken here and released after the exchange.
+inline constexpr ExchangeOptions kLocked{.lock = SessionLock::Take};
+// The caller took the session lock for this exchange; it is released after it, whatever happens.
+inline constexpr ExchangeOptions kCallerLocked{.lock = SessionLock::ReleaseOnly};
+// The central-server short cut; the request is stamped only when it is really sent.
+inline constexpr ExchangeOptions kShortCut{.shortCut = true, .stampOnShortCut = false};
+// The central-server short cut of the operations that stamp their request before they test the
+// platform type (the sequence number advances on the central server too).
+inline constexpr ExchangeOptions kShortCutStamped{.shortCut = true};
+// The central-server short cut of the operations whose result starts at -1: they fail there.
+inline constexpr ExchangeOptions kShortCutFails = kShortCut.failingOnShortCut();
+// A request record that carries no request header.
+inline constexpr ExchangeOptions kUnstamped = kStandard.unstamped();
+// The header check's result is the result, whatever the exchange returned.
+inline constexpr ExchangeOptions kCheckAfterFailure{.checkAfterFailure = true};
 
 namespace kxmm_detail {
 template <class T>
@@ -54,16 +110,31 @@ void zero(T& record) {
     static_assert(std::is_standard_layout_v<T>, "records are plain structures");
     std::memset(static_cast<void*>(&record), 0, sizeof(T));
 }
+
+// Whether a copy step reported success: one that returns nothing cannot fail.
+template <class F, class... Args>
+bool succeeded(F& f, Args&... args) {
+    if constexpr (std::is_void_v<std::invoke_result_t<F&, Args&...>>) {
+        f(args...);
+        return true;
+    } else {
+        return static_cast<bool>(f(args...));
+    }
+}
 }  // namespace kxmm_detail
 
+// One request/response exchange. The exchange object alone decides whether the received record is
+// released: it is handed back to the transport exactly once (by release() or the destructor) when,
+// and only when, a record was received (or filled from the response cache). After a failed exchange
+// there is nothing to release: the transport released whatever it decoded, and the response reads as
+// zeroed.
 template <class Req, class Resp>
 class KXMMExchange {
 public:
-    KXMMExchange(KXMMbase& api, unsigned long requestType, unsigned long responseType, ExchangeOptions options = {},
-                 Resp* externalResponse = nullptr)
+    KXMMExchange(KXMMbase& api, unsigned long requestType, unsigned long responseType,
+                 ExchangeOptions options = kStandard, Resp* externalResponse = nullptr)
         : req(m_request),
           resp(externalResponse ? *externalResponse : m_response),
-          m_api(api),
           m_session(api.getMLMMsgInstance()),
           m_requestType(requestType),
           m_responseType(responseType),
@@ -81,8 +152,9 @@ public:
     KXMMExchange(const KXMMExchange&) = delete;
     KXMMExchange& operator=(const KXMMExchange&) = delete;
 
-    // Sends the request and receives the response (or takes the short cut). 0 or -1.
-    int exchange() {
+    // Sends the request and receives the response (or takes the short cut). 0 or -1; with
+    // checkAfterFailure, a failed exchange gives the header check's result (-1, the error kept).
+    [[nodiscard]] int exchange() {
         if (m_shortCut) {
             // A lock the caller took for this exchange is released on this path as well.
             if (m_options.lock == SessionLock::ReleaseOnly && m_session != nullptr) {
@@ -99,22 +171,29 @@ public:
         if (m_options.lock == SessionLock::Take) {
             m_session->lockSession();
         }
-        m_result = m_session->GetInfoFromKXMLM(requestBuffer, m_responseBuffer, m_requestType, m_responseType);
+        const int result = m_session->GetInfoFromKXMLM(requestBuffer, m_responseBuffer, m_requestType, m_responseType);
         if (m_options.lock != SessionLock::None) {
             m_session->unLockSession();
         }
-        m_exchanged = true;
+        if (result == 0) {
+            m_received = true;
+            return 0;
+        }
+        // Whatever the transport decoded into the record went back to it in the receive step: what is
+        // left (a header that may look good, pointers already freed) must not be read or released.
+        kxmm_detail::zero(resp);
         if constexpr (sizeof(Resp) >= sizeof(MMSResponseHdr)) {
-            if (m_result != 0 && m_options.checkAfterFailure) {
-                checkHeader();
+            if (m_options.checkAfterFailure) {
+                // Fails on the zeroed header, logging why; the exchange's error stays the last error.
+                (void)checkHeader();  // the result is -1 either way
             }
         }
-        return m_result;
+        return -1;
     }
 
     // Checks the response header and takes over the service's error. 0 or -1. Under the short cut
     // nothing is checked and the last error stays as it was.
-    int checkHeader() {
+    [[nodiscard]] int checkHeader() {
         if (m_shortCut) {
             return 0;
         }
@@ -127,8 +206,23 @@ public:
     }
 
     // The standard exchange: exchange, then check the header. 0 or -1.
-    int run() {
+    [[nodiscard]] int run() {
         if (exchange() != 0) {
+            return -1;
+        }
+        return checkHeader();
+    }
+
+    // Exchange, copy the results, then check the header: `copy()` runs after a successful exchange (or
+    // under the short cut, with the zeroed response) and before the check, so a service error still
+    // leaves what was copied. A copy that returns false (it could not copy and reported why) ends the
+    // call with -1 and no header check. 0 or -1.
+    template <class Copy>
+    [[nodiscard]] int runCopyingFirst(Copy copy) {
+        if (exchange() != 0) {
+            return -1;
+        }
+        if (!kxmm_detail::succeeded(copy)) {
             return -1;
         }
         return checkHeader();
@@ -136,26 +230,19 @@ public:
 
     // Releases the received record now (once; later calls and the destructor do nothing).
     void release() {
-        if (!m_exchanged || m_released || m_kept || m_session == nullptr) {
+        if (!m_received || m_kept) {
             return;
         }
-        m_released = true;
-        if (m_result == 0) {
-            // A record was received (or filled from the cache): return its contents to the transport.
-            if (CKxNetwork* network = m_session->getSessionPtr()) {
-                network->FreeReceivedMessage(m_responseType, m_responseBuffer);
-            }
-        } else {
-            m_session->freeResponse(&m_responseBuffer, m_responseType);
+        m_received = false;
+        if (CKxNetwork* network = m_session->getSessionPtr()) {
+            network->FreeReceivedMessage(m_responseType, m_responseBuffer);
         }
     }
 
     // The caller keeps the received record and releases it itself later.
     void keep() { m_kept = true; }
 
-    bool shortCutTaken() const { return m_shortCut; }
-    bool exchanged() const { return m_exchanged; }
-    MLMMessageInstance* session() const { return m_session; }
+    [[nodiscard]] bool shortCutTaken() const { return m_shortCut; }
 
     Req& req;
     Resp& resp;
@@ -163,17 +250,14 @@ public:
 private:
     Req m_request;
     Resp m_response;
-    KXMMbase& m_api;
     MLMMessageInstance* m_session;
     unsigned long m_requestType;
     unsigned long m_responseType;
     ExchangeOptions m_options;
     kxsDatabuf_v2 m_responseBuffer;
     bool m_shortCut = false;
-    bool m_exchanged = false;
-    bool m_released = false;
+    bool m_received = false;  // a record was received and not yet released
     bool m_kept = false;
-    int m_result = -1;
 };
 
 // A one-way record: a notice that begins with a request header, or a media agent's reply that begins
@@ -206,7 +290,7 @@ public:
     }
 
     // Fills the reply head (see KXMMbase::FillFromKXMAResponseHeader). 0 or -1.
-    int fillReplyHead(const char* tag, bool success, char* message, int errorCode) {
+    [[nodiscard]] int fillReplyHead(const char* tag, bool success, char* message, int errorCode) {
         static_assert(sizeof(Rec) >= sizeof(MMKXMACommonResp));
         m_replyHead = true;
         return m_api.FillFromKXMAResponseHeader(*reinterpret_cast<MMKXMACommonResp*>(&m_record), tag, success,
@@ -214,7 +298,7 @@ public:
     }
 
     // Sends the record. 0 or -1.
-    int send() {
+    [[nodiscard]] int send() {
         MLMMessageInstance* s = m_api.getMLMMsgInstance();
         if (s == nullptr) {
             return -1;
@@ -252,10 +336,10 @@ public:
 };
 
 // Sends an XML request and receives the reply with the expected tag. 0 or -1.
-int xmlExchange(KXMMbase& api, CNMessageBase& request, KXMMXmlReply& reply, unsigned long expectedTag,
+[[nodiscard]] int xmlExchange(KXMMbase& api, CNMessageBase& request, KXMMXmlReply& reply, unsigned long expectedTag,
                 SessionLock lock = SessionLock::None);
 // Sends an XML message without awaiting a reply. 0 or -1.
-int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock = SessionLock::Take);
+[[nodiscard]] int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock = SessionLock::Take);
 
 // Copies a text into a fixed field, bounded by the field and terminated; a null text becomes empty.
 template <size_t N, class P>
@@ -284,29 +368,17 @@ void copyField(char (&field)[N], const char (&source)[M]) {
 
 // A heap copy of a text (array new), or null for a null text. An allocation failure reports out of
 // memory on the object and sets `failed`.
-char* dupText(KXMMbase& api, const char* text, bool& failed);
+[[nodiscard]] char* dupText(KXMMbase& api, const char* text, bool& failed);
 
-// Copies `count` entries into a new caller-owned array (array new); an empty list gives null. False
-// after an allocation failure (reported on the object: event 0x20000001 and, when asked, error 105).
-template <class Dst, class Src, class Copy>
-bool copyListOut(KXMMbase& api, const Src* source, uint32_t count, Dst*& out, Copy copyEntry, bool setError = true) {
-    out = nullptr;
-    if (count == 0 || source == nullptr) {
-        return true;
-    }
-    Dst* list = new (std::nothrow) Dst[count]();
-    if (list == nullptr) {
-        api.reportNoMemory(setError);
-        return false;
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-        copyEntry(list[i], source[i]);
-    }
-    out = list;
-    return true;
+// Terminates a fixed text field of a record copied whole from the service: the service may fill the
+// whole field, leaving no terminator for a caller's strlen.
+template <size_t N>
+void terminateField(char (&field)[N]) {
+    field[N - 1] = '\0';
 }
 
-template <class T>
-bool copyListOut(KXMMbase& api, const T* source, uint32_t count, T*& out, bool setError = true) {
-    return copyListOut(api, source, count, out, [](T& d, const T& s) { d = s; }, setError);
+// Terminates the named fixed text fields of a record: terminateFields(entry, &T::name, &T::alias).
+template <class T, class... Fields>
+void terminateFields(T& record, Fields... fields) {
+    (terminateField(record.*fields), ...);
 }

@@ -7,6 +7,13 @@
 #include "session/MLMmsg.h"
 #include "session/MMHeaders.h"
 
+// The caller's platform type, given to every API class's constructor (the constructors keep their int).
+namespace KXMMPlatform {
+inline constexpr int CentralServer = 1;  // the central management server: the short cut applies
+inline constexpr int MediaAgent = 2;
+inline constexpr int Client = 4;
+}  // namespace KXMMPlatform
+
 class KXMMbase {
 public:
     explicit KXMMbase(int platformType);

@@ -1,6 +1,8 @@
-// Replaces the non-throwing array new of the program that links the simulated service, so that tests
-// can make one allocation of the library fail and see its out-of-memory path for real. Allocation is
-// delegated to the ordinary array new, so the ordinary array delete matches it.
+// Replaces the non-throwing array new of the program it is linked into, so that tests can make one
+// allocation of the library fail and see its out-of-memory path for real. It is linked as an object
+// (the object library kxmmsim_allocation_failure), so the replacement is in every program that names
+// it, not only in those that happen to pull it out of an archive. Allocation is delegated to the
+// ordinary array new, so the ordinary array delete matches it.
 
 #include <atomic>
 #include <cstddef>

@@ -197,6 +197,8 @@ private:
     int m_releases = 0;
 };
 
+// The allocation-failure hook (sim/AllocationFailure.cpp), defined by the object library
+// kxmmsim_allocation_failure, which each program that uses it links in its own right.
 // Makes the next array allocation with new (std::nothrow) fail (the nth one when n > 1).
 void failArrayAllocation(int nth = 1);
 // Cancels a pending failure.

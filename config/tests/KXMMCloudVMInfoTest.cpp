@@ -6,19 +6,10 @@
 
 #include "config/KXMMCloudVMInfo.h"
 #include "platform/KxClock.h"
+#include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
-
-constexpr unsigned long OPERATION_REQ = 0x200004c5;
-constexpr unsigned long REGISTRY_REQ = 0x200004d7;
-constexpr unsigned long REGISTRY_ANSWER = 0x200004d9;
-
-int lastErrorCode(KXMMbase& api) {
-    int code = 0;
-    api.GetErrorCode(code);
-    return code;
-}
 
 bool loggedError(const std::string& text) {
     for (const KxLogLine& l : KxLogCapture::lines()) {
@@ -43,23 +34,24 @@ class CloudVM : public KxTest {
 protected:
     void SetUp() override {
         KxTest::SetUp();
-        holder = std::make_unique<KXMMCloudVMInfo>(4);
-        sim->inspect<MMCloudVMOperationsReq>(OPERATION_REQ, [](const MMCloudVMOperationsReq& q, kxsim::SimRequest& r) {
-            r.texts["name"] = q.vmName ? q.vmName : "<null>";
-        });
+        holder = std::make_unique<KXMMCloudVMInfo>(KXMMPlatform::Client);
+        sim->inspect<MMCloudVMOperationsReq>(MM_CLOUD_VM_OPERATION_REQ,
+                                             [](const MMCloudVMOperationsReq& q, kxsim::SimRequest& r) {
+                                                 r.texts["name"] = q.vmName ? q.vmName : "<null>";
+                                             });
     }
     // Answers the power-on requests from a per-machine script of statuses; the last one repeats.
     void scriptStatuses(std::map<std::string, std::vector<int>> script) {
         statuses = std::move(script);
-        sim->answer<MMCloudVMOperationsResponse>(
-            OPERATION_REQ, [this](MMCloudVMOperationsResponse& r, kxsim::SimDecoder&) {
-                const std::string& name = sim->last().texts.at("name");
-                std::vector<int>& s = statuses[name];
-                r.status = s.front();
-                if (s.size() > 1) {
-                    s.erase(s.begin());
-                }
-            });
+        sim->answer<MMCloudVMOperationsResponse>(MM_CLOUD_VM_OPERATION_REQ,
+                                                 [this](MMCloudVMOperationsResponse& r, kxsim::SimDecoder&) {
+                                                     const std::string& name = sim->last().texts.at("name");
+                                                     std::vector<int>& s = statuses[name];
+                                                     r.status = s.front();
+                                                     if (s.size() > 1) {
+                                                         s.erase(s.begin());
+                                                     }
+                                                 });
     }
     void TearDown() override {
         holder.reset();
@@ -74,10 +66,11 @@ protected:
 // One operation
 
 TEST_F(CloudVM, OperationSendsParamsAndReadsTheMatchingStatus) {
-    sim->answer<MMCloudVMOperationsResponse>(OPERATION_REQ, [](MMCloudVMOperationsResponse& r, kxsim::SimDecoder&) {
-        r.statusOperation5 = 55;
-        r.status = 11;
-    });
+    sim->answer<MMCloudVMOperationsResponse>(MM_CLOUD_VM_OPERATION_REQ,
+                                             [](MMCloudVMOperationsResponse& r, kxsim::SimDecoder&) {
+                                                 r.statusOperation5 = 55;
+                                                 r.status = 11;
+                                             });
     CloudVMPowerManagementParams params;
     params.value1 = 3;
     params.vmName = "vm-a";
@@ -107,14 +100,14 @@ TEST_F(CloudVM, OperationSendsParamsAndReadsTheMatchingStatus) {
 
 TEST_F(CloudVM, ServiceErrorFailsButStillGivesTheStatus) {
     sim->answer<MMCloudVMOperationsResponse>(
-        OPERATION_REQ, [](MMCloudVMOperationsResponse& r, kxsim::SimDecoder&) { r.status = 66503; });
+        MM_CLOUD_VM_OPERATION_REQ, [](MMCloudVMOperationsResponse& r, kxsim::SimDecoder&) { r.status = 66503; });
     CloudVMPowerManagementParams params;
     params.operation = 1;
     int status = 0;
     sim->replyServiceError(77, "quota exceeded");
     EXPECT_EQ(vm().performCloudVMOperations(params, status), -1);
     EXPECT_EQ(status, 66503);
-    EXPECT_EQ(lastErrorCode(vm()), 77);
+    EXPECT_EQ(lastError(vm()), 77);
     EXPECT_TRUE(loggedError("Failed to power on the VM. Reason[quota exceeded]."));
 
     // An error code without a text logs an empty reason.
@@ -139,7 +132,7 @@ TEST_F(CloudVM, FailedExchangeLeavesTheStatusAlone) {
     sim->failSend(129);
     EXPECT_EQ(vm().performCloudVMOperations(params, status), -1);
     EXPECT_EQ(status, 12);
-    EXPECT_EQ(lastErrorCode(vm()), 651);
+    EXPECT_EQ(lastError(vm()), 651);
     EXPECT_TRUE(loggedError(" Could not send request MM_CLOUD_VM_OPERATION_REQ to Media Manager for operation[1]."));
 }
 
@@ -150,7 +143,7 @@ TEST_F(CloudVM, NameCopyFailureSendsNothing) {
     kxsim::failArrayAllocation();
     EXPECT_EQ(vm().performCloudVMOperations(params, status), -1);
     EXPECT_TRUE(sim->requests().empty());
-    EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
+    EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -174,6 +167,7 @@ TEST_F(CloudVM, PollIntervalHalvesDownTo15Seconds) {
         {{66503}, {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.statuses.size() << " answers, the first " << c.statuses.front());
         KxClock::resetSleeps();
         sim->clearRecords();
         scriptStatuses({{"vm-a", c.statuses}});
@@ -232,9 +226,9 @@ TEST_F(CloudVM, FailedMachineDoesNotStopTheWaitForOthers) {
 
 TEST_F(CloudVM, CentralServerStillExchanges) {
     onCentralServer();
-    KXMMCloudVMInfo server(1);
+    KXMMCloudVMInfo server(KXMMPlatform::CentralServer);
     sim->answer<MMCloudVMOperationsResponse>(
-        OPERATION_REQ, [](MMCloudVMOperationsResponse& r, kxsim::SimDecoder&) { r.status = 346; });
+        MM_CLOUD_VM_OPERATION_REQ, [](MMCloudVMOperationsResponse& r, kxsim::SimDecoder&) { r.status = 346; });
     CloudVMPowerManagementParams params;
     params.operation = 1;
     int status = 0;
@@ -242,8 +236,8 @@ TEST_F(CloudVM, CentralServerStillExchanges) {
     EXPECT_EQ(status, 346);
     MMPowerManagementRegReq request{};
     EXPECT_EQ(server.AddOrRemoveRegistryKeyForPowerManagement(request), 0);
-    EXPECT_EQ(sim->count(OPERATION_REQ), 1u);
-    EXPECT_EQ(sim->count(REGISTRY_REQ), 1u);
+    EXPECT_EQ(sim->count(MM_CLOUD_VM_OPERATION_REQ), 1u);
+    EXPECT_EQ(sim->count(MM_CLOUD_VM_PGMT_REG_REQ), 1u);
 }
 
 TEST_F(CloudVM, TimeOutEndsTheWaitWithSuccess) {
@@ -257,6 +251,7 @@ TEST_F(CloudVM, TimeOutEndsTheWaitWithSuccess) {
     };
     scriptStatuses({{"vm-a", {346}}});
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.minutes << " minutes");
         KxClock::resetSleeps();
         KxLogCapture::clear();
         EXPECT_EQ(vm().powerOnCloudVMs({"vm-a"}, 21, c.minutes), 0);
@@ -267,12 +262,13 @@ TEST_F(CloudVM, TimeOutEndsTheWaitWithSuccess) {
 
 TEST_F(CloudVM, FailedRequestEndsTheCallAtOnce) {
     scriptStatuses({{"vm-a", {346}}, {"vm-b", {0}}, {"vm-c", {0}}});
-    sim->inspect<MMCloudVMOperationsReq>(OPERATION_REQ, [this](const MMCloudVMOperationsReq& q, kxsim::SimRequest& r) {
-        r.texts["name"] = q.vmName;
-        if (r.texts["name"] == "vm-b") {
-            sim->replyServiceError(5, "unreachable");
-        }
-    });
+    sim->inspect<MMCloudVMOperationsReq>(MM_CLOUD_VM_OPERATION_REQ,
+                                         [this](const MMCloudVMOperationsReq& q, kxsim::SimRequest& r) {
+                                             r.texts["name"] = q.vmName;
+                                             if (r.texts["name"] == "vm-b") {
+                                                 sim->replyServiceError(5, "unreachable");
+                                             }
+                                         });
     EXPECT_EQ(vm().powerOnCloudVMs({"vm-a", "vm-b", "vm-c"}, 9, 0), -1);
     EXPECT_EQ(sim->requests().size(), 2u);
     EXPECT_TRUE(KxClock::sleeps().empty());
@@ -287,7 +283,7 @@ TEST_F(CloudVM, RegistryRequestStampsAndSendsTheCallersRecord) {
     std::memset(request.content, 0x5a, sizeof(request.content));
     EXPECT_EQ(vm().AddOrRemoveRegistryKeyForPowerManagement(request), 0);
     const auto& sent = sim->last();
-    EXPECT_EQ(sent.type, REGISTRY_REQ);
+    EXPECT_EQ(sent.type, MM_CLOUD_VM_PGMT_REG_REQ);
     EXPECT_EQ(sent.bytes.size(), 64u);
     EXPECT_FALSE(sent.lockHeld);
     auto req = sent.as<MMPowerManagementRegReq>();
@@ -306,7 +302,7 @@ TEST_F(CloudVM, RegistryRequestFailures) {
     MMPowerManagementRegReq request{};
     sim->replyServiceError(31, "no key");
     EXPECT_EQ(vm().AddOrRemoveRegistryKeyForPowerManagement(request), -1);
-    EXPECT_EQ(lastErrorCode(vm()), 31);
+    EXPECT_EQ(lastError(vm()), 31);
     EXPECT_TRUE(loggedError("Failed to update registry for power management. Reason[no key]."));
 
     sim->replyBadMagic();
@@ -314,7 +310,7 @@ TEST_F(CloudVM, RegistryRequestFailures) {
 
     sim->failReceive(129);
     EXPECT_EQ(vm().AddOrRemoveRegistryKeyForPowerManagement(request), -1);
-    EXPECT_EQ(lastErrorCode(vm()), 652);
+    EXPECT_EQ(lastError(vm()), 652);
     EXPECT_TRUE(loggedError(" Could not send request to update registry to Media Manager."));
 }
 
@@ -322,7 +318,7 @@ TEST_F(CloudVM, RegistryRequestFailures) {
 // The media agent's answer
 
 TEST_F(CloudVM, AnswerIsSentUnderTheLockWithItsHead) {
-    sim->inspect<MMPowerManagementRegKXMAResp>(REGISTRY_ANSWER,
+    sim->inspect<MMPowerManagementRegKXMAResp>(MM_CLOUD_VM_PGMT_REG_KXMA_RESP,
                                                [](const MMPowerManagementRegKXMAResp& q, kxsim::SimRequest& r) {
                                                    r.texts["error"] = q.head.errorText ? q.head.errorText : "<null>";
                                                });
@@ -331,7 +327,7 @@ TEST_F(CloudVM, AnswerIsSentUnderTheLockWithItsHead) {
     char text[] = "registry locked";
     EXPECT_EQ(vm().sendPowerMgmtRegUpdateResp("req-tag", reply, false, 13, text), 0);
     const auto& sent = sim->last();
-    EXPECT_EQ(sent.type, REGISTRY_ANSWER);
+    EXPECT_EQ(sent.type, MM_CLOUD_VM_PGMT_REG_KXMA_RESP);
     EXPECT_EQ(sent.bytes.size(), 288u);
     EXPECT_TRUE(sent.lockHeld);
     auto rec = sent.as<MMPowerManagementRegKXMAResp>();

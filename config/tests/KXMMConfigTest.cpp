@@ -23,6 +23,16 @@ protected:
             r.timeouts.count = static_cast<uint32_t>(entries.size());
         });
     }
+    // Answers a list read with this count beside an array of `entries` zeroed entries (0: a null array).
+    template <class Resp, class Entry>
+    void answerCount(unsigned long requestType, MMList<Entry> Resp::*list, uint32_t count, size_t entries) {
+        sim->answer<Resp>(requestType, [list, count, entries](Resp& r, kxsim::SimDecoder& d) {
+            if (entries != 0) {
+                d.array(&(r.*list).items, entries);
+            }
+            (r.*list).count = count;
+        });
+    }
     static MMTimeouts wireTimeouts(int key, int a, int b, int c, int d) {
         MMTimeouts t;
         t.key = key;
@@ -32,32 +42,21 @@ protected:
         t.seconds[3] = d;
         return t;
     }
-    static int lastErrorCode(KXMMconfig& cfg) {
-        int code = -2;
-        cfg.GetErrorCode(code);
-        return code;
-    }
-    static std::string lastErrorText(KXMMconfig& cfg) {
-        int code = 0;
-        char text[2048];
-        cfg.GetLastError(code, text, sizeof(text));
-        return text;
-    }
 };
 
 TEST_F(KXMMconfigSettings, NewObjectConnectsNothingAndHasNoHostType) {
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     EXPECT_EQ(cfg.getHostType(), -1);
-    KXMMconfig withContext(2, 77);
+    KXMMconfig withContext(KXMMPlatform::MediaAgent, 77);
     EXPECT_EQ(withContext.getMLMMsgInstance()->getContextID(), 77);
-    EXPECT_EQ(withContext.getPlatformType(), 2);
+    EXPECT_EQ(withContext.getPlatformType(), KXMMPlatform::MediaAgent);
     EXPECT_TRUE(sim->attaches().empty());
     EXPECT_TRUE(sim->requests().empty());
 }
 
 TEST_F(KXMMconfigSettings, BorrowedSessionOutlivesTheObject) {
     MLMMessageInstance session;
-    session.setPlatformType(4);
+    session.setPlatformType(KXMMPlatform::Client);
     {
         KXMMconfig cfg(&session);
         answerTimeouts({wireTimeouts(1, 60, 60, 60, 60)});
@@ -75,7 +74,7 @@ TEST_F(KXMMconfigSettings, BorrowedSessionOutlivesTheObject) {
 
 TEST_F(KXMMconfigSettings, GetTimeoutsConvertsSecondsToMinutesTowardZero) {
     answerTimeouts({wireTimeouts(7, 150, 89, -89, 59), wireTimeouts(-3, 0, 60, 7200, -150)});
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMtimeouts* list = nullptr;
     int count = -1;
     ASSERT_EQ(cfg.getTimeouts(&list, count), 0);
@@ -83,9 +82,11 @@ TEST_F(KXMMconfigSettings, GetTimeoutsConvertsSecondsToMinutesTowardZero) {
     ASSERT_NE(list, nullptr);
     const int expected[2][5] = {{7, 2, 1, -1, 0}, {-3, 0, 1, 120, -2}};
     for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(testing::Message() << "entry " << i);
         EXPECT_EQ(list[i].key, expected[i][0]);
         for (int j = 0; j < 4; ++j) {
-            EXPECT_EQ(list[i].minutes[j], expected[i][j + 1]) << "entry " << i << " time " << j;
+            SCOPED_TRACE(testing::Message() << "time " << j);
+            EXPECT_EQ(list[i].minutes[j], expected[i][j + 1]);
         }
     }
     // The request: a stamped bare header, sent without the session lock.
@@ -95,56 +96,76 @@ TEST_F(KXMMconfigSettings, GetTimeoutsConvertsSecondsToMinutesTowardZero) {
     EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
     EXPECT_STREQ(sim->last().header().version, "1.0");
     EXPECT_FALSE(sim->last().lockHeld);
-    EXPECT_EQ(lastErrorCode(cfg), 0);
+    EXPECT_EQ(lastError(cfg), 0);
     cfg.deleteTimeouts(list);
 }
 
+// No entries: -1, count 0 and no list. A count the service sends as 2^31 or more (a negative count
+// read as signed) is no entries either, also beside an array: it never reaches the caller's count.
 TEST_F(KXMMconfigSettings, GetTimeoutsWithoutEntriesFails) {
     struct Case {
         uint32_t count;
-        int expectedCount;
+        size_t arrayEntries;  // entries of the array sent beside the count (0: a null array)
     };
-    for (Case c : {Case{0, 0}, Case{0xFFFFFFFFu, -1}}) {
-        sim->answer<MMGetTimeoutsResp>(MM_GET_TIMEOUTS_REQ,
-                                       [c](MMGetTimeoutsResp& r, kxsim::SimDecoder&) { r.timeouts.count = c.count; });
-        KXMMconfig cfg(4);
+    const Case cases[] = {{0, 0}, {0, 1}, {3, 0}, {0x80000000u, 1}, {0xFFFFFFFFu, 0}, {0xFFFFFFFFu, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "count " << c.count << ", array of " << c.arrayEntries);
+        answerCount(MM_GET_TIMEOUTS_REQ, &MMGetTimeoutsResp::timeouts, c.count, c.arrayEntries);
+        KXMMconfig cfg(KXMMPlatform::Client);
         MMtimeouts* list = reinterpret_cast<MMtimeouts*>(&cfg);
         int count = 99;
         EXPECT_EQ(cfg.getTimeouts(&list, count), -1);
-        EXPECT_EQ(count, c.expectedCount);
+        EXPECT_EQ(count, 0);
         EXPECT_EQ(list, nullptr);
+        EXPECT_EQ(sim->last().type, MM_GET_TIMEOUTS_REQ);
+        EXPECT_EQ(lastError(cfg), 0);
     }
+}
+
+TEST_F(KXMMconfigSettings, GetTimeoutsWithoutEntriesKeepsTheRememberedArray) {
+    answerTimeouts({wireTimeouts(1, 60, 60, 60, 60)});
+    KXMMconfig cfg(KXMMPlatform::Client);
+    MMtimeouts* first = nullptr;
+    int count = 0;
+    ASSERT_EQ(cfg.getTimeouts(&first, count), 0);
+    answerTimeouts({});
+    MMtimeouts* none = nullptr;
+    EXPECT_EQ(cfg.getTimeouts(&none, count), -1);
+    EXPECT_EQ(none, nullptr);
+    // Still remembered: the object releases the first array when it is destroyed (a leak checker would
+    // report it lost otherwise).
 }
 
 TEST_F(KXMMconfigSettings, GetTimeoutsHandsOutEntriesCopiedBeforeAFailedCheck) {
     answerTimeouts({wireTimeouts(1, 120, 180, 240, 300)});
     sim->replyServiceError(17, "no such table");
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMtimeouts* list = nullptr;
     int count = 0;
     EXPECT_EQ(cfg.getTimeouts(&list, count), -1);
     ASSERT_EQ(count, 1);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list[0].minutes[3], 5);
-    EXPECT_EQ(lastErrorCode(cfg), 17);
-    EXPECT_EQ(lastErrorText(cfg), "no such table");
+    std::string text;
+    EXPECT_EQ(lastError(cfg, &text), 17);
+    EXPECT_EQ(text, "no such table");
     cfg.deleteTimeouts(list);
 }
 
 TEST_F(KXMMconfigSettings, GetTimeoutsTransportFailureLeavesCountAlone) {
     sim->failSend(129);
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMtimeouts* list = reinterpret_cast<MMtimeouts*>(&cfg);
     int count = 42;
     EXPECT_EQ(cfg.getTimeouts(&list, count), -1);
     EXPECT_EQ(count, 42);
     EXPECT_EQ(list, nullptr);
-    EXPECT_EQ(lastErrorCode(cfg), MM_ERR_SEND);
+    EXPECT_EQ(lastError(cfg), MM_ERR_SEND);
 }
 
 TEST_F(KXMMconfigSettings, GetTimeoutsAllocationFailure) {
     answerTimeouts({wireTimeouts(1, 60, 60, 60, 60)});
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMtimeouts* first = nullptr;
     int count = 0;
     ASSERT_EQ(cfg.getTimeouts(&first, count), 0);
@@ -166,7 +187,7 @@ TEST_F(KXMMconfigSettings, ReturnedTimeoutArraysAreReleasedExactlyOnce) {
     int count = 0;
     {
         // Two reads, the first deleted by the caller: the destructor releases the second.
-        KXMMconfig cfg(4);
+        KXMMconfig cfg(KXMMPlatform::Client);
         ASSERT_EQ(cfg.getTimeouts(&first, count), 0);
         ASSERT_EQ(cfg.getTimeouts(&second, count), 0);
         ASSERT_NE(first, second);
@@ -174,7 +195,7 @@ TEST_F(KXMMconfigSettings, ReturnedTimeoutArraysAreReleasedExactlyOnce) {
     }
     {
         // The remembered array deleted by the caller: the destructor releases nothing more.
-        KXMMconfig cfg(4);
+        KXMMconfig cfg(KXMMPlatform::Client);
         ASSERT_EQ(cfg.getTimeouts(&first, count), 0);
         cfg.deleteTimeouts(first);
         cfg.deleteTimeouts(nullptr);
@@ -194,7 +215,7 @@ TEST_F(KXMMconfigSettings, SetTimeoutsSendsSecondsWrappingIn32Bits) {
     sim->inspect<MMSetTimeoutsReq>(MM_SET_TIMEOUTS_REQ, [&seen](const MMSetTimeoutsReq& q, kxsim::SimRequest&) {
         seen.assign(q.timeouts.items, q.timeouts.items + q.timeouts.count);
     });
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     ASSERT_EQ(cfg.setTimeouts(entries, 2), 0);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].key, 5);
@@ -209,7 +230,7 @@ TEST_F(KXMMconfigSettings, SetTimeoutsSendsSecondsWrappingIn32Bits) {
 
 TEST_F(KXMMconfigSettings, SetTimeoutsFailures) {
     MMtimeouts entry;
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     EXPECT_EQ(cfg.setTimeouts(&entry, 0), -1);
     EXPECT_EQ(cfg.setTimeouts(nullptr, 1), -1);
     EXPECT_TRUE(sim->requests().empty());
@@ -221,13 +242,13 @@ TEST_F(KXMMconfigSettings, SetTimeoutsFailures) {
 
     sim->replyServiceError(33, "refused");
     EXPECT_EQ(cfg.setTimeouts(&entry, 1), -1);
-    EXPECT_EQ(lastErrorCode(cfg), 33);
+    EXPECT_EQ(lastError(cfg), 33);
 }
 
 TEST_F(KXMMconfigSettings, TimeoutsTakeNoCentralServerShortCut) {
     onCentralServer();
     answerTimeouts({wireTimeouts(1, 60, 60, 60, 60)});
-    KXMMconfig cfg(1);
+    KXMMconfig cfg(KXMMPlatform::CentralServer);
     MMtimeouts* list = nullptr;
     int count = 0;
     EXPECT_EQ(cfg.getTimeouts(&list, count), 0);
@@ -325,9 +346,9 @@ TEST_F(KXMMconfigSettings, EveryRequestIsStampedAndOnlyTheLookupsTakeTheShortCut
         {"resync", [&](KXMMconfig& c) { return c.reSyncKXMA("ma1", {}, false, 0); }, MM_RESYNC_KXMA,
          sizeof(MMResyncReq), OneWay, false, false, {}},
     };
-    for (int platformType : {4, 1}) {
-        SCOPED_TRACE(platformType == 1 ? "central server" : "client");
-        const bool central = platformType == 1;
+    for (int platformType : {KXMMPlatform::Client, KXMMPlatform::CentralServer}) {
+        SCOPED_TRACE(testing::Message() << "platform type " << platformType);
+        const bool central = platformType == KXMMPlatform::CentralServer;
         if (central) {
             onCentralServer();
         }
@@ -341,14 +362,15 @@ TEST_F(KXMMconfigSettings, EveryRequestIsStampedAndOnlyTheLookupsTakeTheShortCut
             const int receives = sim->receives();
             const int releases = sim->releases();
             cfg.setLastError(66, "before");
-            c.call(cfg);
+            (void)c.call(cfg);  // the outcome of each call is not what this table checks
             ++stamped;
-            ASSERT_EQ(sim->requests().size(), requests + (sends ? 1 : 0));
+            const bool sent = sim->requests().size() > requests;
+            EXPECT_EQ(sim->requests().size(), requests + (sends ? 1 : 0));
             EXPECT_EQ(sim->receives() - receives, sends && c.kind != OneWay ? 1 : 0);
             EXPECT_EQ(sim->releases() - releases, sends && c.kind == Exchange ? 1 : 0);
             EXPECT_FALSE(cfg.getMLMMsgInstance()->isSessionLocked());
-            if (!sends) {
-                EXPECT_EQ(lastErrorCode(cfg), 66);  // nothing checked
+            if (!sent) {
+                EXPECT_EQ(lastError(cfg), 66);  // nothing checked
             } else {
                 const kxsim::SimRequest& r = sim->last();
                 EXPECT_EQ(r.type, c.type);
@@ -374,7 +396,7 @@ TEST_F(KXMMconfigSettings, EveryRequestIsStampedAndOnlyTheLookupsTakeTheShortCut
 // ---- operations with nothing to do ----
 
 TEST_F(KXMMconfigSettings, OperationsWithNothingToDo) {
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     EXPECT_EQ(KXMMconfig::getDefaultMediaType(9), 0);
     EXPECT_EQ(KXMMconfig::getDefaultRecordingFormat(9), 0);
     EXPECT_EQ(cfg.flushDatabase(), 0);
@@ -393,7 +415,7 @@ TEST_F(KXMMconfigSettings, OperationsWithNothingToDo) {
     EXPECT_EQ(cfg.manageExportLocation(1, id, 0, nullptr, nullptr), -1);
     EXPECT_EQ(id, 31);
     EXPECT_TRUE(sim->requests().empty());
-    EXPECT_EQ(lastErrorCode(cfg), 0);
+    EXPECT_EQ(lastError(cfg), 0);
 }
 
 // ---- thresholds ----
@@ -425,7 +447,7 @@ TEST_F(KXMMconfigSettings, DriveThresholdsReadAndWriteBack) {
         e[1] = wireDrive(200);
         r.thresholds.count = 2;
     });
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     DriveThresholds* list = nullptr;
     int count = 0;
     ASSERT_EQ(cfg.getDriveThresholds(&list, count), 0);
@@ -436,7 +458,8 @@ TEST_F(KXMMconfigSettings, DriveThresholdsReadAndWriteBack) {
     const int values[7] = {t.softErrorsSinceClean, t.softErrorsLifetime, t.hardErrorsSinceClean, t.hardErrorsLifetime,
                            t.mtsUsedSinceClean,    t.mtsUsedLifetime,    t.value12};
     for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(values[i], 204 + i) << "value " << i;
+        SCOPED_TRACE(testing::Message() << "value " << i);
+        EXPECT_EQ(values[i], 204 + i);
     }
     EXPECT_EQ(sim->last().type, MM_GET_DRIVE_THRESH_REQ);
 
@@ -466,7 +489,7 @@ TEST_F(KXMMconfigSettings, MediaThresholdsConvertMonthsAndYears) {
         e[1] = {0, 0, 0, 0, 0, -30, 0, 0};
         r.thresholds.count = 2;
     });
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MediaThresholds* list = nullptr;
     int count = 0;
     ASSERT_EQ(cfg.getMediaThresholds(&list, count), 0);
@@ -475,7 +498,8 @@ TEST_F(KXMMconfigSettings, MediaThresholdsConvertMonthsAndYears) {
     const int got[9] = {m.value1, m.value2, m.value3, m.unused, m.value5, m.ageYears, m.value7, m.value8, m.value4};
     const int want[9] = {1, 2, 3, 0, 5, 2, 7, 8, 4};
     for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(got[i], want[i]) << "field " << i + 1;
+        SCOPED_TRACE(testing::Message() << "field " << i + 1);
+        EXPECT_EQ(got[i], want[i]);
     }
     EXPECT_EQ(list[1].ageYears, -2);
 
@@ -488,7 +512,8 @@ TEST_F(KXMMconfigSettings, MediaThresholdsConvertMonthsAndYears) {
     const int wire[8] = {w.value1, w.value2, w.value3, w.value4, w.value5, w.ageMonths, w.value7, w.value8};
     const int wantWire[8] = {1, 2, 3, 4, 5, 24, 7, 8};
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(wire[i], wantWire[i]) << "record field " << i + 1;
+        SCOPED_TRACE(testing::Message() << "record field " << i + 1);
+        EXPECT_EQ(wire[i], wantWire[i]);
     }
     cfg.deleteMediaThresholds(list);
 }
@@ -504,7 +529,7 @@ TEST_F(KXMMconfigSettings, LibraryThresholdsDropTheName) {
                                             }
                                             r.thresholds.count = 1;
                                         });
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     LibraryThresholds* list = nullptr;
     int count = 0;
     ASSERT_EQ(cfg.getLibraryThresholds(&list, count), 0);
@@ -524,11 +549,17 @@ TEST_F(KXMMconfigSettings, LibraryThresholdsDropTheName) {
     cfg.deleteLibraryThresholds(list);
 }
 
+// No entries, also a count of 2^31 or more beside an array: success with count 0 and no list.
 TEST_F(KXMMconfigSettings, ThresholdReadsWithoutEntriesGiveNoList) {
-    for (uint32_t n : {0u, 0x80000000u}) {
-        sim->answer<MMGetDriveThreshResp>(MM_GET_DRIVE_THRESH_REQ,
-                                          [n](MMGetDriveThreshResp& r, kxsim::SimDecoder&) { r.thresholds.count = n; });
-        KXMMconfig cfg(4);
+    struct Case {
+        uint32_t count;
+        size_t arrayEntries;  // entries of the array sent beside the count (0: a null array)
+    };
+    const Case cases[] = {{0, 0}, {0, 1}, {2, 0}, {0x80000000u, 0}, {0x80000000u, 1}, {0xFFFFFFFFu, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "count " << c.count << ", array of " << c.arrayEntries);
+        answerCount(MM_GET_DRIVE_THRESH_REQ, &MMGetDriveThreshResp::thresholds, c.count, c.arrayEntries);
+        KXMMconfig cfg(KXMMPlatform::Client);
         DriveThresholds* list = reinterpret_cast<DriveThresholds*>(&cfg);
         int count = 9;
         EXPECT_EQ(cfg.getDriveThresholds(&list, count), 0);
@@ -538,7 +569,7 @@ TEST_F(KXMMconfigSettings, ThresholdReadsWithoutEntriesGiveNoList) {
 }
 
 TEST_F(KXMMconfigSettings, ThresholdReadFailures) {
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     // A failed exchange: list null, count untouched.
     sim->failSend(129);
     MediaThresholds* list = reinterpret_cast<MediaThresholds*>(&cfg);
@@ -565,22 +596,23 @@ TEST_F(KXMMconfigSettings, ThresholdReadFailures) {
     EXPECT_EQ(cfg.getMediaThresholds(&list, count), -1);
     EXPECT_EQ(count, 3);
     EXPECT_NE(list, nullptr);
-    EXPECT_EQ(lastErrorCode(cfg), 8);
+    EXPECT_EQ(lastError(cfg), 8);
     cfg.deleteMediaThresholds(list);
     EXPECT_EQ(cfg.getMediaThresholds(nullptr, count), -1);
 }
 
 TEST_F(KXMMconfigSettings, ThresholdWritesReportTheServiceError) {
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     sim->replyServiceError(21, "bad drive type");
     EXPECT_EQ(cfg.setDriveThresholds(DriveThresholds{}), -1);
-    EXPECT_EQ(lastErrorCode(cfg), 21);
-    EXPECT_EQ(lastErrorText(cfg), "bad drive type");
+    std::string text;
+    EXPECT_EQ(lastError(cfg, &text), 21);
+    EXPECT_EQ(text, "bad drive type");
     sim->replyBadMagic();
     EXPECT_EQ(cfg.setLibraryThresholds(LibraryThresholds{}), -1);
     sim->failSend(129);
     EXPECT_EQ(cfg.setMediaThresholds(MediaThresholds{}), -1);
-    EXPECT_EQ(lastErrorCode(cfg), MM_ERR_SEND);
+    EXPECT_EQ(lastError(cfg), MM_ERR_SEND);
 }
 
 }  // namespace

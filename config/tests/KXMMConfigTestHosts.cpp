@@ -31,11 +31,6 @@ bool allZero(const T& record) {
 
 class KXMMconfigHosts : public KxTest {
 protected:
-    static int lastErrorCode(KXMMconfig& cfg) {
-        int code = -2;
-        cfg.GetErrorCode(code);
-        return code;
-    }
     void answerAgents(int n) {
         sim->answer<MMGetMediaAgentListResp>(MM_GET_MEDIA_AGENT_LIST_REQ,
                                              [n](MMGetMediaAgentListResp& r, kxsim::SimDecoder& d) {
@@ -57,19 +52,23 @@ TEST_F(KXMMconfigHosts, ResetSendsACopyOfTheNameAndTheAllFlag) {
         r.texts["name"] = q.name ? q.name : "<null>";
     });
     char name[] = "ma7";
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     struct Case {
+        const char* label;
         std::function<int()> call;
         const char* name;
         int all;
     };
     const Case cases[] = {
-        {[&] { return cfg.resetMediaAgent(name); }, "ma7", 0},
-        {[&] { return cfg.resetAllMediaAgents(); }, "All", 1},
-        {[&] { return cfg.resetMediaAgentList("x", true); }, "x", 1},
+        {"one", [&] { return cfg.resetMediaAgent(name); }, "ma7", 0},
+        {"all", [&] { return cfg.resetAllMediaAgents(); }, "All", 1},
+        {"list", [&] { return cfg.resetMediaAgentList("x", true); }, "x", 1},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(c.call(), 0);
+        SCOPED_TRACE(c.label);
+        const size_t before = sim->requests().size();
+        EXPECT_EQ(c.call(), 0);
+        EXPECT_EQ(sim->requests().size(), before + 1);
         EXPECT_EQ(sim->last().type, MM_RESET_MEDIA_AGENT_REQ);
         EXPECT_EQ(sim->last().texts.at("name"), c.name);
         MMresetMediaAgentReq sent = sim->last().as<MMresetMediaAgentReq>();
@@ -83,22 +82,27 @@ TEST_F(KXMMconfigHosts, ResetSendsACopyOfTheNameAndTheAllFlag) {
 
     sim->replyServiceError(4, "unknown");
     EXPECT_EQ(cfg.resetMediaAgent(name), -1);
-    EXPECT_EQ(lastErrorCode(cfg), 4);
+    EXPECT_EQ(lastError(cfg), 4);
 }
 
 TEST_F(KXMMconfigHosts, EveryAgentListSendsTheSameRequestAndCopiesWholeEntries) {
     answerAgents(2);
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     using Getter = int (KXMMconfig::*)(MMMediaAgentInfoStruct*&, int&);
-    for (Getter get : {&KXMMconfig::getMediaAgentList, &KXMMconfig::getLibraryAgentList,
-                       &KXMMconfig::getDriveAgentList, &KXMMconfig::getRsmAgentList}) {
+    const std::pair<const char*, Getter> getters[] = {{"media agents", &KXMMconfig::getMediaAgentList},
+                                                      {"library agents", &KXMMconfig::getLibraryAgentList},
+                                                      {"drive agents", &KXMMconfig::getDriveAgentList},
+                                                      {"RSM agents", &KXMMconfig::getRsmAgentList}};
+    for (const auto& [label, get] : getters) {
+        SCOPED_TRACE(label);
         MMMediaAgentInfoStruct* list = nullptr;
         int count = 0;
-        ASSERT_EQ((cfg.*get)(list, count), 0);
-        ASSERT_EQ(count, 2);
-        EXPECT_EQ(list[1].id, 11);
-        EXPECT_STREQ(list[1].name, "ma1");
-        EXPECT_EQ(list[1].values[3], 101);
+        EXPECT_EQ((cfg.*get)(list, count), 0);
+        EXPECT_EQ(count, 2);
+        const MMMediaAgentInfoStruct second = count == 2 ? list[1] : MMMediaAgentInfoStruct{};
+        EXPECT_EQ(second.id, 11);
+        EXPECT_STREQ(second.name, "ma1");
+        EXPECT_EQ(second.values[3], 101);
         EXPECT_EQ(sim->last().type, MM_GET_MEDIA_AGENT_LIST_REQ);
         EXPECT_EQ(sim->last().bytes.size(), sizeof(MMGetMediaAgentListReq));
         EXPECT_EQ(sim->last().as<MMGetMediaAgentListReq>().value, 0);
@@ -109,7 +113,7 @@ TEST_F(KXMMconfigHosts, EveryAgentListSendsTheSameRequestAndCopiesWholeEntries) 
 
 TEST_F(KXMMconfigHosts, EmptyAgentListLeavesTheCallersPointer) {
     answerAgents(0);
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMMediaAgentInfoStruct* list = reinterpret_cast<MMMediaAgentInfoStruct*>(&cfg);
     int count = 5;
     EXPECT_EQ(cfg.getMediaAgentList(list, count), 0);
@@ -119,7 +123,7 @@ TEST_F(KXMMconfigHosts, EmptyAgentListLeavesTheCallersPointer) {
 
 TEST_F(KXMMconfigHosts, AgentListFailures) {
     answerAgents(3);
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMMediaAgentInfoStruct* list = nullptr;
     int count = 7;
     sim->failSend(129);
@@ -150,7 +154,7 @@ TEST_F(KXMMconfigHosts, ExtendedAgentList) {
                                                e[0].value64 = 1LL << 40;
                                                r.agents.count = 1;
                                            });
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMMediaAgentInfoExStruct* list = nullptr;
     int count = 0;
     ASSERT_EQ(cfg.getMediaAgentListEx(list, count), 0);
@@ -164,7 +168,7 @@ TEST_F(KXMMconfigHosts, ExtendedAgentList) {
 }
 
 TEST_F(KXMMconfigHosts, ExtendedAgentListOnTheCentralServerSendsNothing) {
-    KXMMconfig cfg(1);
+    KXMMconfig cfg(KXMMPlatform::CentralServer);
     MMMediaAgentInfoExStruct* list = reinterpret_cast<MMMediaAgentInfoExStruct*>(&cfg);
     int count = 4;
     cfg.setLastError(77, "kept");
@@ -172,13 +176,49 @@ TEST_F(KXMMconfigHosts, ExtendedAgentListOnTheCentralServerSendsNothing) {
     EXPECT_EQ(count, 0);
     EXPECT_EQ(list, reinterpret_cast<MMMediaAgentInfoExStruct*>(&cfg));
     EXPECT_TRUE(sim->requests().empty());
-    EXPECT_EQ(lastErrorCode(cfg), 77);
+    EXPECT_EQ(lastError(cfg), 77);
+}
+
+// The service may fill a host name to its last byte: the caller's copy ends in a terminator, the
+// fields after it intact.
+TEST_F(KXMMconfigHosts, AgentNamesFilledToTheLastByteAreTerminated) {
+    sim->answer<MMGetMediaAgentListResp>(MM_GET_MEDIA_AGENT_LIST_REQ,
+                                         [](MMGetMediaAgentListResp& r, kxsim::SimDecoder& d) {
+                                             MMMediaAgentInfoStruct* e = d.array(&r.agents.items, 1);
+                                             std::memset(e[0].name, 'n', sizeof(e[0].name));
+                                             e[0].values[0] = 0x6e6e6e6e;
+                                             r.agents.count = 1;
+                                         });
+    sim->answer<MMGetMediaAgentListExResp>(MM_GET_MEDIA_AGENT_LIST_EX_REQ,
+                                           [](MMGetMediaAgentListExResp& r, kxsim::SimDecoder& d) {
+                                               MMMediaAgentInfoExStruct* e = d.array(&r.agents.items, 1);
+                                               std::memset(e[0].name, 'x', sizeof(e[0].name));
+                                               e[0].values[0] = 0x78787878;
+                                               r.agents.count = 1;
+                                           });
+    KXMMconfig cfg(KXMMPlatform::Client);
+    MMMediaAgentInfoStruct* list = nullptr;
+    int count = 0;
+    ASSERT_EQ(cfg.getMediaAgentList(list, count), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(std::string(list[0].name), std::string(1023, 'n'));
+    EXPECT_EQ(list[0].values[0], 0x6e6e6e6e);
+    cfg.deleteMediaAgentList(list);
+
+    MMMediaAgentInfoExStruct* listEx = nullptr;
+    ASSERT_EQ(cfg.getMediaAgentListEx(listEx, count), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(std::string(listEx[0].name), std::string(1023, 'x'));
+    EXPECT_EQ(listEx[0].values[0], 0x78787878);
+    cfg.deleteMediaAgentListEx(listEx);
+    EXPECT_EQ(sim->count(MM_GET_MEDIA_AGENT_LIST_REQ), 1u);
+    EXPECT_EQ(sim->count(MM_GET_MEDIA_AGENT_LIST_EX_REQ), 1u);
 }
 
 // ---- host administration ----
 
 TEST_F(KXMMconfigHosts, EnableAndDisableDifferOnlyInTheState) {
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     ASSERT_EQ(cfg.enableHost(41), 0);
     MMChangeHostStateReq on = sim->last().as<MMChangeHostStateReq>();
     EXPECT_EQ(sim->last().type, MM_CHANGE_HOST_STATE_REQ);
@@ -191,7 +231,7 @@ TEST_F(KXMMconfigHosts, EnableAndDisableDifferOnlyInTheState) {
     EXPECT_EQ(off.state, 0);
     sim->replyServiceError(12, "no host");
     EXPECT_EQ(cfg.disableHost(1), -1);
-    EXPECT_EQ(lastErrorCode(cfg), 12);
+    EXPECT_EQ(lastError(cfg), 12);
 }
 
 struct HostAdmin {
@@ -209,9 +249,9 @@ TEST_F(KXMMconfigHosts, AddAndDeleteKeepTheAnsweredHostType) {
     for (const HostAdmin& op : kHostAdmin) {
         SCOPED_TRACE(op.label);
         sim->answer<MMAddHostResp>(op.requestType, [](MMAddHostResp& r, kxsim::SimDecoder&) { r.hostType = 6; });
-        KXMMconfig cfg(4);
+        KXMMconfig cfg(KXMMPlatform::Client);
         std::string name(1023, 'h');
-        ASSERT_EQ((cfg.*op.call)(3, name.c_str()), 0);
+        EXPECT_EQ((cfg.*op.call)(3, name.c_str()), 0);
         EXPECT_EQ(cfg.getHostType(), 6);
         EXPECT_EQ(sim->last().type, op.requestType);
         EXPECT_FALSE(sim->last().lockHeld);
@@ -225,7 +265,7 @@ TEST_F(KXMMconfigHosts, AddAndDeleteKeepTheAnsweredHostType) {
         sim->replyServiceError(14, "exists");
         EXPECT_EQ((cfg.*op.call)(3, "h"), -1);
         EXPECT_EQ(cfg.getHostType(), 8);
-        EXPECT_EQ(lastErrorCode(cfg), 14);
+        EXPECT_EQ(lastError(cfg), 14);
 
         // A failed exchange leaves it.
         sim->failSend(129);
@@ -238,7 +278,7 @@ TEST_F(KXMMconfigHosts, AddAndDeleteKeepTheAnsweredHostType) {
         EXPECT_EQ((cfg.*op.call)(3, std::string(1024, 'h').c_str()), -1);
         EXPECT_EQ((cfg.*op.call)(3, nullptr), -1);
         EXPECT_EQ(sim->requests().size(), sentSoFar);
-        ASSERT_EQ((cfg.*op.call)(3, "h"), 0);
+        EXPECT_EQ((cfg.*op.call)(3, "h"), 0);
         // Refused names stamp nothing: the next request follows the service-error one and the failed send.
         EXPECT_EQ(static_cast<uint32_t>(sim->last().header().sequenceNumber), sequence + 2);
     }
@@ -247,18 +287,18 @@ TEST_F(KXMMconfigHosts, AddAndDeleteKeepTheAnsweredHostType) {
 TEST_F(KXMMconfigHosts, PlainEntryPointsUseATemporaryObject) {
     sim->answer<MMAddHostResp>(MM_ADD_HOST_REQ, [](MMAddHostResp& r, kxsim::SimDecoder&) { r.hostType = 2; });
     char name[] = "newhost";
-    EXPECT_EQ(addAgent(4, 5, name), 0);
+    EXPECT_EQ(addAgent(KXMMPlatform::Client, 5, name), 0);
     EXPECT_EQ(sim->last().type, MM_ADD_HOST_REQ);
     EXPECT_STREQ(sim->last().as<MMAddHostReq>().hostName, "newhost");
     EXPECT_EQ(sim->last().as<MMAddHostReq>().value, 5);
 
     sim->replyServiceError(19, "in use");
-    EXPECT_EQ(deleteAgent(4, 5, name), -1);
+    EXPECT_EQ(deleteAgent(KXMMPlatform::Client, 5, name), -1);
     EXPECT_EQ(sim->last().type, MM_DELETE_HOST_REQ);
     // Each call built, attached and ended a session of its own.
     EXPECT_EQ(sim->attaches().size(), 2u);
     EXPECT_EQ(sim->disconnects(), 2);
-    EXPECT_EQ(deleteAgent(4, 5, nullptr), -1);
+    EXPECT_EQ(deleteAgent(KXMMPlatform::Client, 5, nullptr), -1);
     EXPECT_EQ(sim->requests().size(), 2u);
 }
 
@@ -274,13 +314,19 @@ void answerDuplicates(kxsim::SimService& sim) {
             e[0].locations.count = 2;
             std::strcpy(loc[1].text3, "slot 4");
             loc[1].value = 4;
+            // The first place fills every text to its last byte.
+            std::memset(loc[0].text1, '1', sizeof(loc[0].text1));
+            std::memset(loc[0].text2, '2', sizeof(loc[0].text2));
+            std::memset(loc[0].text3, '3', sizeof(loc[0].text3));
+            std::memset(loc[0].text4, '4', sizeof(loc[0].text4));
+            loc[0].value = 0x41414141;
             std::memset(e[1].barcode, 'B', sizeof(e[1].barcode));   // unterminated by the service
         });
 }
 
 TEST_F(KXMMconfigHosts, DuplicateBarcodesAreCopiedWithTheirLocations) {
     answerDuplicates(*sim);
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMDuplicateBarcodeInfo* list = nullptr;
     int count = 0;
     ASSERT_EQ(cfg.getDuplicateBarcodeList(list, count), 0);
@@ -289,6 +335,13 @@ TEST_F(KXMMconfigHosts, DuplicateBarcodesAreCopiedWithTheirLocations) {
     ASSERT_EQ(list[0].locations.count, 2u);
     EXPECT_STREQ(list[0].locations.items[1].text3, "slot 4");
     EXPECT_EQ(list[0].locations.items[1].value, 4);
+    // Texts the service filled to the last byte reach the caller terminated.
+    const MMPCLInfo& full = list[0].locations.items[0];
+    EXPECT_EQ(std::string(full.text1), std::string(127, '1'));
+    EXPECT_EQ(std::string(full.text2), std::string(299, '2'));
+    EXPECT_EQ(std::string(full.text3), std::string(1023, '3'));
+    EXPECT_EQ(std::string(full.text4), std::string(63, '4'));
+    EXPECT_EQ(full.value, 0x41414141);
     EXPECT_EQ(list[1].locations.count, 0u);
     EXPECT_EQ(list[1].locations.items, nullptr);
     EXPECT_EQ(std::strlen(list[1].barcode), 255u);
@@ -300,7 +353,7 @@ TEST_F(KXMMconfigHosts, DuplicateBarcodesAreCopiedWithTheirLocations) {
 }
 
 TEST_F(KXMMconfigHosts, NoDuplicateBarcodes) {
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMDuplicateBarcodeInfo* list = reinterpret_cast<MMDuplicateBarcodeInfo*>(&cfg);
     EXPECT_EQ(cfg.deleteDuplicateBarcodeList(list), 0);   // new object: nothing to walk
     EXPECT_EQ(list, reinterpret_cast<MMDuplicateBarcodeInfo*>(&cfg));
@@ -316,7 +369,7 @@ TEST_F(KXMMconfigHosts, NoDuplicateBarcodes) {
 
 TEST_F(KXMMconfigHosts, DuplicateBarcodeFailures) {
     answerDuplicates(*sim);
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMDuplicateBarcodeInfo* list = nullptr;
     int count = 6;
     sim->failSend(129);
@@ -341,6 +394,34 @@ TEST_F(KXMMconfigHosts, DuplicateBarcodeFailures) {
     EXPECT_EQ(cfg.deleteDuplicateBarcodeList(list), 0);
 }
 
+// A barcode's place count of 2^31 or more beside an array is no places: nothing is allocated for it
+// and the caller's copy holds none.
+TEST_F(KXMMconfigHosts, DuplicateBarcodePlaceCountOf2To31OrMoreIsNoPlaces) {
+    sim->answer<MMGetDuplicateBarcodeListResp>(MM_GET_DUPLICATE_BARCODE_LIST_REQ,
+                                               [](MMGetDuplicateBarcodeListResp& r, kxsim::SimDecoder& d) {
+                                                   MMDuplicateBarcodeInfo* e = d.array(&r.barcodes.items, 2);
+                                                   r.barcodes.count = 2;
+                                                   std::strcpy(e[0].barcode, "BC1");
+                                                   d.array(&e[0].locations.items, 1);
+                                                   e[0].locations.count = 0x80000000u;
+                                                   std::strcpy(e[1].barcode, "BC2");
+                                                   d.array(&e[1].locations.items, 1);
+                                                   e[1].locations.count = 0xFFFFFFFFu;
+                                               });
+    KXMMconfig cfg(KXMMPlatform::Client);
+    MMDuplicateBarcodeInfo* list = nullptr;
+    int count = 0;
+    ASSERT_EQ(cfg.getDuplicateBarcodeList(list, count), 0);
+    ASSERT_EQ(count, 2);
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(list[i].barcode);
+        EXPECT_EQ(list[i].locations.count, 0u);
+        EXPECT_EQ(list[i].locations.items, nullptr);
+    }
+    EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 0);
+    EXPECT_EQ(cfg.deleteDuplicateBarcodeList(list), 0);
+}
+
 // ---- storage-policy pairs and cost categories ----
 
 void answerPairs(kxsim::SimService& sim) {
@@ -359,7 +440,7 @@ void answerPairs(kxsim::SimService& sim) {
 
 TEST_F(KXMMconfigHosts, StoragePolicyPairsGetTextsOfTheirOwn) {
     answerPairs(*sim);
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMStoragePolicyPair* list = nullptr;
     int count = 0;
     ASSERT_EQ(cfg.getStoragePolicPair(3, 4, list, count), 0);
@@ -383,7 +464,7 @@ TEST_F(KXMMconfigHosts, StoragePolicyPairsGetTextsOfTheirOwn) {
 }
 
 TEST_F(KXMMconfigHosts, StoragePolicyWrappersFillTheOtherIdWithMinusOne) {
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMStoragePolicyPair* list = nullptr;
     int count = 0;
     ASSERT_EQ(cfg.getStoragePolicPairForLib(5, list, count), 0);
@@ -398,7 +479,7 @@ TEST_F(KXMMconfigHosts, StoragePolicyWrappersFillTheOtherIdWithMinusOne) {
 
 TEST_F(KXMMconfigHosts, StoragePolicyPairFailures) {
     answerPairs(*sim);
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMStoragePolicyPair* list = nullptr;
     int count = 0;
     // The entry array, then the second text copy: nothing handed out and nothing leaks.
@@ -413,12 +494,12 @@ TEST_F(KXMMconfigHosts, StoragePolicyPairFailures) {
     sim->replyServiceError(6, "denied");
     EXPECT_EQ(cfg.getStoragePolicPair(1, 1, list, count), -1);
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(lastErrorCode(cfg), 6);
+    EXPECT_EQ(lastError(cfg), 6);
     cfg.deleteStoragePolicPair(list, count);
 }
 
 TEST_F(KXMMconfigHosts, DeleteCostCategoryReleasesTextsAndArray) {
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMCostCategoryInfo* list = new MMCostCategoryInfo[2];
     list[0].firstText = new char[4]{"abc"};
     list[0].secondText = new char[4]{"def"};
@@ -439,7 +520,7 @@ TEST_F(KXMMconfigHosts, InfoForLDConfigKeepsTheRecordForTheCaller) {
                                             });
     sim->answer<MMGetInfoForLDConfig70Resp>(MM_GET_INFO_FOR_LD_CONFIG_REQ,
                                             [](MMGetInfoForLDConfig70Resp& r, kxsim::SimDecoder&) { r.body[0] = 'Q'; });
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMGetInfoForLDConfig70Resp resp;
     scribble(resp);
     ASSERT_EQ(cfg.getInfoForLDConfig({"ma1", "ma2"}, 9, resp), 0);
@@ -463,11 +544,11 @@ TEST_F(KXMMconfigHosts, InfoForLDConfigKeepsTheRecordForTheCaller) {
 }
 
 TEST_F(KXMMconfigHosts, InfoForLDConfigReleasesAFailedAnswerItself) {
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMGetInfoForLDConfig70Resp resp;
     sim->replyWithType(0x20000999);
     EXPECT_EQ(cfg.getInfoForLDConfig({"ma1"}, 1, resp), -1);
-    EXPECT_EQ(lastErrorCode(cfg), MM_ERR_WRONG_REPLY);
+    EXPECT_EQ(lastError(cfg), MM_ERR_WRONG_REPLY);
     EXPECT_EQ(sim->outstanding(), 0);
 
     // A name copy that cannot be made: nothing is sent.
@@ -480,19 +561,19 @@ TEST_F(KXMMconfigHosts, InfoForLDConfigReleasesAFailedAnswerItself) {
     // A service error: the record stays with the caller, who releases it.
     sim->replyServiceError(3, "no LD");
     EXPECT_EQ(cfg.getInfoForLDConfig({"ma1"}, 1, resp), -1);
-    EXPECT_EQ(lastErrorCode(cfg), 3);
+    EXPECT_EQ(lastError(cfg), 3);
     cfg.freeMMGetInfoForLDConfig70Resp(resp);
 }
 
 TEST_F(KXMMconfigHosts, KeptRecordIsReleasedEvenAfterALaterWrongReply) {
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMGetInfoForLDConfig70Resp resp;
     sim->replyServiceError(1, "kept text");
     EXPECT_EQ(cfg.getInfoForLDConfig({}, 1, resp), -1);
     // Another exchange on the session ends with a wrong reply before the caller gives the record back.
     sim->replyWithType(0x20000999);
     EXPECT_EQ(cfg.exitMLM(), -1);
-    EXPECT_EQ(lastErrorCode(cfg), MM_ERR_WRONG_REPLY);
+    EXPECT_EQ(lastError(cfg), MM_ERR_WRONG_REPLY);
     EXPECT_EQ(sim->outstanding(), 1);
     cfg.freeMMGetInfoForLDConfig70Resp(resp);
 }
@@ -501,7 +582,7 @@ TEST_F(KXMMconfigHosts, MaxEntityIdIsCheckedAndReleased) {
     sim->answer<MMGetMaxEntityIdForLDConfigResp>(
         MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_REQ,
         [](MMGetMaxEntityIdForLDConfigResp& r, kxsim::SimDecoder&) { r.body[4] = 0x21; });
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMGetMaxEntityIdForLDConfigResp resp;
     ASSERT_EQ(cfg.getMaxEntityIdForLDConfig(17, resp), 0);
     EXPECT_EQ(resp.body[4], 0x21);
@@ -510,15 +591,21 @@ TEST_F(KXMMconfigHosts, MaxEntityIdIsCheckedAndReleased) {
 
     // Failed exchanges keep their error and leave the record zeroed, also when a wrong reply had
     // written into it.
-    for (int fault = 0; fault < 2; ++fault) {
-        if (fault == 0) {
-            sim->failSend(129);
-        } else {
-            sim->replyWithType(0x20000999);
-        }
+    struct Fault {
+        const char* label;
+        std::function<void()> inject;
+        int error;
+    };
+    const Fault faults[] = {
+        {"failed send", [&] { sim->failSend(129); }, MM_ERR_SEND},
+        {"wrong reply", [&] { sim->replyWithType(0x20000999); }, MM_ERR_WRONG_REPLY},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.label);
+        f.inject();
         resp.body[4] = 1;
         EXPECT_EQ(cfg.getMaxEntityIdForLDConfig(17, resp), -1);
-        EXPECT_EQ(lastErrorCode(cfg), fault == 0 ? MM_ERR_SEND : MM_ERR_WRONG_REPLY);
+        EXPECT_EQ(lastError(cfg), f.error);
         EXPECT_EQ(resp.body[4], 0);
         EXPECT_EQ(resp.hdr.magic, 0u);
     }
@@ -532,7 +619,7 @@ TEST_F(KXMMconfigHosts, DiskArrayVendorsAreReleasedByTheFreeOperation) {
             std::strcpy(e[0].vendorData, "vendorA");
             d.text(&e[0].extraData, "details");
         });
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMConfigGetDiskArrayVendorInfoResp resp;
     ASSERT_EQ(cfg.getDiskArrayVendorInfo(resp), 0);
     ASSERT_EQ(resp.vendors.count, 2u);
@@ -553,13 +640,57 @@ TEST_F(KXMMconfigHosts, DiskArrayVendorsAreReleasedByTheFreeOperation) {
     EXPECT_EQ(sim->outstanding(), 0);
 }
 
+// The caller walks the vendors by the count of its record: a count of 2^31 or more (or one without an
+// array) reaches it as 0. The entries stay attached to the record, and go back to the transport with it;
+// the release walks none of them.
+TEST_F(KXMMconfigHosts, VendorCountSaysNoMoreThanTheListHolds) {
+    struct Case {
+        uint32_t count;
+        size_t arrayEntries;  // 0: a null array
+    };
+    for (const Case& c : {Case{0x80000000u, 1}, Case{0xFFFFFFFFu, 1}, Case{2, 0}}) {
+        SCOPED_TRACE(testing::Message() << "count " << c.count << ", array of " << c.arrayEntries);
+        sim->answer<MMConfigGetDiskArrayVendorInfoResp>(
+            MM_GET_DISK_ARRAY_VENDOR_INFO_REQ, [c](MMConfigGetDiskArrayVendorInfoResp& r, kxsim::SimDecoder& d) {
+                if (c.arrayEntries != 0) {
+                    MMDiskArrayVendorInfo* e = d.array(&r.vendors.items, c.arrayEntries);
+                    d.text(&e[0].extraData, "details");
+                }
+                r.vendors.count = c.count;
+            });
+        KXMMconfig cfg(KXMMPlatform::Client);
+        MMConfigGetDiskArrayVendorInfoResp resp;
+        EXPECT_EQ(cfg.getDiskArrayVendorInfo(resp), 0);
+        EXPECT_EQ(resp.vendors.count, 0u);
+        EXPECT_EQ(sim->outstanding(), 1);
+        cfg.freeMMGetDiskArrayVendorInfo(resp);
+        EXPECT_EQ(sim->outstanding(), 0);
+    }
+}
+
+// The service may fill the parameter's name to its last byte: the caller's copy ends in a terminator.
+TEST_F(KXMMconfigHosts, ConfigsParamNameFilledToTheLastByteIsTerminated) {
+    sim->answer<MMGetMMConfigsParamResp>(MM_GET_MM_CONFIGS_PARAM_REQ,
+                                         [](MMGetMMConfigsParamResp& r, kxsim::SimDecoder&) {
+                                             std::memset(r.param.name, 'p', sizeof(r.param.name));
+                                             r.param.values[0] = 0x70707070;
+                                         });
+    KXMMconfig cfg(KXMMPlatform::Client);
+    MMConfigsParam param;
+    ASSERT_EQ(cfg.getMMConfigsParam("p", param), 0);
+    EXPECT_EQ(std::string(param.name), std::string(255, 'p'));
+    EXPECT_EQ(param.values[0], 0x70707070);
+    EXPECT_EQ(sim->last().type, MM_GET_MM_CONFIGS_PARAM_REQ);
+    EXPECT_EQ(lastError(cfg), 0);
+}
+
 TEST_F(KXMMconfigHosts, ConfigsParamIsCopiedInEveryCase) {
     sim->answer<MMGetMMConfigsParamResp>(MM_GET_MM_CONFIGS_PARAM_REQ,
                                          [](MMGetMMConfigsParamResp& r, kxsim::SimDecoder&) {
                                              std::strcpy(r.param.name, "MaxStreams");
                                              r.param.values[6] = 250;
                                          });
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     MMConfigsParam param;
     std::string longName(300, 'p');
     ASSERT_EQ(cfg.getMMConfigsParam(longName.c_str(), param), 0);
@@ -575,14 +706,14 @@ TEST_F(KXMMconfigHosts, ConfigsParamIsCopiedInEveryCase) {
     sim->replyServiceError(11, "unknown parameter");
     EXPECT_EQ(cfg.getMMConfigsParam("x", param), -1);
     EXPECT_EQ(param.values[6], 250);
-    EXPECT_EQ(lastErrorCode(cfg), 11);
+    EXPECT_EQ(lastError(cfg), 11);
 
     // A failed exchange gives zeros and keeps the exchange's error.
     sim->replyFromSubsystem(0x30000000);
     EXPECT_EQ(cfg.getMMConfigsParam("x", param), -1);
     EXPECT_EQ(param.values[6], 0);
     EXPECT_STREQ(param.name, "");
-    EXPECT_EQ(lastErrorCode(cfg), MM_ERR_WRONG_REPLY);
+    EXPECT_EQ(lastError(cfg), MM_ERR_WRONG_REPLY);
 
     size_t count = sim->requests().size();
     param.values[0] = 3;
@@ -591,8 +722,37 @@ TEST_F(KXMMconfigHosts, ConfigsParamIsCopiedInEveryCase) {
     EXPECT_EQ(sim->requests().size(), count);
 }
 
+// The header check decides these lookups whatever the exchange gave: after a failed exchange it reads
+// the zeroed record, fails, and the exchange's error stays.
+TEST_F(KXMMconfigHosts, LookupsCheckTheHeaderAfterAFailedExchange) {
+    KXMMconfig cfg(KXMMPlatform::Client);
+    MMGetMaxEntityIdForLDConfigResp maxId;
+    MMConfigGetDiskArrayVendorInfoResp vendors;
+    MMConfigsParam param;
+    struct Case {
+        const char* label;
+        std::function<int()> call;
+    };
+    const Case cases[] = {
+        {"max entity id", [&] { return cfg.getMaxEntityIdForLDConfig(1, maxId); }},
+        {"disk array vendors", [&] { return cfg.getDiskArrayVendorInfo(vendors); }},
+        {"configs parameter", [&] { return cfg.getMMConfigsParam("p", param); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        KxLogCapture::clear();
+        sim->replyWithType(0x20000001);
+        EXPECT_EQ(c.call(), -1);
+        EXPECT_EQ(lastError(cfg), MM_ERR_WRONG_REPLY);
+        EXPECT_TRUE(KxLogCapture::contains("Incorrect magic number in the message received. MMS2MAGIC = [0]"));
+    }
+    EXPECT_TRUE(allZero(maxId));
+    EXPECT_TRUE(allZero(vendors));
+    EXPECT_TRUE(allZero(param));
+}
+
 TEST_F(KXMMconfigHosts, LookupsTakeTheCentralServerShortCut) {
-    KXMMconfig cfg(1);
+    KXMMconfig cfg(KXMMPlatform::CentralServer);
     cfg.setLastError(44, "before");
     MMGetInfoForLDConfig70Resp ld;
     scribble(ld);
@@ -614,11 +774,11 @@ TEST_F(KXMMconfigHosts, LookupsTakeTheCentralServerShortCut) {
     cfg.freeMMGetDiskArrayVendorInfo(vendors);
     EXPECT_TRUE(sim->requests().empty());
     EXPECT_EQ(sim->releases(), 0);
-    EXPECT_EQ(lastErrorCode(cfg), 44);
+    EXPECT_EQ(lastError(cfg), 44);
 }
 
 TEST_F(KXMMconfigHosts, ScaleOutApplianceTypeIsOneWay) {
-    KXMMconfig cfg(4);
+    KXMMconfig cfg(KXMMPlatform::Client);
     ASSERT_EQ(cfg.setScaleOutAppliaceType(std::string(2000, 'm'), 3), 0);
     EXPECT_EQ(sim->last().type, MM_SET_SCALE_OUT_APPLIANCE_TYPE);
     EXPECT_FALSE(sim->last().lockHeld);
@@ -629,7 +789,7 @@ TEST_F(KXMMconfigHosts, ScaleOutApplianceTypeIsOneWay) {
     EXPECT_EQ(sim->receives(), 0);
 
     // Not a lookup: the central server sends it too.
-    KXMMconfig central(1);
+    KXMMconfig central(KXMMPlatform::CentralServer);
     onCentralServer();
     EXPECT_EQ(central.setScaleOutAppliaceType("m", 1), 0);
     EXPECT_EQ(sim->count(MM_SET_SCALE_OUT_APPLIANCE_TYPE), 2u);

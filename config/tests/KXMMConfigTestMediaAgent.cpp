@@ -17,11 +17,6 @@ protected:
         KxTest::SetUp();
         onMediaAgent();
     }
-    static int lastErrorCode(KXMMconfig& cfg) {
-        int code = -2;
-        cfg.GetErrorCode(code);
-        return code;
-    }
     // Captures the error text a reply head carries while the sender's copy is still alive.
     void captureReplyText(unsigned long type) {
         sim->inspect<MMWrongMediaKXMAResp>(type, [](const MMWrongMediaKXMAResp& q, kxsim::SimRequest& r) {
@@ -83,14 +78,15 @@ TEST_F(KXMMconfigMediaAgent, ResyncSendsFlagsAndNames) {
             r.texts["name" + std::to_string(i)] = std::string(q.names.items[i].name);
         }
     });
-    KXMMconfig cfg(2);
+    KXMMconfig cfg(KXMMPlatform::MediaAgent);
     struct Case {
         bool flag;
         int bits;
         int flags;
     };
     for (Case c : {Case{true, 6, 7}, Case{false, 0, 0}, Case{true, 0, 1}, Case{false, 6, 6}}) {
-        ASSERT_EQ(cfg.reSyncKXMA("ma1", {}, c.flag, c.bits), 0);
+        SCOPED_TRACE(testing::Message() << "flag " << c.flag << ", bits " << c.bits);
+        EXPECT_EQ(cfg.reSyncKXMA("ma1", {}, c.flag, c.bits), 0);
         MMResyncReq sent = sim->last().as<MMResyncReq>();
         EXPECT_EQ(sent.flags, c.flags);
         EXPECT_EQ(sent.names.count, 0u);
@@ -113,7 +109,7 @@ TEST_F(KXMMconfigMediaAgent, ResyncSendsFlagsAndNames) {
 }
 
 TEST_F(KXMMconfigMediaAgent, ResyncFailsWithoutNameOrMemory) {
-    KXMMconfig cfg(2);
+    KXMMconfig cfg(KXMMPlatform::MediaAgent);
     EXPECT_EQ(cfg.reSyncKXMA(nullptr, {"vm1"}, true, 0), -1);
     EXPECT_EQ(cfg.getKXMAUpdates(nullptr), -1);
     kxsim::failArrayAllocation();
@@ -125,7 +121,7 @@ TEST_F(KXMMconfigMediaAgent, ResyncFailsWithoutNameOrMemory) {
 // The four label replies: which of them copy the label and the second flag, by success flag and
 // parameters given.
 TEST_F(KXMMconfigMediaAgent, LabelRepliesCopyTheLabelWhereTheyShould) {
-    KXMMconfig cfg(2);
+    KXMMconfig cfg(KXMMPlatform::MediaAgent);
     OMLParams params = labelParams();
     struct Case {
         const char* label;
@@ -152,7 +148,7 @@ TEST_F(KXMMconfigMediaAgent, LabelRepliesCopyTheLabelWhereTheyShould) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        ASSERT_EQ(c.send(c.success, c.withParams ? &params : nullptr), 0);
+        EXPECT_EQ(c.send(c.success, c.withParams ? &params : nullptr), 0);
         const kxsim::SimRequest& r = sim->last();
         EXPECT_EQ(r.type, c.type);
         EXPECT_TRUE(r.lockHeld);
@@ -160,13 +156,13 @@ TEST_F(KXMMconfigMediaAgent, LabelRepliesCopyTheLabelWhereTheyShould) {
         KXMAOMLParams label;
         MMKXMACommonResp head;
         if (c.secondFlag >= 0) {
-            ASSERT_EQ(r.bytes.size(), sizeof(MMOmlOpKXMAResp));
+            EXPECT_EQ(r.bytes.size(), sizeof(MMOmlOpKXMAResp));
             MMOmlOpKXMAResp sent = r.as<MMOmlOpKXMAResp>();
             EXPECT_EQ(sent.secondFlag, c.secondFlag);
             label = sent.label;
             head = sent.head;
         } else {
-            ASSERT_EQ(r.bytes.size(), sizeof(MMWrongMediaKXMAResp));
+            EXPECT_EQ(r.bytes.size(), sizeof(MMWrongMediaKXMAResp));
             MMWrongMediaKXMAResp sent = r.as<MMWrongMediaKXMAResp>();
             label = sent.label;
             head = sent.head;
@@ -185,7 +181,7 @@ TEST_F(KXMMconfigMediaAgent, LabelRepliesCopyTheLabelWhereTheyShould) {
 // Caller texts that fill their fields without a terminator are read no further than their own field and
 // cut to the label's field, terminated.
 TEST_F(KXMMconfigMediaAgent, LabelTextsAreBoundedByBothFields) {
-    KXMMconfig cfg(2);
+    KXMMconfig cfg(KXMMPlatform::MediaAgent);
     OMLParams params;
     std::memset(static_cast<void*>(&params), 'x', sizeof(params));
     ASSERT_EQ(cfg.omlOpResp("tag", true, 0, nullptr, false, &params), 0);
@@ -210,7 +206,7 @@ TEST_F(KXMMconfigMediaAgent, LabelTextsAreBoundedByBothFields) {
 
 TEST_F(KXMMconfigMediaAgent, ReplyHeadCarriesACopyOfTheErrorText) {
     captureReplyText(MM_WRONG_MEDIA_KXMA_RESP);
-    KXMMconfig cfg(2);
+    KXMMconfig cfg(KXMMPlatform::MediaAgent);
     OMLParams params;
     std::string text = "drive not ready";
     ASSERT_EQ(cfg.wrongMediaResp(std::string(300, 't').c_str(), false, 1123, text.c_str(), params), 0);
@@ -230,17 +226,17 @@ TEST_F(KXMMconfigMediaAgent, ReplyHeadCarriesACopyOfTheErrorText) {
     kxsim::failArrayAllocation();
     EXPECT_EQ(cfg.readOmlResp("tag", true, 0, "x", true, params), -1);
     EXPECT_EQ(sim->requests().size(), count);
-    EXPECT_EQ(lastErrorCode(cfg), MM_ERR_NO_MEMORY);
+    EXPECT_EQ(lastError(cfg), MM_ERR_NO_MEMORY);
 
     // A failed send is the reply's result.
     sim->failSend(129);
     EXPECT_EQ(cfg.omlOpResp("tag", true, 0, "x", false, nullptr), -1);
-    EXPECT_EQ(lastErrorCode(cfg), MM_ERR_SEND);
+    EXPECT_EQ(lastError(cfg), MM_ERR_SEND);
 }
 
 // Which messages are sent under the session lock, and what kind each is.
 TEST_F(KXMMconfigMediaAgent, SessionLockAndMessageKinds) {
-    KXMMconfig cfg(2);
+    KXMMconfig cfg(KXMMPlatform::MediaAgent);
     struct Case {
         const char* label;
         std::function<int()> call;
@@ -263,7 +259,7 @@ TEST_F(KXMMconfigMediaAgent, SessionLockAndMessageKinds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         int receives = sim->receives();
-        ASSERT_EQ(c.call(), 0);
+        EXPECT_EQ(c.call(), 0);
         EXPECT_EQ(sim->last().type, c.type);
         EXPECT_EQ(sim->last().lockHeld, c.locked);
         EXPECT_EQ(sim->receives() - receives, c.awaitsAnswer ? 1 : 0);
@@ -271,7 +267,7 @@ TEST_F(KXMMconfigMediaAgent, SessionLockAndMessageKinds) {
     }
     // Nothing of this is short-cut on the central server.
     onCentralServer();
-    KXMMconfig central(1);
+    KXMMconfig central(KXMMPlatform::CentralServer);
     sim->clearRecords();
     EXPECT_EQ(central.exitMLM(), 0);
     EXPECT_EQ(central.isAlive(), 0);
@@ -287,7 +283,7 @@ TEST_F(KXMMconfigMediaAgent, RequestContents) {
                                             [exportedText](const MMSetLogicallyExportedReq& q, kxsim::SimRequest& r) {
                                                 r.texts["same"] = q.text == exportedText ? "yes" : "no";
                                             });
-    KXMMconfig cfg(2);
+    KXMMconfig cfg(KXMMPlatform::MediaAgent);
     std::string name = "ma-host-1";
     ASSERT_EQ(cfg.connectKXMA(name.c_str()), 0);
     EXPECT_EQ(sim->last().texts.at("name"), name);
@@ -323,7 +319,7 @@ TEST_F(KXMMconfigMediaAgent, RequestContents) {
 }
 
 TEST_F(KXMMconfigMediaAgent, MissingTextsSendNothing) {
-    KXMMconfig cfg(2);
+    KXMMconfig cfg(KXMMPlatform::MediaAgent);
     EXPECT_EQ(cfg.connectKXMA(nullptr), -1);
     EXPECT_EQ(cfg.markMediaLogicallyExported(nullptr, 1, 1), -1);
     EXPECT_EQ(cfg.mediaAgentGoingDown(nullptr), -1);
@@ -335,7 +331,7 @@ TEST_F(KXMMconfigMediaAgent, MissingTextsSendNothing) {
 }
 
 TEST_F(KXMMconfigMediaAgent, ExchangesReportTheServiceError) {
-    KXMMconfig cfg(2);
+    KXMMconfig cfg(KXMMPlatform::MediaAgent);
     sim->replyServiceError(301, "media agent unknown");
     EXPECT_EQ(cfg.exitMLM(), -1);
     int code = 0;
@@ -346,14 +342,14 @@ TEST_F(KXMMconfigMediaAgent, ExchangesReportTheServiceError) {
 
     sim->timeoutReceive();
     EXPECT_EQ(cfg.isKXMAAlive(1), -1);
-    EXPECT_EQ(lastErrorCode(cfg), MM_ERR_TIMEOUT);
+    EXPECT_EQ(lastError(cfg), MM_ERR_TIMEOUT);
     EXPECT_FALSE(cfg.getMLMMsgInstance()->isSessionLocked());
 
     sim->replyBadVersion();
     EXPECT_EQ(cfg.connectKXMA("ma1"), -1);
     sim->replyServiceError(5, nullptr);
     EXPECT_EQ(cfg.markMediaLogicallyExported("BC", 0, 0), -1);
-    EXPECT_EQ(lastErrorCode(cfg), 5);
+    EXPECT_EQ(lastError(cfg), 5);
 }
 
 }  // namespace

@@ -1,42 +1,19 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "config/KXMMmedAgentInfo.h"
 #include "config/SafeDelete.h"
 #include "session/KXMMExchange.h"
+#include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
 
-constexpr unsigned long GET_INFO_REQ = 0x20000033;
-constexpr unsigned long UNINSTALL_REQ = 0x20000035;
-constexpr unsigned long INSTALL_REQ = 0x200000bd;
-constexpr unsigned long OS_ID_REQ = 0x200001ae;
-constexpr unsigned long UPDATE_INFO_REQ = 0x200001d6;
-constexpr unsigned long SET_INDEX_CACHE_REQ = 0x2000029f;
-constexpr unsigned long ATTRIBUTE_REQ = 0x200002ea;
-constexpr unsigned long DETECT_DRIVES_REQ = 0x20000364;
-constexpr unsigned long OS_SCAN_ANSWER = 0x20000391;
-constexpr unsigned long OS_SCAN_REQ = 0x200003a4;
-constexpr unsigned long DETECT_DEVICE_REQ = 0x200003ef;
-constexpr unsigned long CORE_INFO_RESP = 0x2000041c;
-constexpr unsigned long HEALTH_REQ = 0x20000469;
 constexpr unsigned long DETAILS_REQ_TAG = 0x0a000099;  // namespace 10, message 0x99
-
-int lastErrorCode(KXMMbase& api) {
-    int code = 0;
-    api.GetErrorCode(code);
-    return code;
-}
-
-std::string lastErrorText(KXMMbase& api) {
-    int code = 0;
-    char text[2048];
-    api.GetLastError(code, text, sizeof(text));
-    return text;
-}
 
 }  // namespace
 
@@ -52,16 +29,17 @@ protected:
     std::string sentText(unsigned long type) const { return sim->lastOf(type)->texts.at("name"); }
 
     void answerRecord(int status = 1) {
-        sim->answer<MMGetMedAgentInfoResp>(GET_INFO_REQ, [status](MMGetMedAgentInfoResp& r, kxsim::SimDecoder&) {
-            r.numLibraries = 3;
-            r.status = status;
-            r.softState = 4;
-            r.hostType = 5;
-            r.hostAttribute = 0x40;
-            r.clientId = 77;
-            r.indexCache.value = 9;
-            std::strcpy(r.indexCache.text3, "cache-path");
-        });
+        sim->answer<MMGetMedAgentInfoResp>(MM_GET_MED_AGENT_INFO_REQ,
+                                           [status](MMGetMedAgentInfoResp& r, kxsim::SimDecoder&) {
+                                               r.numLibraries = 3;
+                                               r.status = status;
+                                               r.softState = 4;
+                                               r.hostType = 5;
+                                               r.hostAttribute = 0x40;
+                                               r.clientId = 77;
+                                               r.indexCache.value = 9;
+                                               std::strcpy(r.indexCache.text3, "cache-path");
+                                           });
     }
 };
 
@@ -70,8 +48,8 @@ protected:
 
 TEST_F(MedAgent, RecordIsLoadedOnceAndServedByTheGetters) {
     answerRecord();
-    captureText<MMGetMedAgentInfoReq>(GET_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
-    KXMMmedAgentInfo ma("ma01", 4);
+    captureText<MMGetMedAgentInfoReq>(MM_GET_MED_AGENT_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     EXPECT_EQ(ma.getHostClientId(), 77);
     EXPECT_EQ(ma.getNumLibraries(), 3);
     EXPECT_STREQ(ma.getStatus(), "Online");
@@ -83,28 +61,47 @@ TEST_F(MedAgent, RecordIsLoadedOnceAndServedByTheGetters) {
     EXPECT_EQ(cache.value, 9);
     EXPECT_STREQ(cache.text3, "cache-path");
 
-    ASSERT_EQ(sim->count(GET_INFO_REQ), 1u);
-    const auto& sent = *sim->lastOf(GET_INFO_REQ);
+    ASSERT_EQ(sim->count(MM_GET_MED_AGENT_INFO_REQ), 1u);
+    const auto& sent = *sim->lastOf(MM_GET_MED_AGENT_INFO_REQ);
     EXPECT_EQ(sent.as<MMGetMedAgentInfoReq>().clientId, -1);
     EXPECT_EQ(sent.header().magic, MMS2MAGIC);
     EXPECT_FALSE(sent.lockHeld);
-    EXPECT_EQ(sentText(GET_INFO_REQ), "ma01");
+    EXPECT_EQ(sentText(MM_GET_MED_AGENT_INFO_REQ), "ma01");
 
     // Asked again explicitly, the record is refreshed.
     EXPECT_EQ(ma.getMediaAgentInfo(), 0);
-    EXPECT_EQ(sim->count(GET_INFO_REQ), 2u);
+    EXPECT_EQ(sim->count(MM_GET_MED_AGENT_INFO_REQ), 2u);
+}
+
+// The service may fill the index cache texts to their last byte: the object's copy, and so the
+// caller's, ends each in a terminator.
+TEST_F(MedAgent, IndexCacheTextsFilledToTheLastByteAreTerminated) {
+    sim->answer<MMGetMedAgentInfoResp>(MM_GET_MED_AGENT_INFO_REQ, [](MMGetMedAgentInfoResp& r, kxsim::SimDecoder&) {
+        r.indexCache.value = 9;
+        std::memset(r.indexCache.text1, '1', sizeof(r.indexCache.text1));
+        std::memset(r.indexCache.text2, '2', sizeof(r.indexCache.text2));
+        std::memset(r.indexCache.text3, '3', sizeof(r.indexCache.text3));
+    });
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
+    IndexCacheInfo cache{};
+    ASSERT_EQ(ma.getIndexCacheInfo(cache), 0);
+    EXPECT_EQ(cache.value, 9);
+    EXPECT_EQ(std::string(cache.text1), std::string(1023, '1'));
+    EXPECT_EQ(std::string(cache.text2), std::string(2047, '2'));
+    EXPECT_EQ(std::string(cache.text3), std::string(255, '3'));
+    EXPECT_EQ(sim->count(MM_GET_MED_AGENT_INFO_REQ), 1u);
 }
 
 TEST_F(MedAgent, StatusTextsFollowTheStatus) {
     answerRecord(0);
-    KXMMmedAgentInfo ma("ma01", 4);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     EXPECT_STREQ(ma.getStatus(), "Offline");
 }
 
 TEST_F(MedAgent, ConstructorsSetNameAndClientId) {
     answerRecord();
-    captureText<MMGetMedAgentInfoReq>(GET_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
-    KXMMbase owner(4);
+    captureText<MMGetMedAgentInfoReq>(MM_GET_MED_AGENT_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
+    KXMMbase owner(KXMMPlatform::Client);
     struct Case {
         const char* what;
         std::unique_ptr<KXMMmedAgentInfo> ma;
@@ -113,47 +110,51 @@ TEST_F(MedAgent, ConstructorsSetNameAndClientId) {
     };
     Case cases[] = {
         {"borrowed session", std::make_unique<KXMMmedAgentInfo>("ma01", owner.getMLMMsgInstance()), "ma01", -1},
-        {"client id given, null name", std::make_unique<KXMMmedAgentInfo>(17, nullptr, 4), "<null>", 17},
-        {"context id", std::make_unique<KXMMmedAgentInfo>("ma02", 4, 99), "ma02", -1},
-        {"platform type only", std::make_unique<KXMMmedAgentInfo>(4), "<null>", -1},
-        {"empty name", std::make_unique<KXMMmedAgentInfo>("", 4), "<null>", -1},
+        {"client id given, null name", std::make_unique<KXMMmedAgentInfo>(17, nullptr, KXMMPlatform::Client), "<null>",
+         17},
+        {"context id", std::make_unique<KXMMmedAgentInfo>("ma02", KXMMPlatform::Client, 99), "ma02", -1},
+        {"platform type only", std::make_unique<KXMMmedAgentInfo>(KXMMPlatform::Client), "<null>", -1},
+        {"empty name", std::make_unique<KXMMmedAgentInfo>("", KXMMPlatform::Client), "<null>", -1},
     };
     for (Case& c : cases) {
-        EXPECT_EQ(c.ma->getMediaAgentInfo(), 0) << c.what;
-        EXPECT_EQ(sim->last().as<MMGetMedAgentInfoReq>().clientId, c.clientId) << c.what;
-        EXPECT_EQ(sentText(GET_INFO_REQ), c.name) << c.what;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.ma->getMediaAgentInfo(), 0);
+        EXPECT_EQ(sim->last().as<MMGetMedAgentInfoReq>().clientId, c.clientId);
+        EXPECT_EQ(sentText(MM_GET_MED_AGENT_INFO_REQ), c.name);
     }
     EXPECT_EQ(cases[2].ma->getMLMMsgInstance()->getContextID(), 99);
 }
 
 TEST_F(MedAgent, OverlongNameIsCutTo1023Characters) {
     answerRecord();
-    captureText<MMGetMedAgentInfoReq>(GET_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
+    captureText<MMGetMedAgentInfoReq>(MM_GET_MED_AGENT_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
     std::string longName(1500, 'n');
-    KXMMmedAgentInfo ma(longName.c_str(), 4);
+    KXMMmedAgentInfo ma(longName.c_str(), KXMMPlatform::Client);
     ASSERT_EQ(ma.getMediaAgentInfo(), 0);
-    EXPECT_EQ(sentText(GET_INFO_REQ), std::string(1023, 'n'));
+    EXPECT_EQ(sentText(MM_GET_MED_AGENT_INFO_REQ), std::string(1023, 'n'));
     ma.setMediaAgentName(std::string(2000, 'm').c_str());
     ASSERT_EQ(ma.getMediaAgentInfo(), 0);
-    EXPECT_EQ(sentText(GET_INFO_REQ), std::string(1023, 'm'));
+    EXPECT_EQ(sentText(MM_GET_MED_AGENT_INFO_REQ), std::string(1023, 'm'));
 }
 
 TEST_F(MedAgent, CentralServerStillAsksTheService) {
     onCentralServer();
     answerRecord();
-    KXMMmedAgentInfo ma("ma01", 1);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::CentralServer);
     EXPECT_EQ(ma.getHostClientId(), 77);
-    EXPECT_EQ(sim->count(GET_INFO_REQ), 1u);
+    EXPECT_EQ(sim->count(MM_GET_MED_AGENT_INFO_REQ), 1u);
 }
 
 TEST_F(MedAgent, OperationsOnACentralServerStillExchange) {
     onCentralServer();
-    sim->answer<MMGetMediaAgentPlatformResp>(OS_ID_REQ, [](MMGetMediaAgentPlatformResp& r, kxsim::SimDecoder&) {
-        r.osId1 = 3;
-        r.osId2 = 4;
-    });
-    sim->answer<MMUpdateMASearchServerCoreInfoResp>(0x2000041b, {}, CORE_INFO_RESP);
-    KXMMmedAgentInfo ma(17, const_cast<char*>("ma17"), 1);
+    sim->answer<MMGetMediaAgentPlatformResp>(MM_GET_MA_PLATFORM_REQ,
+                                             [](MMGetMediaAgentPlatformResp& r, kxsim::SimDecoder&) {
+                                                 r.osId1 = 3;
+                                                 r.osId2 = 4;
+                                             });
+    sim->answer<MMUpdateMASearchServerCoreInfoResp>(MM_SEARCH_SERVER_CORE_INFO_REQ, {},
+                                                    MM_SEARCH_SERVER_CORE_INFO_RESP);
+    KXMMmedAgentInfo ma(17, const_cast<char*>("ma17"), KXMMPlatform::CentralServer);
     MMLibraryParams2 params;
     MMInstallLibResponse_t installed{};
     IndexCacheInfo cache{};
@@ -167,20 +168,21 @@ TEST_F(MedAgent, OperationsOnACentralServerStillExchange) {
         std::function<int()> call;
         unsigned long type;
     } cases[] = {
-        {"install", [&] { return ma.installLibrary2(&params, installed); }, INSTALL_REQ},
-        {"uninstall", [&] { return ma.uninstallLibrary(1, "lib"); }, UNINSTALL_REQ},
-        {"enable", [&] { return ma.enableMediaAgent(); }, UPDATE_INFO_REQ},
-        {"OS id", [&] { return ma.getSystemOSId(a, b); }, OS_ID_REQ},
-        {"index cache", [&] { return ma.setIndexCacheInfo(cache); }, SET_INDEX_CACHE_REQ},
-        {"attribute", [&] { return ma.setMediaAgentAutoScan(true, 1); }, ATTRIBUTE_REQ},
-        {"detect drives", [&] { return ma.detectStdAlnDrives(5, nullptr); }, DETECT_DRIVES_REQ},
-        {"detect device", [&] { return ma.detectDeviceOnMA(5); }, DETECT_DEVICE_REQ},
-        {"core info", [&] { return ma.updateSearchServerCoreInfo(core); }, 0x2000041b},
-        {"health", [&] { return ma.updateSearchServerHealthInfo(health); }, HEALTH_REQ},
+        {"install", [&] { return ma.installLibrary2(&params, installed); }, MM_INSTALL_LIBRARY2_REQ},
+        {"uninstall", [&] { return ma.uninstallLibrary(1, "lib"); }, MM_UNINSTALL_LIBRARY_REQ},
+        {"enable", [&] { return ma.enableMediaAgent(); }, MM_UPDATE_MA_INFO_REQ},
+        {"OS id", [&] { return ma.getSystemOSId(a, b); }, MM_GET_MA_PLATFORM_REQ},
+        {"index cache", [&] { return ma.setIndexCacheInfo(cache); }, MM_SET_INDEX_CACHE_INFO_REQ},
+        {"attribute", [&] { return ma.setMediaAgentAutoScan(true, 1); }, MM_UPDATE_MA_ATTRIBUTE_REQ},
+        {"detect drives", [&] { return ma.detectStdAlnDrives(5, nullptr); }, MM_DETECT_STDALN_DRIVES_REQ},
+        {"detect device", [&] { return ma.detectDeviceOnMA(5); }, MM_DETECT_DEVICE_ON_MA_REQ},
+        {"core info", [&] { return ma.updateSearchServerCoreInfo(core); }, MM_SEARCH_SERVER_CORE_INFO_REQ},
+        {"health", [&] { return ma.updateSearchServerHealthInfo(health); }, MM_SEARCH_SERVER_HEALTH_REQ},
     };
     for (Case& c : cases) {
-        EXPECT_EQ(c.call(), 0) << c.what;
-        EXPECT_EQ(sim->count(c.type), 1u) << c.what;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(), 0);
+        EXPECT_EQ(sim->count(c.type), 1u);
     }
     EXPECT_EQ(a, 3u);
     EXPECT_EQ(b, 4u);
@@ -189,41 +191,43 @@ TEST_F(MedAgent, OperationsOnACentralServerStillExchange) {
 TEST_F(MedAgent, OwnReleaseReleasesOnACentralServerToo) {
     onCentralServer();
     answerRecord();
-    KXMMmedAgentInfo ma("ma01", 1);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::CentralServer);
     MMGetMedAgentInfoResp kept;
     kxsDatabuf_v2 buffer;
     buffer.setExternalBuffer(reinterpret_cast<char*>(&kept), sizeof(kept));
     {
-        KXMMExchange<MMGetMedAgentInfoReq, MMGetMedAgentInfoResp> ex(ma, GET_INFO_REQ, GET_INFO_REQ + 1, {}, &kept);
+        KXMMExchange<MMGetMedAgentInfoReq, MMGetMedAgentInfoResp> ex(ma, MM_GET_MED_AGENT_INFO_REQ,
+                                                                     MM_GET_MED_AGENT_INFO_RESP, kStandard, &kept);
         ASSERT_EQ(ex.run(), 0);
         ex.keep();
     }
     ASSERT_EQ(sim->outstanding(), 1);
     int releases = sim->releases();
-    ma.freeResponse(&buffer, &kept, GET_INFO_REQ + 1);
+    ma.freeResponse(&buffer, &kept, MM_GET_MED_AGENT_INFO_RESP);
     EXPECT_EQ(sim->outstanding(), 0);
     EXPECT_EQ(sim->releases(), releases + 1);
 }
 
 TEST_F(MedAgent, ServiceErrorLeavesRecordUnloadedAndNextGetterRetries) {
     answerRecord();
-    KXMMmedAgentInfo ma("ma01", 4);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     sim->replyServiceError(42, "no such media agent");
     EXPECT_EQ(ma.getNumLibraries(), -1);
-    EXPECT_EQ(lastErrorCode(ma), 42);
-    EXPECT_EQ(lastErrorText(ma), "no such media agent");
+    std::string text;
+    EXPECT_EQ(lastError(ma, &text), 42);
+    EXPECT_EQ(text, "no such media agent");
     // The answer's values were taken before the check and stay: the copied client id now identifies
     // the media agent, so its name is no longer sent.
-    captureText<MMUpdateMediaAgentInfoReq>(UPDATE_INFO_REQ, &MMUpdateMediaAgentInfoReq::mediaAgentName);
+    captureText<MMUpdateMediaAgentInfoReq>(MM_UPDATE_MA_INFO_REQ, &MMUpdateMediaAgentInfoReq::mediaAgentName);
     EXPECT_EQ(ma.enableMediaAgent(), 0);
     EXPECT_EQ(sim->last().as<MMUpdateMediaAgentInfoReq>().clientId, 77);
-    EXPECT_EQ(sentText(UPDATE_INFO_REQ), "<null>");
+    EXPECT_EQ(sentText(MM_UPDATE_MA_INFO_REQ), "<null>");
     EXPECT_EQ(ma.getNumLibraries(), 3);
-    EXPECT_EQ(sim->count(GET_INFO_REQ), 2u);
+    EXPECT_EQ(sim->count(MM_GET_MED_AGENT_INFO_REQ), 2u);
 }
 
 TEST_F(MedAgent, FailedLoadGivesEveryFailureValue) {
-    KXMMmedAgentInfo ma("ma01", 4);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     IndexCacheInfo cache{};
     cache.value = 5;
     sim->failReceive(129, 7);
@@ -235,19 +239,19 @@ TEST_F(MedAgent, FailedLoadGivesEveryFailureValue) {
     EXPECT_EQ(ma.getHostClientId(), -1);
     EXPECT_EQ(ma.getIndexCacheInfo(cache), -1);
     EXPECT_EQ(cache.value, 5);
-    EXPECT_EQ(lastErrorCode(ma), 652);
+    EXPECT_EQ(lastError(ma), 652);
 }
 
 TEST_F(MedAgent, NameCopyFailureSendsNothing) {
-    KXMMmedAgentInfo ma("ma01", 4);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     kxsim::failArrayAllocation();
     EXPECT_EQ(ma.getMediaAgentInfo(), -1);
     EXPECT_TRUE(sim->requests().empty());
-    EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
+    EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
 }
 
 TEST_F(MedAgent, NameCopyFailuresOfTheOperationsSendNothing) {
-    KXMMmedAgentInfo ma("ma01", 4);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     unsigned long a = 1, b = 1;
     struct Case {
         const char* what;
@@ -259,10 +263,11 @@ TEST_F(MedAgent, NameCopyFailuresOfTheOperationsSendNothing) {
     };
     int events = 0;
     for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
         kxsim::failArrayAllocation();
-        EXPECT_EQ(c.call(), -1) << c.what;
-        EXPECT_TRUE(sim->requests().empty()) << c.what;
-        EXPECT_EQ(KxEventCapture::count(0x20000001), ++events) << c.what;
+        EXPECT_EQ(c.call(), -1);
+        EXPECT_TRUE(sim->requests().empty());
+        EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), ++events);
     }
     EXPECT_EQ(a, 0u);
     EXPECT_EQ(b, 0u);
@@ -288,7 +293,7 @@ TEST_F(MedAgent, CoreOnlyMediaAgentAnswersForItselfWhenCrcIsOn) {
             setRegistry("StorageAcceleratorEnableCRC", c.crc, "MediaAgent");
         }
         sim->clearRecords();
-        KXMMmedAgentInfo ma("ma01", 4);
+        KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
         EXPECT_EQ(ma.getMediaAgentInfo(), 0);
         EXPECT_EQ(sim->requests().size(), c.asksService ? 1u : 0u);
         if (!c.asksService) {
@@ -304,14 +309,14 @@ TEST_F(MedAgent, CoreOnlyMediaAgentAnswersForItselfWhenCrcIsOn) {
 
 TEST_F(MedAgent, SetMediaAgentNameForgetsTheRecord) {
     answerRecord();
-    captureText<MMGetMedAgentInfoReq>(GET_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
-    KXMMmedAgentInfo ma(17, const_cast<char*>("ma01"), 4);
+    captureText<MMGetMedAgentInfoReq>(MM_GET_MED_AGENT_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
+    KXMMmedAgentInfo ma(17, const_cast<char*>("ma01"), KXMMPlatform::Client);
     ASSERT_EQ(ma.getHostClientId(), 77);
     ma.setMediaAgentName("ma02");
     EXPECT_EQ(ma.getHostType(), 5);  // loaded again
-    EXPECT_EQ(sim->count(GET_INFO_REQ), 2u);
+    EXPECT_EQ(sim->count(MM_GET_MED_AGENT_INFO_REQ), 2u);
     EXPECT_EQ(sim->last().as<MMGetMedAgentInfoReq>().clientId, -1);
-    EXPECT_EQ(sentText(GET_INFO_REQ), "ma02");
+    EXPECT_EQ(sentText(MM_GET_MED_AGENT_INFO_REQ), "ma02");
 
     // On a core-only machine nothing is fetched: the reset values show.
     kxProfile().coreMAInstalled = true;
@@ -319,14 +324,14 @@ TEST_F(MedAgent, SetMediaAgentNameForgetsTheRecord) {
     EXPECT_EQ(ma.getHostType(), 0);
     EXPECT_EQ(ma.getHostClientId(), -1);
     EXPECT_EQ(ma.getHostAttribute(), 0x300);
-    EXPECT_EQ(sim->count(GET_INFO_REQ), 2u);
+    EXPECT_EQ(sim->count(MM_GET_MED_AGENT_INFO_REQ), 2u);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Library install and uninstall
 
 TEST_F(MedAgent, InstallLibraryCopiesParametersBoundedAndResultBeforeCheck) {
-    sim->answer<MMInstallLibrary2Resp>(INSTALL_REQ, [](MMInstallLibrary2Resp& r, kxsim::SimDecoder&) {
+    sim->answer<MMInstallLibrary2Resp>(MM_INSTALL_LIBRARY2_REQ, [](MMInstallLibrary2Resp& r, kxsim::SimDecoder&) {
         r.value1 = 11;
         r.value2 = 12;
         std::strcpy(r.text1, "library");
@@ -343,17 +348,17 @@ TEST_F(MedAgent, InstallLibraryCopiesParametersBoundedAndResultBeforeCheck) {
     params.field25 = 25;
     std::strcpy(params.field26, "last");
     MMInstallLibResponse_t result{};
-    KXMMmedAgentInfo ma("ma01", 4);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     sim->replyServiceError(7, "install failed");
     EXPECT_EQ(ma.installLibrary2(&params, result), -1);
-    EXPECT_EQ(lastErrorCode(ma), 7);
+    EXPECT_EQ(lastError(ma), 7);
     EXPECT_EQ(result.value1, 11);
     EXPECT_EQ(result.value2, 12);
     EXPECT_STREQ(result.text1, "library");
     EXPECT_EQ(std::string(result.text2), std::string(143, 'c'));
 
     auto sent = sim->last().as<MMInstallLibrary2Req>();
-    EXPECT_EQ(sim->last().type, INSTALL_REQ);
+    EXPECT_EQ(sim->last().type, MM_INSTALL_LIBRARY2_REQ);
     EXPECT_EQ(sent.params.field1, 1);
     EXPECT_STREQ(sent.params.field2, "name");
     EXPECT_EQ(std::string(sent.params.field4), std::string(15, 'x'));
@@ -367,71 +372,107 @@ TEST_F(MedAgent, InstallLibraryCopiesParametersBoundedAndResultBeforeCheck) {
     EXPECT_EQ(ma.installLibrary2(&params, result), 0);
 }
 
+namespace {
+
+// A text field of the library record, named by its member pointer.
+struct LibraryText {
+    const char* name;
+    std::span<char> (*of)(MMLibraryParams2&);
+};
+
+template <auto Field>
+LibraryText libraryText(const char* name) {
+    return {name, [](MMLibraryParams2& p) { return std::span<char>(p.*Field); }};
+}
+
+}  // namespace
+
 TEST_F(MedAgent, InstallLibraryPassesEveryFieldButTheIntAt3264) {
-    MMLibraryParams2 params;
-    char* base = reinterpret_cast<char*>(&params);
+    const LibraryText texts[] = {
+        libraryText<&MMLibraryParams2::field2>("field2"),   libraryText<&MMLibraryParams2::field3>("field3"),
+        libraryText<&MMLibraryParams2::field4>("field4"),   libraryText<&MMLibraryParams2::field5>("field5"),
+        libraryText<&MMLibraryParams2::field6>("field6"),   libraryText<&MMLibraryParams2::field7>("field7"),
+        libraryText<&MMLibraryParams2::field8>("field8"),   libraryText<&MMLibraryParams2::field9>("field9"),
+        libraryText<&MMLibraryParams2::field10>("field10"), libraryText<&MMLibraryParams2::field12>("field12"),
+        libraryText<&MMLibraryParams2::field17>("field17"), libraryText<&MMLibraryParams2::field18>("field18"),
+        libraryText<&MMLibraryParams2::field20>("field20"), libraryText<&MMLibraryParams2::field21>("field21"),
+        libraryText<&MMLibraryParams2::field22>("field22"), libraryText<&MMLibraryParams2::field23>("field23"),
+        libraryText<&MMLibraryParams2::field26>("field26"),
+    };
+    const std::pair<const char*, int32_t MMLibraryParams2::*> ints[] = {
+        {"field1", &MMLibraryParams2::field1},   {"field11", &MMLibraryParams2::field11},
+        {"field14", &MMLibraryParams2::field14}, {"field15", &MMLibraryParams2::field15},
+        {"field16", &MMLibraryParams2::field16}, {"field19", &MMLibraryParams2::field19},
+        {"field24", &MMLibraryParams2::field24}, {"field25", &MMLibraryParams2::field25},
+    };
     // Each text gets a distinct terminated text, each int a distinct value.
-    struct Text {
-        size_t offset, size;
-    } texts[] = {{4, 128},   {132, 128},  {260, 16},   {276, 32},   {308, 32},  {340, 32},  {372, 64},
-                 {436, 32},  {468, 1024}, {1496, 144}, {1656, 33},  {1689, 192}, {1888, 32}, {1920, 1024},
-                 {2944, 64}, {3008, 256}, {3272, 256}};
+    MMLibraryParams2 params;
     char fill = 'a';
-    for (const Text& t : texts) {
-        std::memset(base + t.offset, fill++, t.size - 1);
+    for (const LibraryText& t : texts) {
+        std::span<char> field = t.of(params);
+        std::memset(field.data(), fill++, field.size() - 1);
     }
-    size_t ints[] = {0, 1492, 1644, 1648, 1652, 1884, 3264, 3268};
     int32_t v = 100;
-    for (size_t offset : ints) {
-        std::memcpy(base + offset, &v, sizeof(v));
-        ++v;
+    for (const auto& [name, field] : ints) {
+        params.*field = v++;
     }
-    base[1640] = 'z';
+    params.field13 = 'z';
     MMLibraryParams2 expected = params;
     expected.field24 = 0;
 
     MMInstallLibResponse_t result{};
-    KXMMmedAgentInfo ma("ma01", 4);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     ASSERT_EQ(ma.installLibrary2(&params, result), 0);
     auto sent = sim->last().as<MMInstallLibrary2Req>();
-    EXPECT_EQ(sim->last().type, INSTALL_REQ);
+    EXPECT_EQ(sim->last().type, MM_INSTALL_LIBRARY2_REQ);
     EXPECT_EQ(sent.hdr.magic, MMS2MAGIC);
+    fill = 'a';
+    for (const LibraryText& t : texts) {
+        SCOPED_TRACE(t.name);
+        std::span<char> field = t.of(sent.params);
+        EXPECT_EQ(std::string(field.data()), std::string(field.size() - 1, fill++));
+    }
+    for (const auto& [name, field] : ints) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(sent.params.*field, expected.*field);
+    }
+    EXPECT_EQ(sent.params.field13, 'z');
     EXPECT_EQ(std::memcmp(&sent.params, &expected, sizeof(expected)), 0);
-    EXPECT_EQ(params.field24, 106) << "the caller's record is not changed";
+    EXPECT_EQ(params.field24, 106);  // the caller's record is not changed
 }
 
 TEST_F(MedAgent, InstallLibraryWithoutParametersSendsNothing) {
     MMInstallLibResponse_t result{};
-    KXMMmedAgentInfo ma("ma01", 4);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     EXPECT_EQ(ma.installLibrary2(nullptr, result), -1);
     EXPECT_TRUE(sim->requests().empty());
 }
 
 TEST_F(MedAgent, UninstallLibrarySendsIdAndText) {
-    captureText<MMUninstallLibraryReq>(UNINSTALL_REQ, &MMUninstallLibraryReq::name);
-    KXMMmedAgentInfo ma("ma01", 4);
+    captureText<MMUninstallLibraryReq>(MM_UNINSTALL_LIBRARY_REQ, &MMUninstallLibraryReq::name);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     EXPECT_EQ(ma.uninstallLibrary(8, "lib8"), 0);
     EXPECT_EQ(sim->last().as<MMUninstallLibraryReq>().id, 8);
-    EXPECT_EQ(sentText(UNINSTALL_REQ), "lib8");
+    EXPECT_EQ(sentText(MM_UNINSTALL_LIBRARY_REQ), "lib8");
     EXPECT_EQ(ma.uninstallLibrary(9, nullptr), 0);
-    EXPECT_EQ(sentText(UNINSTALL_REQ), "<null>");
+    EXPECT_EQ(sentText(MM_UNINSTALL_LIBRARY_REQ), "<null>");
 
     sim->replyServiceError(3, "busy");
     EXPECT_EQ(ma.uninstallLibrary(9, "lib9"), -1);
 
     kxsim::failArrayAllocation();
     EXPECT_EQ(ma.uninstallLibrary(10, "lib10"), -1);
-    EXPECT_EQ(sim->count(UNINSTALL_REQ), 3u);
-    EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
+    EXPECT_EQ(sim->count(MM_UNINSTALL_LIBRARY_REQ), 3u);
+    EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Enabling, identification, index cache
 
 TEST_F(MedAgent, NameIsSentOnlyWithoutAClientId) {
-    captureText<MMUpdateMediaAgentInfoReq>(UPDATE_INFO_REQ, &MMUpdateMediaAgentInfoReq::mediaAgentName);
-    KXMMmedAgentInfo byName("ma01", 4);
-    KXMMmedAgentInfo byId(17, const_cast<char*>("ma17"), 4);
+    captureText<MMUpdateMediaAgentInfoReq>(MM_UPDATE_MA_INFO_REQ, &MMUpdateMediaAgentInfoReq::mediaAgentName);
+    KXMMmedAgentInfo byName("ma01", KXMMPlatform::Client);
+    KXMMmedAgentInfo byId(17, const_cast<char*>("ma17"), KXMMPlatform::Client);
     IndexCacheInfo cache{};
     cache.value = 3;
     std::strcpy(cache.text1, "c1");
@@ -440,7 +481,7 @@ TEST_F(MedAgent, NameIsSentOnlyWithoutAClientId) {
     auto sent = sim->last().as<MMUpdateMediaAgentInfoReq>();
     EXPECT_EQ(sent.clientId, -1);
     EXPECT_EQ(sent.enabled, 1);
-    EXPECT_EQ(sentText(UPDATE_INFO_REQ), "ma01");
+    EXPECT_EQ(sentText(MM_UPDATE_MA_INFO_REQ), "ma01");
     EXPECT_EQ(byName.setIndexCacheInfo(cache), 0);
     EXPECT_STREQ(sim->last().as<MMSetIndexCacheInfoReq>().mediaAgentName, "ma01");
 
@@ -448,10 +489,10 @@ TEST_F(MedAgent, NameIsSentOnlyWithoutAClientId) {
     sent = sim->last().as<MMUpdateMediaAgentInfoReq>();
     EXPECT_EQ(sent.clientId, 17);
     EXPECT_EQ(sent.enabled, 0);
-    EXPECT_EQ(sentText(UPDATE_INFO_REQ), "<null>");
+    EXPECT_EQ(sentText(MM_UPDATE_MA_INFO_REQ), "<null>");
     EXPECT_EQ(byId.setIndexCacheInfo(cache), 0);
     auto cacheReq = sim->last().as<MMSetIndexCacheInfoReq>();
-    EXPECT_EQ(sim->last().type, SET_INDEX_CACHE_REQ);
+    EXPECT_EQ(sim->last().type, MM_SET_INDEX_CACHE_INFO_REQ);
     EXPECT_EQ(cacheReq.clientId, 17);
     EXPECT_STREQ(cacheReq.mediaAgentName, "");
     EXPECT_EQ(cacheReq.indexCache.value, 3);
@@ -459,27 +500,28 @@ TEST_F(MedAgent, NameIsSentOnlyWithoutAClientId) {
 }
 
 TEST_F(MedAgent, EnableAndIndexCacheReportServiceErrors) {
-    KXMMmedAgentInfo ma("ma01", 4);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     IndexCacheInfo cache{};
     sim->replyServiceError(9, "denied");
     EXPECT_EQ(ma.updateMediaAgentInfo(1), -1);
     sim->replyServiceError(9, "denied");
     EXPECT_EQ(ma.setIndexCacheInfo(cache), -1);
-    EXPECT_EQ(lastErrorCode(ma), 9);
+    EXPECT_EQ(lastError(ma), 9);
 }
 
 TEST_F(MedAgent, SystemOsIdIsWidenedWithSignAndCopiedBeforeCheck) {
-    captureText<MMGetMediaAgentPlatformReq>(OS_ID_REQ, &MMGetMediaAgentPlatformReq::mediaAgentName);
-    sim->answer<MMGetMediaAgentPlatformResp>(OS_ID_REQ, [](MMGetMediaAgentPlatformResp& r, kxsim::SimDecoder&) {
-        r.osId1 = -2;
-        r.osId2 = 6;
-    });
-    KXMMmedAgentInfo ma(4);  // no name: an empty one is sent
+    captureText<MMGetMediaAgentPlatformReq>(MM_GET_MA_PLATFORM_REQ, &MMGetMediaAgentPlatformReq::mediaAgentName);
+    sim->answer<MMGetMediaAgentPlatformResp>(MM_GET_MA_PLATFORM_REQ,
+                                             [](MMGetMediaAgentPlatformResp& r, kxsim::SimDecoder&) {
+                                                 r.osId1 = -2;
+                                                 r.osId2 = 6;
+                                             });
+    KXMMmedAgentInfo ma(KXMMPlatform::Client);  // no name: an empty one is sent
     unsigned long a = 1, b = 1;
     EXPECT_EQ(ma.getSystemOSId(a, b), 0);
     EXPECT_EQ(a, static_cast<unsigned long>(-2L));
     EXPECT_EQ(b, 6u);
-    EXPECT_EQ(sentText(OS_ID_REQ), "");
+    EXPECT_EQ(sentText(MM_GET_MA_PLATFORM_REQ), "");
     EXPECT_EQ(sim->last().as<MMGetMediaAgentPlatformReq>().clientId, -1);
 
     sim->replyServiceError(4, "unknown");
@@ -497,7 +539,7 @@ TEST_F(MedAgent, SystemOsIdIsWidenedWithSignAndCopiedBeforeCheck) {
 // Attributes
 
 TEST_F(MedAgent, FlagSettersSendTheirMasks) {
-    KXMMmedAgentInfo ma(17, const_cast<char*>("ma17"), 4);
+    KXMMmedAgentInfo ma(17, const_cast<char*>("ma17"), KXMMPlatform::Client);
     struct Case {
         const char* what;
         std::function<int()> call;
@@ -512,18 +554,19 @@ TEST_F(MedAgent, FlagSettersSendTheirMasks) {
         {"plain update", [&] { return ma.updateMediaAgentAttribute(-7); }, 0, 0x8, -1},
     };
     for (Case& c : cases) {
-        EXPECT_EQ(c.call(), 0) << c.what;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(), 0);
         auto sent = sim->last().as<MMUpdateMediaAgentAttributeReq>();
-        EXPECT_EQ(sim->last().type, ATTRIBUTE_REQ) << c.what;
-        EXPECT_EQ(sent.clientId, 17) << c.what;
-        EXPECT_EQ(sent.attributeSet, c.set) << c.what;
-        EXPECT_EQ(sent.attributeClear, c.clear) << c.what;
-        EXPECT_EQ(sent.value, c.value) << c.what;
+        EXPECT_EQ(sim->last().type, MM_UPDATE_MA_ATTRIBUTE_REQ);
+        EXPECT_EQ(sent.clientId, 17);
+        EXPECT_EQ(sent.attributeSet, c.set);
+        EXPECT_EQ(sent.attributeClear, c.clear);
+        EXPECT_EQ(sent.value, c.value);
     }
 }
 
 TEST_F(MedAgent, AttributeMasksSurviveANewName) {
-    KXMMmedAgentInfo ma(17, const_cast<char*>("ma17"), 4);
+    KXMMmedAgentInfo ma(17, const_cast<char*>("ma17"), KXMMPlatform::Client);
     ASSERT_EQ(ma.setMediaAgentMarkDriveInaccessibleOnError(false), 0);
     ma.setMediaAgentName("ma18");
     EXPECT_EQ(ma.updateMediaAgentAttribute(3), 0);
@@ -535,7 +578,7 @@ TEST_F(MedAgent, AttributeMasksSurviveANewName) {
 }
 
 TEST_F(MedAgent, LibraryServerTakesTheGivenClientId) {
-    KXMMmedAgentInfo ma("ma01", 4);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     EXPECT_EQ(ma.setMediaAgentAsLibraryServer(42, true), 0);
     auto sent = sim->last().as<MMUpdateMediaAgentAttributeReq>();
     EXPECT_EQ(sent.clientId, 42);
@@ -554,21 +597,21 @@ TEST_F(MedAgent, LibraryServerTakesTheGivenClientId) {
 // Drive and device detection
 
 TEST_F(MedAgent, DetectionRefusesMissingHost) {
-    KXMMmedAgentInfo ma("ma01", 4);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     EXPECT_EQ(ma.detectStdAlnDrives(0, nullptr), -1);
     EXPECT_EQ(ma.PerformOSScanForNewDevices(-1, nullptr), -1);
     EXPECT_TRUE(KxLogCapture::contains("No Host Id or Name provided"));
     EXPECT_EQ(ma.detectDeviceOnMA(0), -1);
     EXPECT_TRUE(KxLogCapture::contains("No Host Id provided"));
     EXPECT_TRUE(sim->requests().empty());
-    EXPECT_EQ(lastErrorCode(ma), 0);
+    EXPECT_EQ(lastError(ma), 0);
 }
 
 TEST_F(MedAgent, DetectionSendsHostIdAndBoundedName) {
-    KXMMmedAgentInfo ma("ma01", 4);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     EXPECT_EQ(ma.detectStdAlnDrives(5, nullptr), 0);
     auto sent = sim->last().as<MMDetectStdAlnDrivesReq>();
-    EXPECT_EQ(sim->last().type, DETECT_DRIVES_REQ);
+    EXPECT_EQ(sim->last().type, MM_DETECT_STDALN_DRIVES_REQ);
     EXPECT_EQ(sent.hostId, 5);
     EXPECT_STREQ(sent.hostName, "");
     std::string longName(1100, 'h');
@@ -576,21 +619,21 @@ TEST_F(MedAgent, DetectionSendsHostIdAndBoundedName) {
     EXPECT_EQ(std::string(sim->last().as<MMDetectStdAlnDrivesReq>().hostName), std::string(1023, 'h'));
 
     EXPECT_EQ(ma.detectDeviceOnMA(6), 0);
-    EXPECT_EQ(sim->last().type, DETECT_DEVICE_REQ);
+    EXPECT_EQ(sim->last().type, MM_DETECT_DEVICE_ON_MA_REQ);
     EXPECT_EQ(sim->last().as<MMDetectDeviceOnMAReq>().hostId, 6);
 
     sim->replyServiceError(8, "no drives");
     EXPECT_EQ(ma.detectStdAlnDrives(5, "host5"), -1);
     sim->replyServiceError(8, "no devices");
     EXPECT_EQ(ma.detectDeviceOnMA(6), -1);
-    EXPECT_EQ(lastErrorCode(ma), 8);
+    EXPECT_EQ(lastError(ma), 8);
 }
 
 TEST_F(MedAgent, OsScanIsOneWayAndItsAnswerIsSentUnderTheLock) {
-    KXMMmedAgentInfo ma("ma01", 4);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     EXPECT_EQ(ma.PerformOSScanForNewDevices(0, "host9"), 0);
     const auto& scan = sim->last();
-    EXPECT_EQ(scan.type, OS_SCAN_REQ);
+    EXPECT_EQ(scan.type, MM_OS_SCAN_REQ);
     EXPECT_EQ(scan.bytes.size(), 1072u);
     EXPECT_EQ(scan.header().magic, MMS2MAGIC);
     EXPECT_FALSE(scan.lockHeld);
@@ -599,7 +642,7 @@ TEST_F(MedAgent, OsScanIsOneWayAndItsAnswerIsSentUnderTheLock) {
 
     EXPECT_EQ(ma.PerformOSScanForNewDevicesResponse(static_cast<MmStatus>(3)), 0);
     const auto& answer = sim->last();
-    EXPECT_EQ(answer.type, OS_SCAN_ANSWER);
+    EXPECT_EQ(answer.type, MM_OS_SCAN_RESP);
     EXPECT_EQ(answer.bytes.size(), 48u);
     EXPECT_TRUE(answer.lockHeld);
     EXPECT_EQ(answer.as<MMPerformOSScanForNewDevicesResp>().status, 3);
@@ -615,10 +658,11 @@ TEST_F(MedAgent, OsScanIsOneWayAndItsAnswerIsSentUnderTheLock) {
 // Search-server reports
 
 TEST_F(MedAgent, CoreInfoVersionsShareOneAnswerAndRefuseMissingIds) {
-    for (unsigned long type : {0x2000041bUL, 0x200004bbUL, 0x200004f5UL}) {
-        sim->answer<MMUpdateMASearchServerCoreInfoResp>(type, {}, CORE_INFO_RESP);
+    for (unsigned long type :
+         {MM_SEARCH_SERVER_CORE_INFO_REQ, MM_SEARCH_SERVER_CORE_INFO_V2_REQ, MM_SEARCH_SERVER_CORE_INFO_V3_REQ}) {
+        sim->answer<MMUpdateMASearchServerCoreInfoResp>(type, {}, MM_SEARCH_SERVER_CORE_INFO_RESP);
     }
-    KXMMmedAgentInfo ma("ma01", 4);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     SearchServerCoreCollectionInfo v1;
     v1.coreId = 2;
     v1.values64[4] = 0x1122334455667788LL;
@@ -632,7 +676,7 @@ TEST_F(MedAgent, CoreInfoVersionsShareOneAnswerAndRefuseMissingIds) {
 
     EXPECT_EQ(ma.updateSearchServerCoreInfo(v1), 0);
     auto s1 = sim->last().as<MMUpdateMASearchServerCoreInfoReq>();
-    EXPECT_EQ(sim->last().type, 0x2000041bUL);
+    EXPECT_EQ(sim->last().type, MM_SEARCH_SERVER_CORE_INFO_REQ);
     EXPECT_EQ(s1.info.coreId, 2);
     EXPECT_EQ(s1.info.values64[4], 0x1122334455667788LL);
     EXPECT_EQ(s1.info.value64, -9);
@@ -657,7 +701,7 @@ TEST_F(MedAgent, CoreInfoVersionsShareOneAnswerAndRefuseMissingIds) {
 }
 
 TEST_F(MedAgent, HealthReportNeedsStats) {
-    KXMMmedAgentInfo ma("ma01", 4);
+    KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     SearchServerHealthInfo health;
     health.value2 = 7;
     EXPECT_EQ(ma.updateSearchServerHealthInfo(health), -1);
@@ -667,7 +711,7 @@ TEST_F(MedAgent, HealthReportNeedsStats) {
     health.stats.count = 2;
     EXPECT_EQ(ma.updateSearchServerHealthInfo(health), 0);
     auto sent = sim->last().as<MMSearchServerHealthInfoReq>();
-    EXPECT_EQ(sim->last().type, HEALTH_REQ);
+    EXPECT_EQ(sim->last().type, MM_SEARCH_SERVER_HEALTH_REQ);
     EXPECT_EQ(sent.info.stats.count, 2u);
     EXPECT_EQ(sent.info.value2, 7);
 }
@@ -679,7 +723,7 @@ class MedAgentDetails : public KxTest {
 protected:
     void SetUp() override {
         KxTest::SetUp();
-        ma = std::make_unique<KXMMmedAgentInfo>("ma01", 4);
+        ma = std::make_unique<KXMMmedAgentInfo>("ma01", KXMMPlatform::Client);
         sim->answerXml(DETAILS_REQ_TAG, [this](const CNMessageBase& request) -> CNMessageBase* {
             askedId = request.getint64(1, 0x0a4c8446, 0x253646);
             if (!answer) {
@@ -724,13 +768,14 @@ TEST_F(MedAgentDetails, FailuresLeaveTheValueUntouched) {
         {"no reply", false, 0x440528, 0, 653},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         answer = c.answer;
         replyNumber = c.replyNumber;
         errorField = c.errorField;
         int value = -5;
-        EXPECT_EQ(ma->getMediaAgentDetails(31, value), -1) << c.what;
-        EXPECT_EQ(value, -5) << c.what;
-        EXPECT_EQ(lastErrorCode(*ma), c.lastError) << c.what;
+        EXPECT_EQ(ma->getMediaAgentDetails(31, value), -1);
+        EXPECT_EQ(value, -5);
+        EXPECT_EQ(lastError(*ma), c.lastError);
     }
 }
 

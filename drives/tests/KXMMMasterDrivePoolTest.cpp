@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -15,11 +16,10 @@ protected:
 };
 
 TEST_F(MasterDrivePool, InfoCopiesTheRecordAndSendsThePoolId) {
-    sim->answer<MMGetMasterDrivePoolInfoResp>(MM_GET_MASTER_DRIVE_POOL_INFO_REQ,
-                                              [](MMGetMasterDrivePoolInfoResp& r, kxsim::SimDecoder&) {
-                                                  fillInfo(r.info, 11, "master-a");
-                                              });
-    KXMMMasterDrivePool api(4);
+    sim->answer<MMGetMasterDrivePoolInfoResp>(
+        MM_GET_MASTER_DRIVE_POOL_INFO_REQ,
+        [](MMGetMasterDrivePoolInfoResp& r, kxsim::SimDecoder&) { fillInfo(r.info, 11, "master-a"); });
+    KXMMMasterDrivePool api(KXMMPlatform::Client);
     MMMasterDrivePoolInfo info;
     ASSERT_EQ(api.getMasterDrivePoolInfo(info, 42), 0);
     EXPECT_EQ(info.value1, 11);
@@ -39,7 +39,7 @@ TEST_F(MasterDrivePool, InfoWithServiceErrorStillOverwritesTheRecord) {
                                                   fillInfo(r.info, 5, "from-reply");
                                               });
     sim->replyServiceError(77, "no such master pool");
-    KXMMMasterDrivePool api(4);
+    KXMMMasterDrivePool api(KXMMPlatform::Client);
     MMMasterDrivePoolInfo info;
     fillInfo(info, 99, "mine");
     EXPECT_EQ(api.getMasterDrivePoolInfo(info, 3), -1);
@@ -52,7 +52,7 @@ TEST_F(MasterDrivePool, InfoWithServiceErrorStillOverwritesTheRecord) {
 
 TEST_F(MasterDrivePool, InfoLeavesTheRecordAloneWhenTheExchangeFails) {
     sim->failReceive(129);
-    KXMMMasterDrivePool api(4);
+    KXMMMasterDrivePool api(KXMMPlatform::Client);
     MMMasterDrivePoolInfo info;
     fillInfo(info, 99, "mine");
     EXPECT_EQ(api.getMasterDrivePoolInfo(info, 3), -1);
@@ -62,7 +62,7 @@ TEST_F(MasterDrivePool, InfoLeavesTheRecordAloneWhenTheExchangeFails) {
 }
 
 TEST_F(MasterDrivePool, CentralServerReadsNothingAndFails) {
-    KXMMMasterDrivePool api(1);
+    KXMMMasterDrivePool api(KXMMPlatform::CentralServer);
     MMMasterDrivePoolInfo info;
     fillInfo(info, 99, "mine");
     EXPECT_EQ(api.getMasterDrivePoolInfo(info, 3), -1);
@@ -75,7 +75,7 @@ TEST_F(MasterDrivePool, CentralServerReadsNothingAndFails) {
 
 TEST_F(MasterDrivePool, CentralServerStillInstallsAndChanges) {
     onCentralServer();
-    KXMMMasterDrivePool api(9, 1);
+    KXMMMasterDrivePool api(9, KXMMPlatform::CentralServer);
     char name[64] = "m1";
     EXPECT_EQ(api.installMasterDrivePool(1, name), 0);
     EXPECT_EQ(api.uninstallMasterDrivePool(9), 0);
@@ -94,7 +94,7 @@ TEST_F(MasterDrivePool, ListCountFollowsTheEntryPointer) {
                                                   fillInfo(e[0], 1, "first");
                                                   fillInfo(e[1], 2, "second");
                                               });
-    KXMMMasterDrivePool api(4);
+    KXMMMasterDrivePool api(KXMMPlatform::Client);
     int count = 0;
     MMMasterDrivePoolInfo* list = api.getMasterDrivePoolList(count, 6);
     ASSERT_NE(list, nullptr);
@@ -112,33 +112,72 @@ TEST_F(MasterDrivePool, ListFailuresAndEmptyListsGiveNull) {
     PoolFault emptyList = serviceFault(12);
     emptyList.what = "empty list";
     emptyList.error = 0;
+    // A count of 2^31 or more (negative as the record's int32) beside real entries is an empty list too.
+    PoolFault hugeCount = emptyList;
+    hugeCount.what = "count of 2^31 or more";
     const struct {
         PoolFault fault;
-        int entries;
+        int entries;  // really decoded
+        int32_t count;
     } cases[] = {
-        {emptyList, 0},
-        {serviceFault(12), 2},
-        {memoryFault(1, 0), 2},  // reported like an empty list: no event, but the last error tells
-        {receiveFault(), 2},
+        {emptyList, 0, 0},
+        {hugeCount, 2, INT32_MIN},
+        {hugeCount, 2, -1},
+        {serviceFault(12), 2, 2},
+        {memoryFault(1, 0), 2, 2},  // reported like an empty list: no event, but the last
+                                    // error tells
+        {receiveFault(), 2, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault.what);
+        SCOPED_TRACE(c.count);
         const int n = c.entries;
+        const int32_t claimed = c.count;
         sim->answer<MMGetMasterDrivePoolListResp>(MM_GET_MASTER_DRIVE_POOL_LIST_REQ,
-                                                  [n](MMGetMasterDrivePoolListResp& r, kxsim::SimDecoder& d) {
+                                                  [n, claimed](MMGetMasterDrivePoolListResp& r, kxsim::SimDecoder& d) {
                                                       if (n > 0) {
                                                           d.array(&r.entries, n);
                                                       }
-                                                      r.count = n;
+                                                      r.count = claimed;
                                                   });
-        KXMMMasterDrivePool api(4);
+        KXMMMasterDrivePool api(KXMMPlatform::Client);
         c.fault.inject(*sim);
         int count = 9;
         EXPECT_EQ(api.getMasterDrivePoolList(count, 0), nullptr);
         EXPECT_EQ(count, 0);
         expectFault(api, c.fault);
+        EXPECT_EQ(sim->last().type, MM_GET_MASTER_DRIVE_POOL_LIST_REQ);
         EXPECT_EQ(sim->outstanding(), 0);
     }
+}
+
+TEST_F(MasterDrivePool, InfoAndListKeepTheNameWithinItsField) {
+    sim->answer<MMGetMasterDrivePoolInfoResp>(MM_GET_MASTER_DRIVE_POOL_INFO_REQ,
+                                              [](MMGetMasterDrivePoolInfoResp& r, kxsim::SimDecoder&) {
+                                                  fillInfo(r.info, 3, "");
+                                                  std::memset(r.info.name, 'i', sizeof(r.info.name));
+                                              });
+    sim->answer<MMGetMasterDrivePoolListResp>(MM_GET_MASTER_DRIVE_POOL_LIST_REQ,
+                                              [](MMGetMasterDrivePoolListResp& r, kxsim::SimDecoder& d) {
+                                                  auto* e = d.array(&r.entries, 2);
+                                                  r.count = 2;
+                                                  fillInfo(e[0], 1, "");
+                                                  std::memset(e[0].name, 'l', sizeof(e[0].name));
+                                                  fillInfo(e[1], 2, "second");
+                                              });
+    KXMMMasterDrivePool api(KXMMPlatform::Client);
+    MMMasterDrivePoolInfo info;
+    ASSERT_EQ(api.getMasterDrivePoolInfo(info, 3), 0);
+    EXPECT_EQ(std::string(info.name), std::string(63, 'i'));
+    EXPECT_EQ(info.value3, 0);
+    EXPECT_EQ(info.value8, 10);
+    int count = 0;
+    MMMasterDrivePoolInfo* list = api.getMasterDrivePoolList(count, 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(std::string(list[0].name), std::string(63, 'l'));
+    EXPECT_EQ(list[0].value8, 8);
+    EXPECT_STREQ(list[1].name, "second");
+    api.deleteList(list);
 }
 
 TEST_F(MasterDrivePool, InstallSendsTheNameAndTakesBackTheStoredOne) {
@@ -151,7 +190,7 @@ TEST_F(MasterDrivePool, InstallSendsTheNameAndTakesBackTheStoredOne) {
                                                   r.masterPoolId = 31;
                                                   std::strcpy(r.name, "POOL1");
                                               });
-    KXMMMasterDrivePool api(4);
+    KXMMMasterDrivePool api(KXMMPlatform::Client);
     char name[64] = "pool1";
     EXPECT_EQ(api.installMasterDrivePool(8, name), 31);
     EXPECT_STREQ(name, "POOL1");
@@ -169,7 +208,7 @@ TEST_F(MasterDrivePool, InstallBoundsTheNamesBothWays) {
                                                   r.masterPoolId = 4;
                                                   std::memset(r.name, 'S', sizeof(r.name));  // unterminated
                                               });
-    KXMMMasterDrivePool api(4);
+    KXMMMasterDrivePool api(KXMMPlatform::Client);
     char name[80];
     std::memset(name, 'n', sizeof(name) - 1);
     name[79] = '\0';
@@ -182,7 +221,7 @@ TEST_F(MasterDrivePool, InstallBoundsTheNamesBothWays) {
 }
 
 TEST_F(MasterDrivePool, InstallFailures) {
-    KXMMMasterDrivePool api(4);
+    KXMMMasterDrivePool api(KXMMPlatform::Client);
     EXPECT_EQ(api.installMasterDrivePool(0, nullptr), -1);
     EXPECT_TRUE(sim->requests().empty());
 
@@ -204,7 +243,7 @@ TEST_F(MasterDrivePool, ChangesAddressTheObjectsPool) {
                                              r.texts["name"] = std::string(q.name, strnlen(q.name, 64));
                                          });
     onMediaAgent();
-    KXMMMasterDrivePool api(17, 2);
+    KXMMMasterDrivePool api(17, KXMMPlatform::MediaAgent);
     EXPECT_EQ(api.setMaxSwitchForMasterDrivePool(3), 0);
     EXPECT_EQ(api.setMasterDrivepoolName(nullptr), 0);
     EXPECT_EQ(api.setMasterDrivepoolName(std::string(100, 'x').c_str()), 0);
@@ -230,7 +269,7 @@ TEST_F(MasterDrivePool, ChangesAddressTheObjectsPool) {
 }
 
 TEST_F(MasterDrivePool, ChangesReportServiceAndTransportErrors) {
-    KXMMMasterDrivePool api(17, 4);
+    KXMMMasterDrivePool api(17, KXMMPlatform::Client);
     sim->replyServiceError(9, "disabled");
     EXPECT_EQ(api.setMasterPoolEnableFlag(0), -1);
     EXPECT_EQ(lastError(api), 9);
@@ -242,8 +281,8 @@ TEST_F(MasterDrivePool, ChangesReportServiceAndTransportErrors) {
 }
 
 TEST_F(MasterDrivePool, ObjectsWithoutAnIdAddressPoolMinusOne) {
-    KXMMMasterDrivePool byName("named", 4);
-    KXMMMasterDrivePool byType(4);
+    KXMMMasterDrivePool byName("named", KXMMPlatform::Client);
+    KXMMMasterDrivePool byType(KXMMPlatform::Client);
     EXPECT_EQ(byName.setMasterPoolEnableFlag(1), 0);
     EXPECT_EQ(byType.setMaxSwitchForMasterDrivePool(1), 0);
     EXPECT_EQ(sim->requests()[0].as<MMSetMasterPoolEnableFlagReq>().masterPoolId, -1);

@@ -1,7 +1,12 @@
 #include <cstring>
+#include <functional>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "drives/KXMMdcpInfo.h"
+#include "drives/tests/FixedTextFields.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
@@ -37,7 +42,7 @@ protected:
 
 TEST_F(DcpInfo, StatusNoticesSendNamesStateAndValueUnderTheLock) {
     answerStatusNotices(-5);  // the reply's value is not examined
-    KXMMdcpInfo api(2);
+    KXMMdcpInfo api(KXMMPlatform::MediaAgent);
     EXPECT_EQ(api.markDcpOnline("D1", "P1", 7), 0);
     EXPECT_EQ(api.markDcpOffline("D1", "P1"), 0);
 
@@ -62,7 +67,7 @@ TEST_F(DcpInfo, StatusNoticesSendNamesStateAndValueUnderTheLock) {
 
 TEST_F(DcpInfo, StatusNoticeReportsTheExchangeFailure) {
     // Answered with the ordinary response type instead of 0x200001df: the exchange fails.
-    KXMMdcpInfo api(2);
+    KXMMdcpInfo api(KXMMPlatform::MediaAgent);
     EXPECT_EQ(api.markDcpOnline("D1", "P1", 1), -1);
     EXPECT_EQ(lastError(api), MM_ERR_WRONG_REPLY);
     EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
@@ -74,7 +79,7 @@ TEST_F(DcpInfo, StatusNoticeReportsTheExchangeFailure) {
 }
 
 TEST_F(DcpInfo, NoticesWithoutNamesSendNothing) {
-    KXMMdcpInfo api(2);
+    KXMMdcpInfo api(KXMMPlatform::MediaAgent);
     struct Case {
         const char* what;
         std::function<int()> call;
@@ -88,9 +93,10 @@ TEST_F(DcpInfo, NoticesWithoutNamesSendNothing) {
         {"client", [&] { return api.markDrivesOnline(nullptr); }, "No Client Name provided"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         KxLogCapture::clear();
-        EXPECT_EQ(c.call(), -1) << c.what;
-        EXPECT_TRUE(KxLogCapture::contains(c.logged)) << c.what;
+        EXPECT_EQ(c.call(), -1);
+        EXPECT_TRUE(KxLogCapture::contains(c.logged));
     }
     // Both names missing: only the path is reported.
     KxLogCapture::clear();
@@ -105,7 +111,7 @@ TEST_F(DcpInfo, NoticesWithoutNamesSendNothing) {
 TEST_F(DcpInfo, OneWayNoticesCarryBoundedNamesUnderTheLock) {
     std::string longPath(200, 'p');
     std::string longDrive(1500, 'd');
-    KXMMdcpInfo api(2);
+    KXMMdcpInfo api(KXMMPlatform::MediaAgent);
     EXPECT_EQ(api.sendDcpBootReq(longDrive.c_str(), longPath.c_str()), 0);
     EXPECT_EQ(api.markDrivesOnline(longDrive.c_str()), 0);
     answerStatusNotices();
@@ -133,7 +139,7 @@ TEST_F(DcpInfo, OneWayNoticesCarryBoundedNamesUnderTheLock) {
 
 TEST_F(DcpInfo, OneWayNoticeReportsTheSendFailure) {
     sim->failSend(129);
-    KXMMdcpInfo api(2);
+    KXMMdcpInfo api(KXMMPlatform::MediaAgent);
     EXPECT_EQ(api.sendDcpBootReq("D1", "P1"), -1);
     EXPECT_EQ(lastError(api), MM_ERR_SEND);
     EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
@@ -157,7 +163,7 @@ TEST_F(DcpInfo, ActivateAndDeactivateRepliesSelectTheirTypes) {
     }
     std::string longPath(200, 'p');
     char message[] = "drive busy";
-    KXMMdcpInfo api(2);
+    KXMMdcpInfo api(KXMMPlatform::MediaAgent);
     for (const Case& c : cases) {
         sim->clearRecords();
         int result = c.activate
@@ -168,7 +174,7 @@ TEST_F(DcpInfo, ActivateAndDeactivateRepliesSelectTheirTypes) {
         const auto& sent = sim->last();
         EXPECT_EQ(sent.type, c.type);
         EXPECT_TRUE(sent.lockHeld);
-        ASSERT_EQ(sent.bytes.size(), 1440u);
+        EXPECT_EQ(sent.bytes.size(), 1440u);
         auto r = sent.as<MMActivateDcpKXMAResp>();
         EXPECT_STREQ(r.head.requestTag, "REQ-9");
         EXPECT_EQ(r.head.success, 0);
@@ -181,7 +187,7 @@ TEST_F(DcpInfo, ActivateAndDeactivateRepliesSelectTheirTypes) {
 }
 
 TEST_F(DcpInfo, ReplyWithoutNamesOrTagIsHandledAtTheHead) {
-    KXMMdcpInfo api(2);
+    KXMMdcpInfo api(KXMMPlatform::MediaAgent);
     EXPECT_EQ(api.sendDcpActivateResp("REQ-1", nullptr, nullptr, true, 0, nullptr, false), 0);
     auto r = sim->last().as<MMActivateDcpKXMAResp>();
     EXPECT_EQ(r.head.success, 1);
@@ -215,7 +221,7 @@ TEST_F(DcpInfo, InstallSendsTheWholeRecordAndReturnsTheNewId) {
     std::strcpy(params.accessPath, "/dev/nst0");
     params.value4 = 12;
     std::strcpy(params.shortText, "abc");
-    KXMMdcpInfo api(4);
+    KXMMdcpInfo api(KXMMPlatform::Client);
     EXPECT_EQ(api.installDCP(&params), 41);
 
     const auto& sent = sim->last();
@@ -234,7 +240,7 @@ TEST_F(DcpInfo, InstallSendsTheWholeRecordAndReturnsTheNewId) {
 }
 
 TEST_F(DcpInfo, InstallWithoutRecordTakesASequenceNumberButSendsNothing) {
-    KXMMdcpInfo api(4);
+    KXMMdcpInfo api(KXMMPlatform::Client);
     EXPECT_EQ(api.installDCP(nullptr), -1);
     EXPECT_TRUE(sim->requests().empty());
     EXPECT_EQ(api.uninstallDCP(3), 0);
@@ -242,7 +248,7 @@ TEST_F(DcpInfo, InstallWithoutRecordTakesASequenceNumberButSendsNothing) {
 }
 
 TEST_F(DcpInfo, SettersSendIdAndValue) {
-    KXMMdcpInfo api(4);
+    KXMMdcpInfo api(KXMMPlatform::Client);
     ASSERT_EQ(api.uninstallDCP(3), 0);
     EXPECT_EQ(sim->last().type, MM_UNINSTALL_DCP_REQ);
     EXPECT_EQ(sim->last().as<MMUninstallDCPReq>().dcpId, 3);
@@ -273,7 +279,7 @@ TEST_F(DcpInfo, SettersSendIdAndValue) {
 
 TEST_F(DcpInfo, SetterTextsAreBoundedByTheirFields) {
     std::string longText(300, 'x');
-    KXMMdcpInfo api(4);
+    KXMMdcpInfo api(KXMMPlatform::Client);
     ASSERT_EQ(api.setScsiId(1, longText.c_str()), 0);
     EXPECT_EQ(std::string(sim->last().as<MMSetDcpScsiIdReq>().scsiAddress), longText.substr(0, 31));
     ASSERT_EQ(api.setAccessPath(1, longText.c_str()), 0);
@@ -283,7 +289,7 @@ TEST_F(DcpInfo, SetterTextsAreBoundedByTheirFields) {
 }
 
 TEST_F(DcpInfo, SettersReportServiceAndTransportFailures) {
-    KXMMdcpInfo api(4);
+    KXMMdcpInfo api(KXMMPlatform::Client);
     std::function<int()> calls[] = {
         [&] { return api.uninstallDCP(1); },
         [&] { return api.setScsiId(1, "B:0 T:0 L:0"); },
@@ -306,7 +312,7 @@ TEST_F(DcpInfo, ListByHostAndByDriveSendTheirKeys) {
     sim->inspect<MMGetDcpListReq>(MM_GET_DCP_LIST_REQ, [](const MMGetDcpListReq& q, kxsim::SimRequest& r) {
         r.texts["host"] = q.hostName ? q.hostName : "<null>";
     });
-    KXMMdcpInfo api(4);
+    KXMMdcpInfo api(KXMMPlatform::Client);
     int count = 5;
     EXPECT_EQ(api.getDcpListByHost("ma01.example", count), nullptr);
     EXPECT_EQ(count, 0);
@@ -332,7 +338,7 @@ TEST_F(DcpInfo, ListCopiesEntriesIntoACallerOwnedArray) {
         e[2] = entry(3, 11, "third");
         r.entries.count = 3;
     });
-    KXMMdcpInfo api(4);
+    KXMMdcpInfo api(KXMMPlatform::Client);
     int count = 0;
     MMDcpInfo2* list = api.getDcpListByDrive(4, count);
     ASSERT_NE(list, nullptr);
@@ -345,36 +351,39 @@ TEST_F(DcpInfo, ListCopiesEntriesIntoACallerOwnedArray) {
 }
 
 TEST_F(DcpInfo, ListFailuresAndEmptyAnswersGiveNullAndCountZero) {
+    const std::function<void(kxsim::SimService&)> noFault = [](kxsim::SimService&) {};
     struct Case {
         const char* what;
-        int32_t count;
-        bool serviceError;
-        bool wrongType;
+        size_t entries;  // really decoded
+        uint32_t count;  // what the count field says
+        std::function<void(kxsim::SimService&)> fault;
+        int error;
     } cases[] = {
-        {"count 0", 0, false, false},
-        {"count -3", -3, false, false},
-        {"header error after three entries", 3, true, false},
-        {"wrong answer type", 3, false, true},
+        {"count 0", 0, 0, noFault, 0},
+        {"count -3", 0, static_cast<uint32_t>(-3), noFault, 0},
+        {"count 2^31 beside three entries", 3, 0x80000000u, noFault, 0},
+        {"count 2^32-1 beside three entries", 3, 0xffffffffu, noFault, 0},
+        {"header error after three entries", 3, 3, [](kxsim::SimService& s) { s.replyServiceError(30, "bad drive"); },
+         30},
+        {"wrong answer type", 3, 3, [](kxsim::SimService& s) { s.replyWithType(0x20000999); }, MM_ERR_WRONG_REPLY},
     };
-    KXMMdcpInfo api(4);
+    KXMMdcpInfo api(KXMMPlatform::Client);
     for (const Case& c : cases) {
-        sim->answer<MMGetDcpListResp>(MM_GET_DCP_LIST_REQ, [c](MMGetDcpListResp& r, kxsim::SimDecoder& d) {
-            if (c.count > 0) {
-                d.array(&r.entries.items, static_cast<size_t>(c.count));
+        SCOPED_TRACE(c.what);
+        sim->answer<MMGetDcpListResp>(MM_GET_DCP_LIST_REQ, [&c](MMGetDcpListResp& r, kxsim::SimDecoder& d) {
+            if (c.entries > 0) {
+                d.array(&r.entries.items, c.entries);
             }
-            r.entries.count = static_cast<uint32_t>(c.count);
+            r.entries.count = c.count;
         });
-        if (c.serviceError) {
-            sim->replyServiceError(30, "bad drive");
-        }
-        if (c.wrongType) {
-            sim->replyWithType(0x20000999);
-        }
+        c.fault(*sim);
         int count = 8;
-        EXPECT_EQ(api.getDcpListByDrive(4, count), nullptr) << c.what;
-        EXPECT_EQ(count, 0) << c.what;
+        EXPECT_EQ(api.getDcpListByDrive(4, count), nullptr);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(lastError(api), c.error);
+        EXPECT_EQ(sim->last().type, MM_GET_DCP_LIST_REQ);
+        EXPECT_EQ(sim->outstanding(), 0);
     }
-    EXPECT_EQ(sim->outstanding(), 0);
 }
 
 TEST_F(DcpInfo, ListAllocationFailureRaisesOutOfMemory) {
@@ -382,7 +391,7 @@ TEST_F(DcpInfo, ListAllocationFailureRaisesOutOfMemory) {
         d.array(&r.entries.items, 2);
         r.entries.count = 2;
     });
-    KXMMdcpInfo api(4);
+    KXMMdcpInfo api(KXMMPlatform::Client);
     kxsim::failArrayAllocation();
     int count = 4;
     EXPECT_EQ(api.getDcpListByDrive(4, count), nullptr);
@@ -394,7 +403,7 @@ TEST_F(DcpInfo, ListAllocationFailureRaisesOutOfMemory) {
 TEST_F(DcpInfo, InfoCopiesTheEntryOnlyOnSuccess) {
     sim->answer<MMGetDcpInfo2Resp>(MM_GET_DCP_INFO2_REQ,
                                    [](MMGetDcpInfo2Resp& r, kxsim::SimDecoder&) { r.info = entry(8, 1, "P8"); });
-    KXMMdcpInfo api(4);
+    KXMMdcpInfo api(KXMMPlatform::Client);
     MMDcpInfo2 e;
     ASSERT_EQ(api.getDcpInfo(8, e), 0);
     EXPECT_EQ(sim->last().as<MMGetDcpInfo2Req>().dcpId, 8);
@@ -413,6 +422,45 @@ TEST_F(DcpInfo, InfoCopiesTheEntryOnlyOnSuccess) {
     EXPECT_EQ(std::memcmp(&out, &untouched, sizeof out), 0);
 }
 
+TEST_F(DcpInfo, ListAndInfoKeepEveryTextWithinItsField) {
+    // The service fills every text of the entry to its last byte.
+    const std::vector<TextField<MMDcpInfo2>> texts = {
+        textField("dcpName", &MMDcpInfo2::dcpName),
+        textField("hostName", &MMDcpInfo2::hostName),
+        textField("scsiAddress", &MMDcpInfo2::scsiAddress),
+        textField("accessPath", &MMDcpInfo2::accessPath),
+    };
+    MMDcpInfo2 fullWidth = entry(6, 6, "");
+    fillWhole(fullWidth, texts, 'w');
+    sim->answer<MMGetDcpListResp>(MM_GET_DCP_LIST_REQ, [&](MMGetDcpListResp& r, kxsim::SimDecoder& d) {
+        MMDcpInfo2* e = d.array(&r.entries.items, 2);
+        e[0] = fullWidth;
+        e[1] = entry(7, 7, "second");
+        r.entries.count = 2;
+    });
+    sim->answer<MMGetDcpInfo2Resp>(MM_GET_DCP_INFO2_REQ,
+                                   [&](MMGetDcpInfo2Resp& r, kxsim::SimDecoder&) { r.info = fullWidth; });
+    KXMMdcpInfo api(KXMMPlatform::Client);
+    int count = 0;
+    MMDcpInfo2* list = api.getDcpListByDrive(4, count);
+    ASSERT_EQ(count, 2);
+    MMDcpInfo2 info;
+    ASSERT_EQ(api.getDcpInfo(6, info), 0);
+    EXPECT_EQ(sim->last().as<MMGetDcpInfo2Req>().dcpId, 6);
+    {
+        SCOPED_TRACE("listed");
+        expectTerminated(list[0], texts, 'w');
+    }
+    {
+        SCOPED_TRACE("read");
+        expectTerminated(info, texts, 'w');
+    }
+    EXPECT_EQ(list[0].key, 6);
+    EXPECT_EQ(info.value5, 99);
+    EXPECT_STREQ(list[1].dcpName, "second");
+    api.deleteDcpList(list);
+}
+
 TEST_F(DcpInfo, CentralServerShortCutsOnlyTheListAndTheInfo) {
     onCentralServer();
     answerStatusNotices();
@@ -420,7 +468,7 @@ TEST_F(DcpInfo, CentralServerShortCutsOnlyTheListAndTheInfo) {
         d.array(&r.entries.items, 1);
         r.entries.count = 1;
     });
-    KXMMdcpInfo api(1);
+    KXMMdcpInfo api(KXMMPlatform::CentralServer);
     int count = 3;
     EXPECT_EQ(api.getDcpListByDrive(1, count), nullptr);
     EXPECT_EQ(count, 0);
@@ -440,7 +488,7 @@ TEST_F(DcpInfo, CentralServerShortCutsOnlyTheListAndTheInfo) {
 
 TEST_F(DcpInfo, ObjectsOnABorrowedSessionShareIt) {
     MLMMessageInstance session;
-    session.setPlatformType(4);
+    session.setPlatformType(KXMMPlatform::Client);
     {
         KXMMdcpInfo a(&session);
         EXPECT_EQ(a.uninstallDCP(1), 0);

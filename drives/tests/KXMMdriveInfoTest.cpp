@@ -1,6 +1,8 @@
 // The drive record: lazy loading, accessors and their failure values, recording formats, lifetime.
 
 #include <climits>
+#include <optional>
+#include <string>
 
 #include "drives/tests/KXMMdriveInfoTestSupport.h"
 #include "session/MMErrorCodes.h"
@@ -12,7 +14,7 @@ class DriveRecord : public DriveTest {};
 
 TEST_F(DriveRecord, OneExchangeServesEveryAccessor) {
     answerDrive();
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     EXPECT_EQ(drive.getMediaID(), 17);
     EXPECT_STREQ(drive.getDriveName(), "Drive_01");
     EXPECT_STREQ(drive.getDriveAliasName(), "alias01");
@@ -73,7 +75,7 @@ TEST_F(DriveRecord, OneExchangeServesEveryAccessor) {
 
 TEST_F(DriveRecord, ExplicitLoadSendsThePassThroughValueAndReloads) {
     answerDrive();
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     ASSERT_EQ(drive.getDriveInfo(8), 0);
     EXPECT_EQ(sim->last().as<MMGetDriveInfoReq>().passThrough, 8);
     ASSERT_EQ(drive.getDriveInfo(9), 0);
@@ -82,7 +84,7 @@ TEST_F(DriveRecord, ExplicitLoadSendsThePassThroughValueAndReloads) {
 }
 
 TEST_F(DriveRecord, EveryAccessorReturnsItsOwnFailureValueAndRetries) {
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     struct IntCase {
         const char* name;
         std::function<int()> call;
@@ -122,21 +124,21 @@ TEST_F(DriveRecord, EveryAccessorReturnsItsOwnFailureValueAndRetries) {
         {"getDefaultRecordingFormat", [&] { return drive.getDefaultRecordingFormat(); }, "Unknown"},
         {"getRecordingFormats", [&] { return reinterpret_cast<const char*>(drive.getRecordingFormats()); }, nullptr},
     };
+    // A text as the caller sees it: none for a null pointer.
+    auto seen = [](const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; };
     answerDrive();
     size_t asked = 0;
     for (const IntCase& c : ints) {
+        SCOPED_TRACE(c.name);
         sim->replyServiceError(40, "drive not found");
-        EXPECT_EQ(c.call(), c.failure) << c.name;
-        EXPECT_EQ(sim->count(MM_GET_DRIVE_INFO_REQ), ++asked) << c.name;
+        EXPECT_EQ(c.call(), c.failure);
+        EXPECT_EQ(sim->count(MM_GET_DRIVE_INFO_REQ), ++asked);
     }
     for (const TextCase& c : texts) {
+        SCOPED_TRACE(c.name);
         sim->replyServiceError(40, "drive not found");
-        if (c.failure == nullptr) {
-            EXPECT_EQ(c.call(), nullptr) << c.name;
-        } else {
-            EXPECT_STREQ(c.call(), c.failure) << c.name;
-        }
-        EXPECT_EQ(sim->count(MM_GET_DRIVE_INFO_REQ), ++asked) << c.name;
+        EXPECT_EQ(seen(c.call()), seen(c.failure));
+        EXPECT_EQ(sim->count(MM_GET_DRIVE_INFO_REQ), ++asked);
     }
     EXPECT_EQ(lastError(drive), 40);
     // The service answers again: the next accessor loads and the record stays loaded.
@@ -146,7 +148,7 @@ TEST_F(DriveRecord, EveryAccessorReturnsItsOwnFailureValueAndRetries) {
 }
 
 TEST_F(DriveRecord, TransportFailureReturnsTheExchangeResult) {
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     sim->timeoutReceive();
     EXPECT_EQ(drive.getDriveInfo(-1), -1);
     EXPECT_EQ(lastError(drive), MM_ERR_TIMEOUT);
@@ -157,7 +159,7 @@ TEST_F(DriveRecord, TransportFailureReturnsTheExchangeResult) {
 
 TEST_F(DriveRecord, HeaderErrorKeepsTheCopiedValuesButNotTheFormats) {
     answerDrive(3);
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     sim->replyServiceError(40, "drive not found");
     EXPECT_EQ(drive.getDriveInfo(-1), -1);
     std::string text;
@@ -173,7 +175,7 @@ TEST_F(DriveRecord, HeaderErrorKeepsTheCopiedValuesButNotTheFormats) {
 TEST_F(DriveRecord, CentralServerLoadsAZeroRecordWithoutExchange) {
     onCentralServer();
     answerDrive();
-    KXMMdriveInfo drive(21, 1);
+    KXMMdriveInfo drive(21, KXMMPlatform::CentralServer);
     EXPECT_STREQ(drive.getDriveName(), "");
     EXPECT_STREQ(drive.getType(), "");
     EXPECT_EQ(drive.getMediaID(), 0);
@@ -193,21 +195,32 @@ TEST_F(DriveRecord, CentralServerLoadsAZeroRecordWithoutExchange) {
 
 TEST_F(DriveRecord, ZeroOrNegativeFormatCountsGiveNoFormats) {
     for (int32_t count : {0, -4}) {
+        SCOPED_TRACE(count);
         answerDrive(count);
-        KXMMdriveInfo drive(21, 4);
-        EXPECT_EQ(drive.getNumFormats(), 0) << count;
-        EXPECT_EQ(drive.getRecordingFormats(), nullptr) << count;
+        KXMMdriveInfo drive(21, KXMMPlatform::Client);
+        EXPECT_EQ(drive.getNumFormats(), 0);
+        EXPECT_EQ(drive.getRecordingFormats(), nullptr);
     }
-    // A count without entries is no formats either.
-    answerDrive(0, [](MMGetDriveInfoResp& r) { r.formats.count = 3; });
-    KXMMdriveInfo drive(21, 4);
-    EXPECT_EQ(drive.getNumFormats(), 0);
-    EXPECT_EQ(drive.getRecordingFormats(), nullptr);
+    // A count without entries is no formats either, and neither is a count of 2^31 or more beside a
+    // real array: it sizes no allocation.
+    struct Case {
+        int32_t entries;
+        uint32_t count;
+    } cases[] = {{0, 3}, {2, 0x80000000u}, {2, 0xffffffffu}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        answerDrive(c.entries, [&c](MMGetDriveInfoResp& r) { r.formats.count = c.count; });
+        KXMMdriveInfo drive(21, KXMMPlatform::Client);
+        EXPECT_EQ(drive.getDriveInfo(-1), 0);
+        EXPECT_EQ(drive.getNumFormats(), 0);
+        EXPECT_EQ(drive.getRecordingFormats(), nullptr);
+        EXPECT_EQ(drive.getMediaID(), 17);
+    }
 }
 
 TEST_F(DriveRecord, DeletingTheFormatsReloadsTheWholeRecord) {
     answerDrive(2);
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     MMSRecordFormats* first = drive.getRecordingFormats();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(drive.getRecordingFormats(), first);
@@ -232,7 +245,7 @@ TEST_F(DriveRecord, DeletingTheFormatsReloadsTheWholeRecord) {
 
 TEST_F(DriveRecord, ReloadKeepsAnArrayACallerTookAndDropsOneNobodyTook) {
     answerDrive(2);
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     MMSRecordFormats* taken = drive.getRecordingFormats();
     ASSERT_NE(taken, nullptr);
     // A reload without formats clears the held pointer; the caller's array stays valid.
@@ -265,14 +278,14 @@ TEST_F(DriveRecord, ArraysACallerTookGoWithTheObjectUnlessHandedBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         answerDrive(2);
-        KXMMdriveInfo drive(21, 4);
+        KXMMdriveInfo drive(21, KXMMPlatform::Client);
         MMSRecordFormats* first = drive.getRecordingFormats();
         ASSERT_NE(first, nullptr);
-        ASSERT_EQ(drive.getDriveInfo(-1), 0);  // replaces the array the caller holds
+        EXPECT_EQ(drive.getDriveInfo(-1), 0);  // replaces the array the caller holds
         MMSRecordFormats* second = drive.getRecordingFormats();
-        ASSERT_NE(second, first);
+        EXPECT_NE(second, first);
         answerDrive(0);
-        ASSERT_EQ(drive.getDriveInfo(-1), 0);  // a reload without formats lets go of it too
+        EXPECT_EQ(drive.getDriveInfo(-1), 0);  // a reload without formats lets go of it too
         EXPECT_EQ(first[1].formatId, 101);
         EXPECT_EQ(second[1].formatId, 101);
         drive.deleteRecordingFormats(second);  // handed back: the object does not release it again
@@ -282,7 +295,7 @@ TEST_F(DriveRecord, ArraysACallerTookGoWithTheObjectUnlessHandedBack) {
 
 TEST_F(DriveRecord, FormatAllocationFailureFailsTheLoad) {
     answerDrive(2);
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     kxsim::failArrayAllocation();
     EXPECT_EQ(drive.getDriveInfo(-1), -1);
     EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
@@ -292,20 +305,27 @@ TEST_F(DriveRecord, FormatAllocationFailureFailsTheLoad) {
 }
 
 TEST_F(DriveRecord, ServiceTextsAreReadNoFurtherThanTheirFields) {
-    answerDrive(0, [](MMGetDriveInfoResp& r) {
+    answerDrive(2, [](MMGetDriveInfoResp& r) {
         std::memset(r.model, 'm', sizeof r.model);
         std::memset(r.GUID, 'g', sizeof r.GUID);
         std::memset(r.counters.driveTypeName, 't', sizeof r.counters.driveTypeName);
+        // A recording format whose name fills its field, followed by the next entry's id.
+        std::memset(r.formats.items[0].formatName, 'f', sizeof r.formats.items[0].formatName);
     });
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     EXPECT_EQ(std::string(drive.getModel()), std::string(31, 'm'));
     EXPECT_EQ(std::string(drive.getDriveGUID()), std::string(32, 'g'));
     EXPECT_EQ(std::string(drive.getType()), std::string(15, 't'));
+    MMSRecordFormats* formats = drive.getRecordingFormats();
+    ASSERT_NE(formats, nullptr);
+    EXPECT_EQ(std::string(formats[0].formatName), std::string(31, 'f'));
+    EXPECT_EQ(formats[1].formatId, 101);
+    EXPECT_STREQ(formats[1].formatName, "fmt1");
 }
 
 TEST_F(DriveRecord, SetDriveIdForgetsTheOldDrive) {
     answerDrive(2);
-    KXMMdriveInfo drive(4);
+    KXMMdriveInfo drive(KXMMPlatform::Client);
     EXPECT_EQ(drive.getDriveId(), -1);
     drive.setDriveId(30);
     EXPECT_EQ(drive.getMediaID(), 17);
@@ -320,7 +340,7 @@ TEST_F(DriveRecord, SetDriveIdForgetsTheOldDrive) {
 TEST_F(DriveRecord, ObjectOnABorrowedSessionLeavesItUsable) {
     answerDrive();
     MLMMessageInstance session;
-    session.setPlatformType(4);
+    session.setPlatformType(KXMMPlatform::Client);
     {
         KXMMdriveInfo drive(21, &session);
         EXPECT_EQ(drive.getMediaID(), 17);

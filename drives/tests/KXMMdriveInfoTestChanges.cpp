@@ -1,7 +1,12 @@
 // Drive states, locally kept error counters, drive lists, setters and the XML calls.
 
 #include <climits>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "drives/tests/FixedTextFields.h"
 #include "drives/tests/KXMMdriveInfoTestSupport.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
@@ -23,7 +28,7 @@ protected:
 
 TEST_F(DriveChanges, CountersAccumulateAndGoOutOnceAtDestruction) {
     {
-        KXMMdriveInfo drive(21, 4);
+        KXMMdriveInfo drive(21, KXMMPlatform::Client);
         EXPECT_EQ(drive.incrNumSoftErrs(2), 0);
         EXPECT_EQ(drive.incrNumHardErrsLifeTime(1), 0);
         EXPECT_TRUE(sim->requests().empty());
@@ -38,7 +43,7 @@ TEST_F(DriveChanges, CountersAccumulateAndGoOutOnceAtDestruction) {
 }
 
 TEST_F(DriveChanges, EachIncrementReachesItsWords) {
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     drive.incrNumSoftErrsSinceClean(1);
     drive.incrNumSoftErrsLifeTime(10);
     drive.incrNumHardErrs(100);
@@ -53,16 +58,14 @@ TEST_F(DriveChanges, EachIncrementReachesItsWords) {
 }
 
 TEST_F(DriveChanges, NothingIsSentWithoutIncrementsOrWithoutADrive) {
+    { KXMMdriveInfo clean(21, KXMMPlatform::Client); }
     {
-        KXMMdriveInfo clean(21, 4);
-    }
-    {
-        KXMMdriveInfo noDrive(4);
+        KXMMdriveInfo noDrive(KXMMPlatform::Client);
         noDrive.incrNumHardErrs(3);
         EXPECT_EQ(noDrive.incrDriveDataCounters(), 0);
     }
     {
-        KXMMdriveInfo sent(21, 4);
+        KXMMdriveInfo sent(21, KXMMPlatform::Client);
         sent.incrNumHardErrs(3);
         ASSERT_EQ(sent.incrDriveDataCounters(), 0);
     }
@@ -72,7 +75,7 @@ TEST_F(DriveChanges, NothingIsSentWithoutIncrementsOrWithoutADrive) {
 }
 
 TEST_F(DriveChanges, SetDriveIdSendsTheOldDrivesCountsFirst) {
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     drive.incrNumSoftErrs(2);
     drive.setDriveId(22);
     ASSERT_EQ(sim->count(MM_UPDATE_DRIVE_COUNTERS_REQ), 1u);
@@ -85,7 +88,7 @@ TEST_F(DriveChanges, SetDriveIdSendsTheOldDrivesCountsFirst) {
 }
 
 TEST_F(DriveChanges, FailedSendKeepsTheCountsUntilTheyAreDropped) {
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     drive.incrNumSoftErrs(2);
     sim->failSend(129);
     EXPECT_EQ(drive.incrDriveDataCounters(), -1);
@@ -101,7 +104,7 @@ TEST_F(DriveChanges, FailedSendKeepsTheCountsUntilTheyAreDropped) {
 
 TEST_F(DriveChanges, DeliveredCountsAreClearedEvenWhenTheHeaderFails) {
     {
-        KXMMdriveInfo drive(21, 4);
+        KXMMdriveInfo drive(21, KXMMPlatform::Client);
         drive.incrNumHardErrs(4);
         sim->replyServiceError(19, "counters refused");
         EXPECT_EQ(drive.incrDriveDataCounters(), -1);
@@ -109,7 +112,7 @@ TEST_F(DriveChanges, DeliveredCountsAreClearedEvenWhenTheHeaderFails) {
     }
     EXPECT_EQ(sim->count(MM_UPDATE_DRIVE_COUNTERS_REQ), 1u);
     {
-        KXMMdriveInfo drive(21, 4);
+        KXMMdriveInfo drive(21, KXMMPlatform::Client);
         drive.incrNumHardErrs(4);
         sim->replyServiceError(19, "counters refused");
     }
@@ -118,7 +121,7 @@ TEST_F(DriveChanges, DeliveredCountsAreClearedEvenWhenTheHeaderFails) {
 
 TEST_F(DriveChanges, FailedSendIsRetriedAtDestruction) {
     {
-        KXMMdriveInfo drive(21, 4);
+        KXMMdriveInfo drive(21, KXMMPlatform::Client);
         drive.incrNumSoftErrsLifeTime(5);
         sim->timeoutReceive();
         EXPECT_EQ(drive.incrDriveDataCounters(), -1);
@@ -130,45 +133,49 @@ TEST_F(DriveChanges, FailedSendIsRetriedAtDestruction) {
 // ---- state changes and setters ----
 
 TEST_F(DriveChanges, StateChangesAndIdValueSettersSendTheirPair) {
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     struct Case {
         const char* what;
         std::function<int()> call;
         unsigned long type;
+        unsigned long responseType;
         int id;
         int value;
     } cases[] = {
-        {"online", [&] { return drive.markDriveState(true); }, 0x2000002d, 21, 1},
-        {"offline", [&] { return drive.markDriveState(false); }, 0x2000002d, 21, 0},
-        {"broken", [&] { return drive.markDriveStateBroken(true); }, 0x200000ed, 21, 1},
-        {"not broken", [&] { return drive.markDriveStateBroken(false); }, 0x200000ed, 21, 0},
-        {"reset counters", [&] { return drive.resetDriveCounters(true); }, 0x2000002f, 21, 1},
-        {"reset drive", [&] { return drive.resetDrive(-7); }, 0x20000097, 21, -7},
-        {"needs cleaning", [&] { return drive.setDriveNeedsCleaning(); }, 0x20000247, 21, 0},
-        {"path enabled", [&] { return drive.setDriveControllerEnabledByUser(55); }, 0x200002e4, 55, 1},
-        {"path disabled", [&] { return drive.setDriveControllerDisabledByUser(55); }, 0x200002e4, 55, 0},
-        {"scsi2 release", [&] { return drive.doScsi2ReleaseReset(3, 4); }, 0x2000031a, 3, 4},
+        {"online", [&] { return drive.markDriveState(true); }, 0x2000002d, 0x2000002e, 21, 1},
+        {"offline", [&] { return drive.markDriveState(false); }, 0x2000002d, 0x2000002e, 21, 0},
+        {"broken", [&] { return drive.markDriveStateBroken(true); }, 0x200000ed, 0x200000ee, 21, 1},
+        {"not broken", [&] { return drive.markDriveStateBroken(false); }, 0x200000ed, 0x200000ee, 21, 0},
+        {"reset counters", [&] { return drive.resetDriveCounters(true); }, 0x2000002f, 0x20000030, 21, 1},
+        {"reset drive", [&] { return drive.resetDrive(-7); }, 0x20000097, 0x20000098, 21, -7},
+        {"needs cleaning", [&] { return drive.setDriveNeedsCleaning(); }, 0x20000247, 0x20000248, 21, 0},
+        {"path enabled", [&] { return drive.setDriveControllerEnabledByUser(55); }, 0x200002e4, 0x200002e5, 55, 1},
+        {"path disabled", [&] { return drive.setDriveControllerDisabledByUser(55); }, 0x200002e4, 0x200002e5, 55, 0},
+        {"scsi2 release", [&] { return drive.doScsi2ReleaseReset(3, 4); }, 0x2000031a, 0x2000031b, 3, 4},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(c.call(), 0) << c.what;
+        SCOPED_TRACE(c.what);
+        // The service answers each request with its named response type.
+        sim->answer<MMDriveOpResp>(c.type, {}, c.responseType);
+        EXPECT_EQ(c.call(), 0);
         const auto& sent = sim->last();
-        EXPECT_EQ(sent.type, c.type) << c.what;
-        ASSERT_EQ(sent.bytes.size(), 40u) << c.what;
-        EXPECT_FALSE(sent.lockHeld) << c.what;
+        EXPECT_EQ(sent.type, c.type);
+        EXPECT_EQ(sent.bytes.size(), 40u);
+        EXPECT_FALSE(sent.lockHeld);
         auto q = sent.as<MMDriveIdValueReq>();
-        EXPECT_EQ(q.hdr.magic, MMS2MAGIC) << c.what;
-        EXPECT_EQ(q.id, c.id) << c.what;
-        EXPECT_EQ(q.value, c.value) << c.what;
+        EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
+        EXPECT_EQ(q.id, c.id);
+        EXPECT_EQ(q.value, c.value);
 
         sim->replyServiceError(31, "refused");
-        EXPECT_EQ(c.call(), -1) << c.what;
-        EXPECT_EQ(lastError(drive), 31) << c.what;
+        EXPECT_EQ(c.call(), -1);
+        EXPECT_EQ(lastError(drive), 31);
     }
 }
 
 TEST_F(DriveChanges, StateChangeLeavesTheLoadedRecordAlone) {
     answerDrive();
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     EXPECT_EQ(drive.getDriveBroken(), 1);
     ASSERT_EQ(drive.markDriveStateBroken(false), 0);
     ASSERT_EQ(drive.setAliasName("renamed"), 0);
@@ -178,7 +185,7 @@ TEST_F(DriveChanges, StateChangeLeavesTheLoadedRecordAlone) {
 }
 
 TEST_F(DriveChanges, SoftStatePassesTheReasonThrough) {
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     ASSERT_EQ(drive.markDriveSoftState(true, DriveOfflineReasons{27}), 0);
     const auto& sent = sim->last();
     EXPECT_EQ(sent.type, 0x200002ccu);
@@ -191,41 +198,61 @@ TEST_F(DriveChanges, SoftStatePassesTheReasonThrough) {
     EXPECT_EQ(sim->last().as<MMSetDriveSoftStateReq>().softState, 0);
 }
 
+// What a text setter's request carried: its drive id and its text, read no further than the field.
+struct SentText {
+    int32_t id;
+    std::string text;
+};
+
+template <class Req, size_t N>
+std::function<SentText(const kxsim::SimRequest&)> sentText(int32_t Req::*id, char (Req::*text)[N]) {
+    return [id, text](const kxsim::SimRequest& r) {
+        const Req q = r.as<Req>();
+        return SentText{q.*id, std::string(q.*text, strnlen(q.*text, N))};
+    };
+}
+
 TEST_F(DriveChanges, TextSettersSendBoundedTexts) {
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     std::string longText(2000, 'x');
     struct Case {
         const char* what;
         std::function<int(const char*)> call;
         unsigned long type;
+        unsigned long responseType;
         size_t size;
         size_t field;
+        std::function<SentText(const kxsim::SimRequest&)> sent;
     } cases[] = {
-        {"serial", [&](const char* t) { return drive.setSerialNumber(t); }, 0x20000192, 72, 32},
-        {"alias", [&](const char* t) { return drive.setAliasName(t); }, 0x20000198, 1064, 1024},
-        {"firmware", [&](const char* t) { return drive.setFirmware(t); }, 0x200001c6, 72, 32},
-        {"WWN", [&](const char* t) { return drive.setWWN(t); }, 0x200001cc, 104, 64},
-        {"private data", [&](const char* t) { return drive.setPrivateData(t); }, 0x20000222, 296, 256},
+        {"serial", [&](const char* t) { return drive.setSerialNumber(t); }, 0x20000192, 0x20000193, 72, 32,
+         sentText(&MMSetDrvSerialNoReq::driveId, &MMSetDrvSerialNoReq::text)},
+        {"alias", [&](const char* t) { return drive.setAliasName(t); }, 0x20000198, 0x20000199, 1064, 1024,
+         sentText(&MMSetDrvAliasReq::driveId, &MMSetDrvAliasReq::text)},
+        {"firmware", [&](const char* t) { return drive.setFirmware(t); }, 0x200001c6, 0x200001c7, 72, 32,
+         sentText(&MMSetDrvFirmwareReq::driveId, &MMSetDrvFirmwareReq::text)},
+        {"WWN", [&](const char* t) { return drive.setWWN(t); }, 0x200001cc, 0x200001cd, 104, 64,
+         sentText(&MMSetDrvWWNReq::driveId, &MMSetDrvWWNReq::text)},
+        {"private data", [&](const char* t) { return drive.setPrivateData(t); }, 0x20000222, 0x20000223, 296, 256,
+         sentText(&MMSetPrivateDataReq::objectId, &MMSetPrivateDataReq::privateData)},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->answer<MMDriveOpResp>(c.type, {}, c.responseType);
         for (const char* text : {"abc", static_cast<const char*>(nullptr), longText.c_str()}) {
-            ASSERT_EQ(c.call(text), 0) << c.what;
+            EXPECT_EQ(c.call(text), 0);
             const auto& sent = sim->last();
-            EXPECT_EQ(sent.type, c.type) << c.what;
-            ASSERT_EQ(sent.bytes.size(), c.size) << c.what;
-            // Drive id, then the text field.
-            int32_t id;
-            std::memcpy(&id, sent.bytes.data() + 32, sizeof id);
-            EXPECT_EQ(id, 21) << c.what;
-            const char* field = sent.bytes.data() + 36;
-            std::string expected = text == nullptr ? "" : std::string(text).substr(0, c.field - 1);
-            EXPECT_EQ(std::string(field, strnlen(field, c.field)), expected) << c.what;
+            EXPECT_EQ(sent.type, c.type);
+            EXPECT_EQ(sent.header().magic, MMS2MAGIC);
+            EXPECT_EQ(sent.bytes.size(), c.size);
+            const SentText got = c.sent(sent);
+            EXPECT_EQ(got.id, 21);
+            EXPECT_EQ(got.text, text == nullptr ? "" : std::string(text).substr(0, c.field - 1));
         }
     }
 }
 
 TEST_F(DriveChanges, RecordSettersSendTheirRecords) {
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     MMSdriveParams params;
     std::strcpy(params.driveName, "D9");
     std::strcpy(params.serialNumber, "S9");
@@ -276,7 +303,7 @@ TEST_F(DriveChanges, DriveListSendsTheHostAndCopiesEntries) {
                                               std::memset(e[1].text2, 'y', sizeof e[1].text2);
                                               r.drives.count = 2;
                                           });
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     MMDriveInfo* list = nullptr;
     int count = 0;
     ASSERT_EQ(drive.getDriveList("ma01", list, count), 0);
@@ -297,7 +324,7 @@ TEST_F(DriveChanges, DriveListSendsTheHostAndCopiesEntries) {
 }
 
 TEST_F(DriveChanges, DriveListFailuresAndEmptyAnswers) {
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     MMDriveInfo* list = nullptr;
     int count = 7;
     // An empty answer (the service's default): null and 0.
@@ -320,6 +347,21 @@ TEST_F(DriveChanges, DriveListFailuresAndEmptyAnswers) {
     EXPECT_EQ(count, 0);
     EXPECT_EQ(lastError(drive), 11);
 
+    // A count of 2^31 or more beside a real array is an empty list: it sizes no allocation.
+    for (uint32_t hostile : {0x80000000u, 0xffffffffu}) {
+        SCOPED_TRACE(hostile);
+        sim->answer<MMGetDriveListByHostResp>(MM_GET_DRIVE_LIST_BY_HOST_REQ,
+                                              [hostile](MMGetDriveListByHostResp& r, kxsim::SimDecoder& d) {
+                                                  d.array(&r.drives.items, 2);
+                                                  r.drives.count = hostile;
+                                              });
+        list = nullptr;
+        count = 7;
+        EXPECT_EQ(drive.getDriveList("ma01", list, count), 0);
+        EXPECT_EQ(list, nullptr);
+        EXPECT_EQ(count, 0);
+    }
+
     // A failed exchange leaves the caller's values alone.
     MMDriveInfo mine[1];
     list = mine;
@@ -337,7 +379,7 @@ TEST_F(DriveChanges, DriveListFailuresAndEmptyAnswers) {
 }
 
 TEST_F(DriveChanges, HostCopyAllocationFailureSendsNothing) {
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     MMDriveInfo* list = nullptr;
     int count = 4;
     kxsim::failArrayAllocation();
@@ -369,7 +411,7 @@ TEST_F(DriveChanges, ExtendedListNormalisesFlagsAndSkipsOneValue) {
         e->value6 = 66;
         r.drives.count = 1;
     });
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     MMDriveInfoEx* list = nullptr;
     int count = 0;
     ASSERT_EQ(drive.getDriveListEx(list, count), 0);
@@ -397,9 +439,43 @@ TEST_F(DriveChanges, ExtendedListNormalisesFlagsAndSkipsOneValue) {
     EXPECT_EQ(list, nullptr);
 }
 
+TEST_F(DriveChanges, ExtendedListKeepsEveryTextWithinItsField) {
+    // Every text of the entry fills its field, the counters' and thresholds' drive-type names included.
+    const std::vector<TextField<MMDriveInfoEx>> texts = {
+        textField("driveName", &MMDriveInfoEx::driveName),
+        textField("driveAliasName", &MMDriveInfoEx::driveAliasName),
+        textField("libraryName", &MMDriveInfoEx::libraryName),
+        textField("libraryAliasName", &MMDriveInfoEx::libraryAliasName),
+        textField("manufacturer", &MMDriveInfoEx::manufacturer),
+        textField("model", &MMDriveInfoEx::model),
+        textField("description", &MMDriveInfoEx::description),
+        textField("serialNumber", &MMDriveInfoEx::serialNumber),
+        textField("WWN", &MMDriveInfoEx::WWN),
+        textField("GUID", &MMDriveInfoEx::GUID),
+        textField("privateData", &MMDriveInfoEx::privateData),
+        {"counters.driveTypeName", [](MMDriveInfoEx& e) { return std::span<char>(e.counters.driveTypeName); }},
+        {"thresholds.driveTypeName", [](MMDriveInfoEx& e) { return std::span<char>(e.thresholds.driveTypeName); }},
+    };
+    sim->answer<MMGetDriveListExResp>(MM_GET_DRIVE_LIST_EX_REQ,
+                                      [&texts](MMGetDriveListExResp& r, kxsim::SimDecoder& d) {
+                                          MMDriveInfoEx* e = d.array(&r.drives.items, 2);
+                                          fillWhole(e[0], texts, 'x');
+                                          e[0].driveId = 8;
+                                          r.drives.count = 2;
+                                      });
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
+    MMDriveInfoEx* list = nullptr;
+    int count = 0;
+    ASSERT_EQ(drive.getDriveListEx(list, count), 0);
+    ASSERT_EQ(count, 2);
+    expectTerminated(list[0], texts, 'x');
+    EXPECT_EQ(list[0].driveId, 8);
+    drive.freeDriveListEx(list);
+}
+
 TEST_F(DriveChanges, CentralServerMatrix) {
     onCentralServer();
-    KXMMdriveInfo drive(21, 1);
+    KXMMdriveInfo drive(21, KXMMPlatform::CentralServer);
     MMDriveInfo* list = nullptr;
     MMDriveInfoEx* listEx = nullptr;
     int count = 5;
@@ -424,7 +500,7 @@ TEST_F(DriveChanges, CentralServerMatrix) {
 // ---- XML calls ----
 
 TEST_F(DriveChanges, ReservationResponseCarriesItsFields) {
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     std::vector<MMLSDriveElement> drives(2);
     drives[0].setint64(1, 1, 5, MM_LS_DRIVE_ELEMENT_TAG, 0x71eb36);
     drives[1].setstring(2, 2, "second", MM_LS_DRIVE_ELEMENT_TAG, 0xfe7e5d);
@@ -450,7 +526,7 @@ TEST_F(DriveChanges, ReservationResponseCarriesItsFields) {
 }
 
 TEST_F(DriveChanges, ReservationResponseReportsTheSendFailure) {
-    KXMMdriveInfo drive(21, 4);
+    KXMMdriveInfo drive(21, KXMMPlatform::Client);
     sim->failSend(129);
     EXPECT_EQ(drive.sendDriveReservationResponse({}, "", 0), -1);
     EXPECT_EQ(lastError(drive), MM_ERR_SEND);
@@ -493,7 +569,7 @@ protected:
         d.secondText = secondText;
         return d;
     }
-    KXMMdriveInfo drive{21, 4};
+    KXMMdriveInfo drive{21, KXMMPlatform::Client};
 };
 
 TEST_F(DriveUsage, QuerySendsOneElementPerDriveWithEveryField) {
@@ -537,14 +613,15 @@ TEST_F(DriveUsage, AnswerFollowsTheReplyAndCarriesCallerValues) {
         int usage;
     } expected[] = {{200, 7, 8, 1}, {100, 3, 4, 5}, {0, 9, 9, 2}, {400, -1, 4, 3}};
     for (size_t i = 0; i < answer.size(); ++i) {
-        EXPECT_EQ(answer[i].callerValue, expected[i].caller) << i;
-        EXPECT_EQ(answer[i].firstKey, expected[i].first) << i;
-        EXPECT_EQ(answer[i].secondKey, expected[i].second) << i;
-        EXPECT_EQ(answer[i].usageValue, expected[i].usage) << i;
-        EXPECT_EQ(answer[i].firstText, "") << i;
-        EXPECT_EQ(answer[i].secondText, "") << i;
-        EXPECT_EQ(answer[i].furtherValue, 0) << i;
-        EXPECT_EQ(answer[i].spareValue, 0) << i;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(answer[i].callerValue, expected[i].caller);
+        EXPECT_EQ(answer[i].firstKey, expected[i].first);
+        EXPECT_EQ(answer[i].secondKey, expected[i].second);
+        EXPECT_EQ(answer[i].usageValue, expected[i].usage);
+        EXPECT_EQ(answer[i].firstText, "");
+        EXPECT_EQ(answer[i].secondText, "");
+        EXPECT_EQ(answer[i].furtherValue, 0);
+        EXPECT_EQ(answer[i].spareValue, 0);
     }
 }
 

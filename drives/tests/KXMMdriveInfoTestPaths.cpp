@@ -39,20 +39,35 @@ const ScsiCase kScsiCases[] = {
 
 TEST(ScsiAddress, ParsesAndPrintsEachForm) {
     for (const ScsiCase& c : kScsiCases) {
-        const char* label = c.text ? c.text : "<null>";
+        SCOPED_TRACE(c.text ? c.text : "<null>");
         char port[32];
         std::memset(port, 'z', sizeof port);
         int busWithoutPort = 9, bus = 9, target = 9, lun = 9;
         KXMMdriveInfo::ParseScsiAddress(c.text, busWithoutPort, port, bus, target, lun);
-        EXPECT_STREQ(port, c.port) << label;
-        EXPECT_EQ(busWithoutPort, c.busWithoutPort) << label;
-        EXPECT_EQ(bus, c.bus) << label;
-        EXPECT_EQ(target, c.target) << label;
-        EXPECT_EQ(lun, c.lun) << label;
+        EXPECT_STREQ(port, c.port);
+        EXPECT_EQ(busWithoutPort, c.busWithoutPort);
+        EXPECT_EQ(bus, c.bus);
+        EXPECT_EQ(target, c.target);
+        EXPECT_EQ(lun, c.lun);
 
         char printed[SCSI_ADDRESS_TEXT_SIZE];
         KXMMdriveInfo::ConvertScsiAddress(c.text, printed);
-        EXPECT_STREQ(printed, c.printed) << label;
+        EXPECT_STREQ(printed, c.printed);
+    }
+}
+
+TEST(ScsiAddress, NullOutputBuffersAreRefused) {
+    // A null port refuses the whole parse: not even the numbers are written. A null output is not
+    // printed into. Neither crashes, whatever the text.
+    for (const char* text : {"P:scsi2 B:1 T:3 L:0", "Bus: 2 Target: 5 Lun: 1", "", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(text ? text : "<null>");
+        int busWithoutPort = 9, bus = 9, target = 9, lun = 9;
+        KXMMdriveInfo::ParseScsiAddress(text, busWithoutPort, nullptr, bus, target, lun);
+        EXPECT_EQ(busWithoutPort, 9);
+        EXPECT_EQ(bus, 9);
+        EXPECT_EQ(target, 9);
+        EXPECT_EQ(lun, 9);
+        KXMMdriveInfo::ConvertScsiAddress(text, nullptr);
     }
 }
 
@@ -80,8 +95,9 @@ TEST(ScsiAddress, OverLongPortsAreBounded) {
 class DrivePaths : public DriveTest {};
 
 TEST_F(DrivePaths, KeyedAccessorsAnswerFromOneFetch) {
-    answerPaths({path(70, 7, "first", "P:scsi1 B:0 T:2 L:0", 5, 0), path(90, 9, "second", "Bus: 2 Target: 5 Lun: 1", 6, 3)});
-    KXMMdriveInfo drive(12, 4);
+    answerPaths(
+        {path(70, 7, "first", "P:scsi1 B:0 T:2 L:0", 5, 0), path(90, 9, "second", "Bus: 2 Target: 5 Lun: 1", 6, 3)});
+    KXMMdriveInfo drive(12, KXMMPlatform::Client);
     EXPECT_STREQ(drive.getDcpName(9), "second");
     EXPECT_EQ(drive.getDcpName(8), nullptr);
     EXPECT_EQ(drive.getDcpType(), 5);
@@ -114,7 +130,7 @@ TEST_F(DrivePaths, KeyedAccessorsAnswerFromOneFetch) {
 
 TEST_F(DrivePaths, ScsiIdIsOneMemberOverwrittenByEachCall) {
     answerPaths({path(70, 7, "first", "P:scsi1 B:0 T:2 L:0"), path(90, 9, "second", "P:scsi4 B:1 T:1 L:1")});
-    KXMMdriveInfo drive(12, 4);
+    KXMMdriveInfo drive(12, KXMMPlatform::Client);
     const char* kept = drive.getScsiID(7);
     EXPECT_STREQ(kept, "P:scsi1 B:0 T:2 L:0");
     EXPECT_EQ(drive.getScsiID(9), kept);
@@ -124,7 +140,7 @@ TEST_F(DrivePaths, ScsiIdIsOneMemberOverwrittenByEachCall) {
 
 TEST_F(DrivePaths, WithoutPathsEveryCallAsksAgain) {
     answerPaths({});
-    KXMMdriveInfo drive(12, 4);
+    KXMMdriveInfo drive(12, KXMMPlatform::Client);
     EXPECT_STREQ(drive.getScsiID(7), "");
     EXPECT_EQ(drive.getDcpType(), -1);
     EXPECT_EQ(drive.getdriveControllerId(7), -1);
@@ -136,7 +152,7 @@ TEST_F(DrivePaths, WithoutPathsEveryCallAsksAgain) {
 
 TEST_F(DrivePaths, FailedFetchGivesTheNoSuchEntryValues) {
     MLMMessageInstance session;
-    session.setPlatformType(4);
+    session.setPlatformType(KXMMPlatform::Client);
     KXMMdriveInfo drive(12, &session);
     // The failure is no error of the accessor; it stays in the shared session.
     sim->replyServiceError(44, "no paths");
@@ -153,7 +169,7 @@ TEST_F(DrivePaths, PathObjectSharesTheDrivesSessionOrBuildsItsOwn) {
     answerPaths({path(70, 7, "first", "P:scsi1 B:0 T:2 L:0")});
     answerDrive();
     MLMMessageInstance session;
-    session.setPlatformType(4);
+    session.setPlatformType(KXMMPlatform::Client);
     KXMMdriveInfo borrowed(12, &session);
     EXPECT_EQ(borrowed.getMediaID(), 17);
     EXPECT_EQ(borrowed.getdriveControllerId(7), 70);
@@ -161,7 +177,7 @@ TEST_F(DrivePaths, PathObjectSharesTheDrivesSessionOrBuildsItsOwn) {
     EXPECT_EQ(sim->last().header().sequenceNumber, 1);
 
     // Built on a platform type, the drive fetches its paths through a session of their own.
-    KXMMdriveInfo owned(13, 4);
+    KXMMdriveInfo owned(13, KXMMPlatform::Client);
     EXPECT_EQ(owned.getMediaID(), 17);
     EXPECT_EQ(owned.getdriveControllerId(7), 70);
     EXPECT_EQ(sim->attaches().size(), 3u);
@@ -171,7 +187,7 @@ TEST_F(DrivePaths, PathObjectSharesTheDrivesSessionOrBuildsItsOwn) {
 TEST_F(DrivePaths, CentralServerFetchesNoPaths) {
     onCentralServer();
     answerPaths({path(70, 7, "first", "P:scsi1 B:0 T:2 L:0")});
-    KXMMdriveInfo drive(12, 1);
+    KXMMdriveInfo drive(12, KXMMPlatform::CentralServer);
     EXPECT_EQ(drive.getdriveControllerId(7), -1);
     EXPECT_EQ(drive.getDcpType(), -1);
     EXPECT_TRUE(sim->requests().empty());
@@ -182,14 +198,14 @@ TEST_F(DrivePaths, PathNamesFromTheServiceStayWithinTheirField) {
     std::memset(p.dcpName, 'n', sizeof p.dcpName);
     std::memset(p.hostName, 'h', sizeof p.hostName);
     answerPaths({p});
-    KXMMdriveInfo drive(12, 4);
+    KXMMdriveInfo drive(12, KXMMPlatform::Client);
     EXPECT_EQ(std::string(drive.getDcpName(7)), std::string(143, 'n'));
     EXPECT_EQ(std::string(drive.getHost(7)), std::string(1023, 'h'));
 }
 
 TEST_F(DrivePaths, ListIsReleasedWhenTheDriveChanges) {
     answerPaths({path(70, 7, "first", "P:scsi1 B:0 T:2 L:0")});
-    KXMMdriveInfo drive(12, 4);
+    KXMMdriveInfo drive(12, KXMMPlatform::Client);
     EXPECT_EQ(drive.getdriveControllerId(7), 70);
     drive.setDriveId(13);
     EXPECT_EQ(drive.getdriveControllerId(7), 70);

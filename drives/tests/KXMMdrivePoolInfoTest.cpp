@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "drives/KXMMdrivePoolInfo.h"
+#include "drives/tests/FixedTextFields.h"
 #include "drives/tests/KXMMdrivePoolInfoTestSupport.h"
 
 namespace {
@@ -70,7 +74,7 @@ protected:
 
 TEST_F(DrivePoolRecord, OneExchangeServesEveryAccessor) {
     answerPool();
-    KXMMdrivePoolInfo pool(21, 4);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
     EXPECT_STREQ(pool.getDrivePoolName(), "pool-seven");
     EXPECT_STREQ(pool.getMasterPoolName(), "master-twelve");
     EXPECT_EQ(pool.getLibraryId(), 7);
@@ -163,7 +167,7 @@ TEST_F(DrivePoolRecord, EachAccessorReportsItsFailureValue) {
          }},
     };
     answerPool();
-    KXMMdrivePoolInfo pool(21, 4);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.accessor);
         const size_t before = poolLoads();
@@ -177,7 +181,7 @@ TEST_F(DrivePoolRecord, EachAccessorReportsItsFailureValue) {
 
 TEST_F(DrivePoolRecord, ServiceErrorKeepsTheScalarsButNoLists) {
     answerPool();
-    KXMMdrivePoolInfo pool(21, 4);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
     sim->replyServiceError(44, "pool is offline");
     EXPECT_EQ(pool.getDrivePoolInfo(), -1);
     std::string text;
@@ -197,7 +201,7 @@ TEST_F(DrivePoolRecord, ServiceErrorKeepsTheScalarsButNoLists) {
 
 TEST_F(DrivePoolRecord, EmptyListsAreLoadedAndNotAskedAgain) {
     answerPool({.formats = 0, .drives = 0, .freeDrives = 0, .mediaTypes = 0});
-    KXMMdrivePoolInfo pool(21, 4);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
     int count = 9;
     EXPECT_EQ(pool.getDriveList(count), nullptr);
     EXPECT_EQ(count, 0);
@@ -209,7 +213,7 @@ TEST_F(DrivePoolRecord, EmptyListsAreLoadedAndNotAskedAgain) {
 
 TEST_F(DrivePoolRecord, HandingAnArrayBackReloadsAndKeepsOtherCallersArrays) {
     answerPool();
-    KXMMdrivePoolInfo pool(21, 4);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
     int count = 0;
     MMDriveInfo* freeDrives = pool.getFreeDriveList(count);
     MMDriveInfo* drives = pool.getDriveList(count);
@@ -230,7 +234,7 @@ TEST_F(DrivePoolRecord, HandingAnArrayBackReloadsAndKeepsOtherCallersArrays) {
 
 TEST_F(DrivePoolRecord, HandingBackNullStillForcesAReload) {
     answerPool();
-    KXMMdrivePoolInfo pool(21, 4);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
     int count = 0;
     MMSRecordFormats* first = pool.getRecordingFormats(count);
     ASSERT_NE(first, nullptr);
@@ -246,7 +250,7 @@ TEST_F(DrivePoolRecord, HandingBackNullStillForcesAReload) {
 
 TEST_F(DrivePoolRecord, RepeatedLoadsDoNotLeakUnseenArrays) {
     answerPool();
-    KXMMdrivePoolInfo pool(21, 4);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
     int count = 0;
     MMMediaTypes* media = pool.getDesiredMediaType(count);
     for (int i = 0; i < 3; ++i) {
@@ -269,18 +273,18 @@ TEST_F(DrivePoolRecord, ArraysACallerTookGoWithTheObjectUnlessHandedBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         answerPool();
-        KXMMdrivePoolInfo pool(21, 4);
+        KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
         int count = 0;
         MMDriveInfo* drives = pool.getDriveList(count);
         MMDriveInfo* freeDrives = pool.getFreeDriveList(count);
         MMMediaTypes* media = pool.getDesiredMediaType(count);
         MMSRecordFormats* formats = pool.getRecordingFormats(count);
         ASSERT_NE(formats, nullptr);
-        ASSERT_EQ(pool.getDrivePoolInfo(), 0);  // a reload replaces every array the caller holds
+        EXPECT_EQ(pool.getDrivePoolInfo(), 0);  // a reload replaces every array the caller holds
         MMDriveInfo* drivesAgain = pool.getDriveList(count);
-        ASSERT_NE(drivesAgain, drives);
+        EXPECT_NE(drivesAgain, drives);
         sim->replyServiceError(44, "pool is offline");
-        ASSERT_EQ(pool.getDrivePoolInfo(), -1);  // and so does a failed one
+        EXPECT_EQ(pool.getDrivePoolInfo(), -1);  // and so does a failed one
         pool.initValues();
         EXPECT_EQ(drives[1].driveId, 201);
         EXPECT_EQ(freeDrives[0].driveId, 300);
@@ -299,7 +303,7 @@ TEST_F(DrivePoolRecord, AllocationFailureReleasesWhatTheLoadBuilt) {
         SCOPED_TRACE(nth);
         KxEventCapture::clear();
         answerPool();
-        KXMMdrivePoolInfo pool(21, 4);
+        KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
         int count = 0;
         MMDriveInfo* oldDrives = pool.getDriveList(count);
         ASSERT_NE(oldDrives, nullptr);
@@ -321,27 +325,88 @@ TEST_F(DrivePoolRecord, AllocationFailureReleasesWhatTheLoadBuilt) {
 }
 
 TEST_F(DrivePoolRecord, TextsAreBoundedByTheirFields) {
-    sim->answer<MMGetDrivePoolInfoResp>(MM_GET_DRIVE_POOL_INFO_REQ, [](MMGetDrivePoolInfoResp& r,
-                                                                       kxsim::SimDecoder& d) {
-        d.text(&r.poolName, std::string(2000, 'p'));
-        std::memset(r.masterPoolName, 'm', sizeof(r.masterPoolName));
-        std::memset(r.unused2, 'x', sizeof(r.unused2));
-        auto* f = d.array(&r.recordingFormats.items, 1);
-        r.recordingFormats.count = 1;
-        std::memset(f[0].formatName, 'f', sizeof(f[0].formatName));
-    });
-    KXMMdrivePoolInfo pool(21, 4);
+    // The texts of the NDMP host record, which the caller receives whole.
+    const std::vector<TextField<MMNDMPHostInfoMsg>> hostTexts = {
+        textField("hostName", &MMNDMPHostInfoMsg::hostName),
+        textField("loginName", &MMNDMPHostInfoMsg::loginName),
+        textField("password", &MMNDMPHostInfoMsg::password),
+        textField("firmwareRevision", &MMNDMPHostInfoMsg::firmwareRevision),
+        textField("protocolRevision", &MMNDMPHostInfoMsg::protocolRevision),
+    };
+    sim->answer<MMGetDrivePoolInfoResp>(MM_GET_DRIVE_POOL_INFO_REQ,
+                                        [&hostTexts](MMGetDrivePoolInfoResp& r, kxsim::SimDecoder& d) {
+                                            d.text(&r.poolName, std::string(2000, 'p'));
+                                            std::memset(r.masterPoolName, 'm', sizeof(r.masterPoolName));
+                                            std::memset(r.unused2, 'x', sizeof(r.unused2));
+                                            auto* f = d.array(&r.recordingFormats.items, 1);
+                                            r.recordingFormats.count = 1;
+                                            std::memset(f[0].formatName, 'f', sizeof(f[0].formatName));
+                                            auto* m = d.array(&r.mediaTypes.items, 1);
+                                            r.mediaTypes.count = 1;
+                                            std::memset(m[0].mediaTypeName, 't', sizeof(m[0].mediaTypeName));
+                                            fillWhole(r.ndmpHost, hostTexts, 'n');
+                                            r.ndmpHost.listenPort = 10000;
+                                        });
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
     EXPECT_EQ(std::string(pool.getDrivePoolName()), std::string(1023, 'p'));
     EXPECT_EQ(std::string(pool.getMasterPoolName()), std::string(63, 'm'));
     int count = 0;
     MMSRecordFormats* formats = pool.getRecordingFormats(count);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(std::string(formats[0].formatName), std::string(31, 'f'));
+    MMMediaTypes* media = pool.getDesiredMediaType(count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(std::string(media[0].mediaTypeName), std::string(31, 't'));
+    MMNDMPHostInfoMsg host;
+    ASSERT_EQ(pool.getNdmpHostInfo(host), 0);
+    expectTerminated(host, hostTexts, 'n');
+    EXPECT_EQ(host.listenPort, 10000);
+    EXPECT_EQ(poolLoads(), 1u);
+}
+
+TEST_F(DrivePoolRecord, CountsOf2To31OrMoreAreEmptyLists) {
+    // Each list of the record carries two real entries behind a count that sizes no allocation.
+    struct Accessor {
+        const char* what;
+        std::function<const void*(KXMMdrivePoolInfo&, int&)> get;
+    } accessors[] = {
+        {"getRecordingFormats", [](KXMMdrivePoolInfo& p, int& n) { return p.getRecordingFormats(n); }},
+        {"getDriveList", [](KXMMdrivePoolInfo& p, int& n) { return p.getDriveList(n); }},
+        {"getFreeDriveList", [](KXMMdrivePoolInfo& p, int& n) { return p.getFreeDriveList(n); }},
+        {"getDesiredMediaType", [](KXMMdrivePoolInfo& p, int& n) { return p.getDesiredMediaType(n); }},
+    };
+    for (uint32_t hostile : {0x80000000u, 0xffffffffu}) {
+        SCOPED_TRACE(hostile);
+        sim->clearRecords();
+        sim->answer<MMGetDrivePoolInfoResp>(MM_GET_DRIVE_POOL_INFO_REQ,
+                                            [hostile](MMGetDrivePoolInfoResp& r, kxsim::SimDecoder& d) {
+                                                r.libraryId = 7;
+                                                d.array(&r.recordingFormats.items, 2);
+                                                r.recordingFormats.count = hostile;
+                                                d.array(&r.drives.items, 2);
+                                                r.drives.count = hostile;
+                                                d.array(&r.freeDrives.items, 2);
+                                                r.freeDrives.count = hostile;
+                                                d.array(&r.mediaTypes.items, 2);
+                                                r.mediaTypes.count = hostile;
+                                            });
+        KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
+        EXPECT_EQ(pool.getDrivePoolInfo(), 0);
+        for (const Accessor& a : accessors) {
+            SCOPED_TRACE(a.what);
+            int count = 5;
+            EXPECT_EQ(a.get(pool, count), nullptr);
+            EXPECT_EQ(count, 0);
+        }
+        EXPECT_EQ(pool.getLibraryId(), 7);
+        EXPECT_EQ(poolLoads(), 1u);
+        EXPECT_EQ(lastError(pool), 0);
+    }
 }
 
 TEST_F(DrivePoolRecord, CentralServerLoadsAZeroRecordWithoutAsking) {
     onCentralServer();
-    KXMMdrivePoolInfo pool(21, 1);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::CentralServer);
     EXPECT_EQ(pool.getDrivePoolInfo(), 0);
     EXPECT_STREQ(pool.getDrivePoolName(), "");
     EXPECT_EQ(pool.getLibraryId(), 0);
@@ -357,7 +422,7 @@ TEST_F(DrivePoolRecord, CentralServerLoadsAZeroRecordWithoutAsking) {
 
 TEST_F(DrivePoolRecord, ConstructorsAndRetargeting) {
     answerPool();
-    KXMMdrivePoolInfo unbound(4);
+    KXMMdrivePoolInfo unbound(KXMMPlatform::Client);
     EXPECT_EQ(unbound.getDrivePoolInfo(), 0);
     EXPECT_EQ(sim->last().as<MMGetDrivePoolInfoReq>().poolId, -1);
     int count = 0;
@@ -370,7 +435,7 @@ TEST_F(DrivePoolRecord, ConstructorsAndRetargeting) {
     EXPECT_EQ(sim->last().as<MMGetDrivePoolInfoReq>().poolId, 33);
     EXPECT_EQ(poolLoads(), 2u);
 
-    KXMMdrivePoolInfo withContext(5, 4, 77);
+    KXMMdrivePoolInfo withContext(5, KXMMPlatform::Client, 77);
     EXPECT_EQ(withContext.getLibraryId(), 7);
     EXPECT_EQ(sim->last().as<MMGetDrivePoolInfoReq>().poolId, 5);
 
@@ -387,7 +452,7 @@ TEST_F(DrivePoolRecord, ConstructorsAndRetargeting) {
 
 TEST_F(DrivePoolRecord, InitValuesForgetsTheRecord) {
     answerPool();
-    KXMMdrivePoolInfo pool(21, 4);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
     EXPECT_EQ(pool.getLibraryId(), 7);
     pool.initValues();
     EXPECT_EQ(pool.getMasterPoolId(), 12);
@@ -404,7 +469,7 @@ TEST_F(DrivePoolRecord, HostAndClientNames) {
     sim->answer<MMGetMAClientNameByDrivePoolResp>(
         MM_GET_MA_CLIENT_BY_DRIVE_POOL_REQ,
         [](MMGetMAClientNameByDrivePoolResp& r, kxsim::SimDecoder&) { std::strcpy(r.clientName, "ma-client"); });
-    KXMMdrivePoolInfo pool(21, 4);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
     EXPECT_EQ(std::string(pool.getHostName()), std::string(1023, 'h'));
     EXPECT_EQ(sim->last().type, MM_GET_DRIVE_POOL_HOST_REQ);
     EXPECT_EQ(sim->last().as<MMGetDrivePoolHostReq>().poolId, 21);
@@ -430,7 +495,7 @@ TEST_F(DrivePoolRecord, DriveCounts) {
     sim->answer<MMGetNumBadDrivesResp>(MM_GET_NUM_BAD_DRIVES_REQ,
                                        [](MMGetNumBadDrivesResp& r, kxsim::SimDecoder&) { r.number = 3; });
     answerPool();
-    KXMMdrivePoolInfo pool(21, 4);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
     EXPECT_EQ(pool.getNumDrives(), 9);
     EXPECT_EQ(sim->last().as<MMGetNumDrivesReq>().poolId, 21);
     EXPECT_EQ(pool.getNumBadDrives(), 3);

@@ -4,10 +4,13 @@
 #include <cstring>
 #include <functional>
 #include <list>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drives/KXMMdrivePoolInfo.h"
+#include "drives/tests/FixedTextFields.h"
 #include "drives/tests/KXMMdrivePoolInfoTestSupport.h"
 
 class DrivePoolOps : public PoolTest {
@@ -27,13 +30,21 @@ protected:
                                                  }
                                              });
     }
+    // Scripts a list answer that carries two real entries behind the count given.
+    template <class Resp, class E>
+    void answerCount(unsigned long requestType, MMList<E> Resp::*list, uint32_t count) {
+        sim->answer<Resp>(requestType, [list, count](Resp& r, kxsim::SimDecoder& d) {
+            d.array(&(r.*list).items, 2);
+            (r.*list).count = count;
+        });
+    }
 };
 
 // ---- the short list ----
 
 TEST_F(DrivePoolOps, ShortListSendsNameAndNumberAndCopiesThePools) {
     answerPools(2);
-    KXMMdrivePoolInfo pool(4);
+    KXMMdrivePoolInfo pool(KXMMPlatform::Client);
     MMDrivePoolInfo* list = nullptr;
     int count = 0;
     ASSERT_EQ(pool.getDrivePoolList("pool", 3, list, count), 0);
@@ -61,7 +72,7 @@ TEST_F(DrivePoolOps, ShortListSendsNameAndNumberAndCopiesThePools) {
 
 TEST_F(DrivePoolOps, ShortListEmptyAnswerNeverReturnsAnEarlierList) {
     answerPools(2);
-    KXMMdrivePoolInfo pool(4);
+    KXMMdrivePoolInfo pool(KXMMPlatform::Client);
     MMDrivePoolInfo* first = nullptr;
     int count = 0;
     ASSERT_EQ(pool.getDrivePoolList(nullptr, 0, first, count), 0);
@@ -81,7 +92,7 @@ TEST_F(DrivePoolOps, ShortListFailures) {
         SCOPED_TRACE(f.what);
         KxEventCapture::clear();
         answerPools(2);
-        KXMMdrivePoolInfo pool(4);
+        KXMMdrivePoolInfo pool(KXMMPlatform::Client);
         f.inject(*sim);
         MMDrivePoolInfo* list = &sentinel;
         int count = 5;
@@ -101,7 +112,7 @@ TEST_F(DrivePoolOps, ShortListFailures) {
 
 TEST_F(DrivePoolOps, ThreeArgumentFormsHandThePreviousListBack) {
     answerPools(2);
-    KXMMdrivePoolInfo pool(4);
+    KXMMdrivePoolInfo pool(KXMMPlatform::Client);
     MMDrivePoolInfo* first = nullptr;
     MMDrivePoolInfo* second = nullptr;
     int count = 0;
@@ -121,7 +132,7 @@ TEST_F(DrivePoolOps, ThreeArgumentFormsHandThePreviousListBack) {
 }
 
 TEST_F(DrivePoolOps, GetDrivePoolFindsOneOrNone) {
-    KXMMdrivePoolInfo pool(4);
+    KXMMdrivePoolInfo pool(KXMMPlatform::Client);
     MMDrivePoolInfo* list = nullptr;
     answerPools(1);
     ASSERT_EQ(pool.getDrivePool("pool0", 2, list), 0);
@@ -141,7 +152,7 @@ TEST_F(DrivePoolOps, GetDrivePoolFindsOneOrNone) {
 }
 
 TEST_F(DrivePoolOps, ListForERIsNotOffered) {
-    KXMMdrivePoolInfo pool(4);
+    KXMMdrivePoolInfo pool(KXMMPlatform::Client);
     MMDrivePoolInfo sentinel;
     MMDrivePoolInfo* list = &sentinel;
     int count = 8;
@@ -178,7 +189,7 @@ TEST_F(DrivePoolOps, FatListCopiesEveryTextAndKeepsAbsentOnesNull) {
                                              fillFatEntry(e[0], d, 1, true);
                                              fillFatEntry(e[1], d, 2, false);
                                          });
-    KXMMdrivePoolInfo pool(4);
+    KXMMdrivePoolInfo pool(KXMMPlatform::Client);
     MMDrivePoolFatInfo* list = nullptr;
     int count = 0;
     ASSERT_EQ(pool.getDrivePoolList(list, count), 0);
@@ -226,8 +237,8 @@ TEST_F(DrivePoolOps, FatListFailures) {
                                                  fillFatEntry(e[0], d, 1, true);
                                                  fillFatEntry(e[1], d, 2, true);
                                              });
-        KXMMdrivePoolInfo pool(4);
-        ASSERT_EQ(pool.getDrivePoolFatList(nullptr, 0), 0);
+        KXMMdrivePoolInfo pool(KXMMPlatform::Client);
+        EXPECT_EQ(pool.getDrivePoolFatList(nullptr, 0), 0);
         f.inject(*sim);
         MMDrivePoolFatInfo* list = nullptr;
         int count = 5;
@@ -238,9 +249,132 @@ TEST_F(DrivePoolOps, FatListFailures) {
     }
 }
 
+TEST_F(DrivePoolOps, CountsOf2To31OrMoreAreEmptyLists) {
+    // Every list answer of the class carries two real entries behind a count that sizes no allocation.
+    struct Case {
+        const char* what;
+        std::function<void(uint32_t)> script;
+        // Runs the operation and reports the entries the caller received.
+        std::function<int(KXMMdrivePoolInfo&, int&)> call;
+        unsigned long type;
+        int result;
+    } cases[] = {
+        {"short list",
+         [this](uint32_t n) { answerCount(MM_GET_DRIVE_POOL_LIST_REQ, &MMGetDrivePoolList2Resp::pools, n); },
+         [](KXMMdrivePoolInfo& p, int& n) {
+             MMDrivePoolInfo* list = nullptr;
+             const int result = p.getDrivePoolList(nullptr, 0, list, n);
+             EXPECT_EQ(list, nullptr);
+             return result;
+         },
+         MM_GET_DRIVE_POOL_LIST_REQ, 0},
+        {"getDrivePool",
+         [this](uint32_t n) { answerCount(MM_GET_DRIVE_POOL_LIST_REQ, &MMGetDrivePoolList2Resp::pools, n); },
+         [](KXMMdrivePoolInfo& p, int& n) {
+             MMDrivePoolInfo* list = nullptr;
+             const int result = p.getDrivePool("pool", 0, list);
+             n = list != nullptr ? 1 : 0;
+             return result;
+         },
+         MM_GET_DRIVE_POOL_LIST_REQ, 1},
+        {"fat list",
+         [this](uint32_t n) { answerCount(MM_GET_DRIVE_POOL_FAT_LIST_REQ, &MMGetDrivePoolList3Resp::pools, n); },
+         [](KXMMdrivePoolInfo& p, int& n) {
+             MMDrivePoolFatInfo* list = nullptr;
+             const int result = p.getDrivePoolList(list, n);
+             EXPECT_EQ(list, nullptr);
+             return result;
+         },
+         MM_GET_DRIVE_POOL_FAT_LIST_REQ, 0},
+        {"drives of the pool",
+         [this](uint32_t n) { answerCount(MM_GET_DRIVE_LIST_FROM_POOL_REQ, &MMGetDriveListFromPoolResp::drives, n); },
+         [](KXMMdrivePoolInfo& p, int& n) {
+             MMDriveInfo2* list = nullptr;
+             const int result = p.getDriveListFromPool(list, n);
+             EXPECT_EQ(list, nullptr);
+             return result;
+         },
+         MM_GET_DRIVE_LIST_FROM_POOL_REQ, 0},
+        {"drives under the host",
+         [this](uint32_t n) { answerCount(MM_GET_DRIVE_LIST_UNDER_HOST_REQ, &MMGetDriveListUnderHostResp::drives, n); },
+         [](KXMMdrivePoolInfo& p, int& n) {
+             MMDriveInfo2* list = nullptr;
+             const int result = p.getDriveListUnderHost(list, n);
+             EXPECT_EQ(list, nullptr);
+             return result;
+         },
+         MM_GET_DRIVE_LIST_UNDER_HOST_REQ, 0},
+        {"host-to-pool list",
+         [this](uint32_t n) {
+             answerCount(MM_GET_HOST_TO_DRIVE_POOL_LIST_REQ, &MMGetHostToDrivePoolListResp::entries, n);
+         },
+         [](KXMMdrivePoolInfo& p, int& n) {
+             MMHostToDrivePoolMsg* list = nullptr;
+             const int result = p.getHostToDrivePoolListForMasterPool(3, list, n);
+             EXPECT_EQ(list, nullptr);
+             return result;
+         },
+         MM_GET_HOST_TO_DRIVE_POOL_LIST_REQ, 0},
+        {"next drives", [this](uint32_t n) { answerCount(MM_GET_NEXT_DRIVES_REQ, &MMGetNextDrivesResp::driveIds, n); },
+         [](KXMMdrivePoolInfo& p, int& n) {
+             std::list<int> ids;
+             int unused = 0;
+             const int result = p.getNextDrives(2, ids, unused);
+             n = static_cast<int>(ids.size());
+             return result;
+         },
+         MM_GET_NEXT_DRIVES_REQ, 0},
+        {"pool state summary",
+         [this](uint32_t n) {
+             answerCount(MM_GET_DRIVE_POOL_STATUS_FOR_CLIENT_REQ, &MM_GetDrivePoolStatusForClientResp::pools, n);
+         },
+         [](KXMMdrivePoolInfo& p, int& n) {
+             // No pool listed: none is online.
+             int status = -1;
+             const int result = p.getDrivePoolStatusListByClientId(1, status, 0, nullptr);
+             EXPECT_EQ(status, 2);
+             n = 0;
+             return result;
+         },
+         MM_GET_DRIVE_POOL_STATUS_FOR_CLIENT_REQ, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (uint32_t hostile : {0x80000000u, 0xffffffffu}) {
+            SCOPED_TRACE(hostile);
+            c.script(hostile);
+            KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
+            int count = 5;
+            EXPECT_EQ(c.call(pool, count), c.result);
+            EXPECT_EQ(count, 0);
+            EXPECT_EQ(sim->last().type, c.type);
+            EXPECT_EQ(lastError(pool), 0);
+        }
+    }
+}
+
+TEST_F(DrivePoolOps, PoolForVolumeKeepsItsTextsWithinTheirFields) {
+    const std::vector<TextField<MMDrivePoolForVolumeInfo>> texts = {
+        textField("text1", &MMDrivePoolForVolumeInfo::text1),
+        textField("text2", &MMDrivePoolForVolumeInfo::text2),
+        textField("text3", &MMDrivePoolForVolumeInfo::text3),
+    };
+    sim->answer<MMGetDrivePoolForVolumeResp>(MM_GET_DRIVE_POOL_FOR_VOLUME_REQ,
+                                             [&texts](MMGetDrivePoolForVolumeResp& r, kxsim::SimDecoder&) {
+                                                 fillWhole(r.info, texts, 'v');
+                                                 r.info.value1 = 11;
+                                             });
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
+    MMDrivePoolForVolumeInfo info;
+    ASSERT_EQ(pool.getDrivePoolForVolume(1, 2, 3, 4, info), 0);
+    EXPECT_EQ(sim->last().type, MM_GET_DRIVE_POOL_FOR_VOLUME_REQ);
+    expectTerminated(info, texts, 'v');
+    EXPECT_EQ(info.value1, 11);
+}
+
 TEST_F(DrivePoolOps, CentralServerListsNothingWithoutAsking) {
     onCentralServer();
-    KXMMdrivePoolInfo pool(1);
+    KXMMdrivePoolInfo pool(KXMMPlatform::CentralServer);
     MMDrivePoolInfo* list = nullptr;
     int count = 3;
     EXPECT_EQ(pool.getDrivePoolList(nullptr, 0, list, count), 0);
@@ -283,7 +417,7 @@ TEST_F(DrivePoolOps, CreateSendsCopiesAndTakesTheStoredName) {
         r.poolId = 57;
         std::strcpy(r.poolName, "NEWPOOL");
     });
-    KXMMdrivePoolInfo pool(4);
+    KXMMdrivePoolInfo pool(KXMMPlatform::Client);
     char name[64] = "newpool";
     int poolId = -5;
     ASSERT_EQ(pool.createDrivePool(name, 1, 2, "lib", 3, poolId, 4, "two", nullptr, "four", 5), 0);
@@ -305,7 +439,7 @@ TEST_F(DrivePoolOps, CreateSendsCopiesAndTakesTheStoredName) {
 }
 
 TEST_F(DrivePoolOps, CreateRefusesMissingTextsWithoutSending) {
-    KXMMdrivePoolInfo pool(4);
+    KXMMdrivePoolInfo pool(KXMMPlatform::Client);
     char name[64] = "p";
     int poolId = 8;
     EXPECT_EQ(pool.createDrivePool(nullptr, 0, 0, "lib", 0, poolId, 0, nullptr, nullptr, nullptr, 0), -1);
@@ -336,7 +470,7 @@ TEST_F(DrivePoolOps, CreateFailuresLeaveTheOutputsAsTheyShould) {
                                                 r.poolId = 57;
                                                 std::strcpy(r.poolName, "NEWPOOL");
                                             });
-        KXMMdrivePoolInfo pool(4);
+        KXMMdrivePoolInfo pool(KXMMPlatform::Client);
         char name[64] = "mine";
         int poolId = 8;
         c.fault.inject(*sim);
@@ -351,7 +485,7 @@ TEST_F(DrivePoolOps, CreateBoundsTheNameItWritesBack) {
     sim->answer<MMCreateDrivePool3Resp>(MM_CREATE_DRIVE_POOL_REQ, [](MMCreateDrivePool3Resp& r, kxsim::SimDecoder&) {
         std::memset(r.poolName, 'N', sizeof(r.poolName));  // unterminated
     });
-    KXMMdrivePoolInfo pool(4);
+    KXMMdrivePoolInfo pool(KXMMPlatform::Client);
     char name[80] = "p";
     name[70] = '#';
     int poolId = 0;
@@ -382,7 +516,7 @@ TEST_F(DrivePoolOps, ChangesSendThePoolAndTheirValues) {
     onCentralServer();  // these make their exchange on the central server too
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        KXMMdrivePoolInfo pool(21, 1);
+        KXMMdrivePoolInfo pool(21, KXMMPlatform::CentralServer);
         EXPECT_EQ(c.call(pool), 0);
         const auto& r = sim->last();
         EXPECT_EQ(r.type, c.type);
@@ -394,7 +528,7 @@ TEST_F(DrivePoolOps, ChangesSendThePoolAndTheirValues) {
 }
 
 TEST_F(DrivePoolOps, NameAndHostTextsAreBounded) {
-    KXMMdrivePoolInfo pool(21, 4);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
     EXPECT_EQ(pool.setDrivepoolName(std::string(90, 'a').c_str(), 3), 0);
     auto nameReq = sim->last().as<MMSetDrivePoolNameReq>();
     EXPECT_EQ(sim->last().type, MM_SET_DRIVE_POOL_NAME_REQ);
@@ -417,7 +551,7 @@ TEST_F(DrivePoolOps, NameAndHostTextsAreBounded) {
 }
 
 TEST_F(DrivePoolOps, ChangesReportFailures) {
-    KXMMdrivePoolInfo pool(21, 4);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
     sim->replyServiceError(19, "in use");
     EXPECT_EQ(pool.deleteDrivePool(21), -1);
     std::string text;
@@ -455,7 +589,7 @@ TEST_F(DrivePoolOps, DriveListsOfThePoolAndUnderItsHost) {
     };
     answer(MM_GET_DRIVE_LIST_FROM_POOL_REQ);
     answer(MM_GET_DRIVE_LIST_UNDER_HOST_REQ);
-    KXMMdrivePoolInfo pool(21, 4);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
     MMDriveInfo2* list = nullptr;
     int count = 0;
     ASSERT_EQ(pool.getDriveListFromPool(list, count), 0);
@@ -487,7 +621,7 @@ TEST_F(DrivePoolOps, DriveListFailures) {
                                                     fillDrive2(d.array(&r.drives.items, 1)[0], 50);
                                                     r.drives.count = 1;
                                                 });
-        KXMMdrivePoolInfo pool(21, 4);
+        KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
         f.inject(*sim);
         MMDriveInfo2 sentinel;
         MMDriveInfo2* list = &sentinel;
@@ -502,7 +636,7 @@ TEST_F(DrivePoolOps, DriveListFailures) {
 TEST_F(DrivePoolOps, PoolTypeIsTakenBeforeTheHeaderCheck) {
     sim->answer<MMGetDrivePoolTypeResp>(MM_GET_DRIVE_POOL_TYPE_REQ,
                                         [](MMGetDrivePoolTypeResp& r, kxsim::SimDecoder&) { r.number = 3; });
-    KXMMdrivePoolInfo pool(21, 4);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
     int type = 0;
     EXPECT_EQ(pool.getDrivePoolType(type), 0);
     EXPECT_EQ(type, 3);
@@ -525,7 +659,7 @@ TEST_F(DrivePoolOps, HostToPoolListBelongsToTheObject) {
                                                   e[0] = {5, 50};
                                                   e[1] = {6, 60};
                                               });
-    KXMMdrivePoolInfo pool(21, 4);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
     MMHostToDrivePoolMsg* first = nullptr;
     int count = 0;
     ASSERT_EQ(pool.getHostToDrivePoolListForMasterPool(12, first, count), 0);
@@ -563,7 +697,7 @@ TEST_F(DrivePoolOps, NextDrivesAreAppended) {
         base += 10;
     });
     onCentralServer();  // the query is made on the central server too
-    KXMMdrivePoolInfo pool(21, 1);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::CentralServer);
     std::list<int> drives{99};
     int unused = 0;
     EXPECT_EQ(pool.getNextDrives(2, drives, unused), 0);
@@ -583,7 +717,7 @@ TEST_F(DrivePoolOps, PoolForVolumeCopiesTheReplyAfterTheCheck) {
                                                  std::strcpy(r.info.text3, "tail");
                                              });
     onCentralServer();
-    KXMMdrivePoolInfo pool(21, 1);
+    KXMMdrivePoolInfo pool(21, KXMMPlatform::CentralServer);
     MMDrivePoolForVolumeInfo info;
     EXPECT_EQ(pool.getDrivePoolForVolume(1, 2, 3, 1LL << 40, info), 0);
     EXPECT_STREQ(info.text1, "volume-pool");
@@ -635,7 +769,7 @@ TEST_F(DrivePoolOps, PoolStateSummary) {
                     e[i].state = states[i];
                 }
             });
-        KXMMdrivePoolInfo pool(1);
+        KXMMdrivePoolInfo pool(KXMMPlatform::CentralServer);
         int status = -7;
         std::string text = "stale";
         EXPECT_EQ(pool.getDrivePoolStatusListByClientId(31, status, 2, &text), 0);
@@ -655,7 +789,7 @@ TEST_F(DrivePoolOps, PoolStateSummary) {
 }
 
 TEST_F(DrivePoolOps, PoolStateSummaryFailures) {
-    KXMMdrivePoolInfo pool(4);
+    KXMMdrivePoolInfo pool(KXMMPlatform::Client);
     int status = -7;
     std::string text;
     sim->failReceive(129);

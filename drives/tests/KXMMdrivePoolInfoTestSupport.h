@@ -31,7 +31,8 @@ inline PoolFault memoryFault(int nth = 1, int events = 1) {
 }
 
 class PoolTest : public KxTest {
-protected:    // A fixed text field of a record as sent, read no further than the field.
+protected:
+    // A fixed text field of a record as sent, read no further than the field.
     static std::string field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
     // The object's last error and the events are what the fault leaves.
     static void expectFault(KXMMbase& api, const PoolFault& fault) {

@@ -1,7 +1,10 @@
 // The media object's record: loading it, the lazy accessors, the side list and the object's lifetime.
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "media/KXMMmedInfo.h"
@@ -62,7 +65,7 @@ protected:
 
 TEST_F(MedInfoRecord, OneLoadServesEveryAccessor) {
     answerRecord();
-    KXMMmedInfo med(42, 4);
+    KXMMmedInfo med(42, KXMMPlatform::Client);
     EXPECT_STREQ(med.getBarCode(), "BC0042");
     EXPECT_EQ(med.getNumSides(), 2);
     EXPECT_EQ(med.getMediaType(), 3);
@@ -111,14 +114,14 @@ TEST_F(MedInfoRecord, OneLoadServesEveryAccessor) {
 TEST_F(MedInfoRecord, TwoIntConstructorTakesMediaIdFirst) {
     answerRecord();
     onMediaAgent();
-    KXMMmedInfo med(5, 2);
-    EXPECT_EQ(med.getPlatformType(), 2);
+    KXMMmedInfo med(5, KXMMPlatform::MediaAgent);
+    EXPECT_EQ(med.getPlatformType(), KXMMPlatform::MediaAgent);
     ASSERT_EQ(med.getMediaInfo(), 0);
     EXPECT_EQ(sim->last().as<MMGetMediaInfoReq>().mediaId, 5);
 }
 
 TEST_F(MedInfoRecord, WithoutMediaIdEveryAccessorFailsAndNothingIsSent) {
-    KXMMmedInfo med(4);
+    KXMMmedInfo med(KXMMPlatform::Client);
     EXPECT_EQ(med.getMediaInfo(), -1);
     EXPECT_EQ(med.getAttribute(), 0);
     EXPECT_EQ(med.getNumSides(), -1);
@@ -144,15 +147,13 @@ TEST_F(MedInfoRecord, WithoutMediaIdEveryAccessorFailsAndNothingIsSent) {
     EXPECT_EQ(med.getMediaType(), 0);
     EXPECT_FALSE(med.isCartExported());
     EXPECT_TRUE(sim->requests().empty());
-    int code = -7;
-    med.GetErrorCode(code);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(lastError(med), 0);
 }
 
 // A rejected header keeps the object not loaded: the next accessor call asks again.
 TEST_F(MedInfoRecord, FailedLoadIsRetriedOnTheNextCall) {
     answerRecord();
-    KXMMmedInfo med(42, 4);
+    KXMMmedInfo med(42, KXMMPlatform::Client);
     sim->replyServiceError(77, "no such medium");
     EXPECT_EQ(med.getMediaInfo(), -1);
     int code = 0;
@@ -168,13 +169,11 @@ TEST_F(MedInfoRecord, FailedLoadIsRetriedOnTheNextCall) {
 
 TEST_F(MedInfoRecord, TransportFailureLeavesTheObjectNotLoaded) {
     answerRecord();
-    KXMMmedInfo med(42, 4);
+    KXMMmedInfo med(42, KXMMPlatform::Client);
     ASSERT_EQ(med.getMediaInfo(), 0);
     sim->failSend(129);
     EXPECT_EQ(med.getMediaInfo(), -1);
-    int code = 0;
-    med.GetErrorCode(code);
-    EXPECT_EQ(code, MM_ERR_SEND);
+    EXPECT_EQ(lastError(med), MM_ERR_SEND);
     EXPECT_STREQ(med.getBarCode(), "BC0042");   // the accessor loads again
     EXPECT_EQ(sim->count(MM_GET_MEDIA_INFO_REQ), 2u);
 }
@@ -182,7 +181,7 @@ TEST_F(MedInfoRecord, TransportFailureLeavesTheObjectNotLoaded) {
 // On the central server nothing is exchanged and the record reads as loaded and zero-filled.
 TEST_F(MedInfoRecord, CentralServerLoadsAZeroRecordWithoutAnExchange) {
     onCentralServer();
-    KXMMmedInfo med(42, 1);
+    KXMMmedInfo med(42, KXMMPlatform::CentralServer);
     EXPECT_EQ(med.getMediaInfo(), 0);
     EXPECT_EQ(med.getNumSides(), 0);
     EXPECT_EQ(med.getSideInfo(), nullptr);
@@ -211,7 +210,7 @@ TEST_F(MedInfoRecord, TextsFromTheServiceAreBounded) {
         fillUnterminated(s[0].text, 'x');
         s[0].tail[0] = 9;
     });
-    KXMMmedInfo med(42, 4);
+    KXMMmedInfo med(42, KXMMPlatform::Client);
     EXPECT_EQ(std::string(med.getBarCode()), std::string(255, 'b'));
     EXPECT_EQ(std::string(med.getCartridgeID()), std::string(9, 'c'));
     EXPECT_EQ(std::string(med.getCartridgeTimeMountedLast()), std::string(31, 't'));
@@ -224,32 +223,72 @@ TEST_F(MedInfoRecord, TextsFromTheServiceAreBounded) {
     EXPECT_EQ(side->tail[0], 9);
 }
 
-// The side list has "number of sides" entries; entries the service's list lacks are zeroed.
+// The side list has "number of sides" entries, copied from the first entries of the service's list;
+// a negative number of sides is none.
 TEST_F(MedInfoRecord, SideListFollowsTheNumberOfSides) {
     struct Case {
         int numSides;
         uint32_t listed;
         bool hasList;
-    } cases[] = {{3, 1, true}, {3, 0, true}, {0, 2, false}, {-2, 0, false}};
+        int served;  // what getNumSides serves
+    } cases[] = {{3, 3, true, 3}, {1, 3, true, 1}, {0, 2, false, 0}, {-2, 0, false, 0}, {INT32_MIN, 2, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.numSides);
         answerRecord(c.numSides, c.listed);
-        KXMMmedInfo med(42, 4);
-        EXPECT_EQ(med.getNumSides(), c.numSides);
+        KXMMmedInfo med(42, KXMMPlatform::Client);
+        EXPECT_EQ(med.getNumSides(), c.served);
         const KXMediaSideInfo* sides = med.getSideInfo();
         ASSERT_EQ(sides != nullptr, c.hasList);
-        if (sides != nullptr) {
-            EXPECT_EQ(sides[0].ids[0], c.listed > 0 ? 100 : 0);
-            EXPECT_EQ(sides[2].ids[0], 0);
-            EXPECT_EQ(sides[2].firstId, 0);
-            EXPECT_STREQ(sides[2].name, "");
+        for (int i = 0; i < c.numSides; ++i) {
+            EXPECT_EQ(sides[i].ids[0], (i + 1) * 100);
+            EXPECT_EQ(sides[i].firstId, (i + 1) * 100);
+            EXPECT_EQ(std::string(sides[i].name), "side" + std::to_string(i));
         }
+        EXPECT_EQ(lastError(med), 0);
+    }
+}
+
+// The number of sides is a field apart from the side list: a number beyond the entries the list
+// carries is refused with 105 as a side list that cannot be allocated, and nothing is allocated for it
+// (the failure armed for the next array allocation is still pending afterwards).
+TEST_F(MedInfoRecord, SidesTheListDoesNotCarryAreRefusedWithoutAnAllocation) {
+    struct Case {
+        const char* name;
+        int numSides;
+        uint32_t listed;
+    };
+    const Case cases[] = {
+        {"one more than listed", 3, 2},
+        {"sides without a list", 2, 0},
+        {"ten million sides", 10'000'000, 1},
+        {"the largest number", INT32_MAX, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KxEventCapture::clear();
+        sim->clearRecords();
+        answerRecord(c.numSides, c.listed);
+        KXMMmedInfo med(42, KXMMPlatform::Client);
+        kxsim::failArrayAllocation();
+        EXPECT_EQ(med.getMediaInfo(), -1);
+        std::unique_ptr<char[]> probe(new (std::nothrow) char[1]);
+        EXPECT_EQ(probe.get(), nullptr) << "the operation allocated an array";
+        kxsim::clearAllocationFailure();
+        EXPECT_EQ(lastError(med), MM_ERR_NO_MEMORY);
+        EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
+        ASSERT_EQ(sim->count(MM_GET_MEDIA_INFO_REQ), 1u);
+        EXPECT_EQ(sim->last().as<MMGetMediaInfoReq>().mediaId, 42);
+
+        // Not loaded: an accessor asks again, and fails again.
+        EXPECT_EQ(med.getSideInfo(), nullptr);
+        EXPECT_EQ(med.getNumSides(), -1);
+        EXPECT_EQ(sim->count(MM_GET_MEDIA_INFO_REQ), 3u);
     }
 }
 
 TEST_F(MedInfoRecord, RejectedHeaderReleasesTheSideList) {
     answerRecord();
-    KXMMmedInfo med(42, 4);
+    KXMMmedInfo med(42, KXMMPlatform::Client);
     ASSERT_EQ(med.getMediaInfo(), 0);
     ASSERT_NE(med.getSideInfo(), nullptr);
     sim->replyServiceError(5, nullptr);
@@ -262,13 +301,11 @@ TEST_F(MedInfoRecord, RejectedHeaderReleasesTheSideList) {
 
 TEST_F(MedInfoRecord, SideListAllocationFailureReportsNoMemory) {
     answerRecord();
-    KXMMmedInfo med(42, 4);
+    KXMMmedInfo med(42, KXMMPlatform::Client);
     kxsim::failArrayAllocation();
     EXPECT_EQ(med.getMediaInfo(), -1);
     EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
-    int code = 0;
-    med.GetErrorCode(code);
-    EXPECT_EQ(code, MM_ERR_NO_MEMORY);
+    EXPECT_EQ(lastError(med), MM_ERR_NO_MEMORY);
     // Not loaded: the next call loads again.
     EXPECT_NE(med.getSideInfo(), nullptr);
     EXPECT_EQ(sim->count(MM_GET_MEDIA_INFO_REQ), 2u);
@@ -277,7 +314,7 @@ TEST_F(MedInfoRecord, SideListAllocationFailureReportsNoMemory) {
 // A new media id discards the record (and its side list); the next accessor loads the new medium.
 TEST_F(MedInfoRecord, SetMediaIdDiscardsTheRecord) {
     answerRecord();
-    KXMMmedInfo med(42, 4);
+    KXMMmedInfo med(42, KXMMPlatform::Client);
     ASSERT_NE(med.getSideInfo(), nullptr);
     med.setMediaId(43);
     EXPECT_EQ(sim->requests().size(), 1u);
@@ -293,7 +330,7 @@ TEST_F(MedInfoRecord, SetMediaIdDiscardsTheRecord) {
 
 TEST_F(MedInfoRecord, DeleteSideInfoForgetsTheObjectsList) {
     answerRecord();
-    KXMMmedInfo med(42, 4);
+    KXMMmedInfo med(42, KXMMPlatform::Client);
     KXMediaSideInfo* sides = med.getSideInfo();
     ASSERT_NE(sides, nullptr);
     med.deleteSideInfo(sides);
@@ -304,7 +341,7 @@ TEST_F(MedInfoRecord, DeleteSideInfoForgetsTheObjectsList) {
 TEST_F(MedInfoRecord, BorrowedSessionOutlivesTheObject) {
     answerRecord();
     MLMMessageInstance session;
-    session.setPlatformType(4);
+    session.setPlatformType(KXMMPlatform::Client);
     {
         KXMMmedInfo med(&session);
         med.setMediaId(42);

@@ -35,7 +35,7 @@ std::string textOf(const char* text) { return text ? text : "<null>"; }
 
 class MedInfoOps : public KxTest {
 protected:
-    KXMMmedInfo med{42, 4};
+    KXMMmedInfo med{42, KXMMPlatform::Client};
     MediaIdInfo three[3] = {};
 
     void SetUp() override {
@@ -164,7 +164,7 @@ TEST_F(MedInfoOps, SimpleRequestsCarryTheirFields) {
 // Exchanges happen on the central server too, unlike the record load and the three lookups.
 TEST_F(MedInfoOps, OperationsWithoutTheShortCutExchangeOnTheCentralServer) {
     onCentralServer();
-    KXMMmedInfo central(42, 1);
+    KXMMmedInfo central(42, KXMMPlatform::CentralServer);
     EXPECT_EQ(central.setMediaExportable(9), 0);
     EXPECT_EQ(central.incrUploadDataForMedia(5, 50), 0);
     EXPECT_EQ(sim->requests().size(), 2u);
@@ -177,16 +177,22 @@ struct BulkCase {
     unsigned long type;
     bool sendsEmpty;      // an empty list is still sent
     int emptyResult;      // the result when it is not
+    const char* fields;   // the operation's other fields as captured
+    const char* again;    // "ok": the request's second media count matches; "none": it has none
     std::function<int(KXMMmedInfo&, MediaIdInfo*, int)> call;
     std::function<void(kxsim::SimService&)> inspect;
 };
 
+// Captures the media ids of the request's list, whether its second media count matches the list's
+// ("none" for a request without one) and its other fields (`more`).
 template <class Req>
 std::function<void(kxsim::SimService&)> captureList(unsigned long type,
                                                     std::function<void(const Req&, kxsim::SimRequest&)> more) {
     return [type, more](kxsim::SimService& sim) {
         sim.inspect<Req>(type, [more](const Req& q, kxsim::SimRequest& r) {
             r.texts["ids"] = idsOf(q.media);
+            r.texts["again"] = "none";
+            r.texts["fields"] = "";
             more(q, r);
         });
     };
@@ -198,43 +204,43 @@ TEST_F(MedInfoOps, BulkOperationsSendMediaIdsWithNullBarcodes) {
     };
     bool flag = false;
     const BulkCase cases[] = {
-        {"markMediaStatus", MM_MARK_MEDIA_STATUS2_REQ, true, 0,
+        {"markMediaStatus", MM_MARK_MEDIA_STATUS2_REQ, true, 0, "64", "none",
          [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.markMediaStatus(l, n, VolumeFlags(0x40)); },
          captureList<MMMarkMediaStatus2Req>(MM_MARK_MEDIA_STATUS2_REQ,
                                             [](const MMMarkMediaStatus2Req& q, kxsim::SimRequest& r) {
                                                 r.texts["fields"] = std::to_string(q.flags);
                                             })},
-        {"setMediaPinnedBulk", MM_SET_MEDIA_ATTRIBUTES2_REQ, true, 0,
+        {"setMediaPinnedBulk", MM_SET_MEDIA_ATTRIBUTES2_REQ, true, 0, "16777216/0", "none",
          [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.setMediaPinnedBulk(l, n, true); },
          captureList<MMSetMediaAttributes2Req>(MM_SET_MEDIA_ATTRIBUTES2_REQ,
                                                [](const MMSetMediaAttributes2Req& q, kxsim::SimRequest& r) {
                                                    r.texts["fields"] =
                                                        std::to_string(q.setBits) + "/" + std::to_string(q.resetBits);
                                                })},
-        {"exportMediaBulk", MM_EXPORT_MEDIA_REQ, true, 0,
+        {"exportMediaBulk", MM_EXPORT_MEDIA_REQ, true, 0, "", "ok",
          [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.exportMediaBulk(l, n, "t", 5, false, 6, nullptr); },
          captureList<MMexportMediaReq>(MM_EXPORT_MEDIA_REQ,
                                        [=](const MMexportMediaReq& q, kxsim::SimRequest& r) {
                                            countAgain(q.mediaCount, q.media.count, r);
                                        })},
-        {"setExportLocation", MM_SET_EXPORT_LOCATION_REQ, true, 0,
+        {"setExportLocation", MM_SET_EXPORT_LOCATION_REQ, true, 0, "vault", "ok",
          [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.setExportLocation(l, n, const_cast<char*>("vault")); },
          captureList<MMSetExportLocationReq>(MM_SET_EXPORT_LOCATION_REQ,
                                              [=](const MMSetExportLocationReq& q, kxsim::SimRequest& r) {
                                                  countAgain(q.mediaCount, q.media.count, r);
                                                  r.texts["fields"] = textOf(q.location);
                                              })},
-        {"deleteMediaBulk", MM_DELETE_MEDIA_REQ, false, 0,
+        {"deleteMediaBulk", MM_DELETE_MEDIA_REQ, false, 0, "", "ok",
          [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.deleteMediaBulk(l, n); },
          captureList<MMdeleteMediaReq>(MM_DELETE_MEDIA_REQ, [=](const MMdeleteMediaReq& q, kxsim::SimRequest& r) {
              countAgain(q.mediaCount, q.media.count, r);
          })},
-        {"migrateSpares", MM_MIGRATE_SPARE_REQ, false, -1,
+        {"migrateSpares", MM_MIGRATE_SPARE_REQ, false, -1, "1/2", "none",
          [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.migrateSpares(l, n, 1, 2); },
          captureList<MMMigrateSpareReq>(MM_MIGRATE_SPARE_REQ, [](const MMMigrateSpareReq& q, kxsim::SimRequest& r) {
              r.texts["fields"] = std::to_string(q.first) + "/" + std::to_string(q.second);
          })},
-        {"moveMediaToSpareGroup", MM_MOVE_MEDIA_TO_SPARE_REQ, true, 0,
+        {"moveMediaToSpareGroup", MM_MOVE_MEDIA_TO_SPARE_REQ, true, 0, "9", "ok",
          [&flag](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.moveMediaToSpareGroup(l, n, 9, flag, nullptr); },
          captureList<MMmoveMediaToSpareReq>(MM_MOVE_MEDIA_TO_SPARE_REQ,
                                             [=](const MMmoveMediaToSpareReq& q, kxsim::SimRequest& r) {
@@ -242,24 +248,20 @@ TEST_F(MedInfoOps, BulkOperationsSendMediaIdsWithNullBarcodes) {
                                                 r.texts["fields"] = std::to_string(q.spareGroup);
                                             })},
     };
-    const std::map<std::string, std::string> fields = {{"markMediaStatus", "64"},
-                                                       {"setMediaPinnedBulk", "16777216/0"},
-                                                       {"setExportLocation", "vault"},
-                                                       {"migrateSpares", "1/2"},
-                                                       {"moveMediaToSpareGroup", "9"}};
     struct Input {
         MediaIdInfo* list;
         int count;
+        bool empty;
         const char* ids;
-    } inputs[] = {{three, 3, "11,12,13"}, {three, 0, "<null>"}, {nullptr, 2, "<null>"}, {three, -1, "<null>"}};
+    } inputs[] = {{three, 3, false, "11,12,13"}, {three, 0, true, "<null>"}, {nullptr, 2, true, "<null>"},
+                  {three, -1, true, "<null>"}};
 
     for (const BulkCase& c : cases) {
         c.inspect(*sim);
         for (const Input& in : inputs) {
             SCOPED_TRACE(std::string(c.name) + " count " + std::to_string(in.count));
             sim->clearRecords();
-            bool empty = std::string(in.ids) == "<null>";
-            if (empty && !c.sendsEmpty) {
+            if (in.empty && !c.sendsEmpty) {
                 EXPECT_EQ(c.call(med, in.list, in.count), c.emptyResult);
                 EXPECT_TRUE(sim->requests().empty());
                 continue;
@@ -271,12 +273,8 @@ TEST_F(MedInfoOps, BulkOperationsSendMediaIdsWithNullBarcodes) {
             EXPECT_EQ(r.header().magic, MMS2MAGIC);
             EXPECT_FALSE(r.lockHeld);
             EXPECT_EQ(r.texts.at("ids"), in.ids);
-            if (r.texts.count("again")) {
-                EXPECT_EQ(r.texts.at("again"), "ok");
-            }
-            if (fields.count(c.name)) {
-                EXPECT_EQ(r.texts.at("fields"), fields.at(c.name));
-            }
+            EXPECT_EQ(r.texts.at("again"), c.again);
+            EXPECT_EQ(r.texts.at("fields"), c.fields);
         }
     }
 }
@@ -656,10 +654,41 @@ TEST_F(MedInfoMove, VolumeListAllocationFailureReportsNoMemory) {
     EXPECT_EQ(lastError(med), MM_ERR_NO_MEMORY);
 }
 
+// A list count of 2^31 or more is no entries: nothing is read past what the record carries and no
+// allocation is sized by it.
+TEST_F(MedInfoMove, CountsOf2To31AndMoreAreEmptyLists) {
+    for (uint32_t huge : {0x80000000u, 0xffffffffu}) {
+        SCOPED_TRACE(huge);
+        sim->answer<MMmoveMediaToSpareResp>(MM_MOVE_MEDIA_TO_SPARE_REQ,
+                                            [huge](MMmoveMediaToSpareResp& r, kxsim::SimDecoder& d) {
+                                                r.flag = 1;
+                                                d.array(&r.jobs.items, 2);
+                                                r.jobs.count = huge;
+                                            });
+        std::vector<MMDeletedJob> jobs(1);
+        bool flag = false;
+        EXPECT_EQ(med.moveMediaToSpareGroup(three, 3, 4, flag, &jobs), 0);
+        EXPECT_TRUE(flag);
+        EXPECT_EQ(jobs.size(), 1u);
+
+        sim->answer<MMVolumeListResp>(MM_VOLUME_LIST_REQ, [huge](MMVolumeListResp& r, kxsim::SimDecoder& d) {
+               d.array(&r.volumes.items, 2);
+               r.volumes.count = huge;
+           }).headerOffset = offsetof(MMVolumeListResp, hdr);
+        int* list = nullptr;
+        int count = -1;
+        EXPECT_EQ(med.getVolumeListForMedia(list, count), 0);
+        EXPECT_EQ(count, 0);
+        EXPECT_NE(list, nullptr) << "an empty array, as for no volumes";
+        med.deleteList(list);
+        EXPECT_EQ(lastError(med), 0);
+    }
+}
+
 // The three lookups that take the central-server short cut send nothing there.
 TEST_F(MedInfoMove, LookupsOnTheCentralServerSendNothing) {
     onCentralServer();
-    KXMMmedInfo central(42, 1);
+    KXMMmedInfo central(42, KXMMPlatform::CentralServer);
     LibIdInfo lib{};
     lib.libraryId = 9;
     std::strcpy(lib.libraryName, "old");
@@ -736,7 +765,7 @@ protected:
         MedInfoOps::SetUp();
         onMediaAgent();
     }
-    KXMMmedInfo agent{42, 2};
+    KXMMmedInfo agent{42, KXMMPlatform::MediaAgent};
 };
 
 TEST_F(MedInfoAgent, ExportReplySendsTheResultsInOrder) {

@@ -50,7 +50,7 @@ protected:
 
 TEST_F(MediaGroup, OneFullLoadServesEveryGetter) {
     answerRecord();
-    KXMMmediaGroupOps group(12, 4);
+    KXMMmediaGroupOps group(12, KXMMPlatform::Client);
     EXPECT_EQ(group.getLibID(), 2);
     EXPECT_EQ(group.getActiveVolume(), 300);
     EXPECT_EQ(group.getDrvPoolID(), 40);
@@ -76,7 +76,7 @@ TEST_F(MediaGroup, OneFullLoadServesEveryGetter) {
 
 TEST_F(MediaGroup, AFailedLoadGivesTheFailureValuesAndIsRetried) {
     answerRecord();
-    KXMMmediaGroupOps group(12, 4);
+    KXMMmediaGroupOps group(12, KXMMPlatform::Client);
     // Every getter of the full record, with its failure value.
     const std::vector<std::pair<const char*, std::function<bool()>>> getters = {
         {"getActiveVolume", [&] { return group.getActiveVolume() == -1; }},
@@ -112,7 +112,7 @@ TEST_F(MediaGroup, AFailedLoadGivesTheFailureValuesAndIsRetried) {
 
 TEST_F(MediaGroup, AFailedHeaderKeepsTheCopiedValuesButNotTheFlag) {
     answerRecord();
-    KXMMmediaGroupOps group(12, 4);
+    KXMMmediaGroupOps group(12, KXMMPlatform::Client);
     sim->replyServiceError(44, "stale");
     EXPECT_EQ(group.getInfo(), -1);
     // setInfo sends the members as they stand: the copied drive pool id and compression.
@@ -128,11 +128,12 @@ TEST_F(MediaGroup, AFailedHeaderKeepsTheCopiedValuesButNotTheFlag) {
 TEST_F(MediaGroup, MediaAgentNamesAreBounded) {
     const std::string longName(1500, 'a');
     for (const char* name : {longName.c_str(), static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(name ? "1500 characters" : "no name");
         const std::string expected = name ? longName.substr(0, 1023) : "";
         answerRecord(name);
         answerLight(name);
-        KXMMmediaGroupOps full(12, 4);
-        KXMMmediaGroupOps light(12, 4);
+        KXMMmediaGroupOps full(12, KXMMPlatform::Client);
+        KXMMmediaGroupOps light(12, KXMMPlatform::Client);
         EXPECT_EQ(std::string(full.getMedAgentName()), expected);
         EXPECT_EQ(std::string(light.fastGetMedAgentName()), expected);
     }
@@ -141,7 +142,7 @@ TEST_F(MediaGroup, MediaAgentNamesAreBounded) {
 TEST_F(MediaGroup, EitherRecordServesTheMediaAgentName) {
     answerRecord("full-host");
     answerLight("light-host");
-    KXMMmediaGroupOps group(12, 4);
+    KXMMmediaGroupOps group(12, KXMMPlatform::Client);
     EXPECT_STREQ(group.fastGetMedAgentName(), "light-host");
     ASSERT_EQ(sim->requests().size(), 1u);
     EXPECT_EQ(sim->last().type, MM_FAST_GET_MEDGRP_INFO_REQ);
@@ -152,13 +153,13 @@ TEST_F(MediaGroup, EitherRecordServesTheMediaAgentName) {
     EXPECT_EQ(group.getDrvPoolID(), 40);
     EXPECT_EQ(sim->count(MM_GET_MEDGRP_INFO_REQ), 1u);
 
-    KXMMmediaGroupOps other(12, 4);
+    KXMMmediaGroupOps other(12, KXMMPlatform::Client);
     EXPECT_STREQ(other.getMedAgentName(), "full-host");
     EXPECT_STREQ(other.fastGetMedAgentName(), "full-host");
     EXPECT_EQ(sim->count(MM_FAST_GET_MEDGRP_INFO_REQ), 1u);
 
     // A failed light load gives null and is retried.
-    KXMMmediaGroupOps third(12, 4);
+    KXMMmediaGroupOps third(12, KXMMPlatform::Client);
     sim->replyServiceError(3, "later");
     EXPECT_EQ(third.fastGetMedAgentName(), nullptr);
     EXPECT_STREQ(third.fastGetMedAgentName(), "light-host");
@@ -167,7 +168,7 @@ TEST_F(MediaGroup, EitherRecordServesTheMediaAgentName) {
 
 TEST_F(MediaGroup, SetHardwareCompSendsTheMembersAsTheyStand) {
     answerRecord();
-    KXMMmediaGroupOps group(12, 4);
+    KXMMmediaGroupOps group(12, KXMMPlatform::Client);
     // Never loaded: drive pool -1.
     ASSERT_EQ(group.setHardwareComp(true), 0);
     auto q = sim->last().as<MMSetMedgrpInfoReq>();
@@ -199,7 +200,7 @@ TEST_F(MediaGroup, IsDrivePoolTypeNASAsksEveryTime) {
         bool isNAS;
     };
     const Case cases[] = {{3, false, 0, true}, {2, false, 0, false}, {3, true, -1, false}};
-    KXMMmediaGroupOps group(12, 4);
+    KXMMmediaGroupOps group(12, KXMMPlatform::Client);
     size_t asked = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drivePoolType);
@@ -218,7 +219,7 @@ TEST_F(MediaGroup, IsDrivePoolTypeNASAsksEveryTime) {
 
 TEST_F(MediaGroup, SetMediaGroupIdForgetsTheRecords) {
     answerRecord();
-    KXMMmediaGroupOps group(4);
+    KXMMmediaGroupOps group(KXMMPlatform::Client);
     EXPECT_EQ(group.getLibID(), 2);
     EXPECT_EQ(sim->last().as<MMGetMedgrpInfoReq>().mediaGroupId, -1);
     group.setMediaGroupId(13);
@@ -252,7 +253,7 @@ protected:
 
 TEST_F(MediaGroupList, CopiesIdsAndBoundedNames) {
     answerGroups({{1, "Default"}, {2, std::string(64, 'g')}});  // the second name fills its field
-    KXMMmediaGroupOps group(12, 4);
+    KXMMmediaGroupOps group(12, KXMMPlatform::Client);
     MMMediaGroupInfo* list = nullptr;
     int count = 0;
     ASSERT_EQ(group.getMediaGroupList(list, count, 7), 0);
@@ -291,7 +292,7 @@ TEST_F(MediaGroupList, EmptyAndFailedListsLeaveNoList) {
         SCOPED_TRACE(c.name);
         KxEventCapture::clear();
         answerGroups(c.groups, c.withEntries);
-        KXMMmediaGroupOps group(12, 4);
+        KXMMmediaGroupOps group(12, KXMMPlatform::Client);
         ASSERT_EQ(group.setInfo(), 0);  // attached, so that only the list allocates
         c.fault(*sim);
         MMMediaGroupInfo previous;
@@ -307,14 +308,15 @@ TEST_F(MediaGroupList, EmptyAndFailedListsLeaveNoList) {
 
 class InlineCopies : public MediaGroup {
 protected:
-    void answerCopies(int entries) {
+    // `entries` copies in the answer's list, whose count says `count`.
+    void answerCopies(int entries, uint32_t count) {
         sim->answer<MMGetDrvPoolAndDMTypeWithIACInfoResp>(
             MM_GET_DP_DM_TYPE_WITH_IAC_INFO_REQ,
-            [entries](MMGetDrvPoolAndDMTypeWithIACInfoResp& r, kxsim::SimDecoder& d) {
+            [entries, count](MMGetDrvPoolAndDMTypeWithIACInfoResp& r, kxsim::SimDecoder& d) {
                 r.drivePoolType = 3;
                 r.dmType = 4;
                 r.unused = 99;
-                r.copies.count = static_cast<uint32_t>(entries);
+                r.copies.count = count;
                 MMInlineAuxCopyInfo2* e = d.array(&r.copies.items, static_cast<size_t>(entries));
                 for (int i = 0; i < entries; ++i) {
                     e[i] = {10 * (i + 1), 1, 2, 3, 4};
@@ -324,8 +326,8 @@ protected:
 };
 
 TEST_F(InlineCopies, AppendsTheCopiesAndSendsTheArgumentWhole) {
-    answerCopies(2);
-    KXMMmediaGroupOps group(12, 4);
+    answerCopies(2, 2);
+    KXMMmediaGroupOps group(12, KXMMPlatform::Client);
     MMGetDrvPoolAndDMTypeWithIACInfo info;
     info.value1 = 0x1122334455667788LL;
     info.value3 = 3;
@@ -366,8 +368,8 @@ TEST_F(InlineCopies, WritesOnlyWhatTheAnswerCarries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        answerCopies(c.entries);
-        KXMMmediaGroupOps group(12, 4);
+        answerCopies(c.entries, static_cast<uint32_t>(c.entries));
+        KXMMmediaGroupOps group(12, KXMMPlatform::Client);
         c.fault(*sim);
         int drivePoolType = -1;
         int dmType = -1;
@@ -381,11 +383,29 @@ TEST_F(InlineCopies, WritesOnlyWhatTheAnswerCarries) {
     }
 }
 
+// A count of 2^31 or more is no copies: nothing is read past what the answer carries.
+TEST_F(InlineCopies, ACountOf2To31AndMoreIsNoCopies) {
+    for (uint32_t huge : {0x80000000u, 0xffffffffu}) {
+        SCOPED_TRACE(huge);
+        answerCopies(2, huge);
+        KXMMmediaGroupOps group(12, KXMMPlatform::Client);
+        int drivePoolType = -1;
+        int dmType = -1;
+        int inlineCopy = -1;
+        std::list<MMInlineAuxCopyInfo2> copies;
+        EXPECT_EQ(group.GetDPTypeDMTypeAndInlineCopyInfo({}, drivePoolType, dmType, inlineCopy, copies), 0);
+        EXPECT_EQ(drivePoolType, 3);
+        EXPECT_EQ(dmType, 4);
+        EXPECT_EQ(inlineCopy, -1);
+        EXPECT_TRUE(copies.empty());
+    }
+}
+
 TEST_F(MediaGroup, TheCentralServerShortCut) {
     onCentralServer();
     answerRecord();
     answerLight("light-host");
-    KXMMmediaGroupOps group(12, 1);
+    KXMMmediaGroupOps group(12, KXMMPlatform::CentralServer);
 
     EXPECT_EQ(group.fastGetInfo(), 0);
     EXPECT_STREQ(group.fastGetMedAgentName(), "");

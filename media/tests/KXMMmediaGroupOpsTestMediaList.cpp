@@ -75,7 +75,7 @@ TYPED_TEST_SUITE(GroupMediaList, Classes);
 TYPED_TEST(GroupMediaList, CopiesIdsAndBoundedNamesAndServesFromMemory) {
     const std::string longName(400, 'm');
     this->answerMedia({{11, "VOL011"}, {12, nullptr}, {13, longName.c_str()}});
-    typename TypeParam::Api api(42, 4);
+    typename TypeParam::Api api(42, KXMMPlatform::Client);
 
     int count = -5;
     MediaIdInfo* list = api.getMediaList(count);
@@ -107,7 +107,7 @@ TYPED_TEST(GroupMediaList, CopiesIdsAndBoundedNamesAndServesFromMemory) {
 TYPED_TEST(GroupMediaList, SendsTheCachedLibraryIdOnceTheRecordIsLoaded) {
     TypeParam::answerRecordWithLibrary(*this->sim, 5);
     this->answerMedia({});
-    typename TypeParam::Api api(42, 4);
+    typename TypeParam::Api api(42, KXMMPlatform::Client);
     ASSERT_EQ(TypeParam::loadRecord(api), 0);
     ASSERT_EQ(api.getMediaListInGroup(), 0);
     EXPECT_EQ(this->sim->last().template as<typename TypeParam::Req>().libraryId, 5);
@@ -119,7 +119,7 @@ TYPED_TEST(GroupMediaList, EmptyAnswersLoadAnEmptyList) {
         this->sim->clearRecords();
         this->answerMedia(withEntries ? std::vector<Medium>{} : std::vector<Medium>{{1, "A"}, {2, "B"}},
                           withEntries);
-        typename TypeParam::Api api(42, 4);
+        typename TypeParam::Api api(42, KXMMPlatform::Client);
         int count = -1;
         EXPECT_EQ(api.getMediaList(count), nullptr);
         EXPECT_EQ(count, 0);
@@ -145,14 +145,12 @@ TYPED_TEST(GroupMediaList, FailedLoadsLeaveNoListAndAreRetried) {
         this->sim->clearRecords();
         KxEventCapture::clear();
         this->answerMedia({{11, "VOL011"}, {12, "VOL012"}});
-        typename TypeParam::Api api(42, 4);
+        typename TypeParam::Api api(42, KXMMPlatform::Client);
         c.fault(*this->sim);
         int count = -1;
         EXPECT_EQ(api.getMediaList(count), nullptr);
         EXPECT_EQ(count, 0);
-        int code = 0;
-        api.GetErrorCode(code);
-        EXPECT_EQ(code, c.lastError);
+        EXPECT_EQ(this->lastError(api), c.lastError);
         EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), c.lastError == MM_ERR_NO_MEMORY ? 1 : 0);
         // Not loaded: the next call asks again and gets the list.
         EXPECT_EQ(api.getNumMedia(), 2);
@@ -166,7 +164,7 @@ TYPED_TEST(GroupMediaList, AHandedOutListStaysTheCallers) {
     MediaIdInfo* first = nullptr;
     MediaIdInfo* second = nullptr;
     {
-        typename TypeParam::Api api(42, 4);
+        typename TypeParam::Api api(42, KXMMPlatform::Client);
         first = api.getMediaList(count);
         ASSERT_NE(first, nullptr);
         ASSERT_EQ(api.getMediaListInGroup(), 0);  // a reload
@@ -178,7 +176,7 @@ TYPED_TEST(GroupMediaList, AHandedOutListStaysTheCallers) {
     // Both arrays are still the caller's and valid.
     EXPECT_STREQ(first[1].mediaName, "VOL012");
     EXPECT_STREQ(second[0].mediaName, "VOL011");
-    typename TypeParam::Api other(42, 4);
+    typename TypeParam::Api other(42, KXMMPlatform::Client);
     other.deleteMediaList(first);
     other.deleteMediaList(second);
 }
@@ -187,7 +185,7 @@ TYPED_TEST(GroupMediaList, AListNeverHandedOutIsTheObjectsToFree) {
     // Loads that the caller never receives, replaced by a reload, an id change and destruction; the
     // sanitizer build reports any of them leaked.
     this->answerMedia({{11, "VOL011"}, {12, "VOL012"}});
-    typename TypeParam::Api api(42, 4);
+    typename TypeParam::Api api(42, KXMMPlatform::Client);
     EXPECT_EQ(api.getNumMedia(), 2);
     EXPECT_EQ(api.getMediaListInGroup(), 0);
     TypeParam::setId(api, 43);
@@ -204,7 +202,7 @@ TYPED_TEST(GroupMediaList, AListNeverHandedOutIsTheObjectsToFree) {
 
 TYPED_TEST(GroupMediaList, DeletingNullOnlyUnloads) {
     this->answerMedia({{11, "VOL011"}});
-    typename TypeParam::Api api(42, 4);
+    typename TypeParam::Api api(42, KXMMPlatform::Client);
     int count = 0;
     MediaIdInfo* list = api.getMediaList(count);
     api.deleteMediaList(nullptr);
@@ -216,7 +214,7 @@ TYPED_TEST(GroupMediaList, DeletingNullOnlyUnloads) {
 TYPED_TEST(GroupMediaList, TheCentralServerLoadsAnEmptyListWithoutAsking) {
     this->onCentralServer();
     this->answerMedia({{11, "VOL011"}});
-    typename TypeParam::Api api(42, 1);
+    typename TypeParam::Api api(42, KXMMPlatform::CentralServer);
     int count = -1;
     EXPECT_EQ(api.getMediaListInGroup(), 0);
     EXPECT_EQ(api.getMediaList(count), nullptr);

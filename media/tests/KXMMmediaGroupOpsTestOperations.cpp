@@ -31,7 +31,7 @@ protected:
         for (const Operation<Api>& op : operations) {
             SCOPED_TRACE(op.name);
             sim->clearRecords();
-            Api group(groupId, 4);
+            Api group(groupId, KXMMPlatform::Client);
             EXPECT_EQ(op.call(group), 0);
             ASSERT_EQ(sim->requests().size(), 1u);
             EXPECT_EQ(sim->last().type, op.type);
@@ -133,7 +133,7 @@ TEST_F(GroupOperations, MediaGroup) {
         {"updateDataTransferInfo", MM_MEDGRP_DATA_TRANSFERRED_REQ,
          [](KXMMmediaGroupOps& g) { return g.updateDataTransferInfo(4096, 3); },
          [](const kxsim::SimRequest& r) {
-             const auto q = r.as<MMDataTransferredInfoReq>();
+             const auto q = r.as<MMMedgrpDataTransferredReq>();
              EXPECT_EQ(q.objectId, 12);
              EXPECT_EQ(q.bytesTransferred, 4096);
              EXPECT_EQ(q.value1, 3);

@@ -29,7 +29,7 @@ protected:
 
 TEST_F(SpareGroup, OneLoadServesEveryGetter) {
     answerRecord("Scratch pool");
-    KXMMspareGroup group(8, 4);
+    KXMMspareGroup group(8, KXMMPlatform::Client);
     EXPECT_STREQ(group.getName(), "Scratch pool");
     EXPECT_EQ(group.getLibID(), 3);
     EXPECT_EQ(group.getFlags(), 0x11);
@@ -45,15 +45,16 @@ TEST_F(SpareGroup, OneLoadServesEveryGetter) {
 TEST_F(SpareGroup, NamesAreBoundedAndANullNameIsEmpty) {
     const std::string longName(100, 'n');
     for (const char* name : {longName.c_str(), static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(name ? "100 characters" : "no name");
         answerRecord(name);
-        KXMMspareGroup group(8, 4);
+        KXMMspareGroup group(8, KXMMPlatform::Client);
         EXPECT_EQ(std::string(group.getName()), name ? longName.substr(0, 63) : "");
     }
 }
 
 TEST_F(SpareGroup, AFailedLoadGivesTheFallbacksAndIsRetried) {
     answerRecord("Scratch pool");
-    KXMMspareGroup group(8, 4);
+    KXMMspareGroup group(8, KXMMPlatform::Client);
     sim->failSend(129);
     EXPECT_EQ(group.getName(), nullptr);
     EXPECT_EQ(lastError(group), MM_ERR_SEND);
@@ -76,7 +77,7 @@ TEST_F(SpareGroup, AFailedLoadGivesTheFallbacksAndIsRetried) {
 
 TEST_F(SpareGroup, GetSpareInfoReloadsAndSetSpareGroupIdForgets) {
     answerRecord("Scratch pool");
-    KXMMspareGroup group(8, 4);
+    KXMMspareGroup group(8, KXMMPlatform::Client);
     ASSERT_EQ(group.getSpareInfo(), 0);
     ASSERT_EQ(group.getSpareInfo(), 0);
     EXPECT_EQ(sim->count(MM_GET_SPARE_GRP_INFO_REQ), 2u);
@@ -88,7 +89,7 @@ TEST_F(SpareGroup, GetSpareInfoReloadsAndSetSpareGroupIdForgets) {
 
 TEST_F(SpareGroup, ChangingOperationsLeaveTheCachedRecord) {
     answerRecord("Scratch pool");
-    KXMMspareGroup group(8, 4);
+    KXMMspareGroup group(8, KXMMPlatform::Client);
     ASSERT_EQ(group.getLowWaterMark(), 4);
     ASSERT_EQ(group.setLowWaterMark(10), 0);
     ASSERT_EQ(group.renameSpareGroup("Renamed"), 0);
@@ -105,7 +106,7 @@ TEST_F(SpareGroup, CreateSpareGroupReturnsTheNewIdAndReadsNoFurtherThanTheNameFi
                                       [](MMCreateSpareGrpResp& r, kxsim::SimDecoder&) { r.groupId = 55; });
     KxMedGrpSpare spare;
     std::memset(&spare, 'x', sizeof(spare));  // an unterminated name
-    KXMMspareGroup group(4);
+    KXMMspareGroup group(KXMMPlatform::Client);
     int id = 0;
     ASSERT_EQ(group.createSpareGroup(spare, id), 0);
     EXPECT_EQ(id, 55);
@@ -120,7 +121,7 @@ TEST_F(SpareGroup, CreateSpareGroupReturnsTheNewIdAndReadsNoFurtherThanTheNameFi
 }
 
 TEST_F(SpareGroup, ArgumentsThatNeedNoOrNoPossibleExchange) {
-    KXMMspareGroup group(8, 4);
+    KXMMspareGroup group(8, KXMMPlatform::Client);
     EXPECT_EQ(group.moveBetweenSpares(8, 1), 0);  // to itself
     EXPECT_EQ(group.renameSpareGroup(nullptr), -1);
     EXPECT_TRUE(sim->requests().empty());
@@ -167,7 +168,7 @@ protected:
 
 TEST_F(SpareGroupCleaning, CopiesTheListedFieldsAndTexts) {
     answerCleaning();
-    KXMMspareGroup group(8, 4);
+    KXMMspareGroup group(8, KXMMPlatform::Client);
     MMCleaningMediaInfo* list = nullptr;
     int count = 0;
     ASSERT_EQ(group.getCleaningMediaList(list, count), 0);
@@ -217,7 +218,7 @@ TEST_F(SpareGroupCleaning, FailuresLeaveNoList) {
         SCOPED_TRACE(c.name);
         KxEventCapture::clear();
         answerCleaning();
-        KXMMspareGroup group(8, 4);
+        KXMMspareGroup group(8, KXMMPlatform::Client);
         ASSERT_EQ(group.getSpareInfo(), 0);  // attached, so that only the list allocates
         c.fault(*sim);
         MMCleaningMediaInfo previous;
@@ -234,7 +235,7 @@ TEST_F(SpareGroupCleaning, FailuresLeaveNoList) {
 TEST_F(SpareGroupCleaning, ACountWithoutEntriesIsEmpty) {
     sim->answer<MMGetCleaningMediaListResp>(
         MM_GET_CLEANING_MEDIA_LIST_REQ, [](MMGetCleaningMediaListResp& r, kxsim::SimDecoder&) { r.media.count = 3; });
-    KXMMspareGroup group(8, 4);
+    KXMMspareGroup group(8, KXMMPlatform::Client);
     MMCleaningMediaInfo* list = nullptr;
     int count = -1;
     EXPECT_EQ(group.getCleaningMediaList(list, count), 0);
@@ -246,7 +247,7 @@ TEST_F(SpareGroupCleaning, ACountWithoutEntriesIsEmpty) {
 TEST_F(SpareGroup, TheCentralServerReadsZerosWithoutAskingButStillChanges) {
     onCentralServer();
     answerRecord("Scratch pool");
-    KXMMspareGroup group(8, 1);
+    KXMMspareGroup group(8, KXMMPlatform::CentralServer);
     EXPECT_EQ(group.getSpareInfo(), 0);
     EXPECT_STREQ(group.getName(), "");
     EXPECT_EQ(group.getLibID(), 0);
@@ -264,6 +265,8 @@ TEST_F(SpareGroup, TheCentralServerReadsZerosWithoutAskingButStillChanges) {
     EXPECT_EQ(group.setLowWaterMark(3), 0);
     EXPECT_EQ(group.deleteSpareGroup(9, false), 0);
     EXPECT_EQ(sim->requests().size(), 2u);
+    // The three reads stamped their requests all the same: the first one sent carries the fourth number.
+    EXPECT_EQ(sim->requests()[0].header().sequenceNumber, 3);
 }
 
 }  // namespace

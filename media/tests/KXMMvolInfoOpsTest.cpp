@@ -15,14 +15,7 @@
 
 namespace {
 
-class VolOps : public KxTest {
-protected:
-    static int lastErrorCode(KXMMbase& api) {
-        int code = 0;
-        api.GetErrorCode(code);
-        return code;
-    }
-};
+class VolOps : public KxTest {};
 
 // ---- status marks ----
 
@@ -42,22 +35,23 @@ TEST_F(VolOps, StatusMarksSendTheirStatusBesideAttributeAndValue) {
         {"attributes", [](KXMMvolInfo& v) { return v.setVolAttributes(9, 1LL << 40); }, 0, 9, 1LL << 40},
     };
     for (const Case& c : cases) {
-        KXMMvolInfo vol(42, 4);
-        ASSERT_EQ(c.mark(vol), 0) << c.name;
-        ASSERT_EQ(sim->last().type, MM_SET_VOL_ATTRIBUTES_REQ) << c.name;
+        SCOPED_TRACE(c.name);
+        KXMMvolInfo vol(42, KXMMPlatform::Client);
+        ASSERT_EQ(c.mark(vol), 0);
+        ASSERT_EQ(sim->last().type, MM_SET_VOL_ATTRIBUTES_REQ);
         const auto q = sim->last().as<MMSetVolumeAttributesReq>();
-        EXPECT_EQ(q.hdr.magic, MMS2MAGIC) << c.name;
-        EXPECT_EQ(q.volumeId, 42) << c.name;
-        EXPECT_EQ(q.status, c.status) << c.name;
-        EXPECT_EQ(q.attribute, c.attribute) << c.name;
-        EXPECT_EQ(q.value, c.value) << c.name;
-        EXPECT_FALSE(sim->last().lockHeld) << c.name;
+        EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
+        EXPECT_EQ(q.volumeId, 42);
+        EXPECT_EQ(q.status, c.status);
+        EXPECT_EQ(q.attribute, c.attribute);
+        EXPECT_EQ(q.value, c.value);
+        EXPECT_FALSE(sim->last().lockHeld);
     }
 }
 
 TEST_F(VolOps, MarkOnAnUnloadedRecordLoadsItOnTheNextGetter) {
     sim->answer<MMGetVolInfo2Resp>(MM_GET_VOL_INFO2_REQ, [](MMGetVolInfo2Resp& r, kxsim::SimDecoder&) { r.status = 5; });
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     ASSERT_EQ(vol.markReadOnly(), 0);
     EXPECT_EQ(vol.getStatus(), 5u);
     EXPECT_EQ(sim->count(MM_GET_VOL_INFO2_REQ), 1u);
@@ -70,24 +64,24 @@ TEST_F(VolOps, MarkOnAnUnloadedRecordLoadsItOnTheNextGetter) {
 }
 
 TEST_F(VolOps, MarkWhoseSendFailsKeepsTheNewStatus) {
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     sim->failSend(129);
     EXPECT_EQ(vol.markFull(0, 0), -1);
-    EXPECT_EQ(lastErrorCode(vol), MM_ERR_SEND);
+    EXPECT_EQ(lastError(vol), MM_ERR_SEND);
     ASSERT_EQ(vol.setVolAttributes(0, 0), 0);
     EXPECT_EQ(sim->last().as<MMSetVolumeAttributesReq>().status, 2u);
 }
 
 TEST_F(VolOps, ServiceErrorFailsAMarkWithTheServicesError) {
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     sim->replyServiceError(12, "no such volume");
     EXPECT_EQ(vol.markAppendAble(), -1);
-    EXPECT_EQ(lastErrorCode(vol), 12);
+    EXPECT_EQ(lastError(vol), 12);
 }
 
 TEST_F(VolOps, OperationsExchangeOnTheCentralServerToo) {
     onCentralServer();
-    KXMMvolInfo vol(42, 1);
+    KXMMvolInfo vol(42, KXMMPlatform::CentralServer);
     EXPECT_EQ(vol.markBad(), 0);
     EXPECT_EQ(vol.UpdateLastBackupTime(), 0);
     EXPECT_EQ(sim->count(MM_SET_VOL_ATTRIBUTES_REQ), 1u);
@@ -99,7 +93,7 @@ TEST_F(VolOps, OperationsExchangeOnTheCentralServerToo) {
 TEST_F(VolOps, SetFileMarkerSendsTheLow32BitsAndReturnsTheResultEvenOnServiceError) {
     sim->answer<MMSetVolFileMarkerResp>(MM_SET_VOL_FILE_MARKER_REQ,
                                         [](MMSetVolFileMarkerResp& r, kxsim::SimDecoder&) { r.result = 1LL << 33; });
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     long long result = 0;
     ASSERT_EQ(vol.setFileMarker((1L << 32) + 7, 3, result), 0);
     auto q = sim->last().as<MMSetVolFileMarkerReq>();
@@ -112,7 +106,7 @@ TEST_F(VolOps, SetFileMarkerSendsTheLow32BitsAndReturnsTheResultEvenOnServiceErr
     sim->replyServiceError(4, nullptr);
     EXPECT_EQ(vol.setFileMarkerValue(11, 0, result), -1);
     EXPECT_EQ(result, 1LL << 33);
-    EXPECT_EQ(lastErrorCode(vol), 4);
+    EXPECT_EQ(lastError(vol), 4);
 
     ASSERT_EQ(vol.resetFileMarker(6), 0);
     q = sim->last().as<MMSetVolFileMarkerReq>();
@@ -130,7 +124,7 @@ TEST_F(VolOps, GetFileMarkerWidensWithSignAndWritesBeforeTheHeaderCheck) {
         r.fileMarker = -5;
         r.markerQualifier = 8;
     });
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     long marker = 0;
     int qualifier = 0;
     ASSERT_EQ(vol.getFileMarker(marker, qualifier), 0);
@@ -164,7 +158,7 @@ protected:
 
 TEST_F(VolCheckMarker, TextIsCutToTheCallersBuffer) {
     answer(2, "01234567890123456789");
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     int result = 0;
     char text[16];
     std::memset(text, 'x', sizeof(text));
@@ -179,7 +173,7 @@ TEST_F(VolCheckMarker, TextIsCutToTheCallersBuffer) {
 
 TEST_F(VolCheckMarker, ResultZeroLeavesTheTextEmpty) {
     answer(0, "ignored");
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     int result = 9;
     char text[16] = "old";
     ASSERT_EQ(vol.checkFileMarker(1, result, text, sizeof(text)), 0);
@@ -189,16 +183,17 @@ TEST_F(VolCheckMarker, ResultZeroLeavesTheTextEmpty) {
 
 TEST_F(VolCheckMarker, NullTextOrNoRoomIsNotWritten) {
     answer(2, "abc");
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     int result = 0;
     ASSERT_EQ(vol.checkFileMarker(1, result, nullptr, 16), 0);
     EXPECT_EQ(result, 2);
     char text[4] = "old";
     for (int size : {0, -3}) {
+        SCOPED_TRACE(size);
         result = 0;
-        ASSERT_EQ(vol.checkFileMarker(1, result, text, size), 0) << size;
-        EXPECT_EQ(result, 2) << size;
-        EXPECT_STREQ(text, "old") << size;
+        ASSERT_EQ(vol.checkFileMarker(1, result, text, size), 0);
+        EXPECT_EQ(result, 2);
+        EXPECT_STREQ(text, "old");
     }
     ASSERT_EQ(vol.checkFileMarker(1, result, text, 1), 0);
     EXPECT_STREQ(text, "");
@@ -206,7 +201,7 @@ TEST_F(VolCheckMarker, NullTextOrNoRoomIsNotWritten) {
 
 TEST_F(VolCheckMarker, FailuresEmptyTheOutputsFirst) {
     answer(2, "abc");
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     int result = 9;
     char text[16] = "old";
     sim->failSend(129);
@@ -218,32 +213,34 @@ TEST_F(VolCheckMarker, FailuresEmptyTheOutputsFirst) {
     EXPECT_EQ(vol.checkFileMarker(1, result, text, sizeof(text)), -1);
     EXPECT_EQ(result, 2);
     EXPECT_STREQ(text, "abc");
-    EXPECT_EQ(lastErrorCode(vol), 6);
+    EXPECT_EQ(lastError(vol), 6);
 }
 
 // ---- simple volume stamps and CClip ----
 
 TEST_F(VolOps, LastRestoreAndBackupTimesCarryTheVolumeId) {
     struct Case {
+        const char* name;
         std::function<int(KXMMvolInfo&)> call;
         unsigned long type;
     };
-    for (const Case& c : {Case{[](KXMMvolInfo& v) { return v.UpdateLastRestoreTime(); },
+    for (const Case& c : {Case{"restore", [](KXMMvolInfo& v) { return v.UpdateLastRestoreTime(); },
                                MM_UPDATE_VOL_LAST_RESTORE_TIME_REQ},
-                          Case{[](KXMMvolInfo& v) { return v.UpdateLastBackupTime(); },
+                          Case{"backup", [](KXMMvolInfo& v) { return v.UpdateLastBackupTime(); },
                                MM_UPDATE_VOL_LAST_BACKUP_TIME_REQ}}) {
-        KXMMvolInfo vol(42, 4);
+        SCOPED_TRACE(c.name);
+        KXMMvolInfo vol(42, KXMMPlatform::Client);
         ASSERT_EQ(c.call(vol), 0);
         ASSERT_EQ(sim->last().type, c.type);
         EXPECT_EQ(sim->last().as<MMUpdateVolumeLastRestoreTimeReq>().volumeId, 42);
         sim->replyServiceError(2, "gone");
         EXPECT_EQ(c.call(vol), -1);
-        EXPECT_EQ(lastErrorCode(vol), 2);
+        EXPECT_EQ(lastError(vol), 2);
     }
 }
 
 TEST_F(VolOps, CClipIsSentWholeOrRefused) {
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     vol.setLastError(77, "earlier");
     const std::string fits(255, 'c');
     ASSERT_EQ(vol.setVolumeCClip(9, fits.c_str()), 0);
@@ -258,7 +255,7 @@ TEST_F(VolOps, CClipIsSentWholeOrRefused) {
     EXPECT_EQ(vol.setVolumeCClip(9, tooLong.c_str()), -1);
     EXPECT_EQ(vol.setVolumeCClip(9, nullptr), -1);
     EXPECT_TRUE(sim->requests().empty());
-    EXPECT_EQ(lastErrorCode(vol), 77);
+    EXPECT_EQ(lastError(vol), 77);
 }
 
 // ---- data metrics ----
@@ -276,23 +273,24 @@ TEST_F(VolOps, DataMetricsSendTheOperationForAVolume) {
         {"read", [](KXMMvolInfo& v) { int u = 0, d = 0; return v.getDataMetricsForVolume(31, u, d); }, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        KXMMvolInfo vol(42, 4);
-        ASSERT_EQ(c.call(vol), 0) << c.name;
-        ASSERT_EQ(sim->last().type, MM_MEDIA_SIDE_DATA_METRICS_REQ) << c.name;
+        SCOPED_TRACE(c.name);
+        KXMMvolInfo vol(42, KXMMPlatform::Client);
+        ASSERT_EQ(c.call(vol), 0);
+        ASSERT_EQ(sim->last().type, MM_MEDIA_SIDE_DATA_METRICS_REQ);
         const auto q = sim->last().as<MMMediaSideDataMetricsReq>();
-        EXPECT_EQ(q.hdr.magic, MMS2MAGIC) << c.name;
-        EXPECT_EQ(q.operation, c.operation) << c.name;
-        EXPECT_EQ(q.objectId, 31) << c.name;
-        EXPECT_EQ(q.objectKind, 2) << c.name;
-        EXPECT_EQ(q.upload, c.upload) << c.name;
-        EXPECT_EQ(q.download, c.download) << c.name;
-        EXPECT_EQ(q.reserved1 | q.reserved2 | q.reserved3, 0) << c.name;
-        EXPECT_EQ(q.reserved4 | q.reserved5 | q.reserved6 | q.reserved7, 0) << c.name;
-        EXPECT_FALSE(sim->last().lockHeld) << c.name;
+        EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
+        EXPECT_EQ(q.operation, c.operation);
+        EXPECT_EQ(q.objectId, 31);
+        EXPECT_EQ(q.objectKind, 2);
+        EXPECT_EQ(q.upload, c.upload);
+        EXPECT_EQ(q.download, c.download);
+        EXPECT_EQ(q.reserved1 | q.reserved2 | q.reserved3, 0);
+        EXPECT_EQ(q.reserved4 | q.reserved5 | q.reserved6 | q.reserved7, 0);
+        EXPECT_FALSE(sim->last().lockHeld);
 
         sim->replyServiceError(8, "metrics refused");
-        EXPECT_EQ(c.call(vol), -1) << c.name;
-        EXPECT_EQ(lastErrorCode(vol), 8) << c.name;
+        EXPECT_EQ(c.call(vol), -1);
+        EXPECT_EQ(lastError(vol), 8);
     }
 }
 
@@ -302,7 +300,7 @@ TEST_F(VolOps, DataMetricsReadHandsOutTheAnswer) {
                                                 r.upload = 11;
                                                 r.download = 22;
                                             });
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     int upload = 0, download = 0;
     ASSERT_EQ(vol.getDataMetricsForVolume(31, upload, download), 0);
     EXPECT_EQ(upload, 11);
@@ -336,7 +334,7 @@ protected:
 };
 
 TEST_F(VolSizes, EntriesAndRequestIdAreSentInOrder) {
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     ASSERT_EQ(vol.setVolumeSize(three), 0);
     auto q = sim->last().as<MMSetVolumeSizeReq>();
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
@@ -350,11 +348,11 @@ TEST_F(VolSizes, EntriesAndRequestIdAreSentInOrder) {
 
     sim->replyServiceError(5, "x");
     EXPECT_EQ(vol.setVolumeSize(three), -1);
-    EXPECT_EQ(lastErrorCode(vol), 5);
+    EXPECT_EQ(lastError(vol), 5);
 }
 
 TEST_F(VolSizes, EmptyListIsNotSent) {
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     std::vector<MMVolumeSize> none;
     EXPECT_EQ(vol.setVolumeSize(none), -1);
     EXPECT_FALSE(KxLogCapture::contains("Volume list is empty"));
@@ -364,22 +362,23 @@ TEST_F(VolSizes, EmptyListIsNotSent) {
 }
 
 TEST_F(VolSizes, FailedExchangeIsLoggedWithARequestId) {
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     sim->failSend(129);
     EXPECT_EQ(vol.setVolumeSize(three), -1);
     EXPECT_FALSE(KxLogCapture::contains("Got failure response for size update request."));
     sim->failSend(129);
     EXPECT_EQ(vol.setVolumeSizeWithReqId(three, "r"), -1);
     EXPECT_TRUE(KxLogCapture::contains("Got failure response for size update request."));
-    EXPECT_EQ(lastErrorCode(vol), MM_ERR_SEND);
+    EXPECT_EQ(lastError(vol), MM_ERR_SEND);
 }
 
 TEST_F(VolSizes, AllocationFailureSendsNothing) {
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     for (int nth : {1, 2}) {   // the request-id copy, then the entries
+        SCOPED_TRACE(nth);
         kxsim::failArrayAllocation(nth);
-        EXPECT_EQ(vol.setVolumeSizeWithReqId(three, "r"), -1) << nth;
-        EXPECT_EQ(lastErrorCode(vol), MM_ERR_NO_MEMORY) << nth;
+        EXPECT_EQ(vol.setVolumeSizeWithReqId(three, "r"), -1);
+        EXPECT_EQ(lastError(vol), MM_ERR_NO_MEMORY);
         kxsim::clearAllocationFailure();
     }
     EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 2);
@@ -396,7 +395,7 @@ TEST_F(VolOps, CacheMountPathsAreAddedToTheCallersMap) {
                                                  e[0] = {5, 50, 0};
                                                  e[1] = {6, 60, 0};
                                              });
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     std::map<unsigned long long, unsigned long long> ids = {{1, 10}, {5, 99}};
     ASSERT_EQ(vol.getCacheMPIdForVolume(1ULL << 40, 3, ids), 0);
     EXPECT_EQ(ids, (std::map<unsigned long long, unsigned long long>{{1, 10}, {5, 50}, {6, 60}}));
@@ -404,17 +403,46 @@ TEST_F(VolOps, CacheMountPathsAreAddedToTheCallersMap) {
     EXPECT_EQ(q.firstId, 1ULL << 40);
     EXPECT_EQ(q.secondId, 3u);
 
+    // A service error: the answer is added all the same.
+    ids.clear();
+    sim->replyServiceError(17, "no cache");
+    EXPECT_EQ(vol.getCacheMPIdForVolume(1, 3, ids), -1);
+    EXPECT_EQ(ids.size(), 2u);
+    EXPECT_EQ(lastError(vol), 17);
+    EXPECT_FALSE(KxLogCapture::contains("Failed to get the cache mount paths"));
+
     sim->failSend(129);
     ids.clear();
     EXPECT_EQ(vol.getCacheMPIdForVolume(1, 3, ids), -1);
     EXPECT_TRUE(ids.empty());
+    EXPECT_EQ(lastError(vol), MM_ERR_SEND);
+    EXPECT_TRUE(KxLogCapture::contains("Failed to get the cache mount paths of volume [1]"));
+}
+
+// A count of 2^31 or more is no entries: nothing is read past what the answer carries.
+TEST_F(VolOps, CacheMountPathsWithACountOf2To31AndMoreCountAsEmpty) {
+    for (uint32_t huge : {0x80000000u, 0xffffffffu}) {
+        SCOPED_TRACE(huge);
+        sim->answer<MMGetCacheMPIdForVolumeResp>(MM_GET_CACHE_MP_ID_FOR_VOLUME_REQ,
+                                                 [huge](MMGetCacheMPIdForVolumeResp& r, kxsim::SimDecoder& d) {
+                                                     MMVolCacheMPEntry* e = d.array(&r.entries.items, 2);
+                                                     e[0] = {5, 50, 0};
+                                                     e[1] = {6, 60, 0};
+                                                     r.entries.count = huge;
+                                                 });
+        KXMMvolInfo vol(42, KXMMPlatform::Client);
+        std::map<unsigned long long, unsigned long long> ids = {{1, 10}};
+        EXPECT_EQ(vol.getCacheMPIdForVolume(1, 3, ids), 0);
+        EXPECT_EQ(ids, (std::map<unsigned long long, unsigned long long>{{1, 10}}));
+        EXPECT_EQ(lastError(vol), 0);
+    }
 }
 
 TEST_F(VolOps, CacheMountPathsWithANullListCountAsEmpty) {
     sim->answer<MMGetCacheMPIdForVolumeResp>(
         MM_GET_CACHE_MP_ID_FOR_VOLUME_REQ,
         [](MMGetCacheMPIdForVolumeResp& r, kxsim::SimDecoder&) { r.entries.count = 4; });
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     std::map<unsigned long long, unsigned long long> ids = {{1, 10}};
     ASSERT_EQ(vol.getCacheMPIdForVolume(1, 3, ids), 0);
     EXPECT_EQ(ids.size(), 1u);
@@ -435,32 +463,33 @@ TEST_F(VolOps, NoticesCarryACopyOfTheTextWithoutTheLock) {
          MM_REMOVE_ARCH_FILE},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         sim->inspect<MMRecycleVolumeReq>(c.type, [](const MMRecycleVolumeReq& q, kxsim::SimRequest& r) {
             r.texts["text"] = q.text ? q.text : "<null>";
         });
-        KXMMvolInfo vol(42, 4);
+        KXMMvolInfo vol(42, KXMMPlatform::Client);
         char text[] = "/mnt/path/file";
-        ASSERT_EQ(c.send(vol, text), 0) << c.name;
-        ASSERT_EQ(sim->last().type, c.type) << c.name;
+        ASSERT_EQ(c.send(vol, text), 0);
+        ASSERT_EQ(sim->last().type, c.type);
         const auto q = sim->last().as<MMRecycleVolumeReq>();
-        EXPECT_EQ(q.hdr.magic, MMS2MAGIC) << c.name;
-        EXPECT_NE(q.text, text) << c.name;   // a copy, not the caller's buffer
-        EXPECT_EQ(sim->last().texts.at("text"), "/mnt/path/file") << c.name;
-        EXPECT_EQ(q.value, 9u) << c.name;
-        EXPECT_EQ(q.third, -3) << c.name;
-        EXPECT_FALSE(sim->last().lockHeld) << c.name;
+        EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
+        EXPECT_NE(q.text, text);   // a copy, not the caller's buffer
+        EXPECT_EQ(sim->last().texts.at("text"), "/mnt/path/file");
+        EXPECT_EQ(q.value, 9u);
+        EXPECT_EQ(q.third, -3);
+        EXPECT_FALSE(sim->last().lockHeld);
 
-        ASSERT_EQ(c.send(vol, nullptr), 0) << c.name;
-        EXPECT_EQ(sim->last().texts.at("text"), "<null>") << c.name;
+        ASSERT_EQ(c.send(vol, nullptr), 0);
+        EXPECT_EQ(sim->last().texts.at("text"), "<null>");
 
         sim->failSend(129);
-        EXPECT_EQ(c.send(vol, text), -1) << c.name;
-        EXPECT_EQ(lastErrorCode(vol), MM_ERR_SEND) << c.name;
+        EXPECT_EQ(c.send(vol, text), -1);
+        EXPECT_EQ(lastError(vol), MM_ERR_SEND);
     }
 }
 
 TEST_F(VolOps, NoticeWhoseTextCannotBeCopiedIsNotSent) {
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     char text[] = "t";
     kxsim::failArrayAllocation();
     EXPECT_EQ(vol.recycleVolume(text, 1, 2), -1);

@@ -39,18 +39,36 @@ protected:
         }
         return t;
     }
-
-    static int lastErrorCode(KXMMbase& api) {
-        int code = 0;
-        api.GetErrorCode(code);
-        return code;
-    }
 };
 
 // ---- the record ----
 
 TEST_F(VolInfo, OneLoadServesEveryGetterWithUnitsConverted) {
-    answerRecord([](MMGetVolInfo2Resp& r) {
+    // The numbers served unchanged, each with its getter; the service sends 100, 101, ... in this order.
+    struct PassedThrough {
+        const char* name;
+        int32_t MMGetVolInfo2Resp::*field;
+        int (KXMMvolInfo::*getter)();
+    };
+    const std::vector<PassedThrough> passed = {
+        {"files", &MMGetVolInfo2Resp::numFiles, &KXMMvolInfo::getNumFiles},
+        {"active", &MMGetVolInfo2Resp::numActiveFiles, &KXMMvolInfo::getNumActiveFiles},
+        {"position", &MMGetVolInfo2Resp::currentTapePosition, &KXMMvolInfo::getCurrentTapePosition},
+        {"restores", &MMGetVolInfo2Resp::numRestores, &KXMMvolInfo::getNumRestores},
+        {"backups", &MMGetVolInfo2Resp::numBackups, &KXMMvolInfo::getNumBackups},
+        {"mounts", &MMGetVolInfo2Resp::numMounts, &KXMMvolInfo::getNumMounts},
+        {"loads", &MMGetVolInfo2Resp::numLoads, &KXMMvolInfo::getNumLoads},
+        {"soft", &MMGetVolInfo2Resp::numSoftErrors, &KXMMvolInfo::getNumSoftErrors},
+        {"hard", &MMGetVolInfo2Resp::numHardErrors, &KXMMvolInfo::getNumHardErrors},
+        {"group", &MMGetVolInfo2Resp::mediaGroupId, &KXMMvolInfo::getMediaGroupID},
+        {"media", &MMGetVolInfo2Resp::mediaId, &KXMMvolInfo::getMediaID},
+        {"writers", &MMGetVolInfo2Resp::currentWriters, &KXMMvolInfo::getCurrentWriters},
+        {"readers", &MMGetVolInfo2Resp::currentReaders, &KXMMvolInfo::getCurrentReaders},
+        {"maxWriters", &MMGetVolInfo2Resp::maxWriters, &KXMMvolInfo::getMaxWriters},
+        {"maxReaders", &MMGetVolInfo2Resp::maxReaders, &KXMMvolInfo::getMaxReaders},
+        {"mountPath", &MMGetVolInfo2Resp::mountPathId, &KXMMvolInfo::getMountPathID},
+    };
+    answerRecord([passed](MMGetVolInfo2Resp& r) {
         r.status = 9;
         r.mediaType = 8;
         r.platform = 3;
@@ -61,13 +79,12 @@ TEST_F(VolInfo, OneLoadServesEveryGetterWithUnitsConverted) {
         r.logicalDataMB = 3000;
         r.physicalDataMB = 2500;
         r.freeSpaceMB = 7;
-        int32_t* ints = &r.numFiles;
-        for (int i = 0; i < 16; ++i) {
-            ints[i] = 100 + i;
+        for (size_t i = 0; i < passed.size(); ++i) {
+            r.*passed[i].field = static_cast<int32_t>(100 + i);
         }
         std::strcpy(r.volumeName, "VOL_0001");
     });
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     EXPECT_EQ(vol.getStatus(), 9u);
     EXPECT_EQ(vol.getMediaType(), 8);
     EXPECT_EQ(vol.getPlatform(), 3);
@@ -79,18 +96,9 @@ TEST_F(VolInfo, OneLoadServesEveryGetterWithUnitsConverted) {
     EXPECT_EQ(vol.getNumLogicalBytes(), 3000 * MB);
     EXPECT_EQ(vol.getNumPhysicalBytes(), 2500 * MB);
     EXPECT_EQ(vol.getNumFreeBytes(), 7 * 1024);
-    const std::vector<std::pair<const char*, int (KXMMvolInfo::*)()>> inOrder = {
-        {"files", &KXMMvolInfo::getNumFiles},          {"active", &KXMMvolInfo::getNumActiveFiles},
-        {"position", &KXMMvolInfo::getCurrentTapePosition}, {"restores", &KXMMvolInfo::getNumRestores},
-        {"backups", &KXMMvolInfo::getNumBackups},      {"mounts", &KXMMvolInfo::getNumMounts},
-        {"loads", &KXMMvolInfo::getNumLoads},          {"soft", &KXMMvolInfo::getNumSoftErrors},
-        {"hard", &KXMMvolInfo::getNumHardErrors},      {"group", &KXMMvolInfo::getMediaGroupID},
-        {"media", &KXMMvolInfo::getMediaID},           {"writers", &KXMMvolInfo::getCurrentWriters},
-        {"readers", &KXMMvolInfo::getCurrentReaders},  {"maxWriters", &KXMMvolInfo::getMaxWriters},
-        {"maxReaders", &KXMMvolInfo::getMaxReaders},   {"mountPath", &KXMMvolInfo::getMountPathID},
-    };
-    for (size_t i = 0; i < inOrder.size(); ++i) {
-        EXPECT_EQ((vol.*inOrder[i].second)(), static_cast<int>(100 + i)) << inOrder[i].first;
+    for (size_t i = 0; i < passed.size(); ++i) {
+        SCOPED_TRACE(passed[i].name);
+        EXPECT_EQ((vol.*passed[i].getter)(), static_cast<int>(100 + i));
     }
     std::string name;
     EXPECT_EQ(vol.getVolumeName(name), 0);
@@ -109,7 +117,7 @@ TEST_F(VolInfo, FailedLoadGivesFallbacksAndIsRetriedByTheNextGetter) {
         r.numFiles = 5;
         std::strcpy(r.volumeName, "V");
     }).errorCode = 71;
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     struct Case {
         const char* getter;
         std::function<long long()> call;
@@ -132,10 +140,11 @@ TEST_F(VolInfo, FailedLoadGivesFallbacksAndIsRetriedByTheNextGetter) {
         {"name", [&] { std::string n = "kept"; int rc = vol.getVolumeName(n); return n == "kept" ? rc : 99; }, -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.call(), c.fallback) << c.getter;
+        SCOPED_TRACE(c.getter);
+        EXPECT_EQ(c.call(), c.fallback);
     }
     EXPECT_EQ(sim->count(MM_GET_VOL_INFO2_REQ), cases.size());
-    EXPECT_EQ(lastErrorCode(vol), 71);
+    EXPECT_EQ(lastError(vol), 71);
 
     // Once the service answers, the next getter loads and the record stays loaded.
     answerRecord([](MMGetVolInfo2Resp& r) { r.numFiles = 5; });
@@ -146,9 +155,9 @@ TEST_F(VolInfo, FailedLoadGivesFallbacksAndIsRetriedByTheNextGetter) {
 
 TEST_F(VolInfo, TransportFailureOfTheLoadGivesFallback) {
     sim->failSend(129);
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     EXPECT_EQ(vol.getNumPhysicalBytes(), -1);
-    EXPECT_EQ(lastErrorCode(vol), MM_ERR_SEND);
+    EXPECT_EQ(lastError(vol), MM_ERR_SEND);
 }
 
 TEST_F(VolInfo, ExtremeMinimumSpaceSaturatesAndNameIsBounded) {
@@ -157,12 +166,13 @@ TEST_F(VolInfo, ExtremeMinimumSpaceSaturatesAndNameIsBounded) {
         int expected;
     };
     for (const Case& c : {Case{INT32_MAX / 1024 + 1, INT32_MAX}, Case{INT32_MIN, INT32_MIN}, Case{-2, -2048}}) {
+        SCOPED_TRACE(c.minSpaceMB);
         answerRecord([&](MMGetVolInfo2Resp& r) {
             r.minSpaceRequired = c.minSpaceMB;
             std::memset(r.volumeName, 'n', sizeof(r.volumeName));   // no terminator
         });
-        KXMMvolInfo vol(1, 4);
-        EXPECT_EQ(vol.getMinSpaceRequired(), c.expected) << c.minSpaceMB;
+        KXMMvolInfo vol(1, KXMMPlatform::Client);
+        EXPECT_EQ(vol.getMinSpaceRequired(), c.expected);
         std::string name;
         ASSERT_EQ(vol.getVolumeName(name), 0);
         EXPECT_EQ(name, std::string(255, 'n'));
@@ -171,7 +181,7 @@ TEST_F(VolInfo, ExtremeMinimumSpaceSaturatesAndNameIsBounded) {
 
 TEST_F(VolInfo, EmptyNameReturnsFailureAndLeavesTheCallersText) {
     answerRecord([](MMGetVolInfo2Resp& r) { r.numFiles = 1; });
-    KXMMvolInfo vol(1, 4);
+    KXMMvolInfo vol(1, KXMMPlatform::Client);
     std::string name = "before";
     EXPECT_EQ(vol.getVolumeName(name), -1);
     EXPECT_EQ(name, "before");
@@ -179,7 +189,7 @@ TEST_F(VolInfo, EmptyNameReturnsFailureAndLeavesTheCallersText) {
 
 TEST_F(VolInfo, CentralServerLoadsZerosWithoutExchangeButStillSendsCounters) {
     onCentralServer();
-    KXMMvolInfo vol(42, 1);
+    KXMMvolInfo vol(42, KXMMPlatform::CentralServer);
     EXPECT_EQ(vol.getVolumeInfo(), 0);
     EXPECT_EQ(vol.getPlatform(), 0);
     EXPECT_EQ(vol.getNumPhysicalBytes(), 0);
@@ -198,7 +208,7 @@ TEST_F(VolInfo, CentralServerLoadsZerosWithoutExchangeButStillSendsCounters) {
 // ---- the 300-second rule and the data group ----
 
 TEST_F(VolInfo, DataIsSentByTheFirstAdditionMoreThan300SecondsAfterTheLastSend) {
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     EXPECT_EQ(vol.incrNumPhysicalBytes(MB, -1), 0);
     KxClock::advanceSeconds(300);
     EXPECT_EQ(vol.incrNumPhysicalBytes(MB, -1), 0);
@@ -231,7 +241,7 @@ TEST_F(VolInfo, DataIsSentByTheFirstAdditionMoreThan300SecondsAfterTheLastSend) 
 }
 
 TEST_F(VolInfo, SubMegabyteAdditionsCountAndTheRemainderIsCarried) {
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     for (int i = 0; i < 3; ++i) {
         vol.incrNumPhysicalBytes(MB - 1, -1);
         vol.incrNumLogicalBytes(MB - 1);
@@ -254,7 +264,7 @@ TEST_F(VolInfo, AddedBytesAndFreeSpaceUpdateTheLoadedRecord) {
         r.physicalDataMB = 10;
         r.freeSpaceMB = 100;
     });
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     ASSERT_EQ(vol.getNumPhysicalBytes(), 10 * MB);
     vol.incrNumPhysicalBytes(MB - 1, -1);
     EXPECT_EQ(vol.getNumPhysicalBytes(), 11 * MB - 1);
@@ -270,7 +280,7 @@ TEST_F(VolInfo, AddedBytesAndFreeSpaceUpdateTheLoadedRecord) {
 
 TEST_F(VolInfo, SetFreeBytesMBIsSentWithTheDataGroupOnly) {
     answerRecord([](MMGetVolInfo2Resp& r) { r.freeSpaceMB = 100; });
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     ASSERT_EQ(vol.getNumFreeBytes(), 100 * 1024);
     EXPECT_EQ(vol.setFreeBytesMB(77), 0);
     EXPECT_EQ(vol.getNumFreeBytes(), 100 * 1024);
@@ -280,23 +290,23 @@ TEST_F(VolInfo, SetFreeBytesMBIsSentWithTheDataGroupOnly) {
 }
 
 TEST_F(VolInfo, DataSendExpectsTheOlderResponseType) {
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     vol.incrNumLogicalBytes(2 * MB);
-    sim->replyWithType(MM_INCR_VOL_DATA_COUNTERS_REQ + 1);
+    sim->replyWithType(0x2000044fUL);  // the type that follows the request's is not the answer's
     EXPECT_EQ(vol.incrVolDataCounters(), -1);
-    EXPECT_EQ(lastErrorCode(vol), MM_ERR_WRONG_REPLY);
+    EXPECT_EQ(lastError(vol), MM_ERR_WRONG_REPLY);
     ASSERT_EQ(vol.incrVolDataCounters(), 0);
     EXPECT_EQ(lastData().logicalDataMB, 2);
-    EXPECT_EQ(lastErrorCode(vol), 0);
+    EXPECT_EQ(lastError(vol), 0);
 }
 
 TEST_F(VolInfo, FailedRuleSendKeepsCountsAndTheNextAdditionTriesAgain) {
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     vol.incrNumPhysicalBytes(2 * MB, -1);
     KxClock::advanceSeconds(301);
     sim->failSend(129);
     EXPECT_EQ(vol.incrNumPhysicalBytes(MB, -1), -1);
-    EXPECT_EQ(lastErrorCode(vol), MM_ERR_SEND);
+    EXPECT_EQ(lastError(vol), MM_ERR_SEND);
     EXPECT_TRUE(KxLogCapture::contains("Error in updating volume data counters on HX."));
     EXPECT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 0u);
     EXPECT_EQ(vol.incrNumPhysicalBytes(MB, -1), 0);
@@ -310,12 +320,12 @@ TEST_F(VolInfo, FailedRuleSendKeepsCountsAndTheNextAdditionTriesAgain) {
 // The service refuses the rule's send: what went out is gone, the call fails, and as the interval did
 // not restart the next addition sends again.
 TEST_F(VolInfo, RuleSendRefusedByTheServiceIsRetriedByTheNextAddition) {
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     vol.incrNumPhysicalBytes(2 * MB, -1);
     KxClock::advanceSeconds(301);
     sim->replyServiceError(19, "volume locked");
     EXPECT_EQ(vol.incrNumPhysicalBytes(MB, -1), -1);
-    EXPECT_EQ(lastErrorCode(vol), 19);
+    EXPECT_EQ(lastError(vol), 19);
     EXPECT_TRUE(KxLogCapture::contains("Error in updating volume data counters on HX."));
     ASSERT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 1u);
     EXPECT_EQ(lastData().physicalDataMB, 3);
@@ -331,7 +341,7 @@ TEST_F(VolInfo, RuleSendRefusedByTheServiceIsRetriedByTheNextAddition) {
 TEST_F(VolInfo, CountsFlagsAndTheFlushClockSurviveAReload) {
     answerRecord([](MMGetVolInfo2Resp& r) { r.numSoftErrors = 4; });
     {
-        KXMMvolInfo vol(42, 4);
+        KXMMvolInfo vol(42, KXMMPlatform::Client);
         vol.incrNumPhysicalBytes(3 * MB, -1);
         vol.incrNumLogicalBytes(2 * MB);
         vol.incrHardErrors(2, 6);
@@ -360,18 +370,19 @@ TEST_F(VolInfo, FailedSendKeepsItsCountsForTheNextSend) {
     struct Group {
         const char* name;
         unsigned long type;
+        bool sentAtOnce;  // the addition sends the group itself
         std::function<void(KXMMvolInfo&)> add;
         std::function<int(KXMMvolInfo&)> send;
         std::function<int(const kxsim::SimRequest&)> sent;
     };
     const std::vector<Group> groups = {
-        {"data", MM_INCR_VOL_DATA_COUNTERS_REQ, [](KXMMvolInfo& v) { v.incrNumLogicalBytes(3 * MB); },
+        {"data", MM_INCR_VOL_DATA_COUNTERS_REQ, false, [](KXMMvolInfo& v) { v.incrNumLogicalBytes(3 * MB); },
          [](KXMMvolInfo& v) { return v.incrVolDataCounters(); },
          [](const kxsim::SimRequest& r) { return r.as<REL100MMIncrVolDataCountersReq>().logicalDataMB; }},
-        {"errors", MM_INCR_VOL_ERROR_COUNTERS_REQ, [](KXMMvolInfo& v) { v.incrSoftErrors(3, 1); },
+        {"errors", MM_INCR_VOL_ERROR_COUNTERS_REQ, false, [](KXMMvolInfo& v) { v.incrSoftErrors(3, 1); },
          [](KXMMvolInfo& v) { return v.incrVolErrorCounters(); },
          [](const kxsim::SimRequest& r) { return r.as<MMIncrVolErrorCountersReq>().softErrors; }},
-        {"reserve", MM_INCR_VOL_RESERVE_COUNTERS_REQ,
+        {"reserve", MM_INCR_VOL_RESERVE_COUNTERS_REQ, false,
          [](KXMMvolInfo& v) {
              for (int i = 0; i < 3; ++i) {
                  v.incrReaderCount();
@@ -379,32 +390,33 @@ TEST_F(VolInfo, FailedSendKeepsItsCountsForTheNextSend) {
          },
          [](KXMMvolInfo& v) { return v.incrVolReserveCounters(); },
          [](const kxsim::SimRequest& r) { return r.as<MMIncrVolReserveCountersReq>().readerDelta; }},
-        {"files", MM_INCR_VOL_FILE_COUNTER_REQ, [](KXMMvolInfo& v) { v.incrNumFiles(3); },
+        {"files", MM_INCR_VOL_FILE_COUNTER_REQ, true, [](KXMMvolInfo& v) { v.incrNumFiles(3); },
          [](KXMMvolInfo& v) { return v.incrVolFileCounter(); },
          [](const kxsim::SimRequest& r) { return r.as<MMIncrVolFileCounterReq>().files; }},
     };
     for (const Group& g : groups) {
+        SCOPED_TRACE(g.name);
         sim->clearRecords();
-        KXMMvolInfo vol(42, 4);
+        KXMMvolInfo vol(42, KXMMPlatform::Client);
         sim->failSend(129);
         g.add(vol);   // the file count is sent at once, and fails here
-        if (std::string(g.name) != "files") {
-            EXPECT_EQ(g.send(vol), -1) << g.name;
+        if (!g.sentAtOnce) {
+            EXPECT_EQ(g.send(vol), -1);
         }
-        EXPECT_EQ(sim->count(g.type), 0u) << g.name;
+        EXPECT_EQ(sim->count(g.type), 0u);
         g.add(vol);
-        ASSERT_EQ(sim->count(g.type), std::string(g.name) == "files" ? 1u : 0u) << g.name;
-        if (std::string(g.name) != "files") {
-            ASSERT_EQ(g.send(vol), 0) << g.name;
+        ASSERT_EQ(sim->count(g.type), g.sentAtOnce ? 1u : 0u);
+        if (!g.sentAtOnce) {
+            ASSERT_EQ(g.send(vol), 0);
         }
-        EXPECT_EQ(g.sent(*sim->lastOf(g.type)), 6) << g.name;
-        ASSERT_EQ(g.send(vol), 0) << g.name;
-        EXPECT_EQ(g.sent(*sim->lastOf(g.type)), 0) << g.name;
+        EXPECT_EQ(g.sent(*sim->lastOf(g.type)), 6);
+        ASSERT_EQ(g.send(vol), 0);
+        EXPECT_EQ(g.sent(*sim->lastOf(g.type)), 0);
     }
 }
 
 TEST_F(VolInfo, ServiceErrorAfterASuccessfulExchangeStillClearsTheSentCounts) {
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     vol.incrSoftErrors(2, 5);
     sim->replyServiceError(7, "volume busy");
     EXPECT_EQ(vol.incrVolErrorCounters(), -1);
@@ -427,9 +439,10 @@ TEST_F(VolInfo, PendingGroupsAreSentInOrderAndAFailedSendDoesNotStopTheOthers) {
         {"setVolumeId", [](std::unique_ptr<KXMMvolInfo>& v) { v->setVolumeId(43); }},
     };
     for (const auto& [how, end] : ends) {
+        SCOPED_TRACE(how);
         sim->clearRecords();
         KxLogCapture::clear();
-        auto vol = std::make_unique<KXMMvolInfo>(42, 4);
+        auto vol = std::make_unique<KXMMvolInfo>(42, KXMMPlatform::Client);
         vol->incrNumPhysicalBytes(2 * MB, -1);
         vol->incrSoftErrors(1, 0);
         vol->incrHardErrors(4, 3);
@@ -438,9 +451,8 @@ TEST_F(VolInfo, PendingGroupsAreSentInOrderAndAFailedSendDoesNotStopTheOthers) {
         sim->failSend(129);   // the data send
         end(vol);
         EXPECT_EQ(types(), (std::vector<unsigned long>{MM_INCR_VOL_ERROR_COUNTERS_REQ,
-                                                       MM_INCR_VOL_RESERVE_COUNTERS_REQ}))
-            << how;
-        EXPECT_TRUE(KxLogCapture::contains("Error in updating volume data counters on HX.")) << how;
+                                                       MM_INCR_VOL_RESERVE_COUNTERS_REQ}));
+        EXPECT_TRUE(KxLogCapture::contains("Error in updating volume data counters on HX."));
         const auto e = sim->requests()[0].as<MMIncrVolErrorCountersReq>();
         EXPECT_EQ(e.volumeId, 42);
         EXPECT_EQ(e.softErrors, 1);
@@ -456,7 +468,7 @@ TEST_F(VolInfo, PendingGroupsAreSentInOrderAndAFailedSendDoesNotStopTheOthers) {
 TEST_F(VolInfo, SetVolumeIdStartsTheNewVolumeFresh) {
     answerRecord([](MMGetVolInfo2Resp& r) { r.numFiles = 3; });
     {
-        KXMMvolInfo vol(42, 4);
+        KXMMvolInfo vol(42, KXMMPlatform::Client);
         ASSERT_EQ(vol.getNumFiles(), 3);
         vol.incrNumLogicalBytes(MB);
         vol.incrSoftErrors(1, 0);
@@ -483,7 +495,7 @@ TEST_F(VolInfo, SetVolumeIdStartsTheNewVolumeFresh) {
 
 TEST_F(VolInfo, ErrorsAddedBeforeADataSendAreStillSentAtTheEnd) {
     {
-        KXMMvolInfo vol(42, 4);
+        KXMMvolInfo vol(42, KXMMPlatform::Client);
         vol.incrSoftErrors(2, 0);
         vol.incrNumPhysicalBytes(MB, -1);
         ASSERT_EQ(vol.incrVolDataCounters(), 0);
@@ -494,9 +506,9 @@ TEST_F(VolInfo, ErrorsAddedBeforeADataSendAreStillSentAtTheEnd) {
 }
 
 TEST_F(VolInfo, NothingPendingSendsNothingAtTheEnd) {
-    { KXMMvolInfo vol(42, 4); }
+    { KXMMvolInfo vol(42, KXMMPlatform::Client); }
     {
-        KXMMvolInfo vol(42, 4);
+        KXMMvolInfo vol(42, KXMMPlatform::Client);
         vol.incrReaderCount();
         ASSERT_EQ(vol.incrVolReserveCounters(), 0);
         vol.setVolumeId(5);
@@ -507,7 +519,7 @@ TEST_F(VolInfo, NothingPendingSendsNothingAtTheEnd) {
 // ---- the file counter ----
 
 TEST_F(VolInfo, FileChangesAreSentAtOnceWithWriteTimeAndContext) {
-    KXMMvolInfo vol(42, 4, 777);
+    KXMMvolInfo vol(42, KXMMPlatform::Client, 777);
     vol.setWriteTime(1700000000, 2);
     ASSERT_EQ(vol.incrNumFiles(3), 0);
     auto q = sim->last().as<MMIncrVolFileCounterReq>();
@@ -532,7 +544,7 @@ TEST_F(VolInfo, FileChangesAreSentAtOnceWithWriteTimeAndContext) {
 }
 
 TEST_F(VolInfo, WormSettingGoesOutOnceEvenWhenItsSendFails) {
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     vol.setMediaWorm(1);
     sim->replyWithType(0x20000999);   // exchange fails after the request went out
     EXPECT_EQ(vol.incrNumFiles(1), -1);
@@ -550,11 +562,11 @@ TEST_F(VolInfo, WormSettingGoesOutOnceEvenWhenItsSendFails) {
 
 TEST_F(VolInfo, FileChangeWhoseSendFailedIsSentAtTheEnd) {
     {
-        KXMMvolInfo vol(42, 4);
+        KXMMvolInfo vol(42, KXMMPlatform::Client);
         vol.incrNumLogicalBytes(MB);
         sim->failSend(129);
         EXPECT_EQ(vol.decrNumFiles(4, 8, 0), -1);
-        EXPECT_EQ(lastErrorCode(vol), MM_ERR_SEND);
+        EXPECT_EQ(lastError(vol), MM_ERR_SEND);
     }
     ASSERT_EQ(types(), (std::vector<unsigned long>{MM_INCR_VOL_DATA_COUNTERS_REQ, MM_INCR_VOL_FILE_COUNTER_REQ}));
     const auto q = sim->last().as<MMIncrVolFileCounterReq>();
@@ -565,7 +577,7 @@ TEST_F(VolInfo, FileChangeWhoseSendFailedIsSentAtTheEnd) {
 // Counts at the limits of their fields saturate instead of overflowing (checked under the sanitizer).
 TEST_F(VolInfo, ExtremeCountsDoNotOverflow) {
     answerRecord([](MMGetVolInfo2Resp& r) { r.numFiles = INT32_MIN + 1; });
-    KXMMvolInfo vol(42, 4);
+    KXMMvolInfo vol(42, KXMMPlatform::Client);
     ASSERT_EQ(vol.getNumFiles(), INT32_MIN + 1);
     vol.decrNumFiles(5, 0, 0);
     EXPECT_EQ(vol.getNumFiles(), INT32_MIN);

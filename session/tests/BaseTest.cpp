@@ -4,6 +4,7 @@
 #include <string>
 
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 #include "session/MMErrorCodes.h"
 #include "session/tests/TestRecords.h"
 #include "sim/testing/KxTestFixture.h"
@@ -13,7 +14,7 @@ namespace {
 class Base : public KxTest {};
 
 TEST_F(Base, GetLastErrorCopiesAsTheBufferAllows) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     api.setLastError(654, "Request timedout.");
     struct Case {
         int size;
@@ -21,12 +22,13 @@ TEST_F(Base, GetLastErrorCopiesAsTheBufferAllows) {
     };
     const Case cases[] = {{1, ""}, {5, "Requ"}, {18, "Request timedout."}, {2048, "Request timedout."}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
         char buffer[4096];
         std::memset(buffer, 'x', sizeof(buffer));
         int code = 0;
         api.GetLastError(code, buffer, c.size);
         EXPECT_EQ(code, 654);
-        EXPECT_STREQ(buffer, c.text) << c.size;
+        EXPECT_STREQ(buffer, c.text);
         if (c.size < 2048) {
             for (int i = static_cast<int>(std::strlen(c.text)); i < c.size; ++i) {
                 EXPECT_EQ(buffer[i], '\0') << "padded up to size - 1";
@@ -43,7 +45,7 @@ TEST_F(Base, GetLastErrorCopiesAsTheBufferAllows) {
 }
 
 TEST_F(Base, LastErrorTextIsBoundedAndNullIsEmpty) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     api.setLastError(105, MM_ERR_NO_MEMORY_TEXT);
     char buffer[2048];
     int code = 0;
@@ -86,7 +88,7 @@ TEST_F(Base, ObjectWithoutSessionReadsAsNoError) {
 }
 
 TEST_F(Base, BorrowedSessionIsSharedAndOutlivesItsUsers) {
-    kxProfile().platformType = 2;
+    kxProfile().platformType = KXMMPlatform::MediaAgent;
     MLMMessageInstance shared(55);
     ASSERT_EQ(shared.Init(), 0);
     {
@@ -105,7 +107,7 @@ TEST_F(Base, BorrowedSessionIsSharedAndOutlivesItsUsers) {
 }
 
 TEST_F(Base, ContextIdConstructorAndSetters) {
-    KXMMbase api(2, 1234);
+    KXMMbase api(KXMMPlatform::MediaAgent, 1234);
     EXPECT_EQ(api.getMLMMsgInstance()->getContextID(), 1234);
     EXPECT_EQ(api.getMLMMsgInstance()->getPlatformType(), 2);
     api.setContextId(77);
@@ -116,7 +118,7 @@ TEST_F(Base, ContextIdConstructorAndSetters) {
 TEST_F(Base, ReplacingAnOwnedSessionDeletesItAndBorrowsTheNewOne) {
     MLMMessageInstance other;
     {
-        KXMMbase api(4);
+        KXMMbase api(KXMMPlatform::Client);
         api.setMLMMsgInstance(&other);  // the owned session is deleted here (checked by the sanitizer build)
         EXPECT_EQ(api.getMLMMsgInstance(), &other);
     }
@@ -126,7 +128,7 @@ TEST_F(Base, ReplacingAnOwnedSessionDeletesItAndBorrowsTheNewOne) {
 
 TEST_F(Base, HandingBackTheOwnedSessionKeepsItOwned) {
     {
-        KXMMbase api(4);
+        KXMMbase api(KXMMPlatform::Client);
         MLMMessageInstance* own = api.getMLMMsgInstance();
         {
             KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
@@ -139,7 +141,7 @@ TEST_F(Base, HandingBackTheOwnedSessionKeepsItOwned) {
 }
 
 TEST_F(Base, VerifyPlatformType) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     EXPECT_EQ(api.verifyPlatformType(), 0);
     int code = 0;
     char text[64];
@@ -164,7 +166,7 @@ TEST_F(Base, CartridgeFamilies) {
 }
 
 TEST_F(Base, ReplyHead) {
-    KXMMbase api(2);
+    KXMMbase api(KXMMPlatform::MediaAgent);
     MMKXMACommonResp head;
     std::memset(&head, 0x5a, sizeof(head));
     EXPECT_EQ(api.FillFromKXMAResponseHeader(head, nullptr, true, nullptr, 3), -1);
@@ -212,20 +214,21 @@ protected:
 
 TEST_F(Shapes, ShortCutOnTheCentralServer) {
     struct Case {
-        bool stampOnShortCut;
-        bool failOnShortCut;
+        const char* preset;
+        ExchangeOptions options;
         int result;
         int sequenceAfter;
     };
-    const Case cases[] = {{true, false, 0, 1}, {false, false, 0, 0}, {true, true, -1, 1}};
+    const Case cases[] = {{"kShortCutStamped", kShortCutStamped, 0, 1},
+                          {"kShortCut", kShortCut, 0, 0},
+                          {"kShortCutStamped failing", kShortCutStamped.failingOnShortCut(), -1, 1},
+                          {"kShortCutFails", kShortCutFails, -1, 0}};
     for (const Case& c : cases) {
-        KXMMbase api(1);
+        SCOPED_TRACE(c.preset);
+        KXMMbase api(KXMMPlatform::CentralServer);
         api.setLastError(8, "kept");
         {
-            KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP,
-                                               {.shortCut = true,
-                                                .stampOnShortCut = c.stampOnShortCut,
-                                                .failOnShortCut = c.failOnShortCut});
+            KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, c.options);
             EXPECT_EQ(ex.run(), c.result);
             EXPECT_TRUE(ex.shortCutTaken());
             EXPECT_EQ(ex.resp.value, 0);
@@ -245,7 +248,7 @@ TEST_F(Shapes, ShortCutOnTheCentralServer) {
 
 TEST_F(Shapes, ShortCutOnlyWhereTheOperationAppliesIt) {
     onCentralServer();
-    KXMMbase api(1);
+    KXMMbase api(KXMMPlatform::CentralServer);
     KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
     EXPECT_EQ(ex.run(), 0);
     EXPECT_EQ(ex.resp.value, 5);
@@ -253,15 +256,17 @@ TEST_F(Shapes, ShortCutOnlyWhereTheOperationAppliesIt) {
 }
 
 TEST_F(Shapes, LockIsHeldOnlyAroundTheExchange) {
-    KXMMbase api(4);
-    for (SessionLock lock : {SessionLock::None, SessionLock::Take}) {
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, {.lock = lock});
-        ASSERT_EQ(ex.run(), 0);
-        EXPECT_EQ(sim->last().lockHeld, lock == SessionLock::Take);
+    KXMMbase api(KXMMPlatform::Client);
+    for (const ExchangeOptions& options : {kStandard, kLocked, kUnstamped.locked()}) {
+        SCOPED_TRACE(options.stampRequest ? "stamped" : "unstamped");
+        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, options);
+        EXPECT_EQ(ex.run(), 0);
+        EXPECT_EQ(sim->last().lockHeld, options.lock == SessionLock::Take);
+        EXPECT_EQ(sim->last().header().magic, options.stampRequest ? MMS2MAGIC : 0u);
         EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
     }
     api.getMLMMsgInstance()->lockSession();
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, {.lock = SessionLock::ReleaseOnly});
+    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kCallerLocked);
     ASSERT_EQ(ex.run(), 0);
     EXPECT_TRUE(sim->last().lockHeld);
     EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked()) << "the caller's lock is released";
@@ -273,14 +278,16 @@ TEST_F(Shapes, CallersLockIsReleasedOnEveryPath) {
         int platformType;
         bool shortCut;
     };
-    const Case cases[] = {{"exchanged", 4, false}, {"short cut", 1, true}, {"short cut not applied", 1, false}};
+    const Case cases[] = {{"exchanged", KXMMPlatform::Client, false},
+                          {"short cut", KXMMPlatform::CentralServer, true},
+                          {"short cut not applied", KXMMPlatform::CentralServer, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kxProfile().platformType = c.platformType;
         KXMMbase api(c.platformType);
         api.getMLMMsgInstance()->lockSession();
         KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP,
-                                           {.lock = SessionLock::ReleaseOnly, .shortCut = c.shortCut});
+                                           (c.shortCut ? kShortCut : kStandard).locked(SessionLock::ReleaseOnly));
         EXPECT_EQ(ex.run(), 0);
         EXPECT_EQ(ex.shortCutTaken(), c.shortCut);
         EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
@@ -288,7 +295,7 @@ TEST_F(Shapes, CallersLockIsReleasedOnEveryPath) {
 }
 
 TEST_F(Shapes, ResultsCanBeCopiedBeforeTheHeaderCheck) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     sim->replyServiceError(31, "busy");
     KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
     ASSERT_EQ(ex.exchange(), 0);
@@ -308,8 +315,8 @@ TEST_F(Shapes, ResponseHeaderAtAnOffset) {
     reply.headerOffset = 8;
     reply.errorCode = 12;
     sim->answerRaw(T_REQ, reply);
-    KXMMbase api(4);
-    KXMMExchange<TestReq, OffsetResp> ex(api, T_REQ, T_RESP, {.responseHeaderOffset = 8});
+    KXMMbase api(KXMMPlatform::Client);
+    KXMMExchange<TestReq, OffsetResp> ex(api, T_REQ, T_RESP, kStandard.headerAt(8));
     EXPECT_EQ(ex.run(), -1);
     int code = 0;
     api.GetErrorCode(code);
@@ -317,9 +324,9 @@ TEST_F(Shapes, ResponseHeaderAtAnOffset) {
 }
 
 TEST_F(Shapes, CheckAfterFailureLooksAtTheZeroedResponse) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     sim->failSend(129);
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, {.checkAfterFailure = true});
+    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kCheckAfterFailure);
     EXPECT_EQ(ex.run(), -1);
     EXPECT_TRUE(KxLogCapture::contains("Incorrect magic number in the message received. MMS2MAGIC = [0]"));
     int code = 0;
@@ -327,8 +334,99 @@ TEST_F(Shapes, CheckAfterFailureLooksAtTheZeroedResponse) {
     EXPECT_EQ(code, 651) << "the failed exchange's error stays";
 }
 
+// Every failure the service can produce, through the standard and the header-decides exchange: the
+// result, the error that stays, what the response reads as afterwards, and the releases (the
+// service's count of release calls: a wrongly typed answer is released by the receive step, never a
+// second time by the exchange).
+TEST_F(Shapes, EveryFailureReleasesOnceAndKeepsItsError) {
+    struct Case {
+        const char* name;
+        void (*inject)(kxsim::SimService&);
+        int error;           // the last error afterwards
+        bool exchangeFails;  // the exchange itself fails (else only the header check)
+        int releases;        // release calls the service sees
+    };
+    const Case cases[] = {
+        {"send error", [](kxsim::SimService& s) { s.failSend(129); }, MM_ERR_SEND, true, 0},
+        {"receive error", [](kxsim::SimService& s) { s.failReceive(129); }, MM_ERR_RECEIVE, true, 0},
+        {"receive timed out", [](kxsim::SimService& s) { s.timeoutReceive(); }, MM_ERR_TIMEOUT, true, 0},
+        {"another subsystem", [](kxsim::SimService& s) { s.replyFromSubsystem(7); }, MM_ERR_WRONG_REPLY, true, 1},
+        {"another type", [](kxsim::SimService& s) { s.replyWithType(T_RESP + 2); }, MM_ERR_WRONG_REPLY, true, 1},
+        {"failed request", [](kxsim::SimService& s) { s.replyFailedRequest(); }, MM_ERR_WRONG_REPLY, true, 1},
+        {"wrong magic", [](kxsim::SimService& s) { s.replyBadMagic(); }, 0, false, 1},
+        {"wrong version", [](kxsim::SimService& s) { s.replyBadVersion(); }, 0, false, 1},
+        {"service error", [](kxsim::SimService& s) { s.replyServiceError(31, "busy"); }, 31, false, 1},
+    };
+    for (const ExchangeOptions& options : {kStandard, kCheckAfterFailure}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (options.checkAfterFailure ? ", header decides" : ""));
+            sim->clearRecords();
+            KxLogCapture::clear();
+            KXMMbase api(KXMMPlatform::Client);
+            const int releasesBefore = sim->releases();
+            c.inject(*sim);
+            {
+                KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, options);
+                EXPECT_EQ(ex.run(), -1);
+                if (c.exchangeFails) {
+                    EXPECT_EQ(ex.resp.hdr.magic, 0u) << "a failed exchange leaves a zeroed response";
+                    EXPECT_EQ(ex.resp.value, 0);
+                    EXPECT_EQ(ex.resp.note, nullptr);
+                } else {
+                    EXPECT_EQ(ex.resp.value, 5) << "the answer stays readable until the release";
+                }
+            }
+            EXPECT_EQ(lastError(api), c.error);
+            EXPECT_EQ(sim->releases() - releasesBefore, c.releases);
+            EXPECT_EQ(sim->outstanding(), 0);
+            EXPECT_EQ(KxLogCapture::contains("Incorrect magic number in the message received. MMS2MAGIC = [0]"),
+                      c.exchangeFails && options.checkAfterFailure)
+                << "only the header-decides exchange checks the zeroed response";
+        }
+    }
+}
+
+// Copy before the check, in one call: the copy sees a service error's answer, a failed copy ends the
+// call without a check, and nothing is copied after a failed exchange.
+TEST_F(Shapes, RunCopyingFirst) {
+    KXMMbase api(KXMMPlatform::Client);
+    {
+        sim->replyServiceError(31, "busy");
+        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        int copied = 0;
+        EXPECT_EQ(ex.runCopyingFirst([&] { copied = ex.resp.value; }), -1);
+        EXPECT_EQ(copied, 5);
+        EXPECT_EQ(lastError(api), 31);
+    }
+    {
+        sim->replyServiceError(31, "busy");
+        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        EXPECT_EQ(ex.runCopyingFirst([&] {
+            api.setLastError(105, "Memory Allocation Error");
+            return false;
+        }),
+                  -1);
+        EXPECT_EQ(lastError(api), 105) << "a failed copy is not followed by the header check";
+    }
+    {
+        sim->failSend(129);
+        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        bool called = false;
+        EXPECT_EQ(ex.runCopyingFirst([&] { called = true; }), -1);
+        EXPECT_FALSE(called);
+    }
+    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+    int copied = 0;
+    EXPECT_EQ(ex.runCopyingFirst([&] {
+        copied = ex.resp.value;
+        return true;
+    }),
+              0);
+    EXPECT_EQ(copied, 5);
+}
+
 TEST_F(Shapes, KeptRecordIsReleasedByItsKeeper) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     TestResp kept;
     kxsDatabuf_v2 buffer;
     buffer.setExternalBuffer(reinterpret_cast<char*>(&kept), sizeof(kept));
@@ -346,7 +444,7 @@ TEST_F(Shapes, KeptRecordIsReleasedByItsKeeper) {
 
 TEST_F(Shapes, OneWayNoticeAndReply) {
     onMediaAgent();
-    KXMMbase api(2);
+    KXMMbase api(KXMMPlatform::MediaAgent);
     {
         KXMMOneWay<TestNotice> notice(api, T_NOTICE);
         notice.stamp();
@@ -379,7 +477,7 @@ TEST_F(Shapes, OneWayNoticeAndReply) {
 }
 
 TEST_F(Shapes, ListCopyAndTexts) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     TestEntry source[3] = {{1, nullptr}, {2, nullptr}, {3, nullptr}};
     TestEntry* out = reinterpret_cast<TestEntry*>(0x1);
     ASSERT_TRUE(copyListOut(api, source, 3, out));

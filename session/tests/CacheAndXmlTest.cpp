@@ -213,7 +213,7 @@ TEST_F(Xml, ReceiveWithoutAConnectionReattachesFirst) {
 
     // A cloud laptop attaches here too: the re-creation does not defer.
     kxProfile().cloudLaptopClient = true;
-    KXMMbase laptop(4);
+    KXMMbase laptop(KXMMPlatform::Client);
     EXPECT_EQ(laptop.getMLMMsgInstance()->GetXMLResponseFromKXMLM(reply, kXmlReplyTag), -1);
     EXPECT_EQ(sim->attaches().size(), 2u);
     EXPECT_EQ(sim->receives(), 1);

@@ -71,8 +71,9 @@ TEST(MmMessages, EveryEventSitsAtTheIndexOfItsNumber) {
     for (const List& list : kLists) {
         SCOPED_TRACE(list.name);
         for (int i = 1; i < kLast; ++i) {
-            EXPECT_EQ(list.entries[i].number, static_cast<uint64_t>(i)) << "index " << i;
-            EXPECT_NE(list.entries[i].text, nullptr) << "index " << i;
+            SCOPED_TRACE(i);
+            EXPECT_EQ(list.entries[i].number, static_cast<uint64_t>(i));
+            EXPECT_NE(list.entries[i].text, nullptr);
         }
     }
 }
@@ -157,20 +158,23 @@ TEST(MmMessages, KeyFormAndLineBreaks) {
 
 TEST(MmMessages, MsgListIsAllZero) {
     for (int i = 0; i < MM_MSG_LIST_SIZE; ++i) {
-        EXPECT_EQ(Mm_MsgList[i].number, 0u) << "index " << i;
-        EXPECT_EQ(Mm_MsgList[i].text, nullptr) << "index " << i;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Mm_MsgList[i].number, 0u);
+        EXPECT_EQ(Mm_MsgList[i].text, nullptr);
     }
 }
 
 TEST(MmMessages, EveryPlaceholderIsWellFormed) {
     for (int i = 1; i < kLast; ++i) {
+        SCOPED_TRACE(i);
         const char* text = MmEnglish_MsgList[i].text;
-        ASSERT_NE(text, nullptr) << "index " << i;
+        ASSERT_NE(text, nullptr);
+        SCOPED_TRACE(text);
         std::set<int> positions;
-        EXPECT_EQ(checkPlaceholders(text, positions), "") << "index " << i << ": " << text;
+        EXPECT_EQ(checkPlaceholders(text, positions), "");
         // Arguments are numbered from 1 without gaps.
         if (!positions.empty()) {
-            EXPECT_EQ(*positions.rbegin(), static_cast<int>(positions.size())) << "index " << i << ": " << text;
+            EXPECT_EQ(*positions.rbegin(), static_cast<int>(positions.size()));
         }
     }
 }

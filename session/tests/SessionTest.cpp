@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(Session, NothingIsConnectedUntilTheFirstExchange) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     EXPECT_TRUE(sim->attaches().empty());
     EXPECT_EQ(api.getMLMMsgInstance()->getSessionPtr(), nullptr);
     ASSERT_EQ(exchange(api), 0);
@@ -44,7 +44,7 @@ TEST_F(Session, NothingIsConnectedUntilTheFirstExchange) {
 }
 
 TEST_F(Session, RequestHeaderIsStamped) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     api.setTimeoutVal(45);
     ASSERT_EQ(exchange(api, 9), 0);
     ASSERT_EQ(exchange(api, 10), 0);
@@ -65,14 +65,14 @@ TEST_F(Session, RequestHeaderIsStamped) {
 }
 
 TEST_F(Session, UnsetTimeoutIsStampedAsMinusOne) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     ASSERT_EQ(exchange(api), 0);
     EXPECT_EQ(sim->last().header().timeout, -1);
 }
 
 TEST_F(Session, MachineRolesAttachAccordingToTheirType) {
     // Central server: client name from the central server's client name; host argument ignored.
-    kxProfile().platformType = 1;
+    kxProfile().platformType = KXMMPlatform::CentralServer;
     MLMMessageInstance cs;
     ASSERT_EQ(cs.Init(1, "ignored.example"), 0);
     EXPECT_EQ(sim->attaches().back().address, "cs01.example*cs01*8400*8042");
@@ -80,7 +80,7 @@ TEST_F(Session, MachineRolesAttachAccordingToTheirType) {
     EXPECT_EQ(cs.getPlatformType(), 1);
 
     // Media agent with an explicit host: that host, not mangled.
-    kxProfile().platformType = 2;
+    kxProfile().platformType = KXMMPlatform::MediaAgent;
     MLMMessageInstance ma;
     ASSERT_EQ(ma.Init(2, "other-cs.example"), 0);
     EXPECT_EQ(sim->attaches().back().address, "other-cs.example");
@@ -170,7 +170,7 @@ TEST_F(Session, NamesThatDoNotFitAreRefusedNeverCut) {
 }
 
 TEST_F(Session, RefusedAttachLeavesTheSessionUnattachedAndTheNextExchangeReattaches) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     MLMMessageInstance& s = *api.getMLMMsgInstance();
     sim->refuseAttach();
     EXPECT_EQ(s.Init(4, nullptr), -1);
@@ -184,7 +184,7 @@ TEST_F(Session, RefusedAttachLeavesTheSessionUnattachedAndTheNextExchangeReattac
 }
 
 TEST_F(Session, AttachRefusedOnFirstUseFailsTheExchangeWith651AndTheReconnectText) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     sim->refuseAttach();
     EXPECT_EQ(exchange(api), -1);
     EXPECT_EQ(lastCode(api), 651);
@@ -196,7 +196,7 @@ TEST_F(Session, AttachRefusedOnFirstUseFailsTheExchangeWith651AndTheReconnectTex
 TEST_F(Session, DecoupledMediaAgentNeverAttaches) {
     onMediaAgent();
     kxProfile().decoupledMediaAgent = true;
-    KXMMbase api(2);
+    KXMMbase api(KXMMPlatform::MediaAgent);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(exchange(api), -1);
         EXPECT_EQ(lastCode(api), 651);
@@ -234,7 +234,7 @@ TEST_F(Session, SendErrorsRetryOnlyForTransportCodes130And131) {
         if (c.noRetry >= 0) {
             setRegistry("nMMKXSessRecvNoRetry", c.noRetry);
         }
-        KXMMbase api(4);
+        KXMMbase api(KXMMPlatform::Client);
         ASSERT_EQ(exchange(api), 0);  // attached
         size_t attaches = sim->attaches().size();
         size_t sent = sim->requests().size();
@@ -257,7 +257,7 @@ TEST_F(Session, SendErrorsRetryOnlyForTransportCodes130And131) {
 }
 
 TEST_F(Session, RepeatedSendFailureGives651) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     sim->failSend(130, 2);
     EXPECT_EQ(exchange(api), -1);
     EXPECT_EQ(lastCode(api), 651);
@@ -267,7 +267,7 @@ TEST_F(Session, RepeatedSendFailureGives651) {
 }
 
 TEST_F(Session, BrokenConnectionIsReplacedBeforeSending) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     ASSERT_EQ(exchange(api), 0);
     sim->breakConnection();
     ASSERT_EQ(exchange(api), 0);
@@ -281,7 +281,7 @@ TEST_F(Session, ReceiveErrorReceivesAgainWithoutResending) {
         r.value = 42;
         d.text(&r.note, "kept");
     });
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     sim->failReceive(131);
     KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
     ASSERT_EQ(ex.run(), 0);
@@ -292,7 +292,7 @@ TEST_F(Session, ReceiveErrorReceivesAgainWithoutResending) {
 }
 
 TEST_F(Session, ReceiveErrorsThatAreNotRetriedGive652) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     sim->failReceive(5);
     EXPECT_EQ(exchange(api), -1);
     EXPECT_EQ(lastCode(api), 652);
@@ -334,7 +334,7 @@ TEST_F(Session, ReceiveWithoutAConnectionAttachesFirst) {
         if (c.refuse) {
             sim->refuseAttach();
         }
-        KXMMbase api(4);
+        KXMMbase api(KXMMPlatform::Client);
         api.setLastError(3, "earlier");
         TestReq req{};
         TestResp resp{};
@@ -358,7 +358,7 @@ TEST_F(Session, ReceiveWithoutAConnectionAttachesFirst) {
 }
 
 TEST_F(Session, RecreationAfterASendErrorFailsWith651AndTheReconnectText) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     ASSERT_EQ(exchange(api), 0);
     sim->failSend(131);
     sim->refuseAttach();
@@ -394,7 +394,7 @@ TEST_F(Session, LogLinesCarryTheirFunctionLevelAndKind) {
         {"KXSession Reconnect has been disabled[2] in reg key[nMMKXSessRecvNoRetry]",
          "MLMMessageInstance::recreateKXSessionForThisError", D, 1},
     };
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     sim->failSend(130);
     ASSERT_EQ(exchange(api), 0);
     sim->failReceive(131);
@@ -424,14 +424,14 @@ TEST_F(Session, LogLinesCarryTheirFunctionLevelAndKind) {
 
 TEST_F(Session, FocusIsCutTo255Characters) {
     kxProfile().focus = std::string(300, 'f');
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     EXPECT_EQ(std::string(api.getMLMMsgInstance()->getFocus()), std::string(255, 'f'));
     ASSERT_EQ(exchange(api), 0);
     EXPECT_EQ(sim->last().header().focus, api.getMLMMsgInstance()->getFocus());
 }
 
 TEST_F(Session, ReceiveTimeoutGives653AndRaisesNoResponseWithTheServerHost) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     sim->timeoutReceive();
     EXPECT_EQ(exchange(api), -1);
     EXPECT_EQ(lastCode(api), 653);
@@ -456,7 +456,7 @@ TEST_F(Session, WrongRepliesGive654AndAreReleased) {
         {"failed request", [](kxsim::SimService& s) { s.replyFailedRequest(); }, MM_ERR_FAILED_REQUEST_TEXT},
     };
     sim->answer<TestResp>(T_REQ, [](TestResp& r, kxsim::SimDecoder& d) { d.text(&r.note, "heap"); });
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.inject(*sim);
@@ -468,7 +468,7 @@ TEST_F(Session, WrongRepliesGive654AndAreReleased) {
 }
 
 TEST_F(Session, ResponseHeaderChecks) {
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     api.setLastError(77, "earlier");
     sim->replyBadMagic();
     EXPECT_EQ(exchange(api), -1);
@@ -516,7 +516,7 @@ TEST_F(Session, ResponseHeaderCheckedDirectly) {
         {"service error without text", MMS2MAGIC, "1.0", 5, nullptr, -1, 5, ""},
         {"success takes over the text as well", MMS2MAGIC, "1.0", 0, "note", 0, 0, "note"},
     };
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         api.setLastError(77, "earlier");
@@ -534,14 +534,14 @@ TEST_F(Session, ResponseHeaderCheckedDirectly) {
 TEST_F(Session, ServiceErrorTextIsKeptTo2047Characters) {
     const std::string longText(3000, 'e');
     sim->replyServiceError(9, longText.c_str());
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     EXPECT_EQ(exchange(api), -1);
     EXPECT_EQ(lastText(api), longText.substr(0, 2047));
 }
 
 TEST_F(Session, AbortAndDestructionReachTheTransport) {
     {
-        KXMMbase api(4);
+        KXMMbase api(KXMMPlatform::Client);
         api.getMLMMsgInstance()->abort();  // nothing attached yet: nothing happens
         EXPECT_EQ(sim->aborts(), 0);
         ASSERT_EQ(exchange(api), 0);
@@ -560,7 +560,7 @@ TEST_F(Session, RecordsAreReleasedOncePerExchange) {
             d.text(&e[i].name, "n");
         }
     });
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(exchange(api), 0);
     }

@@ -12,7 +12,7 @@ TEST_F(Smoke, StandardExchangeAttachesAndCopies) {
         d.text(&e[1].name, "second");
         d.text(&r.note, "hello");
     });
-    KXMMbase api(4);
+    KXMMbase api(KXMMPlatform::Client);
     KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
     ex.req.id = 3;
     ASSERT_EQ(ex.run(), 0);

@@ -28,13 +28,13 @@ protected:
         sim->answer<AnyResp>(respType - 1, {}, respType);
         KXMMExchange<Req, AnyResp> ex(*api, respType - 1, respType);
         fill(ex.req);
-        ex.run();
+        EXPECT_EQ(ex.run(), 0);
         return sim->receiveTimeouts().back();
     }
     int waited(unsigned long respType) {
         return waited<PlainReq>(respType, [](PlainReq&) {});
     }
-    std::unique_ptr<KXMMbase> api = std::make_unique<KXMMbase>(4);
+    std::unique_ptr<KXMMbase> api = std::make_unique<KXMMbase>(KXMMPlatform::Client);
 };
 
 TEST_F(Timeouts, GeneralTimeoutFromOverrideRegistryOrDefault) {
@@ -60,8 +60,9 @@ TEST_F(Timeouts, TableByResponseType) {
     };
     api->setMMKXSessionRecvTimeout(1234);  // the fixed values ignore the override
     for (const Case& c : cases) {
+        SCOPED_TRACE(kxsim::SimService::hex(c.type));
         int expected = c.timeout == 7200 ? 1234 : c.timeout;
-        EXPECT_EQ(waited(c.type), expected) << std::hex << c.type;
+        EXPECT_EQ(waited(c.type), expected);
     }
 }
 
@@ -90,12 +91,13 @@ TEST_F(Timeouts, ReserveAndMountByOperation) {
         {8, 0, 7200, nullptr},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.op) + "/" + std::to_string(c.erase));
         KxLogCapture::clear();
         int t = waited<MMReserveMountVolForDriveReq>(0x20000450, [&](MMReserveMountVolForDriveReq& r) {
             r.operationCode = c.op;
             r.eraseFlag = c.erase;
         });
-        EXPECT_EQ(t, c.timeout) << c.op << "/" << c.erase;
+        EXPECT_EQ(t, c.timeout);
         if (c.line) {
             EXPECT_TRUE(KxLogCapture::contains(c.line));
         }
@@ -164,7 +166,8 @@ TEST_F(SnapTimeouts, HoursAreReadAsAtoiReadsThemWithoutWrapping) {
         {"-99999999999", INT_MAX},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(snapWait(11, 0x10000000, c.hours), c.timeout) << c.hours;
+        SCOPED_TRACE(c.hours);
+        EXPECT_EQ(snapWait(11, 0x10000000, c.hours), c.timeout);
     }
 }
 

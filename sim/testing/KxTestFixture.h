@@ -15,17 +15,12 @@
 #include "platform/MMCacheInfo.h"
 #include "session/KXMMbase.h"
 #include "sim/SimService.h"
+#include "sim/testing/TestPlatform.h"
 
 class KxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        kxResetProfile();
-        kxResetCacheScript();
-        KxLogCapture::clear();
-        KxEventCapture::clear();
-        KxClock::useSimulated(1'000'000);
-        KxClock::resetSleeps();
-        kxsim::clearAllocationFailure();
+        kxsim::resetTestPlatform();
         sim = std::make_unique<kxsim::SimService>();
     }
 
@@ -40,8 +35,8 @@ protected:
     }
 
     // The machine is a media agent / the central server.
-    static void onMediaAgent() { kxProfile().platformType = 2; }
-    static void onCentralServer() { kxProfile().platformType = 1; }
+    static void onMediaAgent() { kxProfile().platformType = KXMMPlatform::MediaAgent; }
+    static void onCentralServer() { kxProfile().platformType = KXMMPlatform::CentralServer; }
     static void setRegistry(const char* value, long long v, const char* key = "~EventManager/") {
         kxProfile().registry[{key, value}] = v;
     }

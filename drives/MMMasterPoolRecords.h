@@ -1,27 +1,12 @@
 #pragma once
-// The master-drive-pool record and the request and response records of the master-drive-pool class.
-// Field order and widths are the wire contract with the service.
+// The master-drive-pool wire records: the master pool record and every request/response pair of the
+// master-drive-pool class, each named beside its records. Field order and widths are the wire contract
+// with the service.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "session/MMHeaders.h"
-
-// Message types.
-constexpr unsigned long MM_GET_MASTER_DRIVE_POOL_INFO_REQ = 0x20000164UL;
-constexpr unsigned long MM_GET_MASTER_DRIVE_POOL_INFO_RESP = 0x20000165UL;
-constexpr unsigned long MM_GET_MASTER_DRIVE_POOL_LIST_REQ = 0x20000166UL;
-constexpr unsigned long MM_GET_MASTER_DRIVE_POOL_LIST_RESP = 0x20000167UL;
-constexpr unsigned long MM_INSTALL_MASTER_DRIVE_POOL_REQ = 0x20000168UL;
-constexpr unsigned long MM_INSTALL_MASTER_DRIVE_POOL_RESP = 0x20000169UL;
-constexpr unsigned long MM_UNINSTALL_MASTER_DRIVE_POOL_REQ = 0x2000016aUL;
-constexpr unsigned long MM_UNINSTALL_MASTER_DRIVE_POOL_RESP = 0x2000016bUL;
-constexpr unsigned long MM_SET_MAX_SWITCH_MASTER_POOL_REQ = 0x200000ebUL;
-constexpr unsigned long MM_SET_MAX_SWITCH_MASTER_POOL_RESP = 0x200000ecUL;
-constexpr unsigned long MM_SET_MASTER_POOL_NAME_REQ = 0x200001bbUL;
-constexpr unsigned long MM_SET_MASTER_POOL_NAME_RESP = 0x200001bcUL;
-constexpr unsigned long MM_SET_MASTER_POOL_ENABLE_REQ = 0x200001ecUL;
-constexpr unsigned long MM_SET_MASTER_POOL_ENABLE_RESP = 0x200001edUL;
 
 // A master drive pool as the service keeps it. The library copies it whole and reads no field.
 struct MMMasterDrivePoolInfo {
@@ -36,8 +21,10 @@ struct MMMasterDrivePoolInfo {
     int32_t value8 = 0;
 };
 static_assert(sizeof(MMMasterDrivePoolInfo) == 96);
+static_assert(offsetof(MMMasterDrivePoolInfo, value2) == 4);
 static_assert(offsetof(MMMasterDrivePoolInfo, name) == 8);
 static_assert(offsetof(MMMasterDrivePoolInfo, value3) == 72);
+static_assert(offsetof(MMMasterDrivePoolInfo, value8) == 92);
 
 // A request that carries the master pool id alone.
 struct MMMasterPoolIdReq {
@@ -45,21 +32,30 @@ struct MMMasterPoolIdReq {
     int32_t masterPoolId = 0;
 };
 static_assert(sizeof(MMMasterPoolIdReq) == 40);
+static_assert(offsetof(MMMasterPoolIdReq, masterPoolId) == 32);
 
+// A response that carries nothing but its header.
+using MMMasterPoolHeaderResp = MMHeaderOnlyResp;
+static_assert(sizeof(MMMasterPoolHeaderResp) == 32);
+
+constexpr unsigned long MM_GET_MASTER_DRIVE_POOL_INFO_REQ = 0x20000164UL;
+constexpr unsigned long MM_GET_MASTER_DRIVE_POOL_INFO_RESP = 0x20000165UL;
 using MMGetMasterDrivePoolInfoReq = MMMasterPoolIdReq;
-using MMUninstallMasterDrivePoolReq = MMMasterPoolIdReq;
-
 struct MMGetMasterDrivePoolInfoResp {
     MMSResponseHdr hdr;
     MMMasterDrivePoolInfo info;
 };
 static_assert(sizeof(MMGetMasterDrivePoolInfoResp) == 128);
+static_assert(offsetof(MMGetMasterDrivePoolInfoResp, info) == 32);
 
+constexpr unsigned long MM_GET_MASTER_DRIVE_POOL_LIST_REQ = 0x20000166UL;
+constexpr unsigned long MM_GET_MASTER_DRIVE_POOL_LIST_RESP = 0x20000167UL;
 struct MMGetMasterDrivePoolListReq {
     MMSRequestHdr hdr;
     int32_t selector = 0;
 };
 static_assert(sizeof(MMGetMasterDrivePoolListReq) == 40);
+static_assert(offsetof(MMGetMasterDrivePoolListReq, selector) == 32);
 
 // Unlike the other lists, the entry count follows the entry pointer; the int32 in front of it is not read.
 struct MMGetMasterDrivePoolListResp {
@@ -69,9 +65,12 @@ struct MMGetMasterDrivePoolListResp {
     int32_t count = 0;
 };
 static_assert(sizeof(MMGetMasterDrivePoolListResp) == 56);
+static_assert(offsetof(MMGetMasterDrivePoolListResp, unused) == 32);
 static_assert(offsetof(MMGetMasterDrivePoolListResp, entries) == 40);
 static_assert(offsetof(MMGetMasterDrivePoolListResp, count) == 48);
 
+constexpr unsigned long MM_INSTALL_MASTER_DRIVE_POOL_REQ = 0x20000168UL;
+constexpr unsigned long MM_INSTALL_MASTER_DRIVE_POOL_RESP = 0x20000169UL;
 struct MMInstallMasterDrivePoolReq {
     MMSRequestHdr hdr;
     char name[64] = {};
@@ -80,7 +79,9 @@ struct MMInstallMasterDrivePoolReq {
     int32_t minusOne = 0;   // always -1
 };
 static_assert(sizeof(MMInstallMasterDrivePoolReq) == 112);
+static_assert(offsetof(MMInstallMasterDrivePoolReq, name) == 32);
 static_assert(offsetof(MMInstallMasterDrivePoolReq, value) == 96);
+static_assert(offsetof(MMInstallMasterDrivePoolReq, zero) == 100);
 static_assert(offsetof(MMInstallMasterDrivePoolReq, minusOne) == 104);
 
 struct MMInstallMasterDrivePoolResp {
@@ -89,35 +90,46 @@ struct MMInstallMasterDrivePoolResp {
     char name[64] = {};
 };
 static_assert(sizeof(MMInstallMasterDrivePoolResp) == 104);
+static_assert(offsetof(MMInstallMasterDrivePoolResp, masterPoolId) == 32);
 static_assert(offsetof(MMInstallMasterDrivePoolResp, name) == 36);
 
+constexpr unsigned long MM_UNINSTALL_MASTER_DRIVE_POOL_REQ = 0x2000016aUL;
+constexpr unsigned long MM_UNINSTALL_MASTER_DRIVE_POOL_RESP = 0x2000016bUL;
+using MMUninstallMasterDrivePoolReq = MMMasterPoolIdReq;
+using MMUninstallMasterDrivePoolResp = MMMasterPoolHeaderResp;
+
+constexpr unsigned long MM_SET_MAX_SWITCH_MASTER_POOL_REQ = 0x200000ebUL;
+constexpr unsigned long MM_SET_MAX_SWITCH_MASTER_POOL_RESP = 0x200000ecUL;
 struct MMSetMaxSwitchForMasterDrivePoolReq {
     MMSRequestHdr hdr;
     int32_t masterPoolId = 0;
     int32_t maxDrivesToSwitch = 0;
 };
 static_assert(sizeof(MMSetMaxSwitchForMasterDrivePoolReq) == 40);
+static_assert(offsetof(MMSetMaxSwitchForMasterDrivePoolReq, masterPoolId) == 32);
+static_assert(offsetof(MMSetMaxSwitchForMasterDrivePoolReq, maxDrivesToSwitch) == 36);
+using MMSetMaxSwitchForMasterDrivePoolResp = MMMasterPoolHeaderResp;
 
+constexpr unsigned long MM_SET_MASTER_POOL_NAME_REQ = 0x200001bbUL;
+constexpr unsigned long MM_SET_MASTER_POOL_NAME_RESP = 0x200001bcUL;
 struct MMSetMasterPoolNameReq {
     MMSRequestHdr hdr;
     int32_t masterPoolId = 0;
     char name[64] = {};
 };
 static_assert(sizeof(MMSetMasterPoolNameReq) == 104);
+static_assert(offsetof(MMSetMasterPoolNameReq, masterPoolId) == 32);
 static_assert(offsetof(MMSetMasterPoolNameReq, name) == 36);
+using MMSetMasterPoolNameResp = MMMasterPoolHeaderResp;
 
+constexpr unsigned long MM_SET_MASTER_POOL_ENABLE_REQ = 0x200001ecUL;
+constexpr unsigned long MM_SET_MASTER_POOL_ENABLE_RESP = 0x200001edUL;
 struct MMSetMasterPoolEnableFlagReq {
     MMSRequestHdr hdr;
     int32_t masterPoolId = 0;
     int32_t enableFlag = 0;
 };
 static_assert(sizeof(MMSetMasterPoolEnableFlagReq) == 40);
-
-// A response that carries nothing but its header.
-using MMMasterPoolHeaderResp = MMHeaderOnlyResp;
-static_assert(sizeof(MMMasterPoolHeaderResp) == 32);
-
-using MMUninstallMasterDrivePoolResp = MMMasterPoolHeaderResp;
-using MMSetMaxSwitchForMasterDrivePoolResp = MMMasterPoolHeaderResp;
-using MMSetMasterPoolNameResp = MMMasterPoolHeaderResp;
+static_assert(offsetof(MMSetMasterPoolEnableFlagReq, masterPoolId) == 32);
+static_assert(offsetof(MMSetMasterPoolEnableFlagReq, enableFlag) == 36);
 using MMSetMasterPoolEnableFlagResp = MMMasterPoolHeaderResp;

@@ -1,6 +1,8 @@
 #pragma once
-// XML messages of the drive class: the drive reservation reply and the drive usage query, both lists
-// of drive elements, and the caller-side record of one drive in a usage query.
+// The drive class's XML records: the message tags and fields of the drive reservation reply and the
+// drive usage query (both lists of drive elements), and the caller-side record of one drive in a usage
+// query. The usage query is answered under MM_LS_DRIVE_USAGE_DETAILS_RESP_TAG; the reservation reply is
+// sent one way.
 
 #include <cstdint>
 #include <string>
@@ -10,6 +12,7 @@
 namespace VazerUvadavi {
 
 constexpr unsigned long MM_LS_DRIVE_ELEMENT_TAG = 0x0a00003cUL;
+// One way: no answer.
 constexpr unsigned long MM_LS_RESERVE_DRIVE_RESP_TAG = 0x0a00003eUL;
 constexpr unsigned long MM_LS_DRIVE_USAGE_DETAILS_REQ_TAG = 0x0a000043UL;
 constexpr unsigned long MM_LS_DRIVE_USAGE_DETAILS_RESP_TAG = 0x0a000044UL;

@@ -1,0 +1,211 @@
+// Every list operation of the configuration classes against the replies a decoder can hand them (see
+// sim/testing/HostileReplies.h). The cloud-VM class copies no list or text out of a reply: it has no row.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/IndexCacheInfo.h"
+#include "config/KXMMConfig.h"
+#include "config/KXMMmedAgentInfo.h"
+#include "config/MMConfigRecords.h"
+#include "config/MMMedAgentRecords.h"
+#include "sim/testing/HostileReplies.h"
+
+namespace kxhostile::configrows {
+
+// A list read into a new caller-owned array: `get` runs it, `release` gives the array back.
+template <class Entry>
+using ListGet = std::function<int(KXMMconfig&, Entry*&, int&)>;
+template <class Entry>
+using ListRelease = std::function<void(KXMMconfig&, Entry*&, int)>;
+
+template <class Resp, class Wire, class Entry>
+HostileRow listRow(std::string name, unsigned long requestType, MMList<Wire> Resp::*field, Shape<Wire> wire,
+                   Shape<Entry> caller, ListGet<Entry> get, ListRelease<Entry> release) {
+    return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().list(field, wire)),
+            [caller, get, release](Received& got) {
+                KXMMconfig cfg(KXMMPlatform::Client);
+                Entry* list = nullptr;
+                int count = 0;
+                got.outcome(cfg, get(cfg, list, count));
+                got.count(count);
+                got.entries(list, count, caller);
+                release(cfg, list, count);
+            }};
+}
+
+// The three threshold tables: the caller's entries carry no text.
+template <class Resp, class Wire, class Entry>
+HostileRow thresholdRow(std::string name, unsigned long requestType, Shape<Wire> wire,
+                        int (KXMMconfig::*read)(Entry**, int&), void (KXMMconfig::*remove)(Entry*)) {
+    return listRow<Resp>(std::move(name), requestType, &Resp::thresholds, wire, Shape<Entry>(),
+                         ListGet<Entry>([read](KXMMconfig& c, Entry*& l, int& n) { return (c.*read)(&l, n); }),
+                         ListRelease<Entry>([remove](KXMMconfig& c, Entry*& l, int) { (c.*remove)(l); }));
+}
+
+// The media-agent lists and their aliases.
+template <class Resp, class Entry>
+HostileRow agentRow(std::string name, unsigned long requestType, int (KXMMconfig::*read)(Entry*&, int&),
+                    void (KXMMconfig::*remove)(Entry*&)) {
+    const Shape<Entry> entry = Shape<Entry>().text(&Entry::name);
+    return listRow<Resp>(std::move(name), requestType, &Resp::agents, entry, entry,
+                         ListGet<Entry>([read](KXMMconfig& c, Entry*& l, int& n) { return (c.*read)(l, n); }),
+                         ListRelease<Entry>([remove](KXMMconfig& c, Entry*& l, int) { (c.*remove)(l); }));
+}
+
+// The storage-policy pairs, asked for in three ways.
+HostileRow policyPairRow(std::string name, ListGet<MMStoragePolicyPair> get) {
+    const Shape<MMStoragePolicyPair> pair =
+        Shape<MMStoragePolicyPair>().text(&MMStoragePolicyPair::firstText).text(&MMStoragePolicyPair::secondText);
+    return listRow<MMGetStoragePolicyPairResp>(
+        std::move(name), MM_GET_STORAGE_POLICY_PAIR_REQ, &MMGetStoragePolicyPairResp::pairs, pair, pair, get,
+        ListRelease<MMStoragePolicyPair>([](KXMMconfig& c, MMStoragePolicyPair*& l, int n) {
+            (void)c.deleteStoragePolicPair(l, n);  // always 0
+        }));
+}
+
+// The duplicate barcodes, with the places each was found: one row makes the barcode list hostile, the
+// other the place lists of sound barcodes.
+HostileRow barcodeRow(std::string name, bool barcodesShaped) {
+    const Shape<MMPCLInfo> place = Shape<MMPCLInfo>()
+                                       .text(&MMPCLInfo::text1)
+                                       .text(&MMPCLInfo::text2)
+                                       .text(&MMPCLInfo::text3)
+                                       .text(&MMPCLInfo::text4);
+    const Shape<MMDuplicateBarcodeInfo> barcode = Shape<MMDuplicateBarcodeInfo>()
+                                                      .text(&MMDuplicateBarcodeInfo::barcode)
+                                                      .list(&MMDuplicateBarcodeInfo::locations, place, !barcodesShaped);
+    return {
+        std::move(name),
+        answerWith<MMGetDuplicateBarcodeListResp>(
+            MM_GET_DUPLICATE_BARCODE_LIST_REQ, Shape<MMGetDuplicateBarcodeListResp>().list(
+                                                   &MMGetDuplicateBarcodeListResp::barcodes, barcode, barcodesShaped)),
+        [barcode, barcodesShaped](Received& got) {
+            KXMMconfig cfg(KXMMPlatform::Client);
+            MMDuplicateBarcodeInfo* list = nullptr;
+            int count = 0;
+            got.outcome(cfg, cfg.getDuplicateBarcodeList(list, count));
+            got.count(count, "barcodes", barcodesShaped);
+            got.entries(list, count, barcode);
+            (void)cfg.deleteDuplicateBarcodeList(list);  // always 0
+        }};
+}
+
+}  // namespace kxhostile::configrows
+
+namespace kxhostile {
+
+// One row for every list operation of the folder.
+std::vector<HostileRow> configRows() {
+    using namespace configrows;
+    std::vector<HostileRow> r;
+    r.push_back(listRow<MMGetTimeoutsResp>(
+        "getTimeouts", MM_GET_TIMEOUTS_REQ, &MMGetTimeoutsResp::timeouts, Shape<MMTimeouts>(), Shape<MMtimeouts>(),
+        ListGet<MMtimeouts>([](KXMMconfig& c, MMtimeouts*& l, int& n) { return c.getTimeouts(&l, n); }),
+        ListRelease<MMtimeouts>([](KXMMconfig& c, MMtimeouts*& l, int) { c.deleteTimeouts(l); })));
+    r.push_back(thresholdRow<MMGetDriveThreshResp>("getDriveThresholds", MM_GET_DRIVE_THRESH_REQ,
+                                                   Shape<MMSdriveThresholds>().text(&MMSdriveThresholds::driveTypeName),
+                                                   &KXMMconfig::getDriveThresholds,
+                                                   &KXMMconfig::deleteDriveThresholds));
+    r.push_back(thresholdRow<MMGetMediaThreshResp>("getMediaThresholds", MM_GET_MEDIA_THRESH_REQ,
+                                                   Shape<MMSmediaThresholds>(), &KXMMconfig::getMediaThresholds,
+                                                   &KXMMconfig::deleteMediaThresholds));
+    r.push_back(thresholdRow<MMGetLibraryThreshResp>("getLibraryThresholds", MM_GET_LIBRARY_THRESH_REQ,
+                                                     Shape<MMSLibraryThresholds>().text(&MMSLibraryThresholds::name),
+                                                     &KXMMconfig::getLibraryThresholds,
+                                                     &KXMMconfig::deleteLibraryThresholds));
+
+    r.push_back(agentRow<MMGetMediaAgentListResp>("getMediaAgentList", MM_GET_MEDIA_AGENT_LIST_REQ,
+                                                  &KXMMconfig::getMediaAgentList, &KXMMconfig::deleteMediaAgentList));
+    r.push_back(agentRow<MMGetMediaAgentListResp>("getLibraryAgentList", MM_GET_MEDIA_AGENT_LIST_REQ,
+                                                  &KXMMconfig::getLibraryAgentList, &KXMMconfig::deleteMediaAgentList));
+    r.push_back(agentRow<MMGetMediaAgentListResp>("getDriveAgentList", MM_GET_MEDIA_AGENT_LIST_REQ,
+                                                  &KXMMconfig::getDriveAgentList, &KXMMconfig::deleteMediaAgentList));
+    r.push_back(agentRow<MMGetMediaAgentListResp>("getRsmAgentList", MM_GET_MEDIA_AGENT_LIST_REQ,
+                                                  &KXMMconfig::getRsmAgentList, &KXMMconfig::deleteMediaAgentList));
+    r.push_back(agentRow<MMGetMediaAgentListExResp>("getMediaAgentListEx", MM_GET_MEDIA_AGENT_LIST_EX_REQ,
+                                                    &KXMMconfig::getMediaAgentListEx,
+                                                    &KXMMconfig::deleteMediaAgentListEx));
+
+    r.push_back(barcodeRow("getDuplicateBarcodeList", true));
+    r.push_back(barcodeRow("getDuplicateBarcodeList_places", false));
+
+    r.push_back(policyPairRow("getStoragePolicPair", [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) {
+        return c.getStoragePolicPair(3, 4, l, n);
+    }));
+    r.push_back(policyPairRow("getStoragePolicPairForLib", [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) {
+        return c.getStoragePolicPairForLib(3, l, n);
+    }));
+    r.push_back(policyPairRow("getStoragePolicPairForDrivePool", [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) {
+        return c.getStoragePolicPairForDrivePool(4, l, n);
+    }));
+
+    // The caller holds the service's record itself until it gives it to the free operation. The vendor
+    // data fields are the service's bytes, not texts.
+    const Shape<MMConfigGetDiskArrayVendorInfoResp> vendors = Shape<MMConfigGetDiskArrayVendorInfoResp>().list(
+        &MMConfigGetDiskArrayVendorInfoResp::vendors,
+        Shape<MMDiskArrayVendorInfo>().text(&MMDiskArrayVendorInfo::extraData));
+    r.push_back({"getDiskArrayVendorInfo",
+                 answerWith<MMConfigGetDiskArrayVendorInfoResp>(MM_GET_DISK_ARRAY_VENDOR_INFO_REQ, vendors),
+                 [vendors](Received& got) {
+                     KXMMconfig cfg(KXMMPlatform::Client);
+                     MMConfigGetDiskArrayVendorInfoResp resp;
+                     got.outcome(cfg, cfg.getDiskArrayVendorInfo(resp));
+                     got.record(resp, vendors);
+                     cfg.freeMMGetDiskArrayVendorInfo(resp);
+                 }});
+
+    const Shape<MMConfigsParam> param = Shape<MMConfigsParam>().text(&MMConfigsParam::name);
+    r.push_back(
+        {"getMMConfigsParam",
+         answerWith<MMGetMMConfigsParamResp>(MM_GET_MM_CONFIGS_PARAM_REQ, Shape<MMGetMMConfigsParamResp>().part(
+                                                                              &MMGetMMConfigsParamResp::param, param)),
+         [param](Received& got) {
+             KXMMconfig cfg(KXMMPlatform::Client);
+             MMConfigsParam result;
+             got.outcome(cfg, cfg.getMMConfigsParam("MaxStreams", result));
+             got.record(result, param);
+         }});
+
+    // The media agent's index cache record, loaded with the media agent's record.
+    const Shape<IndexCacheInfo> cache =
+        Shape<IndexCacheInfo>().text(&IndexCacheInfo::text1).text(&IndexCacheInfo::text2).text(&IndexCacheInfo::text3);
+    r.push_back(
+        {"getIndexCacheInfo",
+         answerWith<MMGetMedAgentInfoResp>(
+             MM_GET_MED_AGENT_INFO_REQ, Shape<MMGetMedAgentInfoResp>().part(&MMGetMedAgentInfoResp::indexCache, cache)),
+         [cache](Received& got) {
+             KXMMmedAgentInfo agent("ma01", KXMMPlatform::Client);
+             got.outcome(agent, agent.getMediaAgentInfo());
+             IndexCacheInfo info{};
+             (void)agent.getIndexCacheInfo(info);  // a failed load leaves the zeroed record
+             got.record(info, cache);
+         }});
+
+    r.push_back(
+        {"installLibrary2",
+         answerWith<MMInstallLibrary2Resp>(
+             MM_INSTALL_LIBRARY2_REQ,
+             Shape<MMInstallLibrary2Resp>().text(&MMInstallLibrary2Resp::text1).text(&MMInstallLibrary2Resp::text2)),
+         [](Received& got) {
+             KXMMmedAgentInfo agent("ma01", KXMMPlatform::Client);
+             MMLibraryParams2 params{};
+             MMInstallLibResponse_t result{};
+             got.outcome(agent, agent.installLibrary2(&params, result));
+             got.record(result, Shape<MMInstallLibResponse_t>()
+                                    .text(&MMInstallLibResponse_t::text1)
+                                    .text(&MMInstallLibResponse_t::text2));
+         }});
+    return r;
+}
+
+}  // namespace kxhostile
+
+#ifndef KXMM_HOSTILE_ROWS_ONLY
+
+TEST_P(HostileReplies, CallerReceivesOnlyWhatTheReplyCarries) { runCase(); }
+
+INSTANTIATE_TEST_SUITE_P(HostileConfig, HostileReplies, hostileCases(kxhostile::configRows()), hostileCaseName);
+
+#endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -1,0 +1,189 @@
+// Replies to the list operations, as a service's decoder could produce them, run through the real
+// session against the simulated service. The input chooses one operation of the hostile-reply tables
+// of config/, drives/ and media/ (each row's reply shape and call are reused as they are), then supplies
+// the reply: its type and header (magic, version, error code, error text or none), every counted list
+// (a count of at most 64 with an array of exactly that many entries; an empty list possibly a null
+// array), every fixed text field (empty, filled to its last byte, raw bytes, or a shorter text) and
+// every heap text (null, or a terminated copy of input bytes).
+//
+// Whatever the reply, the caller gets a result of 0 or -1, fixed texts terminated within their fields,
+// counts of at most the entries some list carried, 654 and nothing counted after a reply of the wrong
+// type or subsystem, and every received record is released.
+
+#define KXMM_HOSTILE_ROWS_ONLY
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/EvDebug.h"
+#include "platform/EvEvent.h"
+#include "platform/KxClock.h"
+#include "platform/KxProfile.h"
+#include "platform/MMCacheInfo.h"
+#include "session/MMErrorCodes.h"
+#include "session/MMMessageTypes.h"
+#include "sim/SimService.h"
+#include "sim/testing/HostileReplies.h"
+#include "sim/testing/TestPlatform.h"
+
+// The rows of the three tables.
+#include "config/tests/HostileRepliesTest.cpp"
+#include "drives/tests/HostileRepliesTest.cpp"
+#include "media/tests/HostileRepliesTest.cpp"
+
+namespace {
+
+// The most entries one list of a reply carries.
+constexpr uint32_t kMaxEntries = 64;
+// The longest heap text: longer than any field it may be copied into.
+constexpr size_t kLongestHeapText = 5000;
+constexpr size_t kLongestErrorText = 3 * MM_LAST_ERROR_TEXT_MAX;
+
+// Ends the run, naming the row's operation and what its caller received against the rule.
+template <class Describe>
+void require(bool condition, const kxhostile::HostileRow& row, Describe what) {
+    if (!condition) {
+        std::fprintf(stderr, "%s: %s\n", row.name.c_str(), std::string(what()).c_str());
+        std::abort();
+    }
+}
+
+// The reply's content, drawn from the input.
+class InputSource : public kxhostile::ReplySource {
+public:
+    explicit InputSource(FuzzedDataProvider& in) : m_in(in) {}
+
+    void deliver(kxsim::SimReply& reply, unsigned long requestType) override {
+        switch (m_in.ConsumeIntegralInRange<int>(0, 7)) {
+            case 0:
+                reply.type = requestType;
+                m_wrongReply = true;
+                break;
+            case 1:
+                reply.type = MM_FAILED_REQUEST_RESP;
+                m_wrongReply = true;
+                break;
+            case 2:
+                reply.subsystem = m_in.ConsumeIntegral<uint32_t>() | 1u;  // never the service's own
+                m_wrongReply = true;
+                break;
+            default:
+                break;
+        }
+        if (m_in.ConsumeIntegralInRange<int>(0, 15) == 0) {
+            reply.magic = m_in.ConsumeIntegral<uint32_t>();
+        }
+        if (m_in.ConsumeIntegralInRange<int>(0, 15) == 0) {
+            reply.version = m_in.ConsumeBytesAsString(sizeof(MMSResponseHdr::version));
+        }
+        if (m_in.ConsumeIntegralInRange<int>(0, 3) == 0) {
+            reply.errorCode = m_in.ConsumeIntegral<int32_t>();
+        }
+        if (m_in.ConsumeBool()) {
+            reply.errorText = m_in.ConsumeRandomLengthString(kLongestErrorText);
+        } else {
+            reply.errorText.reset();
+        }
+    }
+
+    kxhostile::ListPlan list(bool) override {
+        const uint32_t n = m_in.ConsumeIntegralInRange<uint32_t>(0, kMaxEntries);
+        kxhostile::ListPlan plan{n, n};
+        if (n == 0 && m_in.ConsumeBool()) {
+            plan.entries.reset();
+        }
+        m_most = std::max(m_most, n);
+        return plan;
+    }
+
+    void fixedText(std::span<char> field) override {
+        switch (m_in.ConsumeIntegralInRange<int>(0, 3)) {
+            case 0:
+                break;  // empty: the decoder zeroed the record
+            case 1:
+                std::fill(field.begin(), field.end(), m_in.ConsumeIntegralInRange<char>(1, 127));
+                break;
+            case 2: {
+                const std::vector<char> bytes = m_in.ConsumeBytes<char>(field.size());
+                std::copy(bytes.begin(), bytes.end(), field.begin());
+                break;
+            }
+            default: {
+                const std::string text = m_in.ConsumeRandomLengthString(field.size() - 1);
+                std::copy(text.begin(), text.end(), field.begin());
+                field[text.size()] = '\0';
+                break;
+            }
+        }
+    }
+
+    std::optional<std::string> heapText() override {
+        if (m_in.ConsumeBool()) {
+            return std::nullopt;
+        }
+        return m_in.ConsumeRandomLengthString(kLongestHeapText);
+    }
+
+    int32_t claimedCount() override { return m_in.ConsumeIntegral<int32_t>(); }
+
+    bool wrongReply() const { return m_wrongReply; }
+    uint32_t most() const { return m_most; }
+
+private:
+    FuzzedDataProvider& m_in;
+    bool m_wrongReply = false;
+    uint32_t m_most = 0;
+};
+
+std::vector<kxhostile::HostileRow> allRows() {
+    std::vector<kxhostile::HostileRow> rows;
+    for (auto table : {kxhostile::configRows, kxhostile::drivesRows, kxhostile::mediaRows}) {
+        std::vector<kxhostile::HostileRow> part = table();
+        rows.insert(rows.end(), part.begin(), part.end());
+    }
+    return rows;
+}
+
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::vector<kxhostile::HostileRow> rows = allRows();
+    FuzzedDataProvider in(data, size);
+    const kxhostile::HostileRow& row = rows[in.ConsumeIntegralInRange<size_t>(0, rows.size() - 1)];
+    kxsim::resetTestPlatform();
+    {
+        kxsim::SimService sim;
+        InputSource source(in);
+        row.script(sim, source);
+        kxhostile::Received got(kMaxEntries);
+        row.call(got);
+
+        require(got.reported, row, [] { return "the row reports no result"; });
+        require(got.result == 0 || got.result == -1, row, [&] { return "result " + std::to_string(got.result); });
+        require(!source.wrongReply() || (got.result == -1 && got.lastError == MM_ERR_WRONG_REPLY), row, [&] {
+            return "a wrong reply gave " + std::to_string(got.result) + " with error " + std::to_string(got.lastError);
+        });
+        for (const kxhostile::Received::Count& c : got.counts) {
+            require(c.handed >= 0 && c.handed <= static_cast<long long>(source.most()), row, [&] {
+                return c.what + " " + std::to_string(c.handed) + " of at most " + std::to_string(source.most());
+            });
+            require(!source.wrongReply() || c.handed == 0, row,
+                    [&] { return c.what + " " + std::to_string(c.handed) + " from a wrong reply"; });
+        }
+        for (const kxhostile::Received::Text& t : got.texts) {
+            require(t.length < t.width, row, [&] { return t.what + " unterminated"; });
+        }
+        require(sim.outstanding() == 0, row, [] { return "received records not released"; });
+        require(sim.problems().empty(), row, [] { return "scripting problems"; });
+    }
+    KxClock::useReal();
+    return 0;
+}

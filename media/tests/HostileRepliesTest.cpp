@@ -1,0 +1,307 @@
+// Every list operation of the media, volume, scratch-group and media-group classes against the replies a
+// decoder can hand them (see sim/testing/HostileReplies.h).
+
+#include <algorithm>
+#include <cstddef>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "media/KXMMmedInfo.h"
+#include "media/KXMMmediaGroupOps.h"
+#include "media/KXMMspareGroup.h"
+#include "media/KXMMvolInfo.h"
+#include "media/MMMediaGroupRecords.h"
+#include "media/MMMediaInfoRecords.h"
+#include "media/MMMediaMoveRecords.h"
+#include "media/MMSpareGroupRecords.h"
+#include "media/MMVolRecords.h"
+#include "sim/testing/HostileReplies.h"
+
+namespace kxhostile::mediarows {
+
+// The objects keep these names (heap texts of the replies) in fields of these widths.
+constexpr size_t kGroupNameWidth = 64;
+constexpr size_t kMediaAgentNameWidth = 1024;
+
+// ---- the media class ----
+
+HostileRow mediaRecordRow() {
+    const Shape<MMMediaSideInfo> side =
+        Shape<MMMediaSideInfo>().text(&MMMediaSideInfo::name).text(&MMMediaSideInfo::text);
+    const Shape<MMGetMediaInfoResp> record = Shape<MMGetMediaInfoResp>()
+                                                 .claimedCount(&MMGetMediaInfoResp::numSides)
+                                                 .list(&MMGetMediaInfoResp::sides, side)
+                                                 .text(&MMGetMediaInfoResp::barcode)
+                                                 .text(&MMGetMediaInfoResp::mediaLocation)
+                                                 .text(&MMGetMediaInfoResp::cartridgeId)
+                                                 .text(&MMGetMediaInfoResp::timeMountedLast)
+                                                 .text(&MMGetMediaInfoResp::uniqueId)
+                                                 .text(&MMGetMediaInfoResp::containerName);
+    return {"medInfo_getMediaInfo", answerWith<MMGetMediaInfoResp>(MM_GET_MEDIA_INFO_REQ, record), [](Received& got) {
+                KXMMmedInfo med(9, KXMMPlatform::Client);
+                const int loaded = med.getMediaInfo();
+                got.outcome(med, loaded);
+                // The accessors point into the object's fields, one byte wider than the service's where
+                // the object adds a terminator.
+                got.text(med.getBarCode(), sizeof(MMGetMediaInfoResp::barcode), "barcode");
+                got.text(med.getMediaLocation(), sizeof(MMGetMediaInfoResp::mediaLocation), "mediaLocation");
+                got.text(med.getCartridgeID(), sizeof(MMGetMediaInfoResp::cartridgeId) + 1, "cartridgeId");
+                got.text(med.getCartridgeTimeMountedLast(), sizeof(MMGetMediaInfoResp::timeMountedLast) + 1,
+                         "timeMountedLast");
+                got.text(med.getUniqueId(), sizeof(MMGetMediaInfoResp::uniqueId), "uniqueId");
+                got.text(med.getMediaContainerName(), sizeof(MMGetMediaInfoResp::containerName), "containerName");
+                // The side count and the side list: -1 is the accessor's failure value, not a count.
+                const int sides = med.getNumSides();
+                got.count(loaded == 0 ? sides : std::max(sides, 0), "numSides");
+                got.entries(med.getSideInfo(), sides,
+                            Shape<KXMediaSideInfo>().text(&KXMediaSideInfo::name).text(&KXMediaSideInfo::text),
+                            "sides");
+            }};
+}
+
+HostileRow libForMediaRow() {
+    return {"medInfo_getLibForMedia",
+            answerWith<MMGetLibForMediaResp>(
+                MM_GET_LIB_FOR_MEDIA_REQ,
+                Shape<MMGetLibForMediaResp>().part(&MMGetLibForMediaResp::library,
+                                                   Shape<MMLibInfo>().text(&MMLibInfo::libraryName))),
+            [](Received& got) {
+                KXMMmedInfo med(9, KXMMPlatform::Client);
+                LibIdInfo library{};
+                got.outcome(med, med.getLibForMedia(0, library));
+                got.record(library, Shape<LibIdInfo>().text(&LibIdInfo::libraryName));
+            }};
+}
+
+// The volume list's response header follows the list.
+HostileRow volumeListRow() {
+    return {"medInfo_getVolumeListForMedia",
+            answerWith<MMVolumeListResp>(MM_VOLUME_LIST_REQ, Shape<MMVolumeListResp>().list(&MMVolumeListResp::volumes),
+                                         offsetof(MMVolumeListResp, hdr)),
+            [](Received& got) {
+                KXMMmedInfo med(9, KXMMPlatform::Client);
+                int* volumes = nullptr;
+                int count = 0;
+                got.outcome(med, med.getVolumeListForMedia(volumes, count));
+                got.count(count);
+                med.deleteList(volumes);
+            }};
+}
+
+HostileRow moveToSpareRow() {
+    return {"medInfo_moveMediaToSpareGroup",
+            answerWith<MMmoveMediaToSpareResp>(
+                MM_MOVE_MEDIA_TO_SPARE_REQ,
+                Shape<MMmoveMediaToSpareResp>().list(&MMmoveMediaToSpareResp::jobs, Shape<MMDeletedJob>())),
+            [](Received& got) {
+                KXMMmedInfo med(KXMMPlatform::Client);
+                MediaIdInfo medium{};
+                medium.mediaId = 9;
+                bool flag = false;
+                std::vector<MMDeletedJob> jobs;
+                got.outcome(med, med.moveMediaToSpareGroup(&medium, 1, 4, flag, &jobs));
+                got.count(static_cast<long long>(jobs.size()), "jobs");
+            }};
+}
+
+// ---- the volume class ----
+
+HostileRow volumeNameRow() {
+    return {"volInfo_getVolumeName",
+            answerWith<MMGetVolInfo2Resp>(MM_GET_VOL_INFO2_REQ,
+                                          Shape<MMGetVolInfo2Resp>().text(&MMGetVolInfo2Resp::volumeName)),
+            [](Received& got) {
+                KXMMvolInfo vol(3, KXMMPlatform::Client);
+                got.outcome(vol, vol.getVolumeInfo());
+                std::string name;
+                (void)vol.getVolumeName(name);  // -1 leaves the name empty
+                got.textCopy(name, sizeof(MMGetVolInfo2Resp::volumeName), "volumeName");
+            }};
+}
+
+// The service's text is copied into the caller's buffer when the check reports a result.
+HostileRow checkFileMarkerRow() {
+    return {"volInfo_checkFileMarker",
+            answerWith<MMCheckFileMarkerOnVolResp>(MM_CHECK_FILE_MARKER_ON_VOL_REQ,
+                                                   Shape<MMCheckFileMarkerOnVolResp>()
+                                                       .set([](MMCheckFileMarkerOnVolResp& r) { r.result = 1; })
+                                                       .text(&MMCheckFileMarkerOnVolResp::text)),
+            [](Received& got) {
+                KXMMvolInfo vol(3, KXMMPlatform::Client);
+                int result = 0;
+                char text[64];
+                got.outcome(vol, vol.checkFileMarker(12, result, text, sizeof(text)));
+                got.text(text, "text");
+            }};
+}
+
+HostileRow cacheMountPathsRow() {
+    return {"volInfo_getCacheMPIdForVolume",
+            answerWith<MMGetCacheMPIdForVolumeResp>(
+                MM_GET_CACHE_MP_ID_FOR_VOLUME_REQ,
+                Shape<MMGetCacheMPIdForVolumeResp>().list(&MMGetCacheMPIdForVolumeResp::entries,
+                                                          Shape<MMVolCacheMPEntry>().ordinal(&MMVolCacheMPEntry::key))),
+            [](Received& got) {
+                KXMMvolInfo vol(3, KXMMPlatform::Client);
+                std::map<unsigned long long, unsigned long long> ids;
+                got.outcome(vol, vol.getCacheMPIdForVolume(3, 4, ids));
+                got.count(static_cast<long long>(ids.size()), "mount paths");
+            }};
+}
+
+// ---- the scratch-group and media-group classes ----
+
+Shape<MediaIdInfo> mediaIdInfo() {
+    return Shape<MediaIdInfo>()
+        .text(&MediaIdInfo::mediaName)
+        .text(&MediaIdInfo::uniqueId)
+        .text(&MediaIdInfo::mediaLocation);
+}
+
+// The media list both group classes load and hand out.
+template <class Group, class Resp>
+HostileRow mediaListRow(std::string name, unsigned long requestType) {
+    return {std::move(name),
+            answerWith<Resp>(requestType, Shape<Resp>().list(&Resp::media, Shape<MMGroupMediaEntry>().text(
+                                                                               &MMGroupMediaEntry::mediaName))),
+            [](Received& got) {
+                Group group(3, KXMMPlatform::Client);
+                got.outcome(group, group.getMediaListInGroup());
+                int count = 0;
+                MediaIdInfo* list = group.getMediaList(count);
+                got.count(count);
+                got.entries(list, count, mediaIdInfo());
+                got.count(group.getNumMedia(), "getNumMedia");
+                group.deleteMediaList(list);
+            }};
+}
+
+// A name the reply carries as a heap text, loaded by `load` and handed out in place by `get`.
+template <class Group, class Resp>
+HostileRow nameRow(std::string name, unsigned long requestType, char* Resp::*field, int (Group::*load)(),
+                   char* (Group::*get)(), size_t width) {
+    return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().text(field)),
+            [load, get, width](Received& got) {
+                Group group(3, KXMMPlatform::Client);
+                got.outcome(group, (group.*load)());
+                got.text((group.*get)(), width, "name");
+            }};
+}
+
+HostileRow cleaningMediaRow() {
+    const Shape<MMCleaningMediaInfo> entry = Shape<MMCleaningMediaInfo>()
+                                                 .text(&MMCleaningMediaInfo::text1)
+                                                 .text(&MMCleaningMediaInfo::text2)
+                                                 .text(&MMCleaningMediaInfo::text3)
+                                                 .text(&MMCleaningMediaInfo::text4);
+    return {"spareGroup_getCleaningMediaList",
+            answerWith<MMGetCleaningMediaListResp>(
+                MM_GET_CLEANING_MEDIA_LIST_REQ,
+                Shape<MMGetCleaningMediaListResp>().list(&MMGetCleaningMediaListResp::media, entry)),
+            [entry](Received& got) {
+                KXMMspareGroup group(3, KXMMPlatform::Client);
+                MMCleaningMediaInfo* list = nullptr;
+                int count = 0;
+                got.outcome(group, group.getCleaningMediaList(list, count));
+                got.count(count);
+                got.entries(list, count, entry);
+                group.deleteCleaningMediaList(list, count);
+            }};
+}
+
+HostileRow groupRecordRow() {
+    return {"mediaGroup_getInfo",
+            answerWith<MMGetMedgrpInfoResp>(MM_GET_MEDGRP_INFO_REQ, Shape<MMGetMedgrpInfoResp>()
+                                                                        .text(&MMGetMedgrpInfoResp::mediaAgentName)
+                                                                        .text(&MMGetMedgrpInfoResp::recordingFormat)
+                                                                        .text(&MMGetMedgrpInfoResp::mediaType)),
+            [](Received& got) {
+                KXMMmediaGroupOps group(3, KXMMPlatform::Client);
+                got.outcome(group, group.getInfo());
+                got.text(group.getRecordingFormat(), sizeof(MMGetMedgrpInfoResp::recordingFormat), "recordingFormat");
+                got.text(group.getMediaType(), sizeof(MMGetMedgrpInfoResp::mediaType), "mediaType");
+                got.text(group.getMedAgentName(), kMediaAgentNameWidth, "mediaAgentName");
+            }};
+}
+
+HostileRow groupListRow() {
+    const Shape<MMMediaGroupInfo> entry = Shape<MMMediaGroupInfo>().text(&MMMediaGroupInfo::mediaGroupName);
+    return {
+        "mediaGroup_getMediaGroupList",
+        answerWith<MMGetMediaGroupListResp>(MM_GET_MEDIA_GROUP_LIST_REQ, Shape<MMGetMediaGroupListResp>().list(
+                                                                             &MMGetMediaGroupListResp::groups, entry)),
+        [entry](Received& got) {
+            KXMMmediaGroupOps group(KXMMPlatform::Client);
+            MMMediaGroupInfo* list = nullptr;
+            int count = 0;
+            got.outcome(group, group.getMediaGroupList(list, count, 1));
+            got.count(count);
+            got.entries(list, count, entry);
+            (void)group.deleteMediaGroupList(list);  // always 0
+        }};
+}
+
+HostileRow inlineCopiesRow() {
+    return {"mediaGroup_GetDPTypeDMTypeAndInlineCopyInfo",
+            answerWith<MMGetDrvPoolAndDMTypeWithIACInfoResp>(
+                MM_GET_DP_DM_TYPE_WITH_IAC_INFO_REQ,
+                Shape<MMGetDrvPoolAndDMTypeWithIACInfoResp>().list(&MMGetDrvPoolAndDMTypeWithIACInfoResp::copies,
+                                                                   Shape<MMInlineAuxCopyInfo2>())),
+            [](Received& got) {
+                KXMMmediaGroupOps group(3, KXMMPlatform::Client);
+                int drivePoolType = 0;
+                int dmType = 0;
+                int inlineCopy = 0;
+                std::list<MMInlineAuxCopyInfo2> copies;
+                got.outcome(group,
+                            group.GetDPTypeDMTypeAndInlineCopyInfo({}, drivePoolType, dmType, inlineCopy, copies));
+                got.count(static_cast<long long>(copies.size()), "copies");
+            }};
+}
+
+}  // namespace kxhostile::mediarows
+
+namespace kxhostile {
+
+// One row for every list operation of the folder.
+std::vector<HostileRow> mediaRows() {
+    using namespace mediarows;
+    std::vector<HostileRow> r;
+    r.push_back(mediaRecordRow());
+    r.push_back(libForMediaRow());
+    r.push_back(volumeListRow());
+    r.push_back(moveToSpareRow());
+
+    r.push_back(volumeNameRow());
+    r.push_back(checkFileMarkerRow());
+    r.push_back(cacheMountPathsRow());
+
+    r.push_back(nameRow<KXMMspareGroup, MMGetSpareGrpInfoResp>(
+        "spareGroup_getName", MM_GET_SPARE_GRP_INFO_REQ, &MMGetSpareGrpInfoResp::name, &KXMMspareGroup::getSpareInfo,
+        &KXMMspareGroup::getName, kGroupNameWidth));
+    r.push_back(mediaListRow<KXMMspareGroup, MMGetMediaListInSpareGroupResp>("spareGroup_getMediaList",
+                                                                             MM_GET_MEDIA_LIST_IN_SPARE_GROUP_REQ));
+    r.push_back(cleaningMediaRow());
+
+    r.push_back(groupRecordRow());
+    r.push_back(nameRow<KXMMmediaGroupOps, MMFastGetMedgrpInfoResp>(
+        "mediaGroup_fastGetMedAgentName", MM_FAST_GET_MEDGRP_INFO_REQ, &MMFastGetMedgrpInfoResp::mediaAgentName,
+        &KXMMmediaGroupOps::fastGetInfo, &KXMMmediaGroupOps::fastGetMedAgentName, kMediaAgentNameWidth));
+    r.push_back(mediaListRow<KXMMmediaGroupOps, MMGetMediaListInGroupResp>("mediaGroup_getMediaList",
+                                                                           MM_GET_MEDIA_LIST_IN_GROUP_REQ));
+    r.push_back(groupListRow());
+    r.push_back(inlineCopiesRow());
+    return r;
+}
+
+}  // namespace kxhostile
+
+#ifndef KXMM_HOSTILE_ROWS_ONLY
+
+TEST_P(HostileReplies, CallerReceivesOnlyWhatTheReplyCarries) { runCase(); }
+
+INSTANTIATE_TEST_SUITE_P(HostileMedia, HostileReplies, hostileCases(kxhostile::mediaRows()), hostileCaseName);
+
+#endif  // KXMM_HOSTILE_ROWS_ONLY

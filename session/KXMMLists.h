@@ -1,0 +1,245 @@
+#pragma once
+// The counted lists of replies and the arrays an object keeps for its caller, written once:
+//
+//   listCount          the number of entries a received counted list really holds
+//   copyListOut        a new caller-owned array (array new) copied entry by entry
+//   copyListAnswer     a received counted list into a new caller-owned array
+//   takeListAnswer     the same around the response-header check: the caller receives the array only
+//                      when the whole call succeeds, and a failed check frees only this call's array
+//   KXMMHeldArray<T>   an array the object holds and lends or hands to its caller
+//
+// A counted list is {uint32 count, pointer}. The count is read as a signed 32-bit value: 0 or less
+// (a count of 2^31 or more included), or a null array, is an empty list, so no allocation is ever
+// sized by a count the record does not carry.
+
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "session/KXMMExchange.h"
+#include "session/KXMMbase.h"
+#include "session/MMHeaders.h"
+
+// The number of entries of a received counted list (see above).
+[[nodiscard]] inline int32_t listCount(uint32_t count, const void* items) {
+    const int32_t n = static_cast<int32_t>(count);
+    return (n > 0 && items != nullptr) ? n : 0;
+}
+
+template <class T>
+[[nodiscard]] int32_t listCount(const MMList<T>& list) {
+    return listCount(list.count, list.items);
+}
+
+// Entries that own nothing: nothing to release before their array is deleted.
+struct NoEntryRelease {
+    template <class T>
+    void operator()(T*, int) const {}
+};
+
+// What an empty list gives the caller.
+enum class EmptyList {
+    Null,   // no array
+    Array,  // an array of no entries (for callers that expect an array whatever the count)
+};
+
+// Copies `count` entries into a new caller-owned array (array new); an empty list gives null (or an
+// empty array). False after an allocation failure (reported on the object: event 0x20000001 and, when
+// asked, error 105). copyEntry(Dst&, const Src&) returns nothing, or false when it could not copy an
+// entry (it reported why); the entries built so far are then released with
+// releaseEntries(array, count) and the array deleted.
+template <class Dst, class Src, class Copy, class Release = NoEntryRelease>
+[[nodiscard]] bool copyListOut(KXMMbase& api, const Src* source, uint32_t count, Dst*& out, Copy copyEntry,
+                               bool setError = true, Release releaseEntries = {},
+                               EmptyList empty = EmptyList::Null) {
+    out = nullptr;
+    if (count == 0 || source == nullptr) {
+        count = 0;
+        if (empty == EmptyList::Null) {
+            return true;
+        }
+    }
+    Dst* list = new (std::nothrow) Dst[count]();
+    if (list == nullptr) {
+        api.reportNoMemory(setError);
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!kxmm_detail::succeeded(copyEntry, list[i], source[i])) {
+            releaseEntries(list, static_cast<int>(count));
+            delete[] list;
+            return false;
+        }
+    }
+    out = list;
+    return true;
+}
+
+template <class T>
+[[nodiscard]] bool copyListOut(KXMMbase& api, const T* source, uint32_t count, T*& out, bool setError = true) {
+    return copyListOut(api, source, count, out, [](T& d, const T& s) { d = s; }, setError);
+}
+
+// Copies a received counted list into a new caller-owned array: `out` and `count` receive the array
+// and its number of entries (null and 0 for an empty list, and after a failure). False after a failed
+// allocation or entry copy (reported).
+template <class Dst, class Src, class Copy, class Release = NoEntryRelease>
+[[nodiscard]] bool copyListAnswer(KXMMbase& api, const MMList<Src>& answer, Dst*& out, int& count, Copy copyEntry,
+                                  Release releaseEntries = {}) {
+    const int32_t n = listCount(answer);
+    count = 0;
+    if (!copyListOut(api, answer.items, static_cast<uint32_t>(n), out, copyEntry, true, releaseEntries)) {
+        return false;
+    }
+    count = out != nullptr ? n : 0;
+    return true;
+}
+
+// When a list answer is copied relative to the response-header check.
+enum class ListCheck {
+    CopyFirst,   // copy, then check: the copy is made even when the service reports an error
+    CheckFirst,  // check, then copy only a good answer
+};
+
+// Takes the counted list of a successfully exchanged answer into a new caller-owned array, around the
+// response-header check. The caller's `list` and `count` are written only when the whole call
+// succeeds; a failed copy or check frees only this call's array. 0 or -1.
+template <class Req, class Resp, class Src, class Dst, class Copy, class Release = NoEntryRelease>
+[[nodiscard]] int takeListAnswer(KXMMbase& api, KXMMExchange<Req, Resp>& ex, const MMList<Src>& answer, Dst*& list,
+                                 int& count, Copy copyEntry, ListCheck when = ListCheck::CopyFirst,
+                                 Release releaseEntries = {}) {
+    if (when == ListCheck::CheckFirst && ex.checkHeader() != 0) {
+        return -1;
+    }
+    Dst* built = nullptr;
+    int n = 0;
+    if (!copyListAnswer(api, answer, built, n, copyEntry, releaseEntries)) {
+        return -1;
+    }
+    if (when == ListCheck::CopyFirst && ex.checkHeader() != 0) {
+        releaseEntries(built, n);
+        delete[] built;
+        return -1;
+    }
+    list = built;
+    count = n;
+    return 0;
+}
+
+// Who owns an array that the object has handed to its caller.
+enum class HeldOwnership {
+    GivenToCaller,  // the caller: the object forgets it and never frees it again
+    LentToCaller,   // still the object: kept (retired) when a reload replaces it, until the caller
+                    // hands it back or the object releases everything it lent
+};
+
+// An array (array new) that an object holds for its caller, with its number of entries, whether it is
+// loaded, and whether the caller has been given it. releaseEntries(array, count) releases what the
+// entries own before an array is deleted. Destruction releases what the object still owns: an array
+// given to the caller stays the caller's.
+template <class T, class Release = NoEntryRelease>
+class KXMMHeldArray {
+public:
+    explicit KXMMHeldArray(HeldOwnership ownership, Release releaseEntries = {})
+        : m_ownership(ownership), m_releaseEntries(releaseEntries) {}
+    ~KXMMHeldArray() {
+        if (m_ownership == HeldOwnership::GivenToCaller) {
+            drop();
+        } else {
+            clear();
+        }
+    }
+    KXMMHeldArray(const KXMMHeldArray&) = delete;
+    KXMMHeldArray& operator=(const KXMMHeldArray&) = delete;
+
+    [[nodiscard]] T* items() const { return m_items; }
+    [[nodiscard]] int count() const { return m_count; }
+    [[nodiscard]] bool loaded() const { return m_loaded; }
+    void setLoaded(bool loaded) { m_loaded = loaded; }
+
+    // Holds a new array (null for none) in place of the present one, which is dropped.
+    void replace(T* items, int count) {
+        drop();
+        m_items = items;
+        m_count = items != nullptr ? count : 0;
+    }
+
+    // The object stops holding its array and counts as not loaded. One that no caller has been given
+    // is released, since nobody else could; a given one is the caller's from now on, a lent one is
+    // kept until the caller hands it back or clear().
+    void drop() {
+        if (!m_handedOut) {
+            free(m_items, m_count);
+        } else if (m_ownership == HeldOwnership::LentToCaller) {
+            m_retired.emplace_back(m_items, m_count);
+        }
+        m_items = nullptr;
+        m_count = 0;
+        m_handedOut = false;
+        m_loaded = false;
+    }
+
+    // The array for the caller, with its number of entries (null and 0 when none is held).
+    [[nodiscard]] T* handOut(int& count) {
+        m_handedOut = m_items != nullptr;
+        count = m_count;
+        return m_items;
+    }
+
+    // The caller hands back an array it was given or lent: it is released, and when it is the one held
+    // the object holds none. A null list changes nothing.
+    void giveBack(T* list) {
+        if (list == nullptr) {
+            return;
+        }
+        int count = 0;
+        if (list == m_items) {
+            count = m_count;
+            m_items = nullptr;
+            m_count = 0;
+            m_handedOut = false;
+        } else {
+            for (auto it = m_retired.begin(); it != m_retired.end(); ++it) {
+                if (it->first == list) {
+                    count = it->second;
+                    m_retired.erase(it);
+                    break;
+                }
+            }
+        }
+        m_releaseEntries(list, count);
+        delete[] list;
+    }
+
+    // Releases the held array whether or not the caller was given it, and every lent array retired
+    // before; the object holds nothing and counts as not loaded.
+    void clear() {
+        free(m_items, m_count);
+        for (auto& [items, count] : m_retired) {
+            free(items, count);
+        }
+        m_retired.clear();
+        m_items = nullptr;
+        m_count = 0;
+        m_handedOut = false;
+        m_loaded = false;
+    }
+
+private:
+    void free(T* items, int count) {
+        if (items != nullptr) {
+            m_releaseEntries(items, count);
+            delete[] items;
+        }
+    }
+
+    HeldOwnership m_ownership;
+    Release m_releaseEntries;
+    T* m_items = nullptr;
+    int m_count = 0;
+    bool m_loaded = false;
+    bool m_handedOut = false;  // the caller has been given (or lent) m_items
+    std::vector<std::pair<T*, int>> m_retired;
+};

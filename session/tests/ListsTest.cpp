@@ -1,0 +1,272 @@
+// The counted lists of replies and the arrays an object holds for its caller.
+
+#include <cstring>
+#include <string>
+
+#include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+#include "session/MMErrorCodes.h"
+#include "session/tests/TestRecords.h"
+#include "sim/testing/KxTestFixture.h"
+
+namespace {
+
+struct Named {
+    int32_t id;
+    char name[8];
+};
+
+class Lists : public KxTest {
+protected:
+    // The service answers with `count` in the list and `entries` entries really decoded.
+    void answerEntries(uint32_t count, size_t entries, int errorCode = 0) {
+        sim->answer<TestResp>(T_REQ, [count, entries](TestResp& r, kxsim::SimDecoder& d) {
+            TestEntry* e = entries ? d.array(&r.entries.items, entries) : nullptr;
+            for (size_t i = 0; i < entries; ++i) {
+                e[i].id = static_cast<int32_t>(10 + i);
+                d.text(&e[i].name, "n" + std::to_string(i));
+            }
+            r.entries.count = count;
+        });
+        if (errorCode != 0) {
+            sim->replyServiceError(errorCode, "refused");
+        }
+    }
+
+    static void copyEntry(Named& d, const TestEntry& s) {
+        d.id = s.id;
+        copyField(d.name, s.name);
+    }
+
+    KXMMbase api{KXMMPlatform::Client};
+};
+
+TEST_F(Lists, CountIsReadAsSigned32BitsAndNeedsAnArray) {
+    int32_t item = 0;
+    struct Case {
+        uint32_t count;
+        const void* items;
+        int32_t entries;
+    };
+    const Case cases[] = {{0, &item, 0},          {1, &item, 1},          {3, nullptr, 0},
+                          {0x7fffffff, &item, 0x7fffffff}, {0x80000000u, &item, 0}, {0xffffffffu, &item, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(listCount(c.count, c.items), c.entries);
+    }
+}
+
+TEST_F(Lists, TakeListAnswerHandsOutOnlyAWholeSuccess) {
+    struct Case {
+        const char* name;
+        uint32_t count;
+        size_t entries;
+        int errorCode;
+        ListCheck when;
+        int result;
+        int handed;  // entries handed to the caller; -1: outputs untouched
+    };
+    const Case cases[] = {
+        {"two entries", 2, 2, 0, ListCheck::CopyFirst, 0, 2},
+        {"checked first", 2, 2, 0, ListCheck::CheckFirst, 0, 2},
+        {"empty", 0, 0, 0, ListCheck::CopyFirst, 0, 0},
+        {"count without entries", 4, 0, 0, ListCheck::CopyFirst, 0, 0},
+        {"count of 2^31 and more", 0x80000001u, 1, 0, ListCheck::CopyFirst, 0, 0},
+        {"service error after the copy", 2, 2, 31, ListCheck::CopyFirst, -1, -1},
+        {"service error before the copy", 2, 2, 31, ListCheck::CheckFirst, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answerEntries(c.count, c.entries, c.errorCode);
+        Named sentinel[1];
+        Named* list = sentinel;
+        int count = 99;
+        {
+            KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+            ASSERT_EQ(ex.exchange(), 0);
+            EXPECT_EQ(takeListAnswer(api, ex, ex.resp.entries, list, count, copyEntry, c.when), c.result);
+        }
+        EXPECT_EQ(sim->outstanding(), 0);
+        if (c.handed < 0) {
+            EXPECT_EQ(list, sentinel);
+            EXPECT_EQ(count, 99);
+            EXPECT_EQ(lastError(api), 31);
+            continue;
+        }
+        EXPECT_EQ(count, c.handed);
+        EXPECT_EQ(list == nullptr, c.handed == 0);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(list[i].id, 10 + i);
+            EXPECT_EQ(std::string(list[i].name), "n" + std::to_string(i));
+        }
+        if (list != sentinel) {
+            delete[] list;
+        }
+    }
+}
+
+TEST_F(Lists, AnEmptyListCanBeAnEmptyArray) {
+    const TestEntry source[1] = {};
+    for (EmptyList empty : {EmptyList::Null, EmptyList::Array}) {
+        SCOPED_TRACE(empty == EmptyList::Null ? "null" : "array");
+        for (const TestEntry* items : {source, static_cast<const TestEntry*>(nullptr)}) {
+            Named* out = nullptr;
+            EXPECT_TRUE(copyListOut(api, items, items ? 0 : 3, out, copyEntry, true, NoEntryRelease{}, empty));
+            EXPECT_EQ(out != nullptr, empty == EmptyList::Array);
+            delete[] out;
+        }
+    }
+}
+
+// An entry that cannot be copied ends the copy: the entries built so far are released with the
+// array, the caller receives nothing, and an allocation failure is reported as 105.
+TEST_F(Lists, FailedCopiesReleaseWhatWasBuilt) {
+    struct Owning {
+        char* text;
+    };
+    answerEntries(3, 3);
+    int released = 0;
+    auto releaseEntries = [&released](Owning* entries, int n) {
+        for (int i = 0; i < n; ++i) {
+            if (entries[i].text != nullptr) {
+                ++released;
+                delete[] entries[i].text;
+            }
+        }
+    };
+    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+    ASSERT_EQ(ex.exchange(), 0);
+    Owning* list = nullptr;
+    int count = 7;
+    int copied = 0;
+    auto copyTwo = [&](Owning& d, const TestEntry& s) {
+        if (copied == 2) {
+            return false;
+        }
+        ++copied;
+        bool failed = false;
+        d.text = dupText(api, s.name, failed);
+        return !failed;
+    };
+    EXPECT_EQ(takeListAnswer(api, ex, ex.resp.entries, list, count, copyTwo, ListCheck::CopyFirst, releaseEntries),
+              -1);
+    EXPECT_EQ(released, 2);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(count, 7);
+
+    kxsim::failArrayAllocation();
+    Named* named = nullptr;
+    EXPECT_FALSE(copyListAnswer(api, ex.resp.entries, named, count, copyEntry));
+    EXPECT_EQ(named, nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
+}
+
+// The held array: what is released when, for an array given to the caller and one only lent.
+class HeldArrays : public KxTest {
+protected:
+    static int* make(int n) { return new int[n](); }
+    static inline int released = 0;
+    struct Count {
+        void operator()(int* items, int) const {
+            if (items != nullptr) {
+                ++released;
+            }
+        }
+    };
+    void SetUp() override {
+        KxTest::SetUp();
+        released = 0;
+    }
+};
+
+TEST_F(HeldArrays, NeverHandedOutIsReleasedOnDropAndReplace) {
+    for (HeldOwnership ownership : {HeldOwnership::GivenToCaller, HeldOwnership::LentToCaller}) {
+        SCOPED_TRACE(ownership == HeldOwnership::GivenToCaller ? "given" : "lent");
+        released = 0;
+        {
+            KXMMHeldArray<int, Count> held(ownership);
+            held.replace(make(2), 2);
+            held.setLoaded(true);
+            held.replace(make(3), 3);
+            EXPECT_EQ(released, 1);
+            EXPECT_EQ(held.count(), 3);
+            held.drop();
+            EXPECT_EQ(released, 2);
+            EXPECT_FALSE(held.loaded());
+            EXPECT_EQ(held.items(), nullptr);
+            held.replace(make(1), 1);
+        }
+        EXPECT_EQ(released, 3) << "destruction releases what the object owns";
+    }
+}
+
+TEST_F(HeldArrays, GivenArrayIsTheCallers) {
+    int* given = nullptr;
+    {
+        KXMMHeldArray<int, Count> held(HeldOwnership::GivenToCaller);
+        held.replace(make(2), 2);
+        int count = 0;
+        given = held.handOut(count);
+        EXPECT_EQ(count, 2);
+        held.replace(make(1), 1);
+        EXPECT_EQ(released, 0) << "a handed-out array is not the object's to free";
+        held.giveBack(given);
+        EXPECT_EQ(released, 1);
+        EXPECT_EQ(held.count(), 1) << "handing back an older array leaves the held one";
+    }
+    EXPECT_EQ(released, 2);
+}
+
+TEST_F(HeldArrays, DestructionLeavesTheCallerItsGivenArray) {
+    int count = 0;
+    int* given = nullptr;
+    {
+        KXMMHeldArray<int, Count> held(HeldOwnership::GivenToCaller);
+        held.replace(make(2), 2);
+        given = held.handOut(count);
+    }
+    EXPECT_EQ(released, 0);
+    given[1] = 7;  // still the caller's to use (the sanitizer build sees a use after free)
+    delete[] given;
+    {
+        KXMMHeldArray<int, Count> held(HeldOwnership::LentToCaller);
+        held.replace(make(2), 2);
+        (void)held.handOut(count);  // lent: the object releases it all the same
+    }
+    EXPECT_EQ(released, 1);
+}
+
+TEST_F(HeldArrays, LentArraysStayTheObjectsUntilHandedBackOrCleared) {
+    KXMMHeldArray<int, Count> held(HeldOwnership::LentToCaller);
+    int count = 0;
+    held.replace(make(2), 2);
+    int* first = held.handOut(count);
+    held.replace(make(3), 3);  // a reload: the lent array is retired, not freed
+    int* second = held.handOut(count);
+    held.replace(make(4), 4);
+    EXPECT_EQ(released, 0);
+    held.giveBack(first);
+    EXPECT_EQ(released, 1);
+    held.giveBack(nullptr);
+    EXPECT_EQ(released, 1);
+    held.clear();
+    EXPECT_EQ(released, 3) << "the held array and the retired lent one";
+    EXPECT_NE(second, first);
+    int* current = held.handOut(count);
+    EXPECT_EQ(current, nullptr);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(HeldArrays, HandingBackTheHeldArrayEmptiesTheObject) {
+    KXMMHeldArray<int, Count> held(HeldOwnership::LentToCaller);
+    int count = 0;
+    held.replace(make(2), 2);
+    held.setLoaded(true);
+    held.giveBack(held.handOut(count));
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(held.items(), nullptr);
+    EXPECT_EQ(held.count(), 0);
+}
+
+}  // namespace

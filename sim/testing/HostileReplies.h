@@ -1,0 +1,479 @@
+#pragma once
+// Hostile replies to list operations: the replies a service's decoder can hand the library, and a
+// driver that runs one list operation against each of them and checks what reached the caller.
+//
+// A row names one list operation (one that copies a counted list or fixed-width texts out of a reply
+// to its caller):
+//   - how its reply is scripted: a Shape of the response record, naming by member pointers its fixed
+//     and heap texts, its counted lists (with a Shape of their entries) and its nested records;
+//   - how it is called: the call builds a fresh object, runs the operation, reports what the caller
+//     received to a Received (result, last error, the counts and texts handed out), and releases what
+//     it received with the class's own release.
+// A ReplySource decides what the shaped reply carries: HostileSource for one HostileKind below, or a
+// fuzzer's input.
+//
+// What a sound operation gives its caller, whatever the reply: no crash or undefined behaviour (the
+// suite runs under ASan and UBSan), a result of 0 or -1, every fixed text terminated within its field,
+// counts from 0 up to the entries the reply really carries (a count of 2^31 or more, read as unsigned
+// or as negative, is an empty list and sizes no allocation), every received record released once (the
+// fixture's check), and 654 as the last error after a reply of the wrong type.
+//
+// Without KXMM_HOSTILE_ROWS_ONLY defined, the header also brings the GoogleTest fixture and driver.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "session/KXMMbase.h"
+#include "session/MMErrorCodes.h"
+#include "session/MMHeaders.h"
+#include "sim/SimDecoder.h"
+#include "sim/SimService.h"
+
+namespace kxhostile {
+
+// Entries in every array of a scripted reply (the small real array behind a hostile count).
+inline constexpr uint32_t kCarried = 2;
+// The service's error code in a reply that reports a failure without a text.
+inline constexpr int kServiceErrorCode = 4711;
+
+// What one counted list of a reply carries: the value of its count field, and the number of entries of
+// the array the decoder allocated (none: a null array).
+struct ListPlan {
+    uint32_t count = 0;
+    std::optional<size_t> entries;
+};
+
+// Decides the content of a shaped reply.
+class ReplySource {
+public:
+    virtual ~ReplySource() = default;
+    // The reply's message type and response header, set on the scripted answer.
+    virtual void deliver(kxsim::SimReply& reply, unsigned long requestType) = 0;
+    // One counted list. `shaped` is false for a list the row keeps sound, so that a list nested in its
+    // entries is reached.
+    virtual ListPlan list(bool shaped) = 0;
+    // A fixed text field as decoded: the decoder copies the field as the service sent it.
+    virtual void fixedText(std::span<char> field) = 0;
+    // A heap text as decoded: null, or a terminated text.
+    virtual std::optional<std::string> heapText() = 0;
+    // A number of the record that claims how many entries one of its lists holds.
+    virtual int32_t claimedCount() = 0;
+};
+
+template <class E>
+class Shape;
+
+// What the caller of one operation received, as the row's call reports it.
+class Received {
+public:
+    struct Count {
+        std::string what;
+        long long handed;
+        bool shaped;  // the count of a list that the reply's kind applies to
+    };
+    struct Text {
+        std::string what;
+        size_t width;   // of the field the text lies in; the maximum of size_t for a heap text
+        size_t length;  // characters before the terminator, read no further than the width
+    };
+
+    explicit Received(size_t entryLimit) : m_entryLimit(entryLimit) {}
+
+    // The operation's result (an operation with other results than 0 and -1 reports what they mean:
+    // 0 for success, -1 for failure) and the object's last error right after it.
+    void outcome(KXMMbase& api, int operationResult) {
+        reported = true;
+        result = operationResult;
+        api.GetErrorCode(lastError);
+    }
+    // A count handed to the caller.
+    void count(long long handed, const std::string& what = "count", bool shaped = true) {
+        counts.push_back({what, handed, shaped});
+    }
+    // A text handed to the caller in (or pointing into) a field of `width` bytes; null is allowed.
+    void text(const char* t, size_t width, const std::string& what) {
+        if (t != nullptr) {
+            texts.push_back({what, width, strnlen(t, width)});
+        }
+    }
+    template <size_t N>
+    void text(const char (&field)[N], const std::string& what) {
+        text(field, N, what);
+    }
+    // A copy the caller received of a text that the library keeps in a field of `width` bytes.
+    void textCopy(const std::string& t, size_t width, const std::string& what) {
+        texts.push_back({what, width, std::min(t.size(), width)});
+    }
+    // A heap text handed to the caller: null, or terminated somewhere (one read past its block is
+    // reported by ASan).
+    void heapText(const char* t, const std::string& what) {
+        if (t != nullptr) {
+            texts.push_back({what, std::numeric_limits<size_t>::max(), std::strlen(t)});
+        }
+    }
+    // The first `n` entries of a list handed to the caller, no more than the entry limit.
+    template <class T>
+    void entries(const T* list, long long n, const Shape<T>& shape, const std::string& what = "entry") {
+        for (long long i = 0; list != nullptr && i < n && static_cast<size_t>(i) < m_entryLimit; ++i) {
+            shape.observe(list[i], *this, what + "[" + std::to_string(i) + "]");
+        }
+    }
+    // A whole record handed to the caller.
+    template <class T>
+    void record(const T& rec, const Shape<T>& shape, const std::string& what = "record") {
+        shape.observe(rec, *this, what);
+    }
+
+    bool reported = false;
+    int result = 0;
+    int lastError = 0;
+    std::vector<Count> counts;
+    std::vector<Text> texts;
+
+private:
+    size_t m_entryLimit;
+};
+
+// The fields of a record (the service's response, or the caller's result), named by member pointers.
+// fill() writes a reply as a decoder would, drawing its content from a ReplySource; observe() reports
+// the texts and counts of a record the caller received.
+template <class E>
+class Shape {
+public:
+    // A fixed text field.
+    template <size_t N>
+    Shape& text(char (E::*field)[N]) {
+        m_fill.push_back([field](E& e, const Fill& f) { f.source.fixedText(std::span<char>(e.*field, N)); });
+        m_observe.push_back([field](const E& e, Received& got, const std::string& at) {
+            got.text(e.*field, at + offsetLabel(e, e.*field) + "[" + std::to_string(N) + "]");
+        });
+        return *this;
+    }
+    // A heap text field.
+    Shape& text(char* E::*field) {
+        m_fill.push_back([field](E& e, const Fill& f) {
+            std::optional<std::string> t = f.source.heapText();
+            f.decoder.text(&(e.*field), t ? t->c_str() : nullptr);
+        });
+        m_observe.push_back([field](const E& e, Received& got, const std::string& at) {
+            got.heapText(e.*field, at + offsetLabel(e, e.*field));
+        });
+        return *this;
+    }
+    // A counted list whose entries are records.
+    template <class T>
+    Shape& list(MMList<T> E::*field, Shape<T> entry, bool shaped = true) {
+        m_fill.push_back([field, entry, shaped](E& e, const Fill& f) {
+            MMList<T>& l = e.*field;
+            ListPlan plan = f.source.list(shaped);
+            l.count = plan.count;
+            fillEntries(&l.items, plan, f,
+                        [&entry, &f](T& item, size_t i) { entry.fill(item, f.decoder, f.source, i); });
+        });
+        m_observe.push_back([field, entry, shaped](const E& e, Received& got, const std::string& at) {
+            const MMList<T>& l = e.*field;
+            const std::string here = at + offsetLabel(e, l);
+            got.count(static_cast<long long>(l.count), here + ".count", shaped);
+            got.entries(l.items, static_cast<long long>(l.count), entry, here);
+        });
+        return *this;
+    }
+    // A counted list of numbers: entry i holds i + 1.
+    template <class T>
+    Shape& list(MMList<T> E::*field, bool shaped = true) requires std::is_arithmetic_v<T> {
+        m_fill.push_back([field, shaped](E& e, const Fill& f) {
+            MMList<T>& l = e.*field;
+            ListPlan plan = f.source.list(shaped);
+            l.count = plan.count;
+            fillEntries(&l.items, plan, f, [](T& item, size_t i) { item = static_cast<T>(i + 1); });
+        });
+        m_observe.push_back([field, shaped](const E& e, Received& got, const std::string& at) {
+            got.count(static_cast<long long>((e.*field).count), at + offsetLabel(e, e.*field) + ".count", shaped);
+        });
+        return *this;
+    }
+    // A list given by an array member and a count member of its own (of any integer type).
+    template <class T, class C>
+    Shape& list(T* E::*items, C E::*count, Shape<T> entry, bool shaped = true) {
+        m_fill.push_back([items, count, entry, shaped](E& e, const Fill& f) {
+            ListPlan plan = f.source.list(shaped);
+            e.*count = static_cast<C>(plan.count);
+            fillEntries(&(e.*items), plan, f,
+                        [&entry, &f](T& item, size_t i) { entry.fill(item, f.decoder, f.source, i); });
+        });
+        m_observe.push_back([items, count, entry, shaped](const E& e, Received& got, const std::string& at) {
+            const std::string here = at + offsetLabel(e, e.*items);
+            got.count(static_cast<long long>(e.*count), here + ".count", shaped);
+            got.entries(e.*items, static_cast<long long>(e.*count), entry, here);
+        });
+        return *this;
+    }
+    // A record nested in this one.
+    template <class Inner>
+    Shape& part(Inner E::*field, Shape<Inner> inner) {
+        m_fill.push_back([field, inner](E& e, const Fill& f) { inner.fill(e.*field, f.decoder, f.source, f.index); });
+        m_observe.push_back([field, inner](const E& e, Received& got, const std::string& at) {
+            inner.observe(e.*field, got, at + offsetLabel(e, e.*field));
+        });
+        return *this;
+    }
+    // A number that tells the entries of a list apart: entry i holds i + 1.
+    template <class N>
+    Shape& ordinal(N E::*field) {
+        m_fill.push_back([field](E& e, const Fill& f) { e.*field = static_cast<N>(f.index + 1); });
+        return *this;
+    }
+    // A number that claims how many entries a list of the record holds.
+    Shape& claimedCount(int32_t E::*field) {
+        m_fill.push_back([field](E& e, const Fill& f) { e.*field = f.source.claimedCount(); });
+        return *this;
+    }
+    // Values the operation needs to act on the reply at all (a flag, an id).
+    Shape& set(std::function<void(E&)> values) {
+        m_fill.push_back([values](E& e, const Fill&) { values(e); });
+        return *this;
+    }
+
+    // Writes the record (entry `index` of a list) as decoded, with the source's content.
+    void fill(E& e, kxsim::SimDecoder& decoder, ReplySource& source, size_t index = 0) const {
+        const Fill f{decoder, source, index};
+        for (const auto& step : m_fill) {
+            step(e, f);
+        }
+    }
+    // Reports the texts and counts of a record the caller received.
+    void observe(const E& e, Received& got, const std::string& at) const {
+        for (const auto& step : m_observe) {
+            step(e, got, at);
+        }
+    }
+
+private:
+    struct Fill {
+        kxsim::SimDecoder& decoder;
+        ReplySource& source;
+        size_t index;
+    };
+
+    // Allocates the planned array as a decoder does and fills its entries.
+    template <class T, class Entry>
+    static void fillEntries(T** slot, const ListPlan& plan, const Fill& f, Entry fillEntry) {
+        if (!plan.entries) {
+            return;
+        }
+        T* items = f.decoder.array(slot, *plan.entries);
+        for (size_t i = 0; i < *plan.entries; ++i) {
+            fillEntry(items[i], i);
+        }
+    }
+
+    // Where a field lies in its record, for failure labels: ".+offset".
+    template <class F>
+    static std::string offsetLabel(const E& e, const F& field) {
+        return ".+" + std::to_string(reinterpret_cast<const char*>(&field) - reinterpret_cast<const char*>(&e));
+    }
+
+    std::vector<std::function<void(E&, const Fill&)>> m_fill;
+    std::vector<std::function<void(const E&, Received&, const std::string&)>> m_observe;
+};
+
+// One list operation: how its reply is scripted for a source, and how it is called.
+struct HostileRow {
+    std::string name;
+    std::function<void(kxsim::SimService&, ReplySource&)> script;
+    std::function<void(Received&)> call;
+};
+
+inline void PrintTo(const HostileRow& row, std::ostream* os) { *os << row.name; }
+
+// Answers every request of this type with a reply of this shape, delivered as the source says.
+// `headerOffset`: where the response header lies in the record.
+template <class Resp>
+std::function<void(kxsim::SimService&, ReplySource&)> answerWith(unsigned long requestType, Shape<Resp> shape,
+                                                                 size_t headerOffset = 0) {
+    return [requestType, shape, headerOffset](kxsim::SimService& sim, ReplySource& source) {
+        kxsim::SimReply& reply = sim.answer<Resp>(
+            requestType, [shape, &source](Resp& r, kxsim::SimDecoder& d) { shape.fill(r, d, source); });
+        reply.headerOffset = headerOffset;
+        source.deliver(reply, requestType);
+    };
+}
+
+// ---- the kinds of hostile replies ----
+
+enum class TextStyle {
+    Short,      // terminated texts well within their fields
+    FullWidth,  // fixed fields filled to their last byte with 'A' and no terminator; heap texts longer
+                // than any field
+    Null,       // heap texts null (fixed fields short)
+};
+
+enum class Delivery {
+    Answer,            // the expected type and a good header
+    WrongType,         // a record of another message type
+    ErrorWithoutText,  // a service error code with a null error text
+};
+
+struct HostileKind {
+    const char* name;
+    // Every shaped list: its count field and the entries really allocated (-1: a null array); and what a
+    // number apart from the list claims it holds.
+    uint32_t count;
+    int entries;
+    int32_t claimed;
+    TextStyle texts;
+    Delivery delivery;
+    // What the caller may receive: the result, and the counts of shaped lists and of lists kept sound.
+    int resultLow, resultHigh;
+    long long shapedLow, shapedHigh;
+    long long soundLow, soundHigh;
+    bool wrongReply;  // the last error must be 654
+};
+
+inline constexpr int kAll = kCarried;
+inline constexpr int kMore = kCarried + 1;
+inline constexpr HostileKind kHostileKinds[] = {
+    // A well-formed reply: everything it carries reaches the caller.
+    {"Sound", kAll, kAll, kAll, TextStyle::Short, Delivery::Answer, 0, 0, kAll, kAll, kAll, kAll, false},
+    {"FullWidthTexts", kAll, kAll, kAll, TextStyle::FullWidth, Delivery::Answer, 0, 0, kAll, kAll, kAll, kAll, false},
+    {"NullTexts", kAll, kAll, kAll, TextStyle::Null, Delivery::Answer, 0, 0, kAll, kAll, kAll, kAll, false},
+    // Counts that are no list: refused as empty; so is a number apart from the list that claims more
+    // entries than the array holds, or a negative number of them.
+    {"EmptyCountWithArray", 0, kAll, kMore, TextStyle::Short, Delivery::Answer, -1, 0, 0, 0, kAll, kAll, false},
+    {"CountWithoutArray", kAll, -1, kMore, TextStyle::Short, Delivery::Answer, -1, 0, 0, 0, kAll, kAll, false},
+    {"CountAtSignBit", 0x80000000u, kAll, kMore, TextStyle::Short, Delivery::Answer, -1, 0, 0, 0, kAll, kAll, false},
+    {"CountAllOnes", 0xFFFFFFFFu, kAll, -1, TextStyle::Short, Delivery::Answer, -1, 0, 0, 0, kAll, kAll, false},
+    // Nothing of a wrong reply reaches the caller.
+    {"WrongType", kAll, kAll, kAll, TextStyle::Short, Delivery::WrongType, -1, -1, 0, 0, 0, 0, true},
+    // A failure: entries copied before the header check may stay with the caller.
+    {"ErrorWithoutText", kAll, kAll, kAll, TextStyle::Short, Delivery::ErrorWithoutText, -1, -1, 0, kAll, 0, kAll,
+     false},
+};
+
+inline void PrintTo(const HostileKind& kind, std::ostream* os) { *os << kind.name; }
+
+// The content of a reply of one kind.
+class HostileSource : public ReplySource {
+public:
+    explicit HostileSource(const HostileKind& kind) : m_kind(kind) {}
+
+    void deliver(kxsim::SimReply& reply, unsigned long requestType) override {
+        switch (m_kind.delivery) {
+            case Delivery::Answer:
+                break;
+            case Delivery::WrongType:
+                // The service answers with the type it was asked with.
+                reply.type = requestType;
+                break;
+            case Delivery::ErrorWithoutText:
+                reply.errorCode = kServiceErrorCode;
+                reply.errorText.reset();
+                break;
+        }
+    }
+    ListPlan list(bool shaped) override {
+        if (!shaped) {
+            return {kCarried, kCarried};
+        }
+        ListPlan plan{m_kind.count, std::nullopt};
+        if (m_kind.entries >= 0) {
+            plan.entries = static_cast<size_t>(m_kind.entries);
+        }
+        return plan;
+    }
+    void fixedText(std::span<char> field) override {
+        if (m_kind.texts == TextStyle::FullWidth) {
+            std::fill(field.begin(), field.end(), 'A');
+            return;
+        }
+        const size_t n = std::min(std::strlen(kShortText), field.size() - 1);
+        std::memcpy(field.data(), kShortText, n);
+        field[n] = '\0';
+    }
+    std::optional<std::string> heapText() override {
+        switch (m_kind.texts) {
+            case TextStyle::FullWidth:
+                return std::string(kLongestField + 1, 'A');
+            case TextStyle::Null:
+                return std::nullopt;
+            case TextStyle::Short:
+                break;
+        }
+        return std::string(kShortText);
+    }
+    int32_t claimedCount() override { return m_kind.claimed; }
+
+private:
+    static constexpr const char* kShortText = "text";
+    static constexpr size_t kLongestField = 4096;
+    const HostileKind& m_kind;
+};
+
+}  // namespace kxhostile
+
+#ifndef KXMM_HOSTILE_ROWS_ONLY
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <tuple>
+
+#include "sim/testing/KxTestFixture.h"
+
+// One list operation against one kind of reply, on a fresh service, profile and object.
+class HostileReplies : public KxTest,
+                       public ::testing::WithParamInterface<std::tuple<kxhostile::HostileRow, kxhostile::HostileKind>> {
+protected:
+    void runCase() {
+        const auto& [row, kind] = GetParam();
+        SCOPED_TRACE(row.name + " / " + kind.name);
+        kxhostile::HostileSource source(kind);
+        row.script(*sim, source);
+        kxhostile::Received got(kxhostile::kCarried);
+        row.call(got);
+
+        ASSERT_TRUE(got.reported) << "the row reports no result";
+        EXPECT_GE(sim->receives(), 1) << "the operation never asked the service";
+        EXPECT_GE(got.result, kind.resultLow);
+        EXPECT_LE(got.result, kind.resultHigh);
+        if (kind.wrongReply) {
+            EXPECT_EQ(got.lastError, MM_ERR_WRONG_REPLY);
+        }
+        for (const kxhostile::Received::Count& c : got.counts) {
+            SCOPED_TRACE(c.what);
+            EXPECT_GE(c.handed, c.shaped ? kind.shapedLow : kind.soundLow);
+            EXPECT_LE(c.handed, c.shaped ? kind.shapedHigh : kind.soundHigh);
+        }
+        for (const kxhostile::Received::Text& t : got.texts) {
+            SCOPED_TRACE(t.what);
+            EXPECT_LT(t.length, t.width) << "no terminator within the field";
+        }
+        // The fixture checks at its end that every received record was released once.
+    }
+};
+
+// Every row of a table against every kind.
+inline auto hostileCases(const std::vector<kxhostile::HostileRow>& rows) {
+    return ::testing::Combine(::testing::ValuesIn(rows), ::testing::ValuesIn(kxhostile::kHostileKinds));
+}
+
+// "<row>_<kind>", the row's name reduced to letters, digits and underscores.
+inline std::string hostileCaseName(
+    const ::testing::TestParamInfo<std::tuple<kxhostile::HostileRow, kxhostile::HostileKind>>& info) {
+    std::string name = std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+#endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -1,0 +1,23 @@
+#pragma once
+// The platform as every test (and fuzz run) starts with it: a client's profile with an empty registry,
+// an empty response cache, a cleared log and event capture, the simulated clock, and no pending
+// allocation failure.
+
+#include "platform/EvDebug.h"
+#include "platform/EvEvent.h"
+#include "platform/KxClock.h"
+#include "platform/KxProfile.h"
+#include "platform/MMCacheInfo.h"
+#include "sim/SimService.h"
+
+namespace kxsim {
+inline void resetTestPlatform() {
+    kxResetProfile();
+    kxResetCacheScript();
+    KxLogCapture::clear();
+    KxEventCapture::clear();
+    KxClock::useSimulated(1'000'000);
+    KxClock::resetSleeps();
+    clearAllocationFailure();
+}
+}  // namespace kxsim
