@@ -44,7 +44,7 @@ void BM_VolumeBlock_IncrNumPhysicalBytes(benchmark::State& state) {
     kxsim::SimService sim;
     sim.answer<MMIncrVolDataCountersResp>(MM_INCR_VOL_DATA_COUNTERS_REQ, {}, MM_INCR_VOL_DATA_COUNTERS_RESP);
     {
-        KXMMvolInfo vol(42, 4);
+        KXMMvolInfo vol(42, KXMMPlatform::Client);
         const double ns = nanosecondsPerIteration(
             state, [&] { benchmark::DoNotOptimize(vol.incrNumPhysicalBytes(kBlockBytes, -1)); });
         if (g_addAndClockNs > 0) {
