@@ -100,4 +100,14 @@ inline void releaseReadData(KXA_AuxCopyReadDataReq_t& r) {
     std::memset(static_cast<void*>(&r), 0, sizeof(r));
 }
 
+// The caller's release of a list it received whose entries hold lists of their own.
+template <class Outer, class Inner>
+void releaseNested(MMList<Outer>& list, MMList<Inner> Outer::*inner) {
+    for (uint32_t i = 0; list.items != nullptr && i < list.count; ++i) {
+        delete[] (list.items[i].*inner).items;
+    }
+    delete[] list.items;
+    list = {0, nullptr};
+}
+
 }  // namespace kxchunk
