@@ -309,6 +309,10 @@ TEST_F(NextChunks, AnAllocationFailingAtAnyLevelLeavesTheRecordAsPassed) {
         kxsim::clearAllocationFailure();
         EXPECT_EQ(sim->outstanding(), 0);
         if (result == 0) {
+            // The reply's texts and lists took the place of the caller's, which stay the caller's to
+            // release (callers pass the record zero-filled).
+            KXA_AuxCopyReadDataReq_t replaced = mine.before;
+            kxchunk::releaseReadData(replaced);
             break;
         }
         ++failures;
