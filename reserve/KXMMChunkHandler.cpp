@@ -76,7 +76,7 @@ public:
     void releaseNew(KXA_AuxCopyReadDataReq_t& out) const {
         for (auto text : {&KXA_AuxCopyReadDataReq_t::text1, &KXA_AuxCopyReadDataReq_t::text2}) {
             if (out.*text != m_before.*text) {
-                delete[] (out.*text);
+                delete[](out.*text);
             }
         }
         if (out.currentStream.text != m_before.currentStream.text) {
@@ -178,9 +178,9 @@ private:
 }  // namespace
 
 const char* const KXMMChunkHandler::copyStreamStateNames[9] = {
-    "STREAM_INVALID",      "STREAM_INFO_RECEIVED",      "AGENT_FOR_STREAM_STARTING",
-    "AGENT_FOR_STREAM_STARTED", "STREAM_SENT_TO_AGENT", "STREAM_RECEIVED_BY_AGENT",
-    "STREAM_IN_PROGRESS",  "STREAM_COMPLETED_SUCCESS",  "STREAM_COMPLETED_FAILURE",
+    "STREAM_INVALID",           "STREAM_INFO_RECEIVED",     "AGENT_FOR_STREAM_STARTING",
+    "AGENT_FOR_STREAM_STARTED", "STREAM_SENT_TO_AGENT",     "STREAM_RECEIVED_BY_AGENT",
+    "STREAM_IN_PROGRESS",       "STREAM_COMPLETED_SUCCESS", "STREAM_COMPLETED_FAILURE",
 };
 
 KXMMChunkHandler::KXMMChunkHandler(MLMMessageInstance* session) : KXMMbase(session) {}

@@ -61,8 +61,7 @@ void releaseVolumeChunks(AM_ChunkHandler_VolMsg* volumes, int count) {
 // The reply of a status report that the caller receives in its own record: kept there on success,
 // released (and the record's pointers cleared) on failure.
 template <class Req, class Resp>
-int directStatus(KXMMbase& api, Req& request, Resp& response, unsigned long requestType,
-                 unsigned long responseType) {
+int directStatus(KXMMbase& api, Req& request, Resp& response, unsigned long requestType, unsigned long responseType) {
     KXMMExchange<Req, Resp> ex(api, requestType, responseType, kLocked, &response);
     if (runReporting(api, ex, request, kDirectReportLines) != 0) {
         // The transport's release frees what it decoded, the array included: nothing of it stays.
@@ -116,7 +115,8 @@ int KXMMChunkHandler::getNextVolumesForReplicateReader(AM_ChunkHandler_GetVolsTo
     return 0;
 }
 
-int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatusReq& request, AM_ChunkHandler_ReportStatusResp& response) {
+int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatusReq& request,
+                                   AM_ChunkHandler_ReportStatusResp& response) {
     kxmm_detail::zero(response);
     KXMMExchange<AM_ChunkHandler_ReportStatusReq, AM_ChunkHandler_ReportStatusResp> ex(
         *this, MM_CHUNK_REPORT_STATUS_REQ, MM_CHUNK_REPORT_STATUS_RESP, kLocked);
@@ -126,8 +126,8 @@ int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatusReq& request, AM_
     std::copy(std::begin(ex.resp.values), std::end(ex.resp.values), response.values);
     response.valueAfter = ex.resp.valueAfter;
     const int32_t n = listCount(ex.resp.reports);
-    if (!copyListOut(*this, ex.resp.reports.items, static_cast<uint32_t>(n), response.reports.items,
-                     copyReport<6>, false)) {
+    if (!copyListOut(*this, ex.resp.reports.items, static_cast<uint32_t>(n), response.reports.items, copyReport<6>,
+                     false)) {
         return -1;
     }
     response.reports.count = response.reports.items != nullptr ? static_cast<uint32_t>(n) : 0;
@@ -164,8 +164,8 @@ int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatus110Req& request,
         std::copy(std::begin(from.values), std::end(from.values), to.values);
         to.number = from.number;
         const int32_t reports = listCount(from.reports);
-        if (!copyListOut(*this, from.reports.items, static_cast<uint32_t>(reports), to.reports.items,
-                         copyReport<7>, false)) {
+        if (!copyListOut(*this, from.reports.items, static_cast<uint32_t>(reports), to.reports.items, copyReport<7>,
+                         false)) {
             return -1;
         }
         to.reports.count = to.reports.items != nullptr ? static_cast<uint32_t>(reports) : 0;

@@ -89,17 +89,17 @@ HostileRow nextChunksRow(Level level) {
             .list(&KXA_AuxCopyReadDataReq_t::streams,
                   Shape<AuxCopyStreamInfoMsg_t>().text(&AuxCopyStreamInfoMsg_t::text), level == Top)
             .list(&KXA_AuxCopyReadDataReq_t::chunks, chunk(level), level == Top);
-    return {levelName("chunk_getNextChunksForReplicateReader", level),
-            answerWith<AM_ChunkHandler_GetChunksToProcessResp>(MM_GET_NEXT_CHUNKS_REQ, reply, 0,
-                                                               MM_GET_NEXT_CHUNKS_RESP),
-            [received](Received& got) {
-                KXMMChunkHandler handler(KXMMPlatform::Client);
-                AM_ChunkHandler_GetChunksToProcess110Req request{};
-                KXA_AuxCopyReadDataReq_t readData{};
-                got.outcome(handler, handler.getNextChunksForReplicateReader(request, readData));
-                got.record(readData, received);
-                kxchunk::releaseReadData(readData);
-            }};
+    return {
+        levelName("chunk_getNextChunksForReplicateReader", level),
+        answerWith<AM_ChunkHandler_GetChunksToProcessResp>(MM_GET_NEXT_CHUNKS_REQ, reply, 0, MM_GET_NEXT_CHUNKS_RESP),
+        [received](Received& got) {
+            KXMMChunkHandler handler(KXMMPlatform::Client);
+            AM_ChunkHandler_GetChunksToProcess110Req request{};
+            KXA_AuxCopyReadDataReq_t readData{};
+            got.outcome(handler, handler.getNextChunksForReplicateReader(request, readData));
+            got.record(readData, received);
+            kxchunk::releaseReadData(readData);
+        }};
 }
 
 // ---- next volumes ----
@@ -140,10 +140,10 @@ Shape<MMChunkStreamReport<N>> streamReport() {
 }
 
 HostileRow streamReportsRow() {
-    const Shape<AM_ChunkHandler_ReportStatusResp> reply = Shape<AM_ChunkHandler_ReportStatusResp>().list(
-        &AM_ChunkHandler_ReportStatusResp::reports, streamReport<6>());
-    return {"chunk_reportStatus_streams", answerWith<AM_ChunkHandler_ReportStatusResp>(MM_CHUNK_REPORT_STATUS_REQ, reply),
-            [reply](Received& got) {
+    const Shape<AM_ChunkHandler_ReportStatusResp> reply =
+        Shape<AM_ChunkHandler_ReportStatusResp>().list(&AM_ChunkHandler_ReportStatusResp::reports, streamReport<6>());
+    return {"chunk_reportStatus_streams",
+            answerWith<AM_ChunkHandler_ReportStatusResp>(MM_CHUNK_REPORT_STATUS_REQ, reply), [reply](Received& got) {
                 KXMMChunkHandler handler(KXMMPlatform::Client);
                 AM_ChunkHandler_ReportStatusReq request{};
                 AM_ChunkHandler_ReportStatusResp response{};

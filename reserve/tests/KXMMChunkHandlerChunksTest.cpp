@@ -18,7 +18,8 @@ class NextChunks : public KxTest {
 protected:
     // A reply with values A to F, the two texts, a current stream, `streams` array streams and the
     // chunks of `shape`.
-    void answer(const ChunkShape& shape, size_t streams = 2, const char* text1 = "first", const char* text2 = "second") {
+    void answer(const ChunkShape& shape, size_t streams = 2, const char* text1 = "first",
+                const char* text2 = "second") {
         sim->answer<AM_ChunkHandler_GetChunksToProcessResp>(
             MM_GET_NEXT_CHUNKS_REQ,
             [=](AM_ChunkHandler_GetChunksToProcessResp& r, kxsim::SimDecoder& d) {
@@ -163,11 +164,8 @@ TEST_F(NextChunks, NestedChunkListsOfEveryShapeAreCopiedWhole) {
         const char* name;
         ChunkShape shape;
     } rows[] = {
-        {"no chunks", {}},
-        {"one chunk, no files", {{}}},
-        {"one chunk, one file, no offsets", {{0}}},
-        {"one of each", {{1}}},
-        {"many", {{3, 0, 2}, {}, {1}, {0, 4}}},
+        {"no chunks", {}},      {"one chunk, no files", {{}}},          {"one chunk, one file, no offsets", {{0}}},
+        {"one of each", {{1}}}, {"many", {{3, 0, 2}, {}, {1}, {0, 4}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -187,7 +185,8 @@ TEST_F(NextChunks, TextsAreBoundedAndTerminated) {
     const std::string full(256, 'a');  // fills the field: no terminator
     const std::string longChunk(2000, 'c');
     sim->answer<AM_ChunkHandler_GetChunksToProcessResp>(
-        MM_GET_NEXT_CHUNKS_REQ, [&](AM_ChunkHandler_GetChunksToProcessResp& r, kxsim::SimDecoder& d) {
+        MM_GET_NEXT_CHUNKS_REQ,
+        [&](AM_ChunkHandler_GetChunksToProcessResp& r, kxsim::SimDecoder& d) {
             std::memcpy(r.head.text1, full.data(), sizeof(r.head.text1));
             std::memcpy(r.head.text2, full.data(), sizeof(r.head.text2));
             std::memset(r.head.currentStream.text, 's', sizeof(r.head.currentStream.text));

@@ -54,8 +54,8 @@ const std::vector<FailureRow>& failureRows() {
 class ChunkReports : public KxTest {
 protected:
     // Runs `call` once per failure row; `check` sees the row after the call.
-    void forEachFailure(const std::function<void()>& script, const std::function<int()>& call,
-                        const char* exchangeLine, const char* checkLine, const std::function<void()>& check) {
+    void forEachFailure(const std::function<void()>& script, const std::function<int()>& call, const char* exchangeLine,
+                        const char* checkLine, const std::function<void()>& check) {
         for (const FailureRow& row : failureRows()) {
             SCOPED_TRACE(row.name);
             KxLogCapture::clear();
@@ -165,11 +165,10 @@ TEST_F(NextVolumes, AFailureLeavesTheCallersResponseUnchanged) {
     AM_ChunkHandler_GetVolsToProcessResp got{};
     got.head.valueA = -7;
     const AM_ChunkHandler_GetVolsToProcessResp before = got;
-    forEachFailure(
-        [this] { answer({1}); }, [&] { return handler.getNextVolumesForReplicateReader(q, got); },
-        "KXMMCleintAPI getNextVolumesForReplicateReader API Failed",
-        "KXMMCleintAPI getNextVolumesForReplicateReader FillFromResponseHeader Failed",
-        [&] { EXPECT_EQ(0, std::memcmp(&got, &before, sizeof(got))); });
+    forEachFailure([this] { answer({1}); }, [&] { return handler.getNextVolumesForReplicateReader(q, got); },
+                   "KXMMCleintAPI getNextVolumesForReplicateReader API Failed",
+                   "KXMMCleintAPI getNextVolumesForReplicateReader FillFromResponseHeader Failed",
+                   [&] { EXPECT_EQ(0, std::memcmp(&got, &before, sizeof(got))); });
 
     // An allocation failure, of the volume array or of a volume's chunks.
     for (int nth : {1, 2, 3}) {
@@ -241,14 +240,14 @@ TEST_F(StreamReports, AFailureLeavesTheResponseZero) {
     auto q = callerRequest<AM_ChunkHandler_ReportStatusReq>();
     AM_ChunkHandler_ReportStatusResp got{};
     const AM_ChunkHandler_ReportStatusResp zero{};
-    forEachFailure(
-        [this] { answer(1); },
-        [&] {
-            std::memset(static_cast<void*>(&got), 0x5A, sizeof(got));
-            return handler.reportStatus(q, got);
-        },
-        "KXMMCleintAPI ReporttStatus API Failed", "KXMMCleintAPI ReporttStatus FillFromResponseHeader Failed",
-        [&] { EXPECT_EQ(0, std::memcmp(&got, &zero, sizeof(got))); });
+    forEachFailure([this] { answer(1); },
+                   [&] {
+                       std::memset(static_cast<void*>(&got), 0x5A, sizeof(got));
+                       return handler.reportStatus(q, got);
+                   },
+                   "KXMMCleintAPI ReporttStatus API Failed",
+                   "KXMMCleintAPI ReporttStatus FillFromResponseHeader Failed",
+                   [&] { EXPECT_EQ(0, std::memcmp(&got, &zero, sizeof(got))); });
 
     // No memory for the reports: the values stay, the list is empty.
     answer(2);
@@ -338,14 +337,13 @@ TEST_F(ChunkStatusReports, AFailureLeavesTheResponseZero) {
     auto q = callerRequest<AM_ChunkHandler_ReportStatus110Req>();
     AM_ChunkHandler_ReportStatus110Resp got{};
     const AM_ChunkHandler_ReportStatus110Resp zero{};
-    forEachFailure(
-        [this] { answer({1}); },
-        [&] {
-            std::memset(static_cast<void*>(&got), 0x5A, sizeof(got));
-            return handler.reportStatus(q, got);
-        },
-        "KXMMCleintAPI ReportStatus API Failed", "KXMMCleintAPI ReportStatus FillFromResponseHeader Failed",
-        [&] { EXPECT_EQ(0, std::memcmp(&got, &zero, sizeof(got))); });
+    forEachFailure([this] { answer({1}); },
+                   [&] {
+                       std::memset(static_cast<void*>(&got), 0x5A, sizeof(got));
+                       return handler.reportStatus(q, got);
+                   },
+                   "KXMMCleintAPI ReportStatus API Failed", "KXMMCleintAPI ReportStatus FillFromResponseHeader Failed",
+                   [&] { EXPECT_EQ(0, std::memcmp(&got, &zero, sizeof(got))); });
 }
 
 TEST_F(ChunkStatusReports, NoMemoryPartWayLeavesWhatWasMadeWithCountsThatMatch) {
@@ -419,7 +417,8 @@ protected:
         // Failure: released, and nothing in the record points into it.
         forEachFailure(
             script, [&] { return handler.reportStatus(q, got); }, "KXMMCleintAPI reportStatus API Failed",
-            "KXMMCleintAPI reportStatus FillFromResponseHeader Failed", [&] {
+            "KXMMCleintAPI reportStatus FillFromResponseHeader Failed",
+            [&] {
                 EXPECT_EQ(got.array, nullptr);
                 EXPECT_EQ(got.hdr.errorText, nullptr);
             });
@@ -428,7 +427,7 @@ protected:
 
 TEST_F(DirectReports, VolumeReports) {
     run<AM_ChunkHandler_VolReportStatusReq, AM_ChunkHandler_VolReportStatusResp>(MM_VOL_REPORT_STATUS_REQ,
-                                                                                  MM_VOL_REPORT_STATUS_RESP);
+                                                                                 MM_VOL_REPORT_STATUS_RESP);
 }
 
 TEST_F(DirectReports, PerReaderChunkReports) {

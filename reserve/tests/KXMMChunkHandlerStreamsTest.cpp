@@ -68,7 +68,8 @@ TEST_F(AllocatedStreams, EachAllocatedStreamBecomesAPairWithItsStreamsInOrder) {
     EXPECT_EQ(q.requestType, 0u);
     EXPECT_EQ(q.jobId, 123456789012LL);
     EXPECT_EQ(sim->receiveTimeouts(), std::vector<int>{900});
-    EXPECT_TRUE(KxLogCapture::contains("AM_ChunkHandler_GetAllocateCopyStreamsReq jobid[123456789012], requestType[0]."));
+    EXPECT_TRUE(
+        KxLogCapture::contains("AM_ChunkHandler_GetAllocateCopyStreamsReq jobid[123456789012], requestType[0]."));
 
     const std::vector<size_t> shape = {2, 0, 1};
     ASSERT_EQ(pairs.size(), shape.size());
@@ -128,12 +129,17 @@ TEST_F(AllocatedStreams, NoStreamOrAFailureLeavesTheListEmpty) {
         const char* line;
     } rows[] = {
         {"no stream allocated", {}, [](kxsim::SimService&) {}, 0, "No newly allocated stream returned."},
-        {"send failed", {1, 2}, [](kxsim::SimService& s) { s.failSend(129); }, MM_ERR_SEND,
+        {"send failed",
+         {1, 2},
+         [](kxsim::SimService& s) { s.failSend(129); },
+         MM_ERR_SEND,
          "Incorrect magic number in the message received."},
-        {"wrong reply", {1, 2}, [](kxsim::SimService& s) { s.replyWithType(0x20000555); }, MM_ERR_WRONG_REPLY,
+        {"wrong reply",
+         {1, 2},
+         [](kxsim::SimService& s) { s.replyWithType(0x20000555); },
+         MM_ERR_WRONG_REPLY,
          "Incorrect magic number in the message received."},
-        {"service error", {1, 2}, [](kxsim::SimService& s) { s.replyServiceError(3004, "job gone"); }, 3004,
-         nullptr},
+        {"service error", {1, 2}, [](kxsim::SimService& s) { s.replyServiceError(3004, "job gone"); }, 3004, nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -153,9 +159,9 @@ TEST_F(AllocatedStreams, NoStreamOrAFailureLeavesTheListEmpty) {
 
 TEST(ChunkHandlerStateNames, NineStatesInOrder) {
     const std::vector<std::string> expected = {
-        "STREAM_INVALID",       "STREAM_INFO_RECEIVED",     "AGENT_FOR_STREAM_STARTING",
-        "AGENT_FOR_STREAM_STARTED", "STREAM_SENT_TO_AGENT", "STREAM_RECEIVED_BY_AGENT",
-        "STREAM_IN_PROGRESS",   "STREAM_COMPLETED_SUCCESS", "STREAM_COMPLETED_FAILURE"};
+        "STREAM_INVALID",           "STREAM_INFO_RECEIVED",     "AGENT_FOR_STREAM_STARTING",
+        "AGENT_FOR_STREAM_STARTED", "STREAM_SENT_TO_AGENT",     "STREAM_RECEIVED_BY_AGENT",
+        "STREAM_IN_PROGRESS",       "STREAM_COMPLETED_SUCCESS", "STREAM_COMPLETED_FAILURE"};
     ASSERT_EQ(std::size(KXMMChunkHandler::copyStreamStateNames), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(KXMMChunkHandler::copyStreamStateNames[i], expected[i]);

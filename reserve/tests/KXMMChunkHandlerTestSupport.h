@@ -104,7 +104,7 @@ inline void releaseReadData(KXA_AuxCopyReadDataReq_t& r) {
 template <class Outer, class Inner>
 void releaseNested(MMList<Outer>& list, MMList<Inner> Outer::*inner) {
     for (uint32_t i = 0; list.items != nullptr && i < list.count; ++i) {
-        delete[] (list.items[i].*inner).items;
+        delete[](list.items[i].*inner).items;
     }
     delete[] list.items;
     list = {0, nullptr};
