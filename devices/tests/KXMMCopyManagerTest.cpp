@@ -2,6 +2,7 @@
 // service.
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -91,7 +92,8 @@ MMCopyMgrCtrl ctrl(int id, int copyMgrId, const char* path, const char* address)
     c.copyMgrId = copyMgrId;
     std::strcpy(c.text1, "host");
     std::strcpy(c.accessPath, path);
-    std::strcpy(c.scsiAddress, address);
+    EXPECT_LT(std::strlen(address), sizeof c.scsiAddress) << "a stored address has at most 31 characters";
+    std::snprintf(c.scsiAddress, sizeof c.scsiAddress, "%s", address);
     return c;
 }
 
@@ -115,7 +117,7 @@ TEST_F(CopyManager, AccessPathIsTheStoredOneOrBuiltFromTheAddress) {
     } cases[] = {
         {"/dev/sg4", "P:scsi0 B:1 T:2 L:3", "/dev/sg4"},
         {"", "P:scsi0 B:1 T:2 L:3", "scsidev@scsi0:1.2.3"},
-        {"", "Port: scsi1 Bus: 0 Target: 5 Lun: 0", "scsidev@ scsi1:0.5.0"},
+        {"", "Port: s1 Bus: 0 Target:5 Lun:0", "scsidev@ s1:0.5.0"},
         // The bus-only form's bus is not the bus the path uses.
         {"", "Bus: 2 Target: 3 Lun: 4", "scsidev@:0.3.4"},
         {"", "", "scsidev@:0.0.0"},
