@@ -24,8 +24,8 @@ void copyCtrl(MMCopyMgrCtrl& to, const MMCopyMgrCtrl& from) {
 
 // Reads one record whole, handing it over before the header check.
 template <class Resp, class T>
-int getRecord(KXMMbase& api, unsigned long requestType, unsigned long responseType, int id, T Resp::*field,
-              T& info, void (*copy)(T&, const T&)) {
+int getRecord(KXMMbase& api, unsigned long requestType, unsigned long responseType, int id, T Resp::*field, T& info,
+              void (*copy)(T&, const T&)) {
     KXMMExchange<MMCopyMgrIdReq, Resp> ex(api, requestType, responseType);
     ex.req.id = id;
     return ex.runCopyingFirst([&] { copy(info, ex.resp.*field); });
@@ -34,8 +34,8 @@ int getRecord(KXMMbase& api, unsigned long requestType, unsigned long responseTy
 // Reads every record: the count is the caller's after any answer, the array only for one or more
 // entries (also after a service error).
 template <class Resp, class T>
-int getList(KXMMbase& api, unsigned long requestType, unsigned long responseType, MMList<T> Resp::*field,
-            T*& list, int& count, void (*copy)(T&, const T&)) {
+int getList(KXMMbase& api, unsigned long requestType, unsigned long responseType, MMList<T> Resp::*field, T*& list,
+            int& count, void (*copy)(T&, const T&)) {
     KXMMExchange<MMHeaderOnlyReq, Resp> ex(api, requestType, responseType);
     return ex.runCopyingFirst([&] { return handOverList(api, ex.resp.*field, list, count, copy, true); });
 }
@@ -83,8 +83,8 @@ int KXMMCopyManager::removeCopyMgrAndCtrl(int copyMgrId, int ctrlId) {
 }
 
 int KXMMCopyManager::getCopyMgrInfo(int copyMgrId, MMCopyMgr& info) {
-    return getRecord(*this, MM_GET_COPY_MGR_INFO_REQ, MM_GET_COPY_MGR_INFO_RESP, copyMgrId,
-                     &MMGetCopyMgrInfoResp::info, info, copyCopyMgr);
+    return getRecord(*this, MM_GET_COPY_MGR_INFO_REQ, MM_GET_COPY_MGR_INFO_RESP, copyMgrId, &MMGetCopyMgrInfoResp::info,
+                     info, copyCopyMgr);
 }
 
 int KXMMCopyManager::getCopyMgrList(MMCopyMgr*& list, int& count) {
@@ -134,8 +134,7 @@ int KXMMCopyManager::setCopyMgrCtrlAccessPath(int ctrlId, const char* accessPath
 }
 
 int KXMMCopyManager::setCopyMgrCtrlSCSIId(int ctrlId, const char* scsiAddress) {
-    return setText<32>(*this, MM_SET_COPY_MGR_CTRL_SCSI_ID_REQ, MM_SET_COPY_MGR_CTRL_SCSI_ID_RESP, ctrlId,
-                       scsiAddress);
+    return setText<32>(*this, MM_SET_COPY_MGR_CTRL_SCSI_ID_REQ, MM_SET_COPY_MGR_CTRL_SCSI_ID_RESP, ctrlId, scsiAddress);
 }
 
 int KXMMCopyManager::deleteCopyMgrList(MMCopyMgr* list) {

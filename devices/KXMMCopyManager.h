@@ -55,6 +55,5 @@ public:
     // into the port name and the bus, target and LUN; the bus-only form gives its bus as `portNumber`.
     // `portName` must hold the rest of the text after its label and the terminator: the text's length
     // plus one byte always suffices. A null portName is refused: nothing is written.
-    static void ParseScsiAddress(const char* address, int& portNumber, char* portName, int& bus, int& target,
-                                 int& lun);
+    static void ParseScsiAddress(const char* address, int& portNumber, char* portName, int& bus, int& target, int& lun);
 };

@@ -135,8 +135,8 @@ int KXMMDeviceInfo::configDeviceControllerList(int key, std::vector<MMConfigDevi
                                                                                MM_CONFIG_DEVICE_CONTROLLER_RESP);
     ex.req.key = key;
     // The list sent is the operation's own copy, released on every path.
-    std::unique_ptr<MMConfigDeviceControllerInfo[]> list(
-        new (std::nothrow) MMConfigDeviceControllerInfo[controllers.size()]());
+    std::unique_ptr<MMConfigDeviceControllerInfo[]> list(new (std::nothrow)
+                                                             MMConfigDeviceControllerInfo[controllers.size()]());
     if (!list) {
         reportNoMemory(true);
         return -1;
@@ -194,9 +194,8 @@ void KXMMDeviceInfo::freeDeviceList(MMDeviceInfo*& devices, int count) {
     devices = nullptr;
 }
 
-int KXMMDeviceInfo::sendConfigReply(unsigned long type, const char* tag, bool success, int errorCode,
-                                    char* errorText, int first, int second, bool status1, bool status2,
-                                    bool status3) {
+int KXMMDeviceInfo::sendConfigReply(unsigned long type, const char* tag, bool success, int errorCode, char* errorText,
+                                    int first, int second, bool status1, bool status2, bool status3) {
     KXMMOneWay<MMDeviceConfigKXMAResp> ow(*this, type, SessionLock::ReleaseOnly);
     if (ow.fillReplyHead(tag, success, errorText, errorCode) != 0) {
         // Nothing is sent, yet the lock the caller took is released here as on every other return.
@@ -219,6 +218,6 @@ int KXMMDeviceInfo::deviceConfigKXMAResp(const char* tag, bool success, int erro
 
 int KXMMDeviceInfo::deviceDeconfigKXMAResp(const char* tag, bool success, int errorCode, char* errorText, int first,
                                            int second, bool status1, bool status2, bool status3) {
-    return sendConfigReply(MM_DEVICE_DECONFIG_KXMA_RESP, tag, success, errorCode, errorText, first, second,
-                           status1, status2, status3);
+    return sendConfigReply(MM_DEVICE_DECONFIG_KXMA_RESP, tag, success, errorCode, errorText, first, second, status1,
+                           status2, status3);
 }

@@ -74,8 +74,7 @@ int KXMMNDMPHostInfo::getNDMPHostInfoByClientIdAndOSType(int clientId, int osTyp
 }
 
 int KXMMNDMPHostInfo::getNDMPHostList(MMNDMPHostInfoMsg*& hosts) {
-    KXMMExchange<MMGetNDMPListReq, MMGetNDMPListResp> ex(*this, MM_GET_NDMP_LIST_REQ, MM_GET_NDMP_LIST_RESP,
-                                                         kShortCut);
+    KXMMExchange<MMGetNDMPListReq, MMGetNDMPListResp> ex(*this, MM_GET_NDMP_LIST_REQ, MM_GET_NDMP_LIST_RESP, kShortCut);
     if (ex.exchange() != 0) {
         return -1;
     }
@@ -94,8 +93,7 @@ int KXMMNDMPHostInfo::getNDMPHostList(MMNDMPHostInfoMsg*& hosts) {
     return count > 0 ? count : 0;
 }
 
-int KXMMNDMPHostInfo::setValue(unsigned long requestType, unsigned long responseType, const char* hostName,
-                               int value) {
+int KXMMNDMPHostInfo::setValue(unsigned long requestType, unsigned long responseType, const char* hostName, int value) {
     KXMMExchange<MMNdmpHostValueReq, MMHeaderOnlyResp> ex(*this, requestType, responseType);
     // The value travels only with the host it belongs to.
     if (hostName != nullptr) {

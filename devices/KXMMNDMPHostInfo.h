@@ -47,8 +47,7 @@ public:
 
 private:
     int setValue(unsigned long requestType, unsigned long responseType, const char* hostName, int value);
-    int setRevision(unsigned long requestType, unsigned long responseType, const char* hostName,
-                    const char* revision);
+    int setRevision(unsigned long requestType, unsigned long responseType, const char* hostName, const char* revision);
 };
 
 // Adds a host through an object of its own (media agent). 0, also when the service answers that it

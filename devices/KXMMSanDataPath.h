@@ -33,7 +33,9 @@ public:
     // deleteSanDataPathList first) and appends every listed data path, each with its own copy of its
     // second text, also after a service error. id -1: every data path.
     int getSanDataPathList(int id, bool flag, std::list<MMSanDataPathInfo>& paths);
-    int getSanDataPathList(bool flag, std::list<MMSanDataPathInfo>& paths) { return getSanDataPathList(-1, flag, paths); }
+    int getSanDataPathList(bool flag, std::list<MMSanDataPathInfo>& paths) {
+        return getSanDataPathList(-1, flag, paths);
+    }
     // Releases the second text of every entry and empties the list.
     void deleteSanDataPathList(std::list<MMSanDataPathInfo>& paths);
     // -1 without sending for a null text.

@@ -214,8 +214,7 @@ int KXMMScmInfo::updateIdAndLun(int clientId, char* localPath, char* lunId, int 
                               &MMScmInfoMsg::lun2, lun2);
 }
 
-int KXMMScmInfo::updateSnapshotIdAndLun(int clientId, char* localPath, char* snapshotId, int snapLun1,
-                                        int snapLun2) {
+int KXMMScmInfo::updateSnapshotIdAndLun(int clientId, char* localPath, char* snapshotId, int snapLun1, int snapLun2) {
     return updateIdAndNumbers(clientId, localPath, &MMScmInfoMsg::snapshotId, snapshotId, &MMScmInfoMsg::snapLun1,
                               snapLun1, &MMScmInfoMsg::snapLun2, snapLun2);
 }

@@ -15,14 +15,14 @@
 struct MMCopyMgr {
     int32_t copyMgrId = 0;
     char name[256] = {};
-    char text1[64] = {};          // the service's
+    char text1[64] = {};  // the service's
     int32_t concurrencyLimit = 0;
-    int32_t value1 = 0;           // the service's
-    char text2[32] = {};          // the service's
-    char text3[16] = {};          // the service's
-    char text4[32] = {};          // the service's
-    char text5[32] = {};          // the service's
-    int32_t value2 = 0;           // the service's
+    int32_t value1 = 0;   // the service's
+    char text2[32] = {};  // the service's
+    char text3[16] = {};  // the service's
+    char text4[32] = {};  // the service's
+    char text5[32] = {};  // the service's
+    int32_t value2 = 0;   // the service's
 };
 static_assert(sizeof(MMCopyMgr) == 448);
 static_assert(offsetof(MMCopyMgr, name) == 4);
@@ -38,11 +38,11 @@ static_assert(offsetof(MMCopyMgr, value2) == 444);
 // One controller of a copy manager.
 struct MMCopyMgrCtrl {
     int32_t ctrlId = 0;
-    int32_t copyMgrId = 0;        // the copy manager the controller belongs to
-    int32_t value1 = 0;           // the service's
-    char text1[1024] = {};        // the service's
+    int32_t copyMgrId = 0;  // the copy manager the controller belongs to
+    int32_t value1 = 0;     // the service's
+    char text1[1024] = {};  // the service's
     char accessPath[64] = {};
-    char scsiAddress[32] = {};    // short, long or bus-only SCSI address text
+    char scsiAddress[32] = {};  // short, long or bus-only SCSI address text
 };
 static_assert(sizeof(MMCopyMgrCtrl) == 1132);
 static_assert(offsetof(MMCopyMgrCtrl, copyMgrId) == 4);

@@ -15,9 +15,9 @@
 
 // The device part of an add request.
 struct MMDeviceParams {
-    char deviceName[128] = {};    // the add overwrites it with the name the service returns
-    int32_t deviceId = 0;         // the add fills it in
-    int32_t attr1 = 0;            // the service's
+    char deviceName[128] = {};  // the add overwrites it with the name the service returns
+    int32_t deviceId = 0;       // the add fills it in
+    int32_t attr1 = 0;          // the service's
     int32_t attr2 = 0;
     int32_t attr3 = 0;
     int32_t attr4 = 0;
@@ -28,14 +28,14 @@ static_assert(offsetof(MMDeviceParams, attr4) == 144);
 
 // A controller to be added or configured.
 struct MMDeviceControllerParams {
-    int32_t attr1 = 0;            // the service's
+    int32_t attr1 = 0;  // the service's
     int32_t attr2 = 0;
     int32_t attr3 = 0;
-    int32_t controllerId = 0;     // the add of a device fills it in
+    int32_t controllerId = 0;  // the add of a device fills it in
     char text1[1024] = {};
     char text2[2048] = {};
     char text3[1024] = {};
-    int32_t value1 = 0;           // the service's
+    int32_t value1 = 0;  // the service's
     int32_t value2 = 0;
     int32_t value3 = 0;
     int64_t value4 = 0;
@@ -52,7 +52,7 @@ static_assert(offsetof(MMDeviceControllerParams, value5) == 4136);
 
 // A controller as the service lists it.
 struct MMDeviceControllerMsg {
-    int32_t value1 = 0;           // the service's
+    int32_t value1 = 0;  // the service's
     int32_t value2 = 0;
     int32_t value3 = 0;
     int32_t value4 = 0;
@@ -73,9 +73,9 @@ static_assert(offsetof(MMDeviceControllerMsg, value6) == 4116);
 struct MMDeviceInfo {
     int32_t deviceId = 0;
     char deviceName[128] = {};
-    int32_t attr[10] = {};        // the service's; the listed copy leaves attr[3] at 0
+    int32_t attr[10] = {};  // the service's; the listed copy leaves attr[3] at 0
     MMList<MMDeviceControllerMsg> controllers{};
-    int32_t value1 = 0;           // the service's
+    int32_t value1 = 0;  // the service's
 };
 static_assert(sizeof(MMDeviceInfo) == 200);
 static_assert(offsetof(MMDeviceInfo, deviceName) == 4);
@@ -86,10 +86,10 @@ static_assert(offsetof(MMDeviceInfo, value1) == 192);
 // An element of a configured controller list.
 struct MMConfigDeviceControllerInfo {
     MMDeviceControllerParams controller;
-    int32_t value1 = 0;           // sent
-    int32_t value2 = 0;           // sent as 0
-    int32_t value3 = 0;           // sent as 0
-    int64_t value4 = 0;           // sent as 0
+    int32_t value1 = 0;  // sent
+    int32_t value2 = 0;  // sent as 0
+    int32_t value3 = 0;  // sent as 0
+    int64_t value4 = 0;  // sent as 0
 };
 static_assert(sizeof(MMConfigDeviceControllerInfo) == 4168);
 static_assert(offsetof(MMConfigDeviceControllerInfo, value1) == 4144);
@@ -225,15 +225,15 @@ struct MMConfigDeviceControllerReq {
     MMSRequestHdr hdr;
     int32_t key = 0;
     MMList<MMConfigDeviceControllerInfo> controllers{};
-    int32_t value1 = 0;           // sent as 0
-    int32_t value2 = 0;           // sent as 0
+    int32_t value1 = 0;  // sent as 0
+    int32_t value2 = 0;  // sent as 0
 };
 static_assert(sizeof(MMConfigDeviceControllerReq) == 64);
 static_assert(offsetof(MMConfigDeviceControllerReq, controllers) == 40);
 static_assert(offsetof(MMConfigDeviceControllerReq, value1) == 56);
 struct MMConfigDeviceControllerResp {
     MMSResponseHdr hdr;
-    int32_t value = 0;            // not read
+    int32_t value = 0;  // not read
 };
 static_assert(sizeof(MMConfigDeviceControllerResp) == 40);
 
@@ -252,8 +252,8 @@ constexpr unsigned long MM_GET_CONTROLERS_FOR_MOUNT_PATH_RESP = 0x20000499UL;
 using MMGetControlersForMountPathReq = MMDeviceTwoValueReq;
 struct MMGetControlersForMountPathResp {
     MMSResponseHdr hdr;
-    int32_t value1 = 0;           // not read
-    int32_t value2 = 0;           // not read
+    int32_t value1 = 0;  // not read
+    int32_t value2 = 0;  // not read
     MMList<MMDeviceControllerMsg> controllers;
 };
 static_assert(sizeof(MMGetControlersForMountPathResp) == 56);
@@ -265,8 +265,8 @@ constexpr unsigned long MM_DEVICE_CONFIG_KXMA_RESP = 0x2000030aUL;
 constexpr unsigned long MM_DEVICE_DECONFIG_KXMA_RESP = 0x2000030bUL;
 struct MMDeviceConfigKXMAResp {
     MMKXMACommonResp head;
-    int32_t second = 0;           // the sender's second int argument
-    int32_t first = 0;            // the sender's first int argument
+    int32_t second = 0;  // the sender's second int argument
+    int32_t first = 0;   // the sender's first int argument
     MMDevCtrlStatusKXMAResp status;
 };
 static_assert(sizeof(MMDeviceConfigKXMAResp) == 296);

@@ -26,7 +26,7 @@ static_assert(offsetof(MMSanSwitchInfo, password) == 1540);
 // One SAN data path. In a caller's list the second text is a heap copy owned by the entry and released
 // by deleteSanDataPathList.
 struct MMSanDataPathInfo {
-    int32_t value1 = 0;           // the service's
+    int32_t value1 = 0;  // the service's
     char text1[1024] = {};
     char* text2 = nullptr;
     int32_t value2 = 0;
@@ -95,7 +95,7 @@ constexpr unsigned long MM_UPDATE_SAN_SWITCH_REQ = 0x200002c2UL;
 constexpr unsigned long MM_UPDATE_SAN_SWITCH_RESP = 0x200002c3UL;
 struct MMUpdateSanSwitchReq {
     MMSRequestHdr hdr;
-    int32_t value = 0;            // always sent as 0
+    int32_t value = 0;  // always sent as 0
     MMSanSwitchInfo info;
 };
 static_assert(sizeof(MMUpdateSanSwitchReq) == 3624);
@@ -107,8 +107,8 @@ constexpr unsigned long MM_GET_SAN_DATA_PATH_LIST_REQ = 0x200002c4UL;
 constexpr unsigned long MM_GET_SAN_DATA_PATH_LIST_RESP = 0x200002c5UL;
 struct MMGetSanDataPathListReq {
     MMSRequestHdr hdr;
-    int32_t id = 0;               // -1: all
-    int32_t flag = 0;             // 1 or 0
+    int32_t id = 0;    // -1: all
+    int32_t flag = 0;  // 1 or 0
 };
 static_assert(sizeof(MMGetSanDataPathListReq) == 40);
 static_assert(offsetof(MMGetSanDataPathListReq, flag) == 36);
@@ -124,12 +124,12 @@ constexpr unsigned long MM_ADD_SAN_DATA_PATH_RESP = 0x200002c7UL;
 struct MMAddSanDataPathReq {
     MMSRequestHdr hdr;
     int32_t value = 0;
-    char* text = nullptr;         // the operation's heap copy of the caller's text, of any length
+    char* text = nullptr;  // the operation's heap copy of the caller's text, of any length
 };
 static_assert(sizeof(MMAddSanDataPathReq) == 48);
 static_assert(offsetof(MMAddSanDataPathReq, text) == 40);
 struct MMAddSanDataPathResp {
     MMSResponseHdr hdr;
-    int32_t value = 0;            // not read
+    int32_t value = 0;  // not read
 };
 static_assert(sizeof(MMAddSanDataPathResp) == 40);

@@ -22,7 +22,7 @@ struct MMScmInfoMsg {
     int32_t snapLun2 = 0;
     int32_t lba = 0;
     int32_t size = 0;
-    int32_t value1 = 0;           // the caller's or the service's
+    int32_t value1 = 0;  // the caller's or the service's
     int32_t value2 = 0;
 };
 static_assert(sizeof(MMScmInfoMsg) == 808);
@@ -40,13 +40,13 @@ static_assert(offsetof(MMScmInfoMsg, value2) == 804);
 
 // The selection keys of a get or remove request.
 struct MMScmParams {
-    int32_t scmId = 0;            // -1: any
-    int32_t clientId = 0;         // -1: any
+    int32_t scmId = 0;     // -1: any
+    int32_t clientId = 0;  // -1: any
     char localPath[256] = {};
     char lunId[256] = {};
     int32_t lun1 = 0;
-    int32_t lun2 = 0;             // -1: no LUN given
-    int32_t further = 0;          // the last key of a selection by client and LUN
+    int32_t lun2 = 0;     // -1: no LUN given
+    int32_t further = 0;  // the last key of a selection by client and LUN
     char clientName[1024] = {};
 };
 static_assert(sizeof(MMScmParams) == 1556);
@@ -71,7 +71,7 @@ struct MMScmPathFlagReq {
     MMSRequestHdr hdr;
     int32_t clientId = 0;
     char localPath[256] = {};
-    int32_t flag = 0;             // 1 or 0
+    int32_t flag = 0;  // 1 or 0
 };
 static_assert(sizeof(MMScmPathFlagReq) == 296);
 static_assert(offsetof(MMScmPathFlagReq, localPath) == 36);
@@ -112,7 +112,7 @@ constexpr unsigned long MM_GET_SCM_INFO_LIST_REQ = 0x2000021aUL;
 constexpr unsigned long MM_GET_SCM_INFO_LIST_RESP = 0x2000021bUL;
 struct MMGetScmInfoListReq {
     MMSRequestHdr hdr;
-    int32_t clientId = 0;         // -1: all clients
+    int32_t clientId = 0;  // -1: all clients
 };
 static_assert(sizeof(MMGetScmInfoListReq) == 40);
 static_assert(offsetof(MMGetScmInfoListReq, clientId) == 32);

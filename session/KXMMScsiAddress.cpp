@@ -57,9 +57,9 @@ void parseScsiAddressText(const char* address, size_t portMax, int& busWithoutPo
     };
     static constexpr Form shortForm{"P:", "B:", "T:", "L:"};
     static constexpr Form longForm{"Port:", "Bus:", "Target:", "Lun:"};
-    const Form* form = std::strstr(address, shortForm.port) ? &shortForm
+    const Form* form = std::strstr(address, shortForm.port)  ? &shortForm
                        : std::strstr(address, longForm.port) ? &longForm
-                                                              : nullptr;
+                                                             : nullptr;
     if (form != nullptr) {
         takePort(address, form->port, form->bus, portMax, port);
         bus = valueAfter(address, form->bus);

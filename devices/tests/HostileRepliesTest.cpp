@@ -81,10 +81,9 @@ Shape<MMSanDataPathInfo> dataPath() {
 // error with the count as the result.
 HostileRow ndmpListRow() {
     return {"ndmp_getNDMPHostList",
-            answerWith<MMGetNDMPListResp>(MM_GET_NDMP_LIST_REQ,
-                                          Shape<MMGetNDMPListResp>()
-                                              .list(&MMGetNDMPListResp::hosts, ndmpHost())
-                                              .claimedCount(&MMGetNDMPListResp::numHosts)),
+            answerWith<MMGetNDMPListResp>(MM_GET_NDMP_LIST_REQ, Shape<MMGetNDMPListResp>()
+                                                                    .list(&MMGetNDMPListResp::hosts, ndmpHost())
+                                                                    .claimedCount(&MMGetNDMPListResp::numHosts)),
             [](Received& got) {
                 KXMMNDMPHostInfo api(KXMMPlatform::Client);
                 MMNDMPHostInfoMsg* list = nullptr;
@@ -144,9 +143,9 @@ HostileRow accessPathRow() {
 
 HostileRow deviceListRow(std::string name, bool devicesShaped) {
     return {std::move(name),
-            answerWith<MMGetDeviceListResp>(
-                MM_GET_DEVICE_LIST_REQ,
-                Shape<MMGetDeviceListResp>().list(&MMGetDeviceListResp::devices, device(!devicesShaped), devicesShaped)),
+            answerWith<MMGetDeviceListResp>(MM_GET_DEVICE_LIST_REQ,
+                                            Shape<MMGetDeviceListResp>().list(&MMGetDeviceListResp::devices,
+                                                                              device(!devicesShaped), devicesShaped)),
             [devicesShaped](Received& got) {
                 KXMMDeviceInfo api(KXMMPlatform::Client);
                 MMDeviceInfo* list = nullptr;
@@ -161,9 +160,8 @@ HostileRow deviceListRow(std::string name, bool devicesShaped) {
 HostileRow mountPathRow() {
     return {"device_getDeviceControllersForMountPath",
             answerWith<MMGetControlersForMountPathResp>(
-                MM_GET_CONTROLERS_FOR_MOUNT_PATH_REQ,
-                Shape<MMGetControlersForMountPathResp>().list(&MMGetControlersForMountPathResp::controllers,
-                                                              controller())),
+                MM_GET_CONTROLERS_FOR_MOUNT_PATH_REQ, Shape<MMGetControlersForMountPathResp>().list(
+                                                          &MMGetControlersForMountPathResp::controllers, controller())),
             [](Received& got) {
                 KXMMDeviceInfo api(KXMMPlatform::Client);
                 MMDeviceControllerMsg* list = nullptr;
@@ -224,16 +222,16 @@ HostileRow switchListRow() {
 }
 
 HostileRow switchRecordRow() {
-    return {"san_getSwitchInfo",
-            answerWith<MMGetSanSwitchInfoResp>(
-                MM_GET_SAN_SWITCH_INFO_REQ,
-                Shape<MMGetSanSwitchInfoResp>().part(&MMGetSanSwitchInfoResp::info, sanSwitch())),
-            [](Received& got) {
-                KXMMSanDataPath api(KXMMPlatform::Client);
-                MMSanSwitchInfo info;
-                got.outcome(api, api.getSwitchInfo(1, info));
-                got.record(info, sanSwitch());
-            }};
+    return {
+        "san_getSwitchInfo",
+        answerWith<MMGetSanSwitchInfoResp>(MM_GET_SAN_SWITCH_INFO_REQ, Shape<MMGetSanSwitchInfoResp>().part(
+                                                                           &MMGetSanSwitchInfoResp::info, sanSwitch())),
+        [](Received& got) {
+            KXMMSanDataPath api(KXMMPlatform::Client);
+            MMSanSwitchInfo info;
+            got.outcome(api, api.getSwitchInfo(1, info));
+            got.record(info, sanSwitch());
+        }};
 }
 
 HostileRow dataPathListRow() {
@@ -286,7 +284,6 @@ std::vector<HostileRow> devicesRows() {
 
 TEST_P(HostileReplies, CallerReceivesOnlyWhatTheReplyCarries) { runCase(); }
 
-INSTANTIATE_TEST_SUITE_P(HostileDevices, HostileReplies, hostileCases(kxhostile::devicesRows()),
-                         hostileCaseName);
+INSTANTIATE_TEST_SUITE_P(HostileDevices, HostileReplies, hostileCases(kxhostile::devicesRows()), hostileCaseName);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

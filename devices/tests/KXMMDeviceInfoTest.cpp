@@ -136,8 +136,7 @@ TEST_F(DeviceInfo, SimpleChangesSendTheirIdsAndValues) {
         {"disable device", [&] { return api.disableDevice(5); }, MM_SET_DEVICE_STATUS_REQ, 5, 0},
         {"controller status", [&] { return api.setDeviceControllerStatus(6, false); },
          MM_SET_DEVICE_CONTROLLER_STATUS_REQ, 6, 0},
-        {"enable controller", [&] { return api.enableDeviceController(6); }, MM_SET_DEVICE_CONTROLLER_STATUS_REQ, 6,
-         1},
+        {"enable controller", [&] { return api.enableDeviceController(6); }, MM_SET_DEVICE_CONTROLLER_STATUS_REQ, 6, 1},
         {"disable controller", [&] { return api.disableDeviceController(6); }, MM_SET_DEVICE_CONTROLLER_STATUS_REQ, 6,
          0},
         {"dru id", [&] { return api.setDruId(5, 70); }, MM_SET_DRU_ID_FOR_DEVICE_REQ, 5, 70},
@@ -208,12 +207,11 @@ TEST_F(DeviceInfo, ConfiguredListSendsControllersAndFirstValues) {
         std::vector<MMConfigDeviceControllerInfo> entries;
     };
     auto seen = std::make_shared<Seen>();
-    sim->inspect<MMConfigDeviceControllerReq>(MM_CONFIG_DEVICE_CONTROLLER_REQ,
-                                              [seen](const MMConfigDeviceControllerReq& q, kxsim::SimRequest&) {
-                                                  seen->count = q.controllers.count;
-                                                  seen->entries.assign(q.controllers.items,
-                                                                       q.controllers.items + q.controllers.count);
-                                              });
+    sim->inspect<MMConfigDeviceControllerReq>(
+        MM_CONFIG_DEVICE_CONTROLLER_REQ, [seen](const MMConfigDeviceControllerReq& q, kxsim::SimRequest&) {
+            seen->count = q.controllers.count;
+            seen->entries.assign(q.controllers.items, q.controllers.items + q.controllers.count);
+        });
     KXMMDeviceInfo api(KXMMPlatform::Client);
     std::vector<MMConfigDeviceControllerInfo> list(2);
     list[0].controller = controllerParams(1, "first");
@@ -339,14 +337,14 @@ TEST_F(DeviceInfo, DeviceListAllocationFailuresHandOverNothing) {
 }
 
 TEST_F(DeviceInfo, MountPathControllersAreCheckedAndHandedOver) {
-    sim->answer<MMGetControlersForMountPathResp>(
-        MM_GET_CONTROLERS_FOR_MOUNT_PATH_REQ, [](MMGetControlersForMountPathResp& r, kxsim::SimDecoder& d) {
-            MMDeviceControllerMsg* items = d.array(&r.controllers.items, 2);
-            items[0] = listedController(1, "m1");
-            items[1] = listedController(2, "m2");
-            std::memset(items[1].text3, 'z', sizeof items[1].text3);
-            r.controllers.count = 2;
-        });
+    sim->answer<MMGetControlersForMountPathResp>(MM_GET_CONTROLERS_FOR_MOUNT_PATH_REQ,
+                                                 [](MMGetControlersForMountPathResp& r, kxsim::SimDecoder& d) {
+                                                     MMDeviceControllerMsg* items = d.array(&r.controllers.items, 2);
+                                                     items[0] = listedController(1, "m1");
+                                                     items[1] = listedController(2, "m2");
+                                                     std::memset(items[1].text3, 'z', sizeof items[1].text3);
+                                                     r.controllers.count = 2;
+                                                 });
     KXMMDeviceInfo api(KXMMPlatform::Client);
     for (bool serviceError : {false, true}) {
         SCOPED_TRACE(serviceError ? "service error" : "success");
@@ -378,11 +376,11 @@ TEST_F(DeviceInfo, MountPathControllersAreCheckedAndHandedOver) {
 
 TEST_F(DeviceInfo, MountPathControllersAreReleasedOnTheCentralServerToo) {
     onCentralServer();
-    sim->answer<MMGetControlersForMountPathResp>(
-        MM_GET_CONTROLERS_FOR_MOUNT_PATH_REQ, [](MMGetControlersForMountPathResp& r, kxsim::SimDecoder& d) {
-            d.array(&r.controllers.items, 1)[0] = listedController(1, "m1");
-            r.controllers.count = 1;
-        });
+    sim->answer<MMGetControlersForMountPathResp>(MM_GET_CONTROLERS_FOR_MOUNT_PATH_REQ,
+                                                 [](MMGetControlersForMountPathResp& r, kxsim::SimDecoder& d) {
+                                                     d.array(&r.controllers.items, 1)[0] = listedController(1, "m1");
+                                                     r.controllers.count = 1;
+                                                 });
     KXMMDeviceInfo api(KXMMPlatform::CentralServer);
     MMDeviceControllerMsg* list = nullptr;
     int count = 0;

@@ -42,15 +42,15 @@ protected:
     }
     // A list reply whose array carries `carried` hosts and whose count of hosts says `claimed`.
     void answerList(size_t carried, int32_t claimed) {
-        sim->answer<MMGetNDMPListResp>(MM_GET_NDMP_LIST_REQ, [carried, claimed](MMGetNDMPListResp& r,
-                                                                                  kxsim::SimDecoder& d) {
-            MMNDMPHostInfoMsg* items = d.array(&r.hosts.items, carried);
-            for (size_t i = 0; i < carried; ++i) {
-                items[i] = host(("h" + std::to_string(i)).c_str(), 100 + static_cast<int>(i));
-            }
-            r.hosts.count = static_cast<uint32_t>(carried);
-            r.numHosts = claimed;
-        });
+        sim->answer<MMGetNDMPListResp>(
+            MM_GET_NDMP_LIST_REQ, [carried, claimed](MMGetNDMPListResp& r, kxsim::SimDecoder& d) {
+                MMNDMPHostInfoMsg* items = d.array(&r.hosts.items, carried);
+                for (size_t i = 0; i < carried; ++i) {
+                    items[i] = host(("h" + std::to_string(i)).c_str(), 100 + static_cast<int>(i));
+                }
+                r.hosts.count = static_cast<uint32_t>(carried);
+                r.numHosts = claimed;
+            });
     }
 };
 
@@ -299,11 +299,8 @@ TEST_F(NDMPHosts, ListCopiesTheCountedHostsNoMoreThanCarried) {
         int32_t claimed;
         int expected;
     } cases[] = {
-        {"three", 3, 3, 3},
-        {"fewer claimed", 3, 2, 2},
-        {"more claimed than carried", 2, 5, 2},
-        {"none", 0, 0, 0},
-        {"negative", 2, -4, 0},
+        {"three", 3, 3, 3}, {"fewer claimed", 3, 2, 2}, {"more claimed than carried", 2, 5, 2},
+        {"none", 0, 0, 0},  {"negative", 2, -4, 0},
     };
     KXMMNDMPHostInfo api(KXMMPlatform::Client);
     for (const Case& c : cases) {

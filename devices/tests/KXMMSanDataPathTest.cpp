@@ -28,18 +28,18 @@ class SanDataPath : public KxTest {
 protected:
     // Two data paths; the second text of the second is null.
     void answerPaths() {
-        sim->answer<MMGetSanDataPathListResp>(
-            MM_GET_SAN_DATA_PATH_LIST_REQ, [](MMGetSanDataPathListResp& r, kxsim::SimDecoder& d) {
-                MMSanDataPathInfo* items = d.array(&r.paths.items, 2);
-                r.paths.count = 2;
-                for (int i = 0; i < 2; ++i) {
-                    items[i].value1 = i + 1;
-                    std::memset(items[i].text1, 'a' + i, sizeof items[i].text1);
-                    items[i].value2 = 10 * (i + 1);
-                    items[i].value3 = 100 * (i + 1);
-                }
-                d.text(&items[0].text2, std::string(5000, 'w'));
-            });
+        sim->answer<MMGetSanDataPathListResp>(MM_GET_SAN_DATA_PATH_LIST_REQ,
+                                              [](MMGetSanDataPathListResp& r, kxsim::SimDecoder& d) {
+                                                  MMSanDataPathInfo* items = d.array(&r.paths.items, 2);
+                                                  r.paths.count = 2;
+                                                  for (int i = 0; i < 2; ++i) {
+                                                      items[i].value1 = i + 1;
+                                                      std::memset(items[i].text1, 'a' + i, sizeof items[i].text1);
+                                                      items[i].value2 = 10 * (i + 1);
+                                                      items[i].value3 = 100 * (i + 1);
+                                                  }
+                                                  d.text(&items[0].text2, std::string(5000, 'w'));
+                                              });
     }
 };
 
@@ -72,12 +72,13 @@ TEST_F(SanDataPath, SwitchRecordAndListAreCopiedWhole) {
         r.info = switchInfo(5, "five");
         std::memset(r.info.password, 'p', sizeof r.info.password);
     });
-    sim->answer<MMGetSanSwitchListResp>(MM_GET_SAN_SWITCH_LIST_REQ, [](MMGetSanSwitchListResp& r, kxsim::SimDecoder& d) {
-        MMSanSwitchInfo* items = d.array(&r.switches.items, 2);
-        items[0] = switchInfo(1, "one");
-        items[1] = switchInfo(2, "two");
-        r.switches.count = 2;
-    });
+    sim->answer<MMGetSanSwitchListResp>(MM_GET_SAN_SWITCH_LIST_REQ,
+                                        [](MMGetSanSwitchListResp& r, kxsim::SimDecoder& d) {
+                                            MMSanSwitchInfo* items = d.array(&r.switches.items, 2);
+                                            items[0] = switchInfo(1, "one");
+                                            items[1] = switchInfo(2, "two");
+                                            r.switches.count = 2;
+                                        });
     KXMMSanDataPath api(KXMMPlatform::Client);
     MMSanSwitchInfo info;
     sim->replyServiceError(57, "stale");
@@ -201,10 +202,9 @@ TEST_F(SanDataPath, DataPathTextAllocationFailureKeepsWhatWasCopied) {
 
 TEST_F(SanDataPath, AddDataPathSendsACopyOfTheText) {
     auto seen = std::make_shared<std::string>();
-    sim->inspect<MMAddSanDataPathReq>(MM_ADD_SAN_DATA_PATH_REQ,
-                                      [seen](const MMAddSanDataPathReq& q, kxsim::SimRequest&) {
-                                          *seen = q.text ? q.text : "<null>";
-                                      });
+    sim->inspect<MMAddSanDataPathReq>(
+        MM_ADD_SAN_DATA_PATH_REQ,
+        [seen](const MMAddSanDataPathReq& q, kxsim::SimRequest&) { *seen = q.text ? q.text : "<null>"; });
     KXMMSanDataPath api(KXMMPlatform::Client);
     const std::string text(3000, 't');
     EXPECT_EQ(api.addSanDataPath(6, text.c_str()), 0);
