@@ -18,8 +18,8 @@ void copyHost(MMNDMPHostInfoMsg& to, const MMNDMPHostInfoMsg& from) {
 // Both lookups: fail on the central server; the caller's record receives what the service sent, also
 // with an error.
 template <class Req, class Fill>
-int lookUp(KXMMbase& api, unsigned long requestType, MMNDMPHostInfoMsg& host, Fill fill) {
-    KXMMExchange<Req, MMGetNDMPHostResp> ex(api, requestType, MM_GET_NDMP_HOST_RESP, kShortCutFails);
+int lookUp(KXMMbase& api, unsigned long requestType, unsigned long responseType, MMNDMPHostInfoMsg& host, Fill fill) {
+    KXMMExchange<Req, MMGetNDMPHostResp> ex(api, requestType, responseType, kShortCutFails);
     fill(ex.req);
     return ex.runCopyingFirst([&] { copyHost(host, ex.resp.host); });
 }
@@ -61,12 +61,13 @@ int KXMMNDMPHostInfo::deleteNDMPHost(int clientId) { return deleteNDMPHost(clien
 int KXMMNDMPHostInfo::deleteNDMPHost(const char* hostName) { return deleteNDMPHost(-1, hostName, OSType{}); }
 
 int KXMMNDMPHostInfo::getNDMPHostInfo(const char* hostName, MMNDMPHostInfoMsg& host) {
-    return lookUp<MMGetNDMPHostReq>(*this, MM_GET_NDMP_HOST_REQ, host,
+    return lookUp<MMGetNDMPHostReq>(*this, MM_GET_NDMP_HOST_REQ, MM_GET_NDMP_HOST_RESP, host,
                                     [&](MMGetNDMPHostReq& q) { copyField(q.hostName, hostName); });
 }
 
 int KXMMNDMPHostInfo::getNDMPHostInfoByClientIdAndOSType(int clientId, int osType, MMNDMPHostInfoMsg& host) {
-    return lookUp<MMGetNDMPHostByClientIdAndOSTypeReq>(*this, MM_GET_NDMP_HOST_BY_CLIENT_REQ, host,
+    return lookUp<MMGetNDMPHostByClientIdAndOSTypeReq>(*this, MM_GET_NDMP_HOST_BY_CLIENT_REQ,
+                                                       MM_GET_NDMP_HOST_BY_CLIENT_RESP, host,
                                                        [&](MMGetNDMPHostByClientIdAndOSTypeReq& q) {
                                                            q.clientId = clientId;
                                                            q.osType = osType;
