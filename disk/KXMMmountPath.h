@@ -149,10 +149,14 @@ private:
         }
         return result;
     }
-    // The common part of the three RP-store reads: the exchange, and each answer entry handed to `take`
-    // (false after an allocation failure).
+    // The common part of the three RP-store reads: the exchange, and the answer's entries handed to
+    // `take` before the header check (false after an allocation failure).
     int readRPStores(int hostId, int subClientId, int rpStoreId,
                      const std::function<bool(const MMRPStoreConfigList* entries, int count)>& take);
+    // Appends a record per answer entry to the caller's list. After an allocation failure the list is as
+    // it was before the call (the event raised when asked).
+    int appendRPStores(int hostId, int subClientId, std::list<MMRPStoreConfigList>& stores, bool withText,
+                       bool raiseEvent);
     // Sends a media agent's reply on a copy of the caller's record; the caller's head receives the
     // filled head, without the error text copy.
     template <class Rec>
