@@ -157,16 +157,8 @@ private:
     // it was before the call (the event raised when asked).
     int appendRPStores(int hostId, int subClientId, std::list<MMRPStoreConfigList>& stores, bool withText,
                        bool raiseEvent);
-    // Sends a media agent's reply on a copy of the caller's record; the caller's head receives the
-    // filled head, without the error text copy.
-    template <class Rec>
-    int sendReply(unsigned long type, const char* tag, Rec& reply, bool success, int errorCode, char* errorText);
     // The common part of the scale-out XML requests.
     int scaleOutRequest(CNMessageBase& request, App::GenericResp*& answer);
-    // The common part of the three list-answered XML requests.
-    int listRequest(CNMessageBase& request, unsigned long answerTag, unsigned int listField, int listNumber,
-                    const char* function, const char* networkFailure, const char* serviceFailure,
-                    CNMessageBase& target);
 
     MMSMountpathInfo m_info{};
     int m_bufferedIOOn = 0;
