@@ -71,6 +71,47 @@ TEST_F(MountPathTest, SetMountPathDataKeepsServiceFieldsAndTakesTheHeldRecordIts
     EXPECT_EQ(info->field22, 122);
 }
 
+TEST_F(MountPathTest, SessionsAreBorrowedOrOwnedAsBuilt) {
+    KXMMmountPath owner(KXMMPlatform::Client, 77LL);
+    EXPECT_EQ(owner.getMLMMsgInstance()->getContextID(), 77);
+    KXMMmountPath borrower(record("/b", "", ""), owner.getMLMMsgInstance());
+    KXMMmountPath bare(owner.getMLMMsgInstance());
+    EXPECT_EQ(borrower.getMLMMsgInstance(), owner.getMLMMsgInstance());
+    EXPECT_EQ(bare.getMLMMsgInstance(), owner.getMLMMsgInstance());
+    ASSERT_EQ(borrower.updateMountPath(), 0);
+    ASSERT_EQ(owner.delMountPath(1, false), 0);
+    EXPECT_EQ(sim->attaches().size(), 1u) << "one session for the three objects";
+}
+
+TEST_F(MountPathTest, OwnReleaseSkipsTheCentralServer) {
+    struct Case {
+        const char* name;
+        int platformType;
+        int outstandingAfter;
+    };
+    for (const Case& c : {Case{"client", KXMMPlatform::Client, 0}, Case{"media agent", KXMMPlatform::MediaAgent, 0},
+                          Case{"central server", KXMMPlatform::CentralServer, 1}}) {
+        SCOPED_TRACE(c.name);
+        kxProfile().platformType = c.platformType;
+        KXMMmountPath mp(c.platformType);
+        MMHeaderOnlyResp kept;
+        kxsDatabuf_v2 buffer;
+        buffer.setExternalBuffer(reinterpret_cast<char*>(&kept), sizeof(kept));
+        {
+            // A record received and kept, for the class's own release to hand back.
+            KXMMExchange<MMDeleteMountPathReq, MMHeaderOnlyResp> ex(mp, MM_DELETE_MOUNT_PATH_REQ,
+                                                                    MM_DELETE_MOUNT_PATH_RESP, kStandard, &kept);
+            ASSERT_EQ(ex.run(), 0);
+            ex.keep();
+        }
+        mp.freeResponse(&buffer, &kept, MM_DELETE_MOUNT_PATH_RESP);
+        EXPECT_EQ(sim->outstanding(), c.outstandingAfter);
+        if (c.outstandingAfter != 0) {
+            mp.getMLMMsgInstance()->freeResponse(&buffer, MM_DELETE_MOUNT_PATH_RESP);
+        }
+    }
+}
+
 // ---- information requests ----
 
 struct InfoCase {
