@@ -57,7 +57,8 @@ int getMMClientApiMountPathInfo22(long firstId, long secondId, long thirdId, con
     const int first = low32(firstId);
     const int second = low32(secondId);
     const int third = low32(thirdId);
-    const int result = mountPath.getMountPathInfo2(first, second, third, std::string(name != nullptr ? name : ""), info);
+    const int result =
+        mountPath.getMountPathInfo2(first, second, third, std::string(name != nullptr ? name : ""), info);
     const char* found = lookedUpPath(result, info);
     if (found == nullptr || found[0] == '\0') {
         return 1;
@@ -71,5 +72,4 @@ int getMMClientApiMountPathInfo22(long firstId, long secondId, long thirdId, con
     *path = copy;
     return 0;
 }
-
 }

@@ -12,5 +12,4 @@ int getMMClientApiMountPathInfo2(long firstId, long secondId, char* buffer, int 
 // The path looked up by three ids and a name (null is taken as empty), as a new text allocated with
 // calloc that the caller releases with free; *path is written only on success.
 int getMMClientApiMountPathInfo22(long firstId, long secondId, long thirdId, const char* name, char** path);
-
 }

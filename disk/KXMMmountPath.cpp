@@ -17,8 +17,7 @@ KXMMmountPath::KXMMmountPath(const MMSMountpathInfo& info, MLMMessageInstance* s
     setMountPathData(info);
 }
 
-KXMMmountPath::KXMMmountPath(const MMSMountpathInfo& info, int platformType, int /*unused*/)
-    : KXMMbase(platformType) {
+KXMMmountPath::KXMMmountPath(const MMSMountpathInfo& info, int platformType, int /*unused*/) : KXMMbase(platformType) {
     setMountPathData(info);
 }
 
@@ -36,7 +35,7 @@ KXMMmountPath::~KXMMmountPath() { releaseTexts(); }
 
 void KXMMmountPath::releaseTexts() {
     for (const HeldText& t : kHeldTexts) {
-        delete[] (m_info.*t.field);
+        delete[](m_info.*t.field);
         m_info.*t.field = nullptr;
     }
 }

@@ -87,8 +87,8 @@ public:
                                        int errorCode, char* errorText);
     int setStorageAccessInfo(MMStorageAccessPathInfoReq& request, MMStorageAccessPathInfoResp& response);
     int setScaleMountPathInfo(MMScaleMountPathInfoReq& request, MMScaleMountPathInfoResp& response);
-    int sendScaleMountPathConfigResp(const char* tag, MMScaleMountPathConfigResp& reply, bool success,
-                                     int errorCode, char* errorText);
+    int sendScaleMountPathConfigResp(const char* tag, MMScaleMountPathConfigResp& reply, bool success, int errorCode,
+                                     char* errorText);
     int sendScaleOutFSHealthInformation(MMGlusterVolHealthCheckReq& request);
     int sendScaleOutGlusterMetadataFileReq(unsigned long identifier, std::string path);
     int sendScaleOutGlusterReplaceActionResp(MMGlusterReplaceActionKXMAResp& reply);
@@ -97,8 +97,7 @@ public:
     int createScaleOutStoragePoolRequest(App::ScaleoutConfigRequest*& request, App::GenericResp*& answer);
     int submitScaleOutStorageDiskOperationReq(App::ScaleoutStorageDiskOperationReq*& request,
                                               App::GenericResp*& answer);
-    int sendScaleOutGlusterMetadataFile(std::string first, std::string second,
-                                        std::vector<_KXS_FILE_COPY_INFO>& files);
+    int sendScaleOutGlusterMetadataFile(std::string first, std::string second, std::vector<_KXS_FILE_COPY_INFO>& files);
 
     // ---- RP stores ----
     int getRPStoresForHost(int hostId, std::list<MMRPStoreConfigList>& stores);

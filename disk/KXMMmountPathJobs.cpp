@@ -107,7 +107,8 @@ int KXMMmountPath::performVolumeReconciliation(const std::vector<MMMagLibVolReco
     std::vector<std::unique_ptr<MMMagLibVolReconResult_t>> taken;
     taken.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
-        std::unique_ptr<MMMagLibVolReconResult_t> result(new (std::nothrow) MMMagLibVolReconResult_t(ex.resp.results.items[i]));
+        std::unique_ptr<MMMagLibVolReconResult_t> result(new (std::nothrow)
+                                                             MMMagLibVolReconResult_t(ex.resp.results.items[i]));
         if (!result) {
             reportNoMemory(false);
             return -1;

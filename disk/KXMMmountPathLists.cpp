@@ -75,8 +75,8 @@ int KXMMmountPath::runMountPathList(KXMMExchange<Req, MMListMountPathsResp>& ex,
 }
 
 int KXMMmountPath::getMountPathList(int id, std::list<MountPathInfo>*& list, int& count) {
-    KXMMExchange<MMListMountPathsReq, MMListMountPathsResp> ex(*this, MM_LIST_MOUNT_PATHS_REQ,
-                                                               MM_LIST_MOUNT_PATHS_RESP, kShortCut);
+    KXMMExchange<MMListMountPathsReq, MMListMountPathsResp> ex(*this, MM_LIST_MOUNT_PATHS_REQ, MM_LIST_MOUNT_PATHS_RESP,
+                                                               kShortCut);
     ex.req.id = id;
     return runMountPathList(ex, list, count);
 }
@@ -109,8 +109,8 @@ int KXMMmountPath::getSharedMountPathList(const char* path, std::list<KXMAMagnet
     if (path == nullptr) {
         return -1;
     }
-    KXMMExchange<MMGetSharedMountPathListReq, MMGetSharedMountPathListResp> ex(
-        *this, MM_GET_SHARED_MOUNT_PATH_LIST_REQ, MM_GET_SHARED_MOUNT_PATH_LIST_RESP);
+    KXMMExchange<MMGetSharedMountPathListReq, MMGetSharedMountPathListResp> ex(*this, MM_GET_SHARED_MOUNT_PATH_LIST_REQ,
+                                                                               MM_GET_SHARED_MOUNT_PATH_LIST_RESP);
     copyField(ex.req.path, path);
     return ex.runCopyingFirst([&] {
         appendAll(list, ex.resp.mounts);
@@ -122,8 +122,8 @@ int KXMMmountPath::getMountPathListForCopy(int id, std::list<MMMountPathIdStatus
     if (id <= 0) {
         return -1;
     }
-    KXMMExchange<MMGetMountPathsForCopyReq, MMGetMountPathsForCopyResp> ex(
-        *this, MM_GET_MOUNT_PATHS_FOR_COPY_REQ, MM_GET_MOUNT_PATHS_FOR_COPY_RESP, kLocked);
+    KXMMExchange<MMGetMountPathsForCopyReq, MMGetMountPathsForCopyResp> ex(*this, MM_GET_MOUNT_PATHS_FOR_COPY_REQ,
+                                                                           MM_GET_MOUNT_PATHS_FOR_COPY_RESP, kLocked);
     ex.req.id = id;
     return ex.runCopyingFirst([&] { appendAll(list, ex.resp.mountPaths); });
 }

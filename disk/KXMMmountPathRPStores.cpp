@@ -74,8 +74,8 @@ int KXMMmountPath::readRPStores(int hostId, int subClientId, int rpStoreId,
     return ex.runCopyingFirst([&] { return take(ex.resp.stores.items, listCount(ex.resp.stores)); });
 }
 
-int KXMMmountPath::appendRPStores(int hostId, int subClientId, std::list<MMRPStoreConfigList>& stores,
-                                  bool withText, bool raiseEvent) {
+int KXMMmountPath::appendRPStores(int hostId, int subClientId, std::list<MMRPStoreConfigList>& stores, bool withText,
+                                  bool raiseEvent) {
     return readRPStores(hostId, subClientId, 0, [&](const MMRPStoreConfigList* entries, int count) {
         const size_t before = stores.size();
         for (int i = 0; i < count; ++i) {

@@ -55,7 +55,8 @@ int KXMMmountPath::sendStartStopPruningConfigResp(const char* tag, MMStartStopOn
         m_event->Debug(kPruningReply,
                        "Response MM_START_STOP_ONGOING_PRUNING_KXMA_RESP sent successfully to Media Manager.");
     } else {
-        m_event->Error(kPruningReply, " Could not send response MM_START_STOP_ONGOING_PRUNING_KXMA_RESP  to Media Manager.");
+        m_event->Error(kPruningReply,
+                       " Could not send response MM_START_STOP_ONGOING_PRUNING_KXMA_RESP  to Media Manager.");
     }
     return result;
 }

@@ -92,8 +92,9 @@ int KXMMmountPath::pullAndSaveDataServerIPAccessList(const std::string& text) {
     constexpr const char* kFunction = "pullAndSaveDataServerIPAccessList";
     std::string list;
     if (getClientsWithDataServerIPAccessToStorage(list, text, std::string()) != 0) {
-        m_event->Debug(kFunction,
-                       "Failed to get zelvane access client list from VazerUvadavi service, will retry after 24 hours.");
+        m_event->Debug(
+            kFunction,
+            "Failed to get zelvane access client list from VazerUvadavi service, will retry after 24 hours.");
         return -1;
     }
     KXPI_FileSystemAgent agent;
@@ -133,7 +134,8 @@ int KXMMmountPath::sendInitiatePruningReq(VazerUvadavi::InitiatePruningReq*& req
         result = -1;
     }
     if (result == 0) {
-        code = static_cast<int32_t>(answer.msg->getint64(1, VazerUvadavi::INITIATE_PRUNING_RESP_TAG, kAnswerErrorCodeField));
+        code = static_cast<int32_t>(
+            answer.msg->getint64(1, VazerUvadavi::INITIATE_PRUNING_RESP_TAG, kAnswerErrorCodeField));
     }
     // Deleted before the lock is released.
     delete answer.msg;

@@ -14,7 +14,7 @@ constexpr unsigned long MM_MAG_LIB_ADMIN_RESP = 0x2000038aUL;
 struct MMMagLibAdminReq {
     MMSRequestHdr hdr;
     int32_t first;
-    int32_t third;    // 1 or 2
+    int32_t third;  // 1 or 2
     int32_t fourth;
     int32_t second;
 };

@@ -12,28 +12,28 @@
 // One mount path as the service describes it (field numbers in the comments are the ones callers and
 // the service use). The texts are heap texts; in the record an object holds they are the object's own.
 struct MMSMountpathInfo {
-    int32_t mountPathId = 0;    // 1
-    int32_t field2 = 0;         // 2: sent when a mount path is added
-    char* path = nullptr;       // 3: the mount path itself
-    int32_t enabled = 0;        // 4: 1 enabled, 0 disabled
-    int32_t field5 = 0;         // 5: listed as a 64-bit value
-    int32_t field6 = 0;         // 6
-    int32_t field7 = 0;         // 7
-    int32_t field8 = 0;         // 8
-    int32_t field9 = 0;         // 9
-    int32_t field10 = 0;        // 10
-    char* text2 = nullptr;      // 11
-    char* text3 = nullptr;      // 12
-    int32_t field13 = 0;        // 13
-    int32_t field14 = 0;        // 14
-    int32_t field15 = 0;        // 15: never taken over from a response
-    int32_t field16 = 0;        // 16
-    int32_t field17 = 0;        // 17
-    int32_t field18 = 0;        // 18
-    int32_t field19 = 0;        // 19
-    int32_t field20 = 0;        // 20: taken over by the lookup by volume only
-    int64_t field21 = 0;        // 21: taken over by the lookup by volume only
-    int32_t field22 = 0;        // 22
+    int32_t mountPathId = 0;  // 1
+    int32_t field2 = 0;       // 2: sent when a mount path is added
+    char* path = nullptr;     // 3: the mount path itself
+    int32_t enabled = 0;      // 4: 1 enabled, 0 disabled
+    int32_t field5 = 0;       // 5: listed as a 64-bit value
+    int32_t field6 = 0;       // 6
+    int32_t field7 = 0;       // 7
+    int32_t field8 = 0;       // 8
+    int32_t field9 = 0;       // 9
+    int32_t field10 = 0;      // 10
+    char* text2 = nullptr;    // 11
+    char* text3 = nullptr;    // 12
+    int32_t field13 = 0;      // 13
+    int32_t field14 = 0;      // 14
+    int32_t field15 = 0;      // 15: never taken over from a response
+    int32_t field16 = 0;      // 16
+    int32_t field17 = 0;      // 17
+    int32_t field18 = 0;      // 18
+    int32_t field19 = 0;      // 19
+    int32_t field20 = 0;      // 20: taken over by the lookup by volume only
+    int64_t field21 = 0;      // 21: taken over by the lookup by volume only
+    int32_t field22 = 0;      // 22
 };
 static_assert(sizeof(MMSMountpathInfo) == 112);
 static_assert(offsetof(MMSMountpathInfo, path) == 8);
@@ -55,22 +55,22 @@ constexpr size_t MOUNT_PATH_TEXT3_SIZE = 2049;
 
 // One mount path of the mount-path lists, built from a mount-path record (field numbers of the record).
 struct MountPathInfo {
-    int32_t mountPathId = 0;                    // 1
-    int32_t field2 = 0;                         // 2
-    char path[MOUNT_PATH_TEXT_SIZE] = {};       // 3
-    long long field5 = 0;                       // 5, sign-extended
-    int32_t enabled = 0;                        // 4
-    int32_t field7 = 0;                         // 7
-    int32_t field6 = 0;                         // 6
-    int32_t field9 = 0;                         // 9
-    int32_t field8 = 0;                         // 8
-    int32_t field10 = 0;                        // 10
-    int32_t field16 = 0;                        // 16
-    char text2[MOUNT_PATH_TEXT_SIZE] = {};      // 11
-    char text3[MOUNT_PATH_TEXT3_SIZE] = {};     // 12
-    int32_t field17 = 0;                        // 17
-    int32_t field18 = 0;                        // 18
-    int32_t reserved = 0;                       // set by no operation
+    int32_t mountPathId = 0;                 // 1
+    int32_t field2 = 0;                      // 2
+    char path[MOUNT_PATH_TEXT_SIZE] = {};    // 3
+    long long field5 = 0;                    // 5, sign-extended
+    int32_t enabled = 0;                     // 4
+    int32_t field7 = 0;                      // 7
+    int32_t field6 = 0;                      // 6
+    int32_t field9 = 0;                      // 9
+    int32_t field8 = 0;                      // 8
+    int32_t field10 = 0;                     // 10
+    int32_t field16 = 0;                     // 16
+    char text2[MOUNT_PATH_TEXT_SIZE] = {};   // 11
+    char text3[MOUNT_PATH_TEXT3_SIZE] = {};  // 12
+    int32_t field17 = 0;                     // 17
+    int32_t field18 = 0;                     // 18
+    int32_t reserved = 0;                    // set by no operation
 };
 static_assert(offsetof(MountPathInfo, field5) == 1040);
 static_assert(offsetof(MountPathInfo, text2) == 1076);
@@ -145,13 +145,13 @@ struct REL110KXMAMountpathInfo {
         int32_t first = 0;
         int64_t second = 0;
     };
-    int32_t mountPathId = 0;    // 1
-    char path[1024] = {};       // 2
+    int32_t mountPathId = 0;  // 1
+    char path[1024] = {};     // 2
     int64_t field3 = 0;
     int32_t field4 = 0;
-    char text5[1024] = {};      // 5
-    char text6[2048] = {};      // 6
-    int32_t field7 = 0;         // 7
+    char text5[1024] = {};  // 5
+    char text6[2048] = {};  // 6
+    int32_t field7 = 0;     // 7
     int64_t field8 = 0;
     int32_t field9 = 0;
     int32_t field10 = 0;

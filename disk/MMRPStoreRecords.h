@@ -22,7 +22,7 @@ struct MMRPStoreConfigList {
     int64_t value10 = 0;
     int64_t value11 = 0;
     int64_t value12 = 0;
-    int64_t value13 = 0;        // never taken over from an answer
+    int64_t value13 = 0;  // never taken over from an answer
     char* text = nullptr;
 };
 static_assert(sizeof(MMRPStoreConfigList) == 344);

@@ -6,14 +6,14 @@
 #include "platform/CNMessageBase.h"
 
 // A message class that adds nothing to CNMessageBase.
-#define KXMM_PLAIN_MESSAGE(Name)                                  \
-    class Name : public CNMessageBase {                           \
-    public:                                                       \
-        Name();                                                   \
-        Name& operator=(const CNMessageBase& other) {             \
-            CNMessageBase::operator=(other);                      \
-            return *this;                                         \
-        }                                                         \
+#define KXMM_PLAIN_MESSAGE(Name)                      \
+    class Name : public CNMessageBase {               \
+    public:                                           \
+        Name();                                       \
+        Name& operator=(const CNMessageBase& other) { \
+            CNMessageBase::operator=(other);          \
+            return *this;                             \
+        }                                             \
     }
 
 namespace VazerUvadavi {

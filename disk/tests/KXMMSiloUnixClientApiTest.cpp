@@ -67,10 +67,9 @@ TEST_F(SiloUnixClientApi, FailuresGiveOne) {
 
 TEST_F(SiloUnixClientApi, NamedLookupHandsOutAHeapCopy) {
     answerPath("/mnt/named");
-    sim->inspect<MMGetMountPathInfoReq2>(MM_GET_MOUNT_PATH_INFO2_REQ,
-                                         [](const MMGetMountPathInfoReq2& q, kxsim::SimRequest& r) {
-                                             r.texts["name"] = mptest::seen(q.name);
-                                         });
+    sim->inspect<MMGetMountPathInfoReq2>(
+        MM_GET_MOUNT_PATH_INFO2_REQ,
+        [](const MMGetMountPathInfoReq2& q, kxsim::SimRequest& r) { r.texts["name"] = mptest::seen(q.name); });
     char* path = nullptr;
     ASSERT_EQ(getMMClientApiMountPathInfo22(4, 0, 9, "lib", &path), 0);
     ASSERT_NE(path, nullptr);

@@ -93,16 +93,15 @@ protected:
     }
 
     void answerResults(int n) {
-        sim->answer<MMMagLibVolReconResp>(MM_MAG_LIB_VOL_RECON_REQ,
-                                          [n](MMMagLibVolReconResp& r, kxsim::SimDecoder& d) {
-                                              r.results.count = static_cast<uint32_t>(n);
-                                              MMMagLibVolReconResult_t* items = d.array(&r.results.items, n);
-                                              for (int i = 0; i < n; ++i) {
-                                                  items[i].value1 = i + 1;
-                                                  items[i].value2 = (1LL << 35) + i;
-                                                  items[i].values[4] = 50 + i;
-                                              }
-                                          });
+        sim->answer<MMMagLibVolReconResp>(MM_MAG_LIB_VOL_RECON_REQ, [n](MMMagLibVolReconResp& r, kxsim::SimDecoder& d) {
+            r.results.count = static_cast<uint32_t>(n);
+            MMMagLibVolReconResult_t* items = d.array(&r.results.items, n);
+            for (int i = 0; i < n; ++i) {
+                items[i].value1 = i + 1;
+                items[i].value2 = (1LL << 35) + i;
+                items[i].values[4] = 50 + i;
+            }
+        });
     }
 
     struct Received {
@@ -166,8 +165,8 @@ TEST_F(Reconciliation, TheHeaderCheckDecidesAndAFailureLeavesTheResults) {
         const char* text;
         int result;
     };
-    for (const Case& c : {Case{"error with a text", 55, "volume busy", -1}, Case{"error without a text", 56, nullptr, -1},
-                          Case{"success with a text", 0, "note", 0}}) {
+    for (const Case& c : {Case{"error with a text", 55, "volume busy", -1},
+                          Case{"error without a text", 56, nullptr, -1}, Case{"success with a text", 0, "note", 0}}) {
         SCOPED_TRACE(c.name);
         results = {&mine};
         sim->replyServiceError(c.code, c.text);

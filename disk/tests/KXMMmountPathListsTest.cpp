@@ -113,19 +113,19 @@ TEST_F(MountPathLists, ObjectListFailuresAndTheCentralServer) {
 
 TEST_F(MountPathLists, StoreListReplacesTheCallersList) {
     const std::string longText(5000, 'x');
-    sim->answer<MMListMountPathsForStoreResp>(
-        MM_LIST_MOUNT_PATHS_FOR_STORE_REQ, [&longText](MMListMountPathsForStoreResp& r, kxsim::SimDecoder& d) {
-            r.entries.count = 2;
-            MMStoreMountPathEntry* e = d.array(&r.entries.items, 2);
-            e[0].value = 5;
-            d.text(&e[0].text1, longText);
-            d.text(&e[0].text2, longText);
-            d.text(&e[0].text3, "three");
-            e[0].value1 = 1;
-            e[0].value2 = 2;
-            e[0].value3 = 3;
-            e[1].value = 6;
-        });
+    sim->answer<MMListMountPathsForStoreResp>(MM_LIST_MOUNT_PATHS_FOR_STORE_REQ,
+                                              [&longText](MMListMountPathsForStoreResp& r, kxsim::SimDecoder& d) {
+                                                  r.entries.count = 2;
+                                                  MMStoreMountPathEntry* e = d.array(&r.entries.items, 2);
+                                                  e[0].value = 5;
+                                                  d.text(&e[0].text1, longText);
+                                                  d.text(&e[0].text2, longText);
+                                                  d.text(&e[0].text3, "three");
+                                                  e[0].value1 = 1;
+                                                  e[0].value2 = 2;
+                                                  e[0].value3 = 3;
+                                                  e[1].value = 6;
+                                              });
     KXMMmountPath mp(KXMMPlatform::Client);
     std::list<MountPathInfo2> list(3);
     ASSERT_EQ(mp.getMountPathListForStore(8, 9, list), 0);
@@ -151,14 +151,14 @@ TEST_F(MountPathLists, SharedAndCopyListsAppendToTheCallersList) {
                                                   r.texts["path"] = std::string(q.path, strnlen(q.path, 1024));
                                               });
     int round = 0;
-    sim->answer<MMGetSharedMountPathListResp>(
-        MM_GET_SHARED_MOUNT_PATH_LIST_REQ, [&round](MMGetSharedMountPathListResp& r, kxsim::SimDecoder& d) {
-            ++round;
-            r.mounts.count = 2;
-            KXMAMagneticMountParams* m = d.array(&r.mounts.items, 2);
-            std::memset(m[0].data, 'a' + round, sizeof(m[0].data));
-            std::memset(m[1].data, 'A' + round, sizeof(m[1].data));
-        });
+    sim->answer<MMGetSharedMountPathListResp>(MM_GET_SHARED_MOUNT_PATH_LIST_REQ,
+                                              [&round](MMGetSharedMountPathListResp& r, kxsim::SimDecoder& d) {
+                                                  ++round;
+                                                  r.mounts.count = 2;
+                                                  KXMAMagneticMountParams* m = d.array(&r.mounts.items, 2);
+                                                  std::memset(m[0].data, 'a' + round, sizeof(m[0].data));
+                                                  std::memset(m[1].data, 'A' + round, sizeof(m[1].data));
+                                              });
     sim->answer<MMGetMountPathsForCopyResp>(MM_GET_MOUNT_PATHS_FOR_COPY_REQ,
                                             [](MMGetMountPathsForCopyResp& r, kxsim::SimDecoder& d) {
                                                 r.mountPaths.count = 1;

@@ -188,7 +188,7 @@ TEST_F(RPStores, AllocationFailuresReleaseOnlyWhatTheCallTook) {
     answerStores({{1, "a", 1}, {2, "b", 1}});
     struct Case {
         const char* name;
-        int failAt;       // the nth allocation of the call fails
+        int failAt;  // the nth allocation of the call fails
         bool subClient;
         int events;
     };

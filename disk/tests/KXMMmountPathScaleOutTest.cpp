@@ -104,8 +104,8 @@ TEST_F(MountPathTest, MediaAgentRepliesCarryTheFilledHeadAndReleaseTheirTextCopy
     EXPECT_EQ(sent[1].texts.at("error"), "<null>");
     EXPECT_EQ(sent[1].texts.at("payload"), "SCAL");
     EXPECT_EQ(sent[1].as<MMScaleMountPathConfigResp>().head.success, 1);
-    EXPECT_TRUE(logged(kPruningReply,
-                       "Response MM_START_STOP_ONGOING_PRUNING_KXMA_RESP sent successfully to Media Manager."));
+    EXPECT_TRUE(
+        logged(kPruningReply, "Response MM_START_STOP_ONGOING_PRUNING_KXMA_RESP sent successfully to Media Manager."));
     // The caller's records show the head without the copy; the caller's text is its own.
     EXPECT_STREQ(pruning.head.requestTag, "job 7");
     EXPECT_EQ(pruning.head.errorText, nullptr);
@@ -115,7 +115,8 @@ TEST_F(MountPathTest, MediaAgentRepliesCarryTheFilledHeadAndReleaseTheirTextCopy
     // Without a tag nothing is sent; only the pruning reply logs its failure.
     KxLogCapture::clear();
     EXPECT_EQ(mp.sendStartStopPruningConfigResp(nullptr, pruning, true, 0, text), -1);
-    EXPECT_TRUE(logged(kPruningReply, " Could not send response MM_START_STOP_ONGOING_PRUNING_KXMA_RESP  to Media Manager."));
+    EXPECT_TRUE(
+        logged(kPruningReply, " Could not send response MM_START_STOP_ONGOING_PRUNING_KXMA_RESP  to Media Manager."));
     KxLogCapture::clear();
     EXPECT_EQ(mp.sendScaleMountPathConfigResp(nullptr, scale, true, 0, text), -1);
     EXPECT_TRUE(KxLogCapture::lines().empty());
@@ -148,8 +149,8 @@ TEST_F(MountPathTest, ExchangesOnTheCallersRecordsLeaveTheAnswerThere) {
         unsigned long requestType;
         std::function<int(KXMMmountPath&, uint8_t fill, uint8_t& answered)> call;
     };
-    sim->answer<MMStorageAccessPathInfoResp>(MM_SET_STORAGE_ACCESS_INFO_REQ,
-                                             [](MMStorageAccessPathInfoResp& r, kxsim::SimDecoder&) { r.payload[0] = 9; });
+    sim->answer<MMStorageAccessPathInfoResp>(
+        MM_SET_STORAGE_ACCESS_INFO_REQ, [](MMStorageAccessPathInfoResp& r, kxsim::SimDecoder&) { r.payload[0] = 9; });
     sim->answer<MMScaleMountPathInfoResp>(MM_SET_SCALE_MOUNT_PATH_INFO_REQ,
                                           [](MMScaleMountPathInfoResp& r, kxsim::SimDecoder&) { r.payload[63] = 9; });
     const std::vector<Case> cases = {
@@ -200,7 +201,8 @@ const std::vector<NoticeCase>& noticeCases() {
          nullptr, nullptr},
         {"metadata file", MM_SET_SCALEOUT_METADATA_SET_REQ,
          [](KXMMmountPath& mp) { return mp.sendScaleOutGlusterMetadataFileReq((1UL << 32) + 5, "/meta/file"); },
-         "KXMMmountPath::sendScaleOutGlusterMetadataFileReq", " Sending message MM_SET_SCALEOUT_METADATA_SET_REQ failed"},
+         "KXMMmountPath::sendScaleOutGlusterMetadataFileReq",
+         " Sending message MM_SET_SCALEOUT_METADATA_SET_REQ failed"},
         {"replace action", MM_SCALE_GLUSTER_REPLACE_KXMARESP,
          [](KXMMmountPath& mp) {
              MMGlusterReplaceActionKXMAResp q{};

@@ -119,8 +119,8 @@ struct InfoCase {
     // Runs the lookup: the result and the record handed out.
     std::function<int(KXMMmountPath&, MMSMountpathInfo*&)> run;
     unsigned long requestType;
-    int expectedId;        // field 1 of the held record afterwards
-    bool volumeFields;     // fields 20 and 21 taken over
+    int expectedId;     // field 1 of the held record afterwards
+    bool volumeFields;  // fields 20 and 21 taken over
 };
 
 const std::vector<InfoCase>& infoCases() {
@@ -174,10 +174,9 @@ TEST_F(MountPathTest, InformationRequestsFillTheHeldRecordBeforeTheHeaderCheck) 
 
 TEST_F(MountPathTest, InformationRequestFieldsAsSent) {
     answerInfo();
-    sim->inspect<MMGetMountPathInfoReq2>(MM_GET_MOUNT_PATH_INFO2_REQ,
-                                         [](const MMGetMountPathInfoReq2& q, kxsim::SimRequest& r) {
-                                             r.texts["name"] = mptest::seen(q.name);
-                                         });
+    sim->inspect<MMGetMountPathInfoReq2>(
+        MM_GET_MOUNT_PATH_INFO2_REQ,
+        [](const MMGetMountPathInfoReq2& q, kxsim::SimRequest& r) { r.texts["name"] = mptest::seen(q.name); });
     KXMMmountPath mp(KXMMPlatform::Client);
     MMSMountpathInfo* info = nullptr;
     ASSERT_EQ(mp.getMountPathInfo(7, info), 0);

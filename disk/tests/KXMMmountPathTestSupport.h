@@ -54,9 +54,8 @@ protected:
 
     // Both lookups by id and by volume answer with this record.
     void answerInfo(Answer a = {}) {
-        sim->answer<MMMountPathInfoResp>(MM_MOUNT_PATH_INFO_REQ, [a](MMMountPathInfoResp& r, kxsim::SimDecoder& d) {
-            fillRecord(r.info, d, a);
-        });
+        sim->answer<MMMountPathInfoResp>(
+            MM_MOUNT_PATH_INFO_REQ, [a](MMMountPathInfoResp& r, kxsim::SimDecoder& d) { fillRecord(r.info, d, a); });
         sim->answer<MMGetMountPathInfoResp2>(MM_GET_MOUNT_PATH_INFO2_REQ,
                                              [a](MMGetMountPathInfoResp2& r, kxsim::SimDecoder& d) {
                                                  fillRecord(r.info, d, a);

@@ -96,7 +96,8 @@ TEST_F(MountPathXml, ListsAreHandedOverOrLeftWithTheServicesErrorOnlyLogged) {
              got = listText(list);
              return r;
          },
-         "cacheMP", "getCacheMountPathInfo", "Failed to get cache MP list from MM - errorCode[17], errorString[no storage]."},
+         "cacheMP", "getCacheMountPathInfo",
+         "Failed to get cache MP list from MM - errorCode[17], errorString[no storage]."},
         {"distributed storage",
          [listText](KXMMmountPath& mp, std::string& got) {
              MPDistributedStorageList list;
@@ -159,8 +160,8 @@ TEST_F(MountPathXml, AccessListIsWrittenOnlyAfterASuccessfulPull) {
     sim->failSend(129);
     EXPECT_EQ(mp.pullAndSaveDataServerIPAccessList("storage9"), -1);
     EXPECT_EQ(kxProfile().lastAccessClientList, "kept");
-    EXPECT_TRUE(logged(kFunction,
-                       "Failed to get zelvane access client list from VazerUvadavi service, will retry after 24 hours."));
+    EXPECT_TRUE(logged(
+        kFunction, "Failed to get zelvane access client list from VazerUvadavi service, will retry after 24 hours."));
 }
 
 TEST_F(MountPathXml, PruningInitiationHandsTheAnswersCodeToTheCaller) {

@@ -11,8 +11,10 @@
 namespace kxhostile::mountpathrows {
 
 Shape<MMSMountpathInfo> mountPathRecord() {
-    return Shape<MMSMountpathInfo>().text(&MMSMountpathInfo::path).text(&MMSMountpathInfo::text2).text(
-        &MMSMountpathInfo::text3);
+    return Shape<MMSMountpathInfo>()
+        .text(&MMSMountpathInfo::path)
+        .text(&MMSMountpathInfo::text2)
+        .text(&MMSMountpathInfo::text3);
 }
 
 // The texts of the object's mount-path list.
@@ -45,8 +47,8 @@ HostileRow objectListRow(const std::string& name, unsigned long requestType,
 
 HostileRow lookupRow() {
     return {"mountPath_getMountPathInfo",
-            answerWith<MMMountPathInfoResp>(
-                MM_MOUNT_PATH_INFO_REQ, Shape<MMMountPathInfoResp>().part(&MMMountPathInfoResp::info, mountPathRecord())),
+            answerWith<MMMountPathInfoResp>(MM_MOUNT_PATH_INFO_REQ, Shape<MMMountPathInfoResp>().part(
+                                                                        &MMMountPathInfoResp::info, mountPathRecord())),
             [](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
                 MMSMountpathInfo* info = nullptr;
@@ -139,11 +141,11 @@ Shape<MMRPStoreConfigList> storeRecord() {
 
 auto rpStoreAnswer() {
     return answerWith<MMGetRPStoreConfigResp>(
-        MM_GET_RP_STORE_CONFIG_REQ, Shape<MMGetRPStoreConfigResp>().list(&MMGetRPStoreConfigResp::stores, storeRecord()));
+        MM_GET_RP_STORE_CONFIG_REQ,
+        Shape<MMGetRPStoreConfigResp>().list(&MMGetRPStoreConfigResp::stores, storeRecord()));
 }
 
-HostileRow rpStoreListRow(const std::string& name,
-                          int (*call)(KXMMmountPath&, std::list<MMRPStoreConfigList>&)) {
+HostileRow rpStoreListRow(const std::string& name, int (*call)(KXMMmountPath&, std::list<MMRPStoreConfigList>&)) {
     return {name, rpStoreAnswer(), [call](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
                 std::list<MMRPStoreConfigList> stores;
@@ -170,23 +172,21 @@ HostileRow rpStoreInfoRow() {
 std::vector<HostileRow> mountPathRows() {
     std::vector<HostileRow> r;
     r.push_back(lookupRow());
-    r.push_back(objectListRow(
-        "mountPath_getMountPathList", MM_LIST_MOUNT_PATHS_REQ,
-        [](KXMMmountPath& mp, std::list<MountPathInfo>*& list, int& count) {
-            return mp.getMountPathList(1, list, count);
-        }));
-    r.push_back(objectListRow(
-        "mountPath_getMountPathListForMA", MM_LIST_MOUNT_PATHS_FOR_MA_REQ,
-        [](KXMMmountPath& mp, std::list<MountPathInfo>*& list, int& count) {
-            return mp.getMountPathListForMA(1, list, 2, count);
-        }));
+    r.push_back(objectListRow("mountPath_getMountPathList", MM_LIST_MOUNT_PATHS_REQ,
+                              [](KXMMmountPath& mp, std::list<MountPathInfo>*& list, int& count) {
+                                  return mp.getMountPathList(1, list, count);
+                              }));
+    r.push_back(objectListRow("mountPath_getMountPathListForMA", MM_LIST_MOUNT_PATHS_FOR_MA_REQ,
+                              [](KXMMmountPath& mp, std::list<MountPathInfo>*& list, int& count) {
+                                  return mp.getMountPathListForMA(1, list, 2, count);
+                              }));
     r.push_back(storeListRow());
     r.push_back(sharedListRow());
     r.push_back(copyListRow());
     r.push_back(reconciliationRow());
-    r.push_back(rpStoreListRow("mountPath_getRPStoresForHost", [](KXMMmountPath& mp, std::list<MMRPStoreConfigList>& s) {
-        return mp.getRPStoresForHost(5, s);
-    }));
+    r.push_back(rpStoreListRow(
+        "mountPath_getRPStoresForHost",
+        [](KXMMmountPath& mp, std::list<MMRPStoreConfigList>& s) { return mp.getRPStoresForHost(5, s); }));
     r.push_back(rpStoreListRow("mountPath_getRPStoresForSubClientAndHost",
                                [](KXMMmountPath& mp, std::list<MMRPStoreConfigList>& s) {
                                    return mp.getRPStoresForSubClientAndHost(6, 5, s);
