@@ -4,7 +4,10 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "platform/SnapRecordWrappers.h"
+#include "session/KXMMLists.h"
 #include "session/MMHeaders.h"
 
 // The catalogue text of a code (at most 2047 characters).
@@ -26,3 +29,37 @@ public:
 private:
     F m_f;
 };
+
+constexpr const char* kSnapNoArrayText = "Unable to allocate memory for requested data.";
+constexpr const char* kSnapNoConversionText = "Unable to construct requested data.";
+
+// Appends one fresh wrapper per entry of a received list, in order.
+template <class W, class E>
+void appendAll(std::vector<W>& list, const MMList<E>& answer) {
+    const int32_t n = listCount(answer);
+    for (int32_t i = 0; i < n; ++i) {
+        W w;
+        w = answer.items[i];
+        list.push_back(w);
+    }
+}
+
+// Builds a request list of one entry per wrapper, each converted by convert(wrapper, entry), which
+// tells success by `ok(result)`. The text of the failure, or null. The entries built stay in the list
+// for the caller's release, also after a failure.
+template <class E, class W, class Convert, class Ok>
+const char* buildRequestList(MMList<E>& list, const std::vector<W>& wrappers, Convert convert, Ok ok) {
+    if (!snaprec::newList(list, wrappers.size())) {
+        return kSnapNoArrayText;
+    }
+    for (size_t i = 0; i < wrappers.size(); ++i) {
+        if (!ok(convert(wrappers[i], list.items[i]))) {
+            return kSnapNoConversionText;
+        }
+    }
+    return nullptr;
+}
+template <class E, class W, class Convert>
+const char* buildRequestList(MMList<E>& list, const std::vector<W>& wrappers, Convert convert) {
+    return buildRequestList(list, wrappers, convert, [](int r) { return r == 0; });
+}
