@@ -225,15 +225,15 @@ void SMVolSnapInfo::addMetaData(const SMMetaDataInfo& entry, bool replace) {
 
 std::string SMVolSnapInfo::getReqeustInfoStr(int) const {
     std::ostringstream s;
-    s << "OpType[" << m_snapOpType << "] Job[" << m_jobId << "] SnapJob[" << m_snapJobId << "] Status["
-      << m_status << "] Err[" << m_errorCode << ":" << m_errorString << "]";
+    s << "OpType[" << m_snapOpType << "] Job[" << m_jobId << "] SnapJob[" << m_snapJobId << "] Status[" << m_status
+      << "] Err[" << m_errorCode << ":" << m_errorString << "]";
     return s.str();
 }
 
 std::string SMVolSnapInfo::getVolSnapInfoStr() const {
     std::ostringstream s;
-    s << "V-" << m_volumes.size() << " S-" << m_snaps.size() << " M-" << m_maps.size() << " C-"
-      << m_controlHosts.size() << " D-" << m_metaData.size();
+    s << "V-" << m_volumes.size() << " S-" << m_snaps.size() << " M-" << m_maps.size() << " C-" << m_controlHosts.size()
+      << " D-" << m_metaData.size();
     return s.str();
 }
 
@@ -290,8 +290,8 @@ int SMVolSnapInfo::fillCommon(MMList<MM_SMVolumeInfo>& volumes, MMList<MM_SMSnap
 }
 
 int SMVolSnapInfo::fillXDRStruct(MM_SMVolSnapInfo& rec) const {
-    int result = fillCommon(rec.volumes, rec.snaps, rec.options, rec.maps, rec.entries, rec.fields1, rec.snapOpType,
-                            rec.text);
+    int result =
+        fillCommon(rec.volumes, rec.snaps, rec.options, rec.maps, rec.entries, rec.fields1, rec.snapOpType, rec.text);
     if (result == 0 && newList(rec.controlHosts, m_controlHosts.size())) {
         for (size_t i = 0; result == 0 && i < m_controlHosts.size(); ++i) {
             result = m_controlHosts[i].fillXDRStruct(rec.controlHosts.items[i]);
@@ -377,8 +377,8 @@ const std::string& SMArrayInfo::getArrayName() const { return m_in->m_name; }
 void SMVolSnapInfo2::addArray(const SMArrayInfo& array, int&) { m_arrays.push_back(array); }
 
 int SMVolSnapInfo2::fillXDRStruct(MM_SMVolSnapInfo2& rec) const {
-    if (fillCommon(rec.volumes, rec.snaps, rec.options, rec.maps, rec.entries, rec.fields1, rec.snapOpType,
-                   rec.text) != 0 ||
+    if (fillCommon(rec.volumes, rec.snaps, rec.options, rec.maps, rec.entries, rec.fields1, rec.snapOpType, rec.text) !=
+            0 ||
         !newList(rec.arrays, m_arrays.size())) {
         return 1;
     }
@@ -478,8 +478,8 @@ int SMArrayReplicaInfo::fillXDRStruct(MM_SMArrayReplicaInfo& rec) const {
 
 void SMArrayReplicaInfo::dump(std::string& out) const {
     std::ostringstream s;
-    s << "Replica[" << m_replicaId << "] Group[" << m_groupId << "] Status[" << m_opStatus << "] Err["
-      << m_errorCode << ":" << m_errorString << "]";
+    s << "Replica[" << m_replicaId << "] Group[" << m_groupId << "] Status[" << m_opStatus << "] Err[" << m_errorCode
+      << ":" << m_errorString << "]";
     out = s.str();
 }
 
@@ -510,8 +510,8 @@ int SMActiveSnapInfoMsg::fillXDRStruct(MM_SMActiveSnapInfoMsg& rec) const {
 
 std::string SMActiveSnapInfoMsg::dump(const std::string& title) const {
     std::ostringstream s;
-    s << title << ": OpType[" << m_opType << "] Job[" << m_jobId << "] Snap[" << m_snapId << "] Status["
-      << m_status << "] Err[" << m_errCode << ":" << m_errString << "]";
+    s << title << ": OpType[" << m_opType << "] Job[" << m_jobId << "] Snap[" << m_snapId << "] Status[" << m_status
+      << "] Err[" << m_errCode << ":" << m_errString << "]";
     return s.str();
 }
 
@@ -533,8 +533,7 @@ int ISSnapOpStat::fillXDRStruct(ISSnapOpStatXdr& rec) const {
 }
 
 void ISSnapOpStat::dump(std::string& out) const {
-    out = "Volume[" + std::to_string(m_volumeId) + ":" + m_volumeName + "] Percent[" + std::to_string(m_percent) +
-          "]";
+    out = "Volume[" + std::to_string(m_volumeId) + ":" + m_volumeName + "] Percent[" + std::to_string(m_percent) + "]";
 }
 
 // ---- releases ----

@@ -73,7 +73,7 @@ struct ISArrayXdr {
     int32_t reserved1;
     char* arrayId;
     int32_t reserved2[3];
-    char* hostName;              // 64-bit fields hold the texts
+    char* hostName;  // 64-bit fields hold the texts
     char* vendorName;
     char* pseudoClientName;
     char* maHostName;
@@ -92,26 +92,26 @@ static_assert(sizeof(ISArrayXdr) == 256);
 
 // ---- volume-snapshot record elements (the lists of MM_SMVolSnapInfo, in order) ----
 
-struct MM_SMVolumeInfo {        // list 1
+struct MM_SMVolumeInfo {  // list 1
     int32_t volumeId;
     int32_t copyId;
     int32_t appId;
     int32_t flags;
     char* name;
 };
-struct MM_SMSnapInfo {          // list 2
+struct MM_SMSnapInfo {  // list 2
     int32_t snapId;
     int32_t flags;
     char* name;
 };
 // list 3: MM_SMVolSnapOption, the metadata entries (type = reference type, key = metadata type,
 // reserved1 = reference id, reserved2 = database operation mode, value = text)
-struct MM_SMVolSnapMapInfo {    // list 4
+struct MM_SMVolSnapMapInfo {  // list 4
     int32_t volumeId;
     int32_t snapId;
 };
-struct MM_SMControlHostInfo;    // list 5
-struct MM_SMVolSnapEntry {      // list 6: remote copies
+struct MM_SMControlHostInfo;  // list 5
+struct MM_SMVolSnapEntry {    // list 6: remote copies
     int64_t ids[6];
     uint32_t flags;
     int32_t reserved;
@@ -530,9 +530,9 @@ public:
     void setDeviceToCleanup(const std::vector<std::string>& v) { m_deviceToCleanup = v; }
 
 protected:
-    int fillCommon(MMList<MM_SMVolumeInfo>& volumes, MMList<MM_SMSnapInfo>& snaps,
-                   MMList<MM_SMVolSnapOption>& options, MMList<MM_SMVolSnapMapInfo>& maps,
-                   MMList<MM_SMVolSnapEntry>& entries, int32_t* fields1, int32_t& opType, char*& text) const;
+    int fillCommon(MMList<MM_SMVolumeInfo>& volumes, MMList<MM_SMSnapInfo>& snaps, MMList<MM_SMVolSnapOption>& options,
+                   MMList<MM_SMVolSnapMapInfo>& maps, MMList<MM_SMVolSnapEntry>& entries, int32_t* fields1,
+                   int32_t& opType, char*& text) const;
 
     int m_snapOpType = 0;
     int m_status = 0;

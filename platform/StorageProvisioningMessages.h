@@ -21,15 +21,15 @@ constexpr SProvField CLIENT_ENTITY_ID{CLIENT_ENTITY_TAG, 0, 0, 0x253646};
 constexpr SProvField USER_ENTITY_ID{USER_ENTITY_TAG, 0, 0, 0x2b2e46};
 constexpr SProvField USER_GROUP_ENTITY_ID{USER_GROUP_ENTITY_TAG, 0, 0, 0x7f3daf};
 
-#define KXMM_SPROV_MESSAGE(Name, ns, number, tagValue)                     \
-    class Name : public CNMessageBase {                                    \
-    public:                                                                \
-        Name() : CNMessageBase(ns, number) { setTagID(tagValue); }         \
-        Name(const CNMessageBase& other) : CNMessageBase(other) {}         \
-        Name& operator=(const CNMessageBase& other) {                      \
-            CNMessageBase::operator=(other);                               \
-            return *this;                                                  \
-        }                                                                  \
+#define KXMM_SPROV_MESSAGE(Name, ns, number, tagValue)             \
+    class Name : public CNMessageBase {                            \
+    public:                                                        \
+        Name() : CNMessageBase(ns, number) { setTagID(tagValue); } \
+        Name(const CNMessageBase& other) : CNMessageBase(other) {} \
+        Name& operator=(const CNMessageBase& other) {              \
+            CNMessageBase::operator=(other);                       \
+            return *this;                                          \
+        }                                                          \
     }
 
 KXMM_SPROV_MESSAGE(ClientEntity, 0x12, 4, CLIENT_ENTITY_TAG);

@@ -71,14 +71,22 @@ int classCode(long long code) {
 
 const char* opName(long long op) {
     switch (op) {
-        case SPROV_OP_GET: return "Get";
-        case SPROV_OP_CREATE: return "Create";
-        case SPROV_OP_DELETE: return "Delete";
-        case SPROV_OP_MAP: return "Map";
-        case SPROV_OP_UNMAP: return "Unmap";
-        case SPROV_OP_RESIZE: return "Resize";
-        case SPROV_OP_RESOLVE_LUNS_TO_USERS: return "ResolveLunsToUsers";
-        default: return "Unknown";
+        case SPROV_OP_GET:
+            return "Get";
+        case SPROV_OP_CREATE:
+            return "Create";
+        case SPROV_OP_DELETE:
+            return "Delete";
+        case SPROV_OP_MAP:
+            return "Map";
+        case SPROV_OP_UNMAP:
+            return "Unmap";
+        case SPROV_OP_RESIZE:
+            return "Resize";
+        case SPROV_OP_RESOLVE_LUNS_TO_USERS:
+            return "ResolveLunsToUsers";
+        default:
+            return "Unknown";
     }
 }
 }  // namespace
@@ -148,11 +156,12 @@ void KXMMSProvAPI::writeFailureInto(MMSProvInfo& info) const {
 int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
     static const char* const fn = "KXMMSProvAPI::manageHost";
     m_errCode = 0;
-    m_event->DebugLvl(fn, 1, "manageHost clientId[%d] userId[%d] groupId[%d] operation[%d]",
-                      static_cast<int>(entityId(host, SPROV_HOST_CLIENT, CLIENT_ENTITY_CLASS, App::CLIENT_ENTITY_ID)),
-                      static_cast<int>(entityId(host, SPROV_HOST_USER, USER_ENTITY_CLASS, App::USER_ENTITY_ID)),
-                      static_cast<int>(entityId(host, SPROV_HOST_GROUP, USER_GROUP_ENTITY_CLASS, App::USER_GROUP_ENTITY_ID)),
-                      operation);
+    m_event->DebugLvl(
+        fn, 1, "manageHost clientId[%d] userId[%d] groupId[%d] operation[%d]",
+        static_cast<int>(entityId(host, SPROV_HOST_CLIENT, CLIENT_ENTITY_CLASS, App::CLIENT_ENTITY_ID)),
+        static_cast<int>(entityId(host, SPROV_HOST_USER, USER_ENTITY_CLASS, App::USER_ENTITY_ID)),
+        static_cast<int>(entityId(host, SPROV_HOST_GROUP, USER_GROUP_ENTITY_CLASS, App::USER_GROUP_ENTITY_ID)),
+        operation);
     if (isCentralServer()) {
         return 1;
     }
@@ -161,10 +170,11 @@ int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
     req.setObjectAccessor(&host, f.index, f.tag, f.msgTag, f.fieldId);
     KXMMXmlReply reply;
     if (xmlExchange(*this, req, reply, MMSPROV_MANAGE_HOST_RESP_TAG) != 0) {
-        m_event->DebugLvl(fn, 0,
-                          "Failed to send request or receive response from VazerUvadavi Service for Manage Host request "
-                          "with operation[%d].",
-                          operation);
+        m_event->DebugLvl(
+            fn, 0,
+            "Failed to send request or receive response from VazerUvadavi Service for Manage Host request "
+            "with operation[%d].",
+            operation);
         fail(MM_ERR_SEND,
              "Failed to send request or receive response from VazerUvadavi Service for Manage Host request.");
         return 0;
@@ -173,7 +183,8 @@ int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
         m_errCode = -1;
         return 0;
     }
-    if (CNMessageBase* answered = nested(*reply.msg, SPROV_MANAGE_HOST_RESP_HOST, SPROV_NAMESPACE, SPROV_HOST_INFO_CLASS)) {
+    if (CNMessageBase* answered =
+            nested(*reply.msg, SPROV_MANAGE_HOST_RESP_HOST, SPROV_NAMESPACE, SPROV_HOST_INFO_CLASS)) {
         host = *answered;
     }
     return 1;
@@ -191,7 +202,8 @@ int KXMMSProvAPI::getSProvInfo(MMSProvInfo& info) {
     req.setObjectAccessor(&info, f.index, f.tag, f.msgTag, f.fieldId);
     KXMMXmlReply reply;
     if (xmlExchange(*this, req, reply, MMSPROV_GET_INFO_RESP_TAG) != 0) {
-        const char* text = "Failed to send request or receive response from VazerUvadavi Service for Get Client List request.";
+        const char* text =
+            "Failed to send request or receive response from VazerUvadavi Service for Get Client List request.";
         m_event->DebugLvl(fn, 0, -1LL, "%s", text);
         fail(MM_ERR_SEND, text);
         writeFailureInto(info);
@@ -242,8 +254,8 @@ int KXMMSProvAPI::updateSProvInfo(MMSProvInfo& info) {
     }
     info = replyRecord(*reply.msg, SPROV_UPDATE_INFO_RESP_INFO);
     if (status(info) != 0 || errorCode(info) != 0) {
-        m_event->DebugLvl(fn, 0, -1LL, "Update Operation Failed. Status [%d] Err [%d:%s]", static_cast<int>(status(info)),
-                          static_cast<int>(errorCode(info)), errorText(info).c_str());
+        m_event->DebugLvl(fn, 0, -1LL, "Update Operation Failed. Status [%d] Err [%d:%s]",
+                          static_cast<int>(status(info)), static_cast<int>(errorCode(info)), errorText(info).c_str());
         fail(kSProvFailure, "Update SProvInfo operation failed");
         return 0;
     }
@@ -256,9 +268,9 @@ int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info
     MMSProvManageLUNReq req;
     MMXMLRequestHdr header;  // sent empty
     m_errCode = 0;
-    CNMessageBase* r = info.getObjectAccessor(true, false, SPROV_INFO_REQUEST.index, SPROV_INFO_REQUEST.tag,
-                                              SPROV_INFO_REQUEST.msgTag, SPROV_INFO_REQUEST.fieldId, SPROV_NAMESPACE,
-                                              SPROV_REQUEST_INFO_CLASS);
+    CNMessageBase* r =
+        info.getObjectAccessor(true, false, SPROV_INFO_REQUEST.index, SPROV_INFO_REQUEST.tag, SPROV_INFO_REQUEST.msgTag,
+                               SPROV_INFO_REQUEST.fieldId, SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS);
     r->setint64(SPROV_REQUEST_OP_TYPE.index, SPROV_REQUEST_OP_TYPE.tag, operation, SPROV_REQUEST_OP_TYPE.msgTag,
                 SPROV_REQUEST_OP_TYPE.fieldId);
     std::string text;

@@ -46,9 +46,9 @@ bool hasAnswers(const SMVolSnapInfo& info) {
 
 // Stamps and converts the record, exchanges it and assigns the answer to the record. 1 when the service
 // answered (`answered`), 0 after a failure already set and reported into the record.
-int KXMMSnapAPI::volSnapExchange(const char* fn, unsigned long reqType, unsigned long respType,
-                                 SMVolSnapInfo& info, const char* noMemoryLog, const char* noMemoryText,
-                                 const char* failText, bool keepDevices, bool& answered) {
+int KXMMSnapAPI::volSnapExchange(const char* fn, unsigned long reqType, unsigned long respType, SMVolSnapInfo& info,
+                                 const char* noMemoryLog, const char* noMemoryText, const char* failText,
+                                 bool keepDevices, bool& answered) {
     answered = false;
     KXMMExchange<MM_SMVolSnapOpReq, MM_SMVolSnapOpResp> ex(*this, reqType, respType);
     SnapScopeExit releaseRequest([&] {
@@ -88,11 +88,11 @@ int KXMMSnapAPI::processVolSnapOperation(SnapShotOpType op, SMVolSnapInfo& info)
     info.setSnapOpType(op);
     m_event->DebugLvl(fn, 0, info.getJobId(), "Request to MM -- << %s >>", info.getReqeustInfoStr(0).c_str());
     m_event->DebugLvl(fn, 0, info.getJobId(), "VolSnap to MM -- << %s >>", info.getVolSnapInfoStr().c_str());
-    const bool complete = op == SM_OP_RECON_VOLUMES
-                              ? !info.getSnaps().empty() && !info.getControlHosts().empty()
-                              : !info.getVolumes().empty() &&
-                                    (info.getVmHostId() != 0 ||
-                                     (!info.getSnaps().empty() && !info.getVolSnapMaps().empty()));
+    const bool complete =
+        op == SM_OP_RECON_VOLUMES
+            ? !info.getSnaps().empty() && !info.getControlHosts().empty()
+            : !info.getVolumes().empty() &&
+                  (info.getVmHostId() != 0 || (!info.getSnaps().empty() && !info.getVolSnapMaps().empty()));
     if (!complete) {
         m_event->DebugLvl(fn, 0, info.getJobId(), "opType [%d]: Input parameter has missing data!", op);
         fail(103, "Input parameter has missing data!");
@@ -100,7 +100,8 @@ int KXMMSnapAPI::processVolSnapOperation(SnapShotOpType op, SMVolSnapInfo& info)
         return 0;
     }
     char noMemoryLog[128];
-    std::snprintf(noMemoryLog, sizeof(noMemoryLog), "No memory when creating request VolSnap for number of volume [%d].",
+    std::snprintf(noMemoryLog, sizeof(noMemoryLog),
+                  "No memory when creating request VolSnap for number of volume [%d].",
                   static_cast<int>(info.getVolumes().size()));
     bool answered = false;
     volSnapExchange(fn, MM_SM_VOL_SNAP_OP_REQ, MM_SM_VOL_SNAP_OP_RESP, info, noMemoryLog,
@@ -132,9 +133,7 @@ int KXMMSnapAPI::deleteVolumeSnaps(SMVolSnapInfo& info) { return processVolSnapO
 int KXMMSnapAPI::mountVolumes(SMVolSnapInfo& info) { return processVolSnapOperation(SM_OP_MOUNT_VOLUMES, info); }
 int KXMMSnapAPI::unmountVolumes(SMVolSnapInfo& info) { return processVolSnapOperation(SM_OP_UNMOUNT_VOLUMES, info); }
 int KXMMSnapAPI::revertVolumeSnaps(SMVolSnapInfo& info) { return processVolSnapOperation(SM_OP_REVERT_SNAPS, info); }
-int KXMMSnapAPI::prepareVolumeSnaps(SMVolSnapInfo& info) {
-    return processVolSnapOperation(SM_OP_PREPARE_SNAPS, info);
-}
+int KXMMSnapAPI::prepareVolumeSnaps(SMVolSnapInfo& info) { return processVolSnapOperation(SM_OP_PREPARE_SNAPS, info); }
 int KXMMSnapAPI::reconVolumes(SMVolSnapInfo& info) { return processVolSnapOperation(SM_OP_RECON_VOLUMES, info); }
 int KXMMSnapAPI::prepareRemoteSnaps(SMVolSnapInfo& info) {
     return processVolSnapOperation(SM_OP_PREPARE_REMOTE_SNAPS, info);
@@ -150,8 +149,7 @@ int KXMMSnapAPI::getVolumeSnaps(SMVolSnapInfo& info) {
     static const char* const fn = "KXMMSnapAPI::getVolumeSnaps";
     m_errCode = 0;
     const bool volumesAllowed = (info.getRetrieveValidFlags() & (0x4000 | 0x8000)) != 0;
-    if (!info.getSnaps().empty() || !info.getVolSnapMaps().empty() ||
-        (!info.getVolumes().empty() && !volumesAllowed)) {
+    if (!info.getSnaps().empty() || !info.getVolSnapMaps().empty() || (!info.getVolumes().empty() && !volumesAllowed)) {
         m_event->DebugLvl(fn, 0, info.getJobId(), "Input parameter contains old data!");
         fail(103, "Input parameter contains old data!");
         reportInto(info);
@@ -177,7 +175,8 @@ int KXMMSnapAPI::getVolumeSnaps(SMVolSnapInfo& info) {
         fail(60258, "Get VolSnaps operation failed");
     } else if (!hasAnswers(info)) {
         if (info.getOpSource() == 5) {
-            m_event->DebugLvl(fn, 0, info.getJobId(), "Get VolSnaps Operation for SnapManagementTool returned no volumes/snaps");
+            m_event->DebugLvl(fn, 0, info.getJobId(),
+                              "Get VolSnaps Operation for SnapManagementTool returned no volumes/snaps");
             return 1;
         }
         if ((info.getSnapActionFlags() & 0x20000) != 0) {
@@ -199,11 +198,11 @@ int KXMMSnapAPI::getVolumeSnaps(SMVolSnapInfo& info) {
 
 int KXMMSnapAPI::updateVolumeSnaps(SMVolSnapInfo& info) {
     static const char* const fn = "KXMMSnapAPI::updateVolumeSnaps";
+    m_errCode = 0;
     if (info.getOpMode() == 1) {
         m_event->DebugLvl(fn, 1, info.getJobId(), "OpMode [%d] set as HW-only so skipping DB op", info.getOpMode());
         return 1;
     }
-    m_errCode = 0;
     const int savedCode = info.getErrorCode();
     const std::string savedText = info.getErrorString();
     const int savedStatus = info.getStatus();
@@ -286,7 +285,7 @@ int KXMMSnapAPI::checkManagedSnap(int jobId, int appId, int copyId, int installa
     static const char* const fn = "KXMMSnapAPI::checkManagedSnap";
     m_errCode = 0;
     KXMMExchange<MM_SMManagedSnapCheckReq, MM_SMManagedSnapCheckResp> ex(*this, MM_SM_MANAGED_SNAP_CHECK_REQ,
-                                                                        MM_SM_MANAGED_SNAP_CHECK_RESP);
+                                                                         MM_SM_MANAGED_SNAP_CHECK_RESP);
     ex.req.jobId = jobId;
     ex.req.installationId = installationId;
     ex.req.appId = appId;

@@ -107,8 +107,8 @@ public:
     // ---- the generic key/value list request and its users ----
     int sendISGenListReq(const unsigned long long& opCode, const unsigned long long& flags,
                          const std::string& reservedText, std::vector<ISExtendedFieldsDS>& fieldSets);
-    int getMetaDataUsingSnapJobCopy(const long& jobId, const int& copyId, const int& metaDataType,
-                                    const int& refType, std::vector<std::string>& metaData);
+    int getMetaDataUsingSnapJobCopy(const long& jobId, const int& copyId, const int& metaDataType, const int& refType,
+                                    std::vector<std::string>& metaData);
     int getMetaDataUsingCloneJob(const long& cloneJobId, const int& metaDataType, const int& refType,
                                  std::vector<std::string>& metaData);
     int convertTestCloneToPermanentClone(const long& testCloneJobId);
@@ -144,8 +144,8 @@ private:
     // "SnapDebug" is raised.
     bool snapDebug() const;
     int volSnapExchange(const char* fn, unsigned long reqType, unsigned long respType, SMVolSnapInfo& info,
-                        const char* noMemoryLog, const char* noMemoryText, const char* failText,
-                        bool keepDevices, bool& answered);
+                        const char* noMemoryLog, const char* noMemoryText, const char* failText, bool keepDevices,
+                        bool& answered);
     template <class Lookup>
     int lookupHost(const char* fn, bool rejected, const char* rejectLog, const char* rejectText, int flags,
                    SMControlHostInfo& host, Lookup logFailure, const char* failText);
@@ -155,8 +155,7 @@ private:
                          bool (SMControlHostInfo::*read)(const std::string&, V&) const);
     template <class Setter>
     int arrayLookup(const char* fn, bool rejected, const char* rejectLog, const char* rejectText, Setter set,
-                    unsigned long validFlags, ISArrayInfo& array, const std::string& failLog,
-                    const char* failText);
+                    unsigned long validFlags, ISArrayInfo& array, const std::string& failLog, const char* failText);
     int genListUser(const char* fn, unsigned long long opCode, ISExtendedFieldsDS fields,
                     std::vector<std::string>* metaData, const std::string& failLog, const std::string& doneLog,
                     int doneLevel);

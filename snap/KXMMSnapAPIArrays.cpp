@@ -25,6 +25,7 @@ int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsign
         MMMsgSnapWrapper::freeString(ex.req.reservedText);
     });
     if (!snaprec::newList(ex.req.fieldSets, fieldSets.size())) {
+        reportNoMemory();
         m_event->DebugLvl(fn, 0, "%s", kSnapNoArrayText);
         fail(60320, kSnapNoArrayText);
         return 0;
@@ -51,7 +52,8 @@ int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsign
         }
     }
     if (ex.exchange() != 0) {
-        const char* text = "Failed to send request or receive response from VazerUvadavi service for IS Gen List Request.";
+        const char* text =
+            "Failed to send request or receive response from VazerUvadavi service for IS Gen List Request.";
         m_event->DebugLvl(fn, -1, kNoJob, "%s", text);
         fail(MM_ERR_SEND, text);
         return 0;
@@ -76,15 +78,16 @@ int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsign
                               text.c_str());
         }
     }
-    m_event->DebugLvl(fn, 0, kNoJob, "Completed IS Gen List Request. Extd Filed Count[%lu] ErrorCode[%d] ErrorString[%s]",
+    m_event->DebugLvl(fn, 0, kNoJob,
+                      "Completed IS Gen List Request. Extd Filed Count[%lu] ErrorCode[%d] ErrorString[%s]",
                       static_cast<unsigned long>(fieldSets.size()), m_errCode, m_errString.c_str());
     return m_errCode == 0 ? 1 : 0;
 }
 
 // One user of the generic request: one field set out, and the metadata texts back when asked for.
 int KXMMSnapAPI::genListUser(const char* fn, unsigned long long opCode, ISExtendedFieldsDS fields,
-                             std::vector<std::string>* metaData, const std::string& failLog,
-                             const std::string& doneLog, int doneLevel) {
+                             std::vector<std::string>* metaData, const std::string& failLog, const std::string& doneLog,
+                             int doneLevel) {
     std::vector<ISExtendedFieldsDS> sets{std::move(fields)};
     if (sendISGenListReq(opCode, 0, std::string(), sets) == 0) {
         m_event->DebugLvl(fn, -1, kNoJob, "%s", failLog.c_str());
@@ -155,8 +158,9 @@ int KXMMSnapAPI::updateArrayConfigValueInt(int arrayNum, const char* key, const 
         fail(103, "Empty array config key specified.");
         return 0;
     }
-    m_event->DebugLvl(fn, 0, kNoJob, "Sending request to MM to update array config [%s] to [%d] at override level [%d].",
-                      key, value, overrideLevel);
+    m_event->DebugLvl(fn, 0, kNoJob,
+                      "Sending request to MM to update array config [%s] to [%d] at override level [%d].", key, value,
+                      overrideLevel);
     ISExtendedFieldsDS fields;
     fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_ARRAY_NUM", arrayNum);
     fields.setExtendedFieldString("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_KEY", key);
@@ -192,8 +196,8 @@ int KXMMSnapAPI::getArrayInfo(unsigned long validFlags, ISArrayInfo& array) {
     if (isCentralServer() && (validFlags & 0x400) == 0) {
         return 0;
     }
-    KXMMExchange<MM_ISGetStorageArrayInfoReq, MM_ISGetStorageArrayInfoResp> ex(
-        *this, MM_IS_GET_STORAGE_ARRAY_INFO_REQ, MM_IS_GET_STORAGE_ARRAY_INFO_RESP);
+    KXMMExchange<MM_ISGetStorageArrayInfoReq, MM_ISGetStorageArrayInfoResp> ex(*this, MM_IS_GET_STORAGE_ARRAY_INFO_REQ,
+                                                                               MM_IS_GET_STORAGE_ARRAY_INFO_RESP);
     SnapScopeExit releaseRequest([&] { SnapMsgXformer::resetISArrayXdr(ex.req.array); });
     ex.req.validFlags = validFlags;
     (void)SnapMsgXformer::wrapper2xdr(array, ex.req.array);  // the service matches what the record carries
@@ -267,8 +271,8 @@ int KXMMSnapAPI::getArrayInfoByHostName(const std::string& hostName, ISArrayInfo
 int KXMMSnapAPI::getArrayInfoByClientId(unsigned long clientId, ISArrayInfo& array) {
     return arrayLookup(
         "KXMMSnapAPI::getArrayInfoByClientId", clientId == 0, "Invalid client id specified.",
-        "Invalid client id specified.", [&](ISArrayInfo& a) { a.setClientId(static_cast<uint32_t>(clientId)); },
-        0x800, array, "Unable to get array information for client id [" + std::to_string(clientId) + "].",
+        "Invalid client id specified.", [&](ISArrayInfo& a) { a.setClientId(static_cast<uint32_t>(clientId)); }, 0x800,
+        array, "Unable to get array information for client id [" + std::to_string(clientId) + "].",
         "Unable to get array information for client id.");
 }
 
@@ -295,15 +299,15 @@ int KXMMSnapAPI::getArrayList(std::vector<ISArrayInfo>& arrays, const std::strin
     if (isCentralServer()) {
         return 0;
     }
-    KXMMExchange<MM_ISGetStorageArrayListReq, MM_ISGetStorageArrayListResp> ex(
-        *this, MM_IS_GET_STORAGE_ARRAY_LIST_REQ, MM_IS_GET_STORAGE_ARRAY_LIST_RESP);
-    SnapScopeExit releaseRequest([&] {
-        snaprec::freeList(ex.req.arrays, [](ISArrayXdr& a) { SnapMsgXformer::resetISArrayXdr(a); });
-    });
+    KXMMExchange<MM_ISGetStorageArrayListReq, MM_ISGetStorageArrayListResp> ex(*this, MM_IS_GET_STORAGE_ARRAY_LIST_REQ,
+                                                                               MM_IS_GET_STORAGE_ARRAY_LIST_RESP);
+    SnapScopeExit releaseRequest(
+        [&] { snaprec::freeList(ex.req.arrays, [](ISArrayXdr& a) { SnapMsgXformer::resetISArrayXdr(a); }); });
     if (!vendorName.empty()) {
         ISArrayInfo vendor;
         vendor.setVendorName(vendorName);
         if (!snaprec::newList(ex.req.arrays, 1)) {
+            reportNoMemory();
             m_event->DebugLvl(fn, 0,
                               "Failed to allocate memory for sending request to VazerUvadavi Service to get-array-list "
                               "with vendor name [%s].",

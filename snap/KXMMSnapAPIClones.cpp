@@ -14,19 +14,19 @@ constexpr long long kNoJob = -123456;
 // The texts of one list request; a null line is not logged.
 struct StatusListTexts {
     const char* fn;
-    bool withJob;             // the dump and completion lines carry the job id -123456
+    bool withJob;  // the dump and completion lines carry the job id -123456
     const char* exchangeFailure;
     const char* sent;
     int sentLevel;
     const char* headerFailure;
     const char* headerFailureLog;
-    const char* replyErrorLog;    // the reply's own error
+    const char* replyErrorLog;  // the reply's own error
     const char* replyDumpLog;
-    const char* completionStatus; // with the class's code and text, after an exchange that was answered
-    const char* completion;       // then these
+    const char* completionStatus;  // with the class's code and text, after an exchange that was answered
+    const char* completion;        // then these
     const char* completion2;
     int completionLevel;
-    const char* closing;          // the central server's closing line
+    const char* closing;  // the central server's closing line
 };
 
 // Runs one list request on `ex`, its list already built (null: built) or failed (`buildFailure`).
@@ -85,30 +85,38 @@ int runStatusList(KXMMbase& api, int& code, std::string& text, Ex& ex, const cha
 
 int KXMMSnapAPI::addTestCloneDetailsReq(const std::vector<ISTestCloneInfo>& clones, int value) {
     static const StatusListTexts t{
-        "KXMMSnapAPI::addTestCloneDetailsReq", true,
+        "KXMMSnapAPI::addTestCloneDetailsReq",
+        true,
         "Failed to send request or receive response from VazerUvadavi Service to addTestCloneDetails.",
-        "addTestCloneDetails Request sent to VazerUvadavi Service.", 0,
+        "addTestCloneDetails Request sent to VazerUvadavi Service.",
+        0,
         "Failed to addTestCloneDetails through VazerUvadavi.",
-        "Failed to addTestCloneDetails through VazerUvadavi with error [%d].", nullptr, nullptr,
-        "Completed Add Test Clone Request. ErrorCode[%d] ErrorString[%s]", "Operation completed successfully.",
-        nullptr, 0, "Operation completed successfully."};
+        "Failed to addTestCloneDetails through VazerUvadavi with error [%d].",
+        nullptr,
+        nullptr,
+        "Completed Add Test Clone Request. ErrorCode[%d] ErrorString[%s]",
+        "Operation completed successfully.",
+        nullptr,
+        0,
+        "Operation completed successfully."};
     m_errCode = 0;
     if (isCentralServer()) {
         m_event->DebugLvl(t.fn, 0, "%s", t.closing);
         return 1;
     }
-    KXMMExchange<MM_ISAddTestCloneDetailsReq, MM_ISAddTestCloneDetailsResp> ex(
-        *this, MM_IS_ADD_TEST_CLONE_DETAILS_REQ, MM_IS_ADD_TEST_CLONE_DETAILS_RESP);
+    KXMMExchange<MM_ISAddTestCloneDetailsReq, MM_ISAddTestCloneDetailsResp> ex(*this, MM_IS_ADD_TEST_CLONE_DETAILS_REQ,
+                                                                               MM_IS_ADD_TEST_CLONE_DETAILS_RESP);
     SnapScopeExit releaseRequest([&] {
         snaprec::freeList(ex.req.clones,
                           [](ISTestCloneDetailsXdr& x) { SnapMsgXformer::releaseISTestCloneDetailsXdr(x); });
     });
     ex.req.value = value;
-    const char* failure = buildRequestList(ex.req.clones, clones, [](const ISTestCloneInfo& w, ISTestCloneDetailsXdr& x) {
-        return SnapMsgXformer::wrapper2xdr(w, x);
-    });
+    const char* failure = buildRequestList(
+        *this, ex.req.clones, clones,
+        [](const ISTestCloneInfo& w, ISTestCloneDetailsXdr& x) { return SnapMsgXformer::wrapper2xdr(w, x); });
     if (failure == nullptr && snapDebug()) {
-        m_event->DebugLvl(t.fn, 0, kNoJob, "Add TestClone Details: No of Test Clones[%d]", static_cast<int>(clones.size()));
+        m_event->DebugLvl(t.fn, 0, kNoJob, "Add TestClone Details: No of Test Clones[%d]",
+                          static_cast<int>(clones.size()));
         for (size_t i = 0; i < clones.size(); ++i) {
             std::string text;
             clones[i].dump(text, false);
@@ -121,14 +129,19 @@ int KXMMSnapAPI::addTestCloneDetailsReq(const std::vector<ISTestCloneInfo>& clon
 
 int KXMMSnapAPI::extendSnapVolumeMountList(std::vector<ISVolMountRsrvInfo>& volumes, int flags) {
     static const StatusListTexts t{
-        "KXMMSnapAPI::extendSnapVolumeMountList", true,
+        "KXMMSnapAPI::extendSnapVolumeMountList",
+        true,
         "Failed to send request or receive response from VazerUvadavi Service to extendSnapVolumeMountList.",
-        "extendSnapVolumeMountList Request sent to VazerUvadavi Service.", 0,
+        "extendSnapVolumeMountList Request sent to VazerUvadavi Service.",
+        0,
         "Failed to extendSnapVolumeMountList through VazerUvadavi.",
         "Failed to extendSnapVolumeMountList through VazerUvadavi with error [%d].",
         "Completed Extend Snap Volume Mount List Request with Errors : ErrorCode[%d] ErrorString[%s]",
         "extendSnapVolumeMountList Response : Error Code [%d] Error String [%s]",
-        nullptr, "Completed Extend Snap Volume Mount List Request Successfully", "Operation completed successfully.", 0,
+        nullptr,
+        "Completed Extend Snap Volume Mount List Request Successfully",
+        "Operation completed successfully.",
+        0,
         "Operation completed successfully."};
     m_errCode = 0;
     if (isCentralServer()) {
@@ -142,16 +155,16 @@ int KXMMSnapAPI::extendSnapVolumeMountList(std::vector<ISVolMountRsrvInfo>& volu
         return 0;
     }
     KXMMExchange<MM_ISExtendMountRsrvReq, MM_ISExtendMountRsrvResp> ex(*this, MM_IS_EXTEND_MOUNT_RSRV_REQ,
-                                                                      MM_IS_EXTEND_MOUNT_RSRV_RESP);
+                                                                       MM_IS_EXTEND_MOUNT_RSRV_RESP);
     SnapScopeExit releaseRequest([&] {
         snaprec::freeList(ex.req.volumes, [](ISVolMountRsrvXdr& x) { SnapMsgXformer::releaseISVolMountRsrvXdr(x); });
     });
     ex.req.mountJobId = volumes.front().getMountJobId();
     ex.req.expiryInterval = volumes.front().getExpiryIntervalTime();
     ex.req.flags = flags;
-    const char* failure = buildRequestList(ex.req.volumes, volumes, [](const ISVolMountRsrvInfo& w, ISVolMountRsrvXdr& x) {
-        return SnapMsgXformer::wrapper2xdr(w, x);
-    });
+    const char* failure = buildRequestList(
+        *this, ex.req.volumes, volumes,
+        [](const ISVolMountRsrvInfo& w, ISVolMountRsrvXdr& x) { return SnapMsgXformer::wrapper2xdr(w, x); });
     if (failure == nullptr && snapDebug()) {
         m_event->DebugLvl(t.fn, 0, kNoJob,
                           "extendSnapVolumeMountList: Mount Job Id [%lld] Expiry Interval [%d] Flags[%d] Volume Count "
@@ -171,14 +184,19 @@ int KXMMSnapAPI::extendSnapVolumeMountList(std::vector<ISVolMountRsrvInfo>& volu
 
 int KXMMSnapAPI::updateVolumeProgress(std::vector<std::shared_ptr<ISSnapOpStat>>& stats, int value) {
     static const StatusListTexts t{
-        "updateVolumeProgress", false,
+        "updateVolumeProgress",
+        false,
         "Failed to send request or receive response from DoveVevevid service to update volume progress.",
-        "Request to update volume progress sent to DoveVevevid service.", 1,
+        "Request to update volume progress sent to DoveVevevid service.",
+        1,
         "Failed to receive response from DoveVevevid for update volume progress request.",
         "Failed to receive response from DoveVevevid for update volume progress request with error [%d].",
         "Completed update volume progress request with errors : error code[%d] error string[%s]",
         "Response for update volume progress request : Error Code [%d] Error String [%s]",
-        nullptr, "Completed update volume progress request successfully.", nullptr, 1,
+        nullptr,
+        "Completed update volume progress request successfully.",
+        nullptr,
+        1,
         "Completed update volume progress request successfully."};
     m_errCode = 0;
     if (isCentralServer()) {
@@ -188,12 +206,11 @@ int KXMMSnapAPI::updateVolumeProgress(std::vector<std::shared_ptr<ISSnapOpStat>>
     m_event->DebugLvl(t.fn, 1, "Platform[%lu], going to send request to DoveVevevid",
                       static_cast<unsigned long>(getPlatformType()));
     KXMMExchange<MM_ISSnapTrackReq, MM_ISSnapTrackResp> ex(*this, MM_IS_SNAP_TRACK_REQ, MM_IS_SNAP_TRACK_RESP);
-    SnapScopeExit releaseRequest([&] {
-        snaprec::freeList(ex.req.stats, [](ISSnapOpStatXdr& x) { MMMsgSnapWrapper::freeXDRStruct(x); });
-    });
+    SnapScopeExit releaseRequest(
+        [&] { snaprec::freeList(ex.req.stats, [](ISSnapOpStatXdr& x) { MMMsgSnapWrapper::freeXDRStruct(x); }); });
     ex.req.value = value;
     const char* failure = buildRequestList(
-        ex.req.stats, stats,
+        *this, ex.req.stats, stats,
         [](const std::shared_ptr<ISSnapOpStat>& w, ISSnapOpStatXdr& x) { return w ? w->fillXDRStruct(x) : 0; },
         [](int r) { return r != 0; });
     if (failure == nullptr && snapDebug()) {

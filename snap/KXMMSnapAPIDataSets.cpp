@@ -13,7 +13,7 @@ namespace {
 struct DataSetTexts {
     const char* fn;
     const char* exchangeFailure;
-    const char* rejection;        // null: the header's text when it has one
+    const char* rejection;  // null: the header's text when it has one
     const char* rejectionFallback;
     const char* rejectionLog;
 };
@@ -21,9 +21,12 @@ struct DataSetTexts {
 // The name of an active-snapshot operation in the log.
 std::string getActiveSnapOPName(SMActiveSnapReqOpType op) {
     switch (op) {
-        case SM_ACTIVE_SNAP_GET: return "Get";
-        case SM_ACTIVE_SNAP_SET: return "Set";
-        case SM_ACTIVE_SNAP_DELETE: return "Delete";
+        case SM_ACTIVE_SNAP_GET:
+            return "Get";
+        case SM_ACTIVE_SNAP_SET:
+            return "Set";
+        case SM_ACTIVE_SNAP_DELETE:
+            return "Delete";
     }
     return "Unknown";
 }
@@ -32,8 +35,8 @@ std::string getActiveSnapOPName(SMActiveSnapReqOpType op) {
 // The two data set lists: convert, exchange, check; `copyBack` assigns the reply's entries to the
 // caller's before the header's verdict is acted on.
 template <class W, class E, class CopyBack>
-static int dataSetList(KXMMSnapAPI& api, int& code, std::string& text, std::vector<W>& wrappers,
-                       unsigned long reqType, unsigned long respType, const DataSetTexts& t, CopyBack copyBack) {
+static int dataSetList(KXMMSnapAPI& api, int& code, std::string& text, std::vector<W>& wrappers, unsigned long reqType,
+                       unsigned long respType, const DataSetTexts& t, CopyBack copyBack) {
     code = 0;
     if (api.isCentralServer()) {
         api.getEvent()->DebugLvl(t.fn, 0, "Operation completed successfully.");
@@ -44,9 +47,8 @@ static int dataSetList(KXMMSnapAPI& api, int& code, std::string& text, std::vect
         snaprec::freeList(ex.req.entries);
         MMMsgSnapWrapper::freeXDRReservedStr(ex.req.tail.text);
     });
-    if (const char* failure = buildRequestList(ex.req.entries, wrappers, [](const W& w, E& e) {
-            return w.fillXDRStruct(e);
-        })) {
+    if (const char* failure =
+            buildRequestList(api, ex.req.entries, wrappers, [](const W& w, E& e) { return w.fillXDRStruct(e); })) {
         api.getEvent()->DebugLvl(t.fn, 0, "%s", failure);
         code = 60320;
         text = failure;
@@ -120,16 +122,16 @@ int KXMMSnapAPI::activeSnapOperation(long long jobId, SMActiveSnapReqOpType op, 
         return 1;
     }
     // One record is request and reply at once: the reply lands in a record of its own.
-    KXMMExchange<MM_SMActiveSnapInfoMsg, MM_SMActiveSnapInfoMsg> ex(*this, MM_SM_ACTIVE_SNAP_REQ,
-                                                                   MM_SM_ACTIVE_SNAP_RESP,
-                                                                   kStandard.headerAt(sizeof(MMSRequestHdr)));
+    KXMMExchange<MM_SMActiveSnapInfoMsg, MM_SMActiveSnapInfoMsg> ex(
+        *this, MM_SM_ACTIVE_SNAP_REQ, MM_SM_ACTIVE_SNAP_RESP, kStandard.headerAt(sizeof(MMSRequestHdr)));
     MMSRequestHdr stamp = ex.req.reqHdr;
     (void)record.fillXDRStruct(ex.req);  // the service reads what the record carries
     ex.req.reqHdr = stamp;
     ex.req.jobId = jobId;
     m_event->DebugLvl(fn, 1, jobId, "Sending %sSMActiveSnaps request to MM", name.c_str());
     if (ex.exchange() != 0) {
-        const char* text = "Failed to send request or receive response from VazerUvadavi service for SMActiveSnap operation";
+        const char* text =
+            "Failed to send request or receive response from VazerUvadavi service for SMActiveSnap operation";
         m_event->DebugLvl(fn, -1, jobId, "%s", text);
         fail(MM_ERR_SEND, text);
         reportIntoRecord();
@@ -156,8 +158,8 @@ int KXMMSnapAPI::processDetachVMDisk(SMAppAwareSnapInfo& record) {
         m_event->DebugLvl(fn, 0, "Operation completed successfully.JobId [%lu]", job);
         return 1;
     }
-    KXMMExchange<MM_SMProcessDetachVMDiskReq, MM_SMProcessDetachVMDiskResp> ex(
-        *this, MM_SM_PROCESS_DETACH_VM_DISK_REQ, MM_SM_PROCESS_DETACH_VM_DISK_RESP);
+    KXMMExchange<MM_SMProcessDetachVMDiskReq, MM_SMProcessDetachVMDiskResp> ex(*this, MM_SM_PROCESS_DETACH_VM_DISK_REQ,
+                                                                               MM_SM_PROCESS_DETACH_VM_DISK_RESP);
     SnapScopeExit releaseRequest([&] { MMMsgSnapWrapper::freeXDRReservedStr(ex.req.tail.text); });
     if (record.fillXDRStruct(ex.req.info) != 0) {
         m_event->DebugLvl(fn, 0, "Unable to construct requested data.JobId [%lu]", job);

@@ -15,7 +15,7 @@ int KXMMSnapAPI::getSnapShotEngineList(std::vector<SMSnapShotEngineInfo>& list, 
         return 1;
     }
     KXMMExchange<MM_SMGetSnapEngineListReq, MM_SMGetSnapEngineListResp> ex(*this, MM_SM_GET_SNAP_ENGINE_LIST_REQ,
-                                                                          MM_SM_GET_SNAP_ENGINE_LIST_RESP);
+                                                                           MM_SM_GET_SNAP_ENGINE_LIST_RESP);
     if (ex.exchange() != 0) {
         const char* text = "Failed to send request or receive response for Get Snap Engine list request.";
         m_event->DebugLvl(fn, 0, "%s", text);
@@ -39,14 +39,13 @@ int KXMMSnapAPI::getAutoSnapShotEngineList(std::vector<SMSnapShotEngineInfo>& li
         return 1;
     }
     KXMMExchange<MM_ISGetSnapEngineListReq, MM_ISGetSnapEngineListResp> ex(*this, MM_IS_GET_SNAP_ENGINE_LIST_REQ,
-                                                                          MM_IS_GET_SNAP_ENGINE_LIST_RESP);
-    SnapScopeExit releaseRequest([&] {
-        snaprec::freeList(ex.req.engines, [](ISEngineXdr& e) { MMMsgSnapWrapper::freeXDRStruct(e); });
-    });
+                                                                           MM_IS_GET_SNAP_ENGINE_LIST_RESP);
+    SnapScopeExit releaseRequest(
+        [&] { snaprec::freeList(ex.req.engines, [](ISEngineXdr& e) { MMMsgSnapWrapper::freeXDRStruct(e); }); });
     // A request list that cannot be built ends the operation before any exchange.
-    if (const char* failure = buildRequestList(ex.req.engines, list, [](const SMSnapShotEngineInfo& w, ISEngineXdr& e) {
-            return w.fillXDRStruct(e);
-        })) {
+    if (const char* failure =
+            buildRequestList(*this, ex.req.engines, list,
+                             [](const SMSnapShotEngineInfo& w, ISEngineXdr& e) { return w.fillXDRStruct(e); })) {
         m_event->DebugLvl(fn, 0, "%s", failure);
         fail(60320, failure);
         return 0;
@@ -86,8 +85,7 @@ int KXMMSnapAPI::registerThirdPartyEngine(int engineId, _SMThirdPartySnapInfo& i
                           "Failed to send request or receive response for Third Party Engine Registration request with "
                           "engineId [%d].",
                           engineId);
-        fail(MM_ERR_SEND,
-             "Failed to send request or receive response for Third Party Engine Registration request.");
+        fail(MM_ERR_SEND, "Failed to send request or receive response for Third Party Engine Registration request.");
         return 0;
     }
     (void)ex.checkHeader();  // the names decide
@@ -111,7 +109,7 @@ int KXMMSnapAPI::getSnapToSnapList(std::vector<SMSnapToSnapInfo>& list, int, int
         return 1;
     }
     KXMMExchange<MM_SMGetSnapToSnapReq, MM_SMGetSnapToSnapResp> ex(*this, MM_SM_GET_SNAP_TO_SNAP_REQ,
-                                                                  MM_SM_GET_SNAP_TO_SNAP_RESP);
+                                                                   MM_SM_GET_SNAP_TO_SNAP_RESP);
     if (ex.exchange() != 0) {
         const char* text = "Failed to send request or receive response for Get SnapToSnap list request.";
         m_event->DebugLvl(fn, 0, "%s", text);
@@ -136,14 +134,13 @@ int KXMMSnapAPI::updateDFMJobInfoList(std::vector<SMDFMJobInfo> list) {
         return 1;
     }
     KXMMExchange<MM_SMUpdateDFMJobInfoReq, MM_SMUpdateDFMJobInfoResp> ex(*this, MM_SM_UPDATE_DFM_JOB_INFO_REQ,
-                                                                        MM_SM_UPDATE_DFM_JOB_INFO_RESP);
+                                                                         MM_SM_UPDATE_DFM_JOB_INFO_RESP);
     SnapScopeExit releaseRequest([&] {
         snaprec::freeList(ex.req.jobs, [](MM_SMDFMJobInfo& j) { MMMsgSnapWrapper::freeXDRStruct(j); });
         MMMsgSnapWrapper::freeXDRReservedStr(ex.req.tail.text);
     });
-    if (const char* failure = buildRequestList(ex.req.jobs, list, [](const SMDFMJobInfo& w, MM_SMDFMJobInfo& e) {
-            return w.fillXDRStruct(e);
-        })) {
+    if (const char* failure = buildRequestList(
+            *this, ex.req.jobs, list, [](const SMDFMJobInfo& w, MM_SMDFMJobInfo& e) { return w.fillXDRStruct(e); })) {
         m_event->DebugLvl(fn, 0, "%s", failure);
         fail(60320, failure);
         return 0;

@@ -30,8 +30,8 @@ bool KXMMSnapAPI::getControlHostInfo(int validFlags, SMControlHostInfo& host) {
     const char* clientName = EvDebug::getClientName();
     m_event->DebugLvl(fn, 0, "Got client name [%s]", clientName ? clientName : "");
     if (!isCentralServer() || (validFlags & kAskOnCentralServer) != 0) {
-        KXMMExchange<MM_SMGetControlHostInfoReq, MM_SMGetControlHostInfoResp> ex(
-            *this, MM_SM_GET_CONTROL_HOST_INFO_REQ, MM_SM_GET_CONTROL_HOST_INFO_RESP);
+        KXMMExchange<MM_SMGetControlHostInfoReq, MM_SMGetControlHostInfoResp> ex(*this, MM_SM_GET_CONTROL_HOST_INFO_REQ,
+                                                                                 MM_SM_GET_CONTROL_HOST_INFO_RESP);
         SnapScopeExit releaseRequest([&] {
             MMMsgSnapWrapper::freeXDRStruct(ex.req.query);
             MMMsgSnapWrapper::freeXDRReservedStr(ex.req.tail.text);
@@ -75,7 +75,7 @@ int KXMMSnapAPI::getControlHostList(std::vector<SMControlHostInfo>& list, const 
     }
     const char* vendor = vendorName ? vendorName : "";
     KXMMExchange<MM_SMGetControlHostListReq, MM_SMGetControlHostListResp> ex(*this, MM_SM_GET_CONTROL_HOST_LIST_REQ,
-                                                                            MM_SM_GET_CONTROL_HOST_LIST_RESP);
+                                                                             MM_SM_GET_CONTROL_HOST_LIST_RESP);
     SnapScopeExit releaseRequest([&] { MMMsgSnapWrapper::freeString(ex.req.vendorName); });
     if (*vendor != '\0') {
         bool noMemory = false;
@@ -303,7 +303,8 @@ int KXMMSnapAPI::getArrayConfigs(int id, SMVolSnapInfo& info) {
         info.addMetaData(entry, true);
     }
     for (SMControlHostInfo& h : info.getControlHosts()) {
-        if (h.getControlHostId() == id && h.getSnapVendorName() == "NetApp" && (h.getSMHostFlags() & (0x8 | 0x20)) != 0) {
+        if (h.getControlHostId() == id && h.getSnapVendorName() == "NetApp" &&
+            (h.getSMHostFlags() & (0x8 | 0x20)) != 0) {
             h.setSMHostIP(fetched.getSMHostIP());
         }
     }

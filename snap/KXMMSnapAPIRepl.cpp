@@ -21,7 +21,7 @@ int KXMMSnapAPI::getAppReplicationConfig(unsigned long appId, unsigned long valu
     m_event->DebugLvl(fn, 1, "GetAppReplicationConfig AppId[%lu] Flags[%d]", appId, flags);
     if (!isCentralServer()) {
         KXMMExchange<MM_SMGetAppReplConfigReq, MM_SMGetAppReplConfigResp> ex(*this, MM_SM_GET_APP_REPL_CONFIG_REQ,
-                                                                            MM_SM_GET_APP_REPL_CONFIG_RESP);
+                                                                             MM_SM_GET_APP_REPL_CONFIG_RESP);
         ex.req.appId = appId;
         ex.req.flags = flags;
         ex.req.tail.reserved1 = static_cast<int32_t>(value);
@@ -57,7 +57,7 @@ int KXMMSnapAPI::addAppReplicationConfig(const SMAppReplConfigInfo& config, int 
                       config.getDataSetName().c_str(), flags);
     if (!isCentralServer()) {
         KXMMExchange<MM_SMAddAppReplConfigReq, MM_SMAddAppReplConfigResp> ex(*this, MM_SM_ADD_APP_REPL_CONFIG_REQ,
-                                                                            MM_SM_ADD_APP_REPL_CONFIG_RESP);
+                                                                             MM_SM_ADD_APP_REPL_CONFIG_RESP);
         SnapScopeExit releaseRequest([&] {
             MMMsgSnapWrapper::freeXDRStruct(ex.req.config);
             MMMsgSnapWrapper::freeXDRReservedStr(ex.req.tail.text);
@@ -111,7 +111,7 @@ int KXMMSnapAPI::isReplicationEnabled(int appId, int flags, bool& enabled, int& 
     m_event->DebugLvl(fn, 1, "isReplicationEnabled AppId[%d] Flags[%d]", appId, flags);
     if (!isCentralServer()) {
         KXMMExchange<MM_SMIsReplEnabledReq, MM_SMIsReplEnabledResp> ex(*this, MM_SM_IS_REPL_ENABLED_REQ,
-                                                                      MM_SM_IS_REPL_ENABLED_RESP);
+                                                                       MM_SM_IS_REPL_ENABLED_RESP);
         ex.req.appId = appId;
         ex.req.flags = flags;
         if (ex.exchange() != 0) {
@@ -152,7 +152,7 @@ int KXMMSnapAPI::updateReplicaGroups(long long jobId, int second, int third, SMA
     }
     m_errCode = 0;
     KXMMExchange<MM_SMUpdateReplicaGroupReq, MM_SMUpdateReplicaGroupResp> ex(*this, MM_SM_UPDATE_REPLICA_GROUP_REQ,
-                                                                            MM_SM_UPDATE_REPLICA_GROUP_RESP);
+                                                                             MM_SM_UPDATE_REPLICA_GROUP_RESP);
     SnapScopeExit releaseRequest([&] { MMMsgSnapWrapper::freeXDRStruct(ex.req.replica); });
     (void)replica.fillXDRStruct(ex.req.replica);  // the service reads what the record carries
     ex.req.third = third;
@@ -224,12 +224,12 @@ int KXMMSnapAPI::getHostVolumeSizeDetails(long long jobId, int flags, unsigned l
     return m_errCode;
 }
 
-int KXMMSnapAPI::executePrePostCommandOnProxy(unsigned long proxy, KXPrePostSnapCmdPhase phase, int jobId,
-                                              int& result1, int& result2, std::string& text) {
+int KXMMSnapAPI::executePrePostCommandOnProxy(unsigned long proxy, KXPrePostSnapCmdPhase phase, int jobId, int& result1,
+                                              int& result2, std::string& text) {
     static const char* const fn = "KXMMSnapAPI::executePrePostCommandOnProxy";
     m_errCode = 0;
     KXMMExchange<MM_SMPrePostCmdOnProxyReq, MM_SMPrePostCmdOnProxyResp> ex(*this, MM_SM_PRE_POST_CMD_ON_PROXY_REQ,
-                                                                          MM_SM_PRE_POST_CMD_ON_PROXY_RESP);
+                                                                           MM_SM_PRE_POST_CMD_ON_PROXY_RESP);
     SnapScopeExit releaseRequest([&] { MMMsgSnapWrapper::freeXDRReservedStr(ex.req.tail.text); });
     ex.req.proxy = proxy;
     ex.req.phase = static_cast<int32_t>(phase);
@@ -270,11 +270,11 @@ int KXMMSnapAPI::setSnapIndexMA(long long first, int second, int third, const st
     m_errCode = 0;
     m_event->DebugLvl(fn, 2, "Snap Index MA updated started.");
     KXMMExchange<MM_SMSetSnapIndexMAReq, MM_SMSetSnapIndexMAResp> ex(*this, MM_SM_SET_SNAP_INDEX_MA_REQ,
-                                                                    MM_SM_SET_SNAP_INDEX_MA_RESP, kShortCut);
-    SnapScopeExit releaseRequest([&] {
-        snaprec::freeList(ex.req.entries, [](MM_SMSetSnapIndexMAInfo& e) { snaprec::freeText(e.fourth); });
-    });
+                                                                     MM_SM_SET_SNAP_INDEX_MA_RESP, kShortCut);
+    SnapScopeExit releaseRequest(
+        [&] { snaprec::freeList(ex.req.entries, [](MM_SMSetSnapIndexMAInfo& e) { snaprec::freeText(e.fourth); }); });
     if (!snaprec::newList(ex.req.entries, 1) || !snaprec::copyText(ex.req.entries.items[0].fourth, fourth)) {
+        reportNoMemory();
         m_event->DebugLvl(fn, 0, "%s", kSnapNoArrayText);
         fail(60320, kSnapNoArrayText);
         return -1;
@@ -290,7 +290,8 @@ int KXMMSnapAPI::setSnapIndexMA(long long first, int second, int third, const st
     }
     m_event->DebugLvl(fn, 2, "Prepare to call VazerUvadavi to Update SnapIndexMA.");
     if (ex.exchange() != 0) {
-        const char* text = "Failed to send request or receive response from VazerUvadavi Service to update Snap Index MA.";
+        const char* text =
+            "Failed to send request or receive response from VazerUvadavi Service to update Snap Index MA.";
         m_event->DebugLvl(fn, 0, "%s", text);
         fail(MM_ERR_SEND, text);
     } else if (ex.checkHeader() != 0) {

@@ -45,11 +45,13 @@ void appendAll(std::vector<W>& list, const MMList<E>& answer) {
 }
 
 // Builds a request list of one entry per wrapper, each converted by convert(wrapper, entry), which
-// tells success by `ok(result)`. The text of the failure, or null. The entries built stay in the list
-// for the caller's release, also after a failure.
+// tells success by `ok(result)`. The text of the failure, or null; an array that cannot be had is also
+// reported on the object (event 0x20000001, last error 105). The entries built stay in the list for
+// the caller's release, also after a failure.
 template <class E, class W, class Convert, class Ok>
-const char* buildRequestList(MMList<E>& list, const std::vector<W>& wrappers, Convert convert, Ok ok) {
+const char* buildRequestList(KXMMbase& api, MMList<E>& list, const std::vector<W>& wrappers, Convert convert, Ok ok) {
     if (!snaprec::newList(list, wrappers.size())) {
+        api.reportNoMemory();
         return kSnapNoArrayText;
     }
     for (size_t i = 0; i < wrappers.size(); ++i) {
@@ -60,6 +62,6 @@ const char* buildRequestList(MMList<E>& list, const std::vector<W>& wrappers, Co
     return nullptr;
 }
 template <class E, class W, class Convert>
-const char* buildRequestList(MMList<E>& list, const std::vector<W>& wrappers, Convert convert) {
-    return buildRequestList(list, wrappers, convert, [](int r) { return r == 0; });
+const char* buildRequestList(KXMMbase& api, MMList<E>& list, const std::vector<W>& wrappers, Convert convert) {
+    return buildRequestList(api, list, wrappers, convert, [](int r) { return r == 0; });
 }

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "sim/testing/HostileReplies.h"
 #include "snap/KXMMSnapAPI.h"
 #include "snap/MMSnapArrayRecords.h"
 #include "snap/MMSnapHostRecords.h"
 #include "snap/MMSnapVolRecords.h"
-#include "sim/testing/HostileReplies.h"
 
 namespace kxhostile::snaprows {
 
@@ -122,13 +122,13 @@ HostileRow autoEngineListRow() {
 
 HostileRow snapToSnapRow() {
     return {"snap_getSnapToSnapList",
-            answerWith<MM_SMGetSnapToSnapResp>(MM_SM_GET_SNAP_TO_SNAP_REQ,
-                                               Shape<MM_SMGetSnapToSnapResp>().list(
-                                                   &MM_SMGetSnapToSnapResp::relations,
-                                                   Shape<MM_SMSnapToSnapInfo>()
-                                                       .text(&MM_SMSnapToSnapInfo::sourceName)
-                                                       .text(&MM_SMSnapToSnapInfo::targetName)
-                                                       .text(&MM_SMSnapToSnapInfo::relationName))),
+            answerWith<MM_SMGetSnapToSnapResp>(
+                MM_SM_GET_SNAP_TO_SNAP_REQ,
+                Shape<MM_SMGetSnapToSnapResp>().list(&MM_SMGetSnapToSnapResp::relations,
+                                                     Shape<MM_SMSnapToSnapInfo>()
+                                                         .text(&MM_SMSnapToSnapInfo::sourceName)
+                                                         .text(&MM_SMSnapToSnapInfo::targetName)
+                                                         .text(&MM_SMSnapToSnapInfo::relationName))),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 std::vector<SMSnapToSnapInfo> list;
@@ -158,11 +158,10 @@ HostileRow controllerListRow() {
 
 HostileRow genListRow() {
     return {"snap_sendISGenListReq",
-            answerWith<MM_ISGenListResp>(MM_IS_GEN_LIST_REQ,
-                                         Shape<MM_ISGenListResp>()
-                                             .list(&MM_ISGenListResp::fieldSets, fieldsShape())
-                                             .text(&MM_ISGenListResp::errorText)
-                                             .text(&MM_ISGenListResp::unusedText)),
+            answerWith<MM_ISGenListResp>(MM_IS_GEN_LIST_REQ, Shape<MM_ISGenListResp>()
+                                                                 .list(&MM_ISGenListResp::fieldSets, fieldsShape())
+                                                                 .text(&MM_ISGenListResp::errorText)
+                                                                 .text(&MM_ISGenListResp::unusedText)),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 // Sent empty: after a failed exchange the vector keeps what was sent.
@@ -201,9 +200,9 @@ HostileRow dataSetMembersRow() {
     return {"snap_addDataSetMembers",
             answerWith<MM_SMAddDataSetMemberResp>(
                 MM_SM_ADD_DATA_SET_MEMBER_REQ,
-                Shape<MM_SMAddDataSetMemberResp>().list(&MM_SMAddDataSetMemberResp::entries,
-                                                        Shape<MM_SMDataSetMemberInfo>().ordinal(
-                                                            &MM_SMDataSetMemberInfo::memberId))),
+                Shape<MM_SMAddDataSetMemberResp>().list(
+                    &MM_SMAddDataSetMemberResp::entries,
+                    Shape<MM_SMDataSetMemberInfo>().ordinal(&MM_SMDataSetMemberInfo::memberId))),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 std::vector<SMDataSetMemberInfo> members(kCarried);
@@ -227,26 +226,26 @@ HostileRow volumeSnapsRow() {
             .list(&MM_SMVolSnapInfo::controlHosts, hostShape())
             .list(&MM_SMVolSnapInfo::entries, Shape<MM_SMVolSnapEntry>())
             .text(&MM_SMVolSnapInfo::text);
-    return {"snap_getVolumeSnaps",
-            answerWith<MM_SMVolSnapOpResp>(MM_SM_GET_VOL_SNAP_LIST_REQ,
-                                           Shape<MM_SMVolSnapOpResp>()
-                                               .part(&MM_SMVolSnapOpResp::info, info)
-                                               .text(&MM_SMVolSnapOpResp::reservedText)),
-            [](Received& got) {
-                KXMMSnapAPI api(KXMMPlatform::Client);
-                SMVolSnapInfo query;
-                listOutcome(got, api, api.getVolumeSnaps(query));
-                got.count(static_cast<long long>(query.getVolumes().size()), "volumes");
-                got.count(static_cast<long long>(query.getSnaps().size()), "snaps");
-                got.count(static_cast<long long>(query.getVolSnapMaps().size()), "maps");
-                got.count(static_cast<long long>(query.getControlHosts().size()), "controlHosts");
-            }};
+    return {
+        "snap_getVolumeSnaps",
+        answerWith<MM_SMVolSnapOpResp>(
+            MM_SM_GET_VOL_SNAP_LIST_REQ,
+            Shape<MM_SMVolSnapOpResp>().part(&MM_SMVolSnapOpResp::info, info).text(&MM_SMVolSnapOpResp::reservedText)),
+        [](Received& got) {
+            KXMMSnapAPI api(KXMMPlatform::Client);
+            SMVolSnapInfo query;
+            listOutcome(got, api, api.getVolumeSnaps(query));
+            got.count(static_cast<long long>(query.getVolumes().size()), "volumes");
+            got.count(static_cast<long long>(query.getSnaps().size()), "snaps");
+            got.count(static_cast<long long>(query.getVolSnapMaps().size()), "maps");
+            got.count(static_cast<long long>(query.getControlHosts().size()), "controlHosts");
+        }};
 }
 
 // One row for every list operation of the folder.
 std::vector<HostileRow> snapRows() {
-    return {controlHostListRow(), controlHostInfoRow(), engineListRow(),  autoEngineListRow(),
-            snapToSnapRow(),      controllerListRow(),  genListRow(),     arrayListRow(),
+    return {controlHostListRow(), controlHostInfoRow(), engineListRow(), autoEngineListRow(),
+            snapToSnapRow(),      controllerListRow(),  genListRow(),    arrayListRow(),
             arrayInfoRow(),       dataSetMembersRow(),  volumeSnapsRow()};
 }
 

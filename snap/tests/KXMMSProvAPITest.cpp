@@ -75,7 +75,7 @@ TEST_F(SProv, FormattersNameTheRecord) {
     const struct {
         long long op;
         const char* text;
-    } ops[] = {{0, "0: Get"}, {1, "1: Create"}, {5, "5: Resize"}, {6, "6: Unknown"}, {7, "7: ResolveLunsToUsers"},
+    } ops[] = {{0, "0: Get"},      {1, "1: Create"}, {5, "5: Resize"}, {6, "6: Unknown"}, {7, "7: ResolveLunsToUsers"},
                {-1, "-1: Unknown"}};
     for (const auto& row : ops) {
         SCOPED_TRACE(row.op);

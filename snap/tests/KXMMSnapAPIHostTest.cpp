@@ -20,18 +20,18 @@ protected:
                                                      r.texts["client"] = q.tail.text ? q.tail.text : "(null)";
                                                      r.texts["host"] = q.query.hostName ? q.query.hostName : "(null)";
                                                  });
-        sim->answer<MM_SMGetControlHostInfoResp>(
-            MM_SM_GET_CONTROL_HOST_INFO_REQ, [=](MM_SMGetControlHostInfoResp& r, kxsim::SimDecoder& d) {
-                r.info.controlHostId = id;
-                r.info.snapShotEngineId = 555;
-                d.text(&r.info.hostIP, ip);
-                d.text(&r.info.reserveFieldStr, "array-info");
-                ISExtField32* c = d.array(&r.info.configs.ints.items, 1);
-                r.info.configs.ints.count = 1;
-                d.text(&c->key, "MaxSnaps");
-                c->value = 250;
-                d.text(&r.tail.text, "reserved");
-            });
+        sim->answer<MM_SMGetControlHostInfoResp>(MM_SM_GET_CONTROL_HOST_INFO_REQ,
+                                                 [=](MM_SMGetControlHostInfoResp& r, kxsim::SimDecoder& d) {
+                                                     r.info.controlHostId = id;
+                                                     r.info.snapShotEngineId = 555;
+                                                     d.text(&r.info.hostIP, ip);
+                                                     d.text(&r.info.reserveFieldStr, "array-info");
+                                                     ISExtField32* c = d.array(&r.info.configs.ints.items, 1);
+                                                     r.info.configs.ints.count = 1;
+                                                     d.text(&c->key, "MaxSnaps");
+                                                     c->value = 250;
+                                                     d.text(&r.tail.text, "reserved");
+                                                 });
     }
 };
 

@@ -16,6 +16,13 @@ namespace {
 
 using SnapList = KxTest;
 
+// A reply list of one entry, allocated as decoded.
+template <class E>
+E& oneEntry(MMList<E>& list, kxsim::SimDecoder& d) {
+    list.count = 1;
+    return *d.array(&list.items, 1);
+}
+
 SMSnapShotEngineInfo engine(int id, const char* vendor) {
     SMSnapShotEngineInfo e;
     e.m_engineId = id;
@@ -66,10 +73,9 @@ TEST_F(SnapList, AutoEngineListSendsTheCallersEnginesAndReplacesThem) {
                                             });
     sim->answer<MM_ISGetSnapEngineListResp>(MM_IS_GET_SNAP_ENGINE_LIST_REQ,
                                             [](MM_ISGetSnapEngineListResp& r, kxsim::SimDecoder& d) {
-                                                ISEngineXdr* e = d.array(&r.engines.items, 1);
-                                                r.engines.count = 1;
-                                                e->engineId = 7;
-                                                d.text(&e->vendorName, "Answered");
+                                                ISEngineXdr& e = oneEntry(r.engines, d);
+                                                e.engineId = 7;
+                                                d.text(&e.vendorName, "Answered");
                                             });
     KXMMSnapAPI api(KXMMPlatform::Client);
     std::vector<SMSnapShotEngineInfo> list{engine(1, "Acme"), engine(2, "Bolt")};
@@ -91,6 +97,8 @@ TEST_F(SnapList, AutoEngineListSendsTheCallersEnginesAndReplacesThem) {
     kxsim::failArrayAllocation();
     EXPECT_EQ(api.getAutoSnapShotEngineList(list, 0), 0);
     EXPECT_EQ(api.getErrString(), "Unable to allocate memory for requested data.");
+    EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
+    EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
     EXPECT_EQ(sim->requests().size(), before);
 }
 
@@ -123,12 +131,12 @@ TEST_F(SnapList, RegistrationFillsTheCallersRecord) {
 }
 
 TEST_F(SnapList, SnapToSnapRelationsAndDfmJobs) {
-    sim->answer<MM_SMGetSnapToSnapResp>(MM_SM_GET_SNAP_TO_SNAP_REQ, [](MM_SMGetSnapToSnapResp& r, kxsim::SimDecoder& d) {
-        MM_SMSnapToSnapInfo* e = d.array(&r.relations.items, 1);
-        r.relations.count = 1;
-        e->sourceSnapId = 4;
-        d.text(&e->relationName, "mirror");
-    });
+    sim->answer<MM_SMGetSnapToSnapResp>(MM_SM_GET_SNAP_TO_SNAP_REQ,
+                                        [](MM_SMGetSnapToSnapResp& r, kxsim::SimDecoder& d) {
+                                            MM_SMSnapToSnapInfo& e = oneEntry(r.relations, d);
+                                            e.sourceSnapId = 4;
+                                            d.text(&e.relationName, "mirror");
+                                        });
     KXMMSnapAPI api(KXMMPlatform::Client);
     std::vector<SMSnapToSnapInfo> relations(2);
     ASSERT_EQ(api.getSnapToSnapList(relations, 1, 2), 1);
@@ -141,10 +149,9 @@ TEST_F(SnapList, SnapToSnapRelationsAndDfmJobs) {
     std::vector<SMDFMJobInfo> jobs(2);
     jobs[1].m_jobId = 9;
     jobs[1].m_dataSetName = "ds";
-    sim->inspect<MM_SMUpdateDFMJobInfoReq>(MM_SM_UPDATE_DFM_JOB_INFO_REQ,
-                                           [](const MM_SMUpdateDFMJobInfoReq& q, kxsim::SimRequest& r) {
-                                               r.texts["ds"] = q.jobs.items[1].dataSetName;
-                                           });
+    sim->inspect<MM_SMUpdateDFMJobInfoReq>(
+        MM_SM_UPDATE_DFM_JOB_INFO_REQ,
+        [](const MM_SMUpdateDFMJobInfoReq& q, kxsim::SimRequest& r) { r.texts["ds"] = q.jobs.items[1].dataSetName; });
     ASSERT_EQ(api.updateDFMJobInfoList(jobs), 1);
     EXPECT_EQ(sim->last().as<MM_SMUpdateDFMJobInfoReq>().jobs.count, 2u);
     EXPECT_EQ(sim->last().texts.at("ds"), "ds");
@@ -216,10 +223,12 @@ TEST_F(SnapList, ActiveSnapshotOperations) {
     EXPECT_EQ(record.getOpType(), 0);
     EXPECT_TRUE(sim->requests().empty());
 
-    sim->answer<MM_SMActiveSnapInfoMsg>(MM_SM_ACTIVE_SNAP_REQ, [](MM_SMActiveSnapInfoMsg& r, kxsim::SimDecoder&) {
-        r.snapId = 44;
-        r.errCode = 0;
-    }).headerOffset = sizeof(MMSRequestHdr);
+    sim->answer<MM_SMActiveSnapInfoMsg>(MM_SM_ACTIVE_SNAP_REQ,
+                                        [](MM_SMActiveSnapInfoMsg& r, kxsim::SimDecoder&) {
+                                            r.snapId = 44;
+                                            r.errCode = 0;
+                                        })
+        .headerOffset = sizeof(MMSRequestHdr);
     sim->replyServiceError(9, "header only");  // the record's own code decides
     ASSERT_EQ(api.activeSnapOperation(5, SM_ACTIVE_SNAP_SET, record), 1);
     EXPECT_EQ(record.m_snapId, 44);
@@ -229,9 +238,9 @@ TEST_F(SnapList, ActiveSnapshotOperations) {
     EXPECT_EQ(q.reqHdr.magic, MMS2MAGIC);
     EXPECT_TRUE(KxLogCapture::contains("Sending SetSMActiveSnaps request to MM"));
 
-    sim->answer<MM_SMActiveSnapInfoMsg>(MM_SM_ACTIVE_SNAP_REQ, [](MM_SMActiveSnapInfoMsg& r, kxsim::SimDecoder&) {
-        r.errCode = 12;
-    }).headerOffset = sizeof(MMSRequestHdr);
+    sim->answer<MM_SMActiveSnapInfoMsg>(MM_SM_ACTIVE_SNAP_REQ,
+                                        [](MM_SMActiveSnapInfoMsg& r, kxsim::SimDecoder&) { r.errCode = 12; })
+        .headerOffset = sizeof(MMSRequestHdr);
     EXPECT_EQ(api.activeSnapOperation(5, SM_ACTIVE_SNAP_DELETE, record), 0);
     EXPECT_EQ(api.getErrCode(), 60327);
     EXPECT_EQ(record.getErrCode(), 12);

@@ -53,11 +53,11 @@ TEST_F(SnapRepl, ReplicationConfigurationIsReadAndReturnsTheCode) {
 }
 
 TEST_F(SnapRepl, AddSendsTheConfigurationTextsAndNullForEmptyOnes) {
-    sim->inspect<MM_SMAddAppReplConfigReq>(MM_SM_ADD_APP_REPL_CONFIG_REQ,
-                                           [](const MM_SMAddAppReplConfigReq& q, kxsim::SimRequest& r) {
-                                               r.texts["ext"] = q.config.extRelationName ? q.config.extRelationName : "(null)";
-                                               r.texts["set"] = q.config.dataSetName ? q.config.dataSetName : "(null)";
-                                           });
+    sim->inspect<MM_SMAddAppReplConfigReq>(
+        MM_SM_ADD_APP_REPL_CONFIG_REQ, [](const MM_SMAddAppReplConfigReq& q, kxsim::SimRequest& r) {
+            r.texts["ext"] = q.config.extRelationName ? q.config.extRelationName : "(null)";
+            r.texts["set"] = q.config.dataSetName ? q.config.dataSetName : "(null)";
+        });
     KXMMSnapAPI api(KXMMPlatform::Client);
     SMAppReplConfigInfo config;
     config.m_appId = 12;
@@ -77,10 +77,11 @@ TEST_F(SnapRepl, ReplicationEnabledFollowsTheSignOfTheAnswer) {
     KXMMSnapAPI api(KXMMPlatform::Client);
     for (int value : {-1, 0, 1, 5}) {
         SCOPED_TRACE(value);
-        sim->answer<MM_SMIsReplEnabledResp>(MM_SM_IS_REPL_ENABLED_REQ, [value](MM_SMIsReplEnabledResp& r, kxsim::SimDecoder&) {
-            r.enabled = value;
-            r.replicationType = 3;
-        });
+        sim->answer<MM_SMIsReplEnabledResp>(MM_SM_IS_REPL_ENABLED_REQ,
+                                            [value](MM_SMIsReplEnabledResp& r, kxsim::SimDecoder&) {
+                                                r.enabled = value;
+                                                r.replicationType = 3;
+                                            });
         bool enabled = value <= 0;
         int type = 0;
         std::string text;
@@ -173,10 +174,9 @@ TEST_F(SnapRepl, HostVolumeSizesAndTheProxyCommand) {
 }
 
 TEST_F(SnapRepl, SnapIndexMediaAgentReturnsZeroOrMinusOne) {
-    sim->inspect<MM_SMSetSnapIndexMAReq>(MM_SM_SET_SNAP_INDEX_MA_REQ,
-                                         [](const MM_SMSetSnapIndexMAReq& q, kxsim::SimRequest& r) {
-                                             r.texts["fourth"] = q.entries.items[0].fourth;
-                                         });
+    sim->inspect<MM_SMSetSnapIndexMAReq>(
+        MM_SM_SET_SNAP_INDEX_MA_REQ,
+        [](const MM_SMSetSnapIndexMAReq& q, kxsim::SimRequest& r) { r.texts["fourth"] = q.entries.items[0].fourth; });
     KXMMSnapAPI api(KXMMPlatform::Client);
     ASSERT_EQ(api.setSnapIndexMA(1LL << 40, 2, 3, "ma01", -5), 0);
     const auto q = sim->last().as<MM_SMSetSnapIndexMAReq>();
@@ -210,13 +210,12 @@ TEST_F(SnapRepl, ArrayLookupsSendTheirKeyAndTakeTheArray) {
         const char* name;
         Lookup lookup;
         uint64_t flags;
-    } rows[] = {{"num", [](KXMMSnapAPI& a, ISArrayInfo& i) { return a.getArrayInfoByArrayNum(8, i); }, 0x1},
-                {"id", [](KXMMSnapAPI& a, ISArrayInfo& i) { return a.getArrayInfoByArrayId("AID-8", i); }, 0x200},
-                {"host", [](KXMMSnapAPI& a, ISArrayInfo& i) { return a.getArrayInfoByHostName("h", i); }, 0x8},
-                {"client id", [](KXMMSnapAPI& a, ISArrayInfo& i) { return a.getArrayInfoByClientId(0x500000005UL, i); },
-                 0x800},
-                {"client name", [](KXMMSnapAPI& a, ISArrayInfo& i) { return a.getArrayInfoByClientName("c", i); },
-                 0x1000}};
+    } rows[] = {
+        {"num", [](KXMMSnapAPI& a, ISArrayInfo& i) { return a.getArrayInfoByArrayNum(8, i); }, 0x1},
+        {"id", [](KXMMSnapAPI& a, ISArrayInfo& i) { return a.getArrayInfoByArrayId("AID-8", i); }, 0x200},
+        {"host", [](KXMMSnapAPI& a, ISArrayInfo& i) { return a.getArrayInfoByHostName("h", i); }, 0x8},
+        {"client id", [](KXMMSnapAPI& a, ISArrayInfo& i) { return a.getArrayInfoByClientId(0x500000005UL, i); }, 0x800},
+        {"client name", [](KXMMSnapAPI& a, ISArrayInfo& i) { return a.getArrayInfoByClientName("c", i); }, 0x1000}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ISArrayInfo array;
@@ -273,10 +272,10 @@ TEST_F(SnapRepl, ArrayLookupFailures) {
 }
 
 TEST_F(SnapRepl, ArrayListSendsTheVendor) {
-    sim->inspect<MM_ISGetStorageArrayListReq>(MM_IS_GET_STORAGE_ARRAY_LIST_REQ,
-                                              [](const MM_ISGetStorageArrayListReq& q, kxsim::SimRequest& r) {
-                                                  r.texts["vendor"] = q.arrays.count ? q.arrays.items[0].vendorName : "(none)";
-                                              });
+    sim->inspect<MM_ISGetStorageArrayListReq>(
+        MM_IS_GET_STORAGE_ARRAY_LIST_REQ, [](const MM_ISGetStorageArrayListReq& q, kxsim::SimRequest& r) {
+            r.texts["vendor"] = q.arrays.count ? q.arrays.items[0].vendorName : "(none)";
+        });
     sim->answer<MM_ISGetStorageArrayListResp>(MM_IS_GET_STORAGE_ARRAY_LIST_REQ,
                                               [](MM_ISGetStorageArrayListResp& r, kxsim::SimDecoder& d) {
                                                   ISArrayXdr* a = d.array(&r.arrays.items, 2);

@@ -57,11 +57,11 @@ TEST_F(SnapVol, EachEntryPointSendsItsOperationCodeAndTakesTheAnswer) {
         const char* name;
         Op op;
         int code;
-    } rows[] = {{"delete", &KXMMSnapAPI::deleteVolumeSnaps, 1},   {"mount", &KXMMSnapAPI::mountVolumes, 2},
-                {"unmount", &KXMMSnapAPI::unmountVolumes, 3},    {"revert", &KXMMSnapAPI::revertVolumeSnaps, 4},
-                {"prepare", &KXMMSnapAPI::prepareVolumeSnaps, 5}, {"prepareRemote", &KXMMSnapAPI::prepareRemoteSnaps, 10},
-                {"createRemote", &KXMMSnapAPI::createRemoteSnaps, 11},
-                {"deleteRemote", &KXMMSnapAPI::deleteRemoteSnaps, 12}};
+    } rows[] = {
+        {"delete", &KXMMSnapAPI::deleteVolumeSnaps, 1},        {"mount", &KXMMSnapAPI::mountVolumes, 2},
+        {"unmount", &KXMMSnapAPI::unmountVolumes, 3},          {"revert", &KXMMSnapAPI::revertVolumeSnaps, 4},
+        {"prepare", &KXMMSnapAPI::prepareVolumeSnaps, 5},      {"prepareRemote", &KXMMSnapAPI::prepareRemoteSnaps, 10},
+        {"createRemote", &KXMMSnapAPI::createRemoteSnaps, 11}, {"deleteRemote", &KXMMSnapAPI::deleteRemoteSnaps, 12}};
     answerVolSnap(MM_SM_VOL_SNAP_OP_REQ);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -211,12 +211,12 @@ TEST_F(SnapVol, GetVolumeSnapsRejectsOldDataAndJudgesEmptyAnswers) {
         int opSource, actionFlags, retrieveFlags;
         int result, code;
         const char* text;
-    } rows[] = {{"snap management tool", 5, 0, 0, 1, 0, nullptr},
-                {"pruned", 0, 0x20000, 0, 0, 60313,
-                 "No snapshots were found for the job. The snapshots may have been pruned."},
-                {"offline replication", 0, 0, 0x100000, 0, 60355,
-                 "No data returned for request - Ignoring, as this is Offline Replication."},
-                {"plain", 0, 0, 0, 0, 60320, "No data returned for request"}};
+    } rows[] = {
+        {"snap management tool", 5, 0, 0, 1, 0, nullptr},
+        {"pruned", 0, 0x20000, 0, 0, 60313, "No snapshots were found for the job. The snapshots may have been pruned."},
+        {"offline replication", 0, 0, 0x100000, 0, 60355,
+         "No data returned for request - Ignoring, as this is Offline Replication."},
+        {"plain", 0, 0, 0, 0, 60320, "No data returned for request"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         sim->answer<MM_SMVolSnapOpResp>(MM_SM_GET_VOL_SNAP_LIST_REQ, [&](MM_SMVolSnapOpResp& r, kxsim::SimDecoder&) {
