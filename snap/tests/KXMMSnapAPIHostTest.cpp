@@ -1,5 +1,6 @@
 // Control-host lookups, array configuration values and the generic key/value request.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,51 @@ TEST_F(SnapHost, LookupsSendTheirKeyAndFlag) {
     ASSERT_EQ(api.getClientIdByControlHostId(12, clientId), 1);
     EXPECT_EQ(sim->last().as<MM_SMGetControlHostInfoReq>().validFlags, 0x4000);
     EXPECT_EQ(clientId, 555);
+}
+
+TEST_F(SnapHost, EveryLookupNamesItsFlagAndItsOwnFailureText) {
+    using Lookup = std::function<int(KXMMSnapAPI&, SMControlHostInfo&)>;
+    const struct {
+        const char* name;
+        Lookup lookup;
+        int flags;
+        const char* failText;
+    } rows[] = {
+        {"host name", [](KXMMSnapAPI& a, SMControlHostInfo& h) { return a.getControlHostInfoByHostName("", h); }, 0x8,
+         "Unable to get control host information by hostname."},
+        {"array id", [](KXMMSnapAPI& a, SMControlHostInfo& h) { return a.getControlHostInfoByArrayId("A1", h); }, 0x200,
+         "Unable to get control host information for ArrayId."},
+        {"control host id", [](KXMMSnapAPI& a, SMControlHostInfo& h) { return a.getControlHostByControlHostId(3, h); },
+         0x1, "Unable to get control host information for ControlHostId."},
+        {"client id", [](KXMMSnapAPI& a, SMControlHostInfo& h) { return a.getControlHostByClientId(3, h); }, 0x800,
+         "Unable to get control host information for clientId."},
+        {"client name", [](KXMMSnapAPI& a, SMControlHostInfo& h) { return a.getControlHostByClientName("c", h); },
+         0x1000, "Unable to get control host information by clientName."},
+        {"client id of host id",
+         [](KXMMSnapAPI& a, SMControlHostInfo&) {
+             int id = 0;
+             return a.getClientIdByControlHostId(3, id);
+         },
+         0x4000, "Unable to get ClientId for controlHostId."},
+        {"client id of host name",
+         [](KXMMSnapAPI& a, SMControlHostInfo&) {
+             int id = 0;
+             return a.getClientIdByControlHostName("h", id);
+         },
+         0x8000, "Unable to get ClientId for controlHostName."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        KXMMSnapAPI api(KXMMPlatform::Client);
+        SMControlHostInfo host;
+        answerHost(12);
+        EXPECT_EQ(row.lookup(api, host), 1);
+        EXPECT_EQ(sim->last().as<MM_SMGetControlHostInfoReq>().validFlags, row.flags);
+        answerHost(0);  // no control host found
+        EXPECT_EQ(row.lookup(api, host), 0);
+        EXPECT_EQ(api.getErrCode(), 60254);
+        EXPECT_EQ(api.getErrString(), row.failText);
+    }
 }
 
 TEST_F(SnapHost, RejectedArgumentsAreNotSent) {

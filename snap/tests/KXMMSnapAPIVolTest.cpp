@@ -328,3 +328,20 @@ TEST_F(SnapVol, CheckManagedSnapReturnsTheServicesVerdict) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SnapVol, ObjectsOnOneSessionKeepTheirOwnErrors) {
+    MLMMessageInstance session;
+    session.setPlatformType(KXMMPlatform::Client);
+    KXMMSnapAPI failing(&session);
+    KXMMSnapAPI other(&session);
+    SMVolSnapInfo info = fullInfo();
+    sim->failSend(129);
+    EXPECT_EQ(failing.mountVolumes(info), 0);
+    EXPECT_EQ(failing.getErrCode(), MM_ERR_SEND);
+    EXPECT_EQ(other.getErrCode(), 0);
+    EXPECT_EQ(lastError(other), MM_ERR_SEND);  // the session's last error is shared
+}
+
+}  // namespace
