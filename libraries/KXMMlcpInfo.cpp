@@ -166,7 +166,7 @@ int KXMMlcpInfo::sendEraseMediaResponse(char* tag, char* textA, char* textB, boo
 
 int KXMMlcpInfo::sendSCSI2ReleaseResetResponse(char* tag, char* textA, char* textB, int value, bool success,
                                                int errorCode, char* errorText) {
-    return sendReply<MMSCSI2ReleaseResetResp>(MM_SCSI2_RELEASE_RESET_RESP, tag, success, errorCode, errorText,
+    return sendReply<MMSCSI2ReleaseResetResp>(MM_LCP_SCSI2_RELEASE_RESET_RESP, tag, success, errorCode, errorText,
                                               [&](MMSCSI2ReleaseResetResp& r) {
                                                   copyField(r.texts.textA, textA);
                                                   copyField(r.texts.textB, textB);

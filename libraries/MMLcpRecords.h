@@ -134,7 +134,7 @@ using MMLoadCleaningResp = MMLcpReplyTexts;
 constexpr unsigned long MM_ERASE_MEDIA_RESP = 0x200002aaUL;
 using MMEraseMediaResp = MMLcpReplyTexts;
 
-constexpr unsigned long MM_SCSI2_RELEASE_RESET_RESP = 0x2000030eUL;
+constexpr unsigned long MM_LCP_SCSI2_RELEASE_RESET_RESP = 0x2000030eUL;
 struct MMSCSI2ReleaseResetResp {
     MMLcpReplyTexts texts;
     int32_t value;

@@ -202,9 +202,8 @@ struct MMLibGroupInfo {
 };
 static_assert(sizeof(MMLibGroupInfo) == 68);
 static_assert(offsetof(MMLibGroupInfo, groupName) == 4);
-struct MMCleaningGrpInfo : MMLibGroupInfo {};
-struct MMDeprecatedGrpInfo : MMLibGroupInfo {};
-static_assert(sizeof(MMCleaningGrpInfo) == 68 && sizeof(MMDeprecatedGrpInfo) == 68);
+using MMCleaningGrpInfo = MMLibGroupInfo;
+using MMDeprecatedGrpInfo = MMLibGroupInfo;
 
 template <class Group>
 struct MMLibGroupListResp {
