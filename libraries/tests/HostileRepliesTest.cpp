@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -193,12 +194,17 @@ HostileRow mediaListRow(std::string name, unsigned long requestType, Shape<Entry
 const Shape<MMLibMediaEntry> kMediaEntry =
     Shape<MMLibMediaEntry>().text(&MMLibMediaEntry::mediaName).text(&MMLibMediaEntry::text2).text(&MMLibMediaEntry::text3);
 
+// The volume list answers both the list and the single volume.
+std::function<void(kxsim::SimService&, ReplySource&)> volumeListAnswer() {
+    return answerWith<MMGetVolumeListResp>(
+        MM_GET_VOLUME_LIST_REQ,
+        Shape<MMGetVolumeListResp>().list(&MMGetVolumeListResp::volumes,
+                                          Shape<MMVolumeInfo>().text(&MMVolumeInfo::volumeName)));
+}
+
 HostileRow volumesRow() {
     return {"libInfo_getVolumeList",
-            answerWith<MMGetVolumeListResp>(
-                MM_GET_VOLUME_LIST_REQ,
-                Shape<MMGetVolumeListResp>().list(&MMGetVolumeListResp::volumes,
-                                                  Shape<MMVolumeInfo>().text(&MMVolumeInfo::volumeName))),
+            volumeListAnswer(),
             [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 int count = 0;
@@ -212,10 +218,7 @@ HostileRow volumesRow() {
 
 HostileRow anyVolumeRow() {
     return {"libInfo_getAnyVolume",
-            answerWith<MMGetVolumeListResp>(
-                MM_GET_VOLUME_LIST_REQ,
-                Shape<MMGetVolumeListResp>().list(&MMGetVolumeListResp::volumes,
-                                                  Shape<MMVolumeInfo>().text(&MMVolumeInfo::volumeName))),
+            volumeListAnswer(),
             [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 MMVolumeInfo volume;

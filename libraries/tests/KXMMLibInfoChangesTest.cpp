@@ -343,13 +343,7 @@ TEST_F(LibraryChanges, ValueSettersSendTheLibraryIdAndTheirValues) {
         ASSERT_EQ(c.call(lib), 0);
         EXPECT_EQ(sim->last().type, c.requestType);
         EXPECT_FALSE(sim->last().lockHeld);
-        const auto& bytes = sim->last().bytes;
-        ASSERT_GE(bytes.size(), sizeof(MMSRequestHdr) + 4 * c.sent.size());
-        for (size_t i = 0; i < c.sent.size(); ++i) {
-            int32_t v = 0;
-            std::memcpy(&v, bytes.data() + sizeof(MMSRequestHdr) + 4 * i, 4);
-            EXPECT_EQ(v, c.sent[i]) << "int " << i;
-        }
+        expectIntsAfterHeader(sim->last(), c.sent);
         sim->replyServiceError(8, "refused");
         EXPECT_EQ(c.call(lib), -1);
         EXPECT_EQ(lastError(lib), 8);

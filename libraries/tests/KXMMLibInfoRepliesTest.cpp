@@ -64,7 +64,7 @@ TEST_F(LibraryReplies, RepliesCarryTheHeadAndTheirValueUnderTheLock) {
 
 TEST_F(LibraryReplies, ThePropertyUpdateSendsTwoValuesWithoutTheLock) {
     KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
-    ASSERT_EQ(lib.updateLibraryPropertyForLSLibrary(-5, 9, 77, "not sent"), 0);
+    ASSERT_EQ(lib.updateLibraryPropertyForLSLibrary(-5, 9, 987654321, "not sent"), 0);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.kind, kxsim::SimRequest::Xml);
     EXPECT_EQ(r.type, VazerUvadavi::LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG);
@@ -80,7 +80,7 @@ TEST_F(LibraryReplies, ThePropertyUpdateSendsTwoValuesWithoutTheLock) {
     std::string text;
     r.xml->serialize(text, false);
     EXPECT_EQ(text.find("not sent"), std::string::npos);
-    EXPECT_EQ(text.find("77"), std::string::npos);
+    EXPECT_EQ(text.find("987654321"), std::string::npos);
     EXPECT_EQ(sim->receives(), 0);
     sim->failSend(129);
     EXPECT_EQ(lib.updateLibraryPropertyForLSLibrary(1, 2, 3, ""), -1);

@@ -357,13 +357,7 @@ TEST_F(LibraryTest, StateRequestsSendTheirFieldsOnEveryPlatform) {
             EXPECT_EQ(sim->last().type, c.requestType);
             EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
             EXPECT_FALSE(sim->last().lockHeld);
-            const auto& bytes = sim->last().bytes;
-            ASSERT_GE(bytes.size(), sizeof(MMSRequestHdr) + 4 * c.sent.size());
-            for (size_t i = 0; i < c.sent.size(); ++i) {
-                int32_t v = 0;
-                std::memcpy(&v, bytes.data() + sizeof(MMSRequestHdr) + 4 * i, 4);
-                EXPECT_EQ(v, c.sent[i]) << "int " << i;
-            }
+            expectIntsAfterHeader(sim->last(), c.sent);
             sim->replyServiceError(44, "refused");
             EXPECT_EQ(c.call(lib), -1);
             EXPECT_EQ(lastError(lib), 44);

@@ -1,12 +1,27 @@
 #pragma once
 // What the library object's tests share: the fixture and the scripted library record.
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "libraries/KXMMLibInfo.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+
+// The ints that follow the request header of a request as sent.
+inline void expectIntsAfterHeader(const kxsim::SimRequest& request, const std::vector<int32_t>& expected) {
+    const auto& bytes = request.bytes;
+    ASSERT_GE(bytes.size(), sizeof(MMSRequestHdr) + 4 * expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        int32_t v = 0;
+        std::memcpy(&v, bytes.data() + sizeof(MMSRequestHdr) + 4 * i, 4);
+        EXPECT_EQ(v, expected[i]) << "int " << i;
+    }
+}
 
 class LibraryTest : public KxTest {
 protected:

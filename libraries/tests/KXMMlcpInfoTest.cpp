@@ -8,6 +8,7 @@
 #include "libraries/KXMMlcpInfo.h"
 #include "platform/EvDebug.h"
 #include "session/MMErrorCodes.h"
+#include "libraries/tests/KXMMLibInfoTestSupport.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -373,12 +374,7 @@ TEST_F(Controller, AdministrationRequestsSendTheirArgumentsInPlace) {
         EXPECT_EQ(sim->last().type, c.requestType);
         EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
         EXPECT_FALSE(sim->last().lockHeld);
-        const auto& bytes = sim->last().bytes;
-        for (size_t i = 0; i < c.sent.size(); ++i) {
-            int32_t v = 0;
-            std::memcpy(&v, bytes.data() + sizeof(MMSRequestHdr) + 4 * i, 4);
-            EXPECT_EQ(v, c.sent[i]) << "int " << i;
-        }
+        expectIntsAfterHeader(sim->last(), c.sent);
         sim->replyServiceError(8, "refused");
         EXPECT_EQ(c.call(lcp), -1);
         EXPECT_EQ(lastError(lcp), 8);
