@@ -114,6 +114,25 @@ TEST_F(LibraryLists, AReloadLeavesTheCallersArrayValid) {
     lib.deleteSpareMediaGrpList(held);
 }
 
+// Another library: the lists are read anew, and the arrays the caller holds stay valid until handed
+// back (or until the object goes).
+TEST_F(LibraryLists, SetLibraryIdLeavesLentListsWithTheCaller) {
+    answerSpareGroups(2, 2);
+    answerDrives(1, 1);
+    KXMMlibInfo lib(7, KXMMPlatform::Client);
+    int count = 0;
+    MMSpareGrpInfo* groups = lib.getSpareMediaGrpList(count);
+    MMDriveInfo* drives = lib.getDrivesList(count);
+    lib.setLibraryId(8);
+    EXPECT_EQ(groups[1].spareGroupId, 21);
+    EXPECT_EQ(drives[0].driveId, 50);
+    MMSpareGrpInfo* fresh = lib.getSpareMediaGrpList(count);
+    EXPECT_NE(fresh, groups);
+    EXPECT_EQ(sim->last().as<MMGetSpareGrpListReq>().libraryId, 8);
+    lib.deleteSpareMediaGrpList(groups);
+    EXPECT_EQ(fresh[0].spareGroupId, 20);
+}
+
 TEST_F(LibraryLists, AFailedSpareGroupLoadGivesNothingAndIsRetried) {
     answerSpareGroups(2, 2);
     KXMMlibInfo lib(7, KXMMPlatform::Client);
