@@ -327,6 +327,20 @@ HostileRow vendorRow(std::string name, unsigned long requestType, int (KXMMVendo
             }};
 }
 
+// ---- the library controller ----
+
+// The service's controller name is copied into the caller's parameters.
+HostileRow installControllerRow() {
+    return {"lcpInfo_installLCP",
+            answerWith<MMInstallLCPResp>(MM_INSTALL_LCP_REQ, Shape<MMInstallLCPResp>().text(&MMInstallLCPResp::lcpName)),
+            [](Received& got) {
+                KXMMlcpInfo lcp(KXMMPlatform::Client);
+                MMSLcpParams params;
+                got.outcome(lcp, lcp.installLCP(&params));
+                got.record(params, Shape<MMSLcpParams>().text(&MMSLcpParams::lcpName));
+            }};
+}
+
 }  // namespace kxhostile::libraryrows
 
 namespace kxhostile {
@@ -373,6 +387,7 @@ std::vector<HostileRow> libraryRows() {
     r.push_back(vendorRow<MMCopyMgrVendorInfoMsg>("vendor_getCopyMgrVendorList", MM_GET_COPY_MGR_VENDOR_INFO_LIST_REQ,
                                                   &KXMMVendorInfo::getCopyMgrVendorList,
                                                   &KXMMVendorInfo::deleteCopyMgrVendorList));
+    r.push_back(installControllerRow());
     return r;
 }
 
