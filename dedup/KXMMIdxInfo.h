@@ -132,8 +132,8 @@ private:
     int sendCacheReq2(int code, int cacheId, int speed1, int speed2, int totalCapacity);
     // Loads the summary when it is not loaded and the object has a host; whether it is loaded.
     bool summaryLoaded();
-    // The summary's answer: its value when loaded with data, else the fallback.
-    int withData(int value);
+    // Loads the summary as above; whether it is loaded with data.
+    bool hasData();
 
     uint64_t m_hostId;
     bool m_dataLoaded = false;

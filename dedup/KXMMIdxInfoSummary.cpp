@@ -66,19 +66,19 @@ bool KXMMIdxInfo::summaryLoaded() {
     return m_dataLoaded;
 }
 
-int KXMMIdxInfo::withData(int value) { return summaryLoaded() && m_dataAvailable ? value : -1; }
+bool KXMMIdxInfo::hasData() { return summaryLoaded() && m_dataAvailable; }
 
-int KXMMIdxInfo::isIndexSharedForMA() { return withData(m_poolShared ? 1 : 0); }
-int KXMMIdxInfo::getAccessPathIDForMA() { return withData(m_accessPathId); }
-int KXMMIdxInfo::getCacheIDForMA() { return withData(m_cacheId); }
-int KXMMIdxInfo::getPoolIDForMA() { return withData(m_poolId); }
-int KXMMIdxInfo::getIndexRetentionDaysForMA() { return withData(m_retentionDays); }
-int KXMMIdxInfo::getIndexRetentionPercentForMA() { return withData(m_retentionPercent); }
-int KXMMIdxInfo::getCacheTimeStampForMA() { return withData(m_cacheTimeStamp); }
+int KXMMIdxInfo::isIndexSharedForMA() { return hasData() ? (m_poolShared ? 1 : 0) : -1; }
+int KXMMIdxInfo::getAccessPathIDForMA() { return hasData() ? m_accessPathId : -1; }
+int KXMMIdxInfo::getCacheIDForMA() { return hasData() ? m_cacheId : -1; }
+int KXMMIdxInfo::getPoolIDForMA() { return hasData() ? m_poolId : -1; }
+int KXMMIdxInfo::getIndexRetentionDaysForMA() { return hasData() ? m_retentionDays : -1; }
+int KXMMIdxInfo::getIndexRetentionPercentForMA() { return hasData() ? m_retentionPercent : -1; }
+int KXMMIdxInfo::getCacheTimeStampForMA() { return hasData() ? m_cacheTimeStamp : -1; }
 
-char* KXMMIdxInfo::getIndexCacheDirectoryForMA() { return withData(0) == 0 ? m_directory : nullptr; }
-char* KXMMIdxInfo::getIndexCacheUserNameForMA() { return withData(0) == 0 ? m_userName : nullptr; }
-char* KXMMIdxInfo::getIndexCacheEncrypytedPasswordForMA() { return withData(0) == 0 ? m_encryptedPassword : nullptr; }
+char* KXMMIdxInfo::getIndexCacheDirectoryForMA() { return hasData() ? m_directory : nullptr; }
+char* KXMMIdxInfo::getIndexCacheUserNameForMA() { return hasData() ? m_userName : nullptr; }
+char* KXMMIdxInfo::getIndexCacheEncrypytedPasswordForMA() { return hasData() ? m_encryptedPassword : nullptr; }
 
 int KXMMIdxInfo::isDataAvailableForMA() { return summaryLoaded() ? (m_dataAvailable ? 1 : 0) : -1; }
 int KXMMIdxInfo::isAccessPathEnabledForMA() { return summaryLoaded() ? (m_accessPathEnabled ? 1 : 0) : -1; }
