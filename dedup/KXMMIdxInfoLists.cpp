@@ -16,6 +16,26 @@ T* newEntries(int32_t n) {
     return new (std::nothrow) T[static_cast<size_t>(n)]();
 }
 
+// A received nested list into a new array of its own (an empty array for no entries), each entry
+// copied by copyEntry; false when an array could not be allocated (what was built stays attached, for
+// freeIndexCacheList).
+template <class T, class Copy>
+bool copyNested(MMList<T>& out, const MMList<T>& in, Copy copyEntry) {
+    const int32_t n = listCount(in);
+    out.items = newEntries<T>(n);
+    if (out.items == nullptr) {
+        out.count = 0;
+        return false;
+    }
+    out.count = static_cast<uint32_t>(n);
+    for (int32_t i = 0; i < n; ++i) {
+        if (!copyEntry(out.items[i], in.items[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void terminateAccessTexts(MMIndexAccessInfo& a) {
     terminateFields(a, &MMIndexAccessInfo::directory, &MMIndexAccessInfo::userName,
                     &MMIndexAccessInfo::encryptedPassword);
@@ -112,30 +132,22 @@ int KXMMIdxInfo::fillIndexCacheList(MMGetIndexCacheListForMAResp& reply, MMIndex
     if (pools == nullptr) {
         return -1;
     }
+    const auto copyPath = [](MMIndexAccessInfo& d, const MMIndexAccessInfo& src) {
+        d = src;
+        terminateAccessTexts(d);
+        return true;
+    };
+    const auto copyCache = [&](MMIndexCacheCompInfo& d, const MMIndexCacheCompInfo& src) {
+        d.cache = src.cache;
+        terminateFields(d.cache, &MMIndexCacheInfo::cacheName);
+        return copyNested(d.accessPaths, src.accessPaths, copyPath);
+    };
     bool built = true;
     for (int32_t p = 0; built && p < numPools; ++p) {
         const MMIndexPoolCompInfo& src = reply.pools.items[p];
-        MMIndexPoolCompInfo& pool = pools[p];
-        pool.pool = src.pool;
-        terminateFields(pool.pool, &MMIndexPoolInfo::poolName);
-        const int32_t numCaches = listCount(src.caches);
-        pool.caches.items = newEntries<MMIndexCacheCompInfo>(numCaches);
-        built = pool.caches.items != nullptr;
-        pool.caches.count = built ? static_cast<uint32_t>(numCaches) : 0;
-        for (int32_t c = 0; built && c < numCaches; ++c) {
-            const MMIndexCacheCompInfo& srcCache = src.caches.items[c];
-            MMIndexCacheCompInfo& cache = pool.caches.items[c];
-            cache.cache = srcCache.cache;
-            terminateFields(cache.cache, &MMIndexCacheInfo::cacheName);
-            const int32_t numPaths = listCount(srcCache.accessPaths);
-            cache.accessPaths.items = newEntries<MMIndexAccessInfo>(numPaths);
-            built = cache.accessPaths.items != nullptr;
-            cache.accessPaths.count = built ? static_cast<uint32_t>(numPaths) : 0;
-            for (int32_t a = 0; built && a < numPaths; ++a) {
-                cache.accessPaths.items[a] = srcCache.accessPaths.items[a];
-                terminateAccessTexts(cache.accessPaths.items[a]);
-            }
-        }
+        pools[p].pool = src.pool;
+        terminateFields(pools[p].pool, &MMIndexPoolInfo::poolName);
+        built = copyNested(pools[p].caches, src.caches, copyCache);
         if (built) {
             ++count;
         }
