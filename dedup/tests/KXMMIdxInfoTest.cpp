@@ -284,17 +284,20 @@ TEST_F(IndexCache, DeletionsSendTheirIdAndFlag) {
     EXPECT_EQ(idx.deleteIndexCache(4, false), -1);
 }
 
-// The summary's values that the object's own changes keep in step (the summary itself is tested
-// with the lists).
-TEST_F(IndexCache, HeldValuesFollowSuccessfulChangesOnly) {
+TEST_F(IndexCache, TimeStampsAreGivenBackOrMinusOne) {
     answerIndexCache();
     int stamp = 0;
     ASSERT_EQ(idx.updateIndexCacheTimeStamp(1, 2, stamp), 0);
     EXPECT_EQ(stamp, 33);
+    ASSERT_EQ(idx.updateIndexCacheAccessPath(8, "/d", "u", "p", stamp), 0);
+    EXPECT_EQ(stamp, 33);
     sim->replyServiceError(9, "refused");
-    EXPECT_EQ(idx.setIndexCacheTimeStamp(1, 2, 70), -1);
-    ASSERT_EQ(idx.setIndexCacheTimeStamp(1, 2, 71), 0);
-    EXPECT_EQ(idx.getCacheTimeStampForMA(), -1);  // no summary loaded: the tree was never answered
+    EXPECT_EQ(idx.updateIndexCacheTimeStamp(1, 2, stamp), -1);
+    EXPECT_EQ(stamp, -1);
+    stamp = 0;
+    sim->failSend(129);
+    EXPECT_EQ(idx.updateIndexCacheAccessPath(8, "/d", "u", "p", stamp), -1);
+    EXPECT_EQ(stamp, -1);
 }
 
 class HostLookup : public KxTest {

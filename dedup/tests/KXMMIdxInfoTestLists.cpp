@@ -236,6 +236,10 @@ TEST_F(IndexLists, OneCacheSummaryAnswersEveryAccessorFromOneLoad) {
     EXPECT_EQ(idx.getIndexRetentionDaysForMA(), 40);
     EXPECT_EQ(idx.isIndexSharedForMA(), 1);
     EXPECT_EQ(idx.getIndexRetentionPercentForMA(), 70);
+    ASSERT_EQ(idx.setIndexCacheTimeStamp(999, 1, 71), 0);  // whatever the cache
+    sim->replyServiceError(5, "refused");
+    EXPECT_EQ(idx.setIndexCacheTimeStamp(200, 1, 72), -1);
+    EXPECT_EQ(idx.getCacheTimeStampForMA(), 71);
     EXPECT_EQ(sim->count(MM_GET_INDEX_CACHE_LIST_FOR_MA_REQ), 1u);
 
     // An access path update and a refresh each make the next accessor load again.
