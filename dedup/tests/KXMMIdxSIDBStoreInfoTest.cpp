@@ -269,30 +269,103 @@ TEST_F(SIDBStore, StoreAndSubstoreQueriesAreAnsweredFromTheCacheOrTheService) {
 }
 
 TEST_F(SIDBStore, OnTheCentralServerTheShortCutHandsOutZeroedAnswers) {
-    onCentralServer();
-    Store central(KXMMPlatform::CentralServer);
+    // Each row: what the operation returns there and whether what it hands out is the zeroed answer.
+    struct Row {
+        const char* name;
+        std::function<int(Store&)> call;
+        int result;
+    };
     MMIdxSIDBStoreInfo got{};
-    got.storeId = 5;
-    EXPECT_EQ(central.getSIDBStoreInfo(5, got), 0);
-    EXPECT_EQ(got.storeId, 0);
-    MMIdxSIDBStoreInfo* list = &got;
-    int count = 3;
-    EXPECT_EQ(central.getSIDBStoreList(1, 2, 3, 4, list, count), 0);
-    EXPECT_EQ(list, nullptr);
-    EXPECT_EQ(count, 0);
     MMIdxSIDBSubStoreInfo sub{};
-    sub.firstId = 4;
-    EXPECT_EQ(central.getSIDBSubStoreInfo(1, 2, 3, sub, got), 0);
-    EXPECT_EQ(sub.firstId, 0);
     std::vector<MMIdxSIDBSubStoreInfo> subs;
-    EXPECT_EQ(central.getSIDBSubStoresToBackupOnMA(1, 2, subs), 0);
-    EXPECT_EQ(central.pruneArchFileSIDBKeys({{1, 2, 3}}), 0);
     std::vector<MMBadChunkInfo> chunks(1);
-    EXPECT_EQ(central.createBadChunkInfoList(chunks), -1);
+    std::vector<MMAFToRecopy> recopy;
+    std::vector<MMAVCInfo> avc;
     MMIdxSIDBPropertiesReq props{};
     MMIdxSIDBPropertiesResp propsReply{};
-    EXPECT_EQ(central.getDedupInfo(props, propsReply), 0);
-    EXPECT_EQ(props.hdr.magic, MMS2MAGIC);  // stamped all the same
+    MMGetStoreVolsReq vols{};
+    MMGetStoreVolsResp volsReply{};
+    MMValidateChunkListReq chunkReq{};
+    MMValidateChunkListResp chunkReply{};
+    MMSIDBSubStoreUpdateReq ddb{};
+    MMSIDBSubStoreUpdateResp ddbReply{};
+    int count = 3, value = 5;
+    const Row rows[] = {
+        {"store info",
+         [&](Store& s) {
+             got.storeId = 5;
+             const int r = s.getSIDBStoreInfo(5, got);
+             EXPECT_EQ(got.storeId, 0);
+             return r;
+         },
+         0},
+        {"store list",
+         [&](Store& s) {
+             MMIdxSIDBStoreInfo* list = &got;
+             const int r = s.getSIDBStoreList(1, 2, 3, 4, list, count);
+             EXPECT_EQ(list, nullptr);
+             EXPECT_EQ(count, 0);
+             return r;
+         },
+         0},
+        {"substore info",
+         [&](Store& s) {
+             sub.firstId = 4;
+             const int r = s.getSIDBSubStoreInfo(1, 2, 3, sub, got);
+             EXPECT_EQ(sub.firstId, 0);
+             return r;
+         },
+         0},
+        {"substore list",
+         [&](Store& s) {
+             MMIdxSIDBSubStoreInfo* list = &sub;
+             const int r = s.getSIDBSubStoreList(1, 2, list, got, count, value, 3, 4);
+             EXPECT_EQ(list, nullptr);
+             EXPECT_EQ(value, 0);
+             return r;
+         },
+         0},
+        {"to back up", [&](Store& s) { return s.getSIDBSubStoresToBackupOnMA(1, 2, subs); }, 0},
+        {"corrupted", [&](Store& s) { return s.getCorruptedSubStoreList(1, subs); }, 0},
+        {"prune keys",
+         [](Store& s) {
+             return s.pruneArchFileSIDBKeys({{1, 2, 3}});
+         },
+         0},
+        {"dedup info",
+         [&](Store& s) {
+             const int r = s.getDedupInfo(props, propsReply);
+             EXPECT_EQ(props.hdr.magic, MMS2MAGIC);  // stamped all the same
+             return r;
+         },
+         0},
+        {"bad chunks", [&](Store& s) { return s.getBadChunkInfoListForStore(1, 2, 3, 4, chunks); }, 0},
+        {"archive files to recopy",
+         [&](Store& s) {
+             value = 5;
+             const int r = s.getAFsToRecopyForCopy(1, recopy, value);
+             EXPECT_EQ(value, 0);
+             return r;
+         },
+         0},
+        {"clear archive files", [](Store& s) { return s.clearAFsToRecopyInfoForCopy(1, 2); }, 0},
+        {"AVC list", [&](Store& s) { return s.getAVCListForSICopy(1, avc); }, 0},
+        {"create bad chunks", [&](Store& s) { return s.createBadChunkInfoList(chunks); }, -1},
+        {"volume list", [&](Store& s) { return s.getVolListForStore(vols, volsReply); }, -1},
+        {"chunk status", [&](Store& s) { return s.getChunkStatus(chunkReq, chunkReply); }, -1},
+        {"update DDB info", [&](Store& s) { return s.updateDDBInfo(ddb, ddbReply); }, -1},
+        {"get DDB info", [&](Store& s) { return s.getDDBInfo(ddb, ddbReply); }, -1},
+    };
+    onCentralServer();
+    Store central(KXMMPlatform::CentralServer);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.call(central), row.result);
+    }
+    EXPECT_TRUE(subs.empty());
+    EXPECT_EQ(chunks.size(), 1u);
+    EXPECT_TRUE(recopy.empty());
+    EXPECT_TRUE(avc.empty());
     EXPECT_TRUE(sim->requests().empty());
 
     // Operations that do not test the platform type ask the service; what they receive is released
@@ -304,7 +377,8 @@ TEST_F(SIDBStore, OnTheCentralServerTheShortCutHandsOutZeroedAnswers) {
     EXPECT_EQ(subs.size(), 4u);
     int result = 0;
     EXPECT_EQ(central.upgradeSIDBSubStore(1, 2, 3, 4, 5, 6, result, false), 0);
-    EXPECT_EQ(sim->requests().size(), 3u);
+    EXPECT_EQ(central.removeSIDBStore(1), 0);
+    EXPECT_EQ(sim->requests().size(), 4u);
 }
 
 TEST_F(SIDBStore, SubstoreQueryIsTakenUnderTheLockAndCopiedFirst) {
