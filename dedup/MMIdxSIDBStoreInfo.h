@@ -9,16 +9,16 @@
 struct MMIdxSIDBStoreInfo {
     int32_t storeId;
     char reserved1[256];
-    int32_t updateValue;  // set by an update from its second argument
+    int32_t updateValue;            // set by an update from its second argument
     char reserved2[32];
-    int32_t minSIEntityAge;  // minimum age of a single-instance entity
+    int32_t minSIEntityAge;         // minimum age of a single-instance entity
     int32_t signatureType;
     char reserved3[44];
     char mediaAgentName[1024];
     char mediaAgentHostName[1228];  // runs up to the access path
     char accessPath[1024];
     char pathUserName[1024];
-    char pathPassword[1024];  // run-time data, carried as received
+    char pathPassword[1024];        // run-time data, carried as received
     char reserved4[2176];
 };
 static_assert(sizeof(MMIdxSIDBStoreInfo) == 7848);
