@@ -8,9 +8,10 @@
 #include <cstdint>
 
 #include "session/MMHeaders.h"
+#include "session/MMMessageTypes.h"
 
-constexpr unsigned long MM_TAPE_CATALOG_REQ = 0x200003c9UL;
-constexpr unsigned long MM_TAPE_CATALOG_RESP = 0x200003caUL;
+// The catalogue pair, MM_TAPE_CATALOG_REQ (0x200003c9) and MM_TAPE_CATALOG_RESP (0x200003ca), is named
+// in session/MMMessageTypes.h, where the session chooses the answer's time-out by it.
 struct MMTapeCatalogReq {
     MMSRequestHdr hdr;
     int32_t firstArg;           // the disk media catalogue's first argument; 0 from a tape catalogue

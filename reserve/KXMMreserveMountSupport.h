@@ -1,0 +1,29 @@
+#pragma once
+// Helpers of the reservation handle's operations: heap copies of request texts, and the last error
+// kept across a clean-up request.
+
+#include <string>
+
+#include "session/KXMMbase.h"
+#include "session/MMErrorCodes.h"
+
+// A heap copy (array new) of a text, or null for a null text. An allocation failure raises the
+// out-of-memory event (the last error is left alone) and sets `failed`.
+[[nodiscard]] char* heapTextCopy(KXMMbase& api, const char* text, bool& failed);
+
+// The object's last error as it was when built; restore() puts it back, so that a clean-up request
+// after a failure does not replace the failure's error with its own.
+class KeptLastError {
+public:
+    explicit KeptLastError(KXMMbase& api) : m_api(api) {
+        char text[MM_LAST_ERROR_TEXT_MAX + 1];
+        m_api.GetLastError(m_code, text, sizeof(text));
+        m_text = text;
+    }
+    void restore() { m_api.setLastError(m_code, m_text.c_str()); }
+
+private:
+    KXMMbase& m_api;
+    int m_code = 0;
+    std::string m_text;
+};
