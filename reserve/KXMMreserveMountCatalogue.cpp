@@ -21,7 +21,7 @@ KXMMreserveMount::CatalogueOutcome KXMMreserveMount::catalogueExchange(int drive
     KXMMExchange<MMTapeCatalogReq, MMTapeCatalogResp> ex(*this, MM_TAPE_CATALOG_REQ, MM_TAPE_CATALOG_RESP,
                                                          kCheckAfterFailure);
     bool failed = false;
-    const std::unique_ptr<char[]> mountPoint(heapTextCopy(*this, m_drive.mountPoint, failed));
+    const std::unique_ptr<char[]> mountPoint(dupText(*this, m_drive.mountPoint, failed, false));
     if (failed) {
         // Nothing was sent; the medium is still unmounted, and the failure reported as such.
         setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
@@ -139,7 +139,7 @@ int KXMMreserveMount::verifyMediaPasswordForTapeCatalog(int firstId, int secondI
     KXMMExchange<MMVerifyMediaPasswordReq, MMVerifyMediaPasswordResp> ex(
         *this, MM_VERIFY_MEDIA_PASSWORD_REQ, MM_VERIFY_MEDIA_PASSWORD_RESP, kCheckAfterFailure);
     bool failed = false;
-    const std::unique_ptr<char[]> copy(heapTextCopy(*this, password, failed));
+    const std::unique_ptr<char[]> copy(dupText(*this, password, failed, false));
     if (failed) {
         return -1;
     }

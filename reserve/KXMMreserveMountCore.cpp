@@ -6,7 +6,6 @@
 
 #include "platform/kxassert.h"
 #include "reserve/KXMMreserveMount.h"
-#include "reserve/KXMMreserveMountSupport.h"
 #include "session/KXMMExchange.h"
 
 namespace {
@@ -40,22 +39,6 @@ void terminateTexts(MMIdxSIDBStoreInfo& s) {
 
 }  // namespace
 
-char* heapTextCopy(KXMMbase& api, const char* text, bool& failed) {
-    failed = false;
-    if (text == nullptr) {
-        return nullptr;
-    }
-    const size_t n = std::strlen(text);
-    char* copy = new (std::nothrow) char[n + 1];
-    if (copy == nullptr) {
-        api.reportNoMemory(false);
-        failed = true;
-        return nullptr;
-    }
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
-
 int KXMMreserveMount::baseReserveMountVolForDrive(ReserveMountVol_t& r) {
     m_curVolReserved = m_nextVolToBeReserved;
     if (m_nextVolumeMode != 0 && !m_curVolReserved) {
@@ -64,7 +47,7 @@ int KXMMreserveMount::baseReserveMountVolForDrive(ReserveMountVol_t& r) {
     KXMMExchange<MMReserveMountVolForDriveReq, REL100MMReserveMountVolForDriveResp> ex(
         *this, MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ, MM_RESERVE_MOUNT_VOL_FOR_DRIVE_RESP);
     bool failed = false;
-    const std::unique_ptr<char[]> name(heapTextCopy(*this, r.name, failed));
+    const std::unique_ptr<char[]> name(dupText(*this, r.name, failed, false));
     if (failed) {
         return -1;
     }
@@ -106,7 +89,7 @@ int KXMMreserveMount::baseReserveMountVolForDrive(ReserveMountVol_t& r) {
     m_media.hardwareEncryptionKey = nullptr;
     copyMountAnswer(ex.resp);
     // The key text stays the reply's (its release frees it); the handle keeps its own copy.
-    m_media.hardwareEncryptionKey = heapTextCopy(*this, ex.resp.media.hardwareEncryptionKey, failed);
+    m_media.hardwareEncryptionKey = dupText(*this, ex.resp.media.hardwareEncryptionKey, failed, false);
     if (failed) {
         return -1;
     }
@@ -141,7 +124,7 @@ void KXMMreserveMount::copyMountAnswer(const REL100MMReserveMountVolForDriveResp
 
 int KXMMreserveMount::takeOverNextVolume() {
     bool failed = false;
-    char* key = heapTextCopy(*this, m_nextMedia.hardwareEncryptionKey, failed);
+    char* key = dupText(*this, m_nextMedia.hardwareEncryptionKey, failed, false);
     if (failed) {
         return -1;
     }
@@ -169,11 +152,11 @@ int KXMMreserveMount::baseUnreserveUnmountVolFromDrive(UnReserveUnMountVol_t& u)
         *this, MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ, MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_RESP,
         kCheckAfterFailure);
     bool failed = false;
-    const std::unique_ptr<char[]> name(heapTextCopy(*this, u.name, failed));
+    const std::unique_ptr<char[]> name(dupText(*this, u.name, failed, false));
     if (failed) {
         return -1;
     }
-    const std::unique_ptr<char[]> barcode(heapTextCopy(*this, u.barcode, failed));
+    const std::unique_ptr<char[]> barcode(dupText(*this, u.barcode, failed, false));
     if (failed) {
         return -1;
     }
@@ -239,7 +222,7 @@ void KXMMreserveMount::doNotReserveNextVolume(REL100MMMediaInfoForDM* media, MMD
     }
     // The caller's key text stays the caller's: the handle keeps a copy of its own.
     bool failed = false;
-    char* key = heapTextCopy(*this, media->hardwareEncryptionKey, failed);
+    char* key = dupText(*this, media->hardwareEncryptionKey, failed, false);
     if (failed) {
         return;
     }

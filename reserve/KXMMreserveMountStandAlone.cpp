@@ -55,7 +55,7 @@ int KXMMreserveMount::RsmStandAloneUnMountResp(char* text1, char* text2, char* t
         return -1;
     }
     bool failed = false;
-    const std::unique_ptr<char[]> optional(heapTextCopy(*this, optionalText, failed));
+    const std::unique_ptr<char[]> optional(dupText(*this, optionalText, failed, false));
     if (failed) {
         setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
         return -1;

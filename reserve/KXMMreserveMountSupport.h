@@ -1,15 +1,10 @@
 #pragma once
-// Helpers of the reservation handle's operations: heap copies of request texts, and the last error
-// kept across a clean-up request.
+// The last error kept across a clean-up request of the reservation handle's operations.
 
 #include <string>
 
 #include "session/KXMMbase.h"
 #include "session/MMErrorCodes.h"
-
-// A heap copy (array new) of a text, or null for a null text. An allocation failure raises the
-// out-of-memory event (the last error is left alone) and sets `failed`.
-[[nodiscard]] char* heapTextCopy(KXMMbase& api, const char* text, bool& failed);
 
 // The object's last error as it was when built; restore() puts it back, so that a clean-up request
 // after a failure does not replace the failure's error with its own.

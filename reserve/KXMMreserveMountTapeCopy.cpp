@@ -39,7 +39,7 @@ public:
             m_items[i].last = marks[i].last;
             if (!marks[i].text.empty()) {
                 bool failed = false;
-                m_items[i].text = heapTextCopy(api, marks[i].text.c_str(), failed);
+                m_items[i].text = dupText(api, marks[i].text.c_str(), failed, false);
                 if (failed) {
                     return false;
                 }
@@ -108,7 +108,7 @@ int KXMMreserveMount::startTape2TapeCopy(Tape2TapeCopyDS& copy) {
     q.copyValue6 = copy.copyValues3to7[3];
     q.copyValue9 = copy.copyValue9;
     bool failed = false;
-    const std::unique_ptr<char[]> name(heapTextCopy(*this, copy.name.c_str(), failed));
+    const std::unique_ptr<char[]> name(dupText(*this, copy.name.c_str(), failed, false));
     SentFileMarks marks;
     if (failed || !marks.build(*this, copy.hwEncFileMarks)) {
         setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
