@@ -43,15 +43,18 @@ KXMMreserveMount::CatalogueOutcome KXMMreserveMount::catalogueExchange(int drive
     }
     out.exchanged = true;
     if (ex.checkHeader() != 0) {
-        out.error = std::make_unique<KeptLastError>(*this);
         const MMSResponseHdr& h = ex.resp.hdr;
         if (h.errorCode != 0) {
             // The service's catalogue error, with its text or the stand-in text.
             const std::string text = h.errorText ? std::string(h.errorText, strnlen(h.errorText, MM_LAST_ERROR_TEXT_MAX))
                                                  : std::string(kNoErrorText);
             setLastError(h.errorCode, text.c_str());
-            out.error = std::make_unique<KeptLastError>(*this);
+        } else {
+            // A malformed answer (magic or version) carries no error of its own: the failure is still
+            // reported as one.
+            setLastError(MM_ERR_WRONG_REPLY, MM_ERR_WRONG_MESSAGE_TEXT);
         }
+        out.error = std::make_unique<KeptLastError>(*this);
     }
     return out;
 }

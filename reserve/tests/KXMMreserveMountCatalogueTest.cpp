@@ -157,6 +157,8 @@ TEST_F(Catalogue, CatalogueErrorIsReportedOverTheRelease) {
         {"service error with text", serviceError(78, "tape unreadable"), true, -1, 78, "tape unreadable", true},
         {"release fails", [](kxsim::SimService& s) { s.answer<MMTapeCatalogResp>(MM_TAPE_CATALOG_REQ); }, true, -1,
          55, "release refused", true},
+        {"malformed answer", [](kxsim::SimService& s) { s.answer<MMTapeCatalogResp>(MM_TAPE_CATALOG_REQ).magic = 0; },
+         false, -1, MM_ERR_WRONG_REPLY, MM_ERR_WRONG_MESSAGE_TEXT, true},
         {"wrong answer", [](kxsim::SimService& s) {
              // Answered with a record of another type: the session fails the exchange.
              s.answer<MMTapeCatalogResp>(MM_TAPE_CATALOG_REQ).type = MM_TAPE_CATALOG_REQ;
