@@ -43,6 +43,11 @@ TEST_F(ReserveOps, EachReserveOperationSendsItsCodeFlagsAndArguments) {
     const std::vector<ReserveRow> rows = {
         {"reserveActiveVolDrive", [](KXMMreserveMount& h) { return h.reserveActiveVolDrive(3, g_text); }, 2, 1, 0, 1,
          "<null>", 3, -1, -1, -1, "resv-text"},
+        {"reserveActiveVolDrive without text", [](KXMMreserveMount& h) { return h.reserveActiveVolDrive(3, nullptr); },
+         2, 1, 0, 1, "<null>", 3, -1, -1, -1, ""},
+        {"reserveActiveVolDrive long text",
+         [](KXMMreserveMount& h) { return h.reserveActiveVolDrive(3, std::string(70, 'r').data()); }, 2, 1, 0, 1,
+         "<null>", 3, -1, -1, -1, "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr"},
         {"mountActiveVol", [f6](KXMMreserveMount& h) { return h.mountActiveVol(g_name, 3, f6); }, 2, 0, 1, 6,
          "job-name", 3, -1, -1, -1, ""},
         {"mountActiveVolInDrive", [f6](KXMMreserveMount& h) { return h.mountActiveVolInDrive(g_name, 3, f6, 4); }, 11,
