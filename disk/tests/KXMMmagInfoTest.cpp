@@ -8,25 +8,17 @@
 #include <vector>
 
 #include "disk/KXMMmagInfo.h"
+#include "disk/tests/DiskRepliesRecordBytes.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
 
-// Bytes expected at an offset of a sent record.
-struct Bytes {
-    size_t offset;
-    std::string bytes;
-};
-
-template <class T>
-Bytes valueAt(size_t offset, T value) {
-    return {offset, std::string(reinterpret_cast<const char*>(&value), sizeof(T))};
-}
-Bytes i32(size_t offset, int32_t value) { return valueAt(offset, value); }
-Bytes i64(size_t offset, int64_t value) { return valueAt(offset, value); }
-Bytes text(size_t offset, const std::string& t) { return {offset, t + '\0'}; }
+using diskreplies::Bytes;
+using diskreplies::i32;
+using diskreplies::i64;
+using diskreplies::text;
 
 enum class Lock { Taken, CallerHeld };
 
@@ -223,11 +215,7 @@ TEST_F(MagInfoReplies, EachReplySendsItsValuesAtTheirOffsets) {
             EXPECT_EQ(head.errorCode, h.code);
             EXPECT_EQ(sent.texts.at("error"), h.expectedText);
 
-            std::string expected(r.size - sizeof(MMKXMACommonResp), '\0');
-            for (const Bytes& b : r.behindHead) {
-                expected.replace(b.offset - sizeof(MMKXMACommonResp), b.bytes.size(), b.bytes);
-            }
-            EXPECT_EQ(std::string(sent.bytes.data() + sizeof(MMKXMACommonResp), expected.size()), expected);
+            diskreplies::expectBytesBehind(sent.bytes, sizeof(MMKXMACommonResp), r.behindHead);
         }
     }
     EXPECT_EQ(sim->receives(), 0) << "no reply awaits an answer";
