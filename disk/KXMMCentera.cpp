@@ -7,8 +7,8 @@ namespace {
 
 // A cluster record as received: every text terminated within its field.
 void terminateCluster(MMCenteraInfoMsg& info) {
-    terminateFields(info, &MMCenteraInfoMsg::friendlyName, &MMCenteraInfoMsg::clusterName,
-                    &MMCenteraInfoMsg::text3, &MMCenteraInfoMsg::version, &MMCenteraInfoMsg::text5);
+    terminateFields(info, &MMCenteraInfoMsg::friendlyName, &MMCenteraInfoMsg::clusterName, &MMCenteraInfoMsg::text3,
+                    &MMCenteraInfoMsg::version, &MMCenteraInfoMsg::text5);
 }
 
 void terminateNode(MMCenteraAccessNodeInfoMsg& node) { terminateFields(node, &MMCenteraAccessNodeInfoMsg::nodeName); }
@@ -65,8 +65,8 @@ int KXMMCentera::getCenteraInfoByMountPath(int mountPathId, MMCenteraInfoMsg& in
 }
 
 int KXMMCentera::getCenteraList(std::list<MMCenteraInfoMsg>& clusters) {
-    KXMMExchange<MMGetCenteraListReq, MMGetCenteraListResp> ex(*this, MM_GET_CENTERA_LIST_REQ,
-                                                               MM_GET_CENTERA_LIST_RESP, kShortCutStamped);
+    KXMMExchange<MMGetCenteraListReq, MMGetCenteraListResp> ex(*this, MM_GET_CENTERA_LIST_REQ, MM_GET_CENTERA_LIST_RESP,
+                                                               kShortCutStamped);
     return ex.runCopyingFirst([&] { appendEntries(ex.resp.clusters, clusters, terminateCluster); });
 }
 

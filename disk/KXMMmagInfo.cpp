@@ -87,10 +87,10 @@ KXMMmagInfo::KXMMmagInfo(int platformType, int contextId) : KXMMbase(platformTyp
 
 // ---- file work on a disk library's mount paths ----
 
-int KXMMmagInfo::createDirResp(const char* tag, long long value1, long long value2, unsigned int value3,
-                               bool success, int errorCode, char* errorText) {
-    return sendReply<REL100MMMagneticResp>(*this, MM_CREATE_DIR_KXMA_RESP, SessionLock::Take, tag, success,
-                                           errorCode, errorText, [&](REL100MMMagneticResp& r) {
+int KXMMmagInfo::createDirResp(const char* tag, long long value1, long long value2, unsigned int value3, bool success,
+                               int errorCode, char* errorText) {
+    return sendReply<REL100MMMagneticResp>(*this, MM_CREATE_DIR_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                                           errorText, [&](REL100MMMagneticResp& r) {
                                                r.value1 = value1;
                                                r.value2 = value2;
                                                r.value3 = static_cast<int32_t>(value3);
@@ -99,8 +99,8 @@ int KXMMmagInfo::createDirResp(const char* tag, long long value1, long long valu
 
 int KXMMmagInfo::createDirDRUResp(const char* tag, int value1, int value2, bool success, const char* path,
                                   int errorCode, char* errorText) {
-    return sendReply<MMMagneticDRUResp>(*this, MM_CREATE_DIR_DRU_KXMA_RESP, SessionLock::Take, tag, success,
-                                        errorCode, errorText, [&](MMMagneticDRUResp& r) {
+    return sendReply<MMMagneticDRUResp>(*this, MM_CREATE_DIR_DRU_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                                        errorText, [&](MMMagneticDRUResp& r) {
                                             r.value1 = value1;
                                             r.value2 = value2;
                                             copyField(r.path, path);
@@ -230,9 +230,8 @@ int KXMMmagInfo::SendLockUnlockDRUMountPathResp(const char* tag, bool success, i
 
 // ---- Centera storage ----
 
-int KXMMmagInfo::createCenteraMountPathResp(const char* tag, int value1, int value2, long long value3,
-                                            long long value4, KXMACenteraCClip& clip, bool success, int errorCode,
-                                            char* errorText) {
+int KXMMmagInfo::createCenteraMountPathResp(const char* tag, int value1, int value2, long long value3, long long value4,
+                                            KXMACenteraCClip& clip, bool success, int errorCode, char* errorText) {
     return sendReply<MMCreateCenteraMountPathResp>(*this, MM_CREATE_CENTERA_MOUNT_PATH_KXMA_RESP, SessionLock::Take,
                                                    tag, success, errorCode, errorText,
                                                    [&](MMCreateCenteraMountPathResp& r) {
@@ -265,23 +264,22 @@ int KXMMmagInfo::deleteCenteraCClips(const char* tag, std::list<KXMACenteraMount
     std::unique_ptr<KXMACenteraMountPathParams[]> mountPathArray;
     std::unique_ptr<KXMACenteraVolumeParams[]> volumeArray;
     std::unique_ptr<KXMACenteraArchFileParams[]> archFileArray;
-    const bool built =
-        listOf(*this, mountPaths, mountPathArray, ow.rec.mountPaths,
-               [](KXMACenteraMountPathParams& to, const KXMACenteraMountPathParams& from) {
-                   copyClip(to.clip, from.clip);
-               }) &&
-        listOf(*this, volumes, volumeArray, ow.rec.volumes,
-               [](KXMACenteraVolumeParams& to, const KXMACenteraVolumeParams& from) {
-                   copyClip(to.clip1, from.clip1);
-                   copyClip(to.clip2, from.clip2);
-               }) &&
-        listOf(*this, archFiles, archFileArray, ow.rec.archFiles,
-               [](KXMACenteraArchFileParams& to, const KXMACenteraArchFileParams& from) {
-                   copyClip(to.clip1, from.clip1);
-                   copyClip(to.clip2, from.clip2);
-                   copyClip(to.clip3, from.clip3);
-                   copyClip(to.clipLong, from.clipLong);
-               });
+    const bool built = listOf(*this, mountPaths, mountPathArray, ow.rec.mountPaths,
+                              [](KXMACenteraMountPathParams& to, const KXMACenteraMountPathParams& from) {
+                                  copyClip(to.clip, from.clip);
+                              }) &&
+                       listOf(*this, volumes, volumeArray, ow.rec.volumes,
+                              [](KXMACenteraVolumeParams& to, const KXMACenteraVolumeParams& from) {
+                                  copyClip(to.clip1, from.clip1);
+                                  copyClip(to.clip2, from.clip2);
+                              }) &&
+                       listOf(*this, archFiles, archFileArray, ow.rec.archFiles,
+                              [](KXMACenteraArchFileParams& to, const KXMACenteraArchFileParams& from) {
+                                  copyClip(to.clip1, from.clip1);
+                                  copyClip(to.clip2, from.clip2);
+                                  copyClip(to.clip3, from.clip3);
+                                  copyClip(to.clipLong, from.clipLong);
+                              });
     if (!built) {
         return -1;
     }
@@ -290,12 +288,11 @@ int KXMMmagInfo::deleteCenteraCClips(const char* tag, std::list<KXMACenteraMount
 
 // ---- jobs ----
 
-int KXMMmagInfo::createMagnLibAdminResp(const char* tag, MMMagLibAdminJobStatus& status, bool success,
-                                        int errorCode, char* errorText) {
-    return sendReply<MMMagLibAdminKXMAResp>(*this, MM_MAG_LIB_ADMIN_KXMA_RESP, SessionLock::Take, tag, success,
-                                            errorCode, errorText, [&](MMMagLibAdminKXMAResp& r) {
-                                                std::memcpy(r.jobStatus, &status, sizeof(r.jobStatus));
-                                            });
+int KXMMmagInfo::createMagnLibAdminResp(const char* tag, MMMagLibAdminJobStatus& status, bool success, int errorCode,
+                                        char* errorText) {
+    return sendReply<MMMagLibAdminKXMAResp>(
+        *this, MM_MAG_LIB_ADMIN_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
+        [&](MMMagLibAdminKXMAResp& r) { std::memcpy(r.jobStatus, &status, sizeof(r.jobStatus)); });
 }
 
 int KXMMmagInfo::prePostCmdExecutionResp(const char* tag, int result, int errorCode, const std::string& output,
@@ -360,8 +357,8 @@ int KXMMmagInfo::dfmDataSetOpResp(const char* tag, MM_SMDFMReportInfoOpKXMAResp&
     return sendOnCallerRecord(*this, MM_DFM_DATASET_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
 }
 
-int KXMMmagInfo::pruneDataSetOpResp(const char* tag, MM_SMPruneDataSetAndMemberResp& reply, bool success,
-                                    int errorCode, char* errorText) {
+int KXMMmagInfo::pruneDataSetOpResp(const char* tag, MM_SMPruneDataSetAndMemberResp& reply, bool success, int errorCode,
+                                    char* errorText) {
     return sendOnCallerRecord(*this, MM_PRUNE_DATASET_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
 }
 

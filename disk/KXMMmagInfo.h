@@ -29,10 +29,8 @@ public:
                          char* errorText);
     int pathExistsResp(const char* tag, int value, bool success, int errorCode, char* errorText);
     // A null parameter record sends a zero parameters part.
-    int deleteFileResp(const char* tag, KXMAMagneticDeleteParams* params, bool success, int errorCode,
-                       char* errorText);
-    int pruneFileResp(const char* tag, KXMAMagneticDeleteParams* params, bool success, int errorCode,
-                      char* errorText);
+    int deleteFileResp(const char* tag, KXMAMagneticDeleteParams* params, bool success, int errorCode, char* errorText);
+    int pruneFileResp(const char* tag, KXMAMagneticDeleteParams* params, bool success, int errorCode, char* errorText);
     // A null prune information sends a zero part.
     int pruneMagFileResp(const char* tag, KXMAMagPruneInfo* info, bool success, int errorCode, char* errorText);
     int getFreeSpaceResp(const char* tag, int value, bool success, int errorCode, char* errorText);
@@ -65,8 +63,9 @@ public:
                                 int errorCode, char* errorText);
     // Without memory for the parameter arrays nothing is sent (-1).
     int deleteCenteraCClips(const char* tag, std::list<KXMACenteraMountPathParams>& mountPaths,
-                            std::list<KXMACenteraVolumeParams>& volumes, std::list<KXMACenteraArchFileParams>& archFiles,
-                            bool success, int errorCode, char* errorText);
+                            std::list<KXMACenteraVolumeParams>& volumes,
+                            std::list<KXMACenteraArchFileParams>& archFiles, bool success, int errorCode,
+                            char* errorText);
 
     // ---- jobs ----
     int createMagnLibAdminResp(const char* tag, MMMagLibAdminJobStatus& status, bool success, int errorCode,
@@ -91,8 +90,8 @@ public:
     int pruneDataSetOpResp(const char* tag, MM_SMPruneDataSetAndMemberResp& reply, bool success, int errorCode,
                            char* errorText);
     // No such reply is sent: always -1, with no error recorded and the record untouched.
-    int SendCopyDeletionCleanupResp(const char* tag, MMKXMACopyDeletionCleanupResp& reply, bool success,
-                                    int errorCode, char* errorText);
+    int SendCopyDeletionCleanupResp(const char* tag, MMKXMACopyDeletionCleanupResp& reply, bool success, int errorCode,
+                                    char* errorText);
 
 private:
     void initValues() {}

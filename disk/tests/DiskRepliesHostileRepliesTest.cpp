@@ -48,8 +48,8 @@ void appended(Received& got, const std::list<T>& list, const Shape<T>& shape) {
 std::vector<HostileRow> diskRepliesRows() {
     std::vector<HostileRow> r;
     r.push_back({"centera_addCenteraInfo",
-                 answerWith<MMAddCenteraInfoResp>(MM_ADD_CENTERA_INFO_REQ,
-                                                  Shape<MMAddCenteraInfoResp>().text(&MMAddCenteraInfoResp::friendlyName)),
+                 answerWith<MMAddCenteraInfoResp>(
+                     MM_ADD_CENTERA_INFO_REQ, Shape<MMAddCenteraInfoResp>().text(&MMAddCenteraInfoResp::friendlyName)),
                  [](Received& got) {
                      KXMMCentera api(KXMMPlatform::Client);
                      MMCenteraInfoMsg info;
@@ -57,24 +57,24 @@ std::vector<HostileRow> diskRepliesRows() {
                      got.text(info.friendlyName, "friendlyName");
                  }});
     r.push_back({"centera_getCenteraInfo",
-                 answerWith<MMGetCenteraInfoResp>(MM_GET_CENTERA_INFO_REQ,
-                                                  Shape<MMGetCenteraInfoResp>().part(&MMGetCenteraInfoResp::info,
-                                                                                     cluster())),
+                 answerWith<MMGetCenteraInfoResp>(MM_GET_CENTERA_INFO_REQ, Shape<MMGetCenteraInfoResp>().part(
+                                                                               &MMGetCenteraInfoResp::info, cluster())),
                  [](Received& got) {
                      KXMMCentera api(KXMMPlatform::Client);
                      MMCenteraInfoMsg info;
                      got.outcome(api, api.getCenteraInfo(1, info));
                      got.record(info, cluster());
                  }});
-    r.push_back({"centera_getCenteraList",
-                 answerWith<MMGetCenteraListResp>(
-                     MM_GET_CENTERA_LIST_REQ, Shape<MMGetCenteraListResp>().list(&MMGetCenteraListResp::clusters, cluster())),
-                 [](Received& got) {
-                     KXMMCentera api(KXMMPlatform::Client);
-                     std::list<MMCenteraInfoMsg> clusters;
-                     got.outcome(api, api.getCenteraList(clusters));
-                     appended(got, clusters, cluster());
-                 }});
+    r.push_back(
+        {"centera_getCenteraList",
+         answerWith<MMGetCenteraListResp>(
+             MM_GET_CENTERA_LIST_REQ, Shape<MMGetCenteraListResp>().list(&MMGetCenteraListResp::clusters, cluster())),
+         [](Received& got) {
+             KXMMCentera api(KXMMPlatform::Client);
+             std::list<MMCenteraInfoMsg> clusters;
+             got.outcome(api, api.getCenteraList(clusters));
+             appended(got, clusters, cluster());
+         }});
     r.push_back({"centera_getAccessNodeInfo",
                  answerWith<MMGetCenteraAccessNodeResp>(
                      MM_GET_CENTERA_ACCESS_NODE_REQ,
@@ -86,9 +86,9 @@ std::vector<HostileRow> diskRepliesRows() {
                      got.record(node, accessNode());
                  }});
     r.push_back({"centera_getAccessNodeList",
-                 answerWith<MMGetCenteraAccessNodeListResp>(
-                     MM_GET_CENTERA_ACCESS_NODE_LIST_REQ,
-                     Shape<MMGetCenteraAccessNodeListResp>().list(&MMGetCenteraAccessNodeListResp::nodes, accessNode())),
+                 answerWith<MMGetCenteraAccessNodeListResp>(MM_GET_CENTERA_ACCESS_NODE_LIST_REQ,
+                                                            Shape<MMGetCenteraAccessNodeListResp>().list(
+                                                                &MMGetCenteraAccessNodeListResp::nodes, accessNode())),
                  [](Received& got) {
                      KXMMCentera api(KXMMPlatform::Client);
                      std::list<MMCenteraAccessNodeInfoMsg> nodes;

@@ -71,71 +71,148 @@ TEST_F(CenteraClusters, RequestsCarryTheirFields) {
         size_t size;
         std::vector<Bytes> fields;
     } cases[] = {
-        {"addCenteraInfo", [&](KXMMCentera& c) { MMCenteraInfoMsg r = full; return c.addCenteraInfo(r); }, 0x2000026a,
-         2624, {valueAt(32, full)}},
+        {"addCenteraInfo",
+         [&](KXMMCentera& c) {
+             MMCenteraInfoMsg r = full;
+             return c.addCenteraInfo(r);
+         },
+         0x2000026a,
+         2624,
+         {valueAt(32, full)}},
         {"removeCenteraInfo", [](KXMMCentera& c) { return c.removeCenteraInfo(5); }, 0x2000026c, 40, {i32(32, 5)}},
-        {"getCenteraInfo", [](KXMMCentera& c) { MMCenteraInfoMsg r; return c.getCenteraInfo(4, 6, r); }, 0x2000026e,
-         40, {i32(32, 4), i32(36, 6)}},
-        {"getCenteraInfo by cluster", [](KXMMCentera& c) { MMCenteraInfoMsg r; return c.getCenteraInfo(4, r); },
-         0x2000026e, 40, {i32(32, 4), i32(36, -1)}},
+        {"getCenteraInfo",
+         [](KXMMCentera& c) {
+             MMCenteraInfoMsg r;
+             return c.getCenteraInfo(4, 6, r);
+         },
+         0x2000026e,
+         40,
+         {i32(32, 4), i32(36, 6)}},
+        {"getCenteraInfo by cluster",
+         [](KXMMCentera& c) {
+             MMCenteraInfoMsg r;
+             return c.getCenteraInfo(4, r);
+         },
+         0x2000026e,
+         40,
+         {i32(32, 4), i32(36, -1)}},
         {"getCenteraInfoByMountPath",
-         [](KXMMCentera& c) { MMCenteraInfoMsg r; return c.getCenteraInfoByMountPath(7, r); }, 0x2000026e, 40,
+         [](KXMMCentera& c) {
+             MMCenteraInfoMsg r;
+             return c.getCenteraInfoByMountPath(7, r);
+         },
+         0x2000026e,
+         40,
          {i32(32, -1), i32(36, 7)}},
-        {"getCenteraList", [](KXMMCentera& c) { std::list<MMCenteraInfoMsg> l; return c.getCenteraList(l); },
-         0x20000270, 32, {}},
-        {"updateCentera", [&](KXMMCentera& c) { return c.updateCentera(9, full); }, 0x20000272, 2624,
+        {"getCenteraList",
+         [](KXMMCentera& c) {
+             std::list<MMCenteraInfoMsg> l;
+             return c.getCenteraList(l);
+         },
+         0x20000270,
+         32,
+         {}},
+        {"updateCentera",
+         [&](KXMMCentera& c) { return c.updateCentera(9, full); },
+         0x20000272,
+         2624,
          {valueAt(32, sentAs9)}},
-        {"updateCenteraSpace", [](KXMMCentera& c) { return c.updateCenteraSpace(3, 100, 500); }, 0x20000274, 56,
+        {"updateCenteraSpace",
+         [](KXMMCentera& c) { return c.updateCenteraSpace(3, 100, 500); },
+         0x20000274,
+         56,
          {i32(32, 3), i64(40, 500), i64(48, 100)}},
-        {"setCenteraFreeSpaceMB", [](KXMMCentera& c) { return c.setCenteraFreeSpaceMB(3, 100); }, 0x20000274, 56,
+        {"setCenteraFreeSpaceMB",
+         [](KXMMCentera& c) { return c.setCenteraFreeSpaceMB(3, 100); },
+         0x20000274,
+         56,
          {i32(32, 3), i64(40, -1), i64(48, 100)}},
-        {"setCenteraCapacityMB", [](KXMMCentera& c) { return c.setCenteraCapacityMB(3, 500); }, 0x20000274, 56,
+        {"setCenteraCapacityMB",
+         [](KXMMCentera& c) { return c.setCenteraCapacityMB(3, 500); },
+         0x20000274,
+         56,
          {i32(32, 3), i64(40, 500), i64(48, -1)}},
         {"setCenteraFreeSpaceAndCapacityMB",
-         [](KXMMCentera& c) { return c.setCenteraFreeSpaceAndCapacityMB(3, 100, 500); }, 0x20000274, 56,
+         [](KXMMCentera& c) { return c.setCenteraFreeSpaceAndCapacityMB(3, 100, 500); },
+         0x20000274,
+         56,
          {i32(32, 3), i64(40, 500), i64(48, 100)}},
-        {"setCenteraVersion", [](KXMMCentera& c) { return c.setCenteraVersion(3, "4.0"); }, 0x20000272, 2624,
+        {"setCenteraVersion",
+         [](KXMMCentera& c) { return c.setCenteraVersion(3, "4.0"); },
+         0x20000272,
+         2624,
          {valueAt(32, partial(3, &MMCenteraInfoMsg::version, "4.0"))}},
-        {"setCenteraVersion null", [](KXMMCentera& c) { return c.setCenteraVersion(3, nullptr); }, 0x20000272, 2624,
+        {"setCenteraVersion null",
+         [](KXMMCentera& c) { return c.setCenteraVersion(3, nullptr); },
+         0x20000272,
+         2624,
          {valueAt(32, partial(3, &MMCenteraInfoMsg::version, ""))}},
         {"setCenteraFriendlyName long",
-         [&](KXMMCentera& c) { return c.setCenteraFriendlyName(3, longText.c_str()); }, 0x20000272, 2624,
+         [&](KXMMCentera& c) { return c.setCenteraFriendlyName(3, longText.c_str()); },
+         0x20000272,
+         2624,
          {valueAt(32, partial(3, &MMCenteraInfoMsg::friendlyName, longText.substr(0, 511)))}},
-        {"setCenteraClusterName", [](KXMMCentera& c) { return c.setCenteraClusterName(3, "east"); }, 0x20000272,
-         2624, {valueAt(32, partial(3, &MMCenteraInfoMsg::clusterName, "east"))}},
+        {"setCenteraClusterName",
+         [](KXMMCentera& c) { return c.setCenteraClusterName(3, "east"); },
+         0x20000272,
+         2624,
+         {valueAt(32, partial(3, &MMCenteraInfoMsg::clusterName, "east"))}},
         {"addAccessNode",
          [&](KXMMCentera& c) {
              int id = 0;
              return c.addAccessNode(n5, id);
          },
-         0x20000276, 1064, {valueAt(32, n5)}},
-        {"deleteAccessNode", [](KXMMCentera& c) { return c.deleteAccessNode(2, 8); }, 0x20000278, 40,
+         0x20000276,
+         1064,
+         {valueAt(32, n5)}},
+        {"deleteAccessNode",
+         [](KXMMCentera& c) { return c.deleteAccessNode(2, 8); },
+         0x20000278,
+         40,
          {i32(32, 8), i32(36, 2)}},
-        {"deleteAccessNode by node", [](KXMMCentera& c) { return c.deleteAccessNode(8); }, 0x20000278, 40,
+        {"deleteAccessNode by node",
+         [](KXMMCentera& c) { return c.deleteAccessNode(8); },
+         0x20000278,
+         40,
          {i32(32, 8), i32(36, -1)}},
-        {"delteAccessNodesForCentera", [](KXMMCentera& c) { return c.delteAccessNodesForCentera(2); }, 0x20000278,
-         40, {i32(32, -1), i32(36, 2)}},
+        {"delteAccessNodesForCentera",
+         [](KXMMCentera& c) { return c.delteAccessNodesForCentera(2); },
+         0x20000278,
+         40,
+         {i32(32, -1), i32(36, 2)}},
         {"getAccessNodeInfo",
          [](KXMMCentera& c) {
              MMCenteraAccessNodeInfoMsg r;
              return c.getAccessNodeInfo(8, r);
          },
-         0x2000027a, 40, {i32(32, 8)}},
+         0x2000027a,
+         40,
+         {i32(32, 8)}},
         {"getAccessNodeList",
          [](KXMMCentera& c) {
              std::list<MMCenteraAccessNodeInfoMsg> l;
              return c.getAccessNodeList(2, l);
          },
-         0x2000027c, 40, {i32(32, 2)}},
+         0x2000027c,
+         40,
+         {i32(32, 2)}},
         {"getAccessNodeList of all",
          [](KXMMCentera& c) {
              std::list<MMCenteraAccessNodeInfoMsg> l;
              return c.getAccessNodeList(l);
          },
-         0x2000027c, 40, {i32(32, -1)}},
-        {"updateAccessNode without cluster", [&](KXMMCentera& c) { return c.updateAccessNode(8, n0); }, 0x2000027e,
-         1064, {valueAt(32, n0Sent)}},
-        {"updateAccessNode", [&](KXMMCentera& c) { return c.updateAccessNode(8, n5); }, 0x2000027e, 1064,
+         0x2000027c,
+         40,
+         {i32(32, -1)}},
+        {"updateAccessNode without cluster",
+         [&](KXMMCentera& c) { return c.updateAccessNode(8, n0); },
+         0x2000027e,
+         1064,
+         {valueAt(32, n0Sent)}},
+        {"updateAccessNode",
+         [&](KXMMCentera& c) { return c.updateAccessNode(8, n5); },
+         0x2000027e,
+         1064,
          {valueAt(32, n5Sent)}},
     };
     KXMMCentera api(KXMMPlatform::Client);
@@ -185,8 +262,8 @@ TEST_F(CenteraClusters, AnswersAreCopiedBeforeTheHeaderCheck) {
     sim->answer<MMGetCenteraInfoResp>(MM_GET_CENTERA_INFO_REQ, [](MMGetCenteraInfoResp& r, kxsim::SimDecoder&) {
         r.info = cluster(31, "from-service");
     });
-    sim->answer<MMAddCenteraAccessNodeResp>(
-        MM_ADD_CENTERA_ACCESS_NODE_REQ, [](MMAddCenteraAccessNodeResp& r, kxsim::SimDecoder&) { r.nodeId = 77; });
+    sim->answer<MMAddCenteraAccessNodeResp>(MM_ADD_CENTERA_ACCESS_NODE_REQ,
+                                            [](MMAddCenteraAccessNodeResp& r, kxsim::SimDecoder&) { r.nodeId = 77; });
     sim->answer<MMGetCenteraAccessNodeResp>(
         MM_GET_CENTERA_ACCESS_NODE_REQ,
         [](MMGetCenteraAccessNodeResp& r, kxsim::SimDecoder&) { r.node = node(78, "node-78", 31); });

@@ -58,22 +58,47 @@ TEST_F(DruRecords, RequestsCarryTheirFields) {
              MMDRUInfoMsg r = with99;
              return d.addDRUInfo(r);
          },
-         0x2000032e, 4136, {valueAt(32, with99)}},
+         0x2000032e,
+         4136,
+         {valueAt(32, with99)}},
         {"removeDRUInfo", [](KXMMDru& d) { return d.removeDRUInfo(5); }, 0x20000330, 40, {i32(32, 5)}},
-        {"getDRUInfo", [](KXMMDru& d) { MMDRUInfoMsg r; return d.getDRUInfo(5, 6, r); }, 0x20000332, 40,
+        {"getDRUInfo",
+         [](KXMMDru& d) {
+             MMDRUInfoMsg r;
+             return d.getDRUInfo(5, 6, r);
+         },
+         0x20000332,
+         40,
          {i32(32, 5), i32(36, 6)}},
-        {"getDRUInfo by id", [](KXMMDru& d) { MMDRUInfoMsg r; return d.getDRUInfo(5, r); }, 0x20000332, 40,
+        {"getDRUInfo by id",
+         [](KXMMDru& d) {
+             MMDRUInfoMsg r;
+             return d.getDRUInfo(5, r);
+         },
+         0x20000332,
+         40,
          {i32(32, 5), i32(36, -1)}},
-        {"getDRUInfoByMountPath", [](KXMMDru& d) { MMDRUInfoMsg r; return d.getDRUInfoByMountPath(8, r); },
-         0x20000332, 40, {i32(32, -1), i32(36, 8)}},
+        {"getDRUInfoByMountPath",
+         [](KXMMDru& d) {
+             MMDRUInfoMsg r;
+             return d.getDRUInfoByMountPath(8, r);
+         },
+         0x20000332,
+         40,
+         {i32(32, -1), i32(36, 8)}},
         {"getDRUList",
          [](KXMMDru& d) {
              MMDRUInfoMsg* list = nullptr;
              int count = 0;
              return d.getDRUList(list, count);
          },
-         0x20000334, 32, {}},
-        {"updateDRU sends the id argument", [&](KXMMDru& d) { return d.updateDRU(7, with3); }, 0x20000336, 4136,
+         0x20000334,
+         32,
+         {}},
+        {"updateDRU sends the id argument",
+         [&](KXMMDru& d) { return d.updateDRU(7, with3); },
+         0x20000336,
+         4136,
          {valueAt(32, sentAs7)}},
     };
     KXMMDru api(KXMMPlatform::Client);

@@ -141,13 +141,13 @@ class CenteraDeletion : public MagInfoCallerRecords {
 protected:
     void SetUp() override {
         MagInfoCallerRecords::SetUp();
-        sim->inspect<MMDeleteCenteraCClipsResp>(
-            MM_DELETE_CENTERA_CCLIPS_KXMA_RESP, [](const MMDeleteCenteraCClipsResp& q, kxsim::SimRequest& r) {
-                r.texts["paths"] = bytesOf(q.mountPaths);
-                r.texts["volumes"] = bytesOf(q.volumes);
-                r.texts["files"] = bytesOf(q.archFiles);
-                r.texts["error"] = q.head.errorText ? q.head.errorText : "<null>";
-            });
+        sim->inspect<MMDeleteCenteraCClipsResp>(MM_DELETE_CENTERA_CCLIPS_KXMA_RESP,
+                                                [](const MMDeleteCenteraCClipsResp& q, kxsim::SimRequest& r) {
+                                                    r.texts["paths"] = bytesOf(q.mountPaths);
+                                                    r.texts["volumes"] = bytesOf(q.volumes);
+                                                    r.texts["files"] = bytesOf(q.archFiles);
+                                                    r.texts["error"] = q.head.errorText ? q.head.errorText : "<null>";
+                                                });
     }
     template <class T>
     static std::string bytesOf(const MMList<T>& list) {
@@ -234,11 +234,11 @@ TEST_F(CenteraDeletion, FailsCleanlyWithoutMemory) {
 // ---- output of a pre- or post-command ----
 
 TEST_F(MagInfoCallerRecords, CommandOutputTravelsAsTextAndAsErrorText) {
-    sim->inspect<MMExecutePrePostCmdResp>(
-        MM_EXECUTE_PRE_POST_CMD_KXMA_RESP, [](const MMExecutePrePostCmdResp& q, kxsim::SimRequest& r) {
-            r.texts["output"] = q.output ? q.output : "<null>";
-            r.texts["error"] = q.head.errorText ? q.head.errorText : "<null>";
-        });
+    sim->inspect<MMExecutePrePostCmdResp>(MM_EXECUTE_PRE_POST_CMD_KXMA_RESP,
+                                          [](const MMExecutePrePostCmdResp& q, kxsim::SimRequest& r) {
+                                              r.texts["output"] = q.output ? q.output : "<null>";
+                                              r.texts["error"] = q.head.errorText ? q.head.errorText : "<null>";
+                                          });
     struct Case {
         const char* name;
         int result;

@@ -80,56 +80,48 @@ std::vector<ReplyRow> replyRows() {
         row<MMMagneticResp>("pathExistsResp", 0x20000153, Lock::Taken,
                             [](M& m, const char* t, bool s, int e, char* x) { return m.pathExistsResp(t, 9, s, e, x); },
                             {i32(272, 9)}),
-        row<MMDeleteFileResp>("deleteFileResp", 0x20000154, Lock::Taken,
-                              [](M& m, const char* t, bool s, int e, char* x) {
-                                  return m.deleteFileResp(t, &params, s, e, x);
-                              },
-                              {i32(272, 7), i64(280, int64_t{1} << 40), i32(288, 9)}),
-        row<MMDeleteFileResp>("pruneFileResp", 0x20000291, Lock::Taken,
-                              [](M& m, const char* t, bool s, int e, char* x) {
-                                  return m.pruneFileResp(t, &params, s, e, x);
-                              },
-                              {i32(272, 7), i64(280, int64_t{1} << 40), i32(288, 9)}),
-        row<MMDeleteFileResp>("deleteFileResp without parameters", 0x20000154, Lock::Taken,
-                              [](M& m, const char* t, bool s, int e, char* x) {
-                                  return m.deleteFileResp(t, nullptr, s, e, x);
-                              },
-                              {}),
-        row<MMMagPruneResp>("pruneMagFileResp", 0x200003bd, Lock::Taken,
-                            [](M& m, const char* t, bool s, int e, char* x) {
-                                return m.pruneMagFileResp(t, &prune, s, e, x);
-                            },
-                            {i32(272, 1), i32(276, 2), i32(280, 3), i64(288, 4), i32(296, 5), i32(300, 6), i32(304, 7),
-                             i32(308, 8), i32(312, 9), i32(316, 10), i64(320, 11)}),
-        row<MMMagPruneResp>("pruneMagFileResp without information", 0x200003bd, Lock::Taken,
-                            [](M& m, const char* t, bool s, int e, char* x) {
-                                return m.pruneMagFileResp(t, nullptr, s, e, x);
-                            },
-                            {}),
-        row<MMMagneticResp>("getFreeSpaceResp", 0x20000155, Lock::Taken,
-                            [](M& m, const char* t, bool s, int e, char* x) {
-                                return m.getFreeSpaceResp(t, 123, s, e, x);
-                            },
-                            {i32(272, 123)}),
-        row<REL100MMMagneticResp>("initVolResp", 0x2000044d, Lock::Taken,
-                                  [](M& m, const char* t, bool s, int e, char* x) {
-                                      return m.initVolResp(t, int64_t{1} << 35, s, e, x);
-                                  },
-                                  {i64(272, int64_t{1} << 35)}),
+        row<MMDeleteFileResp>(
+            "deleteFileResp", 0x20000154, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.deleteFileResp(t, &params, s, e, x); },
+            {i32(272, 7), i64(280, int64_t{1} << 40), i32(288, 9)}),
+        row<MMDeleteFileResp>(
+            "pruneFileResp", 0x20000291, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.pruneFileResp(t, &params, s, e, x); },
+            {i32(272, 7), i64(280, int64_t{1} << 40), i32(288, 9)}),
+        row<MMDeleteFileResp>(
+            "deleteFileResp without parameters", 0x20000154, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.deleteFileResp(t, nullptr, s, e, x); }, {}),
+        row<MMMagPruneResp>(
+            "pruneMagFileResp", 0x200003bd, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.pruneMagFileResp(t, &prune, s, e, x); },
+            {i32(272, 1), i32(276, 2), i32(280, 3), i64(288, 4), i32(296, 5), i32(300, 6), i32(304, 7), i32(308, 8),
+             i32(312, 9), i32(316, 10), i64(320, 11)}),
+        row<MMMagPruneResp>(
+            "pruneMagFileResp without information", 0x200003bd, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.pruneMagFileResp(t, nullptr, s, e, x); }, {}),
+        row<MMMagneticResp>(
+            "getFreeSpaceResp", 0x20000155, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.getFreeSpaceResp(t, 123, s, e, x); },
+            {i32(272, 123)}),
+        row<REL100MMMagneticResp>(
+            "initVolResp", 0x2000044d, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.initVolResp(t, int64_t{1} << 35, s, e, x); },
+            {i64(272, int64_t{1} << 35)}),
         row<MMLockUnlockDRUMountPathKXMAResp>("SendLockUnlockDRUMountPathResp", 0x2000033e, Lock::Taken,
                                               [](M& m, const char* t, bool s, int e, char* x) {
                                                   return m.SendLockUnlockDRUMountPathResp(t, s, 1, 2, 3, 4, e, x);
                                               },
                                               {i32(272, 4), i32(276, 1), i32(280, 2), i32(284, 3)}),
-        row<MMMagneticMountResp>("mountMagneticVolResp selected", 0x20000293, Lock::CallerHeld,
-                                 [](M& m, const char* t, bool s, int e, char* x) {
-                                     return m.mountMagneticVolResp(t, mountText, true, s, e, x, 5, 6, true, false, true);
-                                 },
-                                 {text(272, mountText), i32(536, 5), i32(540, 6), i32(544, 1), i32(548, 0),
-                                  i32(552, 1)}),
+        row<MMMagneticMountResp>(
+            "mountMagneticVolResp selected", 0x20000293, Lock::CallerHeld,
+            [](M& m, const char* t, bool s, int e, char* x) {
+                return m.mountMagneticVolResp(t, mountText, true, s, e, x, 5, 6, true, false, true);
+            },
+            {text(272, mountText), i32(536, 5), i32(540, 6), i32(544, 1), i32(548, 0), i32(552, 1)}),
         row<MMMagneticMountResp>("mountMagneticVolResp", 0x20000292, Lock::CallerHeld,
                                  [](M& m, const char* t, bool s, int e, char* x) {
-                                     return m.mountMagneticVolResp(t, nullptr, false, s, e, x, -1, 0, false, true, false);
+                                     return m.mountMagneticVolResp(t, nullptr, false, s, e, x, -1, 0, false, true,
+                                                                   false);
                                  },
                                  {i32(536, -1), i32(544, 0), i32(548, 1), i32(552, 0)}),
         row<MMMagneticUnMountResp>("unmountMagneticVolResp alone", 0x20000299, Lock::CallerHeld,
@@ -139,32 +131,30 @@ std::vector<ReplyRow> replyRows() {
                                    {}),
         row<MMMagneticUnMountResp>("unmountMagneticVolResp part 1", 0x20000298, Lock::CallerHeld,
                                    [](M& m, const char* t, bool s, int e, char* x) {
-                                       return m.unmountMagneticVolResp(t, static_cast<MountPartOfOperation>(1), s, e, x);
+                                       return m.unmountMagneticVolResp(t, static_cast<MountPartOfOperation>(1), s, e,
+                                                                       x);
                                    },
                                    {}),
         row<MMMagneticUnMountResp>("unmountMagneticVolResp part 2", 0x20000298, Lock::CallerHeld,
                                    [](M& m, const char* t, bool s, int e, char* x) {
-                                       return m.unmountMagneticVolResp(t, static_cast<MountPartOfOperation>(2), s, e, x);
+                                       return m.unmountMagneticVolResp(t, static_cast<MountPartOfOperation>(2), s, e,
+                                                                       x);
                                    },
                                    {}),
-        row<MMMagneticFlushContentsResp>("flushMagneticContentsResp", 0x2000029e, Lock::CallerHeld,
-                                         [](M& m, const char* t, bool s, int e, char* x) {
-                                             return m.flushMagneticContentsResp(t, s, e, x);
-                                         },
-                                         {}),
-        row<MMCreateCenteraMountPathResp>("createCenteraMountPathResp", 0x2000033f, Lock::Taken,
-                                          [](M& m, const char* t, bool s, int e, char* x) {
-                                              return m.createCenteraMountPathResp(t, 1, 2, int64_t{1} << 33, -7, c, s,
-                                                                                  e, x);
-                                          },
-                                          {i32(272, 1), i32(276, 2), i64(280, int64_t{1} << 33), i32(288, 42),
-                                           text(292, "CA-path"), i64(552, -7)}),
+        row<MMMagneticFlushContentsResp>(
+            "flushMagneticContentsResp", 0x2000029e, Lock::CallerHeld,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.flushMagneticContentsResp(t, s, e, x); }, {}),
+        row<MMCreateCenteraMountPathResp>(
+            "createCenteraMountPathResp", 0x2000033f, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) {
+                return m.createCenteraMountPathResp(t, 1, 2, int64_t{1} << 33, -7, c, s, e, x);
+            },
+            {i32(272, 1), i32(276, 2), i64(280, int64_t{1} << 33), i32(288, 42), text(292, "CA-path"), i64(552, -7)}),
         // The second content address travels first.
-        row<MMCreateCenteraVolumeResp>("createCenteraVolumeResp", 0x20000281, Lock::Taken,
-                                       [](M& m, const char* t, bool s, int e, char* x) {
-                                           return m.createCenteraVolumeResp(t, a, b, s, e, x);
-                                       },
-                                       {i32(272, 2), text(276, "CA-second"), i32(532, 1), text(536, "CA-first")}),
+        row<MMCreateCenteraVolumeResp>(
+            "createCenteraVolumeResp", 0x20000281, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.createCenteraVolumeResp(t, a, b, s, e, x); },
+            {i32(272, 2), text(276, "CA-second"), i32(532, 1), text(536, "CA-first")}),
         row<MMMagLibAdminKXMAResp>("createMagnLibAdminResp", 0x2000038d, Lock::Taken,
                                    [](M& m, const char* t, bool s, int e, char* x) {
                                        return m.createMagnLibAdminResp(
@@ -272,7 +262,8 @@ TEST_F(MagInfoReplies, CallerTextsAreCutToTheirFields) {
         size_t offset;
         std::string expected;
     } cases[] = {
-        {"DRU path, long", [&](KXMMmagInfo& m) { return m.createDirDRUResp("T", 1, 2, true, longText.c_str(), 0, nullptr); },
+        {"DRU path, long",
+         [&](KXMMmagInfo& m) { return m.createDirDRUResp("T", 1, 2, true, longText.c_str(), 0, nullptr); },
          offsetof(MMMagneticDRUResp, path), longText.substr(0, 255)},
         {"DRU path, null", [](KXMMmagInfo& m) { return m.createDirDRUResp("T", 1, 2, true, nullptr, 0, nullptr); },
          offsetof(MMMagneticDRUResp, path), ""},
