@@ -251,4 +251,26 @@ TEST_F(DruRecords, CentralServerReadsAreEmpty) {
     EXPECT_EQ(sim->requests()[0].header().sequenceNumber, 1) << "the read took 0, the list stamped none";
 }
 
+// The class's own release hands a received record back, except on the central server, where nothing is
+// ever received.
+TEST_F(DruRecords, FreeResponseReleasesExceptOnTheCentralServer) {
+    onCentralServer();
+    KXMMDru owner(KXMMPlatform::Client);
+    KXMMDru central(owner.getMLMMsgInstance());  // takes this machine's platform type
+    MLMMessageInstance* session = owner.getMLMMsgInstance();
+    MMGetDRUInfoReq req;
+    MMGetDRUInfoResp resp;
+    session->FillRequestHeader(&req.hdr);
+    kxsDatabuf_v2 request;
+    kxsDatabuf_v2 response;
+    request.setExternalBuffer(reinterpret_cast<char*>(&req), sizeof(req));
+    response.setExternalBuffer(reinterpret_cast<char*>(&resp), sizeof(resp));
+    ASSERT_EQ(session->GetInfoFromKXMLM(request, response, MM_GET_DRU_INFO_REQ, MM_GET_DRU_INFO_RESP), 0);
+    ASSERT_EQ(sim->outstanding(), 1);
+    central.freeResponse(&response, &resp, MM_GET_DRU_INFO_RESP);
+    EXPECT_EQ(sim->outstanding(), 1);
+    owner.freeResponse(&response, &resp, MM_GET_DRU_INFO_RESP);
+    EXPECT_EQ(sim->outstanding(), 0);
+}
+
 }  // namespace
