@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "disk/KXMMCentera.h"
-#include "disk/tests/DiskRepliesRecordBytes.h"
+#include "disk/tests/DiskRepliesTestSupport.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
 
@@ -64,13 +64,7 @@ TEST_F(CenteraClusters, RequestsCarryTheirFields) {
     const std::string longText(600, 'v');
     MMCenteraAccessNodeInfoMsg n0 = node(1, "node-1", 0), n5 = node(1, "node-1", 5);
     MMCenteraAccessNodeInfoMsg n0Sent = node(8, "node-1", -1), n5Sent = node(8, "node-1", 5);
-    struct Case {
-        const char* name;
-        std::function<int(KXMMCentera&)> call;
-        unsigned long type;
-        size_t size;
-        std::vector<Bytes> fields;
-    } cases[] = {
+    const std::vector<diskreplies::RequestCase<KXMMCentera>> cases = {
         {"addCenteraInfo",
          [&](KXMMCentera& c) {
              MMCenteraInfoMsg r = full;
@@ -216,25 +210,7 @@ TEST_F(CenteraClusters, RequestsCarryTheirFields) {
          {valueAt(32, n5Sent)}},
     };
     KXMMCentera api(KXMMPlatform::Client);
-    int32_t sequence = -1;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        sim->clearRecords();
-        EXPECT_EQ(c.call(api), 0);
-        ASSERT_EQ(sim->requests().size(), 1u);
-        const kxsim::SimRequest& sent = sim->last();
-        EXPECT_EQ(sent.type, c.type);
-        EXPECT_FALSE(sent.lockHeld);
-        ASSERT_EQ(sent.bytes.size(), c.size);
-        const MMSRequestHdr hdr = sent.header();
-        EXPECT_EQ(hdr.magic, MMS2MAGIC);
-        EXPECT_STREQ(hdr.version, "1.0");
-        if (sequence >= 0) {
-            EXPECT_EQ(hdr.sequenceNumber, sequence + 1);
-        }
-        sequence = hdr.sequenceNumber;
-        diskreplies::expectBytesBehind(sent.bytes, sizeof(MMSRequestHdr), c.fields);
-    }
+    diskreplies::expectRequests(*sim, api, cases);
     // The caller's node record is not changed by the update.
     EXPECT_EQ(n0.nodeId, 1);
     EXPECT_EQ(n0.clusterId, 0);
@@ -243,18 +219,6 @@ TEST_F(CenteraClusters, RequestsCarryTheirFields) {
 // The reads and adds hand the answer over before the header is checked: a service error after an answer
 // still leaves it with the caller; a failed exchange leaves the caller's record untouched.
 TEST_F(CenteraClusters, AnswersAreCopiedBeforeTheHeaderCheck) {
-    enum class Answer { Good, ServiceError, SendFails };
-    struct Case {
-        const char* name;
-        Answer answer;
-        int result;
-        int error;
-        bool copied;
-    } cases[] = {
-        {"good answer", Answer::Good, 0, 0, true},
-        {"service error", Answer::ServiceError, -1, 3021, true},
-        {"send fails", Answer::SendFails, -1, MM_ERR_SEND, false},
-    };
     sim->answer<MMAddCenteraInfoResp>(MM_ADD_CENTERA_INFO_REQ, [](MMAddCenteraInfoResp& r, kxsim::SimDecoder&) {
         r.clusterId = 12;
         std::strcpy(r.friendlyName, "assigned-name");
@@ -269,15 +233,9 @@ TEST_F(CenteraClusters, AnswersAreCopiedBeforeTheHeaderCheck) {
         [](MMGetCenteraAccessNodeResp& r, kxsim::SimDecoder&) { r.node = node(78, "node-78", 31); });
 
     KXMMCentera api(KXMMPlatform::Client);
-    for (const Case& c : cases) {
+    for (const diskreplies::AnswerCase& c : diskreplies::kAnswerCases) {
         SCOPED_TRACE(c.name);
-        auto arrange = [&] {
-            if (c.answer == Answer::ServiceError) {
-                sim->replyServiceError(3021, "cluster unknown");
-            } else if (c.answer == Answer::SendFails) {
-                sim->failSend(129);
-            }
-        };
+        auto arrange = [&] { diskreplies::arrange(*sim, c); };
 
         MMCenteraInfoMsg added = cluster(0, "mine");
         arrange();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "disk/KXMMDRU.h"
-#include "disk/tests/DiskRepliesRecordBytes.h"
+#include "disk/tests/DiskRepliesTestSupport.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
@@ -46,13 +46,7 @@ TEST_F(DruRecords, RequestsCarryTheirFields) {
     MMDRUInfoMsg with3 = fullRecord(3, 'k');
     MMDRUInfoMsg sentAs7 = with3;
     sentAs7.druId = 7;
-    struct Case {
-        const char* name;
-        std::function<int(KXMMDru&)> call;
-        unsigned long type;
-        size_t size;
-        std::vector<Bytes> fields;
-    } cases[] = {
+    const std::vector<diskreplies::RequestCase<KXMMDru>> cases = {
         {"addDRUInfo sends the record as it is",
          [&](KXMMDru& d) {
              MMDRUInfoMsg r = with99;
@@ -102,49 +96,20 @@ TEST_F(DruRecords, RequestsCarryTheirFields) {
          {valueAt(32, sentAs7)}},
     };
     KXMMDru api(KXMMPlatform::Client);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        sim->clearRecords();
-        EXPECT_EQ(c.call(api), 0);
-        ASSERT_EQ(sim->requests().size(), 1u);
-        const kxsim::SimRequest& sent = sim->last();
-        EXPECT_EQ(sent.type, c.type);
-        EXPECT_FALSE(sent.lockHeld);
-        ASSERT_EQ(sent.bytes.size(), c.size);
-        EXPECT_EQ(sent.header().magic, MMS2MAGIC);
-        diskreplies::expectBytesBehind(sent.bytes, sizeof(MMSRequestHdr), c.fields);
-    }
+    diskreplies::expectRequests(*sim, api, cases);
     EXPECT_EQ(with3.druId, 3) << "the caller's record is not changed by the update";
 }
 
 // The new id and the read record are handed over before the header check.
 TEST_F(DruRecords, AnswersAreCopiedBeforeTheHeaderCheck) {
-    enum class Answer { Good, ServiceError, SendFails };
-    struct Case {
-        const char* name;
-        Answer answer;
-        int result;
-        int error;
-        bool copied;
-    } cases[] = {
-        {"good answer", Answer::Good, 0, 0, true},
-        {"service error", Answer::ServiceError, -1, 4040, true},
-        {"send fails", Answer::SendFails, -1, MM_ERR_SEND, false},
-    };
     const MMDRUInfoMsg served = fullRecord(31, 'p');
     sim->answer<MMAddDRUInfoResp>(MM_ADD_DRU_INFO_REQ, [](MMAddDRUInfoResp& r, kxsim::SimDecoder&) { r.druId = 12; });
     sim->answer<MMGetDRUInfoResp>(MM_GET_DRU_INFO_REQ,
                                   [served](MMGetDRUInfoResp& r, kxsim::SimDecoder&) { r.info = served; });
     KXMMDru api(KXMMPlatform::Client);
-    for (const Case& c : cases) {
+    for (const diskreplies::AnswerCase& c : diskreplies::kAnswerCases) {
         SCOPED_TRACE(c.name);
-        auto arrange = [&] {
-            if (c.answer == Answer::ServiceError) {
-                sim->replyServiceError(4040, "no such DRU");
-            } else if (c.answer == Answer::SendFails) {
-                sim->failSend(129);
-            }
-        };
+        auto arrange = [&] { diskreplies::arrange(*sim, c); };
         MMDRUInfoMsg added = fullRecord(99);
         arrange();
         EXPECT_EQ(api.addDRUInfo(added), c.result);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "disk/KXMMmagInfo.h"
-#include "disk/tests/DiskRepliesRecordBytes.h"
+#include "disk/tests/DiskRepliesTestSupport.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
