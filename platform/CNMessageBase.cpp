@@ -109,7 +109,7 @@ const std::vector<CNMessageBase>& CNMessageBase::getlistobject(short, short, uns
     return f && f->kind == Field::List ? f->list : empty;
 }
 
-void CNMessageBase::serialize(std::string& out, bool) const {
+int CNMessageBase::serialize(std::string& out, bool) const {
     std::ostringstream s;
     s << "<msg tag=\"0x" << std::hex << m_tag << std::dec << "\">";
     for (const auto& [key, f] : m_fields) {
@@ -120,14 +120,14 @@ void CNMessageBase::serialize(std::string& out, bool) const {
             case Field::Object:
                 if (f.object) {
                     std::string nested;
-                    f.object->serialize(nested, false);
+                    (void)f.object->serialize(nested, false);  // the stand-in always writes
                     s << nested;
                 }
                 break;
             case Field::List:
                 for (const CNMessageBase& m : f.list) {
                     std::string nested;
-                    m.serialize(nested, false);
+                    (void)m.serialize(nested, false);  // the stand-in always writes
                     s << nested;
                 }
                 break;
@@ -136,4 +136,5 @@ void CNMessageBase::serialize(std::string& out, bool) const {
     }
     s << "</msg>";
     out = s.str();
+    return 0;
 }

@@ -40,8 +40,8 @@ public:
     int getNamespace() const { return m_nameSpace; }
     int getMessageNumber() const { return m_number; }
 
-    // The message as text, for the log.
-    void serialize(std::string& out, bool pretty) const;
+    // The message as text. 0, or the platform's error code when the message cannot be written.
+    int serialize(std::string& out, bool pretty) const;
 
     // True when a field with this message tag and field id has been set.
     bool hasField(unsigned long msgTag, unsigned int fieldId) const;

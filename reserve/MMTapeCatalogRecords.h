@@ -8,9 +8,10 @@
 #include <cstdint>
 
 #include "session/MMHeaders.h"
+#include "session/MMMessageTypes.h"
 
-constexpr unsigned long MM_TAPE_CATALOG_REQ = 0x200003c9UL;
-constexpr unsigned long MM_TAPE_CATALOG_RESP = 0x200003caUL;
+// MM_TAPE_CATALOG_REQ / MM_TAPE_CATALOG_RESP (0x200003c9 / 0x200003ca) are named in
+// session/MMMessageTypes.h: the session chooses the answer's receive time-out by its type.
 struct MMTapeCatalogReq {
     MMSRequestHdr hdr;
     int32_t firstArg;           // the disk media catalogue's first argument; 0 from a tape catalogue

@@ -344,6 +344,24 @@ private:
     bool m_replyHead = false;
 };
 
+// A media agent's reply on the caller's record (a reply head, then the caller's part): sent as a copy
+// whose head is filled here (see KXMMOneWay::fillReplyHead); the caller's record then shows the head as
+// sent, without the error text copy, which is freed on every path. 0 or -1 (nothing sent when the head
+// cannot be filled).
+template <class Rec>
+[[nodiscard]] int sendCallersReply(KXMMbase& api, unsigned long type, Rec& reply, const char* tag, bool success,
+                                   int errorCode, char* errorText, SessionLock lock = SessionLock::Take) {
+    KXMMOneWay<Rec> out(api, type, lock);
+    out.rec = reply;
+    int result = out.fillReplyHead(tag, success, errorText, errorCode);
+    if (result == 0) {
+        result = out.send();
+    }
+    reply.head = out.rec.head;
+    reply.head.errorText = nullptr;
+    return result;
+}
+
 // Owner of an XML reply: a reply message has no virtual destructor and is deleted as CNMessageBase.
 class KXMMXmlReply {
 public:

@@ -19,18 +19,14 @@ char* SimDecoder::text(char** slot, const char* value) {
     return p;
 }
 
-SimDecoder::Allocation* SimDecoder::owner(const void* address, Allocation* node) {
+SimDecoder::Allocation* SimDecoder::owner(const void* address) const {
     const char* a = static_cast<const char*>(address);
-    const char* start = static_cast<const char*>(node->ptr);
-    if (a >= start && a < start + node->size) {
-        return node;
+    auto it = m_byStart.upper_bound(a);
+    if (it == m_byStart.begin()) {
+        return nullptr;
     }
-    for (auto& child : node->children) {
-        if (Allocation* found = owner(address, child.second.get())) {
-            return found;
-        }
-    }
-    return nullptr;
+    --it;
+    return a < it->first + it->second->size ? it->second : nullptr;
 }
 
 void SimDecoder::attach(void** slot, void* ptr, size_t size, std::function<void(void*)> free) {
@@ -38,17 +34,15 @@ void SimDecoder::attach(void** slot, void* ptr, size_t size, std::function<void(
     alloc->ptr = ptr;
     alloc->size = size;
     alloc->free = std::move(free);
+    m_byStart[static_cast<const char*>(ptr)] = alloc.get();
     const char* s = reinterpret_cast<const char*>(slot);
     if (s >= m_record && s < m_record + m_size) {
         m_top.emplace_back(static_cast<size_t>(s - m_record), std::move(alloc));
         return;
     }
-    for (auto& top : m_top) {
-        if (Allocation* node = owner(slot, top.second.get())) {
-            node->children.emplace_back(static_cast<size_t>(s - static_cast<const char*>(node->ptr)),
-                                        std::move(alloc));
-            return;
-        }
+    if (Allocation* node = owner(slot)) {
+        node->children.emplace_back(static_cast<size_t>(s - static_cast<const char*>(node->ptr)), std::move(alloc));
+        return;
     }
     // Stored outside the record: nothing can find it again, so it is freed with the record.
     m_top.emplace_back(SIZE_MAX, std::move(alloc));
@@ -79,6 +73,7 @@ void SimDecoder::release() {
         }
     }
     m_top.clear();
+    m_byStart.clear();
 }
 
 }  // namespace kxsim

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,12 +45,16 @@ private:
         std::vector<std::pair<size_t, std::unique_ptr<Allocation>>> children;
     };
     void attach(void** slot, void* ptr, size_t size, std::function<void(void*)> free);
-    Allocation* owner(const void* address, Allocation* node);
+    // The allocation whose block holds this address, or null.
+    Allocation* owner(const void* address) const;
     static void freeTree(Allocation& a);
 
     char* m_record;
     size_t m_size;
     std::vector<std::pair<size_t, std::unique_ptr<Allocation>>> m_top;
+    // Every allocation by the start of its block, so that a slot finds its owner in logarithmic time
+    // however many entries a reply's nested lists hold.
+    std::map<const char*, Allocation*> m_byStart;
 };
 
 }  // namespace kxsim

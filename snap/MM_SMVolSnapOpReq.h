@@ -8,12 +8,17 @@
 
 #include "session/MMHeaders.h"
 
-struct MM_SMVolSnapEntry;   // entries of the volume list; their flags word is at byte 48
+// The entries of the record's lists belong to the snapshot record library.
+struct MM_SMVolumeInfo;
+struct MM_SMSnapInfo;
+struct MM_SMVolSnapMapInfo;
+struct MM_SMControlHostInfo;
+struct MM_SMVolSnapEntry;  // entries of the sixth list; their flags word is at byte 48
 
 // One metadata option of a volume-snapshot record.
 struct MM_SMVolSnapOption {
     int32_t type;
-    int32_t key;              // 109: hours to wait for a remote snapshot, as decimal text
+    int32_t key;  // 109: hours to wait for a remote snapshot, as decimal text
     int64_t reserved1;
     int64_t reserved2;
     char* value;
@@ -24,14 +29,14 @@ static_assert(offsetof(MM_SMVolSnapOption, key) == 4);
 static_assert(offsetof(MM_SMVolSnapOption, value) == 24);
 
 struct MM_SMVolSnapInfo {
-    MMList<char> list1;
-    MMList<char> list2;
+    MMList<MM_SMVolumeInfo> volumes;
+    MMList<MM_SMSnapInfo> snaps;
     MMList<MM_SMVolSnapOption> options;
-    MMList<char> list4;
-    MMList<char> list5;
+    MMList<MM_SMVolSnapMapInfo> maps;
+    MMList<MM_SMControlHostInfo> controlHosts;
     MMList<MM_SMVolSnapEntry> entries;
     int32_t fields1[15];
-    int32_t snapOpType;       // 10 prepare remote snapshots, 11 create remote snapshots
+    int32_t snapOpType;  // 10 prepare remote snapshots, 11 create remote snapshots
     int32_t fields2[8];
     char* text;
     int32_t fields3[6];

@@ -137,7 +137,7 @@ TEST_F(Platform, XmlMessagesCopyDeeply) {
     EXPECT_EQ(copy.getlistobject(3, 4, 0x0a000044, 0x12, false).size(), 2u);
     EXPECT_EQ(copy.getint64(9, 0x0a000044, 0x99), 0) << "a missing field reads as zero";
     std::string text;
-    copy.serialize(text, false);
+    EXPECT_EQ(copy.serialize(text, false), 0);
     EXPECT_NE(text.find("abc"), std::string::npos);
 }
 

@@ -297,13 +297,16 @@ struct HostileRow {
 inline void PrintTo(const HostileRow& row, std::ostream* os) { *os << row.name; }
 
 // Answers every request of this type with a reply of this shape, delivered as the source says.
-// `headerOffset`: where the response header lies in the record.
+// `headerOffset`: where the response header lies in the record; `responseType`: the reply's message
+// type where it is not the request type + 1.
 template <class Resp>
 std::function<void(kxsim::SimService&, ReplySource&)> answerWith(unsigned long requestType, Shape<Resp> shape,
-                                                                 size_t headerOffset = 0) {
-    return [requestType, shape, headerOffset](kxsim::SimService& sim, ReplySource& source) {
+                                                                 size_t headerOffset = 0,
+                                                                 unsigned long responseType = 0) {
+    return [requestType, shape, headerOffset, responseType](kxsim::SimService& sim, ReplySource& source) {
         kxsim::SimReply& reply = sim.answer<Resp>(
-            requestType, [shape, &source](Resp& r, kxsim::SimDecoder& d) { shape.fill(r, d, source); });
+            requestType, [shape, &source](Resp& r, kxsim::SimDecoder& d) { shape.fill(r, d, source); },
+            responseType);
         reply.headerOffset = headerOffset;
         source.deliver(reply, requestType);
     };

@@ -1,0 +1,223 @@
+#include "devices/KXMMDeviceInfo.h"
+
+#include <memory>
+#include <new>
+
+#include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+
+namespace {
+
+// A listed controller copied whole for a caller, its texts kept within their fields.
+void copyController(MMDeviceControllerMsg& to, const MMDeviceControllerMsg& from) {
+    to = from;
+    terminateFields(to, &MMDeviceControllerMsg::text1, &MMDeviceControllerMsg::text2, &MMDeviceControllerMsg::text3);
+}
+
+// Releases the controller arrays of the first `count` devices.
+void releaseControllers(MMDeviceInfo* devices, int count) {
+    for (int i = 0; i < count; ++i) {
+        delete[] devices[i].controllers.items;
+        devices[i].controllers = {};
+    }
+}
+
+// A received list into a new caller-owned array: null and 0 for none. An allocation failure raises
+// the critical event without changing the last error; the caller then has null and 0.
+template <class T, class Copy, class Release = NoEntryRelease>
+bool takeList(KXMMbase& api, const MMList<T>& answer, T*& out, int& count, Copy copy, Release release = {}) {
+    const int32_t n = listCount(answer);
+    count = 0;
+    if (!copyListOut(api, answer.items, static_cast<uint32_t>(n), out, copy, false, release)) {
+        return false;
+    }
+    count = out != nullptr ? n : 0;
+    return true;
+}
+
+int runIdRequest(KXMMbase& api, unsigned long requestType, unsigned long responseType, int id) {
+    KXMMExchange<MMDeviceIdReq, MMHeaderOnlyResp> ex(api, requestType, responseType);
+    ex.req.id = id;
+    return ex.run();
+}
+
+int runTwoValueRequest(KXMMbase& api, unsigned long requestType, unsigned long responseType, int first, int second) {
+    KXMMExchange<MMDeviceTwoValueReq, MMHeaderOnlyResp> ex(api, requestType, responseType);
+    ex.req.first = first;
+    ex.req.second = second;
+    return ex.run();
+}
+
+}  // namespace
+
+KXMMDeviceInfo::KXMMDeviceInfo(MLMMessageInstance* session) : KXMMbase(session) {}
+
+KXMMDeviceInfo::KXMMDeviceInfo(int platformType) : KXMMbase(platformType) {}
+
+void KXMMDeviceInfo::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long responseType) {
+    if (!isCentralServer() && m_session != nullptr) {
+        m_session->freeResponse(buffer, responseType);
+    }
+}
+
+int KXMMDeviceInfo::addDevice(MMDeviceParams& device, MMDeviceControllerParams& controller, int value) {
+    KXMMExchange<MMAddDeviceReq, MMAddDeviceResp> ex(*this, MM_ADD_DEVICE_REQ, MM_ADD_DEVICE_RESP);
+    ex.req.device = device;
+    ex.req.controller = controller;
+    ex.req.value = value;
+    return ex.runCopyingFirst([&] {
+        device.deviceId = ex.resp.deviceId;
+        controller.controllerId = ex.resp.controllerId;
+        copyField(device.deviceName, ex.resp.deviceName);
+    });
+}
+
+int KXMMDeviceInfo::addDeviceController(int, const MMDeviceControllerParams& controller, int& controllerId) {
+    KXMMExchange<MMAddDeviceControllerReq, MMAddDeviceControllerResp> ex(*this, MM_ADD_DEVICE_CONTROLLER_REQ,
+                                                                         MM_ADD_DEVICE_CONTROLLER_RESP);
+    ex.req.controller = controller;
+    return ex.runCopyingFirst([&] { controllerId = ex.resp.controllerId; });
+}
+
+int KXMMDeviceInfo::removeDevice(int deviceId) {
+    return runIdRequest(*this, MM_REMOVE_DEVICE_REQ, MM_REMOVE_DEVICE_RESP, deviceId);
+}
+
+int KXMMDeviceInfo::removeDeviceController(int controllerId) {
+    return runIdRequest(*this, MM_REMOVE_DEVICE_CONTROLLER_REQ, MM_REMOVE_DEVICE_CONTROLLER_RESP, controllerId);
+}
+
+int KXMMDeviceInfo::renameDevice(int deviceId, char* name) {
+    if (name == nullptr) {
+        return -1;
+    }
+    KXMMExchange<MMRenameDeviceReq, MMRenameDeviceResp> ex(*this, MM_RENAME_DEVICE_REQ, MM_RENAME_DEVICE_RESP);
+    ex.req.deviceId = deviceId;
+    copyField(ex.req.deviceName, name);
+    return ex.run();
+}
+
+int KXMMDeviceInfo::setDeviceStatus(int deviceId, bool enabled) {
+    return runTwoValueRequest(*this, MM_SET_DEVICE_STATUS_REQ, MM_SET_DEVICE_STATUS_RESP, deviceId, enabled ? 1 : 0);
+}
+
+int KXMMDeviceInfo::setDeviceControllerStatus(int controllerId, bool enabled) {
+    return runTwoValueRequest(*this, MM_SET_DEVICE_CONTROLLER_STATUS_REQ, MM_SET_DEVICE_CONTROLLER_STATUS_RESP,
+                              controllerId, enabled ? 1 : 0);
+}
+
+int KXMMDeviceInfo::setDruId(int deviceId, int druId) {
+    return runTwoValueRequest(*this, MM_SET_DRU_ID_FOR_DEVICE_REQ, MM_SET_DRU_ID_FOR_DEVICE_RESP, deviceId, druId);
+}
+
+int KXMMDeviceInfo::updateDeviceController(int controllerId, char* text1, char* text2, char* text3, int value) {
+    KXMMExchange<MMUpdateDeviceControllerReq, MMUpdateDeviceControllerResp> ex(*this, MM_UPDATE_DEVICE_CONTROLLER_REQ,
+                                                                               MM_UPDATE_DEVICE_CONTROLLER_RESP);
+    ex.req.controllerId = controllerId;
+    copyField(ex.req.text1, text1);
+    copyField(ex.req.text2, text2);
+    copyField(ex.req.text3, text3);
+    ex.req.value = value;
+    return ex.run();
+}
+
+int KXMMDeviceInfo::setDevCtrlStatusByDevice(int first, int second, bool status1, bool status2, bool status3) {
+    KXMMExchange<MMSetDevCtrlStatusByDeviceReq, MMSetDevCtrlStatusByDeviceResp> ex(
+        *this, MM_SET_DEV_CTRL_STATUS_BY_DEVICE_REQ, MM_SET_DEV_CTRL_STATUS_BY_DEVICE_RESP);
+    ex.req.first = first;
+    ex.req.second = second;
+    ex.req.status.set(status1, status2, status3);
+    return ex.run();
+}
+
+int KXMMDeviceInfo::configDeviceControllerList(int key, std::vector<MMConfigDeviceControllerInfo>& controllers) {
+    KXMMExchange<MMConfigDeviceControllerReq, MMConfigDeviceControllerResp> ex(*this, MM_CONFIG_DEVICE_CONTROLLER_REQ,
+                                                                               MM_CONFIG_DEVICE_CONTROLLER_RESP);
+    ex.req.key = key;
+    // The list sent is the operation's own copy, released on every path.
+    std::unique_ptr<MMConfigDeviceControllerInfo[]> list(new (std::nothrow)
+                                                             MMConfigDeviceControllerInfo[controllers.size()]());
+    if (!list) {
+        reportNoMemory(true);
+        return -1;
+    }
+    for (size_t i = 0; i < controllers.size(); ++i) {
+        list[i].controller = controllers[i].controller;
+        list[i].value1 = controllers[i].value1;
+    }
+    ex.req.controllers.count = static_cast<uint32_t>(controllers.size());
+    ex.req.controllers.items = list.get();
+    return ex.run();
+}
+
+int KXMMDeviceInfo::getDeviceList(MMDeviceInfo*& devices, int& count) {
+    KXMMExchange<MMGetDeviceListReq, MMGetDeviceListResp> ex(*this, MM_GET_DEVICE_LIST_REQ, MM_GET_DEVICE_LIST_RESP,
+                                                             kShortCut);
+    auto copyDevice = [this](MMDeviceInfo& to, const MMDeviceInfo& from) {
+        to.deviceId = from.deviceId;
+        copyField(to.deviceName, from.deviceName);
+        for (int a = 0; a < 10; ++a) {
+            // The fourth attribute is not handed to callers.
+            to.attr[a] = a == 3 ? 0 : from.attr[a];
+        }
+        to.value1 = from.value1;
+        // Each device gets its own controller array, an empty one for none.
+        MMDeviceControllerMsg* list = nullptr;
+        const int32_t n = listCount(from.controllers);
+        if (!copyListOut(*this, from.controllers.items, static_cast<uint32_t>(n), list, copyController, false, {},
+                         EmptyList::Array)) {
+            return false;
+        }
+        to.controllers.items = list;
+        to.controllers.count = static_cast<uint32_t>(n);
+        return true;
+    };
+    return ex.runCopyingFirst(
+        [&] { return takeList(*this, ex.resp.devices, devices, count, copyDevice, releaseControllers); });
+}
+
+int KXMMDeviceInfo::getDeviceControllersForMountPath(int first, int second, MMDeviceControllerMsg*& controllers,
+                                                     int& count) {
+    KXMMExchange<MMGetControlersForMountPathReq, MMGetControlersForMountPathResp> ex(
+        *this, MM_GET_CONTROLERS_FOR_MOUNT_PATH_REQ, MM_GET_CONTROLERS_FOR_MOUNT_PATH_RESP);
+    ex.req.first = first;
+    ex.req.second = second;
+    return ex.runCopyingFirst([&] { return takeList(*this, ex.resp.controllers, controllers, count, copyController); });
+}
+
+void KXMMDeviceInfo::freeDeviceList(MMDeviceInfo*& devices, int count) {
+    if (devices == nullptr) {
+        return;
+    }
+    releaseControllers(devices, count);
+    delete[] devices;
+    devices = nullptr;
+}
+
+int KXMMDeviceInfo::sendConfigReply(unsigned long type, const char* tag, bool success, int errorCode, char* errorText,
+                                    int first, int second, bool status1, bool status2, bool status3) {
+    KXMMOneWay<MMDeviceConfigKXMAResp> ow(*this, type, SessionLock::ReleaseOnly);
+    if (ow.fillReplyHead(tag, success, errorText, errorCode) != 0) {
+        // Nothing is sent, yet the lock the caller took is released here as on every other return.
+        if (m_session != nullptr) {
+            m_session->unLockSession();
+        }
+        return -1;
+    }
+    ow.rec.second = second;
+    ow.rec.first = first;
+    ow.rec.status.set(status1, status2, status3);
+    return ow.send();
+}
+
+int KXMMDeviceInfo::deviceConfigKXMAResp(const char* tag, bool success, int errorCode, char* errorText, int first,
+                                         int second, bool status1, bool status2, bool status3) {
+    return sendConfigReply(MM_DEVICE_CONFIG_KXMA_RESP, tag, success, errorCode, errorText, first, second, status1,
+                           status2, status3);
+}
+
+int KXMMDeviceInfo::deviceDeconfigKXMAResp(const char* tag, bool success, int errorCode, char* errorText, int first,
+                                           int second, bool status1, bool status2, bool status3) {
+    return sendConfigReply(MM_DEVICE_DECONFIG_KXMA_RESP, tag, success, errorCode, errorText, first, second, status1,
+                           status2, status3);
+}

@@ -1,0 +1,167 @@
+#include "devices/KXMMNDMPHostInfo.h"
+
+#include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+
+namespace {
+
+// The service's answer to an add of a host it already has: the free add counts it as success.
+constexpr int kHostAlreadyKnown = 264;
+
+// A host record copied whole for a caller, its texts kept within their fields.
+void copyHost(MMNDMPHostInfoMsg& to, const MMNDMPHostInfoMsg& from) {
+    to = from;
+    terminateFields(to, &MMNDMPHostInfoMsg::hostName, &MMNDMPHostInfoMsg::loginName, &MMNDMPHostInfoMsg::password,
+                    &MMNDMPHostInfoMsg::firmwareRevision, &MMNDMPHostInfoMsg::protocolRevision);
+}
+
+// Both lookups: fail on the central server; the caller's record receives what the service sent, also
+// with an error.
+template <class Req, class Fill>
+int lookUp(KXMMbase& api, unsigned long requestType, unsigned long responseType, MMNDMPHostInfoMsg& host, Fill fill) {
+    KXMMExchange<Req, MMGetNDMPHostResp> ex(api, requestType, responseType, kShortCutFails);
+    fill(ex.req);
+    return ex.runCopyingFirst([&] { copyHost(host, ex.resp.host); });
+}
+
+}  // namespace
+
+KXMMNDMPHostInfo::KXMMNDMPHostInfo(int platformType) : KXMMbase(platformType) {}
+
+void KXMMNDMPHostInfo::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long responseType) {
+    if (!isCentralServer() && m_session != nullptr) {
+        m_session->freeResponse(buffer, responseType);
+    }
+}
+
+int KXMMNDMPHostInfo::addNDMPHost(MMNDMPHostInfoMsg& host, int* serviceError) {
+    KXMMExchange<MMAddNdmpHostReq, MMAddNdmpHostResp> ex(*this, MM_ADD_NDMP_HOST_REQ, MM_ADD_NDMP_HOST_RESP);
+    ex.req.host = host;
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    const int result = ex.checkHeader();
+    if (serviceError != nullptr) {
+        *serviceError = ex.resp.hdr.errorCode;
+    }
+    return result;
+}
+
+int KXMMNDMPHostInfo::deleteNDMPHost(int clientId, const char* hostName, OSType osType) {
+    KXMMExchange<MMDeleteNdmpHostReq, MMDeleteNdmpHostResp> ex(*this, MM_DELETE_NDMP_HOST_REQ,
+                                                               MM_DELETE_NDMP_HOST_RESP);
+    ex.req.clientId = clientId;
+    copyField(ex.req.hostName, hostName);
+    ex.req.osType = osType;
+    return ex.run();
+}
+
+int KXMMNDMPHostInfo::deleteNDMPHost(int clientId) { return deleteNDMPHost(clientId, nullptr, OSType{}); }
+
+int KXMMNDMPHostInfo::deleteNDMPHost(const char* hostName) { return deleteNDMPHost(-1, hostName, OSType{}); }
+
+int KXMMNDMPHostInfo::getNDMPHostInfo(const char* hostName, MMNDMPHostInfoMsg& host) {
+    return lookUp<MMGetNDMPHostReq>(*this, MM_GET_NDMP_HOST_REQ, MM_GET_NDMP_HOST_RESP, host,
+                                    [&](MMGetNDMPHostReq& q) { copyField(q.hostName, hostName); });
+}
+
+int KXMMNDMPHostInfo::getNDMPHostInfoByClientIdAndOSType(int clientId, int osType, MMNDMPHostInfoMsg& host) {
+    return lookUp<MMGetNDMPHostByClientIdAndOSTypeReq>(*this, MM_GET_NDMP_HOST_BY_CLIENT_REQ,
+                                                       MM_GET_NDMP_HOST_BY_CLIENT_RESP, host,
+                                                       [&](MMGetNDMPHostByClientIdAndOSTypeReq& q) {
+                                                           q.clientId = clientId;
+                                                           q.osType = osType;
+                                                       });
+}
+
+int KXMMNDMPHostInfo::getNDMPHostList(MMNDMPHostInfoMsg*& hosts) {
+    KXMMExchange<MMGetNDMPListReq, MMGetNDMPListResp> ex(*this, MM_GET_NDMP_LIST_REQ, MM_GET_NDMP_LIST_RESP, kShortCut);
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    // The service's count of hosts, no more than the array really holds.
+    const int32_t carried = listCount(ex.resp.hosts);
+    const int32_t count = ex.resp.numHosts < carried ? ex.resp.numHosts : carried;
+    if (count > 0) {
+        MMNDMPHostInfoMsg* list = nullptr;
+        if (!copyListOut(*this, ex.resp.hosts.items, static_cast<uint32_t>(count), list, copyHost)) {
+            return -1;
+        }
+        hosts = list;
+    }
+    // A service error is kept as the last error; the count stays the result.
+    (void)ex.checkHeader();
+    return count > 0 ? count : 0;
+}
+
+int KXMMNDMPHostInfo::setValue(unsigned long requestType, unsigned long responseType, const char* hostName, int value) {
+    KXMMExchange<MMNdmpHostValueReq, MMHeaderOnlyResp> ex(*this, requestType, responseType);
+    // The value travels only with the host it belongs to.
+    if (hostName != nullptr) {
+        copyField(ex.req.hostName, hostName);
+        ex.req.value = value;
+    }
+    return ex.run();
+}
+
+int KXMMNDMPHostInfo::setRevision(unsigned long requestType, unsigned long responseType, const char* hostName,
+                                  const char* revision) {
+    KXMMExchange<MMNdmpHostRevisionReq, MMHeaderOnlyResp> ex(*this, requestType, responseType);
+    copyField(ex.req.hostName, hostName);
+    copyField(ex.req.revision, revision);
+    return ex.run();
+}
+
+int KXMMNDMPHostInfo::setAuthScheme(const char* hostName, int scheme) {
+    return setValue(MM_SET_AUTH_SCHEME_REQ, MM_SET_AUTH_SCHEME_RESP, hostName, scheme);
+}
+
+int KXMMNDMPHostInfo::setListenPort(const char* hostName, int port) {
+    return setValue(MM_SET_LISTEN_PORT_REQ, MM_SET_LISTEN_PORT_RESP, hostName, port);
+}
+
+int KXMMNDMPHostInfo::setOSType(const char* hostName, int osType) {
+    return setValue(MM_SET_OS_TYPE_REQ, MM_SET_OS_TYPE_RESP, hostName, osType);
+}
+
+int KXMMNDMPHostInfo::setProtocolType(const char* hostName, int protocolType) {
+    return setValue(MM_SET_PROTOCOL_TYPE_REQ, MM_SET_PROTOCOL_TYPE_RESP, hostName, protocolType);
+}
+
+int KXMMNDMPHostInfo::setCapabilityFlags(const char* hostName, unsigned int flags) {
+    // The flags travel as the same 32 bits.
+    return setValue(MM_SET_CAPABILITY_FLAGS_REQ, MM_SET_CAPABILITY_FLAGS_RESP, hostName, static_cast<int>(flags));
+}
+
+int KXMMNDMPHostInfo::setFirmwareRevision(const char* hostName, const char* revision) {
+    return setRevision(MM_SET_FIRMWARE_REV_REQ, MM_SET_FIRMWARE_REV_RESP, hostName, revision);
+}
+
+int KXMMNDMPHostInfo::setProtocolRev(const char* hostName, const char* revision) {
+    return setRevision(MM_SET_PROTOCOL_REV_REQ, MM_SET_PROTOCOL_REV_RESP, hostName, revision);
+}
+
+int KXMMNDMPHostInfo::setLoginAndPasswd(const char* hostName, const char* login, const char* password) {
+    KXMMExchange<MMSetLoginPasswdReq, MMSetLoginPasswdResp> ex(*this, MM_SET_LOGIN_PASSWD_REQ,
+                                                               MM_SET_LOGIN_PASSWD_RESP);
+    copyField(ex.req.hostName, hostName);
+    copyField(ex.req.login, login);
+    copyField(ex.req.password, password);
+    return ex.run();
+}
+
+long mmndmpAddNDMPHost(MMNDMPHostInfoMsg& host) {
+    KXMMNDMPHostInfo api(KXMMPlatform::MediaAgent);
+    int serviceError = 0;
+    const int result = api.addNDMPHost(host, &serviceError);
+    return (result != 0 && serviceError == kHostAlreadyKnown) ? 0 : result;
+}
+
+long mmndmpDeleteNDMPHost(unsigned long clientId, char* hostName, OSType osType) {
+    if (clientId == 0 || hostName == nullptr) {
+        return 0;
+    }
+    KXMMNDMPHostInfo api(KXMMPlatform::CentralServer);
+    // The service's client ids are 32-bit: the low half, as a signed number.
+    return api.deleteNDMPHost(static_cast<int>(static_cast<uint32_t>(clientId)), hostName, osType);
+}

@@ -1,0 +1,143 @@
+#include "devices/KXMMSanDataPath.h"
+
+#include <memory>
+
+#include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+
+namespace {
+
+// A switch record copied whole for a caller, its texts kept within their fields.
+void copySwitch(MMSanSwitchInfo& to, const MMSanSwitchInfo& from) {
+    to = from;
+    terminateFields(to, &MMSanSwitchInfo::alias, &MMSanSwitchInfo::ipAddress, &MMSanSwitchInfo::login,
+                    &MMSanSwitchInfo::password);
+}
+
+}  // namespace
+
+KXMMSanDataPath::KXMMSanDataPath(MLMMessageInstance* session) : KXMMbase(session) {}
+
+KXMMSanDataPath::KXMMSanDataPath(int platformType) : KXMMbase(platformType) {}
+
+int KXMMSanDataPath::addSanSwitchProxy(MMSanSwitchInfo& info) {
+    KXMMExchange<MMAddSanSwitchProxyReq, MMAddSanSwitchProxyResp> ex(*this, MM_ADD_SAN_SWITCH_PROXY_REQ,
+                                                                     MM_ADD_SAN_SWITCH_PROXY_RESP);
+    ex.req.info = info;
+    return ex.runCopyingFirst([&] {
+        info.switchId = ex.resp.switchId;
+        copyField(info.alias, ex.resp.alias);
+    });
+}
+
+int KXMMSanDataPath::deleteSanSwitchProxy(int switchId) {
+    KXMMExchange<MMDeleteSanSwitchProxyReq, MMDeleteSanSwitchProxyResp> ex(*this, MM_DELETE_SAN_SWITCH_PROXY_REQ,
+                                                                           MM_DELETE_SAN_SWITCH_PROXY_RESP);
+    ex.req.switchId = switchId;
+    return ex.run();
+}
+
+int KXMMSanDataPath::getSwitchInfo(int switchId, MMSanSwitchInfo& info) {
+    KXMMExchange<MMGetSanSwitchInfoReq, MMGetSanSwitchInfoResp> ex(*this, MM_GET_SAN_SWITCH_INFO_REQ,
+                                                                   MM_GET_SAN_SWITCH_INFO_RESP);
+    ex.req.switchId = switchId;
+    return ex.runCopyingFirst([&] { copySwitch(info, ex.resp.info); });
+}
+
+int KXMMSanDataPath::getSwitchList(std::list<MMSanSwitchInfo>& switches) {
+    KXMMExchange<MMGetSanSwitchListReq, MMGetSanSwitchListResp> ex(*this, MM_GET_SAN_SWITCH_LIST_REQ,
+                                                                   MM_GET_SAN_SWITCH_LIST_RESP);
+    return ex.runCopyingFirst([&] {
+        const int32_t n = listCount(ex.resp.switches);
+        for (int32_t i = 0; i < n; ++i) {
+            copySwitch(switches.emplace_back(), ex.resp.switches.items[i]);
+        }
+    });
+}
+
+int KXMMSanDataPath::updateSwitchInfo(int switchId, const MMSanSwitchInfo& info) {
+    KXMMExchange<MMUpdateSanSwitchReq, MMUpdateSanSwitchResp> ex(*this, MM_UPDATE_SAN_SWITCH_REQ,
+                                                                 MM_UPDATE_SAN_SWITCH_RESP);
+    ex.req.info = info;
+    ex.req.info.switchId = switchId;
+    return ex.run();
+}
+
+int KXMMSanDataPath::updateSwitchText(int switchId, char (MMSanSwitchInfo::*field)[256], const char* text) {
+    if (text == nullptr) {
+        return -1;
+    }
+    MMSanSwitchInfo info;
+    copyField(info.*field, text);
+    return updateSwitchInfo(switchId, info);
+}
+
+int KXMMSanDataPath::updateSwitchIP(int switchId, char* ipAddress) {
+    return updateSwitchText(switchId, &MMSanSwitchInfo::ipAddress, ipAddress);
+}
+
+int KXMMSanDataPath::updateSwitchAlias(int switchId, char* alias) {
+    return updateSwitchText(switchId, &MMSanSwitchInfo::alias, alias);
+}
+
+int KXMMSanDataPath::updateSwitchLoginPassword(int switchId, char* login, char* password) {
+    if (login == nullptr || password == nullptr) {
+        return -1;
+    }
+    MMSanSwitchInfo info;
+    copyField(info.login, login);
+    copyField(info.password, password);
+    return updateSwitchInfo(switchId, info);
+}
+
+int KXMMSanDataPath::getSanDataPathList(int id, bool flag, std::list<MMSanDataPathInfo>& paths) {
+    KXMMExchange<MMGetSanDataPathListReq, MMGetSanDataPathListResp> ex(*this, MM_GET_SAN_DATA_PATH_LIST_REQ,
+                                                                       MM_GET_SAN_DATA_PATH_LIST_RESP);
+    ex.req.id = id;
+    ex.req.flag = flag ? 1 : 0;
+    paths.clear();
+    return ex.runCopyingFirst([&] {
+        const int32_t n = listCount(ex.resp.paths);
+        for (int32_t i = 0; i < n; ++i) {
+            const MMSanDataPathInfo& from = ex.resp.paths.items[i];
+            bool failed = false;
+            char* text = dupText(*this, from.text2, failed);
+            if (failed) {
+                // The entries appended so far stay the caller's, released by deleteSanDataPathList.
+                return false;
+            }
+            MMSanDataPathInfo& to = paths.emplace_back();
+            to.value1 = from.value1;
+            copyField(to.text1, from.text1);
+            to.text2 = text;
+            to.value2 = from.value2;
+            to.value3 = from.value3;
+        }
+        return true;
+    });
+}
+
+void KXMMSanDataPath::deleteSanDataPathList(std::list<MMSanDataPathInfo>& paths) {
+    for (MMSanDataPathInfo& p : paths) {
+        delete[] p.text2;
+        p.text2 = nullptr;
+    }
+    paths.clear();
+}
+
+int KXMMSanDataPath::addSanDataPath(int value, const char* text) {
+    KXMMExchange<MMAddSanDataPathReq, MMAddSanDataPathResp> ex(*this, MM_ADD_SAN_DATA_PATH_REQ,
+                                                               MM_ADD_SAN_DATA_PATH_RESP);
+    ex.req.value = value;
+    if (text == nullptr) {
+        return -1;
+    }
+    bool failed = false;
+    // The request's own copy, released after the exchange whatever its outcome.
+    std::unique_ptr<char[]> copy(dupText(*this, text, failed));
+    if (failed) {
+        return -1;
+    }
+    ex.req.text = copy.get();
+    return ex.run();
+}

@@ -1,0 +1,141 @@
+// Disk-library jobs: the media catalogue, the administration job, volume reconciliation and the
+// RoboDump copy request.
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "disk/KXMMmountPath.h"
+#include "reserve/MMTapeCatalogRecords.h"
+#include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+
+// The disk catalogue travels as a tape catalogue, so the session waits for it with the tape-catalogue
+// time-out.
+int KXMMmountPath::performMagneticMediaCatalog(int first, long long second) {
+    KXMMExchange<MMTapeCatalogReq, MMTapeCatalogResp> ex(*this, MM_TAPE_CATALOG_REQ, MM_TAPE_CATALOG_RESP);
+    ex.req.firstArg = first;
+    ex.req.libraryId = static_cast<int32_t>(static_cast<uint64_t>(second));
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    return checkKeepingErrorText(ex);
+}
+
+int KXMMmountPath::performMagLibAdminJob(int a, int b, int c, int d, MMMagLibAdminJobStatus& status) {
+    if (a <= 0 || (c != 1 && c != 2) || d <= 0) {
+        return -1;
+    }
+    KXMMExchange<MMMagLibAdminReq, MMMagLibAdminResp> ex(*this, MM_MAG_LIB_ADMIN_REQ, MM_MAG_LIB_ADMIN_RESP);
+    ex.req.first = a;
+    ex.req.third = c;
+    ex.req.fourth = d;
+    ex.req.second = b;
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    // The status is the caller's before the header check.
+    status = ex.resp.status;
+    return checkKeepingErrorText(ex);
+}
+
+namespace {
+// The request's copy of the caller's reconciliation parameters: each entry with its own copy of its
+// sub-entries.
+class ReconParams {
+public:
+    ~ReconParams() {
+        for (MMMagLibVolReconParams_t& e : m_entries) {
+            delete[] e.subEntries.items;
+        }
+    }
+
+    // False after an allocation failure (reported on the object, without a last error).
+    bool build(KXMMbase& api, const std::vector<MMMagLibVolReconParams_t*>& params) {
+        m_entries.assign(params.size(), MMMagLibVolReconParams_t{});
+        for (size_t i = 0; i < params.size(); ++i) {
+            if (params[i] == nullptr) {
+                continue;
+            }
+            const MMMagLibVolReconParams_t& from = *params[i];
+            MMMagLibVolReconParams_t& to = m_entries[i];
+            to.value1 = from.value1;
+            to.value2 = from.value2;
+            to.value3 = from.value3;
+            const int32_t n = listCount(from.subEntries);
+            if (n == 0) {
+                continue;
+            }
+            to.subEntries.items = new (std::nothrow) MagLibVolReconParams_t[n]();
+            if (to.subEntries.items == nullptr) {
+                api.reportNoMemory(false);
+                return false;
+            }
+            to.subEntries.count = static_cast<uint32_t>(n);
+            std::copy(from.subEntries.items, from.subEntries.items + n, to.subEntries.items);
+        }
+        return true;
+    }
+
+    MMList<MMMagLibVolReconParams_t> list() {
+        return {static_cast<uint32_t>(m_entries.size()), m_entries.empty() ? nullptr : m_entries.data()};
+    }
+
+private:
+    std::vector<MMMagLibVolReconParams_t> m_entries;
+};
+}  // namespace
+
+int KXMMmountPath::performVolumeReconciliation(const std::vector<MMMagLibVolReconParams_t*>& params,
+                                               std::vector<MMMagLibVolReconResult_t*>& results) {
+    ReconParams request;
+    if (!request.build(*this, params)) {
+        return -1;
+    }
+    KXMMExchange<MMMagLibVolReconReq, MMMagLibVolReconResp> ex(*this, MM_MAG_LIB_VOL_RECON_REQ,
+                                                               MM_MAG_LIB_VOL_RECON_RESP);
+    ex.req.volumes = request.list();
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    // The header check decides: an error text alone does not fail the call, and an error without a
+    // text does.
+    if (checkKeepingErrorText(ex) != 0) {
+        return -1;
+    }
+    const int32_t n = listCount(ex.resp.results);
+    std::vector<std::unique_ptr<MMMagLibVolReconResult_t>> taken;
+    taken.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        std::unique_ptr<MMMagLibVolReconResult_t> result(new (std::nothrow)
+                                                             MMMagLibVolReconResult_t(ex.resp.results.items[i]));
+        if (!result) {
+            reportNoMemory(false);
+            return -1;
+        }
+        taken.push_back(std::move(result));
+    }
+    // The pointers the vector held before are the caller's: dropped, not deleted.
+    results.clear();
+    for (std::unique_ptr<MMMagLibVolReconResult_t>& r : taken) {
+        results.push_back(r.release());
+    }
+    return 0;
+}
+
+int KXMMmountPath::PerformRoboDumpCopyReq(int hostId, std::string hostName, std::string third, std::string fourth,
+                                          std::string fifth, int& value) {
+    // Stamped first: a refused call still advances the sequence number.
+    KXMMExchange<MM_RoboDumpDirInfoReq, MM_RoboDumpDirInfoResp> ex(*this, MM_ROBODUMP_DIR_INFO_REQ,
+                                                                   MM_ROBODUMP_DIR_INFO_RESP);
+    if (hostId <= 0 && hostName.empty()) {
+        m_event->Debug("PerformRoboDumpCopyReq", "No Host Id or Name provided");
+        return -1;
+    }
+    ex.req.hostId = hostId;
+    copyField(ex.req.hostName, hostName.c_str());
+    copyField(ex.req.third, third.c_str());
+    copyField(ex.req.fourth, fourth.c_str());
+    copyField(ex.req.fifth, fifth.c_str());
+    return ex.runCopyingFirst([&] { value = ex.resp.value; });
+}

@@ -1,0 +1,129 @@
+// The mount-path lists: into the object's own list, or into lists the caller owns. Every answer is
+// taken over before its header check.
+
+#include <cstring>
+#include <utility>
+
+#include "disk/KXMMmountPath.h"
+#include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+
+namespace {
+// Copies at most `most` characters of a text (fewer than the field holds) into a fixed field.
+template <size_t N>
+void copyAtMost(char (&field)[N], const char* text, size_t most) {
+    static_assert(N > MOUNT_PATH_TEXT_MAX);
+    const size_t n = text != nullptr ? strnlen(text, most < N ? most : N - 1) : 0;
+    std::memcpy(field, text != nullptr ? text : "", n);
+    field[n] = '\0';
+}
+
+MountPathInfo listEntry(const MMSMountpathInfo& s) {
+    MountPathInfo d;
+    d.mountPathId = s.mountPathId;
+    d.field2 = s.field2;
+    copyAtMost(d.path, s.path, MOUNT_PATH_TEXT_MAX);
+    d.field5 = s.field5;
+    d.enabled = s.enabled;
+    d.field7 = s.field7;
+    d.field6 = s.field6;
+    d.field9 = s.field9;
+    d.field8 = s.field8;
+    d.field10 = s.field10;
+    d.field16 = s.field16;
+    copyAtMost(d.text2, s.text2, MOUNT_PATH_TEXT_MAX);
+    copyAtMost(d.text3, s.text3, MOUNT_PATH_TEXT3_MAX);
+    d.field17 = s.field17;
+    d.field18 = s.field18;
+    return d;
+}
+
+MountPathInfo2 storeEntry(const MMStoreMountPathEntry& s) {
+    MountPathInfo2 d;
+    d.value = s.value;
+    copyField(d.text1, s.text1);
+    copyField(d.text2, s.text2);
+    copyField(d.text3, s.text3);
+    d.value1 = s.value1;
+    d.value2 = s.value2;
+    d.value3 = s.value3;
+    return d;
+}
+
+// Appends every entry of a received list to the caller's list, in order.
+template <class T>
+void appendAll(std::list<T>& list, const MMList<T>& answer) {
+    const int32_t n = listCount(answer);
+    list.insert(list.end(), answer.items, answer.items + n);
+}
+}  // namespace
+
+// On the central server nothing is exchanged: the list is emptied and the count is 0.
+template <class Req>
+int KXMMmountPath::runMountPathList(KXMMExchange<Req, MMListMountPathsResp>& ex, std::list<MountPathInfo>*& list,
+                                    int& count) {
+    return ex.runCopyingFirst([&] {
+        m_mountPaths.clear();
+        const MMList<MMSMountpathInfo>& answer = ex.resp.mountPaths;
+        const int32_t n = listCount(answer);
+        for (int32_t i = 0; i < n; ++i) {
+            m_mountPaths.push_back(listEntry(answer.items[i]));
+        }
+        count = n;
+        list = &m_mountPaths;
+    });
+}
+
+int KXMMmountPath::getMountPathList(int id, std::list<MountPathInfo>*& list, int& count) {
+    KXMMExchange<MMListMountPathsReq, MMListMountPathsResp> ex(*this, MM_LIST_MOUNT_PATHS_REQ, MM_LIST_MOUNT_PATHS_RESP,
+                                                               kShortCut);
+    ex.req.id = id;
+    return runMountPathList(ex, list, count);
+}
+
+int KXMMmountPath::getMountPathListForMA(int firstId, std::list<MountPathInfo>*& list, int secondId, int& count) {
+    KXMMExchange<MMListMountPathsForMAReq, MMListMountPathsForMAResp> ex(*this, MM_LIST_MOUNT_PATHS_FOR_MA_REQ,
+                                                                         MM_LIST_MOUNT_PATHS_FOR_MA_RESP, kShortCut);
+    ex.req.firstId = firstId;
+    ex.req.secondId = secondId;
+    return runMountPathList(ex, list, count);
+}
+
+int KXMMmountPath::getMountPathListForStore(int firstId, int secondId, std::list<MountPathInfo2>& list) {
+    KXMMExchange<MMListMountPathsForStoreReq, MMListMountPathsForStoreResp> ex(
+        *this, MM_LIST_MOUNT_PATHS_FOR_STORE_REQ, MM_LIST_MOUNT_PATHS_FOR_STORE_RESP, kShortCut);
+    ex.req.firstId = firstId;
+    ex.req.secondId = secondId;
+    return ex.runCopyingFirst([&] {
+        std::list<MountPathInfo2> built;
+        const int32_t n = listCount(ex.resp.entries);
+        for (int32_t i = 0; i < n; ++i) {
+            built.push_back(storeEntry(ex.resp.entries.items[i]));
+        }
+        list = std::move(built);
+    });
+}
+
+int KXMMmountPath::getSharedMountPathList(const char* path, std::list<KXMAMagneticMountParams>& list, int& count) {
+    count = 0;
+    if (path == nullptr) {
+        return -1;
+    }
+    KXMMExchange<MMGetSharedMountPathListReq, MMGetSharedMountPathListResp> ex(*this, MM_GET_SHARED_MOUNT_PATH_LIST_REQ,
+                                                                               MM_GET_SHARED_MOUNT_PATH_LIST_RESP);
+    copyField(ex.req.path, path);
+    return ex.runCopyingFirst([&] {
+        appendAll(list, ex.resp.mounts);
+        count = listCount(ex.resp.mounts);
+    });
+}
+
+int KXMMmountPath::getMountPathListForCopy(int id, std::list<MMMountPathIdStatusInfo>& list) {
+    if (id <= 0) {
+        return -1;
+    }
+    KXMMExchange<MMGetMountPathsForCopyReq, MMGetMountPathsForCopyResp> ex(*this, MM_GET_MOUNT_PATHS_FOR_COPY_REQ,
+                                                                           MM_GET_MOUNT_PATHS_FOR_COPY_RESP, kLocked);
+    ex.req.id = id;
+    return ex.runCopyingFirst([&] { appendAll(list, ex.resp.mountPaths); });
+}

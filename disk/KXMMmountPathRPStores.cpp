@@ -1,0 +1,132 @@
+// RP stores: the stores of a host, of a sub-client on a host, or one store, each with its mount paths.
+// The records handed out own their mount-path array and text, released with Free.
+
+#include <cstring>
+#include <new>
+
+#include "disk/KXMMmountPath.h"
+#include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+
+namespace {
+// Takes one answer entry into a record. False when an allocation failed: the record then holds what
+// was taken so far, and whatever it owns is released by Free.
+bool takeStore(MMRPStoreConfigList& to, const MMRPStoreConfigList& from, bool withText) {
+    to.value1 = from.value1;
+    copyField(to.name, from.name);
+    to.value3 = from.value3;
+    to.value4 = from.value4;
+    to.value5 = from.value5;
+    to.value6 = from.value6;
+    to.value7 = from.value7;
+    to.value8 = from.value8;
+    to.value10 = from.value10;
+    to.value11 = from.value11;
+    to.value12 = from.value12;
+    if (from.mountPaths.items != nullptr) {
+        // A count the array does not back is no list: the record gets none (and a count of 0).
+        const int32_t n = listCount(from.mountPaths);
+        REL110KXMAMountpathInfo* paths = nullptr;
+        if (n > 0) {
+            paths = new (std::nothrow) REL110KXMAMountpathInfo[n];
+            if (paths == nullptr) {
+                return false;
+            }
+            for (int32_t i = 0; i < n; ++i) {
+                const REL110KXMAMountpathInfo& s = from.mountPaths.items[i];
+                paths[i].mountPathId = s.mountPathId;
+                copyField(paths[i].path, s.path);
+                copyField(paths[i].text5, s.text5);
+                copyField(paths[i].text6, s.text6);
+                paths[i].field7 = s.field7;
+            }
+        }
+        to.mountPaths = {static_cast<uint32_t>(n), paths};
+    }
+    if (withText && from.text != nullptr && from.text[0] != '\0') {
+        const size_t n = std::strlen(from.text);
+        char* text = new (std::nothrow) char[n + 1];
+        if (text == nullptr) {
+            return false;
+        }
+        std::memcpy(text, from.text, n + 1);
+        to.text = text;
+    }
+    return true;
+}
+}  // namespace
+
+void KXMMmountPath::Free(MMRPStoreConfigList& store) {
+    delete[] store.mountPaths.items;
+    store.mountPaths = {0, nullptr};
+    delete[] store.text;
+    store.text = nullptr;
+}
+
+int KXMMmountPath::readRPStores(int hostId, int subClientId, int rpStoreId,
+                                const std::function<bool(const MMRPStoreConfigList*, int)>& take) {
+    KXMMExchange<MMGetRPStoreConfigReq, MMGetRPStoreConfigResp> ex(*this, MM_GET_RP_STORE_CONFIG_REQ,
+                                                                   MM_GET_RP_STORE_CONFIG_RESP, kLocked);
+    ex.req.hostId = hostId;
+    ex.req.subClientId = subClientId;
+    ex.req.rpStoreId = rpStoreId;
+    // Entries are taken before the header check: a refused answer's entries reach the caller too.
+    return ex.runCopyingFirst([&] { return take(ex.resp.stores.items, listCount(ex.resp.stores)); });
+}
+
+int KXMMmountPath::appendRPStores(int hostId, int subClientId, std::list<MMRPStoreConfigList>& stores, bool withText,
+                                  bool raiseEvent) {
+    return readRPStores(hostId, subClientId, 0, [&](const MMRPStoreConfigList* entries, int count) {
+        const size_t before = stores.size();
+        for (int i = 0; i < count; ++i) {
+            MMRPStoreConfigList store;
+            if (!takeStore(store, entries[i], withText)) {
+                // Only what this call appended is released; the caller's own records stay.
+                Free(store);
+                while (stores.size() > before) {
+                    Free(stores.back());
+                    stores.pop_back();
+                }
+                if (raiseEvent) {
+                    reportNoMemory(false);
+                }
+                return false;
+            }
+            stores.push_back(store);
+        }
+        return true;
+    });
+}
+
+int KXMMmountPath::getRPStoresForHost(int hostId, std::list<MMRPStoreConfigList>& stores) {
+    if (hostId <= 0) {
+        return -1;
+    }
+    return appendRPStores(hostId, 0, stores, true, false);
+}
+
+int KXMMmountPath::getRPStoresForSubClientAndHost(int subClientId, int hostId, std::list<MMRPStoreConfigList>& stores) {
+    if (hostId <= 0) {
+        return -1;
+    }
+    return appendRPStores(hostId, subClientId, stores, false, true);
+}
+
+int KXMMmountPath::getRPStoreInfo(int rpStoreId, int hostId, MMRPStoreConfigList& store) {
+    if (rpStoreId <= 0) {
+        return -1;
+    }
+    return readRPStores(hostId, 0, rpStoreId, [&](const MMRPStoreConfigList* entries, int count) {
+        // The record ends with the last entry; what earlier entries gave it is released.
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) {
+                Free(store);
+            }
+            if (!takeStore(store, entries[i], true)) {
+                Free(store);
+                return false;
+            }
+        }
+        return true;
+    });
+}

@@ -1,0 +1,191 @@
+// Pruning control and scale-out storage: the exchanges and one-way messages on records the caller
+// fills (this library stamps or fills only their heads), the two XML requests and the copy of metadata
+// files to another host.
+
+#include "config/SafeDelete.h"
+#include "disk/KXMMmountPath.h"
+#include "session/KXMMExchange.h"
+
+namespace {
+constexpr const char* kPruningConfig = "KXMMmountPath::performStartStopPruningConfig";
+constexpr const char* kPruningReply = "KXMMmountPath::sendStartStopPruningConfigResp";
+constexpr int kPruningNotSentToAll = 126;
+constexpr int kPruningNotSent = 125;
+
+// The caller's record with the exchange's stamped header: the record goes out as the caller filled it,
+// and the caller's copy shows the stamp.
+template <class Rec>
+void takeCallersRecord(Rec& sent, Rec& callers) {
+    const MMSRequestHdr stamped = sent.hdr;
+    sent = callers;
+    sent.hdr = stamped;
+    callers.hdr = stamped;
+}
+}  // namespace
+
+int KXMMmountPath::performStartStopPruningConfig(MMStartStopOnGoingPruningReq& request) {
+    KXMMExchange<MMStartStopOnGoingPruningReq, MMStartStopOnGoingPruningResp> ex(
+        *this, MM_START_STOP_ONGOING_PRUNING_REQ, MM_START_STOP_ONGOING_PRUNING_RESP);
+    takeCallersRecord(ex.req, request);
+    if (ex.exchange() != 0) {
+        m_event->Error(kPruningConfig, " Could not send request MM_START_STOP_ONGOING_PRUNING_REQ  to Media Manager.");
+        return -1;
+    }
+    int result = ex.checkHeader();
+    if (ex.resp.hdr.errorCode == kPruningNotSentToAll) {
+        m_event->Error(kPruningConfig,
+                       "Failed to send pruning control request to all the Media Agents. Please check Media Agents are "
+                       "online.");
+        result = -1;
+    } else if (ex.resp.hdr.errorCode == kPruningNotSent) {
+        m_event->Error(kPruningConfig, "Failed to send pruning control request to the Media Agents.");
+        result = -1;
+    }
+    if (ex.resp.hdr.errorText != nullptr) {
+        setLastError(ex.resp.hdr.errorCode, ex.resp.hdr.errorText);
+    }
+    return result;
+}
+
+int KXMMmountPath::sendStartStopPruningConfigResp(const char* tag, MMStartStopOnGoingPruningKXMAResp& reply,
+                                                  bool success, int errorCode, char* errorText) {
+    const int result =
+        sendCallersReply(*this, MM_START_STOP_ONGOING_PRUNING_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    if (result == 0) {
+        m_event->Debug(kPruningReply,
+                       "Response MM_START_STOP_ONGOING_PRUNING_KXMA_RESP sent successfully to Media Manager.");
+    } else {
+        m_event->Error(kPruningReply,
+                       " Could not send response MM_START_STOP_ONGOING_PRUNING_KXMA_RESP  to Media Manager.");
+    }
+    return result;
+}
+
+int KXMMmountPath::sendScaleMountPathConfigResp(const char* tag, MMScaleMountPathConfigResp& reply, bool success,
+                                                int errorCode, char* errorText) {
+    return sendCallersReply(*this, MM_SCALE_MOUNT_PATH_CONFIG_KXMA_RESP, reply, tag, success, errorCode, errorText);
+}
+
+namespace {
+// An exchange on the caller's two records: the response record is zeroed and receives the answer.
+// Whatever the answer carried on the heap went back with it: its header's text is not left pointing there.
+template <class Req, class Resp>
+int exchangeCallersRecords(KXMMbase& api, unsigned long requestType, unsigned long responseType, Req& request,
+                           Resp& response) {
+    KXMMExchange<Req, Resp> ex(api, requestType, responseType, kStandard, &response);
+    takeCallersRecord(ex.req, request);
+    const int result = ex.run();
+    ex.release();
+    response.hdr.errorText = nullptr;
+    return result;
+}
+}  // namespace
+
+int KXMMmountPath::setStorageAccessInfo(MMStorageAccessPathInfoReq& request, MMStorageAccessPathInfoResp& response) {
+    return exchangeCallersRecords(*this, MM_SET_STORAGE_ACCESS_INFO_REQ, MM_SET_STORAGE_ACCESS_INFO_RESP, request,
+                                  response);
+}
+
+int KXMMmountPath::setScaleMountPathInfo(MMScaleMountPathInfoReq& request, MMScaleMountPathInfoResp& response) {
+    return exchangeCallersRecords(*this, MM_SET_SCALE_MOUNT_PATH_INFO_REQ, MM_SET_SCALE_MOUNT_PATH_INFO_RESP, request,
+                                  response);
+}
+
+int KXMMmountPath::sendScaleOutFSHealthInformation(MMGlusterVolHealthCheckReq& request) {
+    if (m_session == nullptr) {
+        return -1;
+    }
+    // The lock is held from before the stamp to after the send.
+    KXMMOneWay<MMGlusterVolHealthCheckReq> out(*this, MM_GLUSTER_VOL_HEALTH_CHECK_REQ, SessionLock::ReleaseOnly);
+    m_session->lockSession();
+    out.stamp();
+    takeCallersRecord(out.rec, request);
+    return out.send() == 0 ? 0 : -1;
+}
+
+namespace {
+// Stamps and sends a one-way notice; a failed send is logged under the operation's name.
+template <class Rec>
+int sendNotice(KXMMbase& api, KXMMOneWay<Rec>& out, const char* function, const char* failure) {
+    out.stamp();
+    const int result = out.send();
+    if (result != 0) {
+        api.getEvent()->Error(function, "%s", failure);
+    }
+    return result;
+}
+
+template <class Rec>
+int sendCallersNotice(KXMMbase& api, unsigned long type, Rec& record, const char* function, const char* failure) {
+    KXMMOneWay<Rec> out(api, type);
+    out.rec = record;
+    const int result = sendNotice(api, out, function, failure);
+    record.hdr = out.rec.hdr;
+    return result;
+}
+}  // namespace
+
+int KXMMmountPath::sendScaleOutGlusterMetadataFileReq(unsigned long identifier, std::string path) {
+    KXMMOneWay<MMSetScaleOutStorageMetadataReq> out(*this, MM_SET_SCALEOUT_METADATA_SET_REQ);
+    out.rec.identifier = static_cast<int32_t>(static_cast<uint32_t>(identifier));
+    copyField(out.rec.path, path.c_str());
+    return sendNotice(*this, out, "KXMMmountPath::sendScaleOutGlusterMetadataFileReq",
+                      " Sending message MM_SET_SCALEOUT_METADATA_SET_REQ failed");
+}
+
+int KXMMmountPath::sendScaleOutGlusterReplaceActionResp(MMGlusterReplaceActionKXMAResp& reply) {
+    return sendCallersNotice(*this, MM_SCALE_GLUSTER_REPLACE_KXMARESP, reply,
+                             "KXMMmountPath::sendScaleOutGlusterReplaceActionResp",
+                             " Sending message MM_SCALE_GLUSTER_REPLACE_KXMARESP failed");
+}
+
+int KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp(MMGlusterReplaceDiskActionResp& reply) {
+    return sendCallersNotice(*this, MM_SCALE_GLUSTER_REPLACE_DISK_RESP, reply,
+                             "KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp",
+                             " Sending message MM_SCALE_GLUSTER_REPLACE_DISK_RESP to MM failed.");
+}
+
+// The answer is handed over only after a successful exchange; its contents are the caller's to read.
+int KXMMmountPath::scaleOutRequest(CNMessageBase& request, App::GenericResp*& answer) {
+    if (m_session == nullptr) {
+        return -1;
+    }
+    KXMMXmlReply reply;
+    // The lock is held until the answer is handed over or deleted.
+    m_session->lockSession();
+    int result = xmlExchange(*this, request, reply, App::GENERIC_RESP_TAG, SessionLock::None);
+    if (reply.msg == nullptr) {
+        result = -1;
+    }
+    if (result == 0) {
+        // The session received the answer as the message of this tag.
+        answer = static_cast<App::GenericResp*>(reply.msg);
+        reply.msg = nullptr;
+    } else {
+        SafeDelete(reply.msg);
+    }
+    m_session->unLockSession();
+    return result;
+}
+
+int KXMMmountPath::createScaleOutStoragePoolRequest(App::ScaleoutConfigRequest*& request, App::GenericResp*& answer) {
+    return request != nullptr ? scaleOutRequest(*request, answer) : -1;
+}
+
+int KXMMmountPath::submitScaleOutStorageDiskOperationReq(App::ScaleoutStorageDiskOperationReq*& request,
+                                                         App::GenericResp*& answer) {
+    return request != nullptr ? scaleOutRequest(*request, answer) : -1;
+}
+
+int KXMMmountPath::sendScaleOutGlusterMetadataFile(std::string first, std::string second,
+                                                   std::vector<_KXS_FILE_COPY_INFO>& files) {
+    KxCopyFile client;
+    if (client.GetConnection(first, second, false).IsError()) {
+        return -1;
+    }
+    if (client.CopyFiles(files, false, nullptr, std::string(), std::string()).IsError()) {
+        return -1;
+    }
+    (void)client.Disconnect();  // the copy is done; how the connection closes does not change that
+    return 0;
+}

@@ -1,0 +1,169 @@
+// The mount-path XML requests (three answered with a list, the pruning initiation), the data-server
+// access list saved through the platform, and three one-way messages.
+
+#include "disk/KXMMmountPath.h"
+#include "platform/KXPI.h"
+#include "session/KXMMExchange.h"
+
+namespace {
+// Where the list-answered requests' answers carry the service's error code and text.
+constexpr unsigned int kAnswerErrorCodeField = 0x9cb015;
+constexpr unsigned int kAnswerErrorTextField = 0xcb7839;
+constexpr const char* kNetworkError = "error[Network error with VazerUvadavi]";
+
+// One list-answered request: its answer, where the answer holds the list, and its log lines.
+struct ListRequest {
+    unsigned long answerTag;
+    unsigned int listField;
+    int listNumber;
+    const char* function;
+    const char* networkFailure;  // the start of the line for a failed exchange
+    const char* serviceFailure;  // the start of the line for the service's error
+};
+
+constexpr ListRequest kClientList{VazerUvadavi::GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG,
+                                  0xa8b1b9,
+                                  VazerUvadavi::STORAGE_CLIENT_LIST_NUMBER,
+                                  "getClientsWithDataServerIPAccessToStorage",
+                                  "Failed to get access client list from MM",
+                                  "Failed to get access client list from MM"};
+constexpr ListRequest kCacheList{VazerUvadavi::GET_CACHE_MOUNT_PATH_INFO_RESP_TAG,
+                                 0x51659c,
+                                 VazerUvadavi::MOUNT_PATH_INFO_LIST_NUMBER,
+                                 "getCacheMountPathInfo",
+                                 "Failed to get cache MP list from MM",
+                                 "Failed to get cache MP list from MM"};
+constexpr ListRequest kDistributedList{VazerUvadavi::GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG,
+                                       0xefdc99,
+                                       VazerUvadavi::MP_DISTRIBUTED_STORAGE_LIST_NUMBER,
+                                       "getDistributedStorageMountPathInfo",
+                                       "Failed to get access MP list from MM",
+                                       "Failed to get access MP  list from MM"};
+
+// Runs a list-answered request under the session lock and assigns the answer's list to `target`. The
+// service's error is only logged: the last error stays as the exchange left it. 0 or -1.
+int listRequest(KXMMbase& api, CNMessageBase& request, const ListRequest& r, CNMessageBase& target) {
+    MLMMessageInstance* session = api.getMLMMsgInstance();
+    if (session == nullptr) {
+        return -1;
+    }
+    EvEvent* log = api.getEvent();
+    KXMMXmlReply answer;
+    session->lockSession();
+    int result = xmlExchange(api, request, answer, r.answerTag, SessionLock::None);
+    if (result != 0 || answer.msg == nullptr) {
+        log->Debug(r.function, "%s - %s.", r.networkFailure, kNetworkError);
+        session->unLockSession();
+        return result != 0 ? result : -1;
+    }
+    const int code = static_cast<int32_t>(answer.msg->getint64(2, r.answerTag, kAnswerErrorCodeField));
+    if (code != 0) {
+        const std::string& text = answer.msg->getstringByRef(3, 3, r.answerTag, kAnswerErrorTextField);
+        log->Debug(r.function, "%s - errorCode[%d], errorString[%s].", r.serviceFailure, code, text.c_str());
+        result = -1;
+    } else if (CNMessageBase* list =
+                   answer.msg->getObjectAccessor(true, true, 1, 1, r.answerTag, r.listField, 10, r.listNumber)) {
+        target = *list;
+    }
+    session->unLockSession();
+    return result;
+}
+}  // namespace
+
+int KXMMmountPath::getClientsWithDataServerIPAccessToStorage(std::string& list, const std::string& first,
+                                                             const std::string& second) {
+    using namespace VazerUvadavi;
+    GetClientsWithDataServerIPAccessReq request;
+    request.setstring(1, 1, first, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x12d053);
+    request.setstring(2, 5, second, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x346425);
+    StorageClientList clients;
+    if (listRequest(*this, request, kClientList, clients) != 0) {
+        return -1;
+    }
+    const int serialized = clients.serialize(list, false);
+    if (serialized != 0) {
+        m_event->Debug(kClientList.function, "Failed to serialize access list to string, error[%d].", serialized);
+        return -1;
+    }
+    return 0;
+}
+
+int KXMMmountPath::pullAndSaveDataServerIPAccessList(const std::string& text) {
+    constexpr const char* kFunction = "pullAndSaveDataServerIPAccessList";
+    std::string list;
+    if (getClientsWithDataServerIPAccessToStorage(list, text, std::string()) != 0) {
+        m_event->Debug(
+            kFunction,
+            "Failed to get zelvane access client list from VazerUvadavi service, will retry after 24 hours.");
+        return -1;
+    }
+    KXPI_FileSystemAgent agent;
+    if (!agent.setStorageAndAccessClientListForzelvane(list.c_str())) {
+        m_event->Debug(kFunction, "Failed to update registry with zelvane access client list.");
+        return -1;
+    }
+    m_event->Debug(kFunction, "Successfully updated registry with zelvane access client list.");
+    return 0;
+}
+
+int KXMMmountPath::getCacheMountPathInfo(int first, int second, int third, VazerUvadavi::MountPathInfoList& list) {
+    using namespace VazerUvadavi;
+    GetCacheMountPathInfoReq request;
+    request.setint64(3, 3, third, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x253646);
+    request.setint64(2, 2, second, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x40af70);
+    request.setint64(1, 1, first, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x5733ad);
+    return listRequest(*this, request, kCacheList, list);
+}
+
+int KXMMmountPath::getDistributedStorageMountPathInfo(int id, VazerUvadavi::MPDistributedStorageList& list) {
+    using namespace VazerUvadavi;
+    GetDistributedStorageMountPathInfoReq request;
+    request.setint64(1, 1, id, GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, 0x40af70);
+    return listRequest(*this, request, kDistributedList, list);
+}
+
+// The answer's code goes to the caller's int only; the result says whether an answer came.
+int KXMMmountPath::sendInitiatePruningReq(VazerUvadavi::InitiatePruningReq*& request, int& code) {
+    if (request == nullptr || m_session == nullptr) {
+        return -1;
+    }
+    KXMMXmlReply answer;
+    m_session->lockSession();
+    int result = xmlExchange(*this, *request, answer, VazerUvadavi::INITIATE_PRUNING_RESP_TAG, SessionLock::None);
+    if (answer.msg == nullptr) {
+        result = -1;
+    }
+    if (result == 0) {
+        code = static_cast<int32_t>(
+            answer.msg->getint64(1, VazerUvadavi::INITIATE_PRUNING_RESP_TAG, kAnswerErrorCodeField));
+    }
+    // Deleted before the lock is released.
+    delete answer.msg;
+    answer.msg = nullptr;
+    m_session->unLockSession();
+    return result;
+}
+
+int KXMMmountPath::setControllerStatusForMountPathAndHost(int mountPathId, int hostId, int status) {
+    using namespace VazerUvadavi;
+    MMSetControllerStatusForMountPathAndHostReq request;
+    const unsigned long tag = MM_SET_CONTROLLER_STATUS_FOR_MOUNT_PATH_AND_HOST_REQ_TAG;
+    request.setint64(1, 1, mountPathId, tag, 0xa3e999);
+    request.setint64(2, 2, hostId, tag, 0xca34e3);
+    request.setint64(3, 3, status != 0 ? 1 : 0, tag, 0xcdcff2);
+    return xmlSend(*this, request);
+}
+
+int KXMMmountPath::sendScaleOutHwCollectionInfo(VazerUvadavi::WSPlatformHwInfo& info) { return xmlSend(*this, info); }
+
+int KXMMmountPath::sendKXMAMagneticUpdatesForMountPath(int mountPathId) {
+    KXMMOneWay<MMSendKXMAMagenticUpdateForMP> out(*this, MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP);
+    out.rec.mountPathId = mountPathId;
+    out.stamp();
+    const int result = out.send();
+    if (result != 0) {
+        m_event->Error("sendKXMAMagneticUpdatesForMountPath",
+                       " Sending message MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP to MM failed.");
+    }
+    return result;
+}

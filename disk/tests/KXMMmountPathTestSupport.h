@@ -1,0 +1,105 @@
+#pragma once
+// What the mount-path tests share: the fixture with its answer and capture helpers.
+
+#include <string>
+
+#include "disk/KXMMmountPath.h"
+#include "platform/KxCopyFile.h"
+#include "sim/testing/KxTestFixture.h"
+
+namespace mptest {
+
+// A request text as the service saw it: "<null>" for a null pointer.
+inline std::string seen(const char* text) { return text != nullptr ? std::string(text) : std::string("<null>"); }
+
+// A mount-path record as the service sends it, its texts given by the test.
+struct Answer {
+    const char* path = "/mnt/disk1";
+    const char* text2 = "second";
+    const char* text3 = "third";
+    int base = 100;  // field n holds base + n
+};
+
+inline void fillRecord(MMSMountpathInfo& r, kxsim::SimDecoder& d, const Answer& a) {
+    r.mountPathId = a.base + 1;
+    r.field2 = a.base + 2;
+    d.text(&r.path, a.path);
+    r.enabled = a.base + 4;
+    r.field5 = a.base + 5;
+    r.field6 = a.base + 6;
+    r.field7 = a.base + 7;
+    r.field8 = a.base + 8;
+    r.field9 = a.base + 9;
+    r.field10 = a.base + 10;
+    d.text(&r.text2, a.text2);
+    d.text(&r.text3, a.text3);
+    r.field13 = a.base + 13;
+    r.field14 = a.base + 14;
+    r.field15 = a.base + 15;
+    r.field16 = a.base + 16;
+    r.field17 = a.base + 17;
+    r.field18 = a.base + 18;
+    r.field19 = a.base + 19;
+    r.field20 = a.base + 20;
+    r.field21 = a.base + 21;
+    r.field22 = a.base + 22;
+}
+
+class MountPathTest : public KxTest {
+protected:
+    void SetUp() override {
+        KxTest::SetUp();
+        kxResetCopyFileLog();
+    }
+
+    // Both lookups by id and by volume answer with this record.
+    void answerInfo(Answer a = {}) {
+        sim->answer<MMMountPathInfoResp>(
+            MM_MOUNT_PATH_INFO_REQ, [a](MMMountPathInfoResp& r, kxsim::SimDecoder& d) { fillRecord(r.info, d, a); });
+        sim->answer<MMGetMountPathInfoResp2>(MM_GET_MOUNT_PATH_INFO2_REQ,
+                                             [a](MMGetMountPathInfoResp2& r, kxsim::SimDecoder& d) {
+                                                 fillRecord(r.info, d, a);
+                                                 r.unread1 = 1;
+                                             });
+    }
+
+    // Captures the three texts of the add or update requests.
+    template <class Req>
+    void captureTexts(unsigned long type) {
+        sim->inspect<Req>(type, [](const Req& q, kxsim::SimRequest& r) {
+            r.texts["path"] = seen(q.path);
+            r.texts["text2"] = seen(q.text2);
+            r.texts["text3"] = seen(q.text3);
+        });
+    }
+    void captureUpdate() { captureTexts<MMUpdateMountPathReq>(MM_UPDATE_MOUNT_PATH_REQ); }
+    void captureAdd() { captureTexts<MMAddMountPathReq>(MM_ADD_MOUNT_PATH_REQ); }
+
+    // A caller's record whose texts are given.
+    static MMSMountpathInfo record(const char* path, const char* text2, const char* text3) {
+        MMSMountpathInfo info;
+        info.mountPathId = 3;
+        info.field2 = 2;
+        info.path = const_cast<char*>(path);
+        info.enabled = 1;
+        info.field8 = 8;
+        info.field9 = 9;
+        info.field10 = 10;
+        info.text2 = const_cast<char*>(text2);
+        info.text3 = const_cast<char*>(text3);
+        info.field17 = 17;
+        info.field18 = 18;
+        return info;
+    }
+
+    static bool logged(const std::string& function, const std::string& text) {
+        for (const KxLogLine& line : KxLogCapture::lines()) {
+            if (line.function == function && line.text == text) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace mptest

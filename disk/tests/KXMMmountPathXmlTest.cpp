@@ -1,0 +1,227 @@
+// The mount-path XML requests: field ids as sent, lists handed over, the service's errors logged only,
+// the access-client list written through the platform after a successful pull, the pruning initiation
+// and the one-way messages.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "disk/tests/KXMMmountPathTestSupport.h"
+#include "session/MMErrorCodes.h"
+
+namespace {
+
+using mptest::MountPathTest;
+using namespace VazerUvadavi;
+
+constexpr unsigned int kCodeField = 0x9cb015;
+constexpr unsigned int kTextField = 0xcb7839;
+
+// An answer of this tag carrying an error code and text, and (without an error) a nested list whose
+// one field holds `marker`.
+CNMessageBase* listAnswer(unsigned long answerTag, unsigned int listField, long long code, const char* text,
+                          const char* marker) {
+    auto* answer = new CNMessageBase(10, static_cast<int>(answerTag & 0xffffff));
+    answer->setint64(1, 2, code, answerTag, kCodeField);
+    answer->setstring(3, 3, text, answerTag, kTextField);
+    CNMessageBase list(10, 1);
+    list.setstring(1, 1, marker, list.getTagID(), 0x77);
+    answer->setObjectAccessor(&list, 1, 1, answerTag, listField);
+    return answer;
+}
+
+class MountPathXml : public MountPathTest {
+protected:
+    // The three list requests answer with this code.
+    void answerLists(long long code, const char* text = "") {
+        sim->answerXml(GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, [code, text](const CNMessageBase&) {
+            return listAnswer(GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG, 0xa8b1b9, code, text, "clientA");
+        });
+        sim->answerXml(GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, [code, text](const CNMessageBase&) {
+            return listAnswer(GET_CACHE_MOUNT_PATH_INFO_RESP_TAG, 0x51659c, code, text, "cacheMP");
+        });
+        sim->answerXml(GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, [code, text](const CNMessageBase&) {
+            return listAnswer(GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG, 0xefdc99, code, text, "distMP");
+        });
+    }
+    const CNMessageBase& sentXml() const { return *sim->last().xml; }
+};
+
+TEST_F(MountPathXml, RequestsCarryTheirFieldIds) {
+    answerLists(0);
+    KXMMmountPath mp(KXMMPlatform::Client);
+    std::string clients;
+    ASSERT_EQ(mp.getClientsWithDataServerIPAccessToStorage(clients, "storage1", "zone"), 0);
+    EXPECT_EQ(sim->last().type, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG);
+    EXPECT_EQ(sentXml().getstring(1, 1, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x12d053), "storage1");
+    EXPECT_EQ(sentXml().getstring(2, 5, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x346425), "zone");
+    EXPECT_TRUE(sim->last().lockHeld);
+
+    MountPathInfoList cache;
+    ASSERT_EQ(mp.getCacheMountPathInfo(11, -12, 13, cache), 0);
+    EXPECT_EQ(sim->last().type, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG);
+    EXPECT_EQ(sentXml().getint64(1, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x5733ad), 11);
+    EXPECT_EQ(sentXml().getint64(2, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x40af70), -12) << "sign-extended";
+    EXPECT_EQ(sentXml().getint64(3, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x253646), 13);
+
+    MPDistributedStorageList distributed;
+    ASSERT_EQ(mp.getDistributedStorageMountPathInfo(21, distributed), 0);
+    EXPECT_EQ(sentXml().getint64(1, GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, 0x40af70), 21);
+    EXPECT_FALSE(mp.getMLMMsgInstance()->isSessionLocked());
+}
+
+TEST_F(MountPathXml, ListsAreHandedOverOrLeftWithTheServicesErrorOnlyLogged) {
+    struct Case {
+        const char* name;
+        std::function<int(KXMMmountPath&, std::string& got)> call;  // what the caller's object holds
+        const char* marker;
+        const char* function;
+        const char* serviceLine;
+    };
+    auto listText = [](const CNMessageBase& list) {
+        std::string text;
+        (void)list.serialize(text, false);
+        return text;
+    };
+    const std::vector<Case> cases = {
+        {"access clients",
+         [](KXMMmountPath& mp, std::string& got) { return mp.getClientsWithDataServerIPAccessToStorage(got, "s", ""); },
+         "clientA", "getClientsWithDataServerIPAccessToStorage",
+         "Failed to get access client list from MM - errorCode[17], errorString[no storage]."},
+        {"cache mount paths",
+         [listText](KXMMmountPath& mp, std::string& got) {
+             MountPathInfoList list;
+             list.setstring(1, 1, "before", 1, 1);
+             const int r = mp.getCacheMountPathInfo(1, 2, 3, list);
+             got = listText(list);
+             return r;
+         },
+         "cacheMP", "getCacheMountPathInfo",
+         "Failed to get cache MP list from MM - errorCode[17], errorString[no storage]."},
+        {"distributed storage",
+         [listText](KXMMmountPath& mp, std::string& got) {
+             MPDistributedStorageList list;
+             list.setstring(1, 1, "before", 1, 1);
+             const int r = mp.getDistributedStorageMountPathInfo(4, list);
+             got = listText(list);
+             return r;
+         },
+         "distMP", "getDistributedStorageMountPathInfo",
+         "Failed to get access MP  list from MM - errorCode[17], errorString[no storage]."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KXMMmountPath mp(KXMMPlatform::Client);
+        // A code whose low 32 bits are 0 is no error.
+        answerLists(1LL << 32);
+        std::string got = "before";
+        ASSERT_EQ(c.call(mp, got), 0);
+        EXPECT_NE(got.find(c.marker), std::string::npos) << got;
+        EXPECT_EQ(got.find("before"), std::string::npos) << got;
+
+        answerLists(17, "no storage");
+        got = "before";
+        EXPECT_EQ(c.call(mp, got), -1);
+        EXPECT_TRUE(logged(c.function, c.serviceLine));
+        EXPECT_NE(got.find("before"), std::string::npos) << "the caller's object is left";
+        EXPECT_EQ(got.find(c.marker), std::string::npos);
+        EXPECT_EQ(lastError(mp), 0) << "the service's error is not kept";
+
+        sim->failSend(129);
+        EXPECT_EQ(c.call(mp, got), -1);
+        EXPECT_EQ(lastError(mp), MM_ERR_SEND);
+        EXPECT_FALSE(mp.getMLMMsgInstance()->isSessionLocked());
+    }
+    EXPECT_TRUE(logged("getClientsWithDataServerIPAccessToStorage",
+                       "Failed to get access client list from MM - error[Network error with VazerUvadavi]."));
+    EXPECT_TRUE(logged("getDistributedStorageMountPathInfo",
+                       "Failed to get access MP list from MM - error[Network error with VazerUvadavi]."));
+}
+
+TEST_F(MountPathXml, AccessListIsWrittenOnlyAfterASuccessfulPull) {
+    constexpr const char* kFunction = "pullAndSaveDataServerIPAccessList";
+    answerLists(0);
+    KXMMmountPath mp(KXMMPlatform::MediaAgent);
+    onMediaAgent();
+    ASSERT_EQ(mp.pullAndSaveDataServerIPAccessList("storage9"), 0);
+    EXPECT_EQ(sentXml().getstring(1, 1, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x12d053), "storage9");
+    EXPECT_EQ(sentXml().getstring(2, 5, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x346425), "");
+    EXPECT_NE(kxProfile().lastAccessClientList.find("clientA"), std::string::npos);
+    EXPECT_TRUE(logged(kFunction, "Successfully updated registry with zelvane access client list."));
+
+    kxProfile().accessClientListWriteFails = true;
+    EXPECT_EQ(mp.pullAndSaveDataServerIPAccessList("storage9"), -1);
+    EXPECT_TRUE(logged(kFunction, "Failed to update registry with zelvane access client list."));
+
+    kxProfile().accessClientListWriteFails = false;
+    kxProfile().lastAccessClientList = "kept";
+    answerLists(3, "refused");
+    EXPECT_EQ(mp.pullAndSaveDataServerIPAccessList("storage9"), -1);
+    sim->failSend(129);
+    EXPECT_EQ(mp.pullAndSaveDataServerIPAccessList("storage9"), -1);
+    EXPECT_EQ(kxProfile().lastAccessClientList, "kept");
+    EXPECT_TRUE(logged(
+        kFunction, "Failed to get zelvane access client list from VazerUvadavi service, will retry after 24 hours."));
+}
+
+TEST_F(MountPathXml, PruningInitiationHandsTheAnswersCodeToTheCaller) {
+    InitiatePruningReq request;
+    sim->answerXml(request.getTagID(), [](const CNMessageBase&) {
+        auto* answer = new CNMessageBase(10, static_cast<int>(INITIATE_PRUNING_RESP_TAG & 0xffffff));
+        answer->setint64(1, 1, (5LL << 32) + 3, INITIATE_PRUNING_RESP_TAG, kCodeField);
+        return answer;
+    });
+    KXMMmountPath mp(KXMMPlatform::Client);
+    InitiatePruningReq* ptr = &request;
+    int code = -1;
+    ASSERT_EQ(mp.sendInitiatePruningReq(ptr, code), 0);
+    EXPECT_EQ(code, 3);
+    EXPECT_TRUE(sim->last().lockHeld);
+
+    code = -1;
+    sim->failSend(129);
+    EXPECT_EQ(mp.sendInitiatePruningReq(ptr, code), -1);
+    EXPECT_EQ(code, -1);
+    EXPECT_FALSE(mp.getMLMMsgInstance()->isSessionLocked());
+    InitiatePruningReq* none = nullptr;
+    EXPECT_EQ(mp.sendInitiatePruningReq(none, code), -1);
+}
+
+TEST_F(MountPathXml, OneWayMessages) {
+    KXMMmountPath mp(KXMMPlatform::Client);
+    for (auto [status, sent] : {std::pair{5, 1}, std::pair{0, 0}, std::pair{-1, 1}}) {
+        ASSERT_EQ(mp.setControllerStatusForMountPathAndHost(31, 32, status), 0);
+        const unsigned long tag = MM_SET_CONTROLLER_STATUS_FOR_MOUNT_PATH_AND_HOST_REQ_TAG;
+        EXPECT_EQ(sim->last().type, tag);
+        EXPECT_TRUE(sim->last().lockHeld);
+        EXPECT_EQ(sentXml().getint64(1, tag, 0xa3e999), 31);
+        EXPECT_EQ(sentXml().getint64(2, tag, 0xca34e3), 32);
+        EXPECT_EQ(sentXml().getint64(3, tag, 0xcdcff2), sent) << status;
+    }
+
+    WSPlatformHwInfo info;
+    info.setstring(1, 1, "cpu", info.getTagID(), 0x1);
+    ASSERT_EQ(mp.sendScaleOutHwCollectionInfo(info), 0);
+    EXPECT_EQ(sentXml().getstring(1, 1, info.getTagID(), 0x1), "cpu");
+    EXPECT_TRUE(sim->last().lockHeld);
+
+    ASSERT_EQ(mp.sendKXMAMagneticUpdatesForMountPath(44), 0);
+    EXPECT_EQ(sim->last().type, MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP);
+    const auto notice = sim->last().as<MMSendKXMAMagenticUpdateForMP>();
+    EXPECT_EQ(notice.hdr.magic, MMS2MAGIC);
+    EXPECT_EQ(notice.mountPathId, 44);
+    EXPECT_EQ(notice.reserved3, 0);
+    EXPECT_TRUE(sim->last().lockHeld);
+
+    sim->breakConnection();
+    sim->refuseAttach(2);
+    EXPECT_EQ(mp.sendKXMAMagneticUpdatesForMountPath(44), -1);
+    EXPECT_TRUE(logged("sendKXMAMagneticUpdatesForMountPath",
+                       " Sending message MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP to MM failed."));
+    sim->failSend(129);
+    EXPECT_EQ(mp.setControllerStatusForMountPathAndHost(1, 2, 3), -1);
+    EXPECT_EQ(lastError(mp), MM_ERR_SEND);
+    EXPECT_FALSE(mp.getMLMMsgInstance()->isSessionLocked());
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// Every list operation of the mount-path class (and its lookups, which copy the service's texts) against
+// the replies a decoder can hand them (see sim/testing/HostileReplies.h).
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "disk/KXMMmountPath.h"
+#include "sim/testing/HostileReplies.h"
+
+namespace kxhostile::mountpathrows {
+
+Shape<MMSMountpathInfo> mountPathRecord() {
+    return Shape<MMSMountpathInfo>()
+        .text(&MMSMountpathInfo::path)
+        .text(&MMSMountpathInfo::text2)
+        .text(&MMSMountpathInfo::text3);
+}
+
+// The texts of the object's mount-path list.
+void observe(Received& got, const std::list<MountPathInfo>* list) {
+    if (list == nullptr) {
+        return;
+    }
+    got.count(static_cast<long long>(list->size()), "list size");
+    for (const MountPathInfo& e : *list) {
+        got.text(e.path, "path");
+        got.text(e.text2, "text2");
+        got.text(e.text3, "text3");
+    }
+}
+
+HostileRow objectListRow(const std::string& name, unsigned long requestType,
+                         int (*call)(KXMMmountPath&, std::list<MountPathInfo>*&, int&)) {
+    return {name,
+            answerWith<MMListMountPathsResp>(
+                requestType, Shape<MMListMountPathsResp>().list(&MMListMountPathsResp::mountPaths, mountPathRecord())),
+            [call](Received& got) {
+                KXMMmountPath mp(KXMMPlatform::Client);
+                std::list<MountPathInfo>* list = nullptr;
+                int count = 0;
+                got.outcome(mp, call(mp, list, count));
+                got.count(count);
+                observe(got, list);
+            }};
+}
+
+HostileRow lookupRow() {
+    return {"mountPath_getMountPathInfo",
+            answerWith<MMMountPathInfoResp>(MM_MOUNT_PATH_INFO_REQ, Shape<MMMountPathInfoResp>().part(
+                                                                        &MMMountPathInfoResp::info, mountPathRecord())),
+            [](Received& got) {
+                KXMMmountPath mp(KXMMPlatform::Client);
+                MMSMountpathInfo* info = nullptr;
+                got.outcome(mp, mp.getMountPathInfo(7, info));
+                if (info != nullptr) {
+                    got.text(info->path, MOUNT_PATH_TEXT_SIZE, "path");
+                    got.text(info->text2, MOUNT_PATH_TEXT_SIZE, "text2");
+                    got.text(info->text3, MOUNT_PATH_TEXT3_SIZE, "text3");
+                }
+            }};
+}
+
+HostileRow storeListRow() {
+    const Shape<MMStoreMountPathEntry> entry = Shape<MMStoreMountPathEntry>()
+                                                   .text(&MMStoreMountPathEntry::text1)
+                                                   .text(&MMStoreMountPathEntry::text2)
+                                                   .text(&MMStoreMountPathEntry::text3);
+    return {"mountPath_getMountPathListForStore",
+            answerWith<MMListMountPathsForStoreResp>(
+                MM_LIST_MOUNT_PATHS_FOR_STORE_REQ,
+                Shape<MMListMountPathsForStoreResp>().list(&MMListMountPathsForStoreResp::entries, entry)),
+            [](Received& got) {
+                KXMMmountPath mp(KXMMPlatform::Client);
+                std::list<MountPathInfo2> list;
+                got.outcome(mp, mp.getMountPathListForStore(1, 2, list));
+                got.count(static_cast<long long>(list.size()));
+                for (const MountPathInfo2& e : list) {
+                    got.text(e.text1, "text1");
+                    got.text(e.text2, "text2");
+                    got.text(e.text3, "text3");
+                }
+            }};
+}
+
+HostileRow sharedListRow() {
+    return {"mountPath_getSharedMountPathList",
+            answerWith<MMGetSharedMountPathListResp>(
+                MM_GET_SHARED_MOUNT_PATH_LIST_REQ,
+                Shape<MMGetSharedMountPathListResp>().list(&MMGetSharedMountPathListResp::mounts,
+                                                           Shape<KXMAMagneticMountParams>())),
+            [](Received& got) {
+                KXMMmountPath mp(KXMMPlatform::Client);
+                std::list<KXMAMagneticMountParams> list;
+                int count = 0;
+                got.outcome(mp, mp.getSharedMountPathList("/shared", list, count));
+                got.count(count);
+                got.count(static_cast<long long>(list.size()), "list size");
+            }};
+}
+
+HostileRow copyListRow() {
+    return {"mountPath_getMountPathListForCopy",
+            answerWith<MMGetMountPathsForCopyResp>(
+                MM_GET_MOUNT_PATHS_FOR_COPY_REQ,
+                Shape<MMGetMountPathsForCopyResp>().list(&MMGetMountPathsForCopyResp::mountPaths,
+                                                         Shape<MMMountPathIdStatusInfo>())),
+            [](Received& got) {
+                KXMMmountPath mp(KXMMPlatform::Client);
+                std::list<MMMountPathIdStatusInfo> list;
+                got.outcome(mp, mp.getMountPathListForCopy(3, list));
+                got.count(static_cast<long long>(list.size()));
+            }};
+}
+
+HostileRow reconciliationRow() {
+    return {"mountPath_performVolumeReconciliation",
+            answerWith<MMMagLibVolReconResp>(
+                MM_MAG_LIB_VOL_RECON_REQ,
+                Shape<MMMagLibVolReconResp>().list(&MMMagLibVolReconResp::results, Shape<MMMagLibVolReconResult_t>())),
+            [](Received& got) {
+                KXMMmountPath mp(KXMMPlatform::Client);
+                std::vector<MMMagLibVolReconResult_t*> results;
+                got.outcome(mp, mp.performVolumeReconciliation({}, results));
+                got.count(static_cast<long long>(results.size()));
+                for (MMMagLibVolReconResult_t* r : results) {
+                    delete r;
+                }
+            }};
+}
+
+Shape<MMRPStoreConfigList> storeRecord() {
+    return Shape<MMRPStoreConfigList>()
+        .text(&MMRPStoreConfigList::name)
+        .text(&MMRPStoreConfigList::text)
+        .list(&MMRPStoreConfigList::mountPaths, Shape<REL110KXMAMountpathInfo>()
+                                                    .text(&REL110KXMAMountpathInfo::path)
+                                                    .text(&REL110KXMAMountpathInfo::text5)
+                                                    .text(&REL110KXMAMountpathInfo::text6));
+}
+
+auto rpStoreAnswer() {
+    return answerWith<MMGetRPStoreConfigResp>(
+        MM_GET_RP_STORE_CONFIG_REQ,
+        Shape<MMGetRPStoreConfigResp>().list(&MMGetRPStoreConfigResp::stores, storeRecord()));
+}
+
+HostileRow rpStoreListRow(const std::string& name, int (*call)(KXMMmountPath&, std::list<MMRPStoreConfigList>&)) {
+    return {name, rpStoreAnswer(), [call](Received& got) {
+                KXMMmountPath mp(KXMMPlatform::Client);
+                std::list<MMRPStoreConfigList> stores;
+                got.outcome(mp, call(mp, stores));
+                got.count(static_cast<long long>(stores.size()), "stores");
+                const Shape<MMRPStoreConfigList> shape = storeRecord();
+                for (MMRPStoreConfigList& s : stores) {
+                    got.record(s, shape, "store");
+                    mp.Free(s);
+                }
+            }};
+}
+
+HostileRow rpStoreInfoRow() {
+    return {"mountPath_getRPStoreInfo", rpStoreAnswer(), [](Received& got) {
+                KXMMmountPath mp(KXMMPlatform::Client);
+                MMRPStoreConfigList store;
+                got.outcome(mp, mp.getRPStoreInfo(4, 5, store));
+                got.record(store, storeRecord(), "store");
+                mp.Free(store);
+            }};
+}
+
+std::vector<HostileRow> mountPathRows() {
+    std::vector<HostileRow> r;
+    r.push_back(lookupRow());
+    r.push_back(objectListRow("mountPath_getMountPathList", MM_LIST_MOUNT_PATHS_REQ,
+                              [](KXMMmountPath& mp, std::list<MountPathInfo>*& list, int& count) {
+                                  return mp.getMountPathList(1, list, count);
+                              }));
+    r.push_back(objectListRow("mountPath_getMountPathListForMA", MM_LIST_MOUNT_PATHS_FOR_MA_REQ,
+                              [](KXMMmountPath& mp, std::list<MountPathInfo>*& list, int& count) {
+                                  return mp.getMountPathListForMA(1, list, 2, count);
+                              }));
+    r.push_back(storeListRow());
+    r.push_back(sharedListRow());
+    r.push_back(copyListRow());
+    r.push_back(reconciliationRow());
+    r.push_back(rpStoreListRow(
+        "mountPath_getRPStoresForHost",
+        [](KXMMmountPath& mp, std::list<MMRPStoreConfigList>& s) { return mp.getRPStoresForHost(5, s); }));
+    r.push_back(rpStoreListRow("mountPath_getRPStoresForSubClientAndHost",
+                               [](KXMMmountPath& mp, std::list<MMRPStoreConfigList>& s) {
+                                   return mp.getRPStoresForSubClientAndHost(6, 5, s);
+                               }));
+    r.push_back(rpStoreInfoRow());
+    return r;
+}
+
+}  // namespace kxhostile::mountpathrows
+
+namespace {
+
+// A suite of its own: the disk folder's other classes bring their own table into this binary.
+class MountPathHostileReplies : public HostileReplies {};
+
+TEST_P(MountPathHostileReplies, CallerReceivesOnlyWhatTheReplyCarries) { runCase(); }
+
+INSTANTIATE_TEST_SUITE_P(HostileMountPaths, MountPathHostileReplies,
+                         hostileCases(kxhostile::mountpathrows::mountPathRows()), hostileCaseName);
+
+}  // namespace

@@ -1,0 +1,173 @@
+// What a library holds: identifying new media, importing media, the barcode lists, and installing and
+// removing drives.
+
+#include <memory>
+
+#include "libraries/KXMMLibInfo.h"
+#include "session/KXMMExchange.h"
+
+int KXMMlibInfo::identifyNewMedia(int value1, IdentifyMediaActions& action, int value2, int& count) {
+    KXMMExchange<MMIdentifyNewMediaReq, MMIdentifyNewMediaResp> ex(*this, MM_IDENTIFY_NEW_MEDIA_REQ,
+                                                                   MM_IDENTIFY_NEW_MEDIA_RESP);
+    ex.req.libraryId = m_libraryId;
+    ex.req.value2 = value2;
+    ex.req.value1 = value1;
+    ex.req.action = action;
+    ex.req.count = count;
+    return ex.runCopyingFirst([&] {
+        action = static_cast<IdentifyMediaActions>(ex.resp.action);
+        count = ex.resp.count;
+    });
+}
+
+int KXMMlibInfo::identifyNewMediaBySlotId(int value1, int value2, int& count, const int* slots) {
+    if (count <= 0 || slots == nullptr) {
+        return 0;
+    }
+    std::unique_ptr<int32_t[]> copy(new (std::nothrow) int32_t[count]);
+    if (!copy) {
+        reportNoMemory(false);
+        return -1;
+    }
+    std::copy(slots, slots + count, copy.get());
+    KXMMExchange<MMIdentifyNewMediaBySlotIdReq, MMIdentifyNewMediaBySlotIdResp> ex(
+        *this, MM_IDENTIFY_NEW_MEDIA_BY_SLOT_REQ, MM_IDENTIFY_NEW_MEDIA_BY_SLOT_RESP);
+    ex.req.libraryId = m_libraryId;
+    ex.req.value2 = value2;
+    ex.req.value1 = value1;
+    ex.req.slotCount = count;
+    ex.req.slots = {static_cast<uint32_t>(count), copy.get()};
+    return ex.runCopyingFirst([&] { count = ex.resp.count; });
+}
+
+int KXMMlibInfo::importMedia(char* text1, char* text2) {
+    // The request always carries two texts: a missing one is sent empty.
+    bool failed = false;
+    std::unique_ptr<char[]> first(dupText(*this, text1 != nullptr ? text1 : "", failed));
+    if (failed) {
+        return -1;
+    }
+    std::unique_ptr<char[]> second(dupText(*this, text2 != nullptr ? text2 : "", failed));
+    if (failed) {
+        return -1;
+    }
+    KXMMExchange<MMLibraryImportMediaReq, MMLibraryImportMediaResp> ex(*this, MM_LIBRARY_IMPORT_MEDIA_REQ,
+                                                                       MM_LIBRARY_IMPORT_MEDIA_RESP);
+    ex.req.libraryId = m_libraryId;
+    ex.req.text1 = first.get();
+    ex.req.text2 = second.get();
+    return ex.run();
+}
+
+namespace {
+
+// The barcodes, in their order, each cut to its field, in one synchronisation request. An empty list
+// sends nothing and fails.
+int sendBarcodes(KXMMbase& api, unsigned long requestType, unsigned long responseType, int libraryId,
+                 const std::vector<std::string>& barcodes) {
+    if (barcodes.empty()) {
+        return -1;
+    }
+    std::unique_ptr<MMSyncInfo[]> entries(new (std::nothrow) MMSyncInfo[barcodes.size()]());
+    if (!entries) {
+        api.reportNoMemory(false);
+        return -1;
+    }
+    for (size_t i = 0; i < barcodes.size(); ++i) {
+        copyField(entries[i].barcode, barcodes[i].c_str());
+    }
+    KXMMExchange<MMSyncAcslsReq, MMSyncAcslsResp> ex(api, requestType, responseType);
+    ex.req.libraryId = libraryId;
+    ex.req.barcodes = {static_cast<uint32_t>(barcodes.size()), entries.get()};
+    return ex.run();
+}
+
+// The fields of a drive record that an install sends: every text (bounded to its field) and int, but
+// the private data and the last int. The alias goes only where asked.
+void copyInstalledDrive(MMSdriveParams& d, const MMSdriveParams& s, bool withAlias) {
+    copyField(d.driveName, s.driveName);
+    if (withAlias) {
+        copyField(d.driveAliasName, s.driveAliasName);
+    }
+    copyField(d.manufacturer, s.manufacturer);
+    copyField(d.model, s.model);
+    copyField(d.description, s.description);
+    copyField(d.serialNumber, s.serialNumber);
+    copyField(d.WWN, s.WWN);
+    copyField(d.text, s.text);
+    d.value1 = s.value1;
+    d.value2 = s.value2;
+    copyField(d.GUID, s.GUID);
+}
+
+}  // namespace
+
+int KXMMlibInfo::setScratch(std::vector<std::string> barcodes) {
+    return sendBarcodes(*this, MM_SET_SCRATCH_REQ, MM_SET_SCRATCH_RESP, m_libraryId, barcodes);
+}
+
+int KXMMlibInfo::preFetchTapes(std::vector<std::string> barcodes) {
+    return sendBarcodes(*this, MM_PREFETCH_TAPES_REQ, MM_PREFETCH_TAPES_RESP, m_libraryId, barcodes);
+}
+
+int KXMMlibInfo::installDrive(MMSdriveParams* drive) {
+    if (drive == nullptr) {
+        return -1;
+    }
+    KXMMExchange<MMInstallDriveReq, MMInstallDriveResp> ex(*this, MM_INSTALL_DRIVE_REQ, MM_INSTALL_DRIVE_RESP);
+    copyInstalledDrive(ex.req.drive, *drive, true);
+    return ex.run();
+}
+
+// The service's value lands in the drive record whatever happened: 0 when no answer came.
+int KXMMlibInfo::installDrive(MMSdriveParams* drive, int /*unused*/, int value) {
+    if (drive == nullptr) {
+        return -1;
+    }
+    KXMMExchange<MMInstallDriveToDrivePoolReq, MMInstallDriveToDrivePoolResp> ex(
+        *this, MM_INSTALL_DRIVE_TO_DRIVE_POOL_REQ, MM_INSTALL_DRIVE_TO_DRIVE_POOL_RESP);
+    ex.req.value = value;
+    copyInstalledDrive(ex.req.drive, *drive, false);
+    const int result = ex.run();
+    drive->value1 = ex.resp.driveValue;
+    return result;
+}
+
+int KXMMlibInfo::installDriveAndDCP(MMSdriveParams* drive, MMSDcpParams* path, int value) {
+    if (drive == nullptr || path == nullptr) {
+        return -1;
+    }
+    KXMMExchange<MMInstallDriveAndDCPReq, MMInstallDriveAndDCPResp> ex(*this, MM_INSTALL_DRIVE_AND_DCP_REQ,
+                                                                       MM_INSTALL_DRIVE_AND_DCP_RESP);
+    ex.req.drive = *drive;
+    ex.req.path = *path;
+    ex.req.value = value;
+    const int result = ex.run();
+    drive->value1 = ex.resp.driveValue;
+    path->dcpId = ex.resp.pathValue;
+    return result;
+}
+
+int KXMMlibInfo::uninstallDrive(int driveId) {
+    KXMMExchange<MMUninstallDriveReq, MMUninstallDriveResp> ex(*this, MM_UNINSTALL_DRIVE_REQ,
+                                                               MM_UNINSTALL_DRIVE_RESP);
+    ex.req.libraryId = 0;
+    ex.req.value = driveId;
+    return ex.run();
+}
+
+int KXMMlibInfo::uninstallDrive(int driveId, int value) {
+    KXMMExchange<MMUninstallDriveFromDrivePoolReq, MMUninstallDriveFromDrivePoolResp> ex(
+        *this, MM_UNINSTALL_DRIVE_FROM_DRIVE_POOL_REQ, MM_UNINSTALL_DRIVE_FROM_DRIVE_POOL_RESP);
+    ex.req.value = value;
+    ex.req.driveId = driveId;
+    return ex.run();
+}
+
+int KXMMlibInfo::uninstallDriveAndDCP(int value1, int value2) {
+    KXMMExchange<MMUninstallDriveAndDCPReq, MMUninstallDriveAndDCPResp> ex(*this, MM_UNINSTALL_DRIVE_AND_DCP_REQ,
+                                                                           MM_UNINSTALL_DRIVE_AND_DCP_RESP);
+    ex.req.libraryId = value1;
+    ex.req.value = value2;
+    return ex.run();
+}

@@ -1,0 +1,417 @@
+// The library's lists: those the object holds and lends (spare groups, media types, drives, drive
+// pools) with the host and type reads, and those it hands to the caller outright (media, volumes,
+// libraries, cleaning and deprecated groups, the new-media slot map).
+
+#include <algorithm>
+#include <memory>
+
+#include "libraries/KXMMLibInfo.h"
+#include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+
+namespace {
+
+// The answer of a successful exchange becomes the held list. `stated` is the number of entries the
+// answer claims (kept by the caller where the object serves it); no more entries are copied than the
+// list holds, and a stated number of 0 or less is an empty list. The array held before is dropped, not
+// released under a caller that holds it; after a failed copy or header check the object holds nothing
+// and only this call's array is released. 0 or -1.
+template <class T, class Req, class Resp, class Src, class Copy>
+int holdListAnswer(KXMMbase& api, KXMMExchange<Req, Resp>& ex, KXMMHeldArray<T>& held, int32_t& stated,
+                   const MMList<Src>& answer, Copy copyEntry) {
+    T* items = nullptr;
+    int32_t n = 0;
+    if (stated <= 0) {
+        stated = 0;
+    } else {
+        n = std::min(stated, listCount(answer));
+        if (!copyListOut(api, answer.items, static_cast<uint32_t>(n), items, copyEntry)) {
+            held.drop();
+            return -1;
+        }
+    }
+    if (ex.checkHeader() != 0) {
+        delete[] items;
+        held.drop();
+        return -1;
+    }
+    held.replace(items, n);
+    held.setLoaded(true);
+    return 0;
+}
+
+// The held list, loaded first when it is not.
+template <class T, class Load>
+T* lendList(KXMMHeldArray<T>& held, int& count, Load load) {
+    if (!held.loaded() && load() != 0) {
+        count = 0;
+        return nullptr;
+    }
+    return held.handOut(count);
+}
+
+// A lent list handed back: released, and read again at the next use.
+template <class T>
+void takeBackList(KXMMHeldArray<T>& held, T* list) {
+    held.giveBack(list);
+    held.setLoaded(false);
+}
+
+void copySpareGroup(MMSpareGrpInfo& d, const MMSpareGrpInfo& s) {
+    d.spareGroupId = s.spareGroupId;
+    copyField(d.spareGroupName, s.spareGroupName);
+}
+
+void copyMediaType(MMMediaTypes& d, const MMMediaTypes& s) {
+    d.mediaTypeId = s.mediaTypeId;
+    copyField(d.mediaTypeName, s.mediaTypeName);
+    d.extraValue = s.extraValue;
+}
+
+void copyDrive(MMDriveInfo& d, const MMDriveInfo& s) {
+    d.driveId = s.driveId;
+    copyField(d.text1, s.text1);
+    copyField(d.text2, s.text2);
+}
+
+}  // namespace
+
+// ---- lists the object holds and lends ----
+
+int KXMMlibInfo::getSpareMediaGroups() {
+    KXMMExchange<MMGetSpareGrpListReq, MMGetSpareGrpListResp> ex(*this, MM_GET_SPARE_GRP_LIST_REQ,
+                                                                 MM_GET_SPARE_GRP_LIST_RESP, kShortCut);
+    m_spareGroups.setLoaded(false);
+    ex.req.libraryId = m_libraryId;
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    m_spareGroupCount = ex.resp.numGroups;
+    return holdListAnswer(*this, ex, m_spareGroups, m_spareGroupCount, ex.resp.groups, copySpareGroup);
+}
+
+MMSpareGrpInfo* KXMMlibInfo::getSpareMediaGrpList(int& count) {
+    return lendList(m_spareGroups, count, [this] { return getSpareMediaGroups(); });
+}
+
+void KXMMlibInfo::deleteSpareMediaGrpList(MMSpareGrpInfo* list) { takeBackList(m_spareGroups, list); }
+
+int KXMMlibInfo::getMediaTypes(int& count) {
+    count = 0;
+    KXMMExchange<MMGetMediaTypesReq, MMGetMediaTypesResp> ex(*this, MM_GET_MEDIA_TYPES_REQ, MM_GET_MEDIA_TYPES_RESP,
+                                                             kShortCut);
+    ex.req.libraryId = m_libraryId;
+    ex.req.selector = m_mediaTypeSelector;
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    int32_t stated = listCount(ex.resp.mediaTypes);
+    if (holdListAnswer(*this, ex, m_mediaTypes, stated, ex.resp.mediaTypes, copyMediaType) != 0) {
+        return -1;
+    }
+    count = m_mediaTypes.count();
+    return 0;
+}
+
+MMMediaTypes* KXMMlibInfo::getCleaningMediaTypeList(int& count) {
+    m_mediaTypeSelector = 1;
+    return getMediaTypes(count) == 0 ? m_mediaTypes.handOut(count) : nullptr;
+}
+
+MMMediaTypes* KXMMlibInfo::getMediaTypeList(int& count) {
+    m_mediaTypeSelector = 0;
+    return getMediaTypes(count) == 0 ? m_mediaTypes.handOut(count) : nullptr;
+}
+
+// The media types have no mark: every list call asks the service again.
+void KXMMlibInfo::deleteMediaTypesList(MMMediaTypes* list) { m_mediaTypes.giveBack(list); }
+
+int KXMMlibInfo::getDrives() {
+    KXMMExchange<MMGetDriveListReq, MMGetDriveListResp> ex(*this, MM_GET_DRIVE_LIST_REQ, MM_GET_DRIVE_LIST_RESP,
+                                                           kShortCut);
+    m_drives.setLoaded(false);
+    ex.req.libraryId = m_libraryId;
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    // The service's number of drives is also what getNumDrives serves.
+    m_numDrives = ex.resp.numDrives;
+    return holdListAnswer(*this, ex, m_drives, m_numDrives, ex.resp.drives, copyDrive);
+}
+
+MMDriveInfo* KXMMlibInfo::getDrivesList(int& count) {
+    return lendList(m_drives, count, [this] { return getDrives(); });
+}
+
+void KXMMlibInfo::deleteDrivesList(MMDriveInfo* list) { takeBackList(m_drives, list); }
+
+// The service has no drive-pool list for a library: the list is always empty.
+int KXMMlibInfo::getDrivePools() { return 0; }
+
+MMDrivePoolInfo* KXMMlibInfo::getDrivePoolList(int& count) {
+    if (!m_drivePools.loaded()) {
+        (void)getDrivePools();  // always 0, and loads nothing
+    }
+    count = m_drivePoolCount;
+    return m_drivePools.items();
+}
+
+void KXMMlibInfo::deleteDrivePoolList(MMDrivePoolInfo* list) { takeBackList(m_drivePools, list); }
+
+char* KXMMlibInfo::getHost() {
+    KXMMExchange<MMGetLibraryHostReq, MMGetLibraryHostResp> ex(*this, MM_GET_LIBRARY_HOST_REQ,
+                                                               MM_GET_LIBRARY_HOST_RESP, kShortCut);
+    ex.req.libraryId = m_libraryId;
+    // The name is kept even when the service then reports an error.
+    return ex.runCopyingFirst([&] { copyField(m_hostName, ex.resp.hostName); }) == 0 ? m_hostName : nullptr;
+}
+
+int KXMMlibInfo::getLibraryTypes(int& libraryType, LibrarySubType& subType) {
+    KXMMExchange<MMGetLibraryTypeReq, MMGetLibraryTypeResp> ex(*this, MM_GET_LIBRARY_TYPE_REQ,
+                                                               MM_GET_LIBRARY_TYPE_RESP, kShortCut);
+    ex.req.libraryId = m_libraryId;
+    return ex.runCopyingFirst([&] {
+        libraryType = ex.resp.libraryType;
+        subType = static_cast<LibrarySubType>(ex.resp.librarySubType);
+    });
+}
+
+// ---- lists handed to the caller ----
+
+namespace {
+
+void copyMedium(MediaIdInfo& d, const MMLibMediaEntry& s) {
+    d.mediaId = s.mediaId;
+    copyField(d.mediaName, s.mediaName);
+    copyField(d.uniqueId, s.text2);
+    copyField(d.mediaLocation, s.text3);
+    d.entryValue = s.value;
+}
+
+void copyAssignedMedium(MediaIdInfo& d, const MMLibAssignedMediaEntry& s) {
+    d.mediaId = s.mediaId;
+    copyField(d.mediaName, s.mediaName);
+}
+
+// A media list into a new caller-owned array. The count is the number of media the answer carries,
+// and stays so when the service then reports an error (the array is then released and null returned).
+template <class Resp, class Copy>
+MediaIdInfo* fetchMediaList(KXMMbase& api, unsigned long requestType, unsigned long responseType, int id,
+                            int& count, Copy copyEntry) {
+    count = 0;
+    KXMMExchange<MMLibraryIdReq, Resp> ex(api, requestType, responseType, kShortCut);
+    ex.req.libraryId = id;
+    if (ex.exchange() != 0) {
+        return nullptr;
+    }
+    count = listCount(ex.resp.media);
+    MediaIdInfo* list = nullptr;
+    if (!copyListOut(api, ex.resp.media.items, static_cast<uint32_t>(count), list, copyEntry)) {
+        return nullptr;
+    }
+    if (ex.checkHeader() != 0) {
+        delete[] list;
+        return nullptr;
+    }
+    return list;
+}
+
+void releaseVolumeNames(MMVolumeInfo* volumes, int count) {
+    for (int i = 0; volumes != nullptr && i < count; ++i) {
+        delete[] volumes[i].volumeName;
+        volumes[i].volumeName = nullptr;
+    }
+}
+
+void copyLibrary(LibIdInfo2& d, const LibIdInfo2& s) {
+    d.libraryId = s.libraryId;
+    copyField(d.libraryName, s.libraryName);
+    copyField(d.libraryAliasName, s.libraryAliasName);
+    d.value1 = s.value1;
+    d.value2 = s.value2;
+}
+
+// A group list into a new caller-owned array: null and 0 unless the whole call succeeds. 0 or -1.
+template <class Group>
+int fetchGroupList(KXMMbase& api, unsigned long requestType, unsigned long responseType, int libraryId,
+                   Group*& list, int& count) {
+    list = nullptr;
+    count = 0;
+    KXMMExchange<MMLibraryIdReq, MMLibGroupListResp<Group>> ex(api, requestType, responseType, kShortCut);
+    ex.req.libraryId = libraryId;
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    return takeListAnswer(api, ex, ex.resp.groups, list, count, [](Group& d, const Group& s) {
+        d.groupId = s.groupId;
+        copyField(d.groupName, s.groupName);
+    });
+}
+
+}  // namespace
+
+MediaIdInfo* KXMMlibInfo::getMediaList(int& count) {
+    return fetchMediaList<MMGetMediaListResp>(*this, MM_GET_MEDIA_LIST_REQ, MM_GET_MEDIA_LIST_RESP, m_libraryId,
+                                              count, copyMedium);
+}
+
+MediaIdInfo* KXMMlibInfo::getAssignedMediaList(int& count) {
+    return fetchMediaList<MMGetAssignedMediaListResp>(*this, MM_GET_ASSIGNED_MEDIA_LIST_REQ,
+                                                      MM_GET_ASSIGNED_MEDIA_LIST_RESP, m_libraryId, count,
+                                                      copyAssignedMedium);
+}
+
+MediaIdInfo* KXMMlibInfo::getExportedMediaList(int& count) {
+    return fetchMediaList<MMGetExportedMediaListResp>(*this, MM_GET_EXPORTED_MEDIA_LIST_REQ,
+                                                      MM_GET_EXPORTED_MEDIA_LIST_RESP, m_libraryId, count,
+                                                      copyMedium);
+}
+
+MediaIdInfo* KXMMlibInfo::getMediaListByLibCtrl(int libraryControllerId, int& count) {
+    if (libraryControllerId <= 0) {
+        count = 0;
+        return nullptr;
+    }
+    return fetchMediaList<MMGetMediaListByLibCtrlResp>(*this, MM_GET_MEDIA_LIST_BY_LIB_CTRL_REQ,
+                                                       MM_GET_MEDIA_LIST_BY_LIB_CTRL_RESP, libraryControllerId,
+                                                       count, copyMedium);
+}
+
+void KXMMlibInfo::deleteMediaList(MediaIdInfo* list) { delete[] list; }
+
+MMVolumeInfo* KXMMlibInfo::getVolumeList(int& count) {
+    count = 0;
+    KXMMExchange<MMGetVolumeListReq, MMGetVolumeListResp> ex(*this, MM_GET_VOLUME_LIST_REQ, MM_GET_VOLUME_LIST_RESP,
+                                                             kShortCut);
+    ex.req.libraryId = m_libraryId;
+    if (ex.exchange() != 0) {
+        return nullptr;
+    }
+    MMVolumeInfo* list = nullptr;
+    const auto copyVolume = [this](MMVolumeInfo& d, const MMVolumeInfo& s) {
+        d.volumeId = s.volumeId;
+        bool failed = false;
+        d.volumeName = dupText(*this, s.volumeName != nullptr ? s.volumeName : "", failed);
+        return !failed;
+    };
+    if (takeListAnswer(*this, ex, ex.resp.volumes, list, count, copyVolume, ListCheck::CopyFirst,
+                       releaseVolumeNames) != 0) {
+        return nullptr;
+    }
+    return list;
+}
+
+void KXMMlibInfo::deleteVolumeList(MMVolumeInfo* list, int count) {
+    releaseVolumeNames(list, count);
+    delete[] list;
+}
+
+// One volume of the library: the first of the library's volume list.
+int KXMMlibInfo::getAnyVolume(MMVolumeInfo& volume) {
+    volume.volumeId = 0;
+    volume.volumeName = nullptr;
+    KXMMExchange<MMGetVolumeListReq, MMGetVolumeListResp> ex(*this, MM_GET_VOLUME_LIST_REQ, MM_GET_VOLUME_LIST_RESP,
+                                                             kShortCutFails);
+    ex.req.libraryId = m_libraryId;
+    return ex.runCopyingFirst([&] {
+        if (listCount(ex.resp.volumes) == 0 || ex.resp.volumes.items[0].volumeName == nullptr) {
+            return false;
+        }
+        const MMVolumeInfo& first = ex.resp.volumes.items[0];
+        char* name = new (std::nothrow) char[MM_ANY_VOLUME_NAME_MAX + 1];
+        if (name == nullptr) {
+            reportNoMemory(false);
+            return false;
+        }
+        const size_t n = strnlen(first.volumeName, MM_ANY_VOLUME_NAME_MAX);
+        std::memcpy(name, first.volumeName, n);
+        name[n] = '\0';
+        volume.volumeId = first.volumeId;
+        volume.volumeName = name;
+        return true;
+    });
+}
+
+void KXMMlibInfo::deleteAnyVolume(MMVolumeInfo& volume) {
+    delete[] volume.volumeName;
+    volume.volumeName = nullptr;
+    volume.volumeId = 0;
+}
+
+int KXMMlibInfo::fetchLibraryList(LibIdInfo2*& list, int& count, const char* mediaAgentName) {
+    bool failed = false;
+    std::unique_ptr<char[]> name(dupText(*this, mediaAgentName, failed));
+    if (failed) {
+        return -1;
+    }
+    KXMMExchange<MMGetLibraryListReq, MMGetLibraryListResp> ex(*this, MM_GET_LIBRARY_LIST_REQ,
+                                                               MM_GET_LIBRARY_LIST_RESP, kShortCut);
+    ex.req.mediaAgentName = name.get();
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    list = nullptr;
+    count = 0;
+    return takeListAnswer(*this, ex, ex.resp.libraries, list, count, copyLibrary);
+}
+
+int KXMMlibInfo::getLibraryList(LibIdInfo2*& list, int& count) { return fetchLibraryList(list, count, nullptr); }
+
+int KXMMlibInfo::getLibraryListForMedAgent(LibIdInfo2*& list, int& count, const char* mediaAgentName) {
+    return fetchLibraryList(list, count, mediaAgentName);
+}
+
+void KXMMlibInfo::deleteLibraryList(LibIdInfo2* list) {
+    delete[] list;
+    m_drives.setLoaded(false);
+}
+
+// There is no such list at the service: nothing is asked and nothing set.
+int KXMMlibInfo::getLibraryListForER(MMLibInfo2*& /*list*/, int& /*count*/) { return -1; }
+
+int KXMMlibInfo::getCleaningGrpList(MMCleaningGrpInfo*& list, int& count) {
+    return fetchGroupList(*this, MM_GET_CLEANING_GROUP_REQ, MM_GET_CLEANING_GROUP_RESP, m_libraryId, list, count);
+}
+
+void KXMMlibInfo::deleteCleaningGrpList(MMCleaningGrpInfo* list) { delete[] list; }
+
+int KXMMlibInfo::getDeprecatedGrpList(MMDeprecatedGrpInfo*& list, int& count) {
+    return fetchGroupList(*this, MM_GET_DEPRECATED_GROUP_REQ, MM_GET_DEPRECATED_GROUP_RESP, m_libraryId, list,
+                          count);
+}
+
+void KXMMlibInfo::deleteDeprecatedGrpList(MMDeprecatedGrpInfo* list) { delete[] list; }
+
+// The caller's array and count are written when the answer holds slots, also when the service then
+// reports an error (the caller releases the array with freeSlotMap); otherwise the count takes the
+// service's number (0 or less) and the array is left as it was.
+int KXMMlibInfo::getNewMediaSlotMap(int& count, MMSlotMap*& slots) {
+    KXMMExchange<MMGetNewMediaSlotMapReq, MMGetNewMediaSlotMapResp> ex(*this, MM_GET_NEW_MEDIA_SLOT_MAP_REQ,
+                                                                       MM_GET_NEW_MEDIA_SLOT_MAP_RESP, kShortCut);
+    ex.req.libraryId = m_libraryId;
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    count = ex.resp.numSlots;
+    if (count > 0) {
+        // No more entries than the list holds.
+        count = std::min(count, static_cast<int>(listCount(ex.resp.slots)));
+        MMSlotMap* copied = nullptr;
+        if (!copyListOut(*this, ex.resp.slots.items, static_cast<uint32_t>(count), copied,
+                         [](MMSlotMap& d, const MMSlotMap& s) {
+                             d = s;
+                             terminateFields(d, &MMSlotMap::text1, &MMSlotMap::text2, &MMSlotMap::text3);
+                         })) {
+            return -1;
+        }
+        if (copied != nullptr) {
+            slots = copied;
+        }
+    }
+    return ex.checkHeader();
+}
+
+void KXMMlibInfo::freeSlotMap(MMSlotMap*& slots) {
+    delete[] slots;
+    slots = nullptr;
+}

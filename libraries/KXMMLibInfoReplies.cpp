@@ -1,0 +1,202 @@
+// A media agent's replies to the service's library requests, the LS-library messages and the generic
+// request.
+
+#include <memory>
+
+#include "libraries/KXMMLibInfo.h"
+#include "session/KXMMExchange.h"
+
+// ---- a media agent's replies ----
+
+template <class Rec>
+int KXMMlibInfo::sendKXMAReply(unsigned long type, char* tag, bool success, int errorCode, char* errorText,
+                               int value) {
+    KXMMOneWay<Rec> reply(*this, type);
+    if (reply.fillReplyHead(tag, success, errorText, errorCode) != 0) {
+        return -1;
+    }
+    reply.rec.value = value;
+    return reply.send();
+}
+
+int KXMMlibInfo::InjectKXMAResponse(char* tag, bool success, int errorCode, char* errorText) {
+    return sendKXMAReply<MMKXMAInjectResp>(MM_KXMA_INJECT_RESP, tag, success, errorCode, errorText, 0);
+}
+
+int KXMMlibInfo::ImportShadowTapeKXMAResponse(char* tag, bool success, int errorCode, char* errorText) {
+    return sendKXMAReply<MMKXMAImportShadowTapeResp>(MM_KXMA_IMPORT_SHADOW_TAPE_RESP, tag, success, errorCode,
+                                                     errorText, 0);
+}
+
+int KXMMlibInfo::PreFetchTapeKXMAResponse(char* tag, bool success, int errorCode, char* errorText) {
+    return sendKXMAReply<MMKXMAPreFetchTapeResp>(MM_KXMA_PREFETCH_TAPE_RESP, tag, success, errorCode, errorText, 0);
+}
+
+int KXMMlibInfo::ACSLSSynchMediaKXMAResponse(char* tag, int value, bool success, int errorCode, char* errorText) {
+    return sendKXMAReply<MMKXMASyncACSLSResp>(MM_KXMA_SYNC_ACSLS_RESP, tag, success, errorCode, errorText, value);
+}
+
+// ---- LS libraries ----
+
+namespace {
+
+using namespace VazerUvadavi;
+
+// Fields of the LS-library messages: (index, tag, field id) under the message's tag.
+constexpr short kPropertyFirstIndex = 2;
+constexpr unsigned int kPropertyFirstId = 0x8ea911;
+constexpr short kPropertySecondIndex = 3;
+constexpr unsigned int kPropertySecondId = 0xc7aa9c;
+constexpr short kConfigLibraryIndex = 2;
+constexpr unsigned int kConfigLibraryId = 0x71eb36;
+constexpr short kConfigParamsIndex = 3;
+constexpr unsigned int kConfigParamsId = 0x57c1ea;
+constexpr short kParamsTextIndex = 1;
+constexpr unsigned int kParamsTextId = 0x7662e0;
+constexpr short kParamsDrivesIndex = 2;
+constexpr short kParamsDrivesTag = 5;
+constexpr unsigned int kParamsDrivesId = 0x60396c;
+constexpr short kReplyResultIndex = 3;
+constexpr unsigned int kReplyResultId = 0xcdcff2;
+
+}  // namespace
+
+// The third value and the text have no place in the message.
+int KXMMlibInfo::updateLibraryPropertyForLSLibrary(int value1, int value2, int /*unusedValue*/,
+                                                    const std::string& /*unusedText*/) {
+    if (m_session == nullptr) {
+        return -1;
+    }
+    LSUpdateLibraryPropertyReq request;
+    m_session->FillXMLRequestHeaderOf(request, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG);
+    request.setint64(kPropertyFirstIndex, kPropertyFirstIndex, value1, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG,
+                     kPropertyFirstId);
+    request.setint64(kPropertySecondIndex, kPropertySecondIndex, value2, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG,
+                     kPropertySecondId);
+    return xmlSend(*this, request, SessionLock::None);
+}
+
+int KXMMlibInfo::updateLibraryConfigurationForLSLibrary(int libraryId, const std::string& text,
+                                                         std::vector<MMLSDriveMap>& driveMaps, int& result) {
+    if (m_session == nullptr) {
+        return -1;
+    }
+    MMLSUpdateLibraryConfig request;
+    MMLSUpdateLibraryConfigParams params;
+    m_session->FillXMLRequestHeaderOf(request, MM_LS_UPDATE_LIBRARY_CONFIG_TAG);
+    params.setstring(kParamsTextIndex, kParamsTextIndex, text, MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG,
+                     kParamsTextId);
+    const std::vector<CNMessageBase> maps(driveMaps.begin(), driveMaps.end());
+    params.setlistobject(kParamsDrivesIndex, kParamsDrivesTag, &maps, MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG,
+                         kParamsDrivesId);
+    request.setint64(kConfigLibraryIndex, kConfigLibraryIndex, libraryId, MM_LS_UPDATE_LIBRARY_CONFIG_TAG,
+                     kConfigLibraryId);
+    request.setObjectAccessor(&params, kConfigParamsIndex, kConfigParamsIndex, MM_LS_UPDATE_LIBRARY_CONFIG_TAG,
+                              kConfigParamsId);
+    KXMMXmlReply reply;
+    if (xmlExchange(*this, request, reply, MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG) != 0 || reply.msg == nullptr) {
+        return -1;
+    }
+    result = static_cast<int>(
+        reply.msg->getint64(kReplyResultIndex, MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG, kReplyResultId));
+    return 0;
+}
+
+// ---- the generic request ----
+
+namespace {
+
+// The heap parts of a generic record, owned while a copy is made.
+struct GenericParts {
+    std::unique_ptr<char[]> text1;
+    std::unique_ptr<char[]> text2;
+    std::unique_ptr<MMGenericList[]> list;
+};
+
+// Copies the values of a generic record (the status only where asked) and new copies of its heap
+// texts and list into `d`, whose heap parts `parts` owns. False after an allocation failure (reported:
+// event 0x20000001).
+bool copyGeneric(KXMMbase& api, MMGenericStruct& d, const MMGenericStruct& s, bool withStatus, GenericParts& parts) {
+    std::memset(static_cast<void*>(&d), 0, sizeof(d));
+    if (withStatus) {
+        d.status = s.status;
+    }
+    d.value1 = s.value1;
+    d.value2 = s.value2;
+    d.value3 = s.value3;
+    d.number1 = s.number1;
+    d.number2 = s.number2;
+    copyField(d.text, s.text);
+    bool failed = false;
+    parts.text1.reset(dupText(api, s.heapText1, failed));
+    if (!failed) {
+        parts.text2.reset(dupText(api, s.heapText2, failed));
+    }
+    if (failed) {
+        return false;
+    }
+    if (s.list.items != nullptr) {
+        // The caller's count, or the service's, as the entries really held.
+        const int32_t n = listCount(s.list);
+        MMGenericList* entries = nullptr;
+        if (!copyListOut(api, s.list.items, static_cast<uint32_t>(n), entries, false)) {
+            return false;
+        }
+        parts.list.reset(entries);
+        d.list = {entries != nullptr ? static_cast<uint32_t>(n) : 0u, entries};
+    }
+    d.heapText1 = parts.text1.get();
+    d.heapText2 = parts.text2.get();
+    return true;
+}
+
+void releaseGeneric(MMGenericStruct& record) {
+    delete[] record.heapText1;
+    delete[] record.heapText2;
+    delete[] record.list.items;
+    record.heapText1 = nullptr;
+    record.heapText2 = nullptr;
+    record.list = {0, nullptr};
+}
+
+}  // namespace
+
+int KXMMlibInfo::genericReqResp(int operation, MMGenericStruct request, MMGenericStruct& answer) {
+    KXMMExchange<MMGenericRequest, MMGenericResponse> ex(*this, MM_GENERIC_REQ, MM_GENERIC_RESP);
+    ex.req.operation = operation;
+    // The status is the service's to give: it is not sent.
+    GenericParts sent;
+    if (!copyGeneric(*this, ex.req.record, request, false, sent)) {
+        return -1;
+    }
+    return ex.runCopyingFirst([&] {
+        GenericParts received;
+        MMGenericStruct copy;
+        if (!copyGeneric(*this, copy, ex.resp.record, true, received)) {
+            return false;
+        }
+        // The caller owns the copies from here on.
+        (void)received.text1.release();
+        (void)received.text2.release();
+        (void)received.list.release();
+        answer = copy;
+        return true;
+    });
+}
+
+int KXMMlibInfo::getCapacityAndFreeSpaceForSubclient(int subclientId, long long& capacity, long long& freeSpace) {
+    MMGenericStruct request;
+    std::memset(static_cast<void*>(&request), 0, sizeof(request));
+    request.value1 = subclientId;
+    MMGenericStruct answer;
+    std::memset(static_cast<void*>(&answer), 0, sizeof(answer));
+    const int result = genericReqResp(MM_GENERIC_SUBCLIENT_CAPACITY, request, answer);
+    if (result == 0) {
+        const bool valid = answer.status == 0;
+        capacity = valid ? answer.number1 : -1;
+        freeSpace = valid ? answer.number2 : -1;
+    }
+    // The answer's texts and list are of no use here, also when the service reported an error.
+    releaseGeneric(answer);
+    return result;
+}

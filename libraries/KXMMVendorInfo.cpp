@@ -1,0 +1,53 @@
+#include "libraries/KXMMVendorInfo.h"
+
+#include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+
+namespace {
+
+// One vendor list into a new caller-owned array; every text is terminated within its field.
+template <class Entry>
+int fetchVendorList(KXMMbase& api, unsigned long requestType, unsigned long responseType, Entry*& list,
+                    int& count) {
+    list = nullptr;
+    count = 0;
+    KXMMExchange<MMHeaderOnlyReq, MMVendorInfoListResp<Entry>> ex(api, requestType, responseType, kShortCut);
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    return takeListAnswer(api, ex, ex.resp.vendors, list, count, [](Entry& d, const Entry& s) {
+        d = s;
+        terminateFields(d, &Entry::vendor, &Entry::product, &Entry::text);
+    });
+}
+
+}  // namespace
+
+KXMMVendorInfo::KXMMVendorInfo(int platformType) : KXMMbase(platformType) {}
+
+int KXMMVendorInfo::getDriveVendorList(MMDriveVendorInfoMsg*& list, int& count) {
+    return fetchVendorList(*this, MM_GET_DRIVE_VENDOR_INFO_LIST_REQ, MM_GET_DRIVE_VENDOR_INFO_LIST_RESP, list, count);
+}
+
+int KXMMVendorInfo::getLibraryVendorList(MMLibraryVendorInfoMsg*& list, int& count) {
+    return fetchVendorList(*this, MM_GET_LIBRARY_VENDOR_INFO_LIST_REQ, MM_GET_LIBRARY_VENDOR_INFO_LIST_RESP, list,
+                           count);
+}
+
+int KXMMVendorInfo::getCopyMgrVendorList(MMCopyMgrVendorInfoMsg*& list, int& count) {
+    return fetchVendorList(*this, MM_GET_COPY_MGR_VENDOR_INFO_LIST_REQ, MM_GET_COPY_MGR_VENDOR_INFO_LIST_RESP, list,
+                           count);
+}
+
+void KXMMVendorInfo::deleteDriveVendorList(MMDriveVendorInfoMsg* list) { delete[] list; }
+
+void KXMMVendorInfo::deleteLibraryVendorList(MMLibraryVendorInfoMsg* list) { delete[] list; }
+
+void KXMMVendorInfo::deleteCopyMgrVendorList(MMCopyMgrVendorInfoMsg* list) { delete[] list; }
+
+// Nothing is released on the central server, where the queries receive nothing.
+void KXMMVendorInfo::freeResponse(kxsDatabuf_v2* buffer, void* /*response*/, unsigned long responseType) {
+    if (!isCentralServer() && m_session != nullptr) {
+        m_session->freeResponse(buffer, responseType);
+    }
+}

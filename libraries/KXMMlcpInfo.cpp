@@ -1,0 +1,332 @@
+#include "libraries/KXMMlcpInfo.h"
+
+#include <memory>
+
+#include "session/KXMMExchange.h"
+
+KXMMlcpInfo::KXMMlcpInfo(MLMMessageInstance* session) : KXMMbase(session) { initValues(); }
+
+KXMMlcpInfo::KXMMlcpInfo(int platformType) : KXMMbase(platformType) { initValues(); }
+
+KXMMlcpInfo::KXMMlcpInfo(int platformType, int contextId) : KXMMbase(platformType, static_cast<long long>(contextId)) {
+    initValues();
+}
+
+// ---- notices ----
+
+namespace {
+
+// The configuration into a reply: the caller's record whole, or nothing (left zero).
+void copyConfig(MMLcpConfig& field, const MMLcpConfig* config) {
+    if (config != nullptr) {
+        std::memcpy(static_cast<void*>(&field), config, sizeof(field));
+    }
+}
+
+// Both names are required, the controller's first.
+bool namesGiven(EvEvent& log, const char* libraryName, const char* lcpName) {
+    if (lcpName == nullptr) {
+        log.debug("No Lcp Name provided");
+        return false;
+    }
+    if (libraryName == nullptr) {
+        log.debug("No Library Name provided");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int KXMMlcpInfo::sendStatus(char* libraryName, char* lcpName, int state, int value) {
+    if (!namesGiven(*m_event, libraryName, lcpName)) {
+        return -1;
+    }
+    KXMMOneWay<MMLcpStatusReq> notice(*this, MM_LCP_STATUS_REQ);
+    copyField(notice.rec.libraryName, libraryName);
+    copyField(notice.rec.lcpName, lcpName);
+    notice.rec.state = state;
+    notice.rec.value = value;
+    return notice.send();
+}
+
+int KXMMlcpInfo::markLcpOnline(char* libraryName, char* lcpName, int value) {
+    return sendStatus(libraryName, lcpName, 1, value);
+}
+
+int KXMMlcpInfo::markLcpOffline(char* libraryName, char* lcpName, int value) {
+    return sendStatus(libraryName, lcpName, 0, value);
+}
+
+int KXMMlcpInfo::sendLcpBootReq(char* libraryName, char* lcpName) {
+    if (!namesGiven(*m_event, libraryName, lcpName)) {
+        return -1;
+    }
+    KXMMOneWay<MMLcpBootReq> notice(*this, MM_LCP_BOOT_REQ);
+    copyField(notice.rec.libraryName, libraryName);
+    copyField(notice.rec.lcpName, lcpName);
+    return notice.send();
+}
+
+int KXMMlcpInfo::sendLCPConfig(MMLcpConfig* config) {
+    if (config == nullptr) {
+        m_event->debug("Called with wrong data, LCP Config info is NULL");
+        return -1;
+    }
+    KXMMOneWay<MMLcpConfig> notice(*this, MM_LCP_CONFIG);
+    copyConfig(notice.rec, config);
+    return notice.send();
+}
+
+int KXMMlcpInfo::sendLibraryControllerMessage(char* /*unused*/, char* text1, char* text2, char* message) {
+    KXMMOneWay<MMLCPMessage> notice(*this, MM_LCP_MESSAGE);
+    copyField(notice.rec.text2, text1);
+    copyField(notice.rec.text3, text2);
+    copyField(notice.rec.message, message);
+    return notice.send();
+}
+
+// ---- replies ----
+
+bool KXMMlcpInfo::extractKXMAResponse(MMKXMACommonResp& head, char* tag, bool success, int errorCode,
+                                      char* errorText) {
+    std::memset(static_cast<void*>(&head), 0, sizeof(head));
+    return FillFromKXMAResponseHeader(head, tag, success, errorText, errorCode) != -1;
+}
+
+// A reply: the head filled (or nothing sent), the rest of the record filled, sent under the lock; the
+// copied error text is released on every path.
+template <class Rec, class Fill>
+int KXMMlcpInfo::sendReply(unsigned long type, char* tag, bool success, int errorCode, char* errorText, Fill fill) {
+    KXMMOneWay<Rec> reply(*this, type);
+    if (reply.fillReplyHead(tag, success, errorText, errorCode) != 0) {
+        return -1;
+    }
+    fill(reply.rec);
+    return reply.send();
+}
+
+template <class Rec>
+int KXMMlcpInfo::sendTextsReply(unsigned long type, char* tag, char* textA, char* textB, bool success,
+                                int errorCode, char* errorText) {
+    return sendReply<Rec>(type, tag, success, errorCode, errorText, [&](Rec& r) {
+        copyField(r.textA, textA);
+        copyField(r.textB, textB);
+    });
+}
+
+int KXMMlcpInfo::sendLcpMountResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
+                                      char* errorText, MMLcpConfig* config) {
+    return sendReply<MMLcpMountResp>(MM_LCP_MOUNT_RESP, tag, success, errorCode, errorText, [&](MMLcpMountResp& r) {
+        copyField(r.texts.textA, textA);
+        copyField(r.texts.textB, textB);
+        copyConfig(r.config, config);
+    });
+}
+
+int KXMMlcpInfo::sendLcpUnMountResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
+                                        char* errorText, MMLcpConfig* config) {
+    return sendReply<MMLcpUnMountResp>(MM_LCP_UNMOUNT_RESP, tag, success, errorCode, errorText,
+                                       [&](MMLcpUnMountResp& r) {
+                                           copyField(r.texts.textA, textA);
+                                           copyField(r.texts.textB, textB);
+                                           copyConfig(r.config, config);
+                                       });
+}
+
+int KXMMlcpInfo::sendLibraryScanResponse(char* tag, char* textA, bool success, int errorCode, char* errorText,
+                                         MMLcpConfig* config) {
+    return sendReply<MMLibraryScanResp>(MM_LIBRARY_SCAN_RESP, tag, success, errorCode, errorText,
+                                        [&](MMLibraryScanResp& r) {
+                                            copyField(r.texts.textA, textA);
+                                            copyConfig(r.config, config);
+                                        });
+}
+
+int KXMMlcpInfo::sendDcpLoadResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
+                                     char* errorText) {
+    return sendTextsReply<MMDcpLoadResp>(MM_DCP_LOAD_RESP, tag, textA, textB, success, errorCode, errorText);
+}
+
+int KXMMlcpInfo::sendDcpUnLoadResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
+                                       char* errorText) {
+    return sendTextsReply<MMDcpUnLoadResp>(MM_DCP_UNLOAD_RESP, tag, textA, textB, success, errorCode, errorText);
+}
+
+int KXMMlcpInfo::sendLoadCleaningMediaResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
+                                               char* errorText) {
+    return sendTextsReply<MMLoadCleaningResp>(MM_LOAD_CLEANING_RESP, tag, textA, textB, success, errorCode,
+                                              errorText);
+}
+
+int KXMMlcpInfo::sendEraseMediaResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
+                                        char* errorText) {
+    return sendTextsReply<MMEraseMediaResp>(MM_ERASE_MEDIA_RESP, tag, textA, textB, success, errorCode, errorText);
+}
+
+int KXMMlcpInfo::sendSCSI2ReleaseResetResponse(char* tag, char* textA, char* textB, int value, bool success,
+                                               int errorCode, char* errorText) {
+    return sendReply<MMSCSI2ReleaseResetResp>(MM_LCP_SCSI2_RELEASE_RESET_RESP, tag, success, errorCode, errorText,
+                                              [&](MMSCSI2ReleaseResetResp& r) {
+                                                  copyField(r.texts.textA, textA);
+                                                  copyField(r.texts.textB, textB);
+                                                  r.value = value;
+                                              });
+}
+
+int KXMMlcpInfo::sendMoveMediaResponse(char* tag, bool success, int errorCode, char* errorText, MMLcpConfig* config) {
+    return sendReply<MMLcpMoveMediaResp>(MM_LCP_MOVE_MEDIA_RESP, tag, success, errorCode, errorText,
+                                         [&](MMLcpMoveMediaResp& r) { copyConfig(r.config, config); });
+}
+
+int KXMMlcpInfo::sendLmsActivateResp(char* tag, char* textA, char* textB, bool success, int errorCode,
+                                     char* errorText, MMLcpConfig* config) {
+    return sendReply<MMActivateLmsKXMAResp>(MM_ACTIVATE_LMS_RESP, tag, success, errorCode, errorText,
+                                            [&](MMActivateLmsKXMAResp& r) {
+                                                copyField(r.textA, textA);
+                                                copyField(r.textB, textB);
+                                                copyConfig(r.config, config);
+                                            });
+}
+
+int KXMMlcpInfo::sendDriveValidationResp(char* tag, char* textA, char* textB, bool success, int errorCode,
+                                         char* errorText, int value1, int value2, int value3, long long number,
+                                         bool flag) {
+    return sendReply<MMWriteReadSeekValidateResp>(MM_DRIVE_VALIDATION_RESP, tag, success, errorCode, errorText,
+                                                  [&](MMWriteReadSeekValidateResp& r) {
+                                                      copyField(r.texts.textA, textA);
+                                                      copyField(r.texts.textB, textB);
+                                                      r.number1 = value1;
+                                                      r.value1 = value2;
+                                                      r.value2 = value3;
+                                                      r.flag = flag ? 1 : 0;
+                                                      r.number2 = number;
+                                                  });
+}
+
+// ---- administration ----
+
+namespace {
+
+int controllerRequest(KXMMbase& api, unsigned long requestType, unsigned long responseType, int value1,
+                      int value2 = 0) {
+    KXMMExchange<MMLcpIdValueReq, MMLcpOpResp> ex(api, requestType, responseType);
+    ex.req.value1 = value1;
+    ex.req.value2 = value2;
+    return ex.run();
+}
+
+}  // namespace
+
+// The SCSI id is required.
+int KXMMlcpInfo::setScsiId(int value, const char* scsiId) {
+    if (scsiId == nullptr) {
+        return -1;
+    }
+    KXMMExchange<MMSetLcpScsiIdReq, MMLcpOpResp> ex(*this, MM_SET_LCP_SCSI_ID_REQ, MM_SET_LCP_SCSI_ID_RESP);
+    ex.req.value = value;
+    copyField(ex.req.scsiId, scsiId);
+    return ex.run();
+}
+
+int KXMMlcpInfo::setDriveCount(int value1, int value2) {
+    return controllerRequest(*this, MM_SET_LIB_DRV_COUNT_REQ, MM_SET_LIB_DRV_COUNT_RESP, value1, value2);
+}
+
+int KXMMlcpInfo::setDeviceName(const char* deviceName, int value) {
+    KXMMExchange<MMSetLibDeviceNameReq, MMLcpOpResp> ex(*this, MM_SET_LIB_DEVICE_NAME_REQ,
+                                                        MM_SET_LIB_DEVICE_NAME_RESP);
+    ex.req.value = value;
+    copyField(ex.req.deviceName, deviceName);
+    return ex.run();
+}
+
+// The record carries the two values the other way round.
+int KXMMlcpInfo::setLcpEnabled(int value1, int value2) {
+    return controllerRequest(*this, MM_SET_LCP_ENABLED_REQ, MM_SET_LCP_ENABLED_RESP, value2, value1);
+}
+
+int KXMMlcpInfo::switchControl(int value1, int value2) {
+    return controllerRequest(*this, MM_SWITCH_LCP_CONTROL_REQ, MM_SWITCH_LCP_CONTROL_RESP, value1, value2);
+}
+
+int KXMMlcpInfo::resetController(int value) {
+    return controllerRequest(*this, MM_RESET_CONTROLLER_REQ, MM_RESET_CONTROLLER_RESP, value);
+}
+
+int KXMMlcpInfo::uninstallLCP(int value) {
+    return controllerRequest(*this, MM_UNINSTALL_LCP_REQ, MM_UNINSTALL_LCP_RESP, value);
+}
+
+// Both texts are required.
+int KXMMlcpInfo::updateHost(int value, char* text1, char* text2) {
+    if (text1 == nullptr || text2 == nullptr) {
+        return -1;
+    }
+    KXMMExchange<MMUpdateLibraryControllerHostReq, MMLcpOpResp> ex(*this, MM_UPDATE_LIBRARY_CONTROLLER_HOST_REQ,
+                                                                   MM_UPDATE_LIBRARY_CONTROLLER_HOST_RESP);
+    ex.req.value = value;
+    copyField(ex.req.text1, text1);
+    copyField(ex.req.text2, text2);
+    return ex.run();
+}
+
+int KXMMlcpInfo::installLCP(MMSLcpParams* params) {
+    if (params == nullptr) {
+        return -1;
+    }
+    KXMMExchange<MMInstallLCPReq, MMInstallLCPResp> ex(*this, MM_INSTALL_LCP_REQ, MM_INSTALL_LCP_RESP);
+    std::memcpy(static_cast<void*>(&ex.req.params), params, sizeof(*params));
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    const int result = ex.checkHeader();
+    copyField(params->lcpName, ex.resp.lcpName);
+    params->value2 = ex.resp.value;
+    return result;
+}
+
+int KXMMlcpInfo::activateDeactivateController(const std::vector<int>& controllerIds, const std::vector<int>& hostIds,
+                                              int activate) {
+    // An id list as the request carries it: a new array of the ids in order, or none for no ids.
+    const auto copyIds = [this](const std::vector<int>& ids, std::unique_ptr<int32_t[]>& owner,
+                                MMList<int32_t>& list) {
+        list = {0, nullptr};
+        if (ids.empty()) {
+            return true;
+        }
+        owner.reset(new (std::nothrow) int32_t[ids.size()]);
+        if (!owner) {
+            reportNoMemory();
+            return false;
+        }
+        std::copy(ids.begin(), ids.end(), owner.get());
+        list = {static_cast<uint32_t>(ids.size()), owner.get()};
+        return true;
+    };
+    KXMMExchange<MMActivateDeactivateControlerReq, MMLcpOpResp> ex(*this, MM_ACTIVATE_DEACTIVATE_CONTROLLER_REQ,
+                                                                   MM_ACTIVATE_DEACTIVATE_CONTROLLER_RESP);
+    ex.req.activate = activate;
+    std::unique_ptr<int32_t[]> controllers;
+    std::unique_ptr<int32_t[]> hosts;
+    if (!copyIds(controllerIds, controllers, ex.req.controllerIds) || !copyIds(hostIds, hosts, ex.req.hostIds)) {
+        return -1;
+    }
+    return ex.run();
+}
+
+int KXMMlcpInfo::activateControllers(const std::vector<int>& controllerIds) {
+    return activateDeactivateController(controllerIds, {}, 1);
+}
+
+int KXMMlcpInfo::activateControllersForHost(const std::vector<int>& hostIds) {
+    return activateDeactivateController({}, hostIds, 1);
+}
+
+int KXMMlcpInfo::deactivateControllers(const std::vector<int>& controllerIds) {
+    return activateDeactivateController(controllerIds, {}, 0);
+}
+
+int KXMMlcpInfo::deactivateControllersForHost(const std::vector<int>& hostIds) {
+    return activateDeactivateController({}, hostIds, 0);
+}

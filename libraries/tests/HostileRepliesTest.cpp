@@ -1,0 +1,402 @@
+// Every list operation of the library, vendor and library-controller classes against the replies a
+// decoder can hand them (see sim/testing/HostileReplies.h).
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "libraries/KXMMLibInfo.h"
+#include "libraries/KXMMVendorInfo.h"
+#include "libraries/KXMMlcpInfo.h"
+#include "sim/testing/HostileReplies.h"
+
+namespace kxhostile::libraryrows {
+
+constexpr int kLibraryId = 7;
+
+// The result of an operation that answers with an array alone: an array, or none without an error, is
+// success.
+int arrayOutcome(KXMMbase& api, const void* array) {
+    int code = 0;
+    api.GetErrorCode(code);
+    return array != nullptr || code == 0 ? 0 : -1;
+}
+
+// ---- the cached library record and small records ----
+
+HostileRow libraryRecordRow() {
+    const Shape<MMLcpInfo> controller = Shape<MMLcpInfo>()
+                                            .ordinal(&MMLcpInfo::value1)
+                                            .text(&MMLcpInfo::text1)
+                                            .text(&MMLcpInfo::text2)
+                                            .text(&MMLcpInfo::lcpName)
+                                            .text(&MMLcpInfo::text3)
+                                            .text(&MMLcpInfo::text4)
+                                            .text(&MMLcpInfo::text5);
+    const Shape<MMGetLibraryInfoResp> record = Shape<MMGetLibraryInfoResp>()
+                                                   .list(&MMGetLibraryInfoResp::controllers, controller)
+                                                   .text(&MMGetLibraryInfoResp::libraryName)
+                                                   .text(&MMGetLibraryInfoResp::aliasName)
+                                                   .text(&MMGetLibraryInfoResp::GUID)
+                                                   .text(&MMGetLibraryInfoResp::manufacturer)
+                                                   .text(&MMGetLibraryInfoResp::model)
+                                                   .text(&MMGetLibraryInfoResp::description)
+                                                   .text(&MMGetLibraryInfoResp::serialNumber)
+                                                   .text(&MMGetLibraryInfoResp::WWN)
+                                                   .text(&MMGetLibraryInfoResp::defaultSpareGroupName)
+                                                   .text(&MMGetLibraryInfoResp::spareGroupGUID)
+                                                   .text(&MMGetLibraryInfoResp::privateData)
+                                                   .text(&MMGetLibraryInfoResp::configParam);
+    return {"libInfo_getLibInfo", answerWith<MMGetLibraryInfoResp>(MM_GET_LIBRARY_INFO_REQ, record),
+            [](Received& got) {
+                KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                got.outcome(lib, lib.getLibInfo(nullptr));
+                // The getters serve the object's own fields, as wide as the service's.
+                using R = MMGetLibraryInfoResp;
+                got.text(lib.getLibName(), sizeof(R::libraryName), "libraryName");
+                got.text(lib.getLibAliasName(nullptr), sizeof(R::aliasName), "aliasName");
+                got.text(lib.getLibGUID(), sizeof(R::GUID), "GUID");
+                got.text(lib.getManufacturer(), sizeof(R::manufacturer), "manufacturer");
+                got.text(lib.getModel(), sizeof(R::model), "model");
+                got.text(lib.getDescription(), sizeof(R::description), "description");
+                got.text(lib.getSerialNumber(), sizeof(R::serialNumber), "serialNumber");
+                got.text(lib.getWWN(), sizeof(R::WWN), "WWN");
+                got.text(lib.getDefaultSpareGrpName(), sizeof(R::defaultSpareGroupName), "defaultSpareGroupName");
+                got.text(lib.getSpareGrpGUID(), sizeof(R::spareGroupGUID), "spareGroupGUID");
+                got.text(lib.getPrivateData(), sizeof(R::privateData), "privateData");
+                got.text(lib.getConfigParam(), sizeof(R::configParam), "configParam");
+                int count = 0;
+                const MMLcpInfo* controllers = lib.getLcpList(count);
+                got.count(count, "controllers");
+                got.entries(controllers, count,
+                            Shape<MMLcpInfo>()
+                                .text(&MMLcpInfo::text1)
+                                .text(&MMLcpInfo::text2)
+                                .text(&MMLcpInfo::lcpName)
+                                .text(&MMLcpInfo::text3)
+                                .text(&MMLcpInfo::text4)
+                                .text(&MMLcpInfo::text5),
+                            "controllers");
+            }};
+}
+
+HostileRow unidentifiedGroupRow() {
+    return {"libInfo_getUnidentifiedGroups",
+            answerWith<MMGetUnidentifiedGrpResp>(MM_GET_UNIDENTIFIED_GRP_REQ,
+                                                 Shape<MMGetUnidentifiedGrpResp>().text(&MMGetUnidentifiedGrpResp::groupName)),
+            [](Received& got) {
+                KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                got.outcome(lib, lib.getUnidentifiedGroups());
+                got.text(lib.getUnidentifiedGrpName(), sizeof(MMGetUnidentifiedGrpResp::groupName), "groupName");
+            }};
+}
+
+HostileRow hostRow() {
+    return {"libInfo_getHost",
+            answerWith<MMGetLibraryHostResp>(MM_GET_LIBRARY_HOST_REQ,
+                                             Shape<MMGetLibraryHostResp>().text(&MMGetLibraryHostResp::hostName)),
+            [](Received& got) {
+                KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                const char* host = lib.getHost();
+                got.outcome(lib, arrayOutcome(lib, host));
+                got.text(host, sizeof(MMGetLibraryHostResp::hostName), "hostName");
+            }};
+}
+
+HostileRow libraryTypeInfoRow() {
+    return {"libInfo_getLibraryTypeInfo",
+            answerWith<MMGetLibraryTypeInfoResp>(
+                MM_GET_LIBRARY_TYPE_INFO_REQ,
+                Shape<MMGetLibraryTypeInfoResp>().part(&MMGetLibraryTypeInfoResp::info,
+                                                       Shape<MMLibraryTypeInfo>().text(&MMLibraryTypeInfo::text))),
+            [](Received& got) {
+                KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                MMLibraryTypeInfo info;
+                got.outcome(lib, lib.getLibraryTypeInfo(info, 3));
+                got.record(info, Shape<MMLibraryTypeInfo>().text(&MMLibraryTypeInfo::text));
+            }};
+}
+
+// ---- lists the object lends ----
+
+HostileRow spareGroupsRow() {
+    const Shape<MMSpareGrpInfo> group = Shape<MMSpareGrpInfo>().text(&MMSpareGrpInfo::spareGroupName);
+    return {"libInfo_getSpareMediaGrpList",
+            answerWith<MMGetSpareGrpListResp>(MM_GET_SPARE_GRP_LIST_REQ,
+                                              Shape<MMGetSpareGrpListResp>()
+                                                  .claimedCount(&MMGetSpareGrpListResp::numGroups)
+                                                  .list(&MMGetSpareGrpListResp::groups, group)),
+            [group](Received& got) {
+                KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                got.outcome(lib, lib.getSpareMediaGroups());
+                int count = 0;
+                const MMSpareGrpInfo* groups = lib.getSpareMediaGrpList(count);
+                got.count(count);
+                got.entries(groups, count, group);
+            }};
+}
+
+HostileRow mediaTypesRow() {
+    const Shape<MMMediaTypes> type = Shape<MMMediaTypes>().text(&MMMediaTypes::mediaTypeName);
+    return {"libInfo_getMediaTypeList",
+            answerWith<MMGetMediaTypesResp>(MM_GET_MEDIA_TYPES_REQ,
+                                            Shape<MMGetMediaTypesResp>().list(&MMGetMediaTypesResp::mediaTypes, type)),
+            [type](Received& got) {
+                KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                int count = 0;
+                got.outcome(lib, lib.getMediaTypes(count));
+                const MMMediaTypes* types = lib.getMediaTypeList(count);
+                got.count(count);
+                got.entries(types, count, type);
+            }};
+}
+
+HostileRow drivesRow() {
+    const Shape<MMDriveInfo> drive = Shape<MMDriveInfo>().text(&MMDriveInfo::text1).text(&MMDriveInfo::text2);
+    return {"libInfo_getDrivesList",
+            answerWith<MMGetDriveListResp>(MM_GET_DRIVE_LIST_REQ, Shape<MMGetDriveListResp>()
+                                                                      .claimedCount(&MMGetDriveListResp::numDrives)
+                                                                      .list(&MMGetDriveListResp::drives, drive)),
+            [drive](Received& got) {
+                KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                got.outcome(lib, lib.getDrives());
+                int count = 0;
+                const MMDriveInfo* drives = lib.getDrivesList(count);
+                got.count(count);
+                got.entries(drives, count, drive);
+            }};
+}
+
+// ---- lists handed to the caller ----
+
+template <class Resp, class Entry>
+HostileRow mediaListRow(std::string name, unsigned long requestType, Shape<Entry> entry,
+                        MediaIdInfo* (*call)(KXMMlibInfo&, int&)) {
+    return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().list(&Resp::media, entry)),
+            [call](Received& got) {
+                KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                int count = 0;
+                MediaIdInfo* media = call(lib, count);
+                got.outcome(lib, arrayOutcome(lib, media));
+                // After a service error the count tells what the answer carried; no array goes with it.
+                got.count(media != nullptr ? count : 0);
+                got.entries(media, count,
+                            Shape<MediaIdInfo>()
+                                .text(&MediaIdInfo::mediaName)
+                                .text(&MediaIdInfo::uniqueId)
+                                .text(&MediaIdInfo::mediaLocation));
+                lib.deleteMediaList(media);
+            }};
+}
+
+const Shape<MMLibMediaEntry> kMediaEntry =
+    Shape<MMLibMediaEntry>().text(&MMLibMediaEntry::mediaName).text(&MMLibMediaEntry::text2).text(&MMLibMediaEntry::text3);
+
+// The volume list answers both the list and the single volume.
+std::function<void(kxsim::SimService&, ReplySource&)> volumeListAnswer() {
+    return answerWith<MMGetVolumeListResp>(
+        MM_GET_VOLUME_LIST_REQ,
+        Shape<MMGetVolumeListResp>().list(&MMGetVolumeListResp::volumes,
+                                          Shape<MMVolumeInfo>().text(&MMVolumeInfo::volumeName)));
+}
+
+HostileRow volumesRow() {
+    return {"libInfo_getVolumeList",
+            volumeListAnswer(),
+            [](Received& got) {
+                KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                int count = 0;
+                MMVolumeInfo* volumes = lib.getVolumeList(count);
+                got.outcome(lib, arrayOutcome(lib, volumes));
+                got.count(count);
+                got.entries(volumes, count, Shape<MMVolumeInfo>().text(&MMVolumeInfo::volumeName));
+                lib.deleteVolumeList(volumes, count);
+            }};
+}
+
+HostileRow anyVolumeRow() {
+    return {"libInfo_getAnyVolume",
+            volumeListAnswer(),
+            [](Received& got) {
+                KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                MMVolumeInfo volume;
+                // An answer without a named volume has none to give: -1 with no error, which counts as a
+                // sound outcome here.
+                const int result = lib.getAnyVolume(volume);
+                got.outcome(lib, result == 0 ? 0 : arrayOutcome(lib, nullptr));
+                got.record(volume, Shape<MMVolumeInfo>().text(&MMVolumeInfo::volumeName));
+                lib.deleteAnyVolume(volume);
+            }};
+}
+
+HostileRow libraryListRow() {
+    const Shape<LibIdInfo2> library =
+        Shape<LibIdInfo2>().text(&LibIdInfo2::libraryName).text(&LibIdInfo2::libraryAliasName);
+    return {"libInfo_getLibraryList",
+            answerWith<MMGetLibraryListResp>(MM_GET_LIBRARY_LIST_REQ,
+                                             Shape<MMGetLibraryListResp>().list(&MMGetLibraryListResp::libraries, library)),
+            [library](Received& got) {
+                KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                LibIdInfo2* list = nullptr;
+                int count = 0;
+                got.outcome(lib, lib.getLibraryListForMedAgent(list, count, "agent"));
+                got.count(count);
+                got.entries(list, count, library);
+                lib.deleteLibraryList(list);
+            }};
+}
+
+template <class Group>
+HostileRow groupListRow(std::string name, unsigned long requestType,
+                        int (KXMMlibInfo::*get)(Group*&, int&), void (KXMMlibInfo::*release)(Group*)) {
+    const Shape<Group> group = Shape<Group>().text(&Group::groupName);
+    return {std::move(name),
+            answerWith<MMLibGroupListResp<Group>>(requestType,
+                                                  Shape<MMLibGroupListResp<Group>>().list(&MMLibGroupListResp<Group>::groups, group)),
+            [group, get, release](Received& got) {
+                KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                Group* list = nullptr;
+                int count = 0;
+                got.outcome(lib, (lib.*get)(list, count));
+                got.count(count);
+                got.entries(list, count, group);
+                (lib.*release)(list);
+            }};
+}
+
+HostileRow slotMapRow() {
+    const Shape<MMSlotMap> slot =
+        Shape<MMSlotMap>().text(&MMSlotMap::text1).text(&MMSlotMap::text2).text(&MMSlotMap::text3);
+    return {"libInfo_getNewMediaSlotMap",
+            answerWith<MMGetNewMediaSlotMapResp>(MM_GET_NEW_MEDIA_SLOT_MAP_REQ,
+                                                 Shape<MMGetNewMediaSlotMapResp>()
+                                                     .claimedCount(&MMGetNewMediaSlotMapResp::numSlots)
+                                                     .list(&MMGetNewMediaSlotMapResp::slots, slot)),
+            [slot](Received& got) {
+                KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                MMSlotMap* slots = nullptr;
+                int count = 0;
+                got.outcome(lib, lib.getNewMediaSlotMap(count, slots));
+                // The service's number passes through when it is 0 or less: then there are no slots.
+                const int held = slots != nullptr ? std::max(count, 0) : 0;
+                got.count(held);
+                got.entries(slots, held, slot);
+                lib.freeSlotMap(slots);
+            }};
+}
+
+HostileRow genericRow() {
+    const Shape<MMGenericStruct> record = Shape<MMGenericStruct>()
+                                              .text(&MMGenericStruct::text)
+                                              .text(&MMGenericStruct::heapText1)
+                                              .text(&MMGenericStruct::heapText2)
+                                              .list(&MMGenericStruct::list, Shape<MMGenericList>());
+    return {"libInfo_genericReqResp",
+            answerWith<MMGenericResponse>(MM_GENERIC_REQ, Shape<MMGenericResponse>().part(&MMGenericResponse::record, record)),
+            [record](Received& got) {
+                KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                MMGenericStruct request{};
+                MMGenericStruct answer{};
+                got.outcome(lib, lib.genericReqResp(1, request, answer));
+                got.record(answer, record);
+                delete[] answer.heapText1;
+                delete[] answer.heapText2;
+                delete[] answer.list.items;
+            }};
+}
+
+// ---- vendors ----
+
+template <class Entry>
+HostileRow vendorRow(std::string name, unsigned long requestType, int (KXMMVendorInfo::*get)(Entry*&, int&),
+                     void (KXMMVendorInfo::*release)(Entry*)) {
+    const Shape<Entry> entry = Shape<Entry>().text(&Entry::vendor).text(&Entry::product).text(&Entry::text);
+    return {std::move(name),
+            answerWith<MMVendorInfoListResp<Entry>>(requestType,
+                                                    Shape<MMVendorInfoListResp<Entry>>().list(&MMVendorInfoListResp<Entry>::vendors, entry)),
+            [entry, get, release](Received& got) {
+                KXMMVendorInfo vendors(KXMMPlatform::Client);
+                Entry* list = nullptr;
+                int count = 0;
+                got.outcome(vendors, (vendors.*get)(list, count));
+                got.count(count);
+                got.entries(list, count, entry);
+                (vendors.*release)(list);
+            }};
+}
+
+// ---- the library controller ----
+
+// The service's controller name is copied into the caller's parameters.
+HostileRow installControllerRow() {
+    return {"lcpInfo_installLCP",
+            answerWith<MMInstallLCPResp>(MM_INSTALL_LCP_REQ, Shape<MMInstallLCPResp>().text(&MMInstallLCPResp::lcpName)),
+            [](Received& got) {
+                KXMMlcpInfo lcp(KXMMPlatform::Client);
+                MMSLcpParams params;
+                got.outcome(lcp, lcp.installLCP(&params));
+                got.record(params, Shape<MMSLcpParams>().text(&MMSLcpParams::lcpName));
+            }};
+}
+
+}  // namespace kxhostile::libraryrows
+
+namespace kxhostile {
+
+// One row for every list operation of the folder.
+std::vector<HostileRow> libraryRows() {
+    using namespace libraryrows;
+    std::vector<HostileRow> r;
+    r.push_back(libraryRecordRow());
+    r.push_back(unidentifiedGroupRow());
+    r.push_back(hostRow());
+    r.push_back(libraryTypeInfoRow());
+    r.push_back(spareGroupsRow());
+    r.push_back(mediaTypesRow());
+    r.push_back(drivesRow());
+    r.push_back(mediaListRow<MMGetMediaListResp>("libInfo_getMediaList", MM_GET_MEDIA_LIST_REQ, kMediaEntry,
+                                                 [](KXMMlibInfo& l, int& n) { return l.getMediaList(n); }));
+    r.push_back(mediaListRow<MMGetExportedMediaListResp>(
+        "libInfo_getExportedMediaList", MM_GET_EXPORTED_MEDIA_LIST_REQ, kMediaEntry,
+        [](KXMMlibInfo& l, int& n) { return l.getExportedMediaList(n); }));
+    r.push_back(mediaListRow<MMGetMediaListByLibCtrlResp>(
+        "libInfo_getMediaListByLibCtrl", MM_GET_MEDIA_LIST_BY_LIB_CTRL_REQ, kMediaEntry,
+        [](KXMMlibInfo& l, int& n) { return l.getMediaListByLibCtrl(3, n); }));
+    r.push_back(mediaListRow<MMGetAssignedMediaListResp>(
+        "libInfo_getAssignedMediaList", MM_GET_ASSIGNED_MEDIA_LIST_REQ,
+        Shape<MMLibAssignedMediaEntry>().text(&MMLibAssignedMediaEntry::mediaName),
+        [](KXMMlibInfo& l, int& n) { return l.getAssignedMediaList(n); }));
+    r.push_back(volumesRow());
+    r.push_back(anyVolumeRow());
+    r.push_back(libraryListRow());
+    r.push_back(groupListRow<MMCleaningGrpInfo>("libInfo_getCleaningGrpList", MM_GET_CLEANING_GROUP_REQ,
+                                                &KXMMlibInfo::getCleaningGrpList, &KXMMlibInfo::deleteCleaningGrpList));
+    r.push_back(groupListRow<MMDeprecatedGrpInfo>("libInfo_getDeprecatedGrpList", MM_GET_DEPRECATED_GROUP_REQ,
+                                                  &KXMMlibInfo::getDeprecatedGrpList,
+                                                  &KXMMlibInfo::deleteDeprecatedGrpList));
+    r.push_back(slotMapRow());
+    r.push_back(genericRow());
+    r.push_back(vendorRow<MMDriveVendorInfoMsg>("vendor_getDriveVendorList", MM_GET_DRIVE_VENDOR_INFO_LIST_REQ,
+                                                &KXMMVendorInfo::getDriveVendorList,
+                                                &KXMMVendorInfo::deleteDriveVendorList));
+    r.push_back(vendorRow<MMLibraryVendorInfoMsg>("vendor_getLibraryVendorList", MM_GET_LIBRARY_VENDOR_INFO_LIST_REQ,
+                                                  &KXMMVendorInfo::getLibraryVendorList,
+                                                  &KXMMVendorInfo::deleteLibraryVendorList));
+    r.push_back(vendorRow<MMCopyMgrVendorInfoMsg>("vendor_getCopyMgrVendorList", MM_GET_COPY_MGR_VENDOR_INFO_LIST_REQ,
+                                                  &KXMMVendorInfo::getCopyMgrVendorList,
+                                                  &KXMMVendorInfo::deleteCopyMgrVendorList));
+    r.push_back(installControllerRow());
+    return r;
+}
+
+}  // namespace kxhostile
+
+#ifndef KXMM_HOSTILE_ROWS_ONLY
+
+TEST_P(HostileReplies, CallerReceivesOnlyWhatTheReplyCarries) { runCase(); }
+
+INSTANTIATE_TEST_SUITE_P(HostileLibraries, HostileReplies, hostileCases(kxhostile::libraryRows()), hostileCaseName);
+
+#endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -1,0 +1,185 @@
+// The next volumes of a replicated copy's reader and the status reports of the chunk handler.
+
+#include <algorithm>
+#include <new>
+
+#include "reserve/KXMMChunkHandler.h"
+#include "session/KXMMCallerRequest.h"
+#include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+
+namespace {
+
+// What an operation logs when its exchange fails and when the response header check fails.
+struct FailureLines {
+    const char* function;
+    const char* exchangeFailed;
+    const char* checkFailed;
+};
+
+constexpr FailureLines kVolumesLines{"KXMMChunkHandler::getNextVolumesForReplicateReader",
+                                     "KXMMCleintAPI getNextVolumesForReplicateReader API Failed",
+                                     "KXMMCleintAPI getNextVolumesForReplicateReader FillFromResponseHeader Failed"};
+constexpr FailureLines kStreamReportLines{"KXMMChunkHandler::reportStatus", "KXMMCleintAPI ReporttStatus API Failed",
+                                          "KXMMCleintAPI ReporttStatus FillFromResponseHeader Failed"};
+constexpr FailureLines kChunkReportLines{"KXMMChunkHandler::reportStatus", "KXMMCleintAPI ReportStatus API Failed",
+                                         "KXMMCleintAPI ReportStatus FillFromResponseHeader Failed"};
+constexpr FailureLines kDirectReportLines{"KXMMChunkHandler::reportStatus", "KXMMCleintAPI reportStatus API Failed",
+                                          "KXMMCleintAPI reportStatus FillFromResponseHeader Failed"};
+
+// The chunk handler's exchange of a caller-built request under the session lock: exchange, then check
+// the header, logging the operation's line for the step that failed. 0 or -1.
+template <class Req, class Resp>
+[[nodiscard]] int runReporting(KXMMbase& api, KXMMExchange<Req, Resp>& ex, Req& request, const FailureLines& lines) {
+    takeCallerRequest(ex, request);
+    if (ex.exchange() != 0) {
+        api.getEvent()->Debug(lines.function, "%s", lines.exchangeFailed);
+        return -1;
+    }
+    if (ex.checkHeader() != 0) {
+        api.getEvent()->Debug(lines.function, "%s", lines.checkFailed);
+        return -1;
+    }
+    return 0;
+}
+
+// A stream report as the caller receives it: every text terminated within its own field.
+template <size_t N>
+void copyReport(MMChunkStreamReport<N>& out, const MMChunkStreamReport<N>& report) {
+    using R = MMChunkStreamReport<N>;
+    out = report;
+    terminateFields(out, &R::text1, &R::text2, &R::text3, &R::text4, &R::text5, &R::text6, &R::text7, &R::text8);
+}
+
+// Releases the chunk arrays of the caller's volumes (a copy that failed part way).
+void releaseVolumeChunks(AM_ChunkHandler_VolMsg* volumes, int count) {
+    for (int i = 0; i < count; ++i) {
+        delete[] volumes[i].chunks.items;
+    }
+}
+
+// The reply of a status report that the caller receives in its own record: kept there on success,
+// released (and the record's pointers cleared) on failure.
+template <class Req, class Resp>
+int directStatus(KXMMbase& api, Req& request, Resp& response, unsigned long requestType, unsigned long responseType) {
+    KXMMExchange<Req, Resp> ex(api, requestType, responseType, kLocked, &response);
+    if (runReporting(api, ex, request, kDirectReportLines) != 0) {
+        // The transport's release frees what it decoded, the array included: nothing of it stays.
+        ex.release();
+        response.hdr.errorText = nullptr;
+        response.array = nullptr;
+        return -1;
+    }
+    ex.keep();
+    return 0;
+}
+
+}  // namespace
+
+int KXMMChunkHandler::getNextVolumesForReplicateReader(AM_ChunkHandler_GetVolsToProcessReq& request,
+                                                       AM_ChunkHandler_GetVolsToProcessResp& response) {
+    KXMMExchange<AM_ChunkHandler_GetVolsToProcessReq, AM_ChunkHandler_GetVolsToProcessResp> ex(
+        *this, MM_GET_NEXT_VOLUMES_REQ, MM_GET_NEXT_VOLUMES_RESP, kLocked);
+    if (runReporting(*this, ex, request, kVolumesLines) != 0) {
+        return -1;
+    }
+    using H = MMChunkReaderReplyHead;
+    using S = AM_ChunkHandler_CopyStreamInfoMsg;
+    AM_ChunkHandler_GetVolsToProcessResp copy = ex.resp;
+    // Nothing in the copy may point into the reply, which is released on return; the service's error
+    // text is the last error.
+    copy.head.hdr.errorText = nullptr;
+    terminateFields(copy.head, &H::text1, &H::text2);
+    terminateFields(copy.head.currentStream, &S::longText, &S::text);
+    int volumes = 0;
+    if (!copyListAnswer(
+            *this, ex.resp.volumes, copy.volumes.items, volumes,
+            [this](AM_ChunkHandler_VolMsg& out, const AM_ChunkHandler_VolMsg& volume) {
+                out = volume;
+                int chunks = 0;
+                if (!copyListAnswer(*this, volume.chunks, out.chunks.items, chunks,
+                                    [](AM_ChunkHandler_VolChunkMsg& c, const AM_ChunkHandler_VolChunkMsg& s) {
+                                        c = s;
+                                        terminateFields(c, &AM_ChunkHandler_VolChunkMsg::text);
+                                    })) {
+                    return false;
+                }
+                out.chunks.count = static_cast<uint32_t>(chunks);
+                return true;
+            },
+            releaseVolumeChunks)) {
+        return -1;
+    }
+    copy.volumes.count = static_cast<uint32_t>(volumes);
+    response = copy;
+    return 0;
+}
+
+int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatusReq& request,
+                                   AM_ChunkHandler_ReportStatusResp& response) {
+    kxmm_detail::zero(response);
+    KXMMExchange<AM_ChunkHandler_ReportStatusReq, AM_ChunkHandler_ReportStatusResp> ex(
+        *this, MM_CHUNK_REPORT_STATUS_REQ, MM_CHUNK_REPORT_STATUS_RESP, kLocked);
+    if (runReporting(*this, ex, request, kStreamReportLines) != 0) {
+        return -1;
+    }
+    std::copy(std::begin(ex.resp.values), std::end(ex.resp.values), response.values);
+    response.valueAfter = ex.resp.valueAfter;
+    const int32_t n = listCount(ex.resp.reports);
+    if (!copyListOut(*this, ex.resp.reports.items, static_cast<uint32_t>(n), response.reports.items, copyReport<6>,
+                     false)) {
+        return -1;
+    }
+    response.reports.count = response.reports.items != nullptr ? static_cast<uint32_t>(n) : 0;
+    return 0;
+}
+
+int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatus110Req& request,
+                                   AM_ChunkHandler_ReportStatus110Resp& response) {
+    kxmm_detail::zero(response);
+    KXMMExchange<AM_ChunkHandler_ReportStatus110Req, AM_ChunkHandler_ReportStatus110Resp> ex(
+        *this, MM_CHUNK_REPORT_STATUS110_REQ, MM_CHUNK_REPORT_STATUS110_RESP, kLocked);
+    if (runReporting(*this, ex, request, kChunkReportLines) != 0) {
+        return -1;
+    }
+    response.value1 = ex.resp.value1;
+    response.value2 = ex.resp.value2;
+    response.valueAfter = ex.resp.valueAfter;
+    const int32_t n = listCount(ex.resp.chunks);
+    if (n == 0) {
+        return 0;
+    }
+    AM_ChunkHandler_ChunkReportStatus* chunks = new (std::nothrow) AM_ChunkHandler_ChunkReportStatus[n]();
+    if (chunks == nullptr) {
+        reportNoMemory(false);
+        return -1;
+    }
+    response.chunks.items = chunks;
+    response.chunks.count = static_cast<uint32_t>(n);
+    // A failure part way leaves the chunk reports converted so far (and their arrays) with the caller;
+    // every count stays equal to its array.
+    for (int32_t i = 0; i < n; ++i) {
+        const AM_ChunkHandler_ChunkReportStatus& from = ex.resp.chunks.items[i];
+        AM_ChunkHandler_ChunkReportStatus& to = chunks[i];
+        std::copy(std::begin(from.values), std::end(from.values), to.values);
+        to.number = from.number;
+        const int32_t reports = listCount(from.reports);
+        if (!copyListOut(*this, from.reports.items, static_cast<uint32_t>(reports), to.reports.items, copyReport<7>,
+                         false)) {
+            return -1;
+        }
+        to.reports.count = to.reports.items != nullptr ? static_cast<uint32_t>(reports) : 0;
+    }
+    return 0;
+}
+
+int KXMMChunkHandler::reportStatus(AM_ChunkHandler_VolReportStatusReq& request,
+                                   AM_ChunkHandler_VolReportStatusResp& response) {
+    return directStatus(*this, request, response, MM_VOL_REPORT_STATUS_REQ, MM_VOL_REPORT_STATUS_RESP);
+}
+
+int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ChunkReportPerReaderStatusReq& request,
+                                   AM_ChunkHandler_ChunkReportPerReaderStatusResp& response) {
+    return directStatus(*this, request, response, MM_CHUNK_REPORT_PER_READER_STATUS_REQ,
+                        MM_CHUNK_REPORT_PER_READER_STATUS_RESP);
+}

@@ -1,0 +1,33 @@
+// A request the caller builds: sent as built under the exchange's stamp, the stamp given back.
+
+#include "session/KXMMCallerRequest.h"
+#include "session/tests/TestRecords.h"
+#include "sim/testing/KxTestFixture.h"
+
+namespace {
+
+class CallerRequest : public KxTest {};
+
+TEST_F(CallerRequest, TheCallersFieldsGoOutUnderTheStampAndTheCallerSeesTheStamp) {
+    KXMMbase api(KXMMPlatform::Client);
+    for (int32_t sequence : {0, 1}) {
+        SCOPED_TRACE(sequence);
+        TestReq mine{};
+        mine.hdr.sequenceNumber = 777;  // a stale stamp of the caller's is replaced
+        mine.hdr.magic = 1;
+        mine.id = 42 + sequence;
+        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        takeCallerRequest(ex, mine);
+        ASSERT_EQ(ex.run(), 0);
+
+        const TestReq sent = sim->last().as<TestReq>();
+        EXPECT_EQ(sent.id, 42 + sequence);
+        EXPECT_EQ(sent.hdr.magic, MMS2MAGIC);
+        EXPECT_EQ(sent.hdr.sequenceNumber, sequence);
+        EXPECT_EQ(mine.hdr.magic, MMS2MAGIC);
+        EXPECT_EQ(mine.hdr.sequenceNumber, sequence);
+        EXPECT_EQ(mine.id, 42 + sequence);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,366 @@
+#include "snap/KXMMSProvAPI.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "platform/SnapRecordWrappers.h"
+#include "session/KXMMExchange.h"
+#include "session/MMErrorCodes.h"
+#include "snap/KXMMSnapFrame.h"
+#include "snap/MMSnapVolRecords.h"
+
+using namespace StorageProvisioning;
+
+namespace {
+constexpr int kSProvFailure = 70000;
+
+long long readInt(const CNMessageBase& m, const SProvField& f) { return m.getint64(f.index, f.msgTag, f.fieldId); }
+
+// The nested object at a field of a message, or null when the message has none.
+CNMessageBase* nested(CNMessageBase& m, const SProvField& f, int nameSpace, int number) {
+    return m.getObjectAccessor(false, false, f.index, f.tag, f.msgTag, f.fieldId, nameSpace, number);
+}
+CNMessageBase* request(CNMessageBase& info) {
+    return nested(info, SPROV_INFO_REQUEST, SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS);
+}
+CNMessageBase* job(CNMessageBase& info) {
+    CNMessageBase* r = request(info);
+    return r ? nested(*r, SPROV_REQUEST_JOB, SPROV_NAMESPACE, SPROV_JOB_INFO_CLASS) : nullptr;
+}
+long long jobId(CNMessageBase& info) {
+    CNMessageBase* j = job(info);
+    return j ? readInt(*j, SPROV_JOB_ID) : 0;
+}
+long long entityId(CNMessageBase& holder, const SProvField& where, int number, const SProvField& id) {
+    CNMessageBase* e = nested(holder, where, ENTITY_NAMESPACE, number);
+    return e ? readInt(*e, id) : 0;
+}
+long long opType(CNMessageBase& info) {
+    CNMessageBase* r = request(info);
+    return r ? readInt(*r, SPROV_REQUEST_OP_TYPE) : 0;
+}
+size_t lunCount(const CNMessageBase& info) {
+    const SProvField& f = SPROV_INFO_LUNS;
+    return info.getlistobject(f.index, f.tag, f.msgTag, f.fieldId, false).size();
+}
+size_t familyCount(const CNMessageBase& info) {
+    const SProvField& f = SPROV_INFO_ARRAY_FAMILIES;
+    return info.getlistobject(f.index, f.tag, f.msgTag, f.fieldId, false).size();
+}
+long long status(const CNMessageBase& info) { return readInt(info, SPROV_INFO_STATUS); }
+long long errorCode(const CNMessageBase& info) { return readInt(info, SPROV_INFO_ERROR_CODE); }
+std::string errorText(const CNMessageBase& info) {
+    const SProvField& f = SPROV_INFO_ERROR_TEXT;
+    return info.getstring(f.index, f.tag, f.msgTag, f.fieldId);
+}
+
+// The record a reply carries at this field; an empty record when it carries none.
+MMSProvInfo replyRecord(CNMessageBase& reply, const SProvField& f) {
+    CNMessageBase* r = nested(reply, f, SPROV_NAMESPACE, SPROV_INFO_CLASS);
+    return r ? MMSProvInfo(*r) : MMSProvInfo();
+}
+
+// A 64-bit service code as the class's int code: never 0 for a failure.
+int classCode(long long code) {
+    if (code >= std::numeric_limits<int>::min() && code <= std::numeric_limits<int>::max()) {
+        return static_cast<int>(code);
+    }
+    const int cut = static_cast<int>(static_cast<unsigned long long>(code) & 0xffffffffULL);
+    return cut != 0 ? cut : kSProvFailure;
+}
+
+const char* opName(long long op) {
+    switch (op) {
+        case SPROV_OP_GET:
+            return "Get";
+        case SPROV_OP_CREATE:
+            return "Create";
+        case SPROV_OP_DELETE:
+            return "Delete";
+        case SPROV_OP_MAP:
+            return "Map";
+        case SPROV_OP_UNMAP:
+            return "Unmap";
+        case SPROV_OP_RESIZE:
+            return "Resize";
+        case SPROV_OP_RESOLVE_LUNS_TO_USERS:
+            return "ResolveLunsToUsers";
+        default:
+            return "Unknown";
+    }
+}
+}  // namespace
+
+std::string getSProvOpTypeStr(MMSProvInfo info, std::string& out) {
+    const long long op = opType(info);
+    char prefix[32];
+    std::snprintf(prefix, sizeof(prefix), "%d: ", static_cast<int>(op));
+    out = std::string(prefix) + opName(op);
+    return out;
+}
+
+std::string getRequestInfoStr(MMSProvInfo info, std::string& out, int) {
+    std::string op;
+    (void)getSProvOpTypeStr(info, op);
+    CNMessageBase* r = request(info);
+    const long long client = r ? entityId(*r, SPROV_REQUEST_CLIENT, CLIENT_ENTITY_CLASS, App::CLIENT_ENTITY_ID) : 0;
+    CNMessageBase* j = job(info);
+    const long long flags = j ? readInt(*j, SPROV_JOB_FLAGS) : 0;
+    char buffer[1024];
+    std::snprintf(buffer, sizeof(buffer), "OpType[%s] ClientId[%d] Flags[%d] Status[%d] Error[%d] ErrStr[", op.c_str(),
+                  static_cast<int>(client), static_cast<int>(flags), static_cast<int>(status(info)),
+                  static_cast<int>(errorCode(info)));
+    out = std::string(buffer) + errorText(info) + "]";
+    return out;
+}
+
+std::string getSProvInfoStr(MMSProvInfo info, std::string& out) {
+    const SProvField& f = SPROV_INFO_LUNS;
+    const std::vector<CNMessageBase>& luns = info.getlistobject(f.index, f.tag, f.msgTag, f.fieldId, false);
+    char buffer[1024];
+    std::snprintf(buffer, sizeof(buffer), " [L-%lld:", static_cast<long long>(luns.size()));
+    out = buffer;
+    for (size_t i = 0; i < luns.size() && i < 5; ++i) {
+        std::snprintf(buffer, sizeof(buffer), " %d", static_cast<int>(readInt(luns[i], SPROV_LUN_ID)));
+        out += buffer;
+    }
+    out += "]";
+    return out;
+}
+
+KXMMSProvAPI::KXMMSProvAPI(int platformType) : KXMMbase(platformType) {}
+KXMMSProvAPI::KXMMSProvAPI(int platformType, long long contextId) : KXMMbase(platformType, contextId) {}
+KXMMSProvAPI::KXMMSProvAPI(MLMMessageInstance* session) : KXMMbase(session) {}
+KXMMSProvAPI::~KXMMSProvAPI() = default;
+
+int KXMMSProvAPI::getErrCodeAndString(std::string& text) {
+    m_errString = snapCatalogueText(m_errCode);
+    text = m_errString;
+    return m_errCode;
+}
+
+void KXMMSProvAPI::fail(int code, const std::string& text) {
+    m_errCode = code;
+    m_errString = text;
+}
+
+void KXMMSProvAPI::writeFailureInto(MMSProvInfo& info) const {
+    info.setint64(SPROV_INFO_STATUS.index, SPROV_INFO_STATUS.tag, -1, SPROV_INFO_STATUS.msgTag,
+                  SPROV_INFO_STATUS.fieldId);
+    info.setint64(SPROV_INFO_ERROR_CODE.index, SPROV_INFO_ERROR_CODE.tag, m_errCode, SPROV_INFO_ERROR_CODE.msgTag,
+                  SPROV_INFO_ERROR_CODE.fieldId);
+    info.setstring(SPROV_INFO_ERROR_TEXT.index, SPROV_INFO_ERROR_TEXT.tag, m_errString, SPROV_INFO_ERROR_TEXT.msgTag,
+                   SPROV_INFO_ERROR_TEXT.fieldId);
+}
+
+int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
+    static const char* const fn = "KXMMSProvAPI::manageHost";
+    m_errCode = 0;
+    m_event->DebugLvl(
+        fn, 1, "manageHost clientId[%d] userId[%d] groupId[%d] operation[%d]",
+        static_cast<int>(entityId(host, SPROV_HOST_CLIENT, CLIENT_ENTITY_CLASS, App::CLIENT_ENTITY_ID)),
+        static_cast<int>(entityId(host, SPROV_HOST_USER, USER_ENTITY_CLASS, App::USER_ENTITY_ID)),
+        static_cast<int>(entityId(host, SPROV_HOST_GROUP, USER_GROUP_ENTITY_CLASS, App::USER_GROUP_ENTITY_ID)),
+        operation);
+    if (isCentralServer()) {
+        return 1;
+    }
+    MMSProvManageHostReq req;
+    const SProvField& f = SPROV_MANAGE_HOST_REQ_HOST;
+    req.setObjectAccessor(&host, f.index, f.tag, f.msgTag, f.fieldId);
+    KXMMXmlReply reply;
+    if (xmlExchange(*this, req, reply, MMSPROV_MANAGE_HOST_RESP_TAG) != 0) {
+        m_event->DebugLvl(
+            fn, 0,
+            "Failed to send request or receive response from VazerUvadavi Service for Manage Host request "
+            "with operation[%d].",
+            operation);
+        fail(MM_ERR_SEND,
+             "Failed to send request or receive response from VazerUvadavi Service for Manage Host request.");
+        return 0;
+    }
+    if (reply.msg == nullptr) {
+        m_errCode = -1;
+        return 0;
+    }
+    if (CNMessageBase* answered =
+            nested(*reply.msg, SPROV_MANAGE_HOST_RESP_HOST, SPROV_NAMESPACE, SPROV_HOST_INFO_CLASS)) {
+        host = *answered;
+    }
+    return 1;
+}
+
+int KXMMSProvAPI::getSProvInfo(MMSProvInfo& info) {
+    static const char* const fn = "KXMMSProvAPI::getSProvInfo";
+    m_errCode = 0;
+    if (isCentralServer()) {
+        m_event->DebugLvl(fn, 0, -1LL, "Completed the getClientList operation.");
+        return 1;
+    }
+    MMSProvGetInfoReq req;
+    const SProvField& f = SPROV_GET_INFO_REQ_INFO;
+    req.setObjectAccessor(&info, f.index, f.tag, f.msgTag, f.fieldId);
+    KXMMXmlReply reply;
+    if (xmlExchange(*this, req, reply, MMSPROV_GET_INFO_RESP_TAG) != 0) {
+        const char* text =
+            "Failed to send request or receive response from VazerUvadavi Service for Get Client List request.";
+        m_event->DebugLvl(fn, 0, -1LL, "%s", text);
+        fail(MM_ERR_SEND, text);
+        writeFailureInto(info);
+        return 0;
+    }
+    if (reply.msg == nullptr) {
+        m_errCode = -1;
+        return 0;
+    }
+    info = replyRecord(*reply.msg, SPROV_GET_INFO_RESP_INFO);
+    if (lunCount(info) == 0 || familyCount(info) == 0) {
+        m_event->DebugLvl(fn, 0, -1LL, "No data returned for request");
+        fail(kSProvFailure, "No data returned for request");
+        writeFailureInto(info);
+        return 0;
+    }
+    m_event->DebugLvl(fn, 0, -1LL, "Completed the getClientList operation.");
+    return 1;
+}
+
+int KXMMSProvAPI::updateSProvInfo(MMSProvInfo& info) {
+    static const char* const fn = "KXMMSProvAPI::updateSProvInfo";
+    m_errCode = 0;
+    if (lunCount(info) == 0) {
+        m_event->DebugLvl(fn, 0, -1LL, "Input parameter contains no LUNs!");
+        fail(103, "Input parameter contains no LUNs!");
+        writeFailureInto(info);
+        return 0;
+    }
+    if (isCentralServer()) {
+        m_event->DebugLvl(fn, 0, -1LL, "Completed the Update operation.");
+        return 1;
+    }
+    MMSProvUpdateInfoReq req;
+    const SProvField& f = SPROV_UPDATE_INFO_REQ_INFO;
+    req.setObjectAccessor(&info, f.index, f.tag, f.msgTag, f.fieldId);
+    KXMMXmlReply reply;
+    if (xmlExchange(*this, req, reply, MMSPROV_UPDATE_INFO_RESP_TAG) != 0) {
+        const char* text = "Failed to send request or receive response from VazerUvadavi Service for update request.";
+        m_event->DebugLvl(fn, 0, -1LL, "%s", text);
+        fail(MM_ERR_SEND, text);
+        writeFailureInto(info);
+        return 0;
+    }
+    if (reply.msg == nullptr) {
+        m_errCode = -1;
+        return 0;
+    }
+    info = replyRecord(*reply.msg, SPROV_UPDATE_INFO_RESP_INFO);
+    if (status(info) != 0 || errorCode(info) != 0) {
+        m_event->DebugLvl(fn, 0, -1LL, "Update Operation Failed. Status [%d] Err [%d:%s]",
+                          static_cast<int>(status(info)), static_cast<int>(errorCode(info)), errorText(info).c_str());
+        fail(kSProvFailure, "Update SProvInfo operation failed");
+        return 0;
+    }
+    m_event->DebugLvl(fn, 0, -1LL, "Completed the Update operation.");
+    return 1;
+}
+
+int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info) {
+    static const char* const fn = "KXMMSProvAPI::processSProvOperation";
+    MMSProvManageLUNReq req;
+    MMXMLRequestHdr header;  // sent empty
+    m_errCode = 0;
+    CNMessageBase* r =
+        info.getObjectAccessor(true, false, SPROV_INFO_REQUEST.index, SPROV_INFO_REQUEST.tag, SPROV_INFO_REQUEST.msgTag,
+                               SPROV_INFO_REQUEST.fieldId, SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS);
+    r->setint64(SPROV_REQUEST_OP_TYPE.index, SPROV_REQUEST_OP_TYPE.tag, operation, SPROV_REQUEST_OP_TYPE.msgTag,
+                SPROV_REQUEST_OP_TYPE.fieldId);
+    std::string text;
+    m_event->DebugLvl(fn, 0, jobId(info), "Request to MM -- << %s >>", getRequestInfoStr(info, text, 0).c_str());
+    m_event->DebugLvl(fn, 0, jobId(info), "SProvInfo to MM -- << %s >>", getSProvInfoStr(info, text).c_str());
+    if (lunCount(info) == 0) {
+        m_event->DebugLvl(fn, 0, jobId(info), "opType [%d]: Input parameter has missing data!", operation);
+        fail(103, "Input parameter has missing data!");
+        writeFailureInto(info);
+        return 0;
+    }
+    req.setObjectAccessor(&header, SPROV_MANAGE_LUN_REQ_HDR.index, SPROV_MANAGE_LUN_REQ_HDR.tag,
+                          SPROV_MANAGE_LUN_REQ_HDR.msgTag, SPROV_MANAGE_LUN_REQ_HDR.fieldId);
+    req.setObjectAccessor(&info, SPROV_MANAGE_LUN_REQ_INFO.index, SPROV_MANAGE_LUN_REQ_INFO.tag,
+                          SPROV_MANAGE_LUN_REQ_INFO.msgTag, SPROV_MANAGE_LUN_REQ_INFO.fieldId);
+    KXMMXmlReply reply;
+    if (xmlExchange(*this, req, reply, MMSPROV_MANAGE_LUN_RESP_TAG) != 0) {
+        const char* failText =
+            "Failed to send request or receive response from VazerUvadavi Service for manage lun operation request.";
+        m_event->DebugLvl(fn, 0, jobId(info), "%s", failText);
+        fail(MM_ERR_SEND, failText);
+        writeFailureInto(info);
+        return 0;
+    }
+    if (reply.msg == nullptr) {
+        m_errCode = -1;
+        return 0;
+    }
+    info = replyRecord(*reply.msg, SPROV_MANAGE_LUN_RESP_INFO);
+    m_event->DebugLvl(fn, 0, jobId(info), "Response from MM -- << %s >>", getRequestInfoStr(info, text, 0).c_str());
+    m_event->DebugLvl(fn, 0, jobId(info), "SProv Info from MM -- << %s >>", getSProvInfoStr(info, text).c_str());
+    info.serialize(text, false);
+    m_event->DebugLvl(fn, 0, jobId(info), "Response from MM -- << %s >>", text.c_str());
+    if (status(info) != 0 || errorCode(info) != 0) {
+        m_event->DebugLvl(fn, 0, jobId(info), "Manage lun Operation Failed. Status [%d] Err [%d:%s]",
+                          static_cast<int>(status(info)), static_cast<int>(errorCode(info)), errorText(info).c_str());
+        // A status alone leaves the code at 0: only the error code is carried into the class.
+        const long long code = errorCode(info);
+        fail(code == 0 ? 0 : classCode(code), errorText(info));
+    } else if (lunCount(info) == 0) {
+        m_event->DebugLvl(fn, 0, jobId(info), "Response has missing data.");
+        fail(kSProvFailure, "Response has missing data.");
+        writeFailureInto(info);
+    } else {
+        m_event->DebugLvl(fn, 0, jobId(info), "OpType[%d]: Operation completed successfully.", operation);
+    }
+    return m_errCode == 0 ? 1 : 0;
+}
+
+int KXMMSProvAPI::createLUN(MMSProvInfo& info) { return processSProvOperation(SPROV_OP_CREATE, info); }
+int KXMMSProvAPI::deleteLUN(MMSProvInfo& info) { return processSProvOperation(SPROV_OP_DELETE, info); }
+int KXMMSProvAPI::mapLUN(MMSProvInfo& info) { return processSProvOperation(SPROV_OP_MAP, info); }
+int KXMMSProvAPI::unmapLUN(MMSProvInfo& info) { return processSProvOperation(SPROV_OP_UNMAP, info); }
+int KXMMSProvAPI::resizeLUN(MMSProvInfo& info) { return processSProvOperation(SPROV_OP_RESIZE, info); }
+int KXMMSProvAPI::resolveLunsToUsers(MMSProvInfo& info) {
+    return processSProvOperation(SPROV_OP_RESOLVE_LUNS_TO_USERS, info);
+}
+
+int KXMMSProvAPI::doDaCADForSnapArrays(std::vector<int>& arrayIds, long) {
+    static const char* const fn = "KXMMSProvAPI::doDaCADForSnapArrays";
+    KXMMOneWay<MM_SMVolSnapOpReq2> notice(*this, MM_SM_VOL_SNAP_OP_REQ2);
+    SMVolSnapInfo2 info;
+    m_errCode = 0;
+    // The converted record is the operation's own: released after the send, on every path.
+    SnapScopeExit releaseRequest([&] {
+        MM_SMVolSnapInfo2& r = notice.rec.info;
+        snaprec::freeList(r.volumes, [](MM_SMVolumeInfo& v) { snaprec::freeText(v.name); });
+        snaprec::freeList(r.snaps, [](MM_SMSnapInfo& s) { snaprec::freeText(s.name); });
+        snaprec::freeList(r.options, [](MM_SMVolSnapOption& o) { snaprec::freeText(o.value); });
+        snaprec::freeList(r.maps);
+        snaprec::freeList(r.arrays, [](MM_SMArrayInfo& a) { snaprec::freeText(a.arrayName); });
+        snaprec::freeList(r.entries);
+        snaprec::freeText(r.text);
+    });
+    for (int id : arrayIds) {
+        SMArrayInfo array;
+        array.setId(id);
+        char name[16];
+        std::snprintf(name, sizeof(name), "%d", id);
+        array.setArrayName(name);
+        info.addArray(array, id);
+    }
+    info.setOpSource(2);
+    info.setSnapOpType(SM_OP_ARRAY_NOTICE);
+    notice.stamp();
+    if (info.fillXDRStruct(notice.rec.info) != 0) {
+        m_event->DebugLvl(fn, 0, info.getJobId(), "No memory when creating request VolSnap.");
+        reportNoMemory();
+        fail(MM_ERR_NO_MEMORY, "Copying VolSnapInfo to request failed");
+        return 0;
+    }
+    return notice.send() == 0 ? 1 : 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Storage provisioning of LUNs over XML messages, and the array snapshot notice. The class keeps its
+// own error code and text like the snapshot class and also writes every failure into the caller's
+// record (status -1, code, text). Operations return 1 for success and 0 for failure.
+
+#include <string>
+#include <vector>
+
+#include "platform/StorageProvisioningMessages.h"
+#include "session/KXMMbase.h"
+
+class KXMMSProvAPI : public KXMMbase {
+public:
+    explicit KXMMSProvAPI(int platformType);
+    KXMMSProvAPI(int platformType, long long contextId);
+    explicit KXMMSProvAPI(MLMMessageInstance* session);
+    ~KXMMSProvAPI();
+
+    int getErrCodeAndString(std::string& text);
+
+    int manageHost(StorageProvisioning::MMSProvHostInfo& host, int operation);
+    int getSProvInfo(StorageProvisioning::MMSProvInfo& info);
+    int updateSProvInfo(StorageProvisioning::MMSProvInfo& info);
+    int processSProvOperation(StorageProvisioning::SProvOpType operation, StorageProvisioning::MMSProvInfo& info);
+    int createLUN(StorageProvisioning::MMSProvInfo& info);
+    int deleteLUN(StorageProvisioning::MMSProvInfo& info);
+    int mapLUN(StorageProvisioning::MMSProvInfo& info);
+    int unmapLUN(StorageProvisioning::MMSProvInfo& info);
+    int resizeLUN(StorageProvisioning::MMSProvInfo& info);
+    int resolveLunsToUsers(StorageProvisioning::MMSProvInfo& info);
+
+    // Notifies the service, without awaiting an answer, of the arrays with these ids.
+    int doDaCADForSnapArrays(std::vector<int>& arrayIds, long unused);
+
+    const std::string& getErrString() const { return m_errString; }
+
+private:
+    void fail(int code, const std::string& text);
+    void writeFailureInto(StorageProvisioning::MMSProvInfo& info) const;
+
+    int m_errCode = 0;
+    std::string m_errString;
+};
+
+// "<type>: <name>" of the record's operation type.
+std::string getSProvOpTypeStr(StorageProvisioning::MMSProvInfo info, std::string& out);
+// The request, status and error of the record on one line.
+std::string getRequestInfoStr(StorageProvisioning::MMSProvInfo info, std::string& out, int unused);
+// The record's LUN count and the ids of its first five LUNs.
+std::string getSProvInfoStr(StorageProvisioning::MMSProvInfo info, std::string& out);

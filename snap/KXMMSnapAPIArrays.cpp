@@ -1,0 +1,343 @@
+// The generic key/value list request and its users, storage arrays, test clones, mount reservations
+// and volume progress.
+
+#include "platform/EvDebug.h"
+#include "platform/SnapMsgXformer.h"
+#include "session/KXMMExchange.h"
+#include "session/MMErrorCodes.h"
+#include "snap/KXMMSnapAPI.h"
+#include "snap/KXMMSnapFrame.h"
+#include "snap/MMSnapArrayRecords.h"
+
+namespace {
+constexpr long long kNoJob = -123456;
+constexpr const char* kRespMetaData = "IS_GEN_LIST_RESP_METADATA";
+}  // namespace
+
+int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsigned long long& flags,
+                                  const std::string& reservedText, std::vector<ISExtendedFieldsDS>& fieldSets) {
+    static const char* const fn = "KXMMSnapAPI::sendISGenListReq";
+    m_errCode = 0;
+    KXMMExchange<MM_ISGenListReq, MM_ISGenListResp> ex(*this, MM_IS_GEN_LIST_REQ, MM_IS_GEN_LIST_RESP);
+    SnapScopeExit releaseRequest([&] {
+        snaprec::freeList(ex.req.fieldSets,
+                          [](ISExtendedFieldsXdr& x) { SnapMsgXformer::releaseISExtendedFieldsXdr(x); });
+        MMMsgSnapWrapper::freeString(ex.req.reservedText);
+    });
+    if (!snaprec::newList(ex.req.fieldSets, fieldSets.size())) {
+        reportNoMemory();
+        m_event->DebugLvl(fn, 0, "%s", kSnapNoArrayText);
+        fail(60320, kSnapNoArrayText);
+        return 0;
+    }
+    for (size_t i = 0; i < fieldSets.size(); ++i) {
+        // A field the copy could not take is missing from the set; the service answers for what it got.
+        (void)SnapMsgXformer::wrapper2xdr(fieldSets[i], ex.req.fieldSets.items[i]);
+    }
+    ex.req.opCode = opCode;
+    ex.req.flags = flags;
+    if (!reservedText.empty() && !snaprec::copyText(ex.req.reservedText, reservedText)) {
+        reportNoMemory();
+        fail(60320, kSnapNoArrayText);
+        return 0;
+    }
+    if (snapDebug()) {
+        m_event->DebugLvl(fn, 0, kNoJob, "IS Gen List Request: OpCode[%llu] Flags[%llu] ResField[%s]", opCode, flags,
+                          reservedText.c_str());
+        for (size_t i = 0; i < fieldSets.size(); ++i) {
+            std::string text;
+            fieldSets[i].dump(text, false);
+            m_event->DebugLvl(fn, 0, kNoJob, "IS Gen List Request ExtdField[%d] : [%s]", static_cast<int>(i),
+                              text.c_str());
+        }
+    }
+    if (ex.exchange() != 0) {
+        const char* text =
+            "Failed to send request or receive response from VazerUvadavi service for IS Gen List Request.";
+        m_event->DebugLvl(fn, -1, kNoJob, "%s", text);
+        fail(MM_ERR_SEND, text);
+        return 0;
+    }
+    (void)ex.checkHeader();  // the answer's own error code decides
+    fieldSets.clear();
+    const int32_t n = listCount(ex.resp.fieldSets);
+    for (int32_t i = 0; i < n; ++i) {
+        ISExtendedFieldsDS set;
+        (void)SnapMsgXformer::xdr2wrapper(ex.resp.fieldSets.items[i], set);  // cannot fail
+        fieldSets.push_back(set);
+    }
+    if (ex.resp.errorCode > 0) {
+        fail(ex.resp.errorCode, ex.resp.errorText ? ex.resp.errorText : "");
+    }
+    if (snapDebug()) {
+        m_event->DebugLvl(fn, 0, kNoJob, "IS Gen List Response");
+        for (size_t i = 0; i < fieldSets.size(); ++i) {
+            std::string text;
+            fieldSets[i].dump(text, false);
+            m_event->DebugLvl(fn, 0, kNoJob, "IS Gen List Response ExtdField[%d] : [%s]", static_cast<int>(i),
+                              text.c_str());
+        }
+    }
+    m_event->DebugLvl(fn, 0, kNoJob,
+                      "Completed IS Gen List Request. Extd Filed Count[%lu] ErrorCode[%d] ErrorString[%s]",
+                      static_cast<unsigned long>(fieldSets.size()), m_errCode, m_errString.c_str());
+    return m_errCode == 0 ? 1 : 0;
+}
+
+// One user of the generic request: one field set out, and the metadata texts back when asked for.
+int KXMMSnapAPI::genListUser(const char* fn, unsigned long long opCode, ISExtendedFieldsDS fields,
+                             std::vector<std::string>* metaData, const std::string& failLog, const std::string& doneLog,
+                             int doneLevel) {
+    std::vector<ISExtendedFieldsDS> sets{std::move(fields)};
+    if (sendISGenListReq(opCode, 0, std::string(), sets) == 0) {
+        m_event->DebugLvl(fn, -1, kNoJob, "%s", failLog.c_str());
+        return 0;
+    }
+    if (metaData != nullptr) {
+        for (const ISExtendedFieldsDS& set : sets) {
+            std::string text;
+            (void)set.getExtendedFieldString(kRespMetaData, text);  // a set without the key adds nothing
+            if (!text.empty()) {
+                metaData->push_back(text);
+            }
+        }
+    }
+    m_event->DebugLvl(fn, doneLevel, kNoJob, "%s", doneLog.c_str());
+    return m_errCode == 0 ? 1 : 0;
+}
+
+int KXMMSnapAPI::getMetaDataUsingSnapJobCopy(const long& jobId, const int& copyId, const int& metaDataType,
+                                             const int& refType, std::vector<std::string>& metaData) {
+    static const char* const fn = "KXMMSnapAPI::getMetaDataUsingSnapJobCopy";
+    m_errCode = 0;
+    metaData.clear();
+    m_event->DebugLvl(fn, 1, kNoJob, "Sending request to MM to fetch metadata using snap job copy.");
+    m_event->DebugLvl(fn, 1, kNoJob, "Inputs: JobId[%ld] CopyId[%d] MetaDataType[%d] RefType[%d]", jobId, copyId,
+                      metaDataType, refType);
+    ISExtendedFieldsDS fields;
+    fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_JOB_ID", jobId);
+    fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_COPY_ID", copyId);
+    fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_METADATA_TYPE", metaDataType);
+    fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_REF_TYPE", refType);
+    return genListUser(fn, 1, std::move(fields), &metaData, "Failed to fetch metadata using snap job and copy.",
+                       "Completed fetching metadata using snap job and copy.", 0);
+}
+
+int KXMMSnapAPI::getMetaDataUsingCloneJob(const long& cloneJobId, const int& metaDataType, const int& refType,
+                                          std::vector<std::string>& metaData) {
+    static const char* const fn = "KXMMSnapAPI::getMetaDataUsingCloneJob";
+    m_errCode = 0;
+    metaData.clear();
+    m_event->DebugLvl(fn, 1, kNoJob, "Sending request to MM to fetch metadata using clone job.");
+    m_event->DebugLvl(fn, 1, kNoJob, "Inputs: Clone JobId[%ld] MetaDataType[%d] RefType[%d]", cloneJobId, metaDataType,
+                      refType);
+    ISExtendedFieldsDS fields;
+    fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_JOB_ID", cloneJobId);
+    fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_METADATA_TYPE", metaDataType);
+    fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_REF_TYPE", refType);
+    return genListUser(fn, 2, std::move(fields), &metaData, "Failed to fetch metadata using clone job.",
+                       "Completed fetching metadata using clone job.", 0);
+}
+
+int KXMMSnapAPI::convertTestCloneToPermanentClone(const long& testCloneJobId) {
+    static const char* const fn = "KXMMSnapAPI::convertTestCloneToPermanentClone";
+    m_errCode = 0;
+    m_event->DebugLvl(fn, 0, kNoJob, "Sending request to MM to convert test clone job [%ld] to permanent clone.",
+                      testCloneJobId);
+    ISExtendedFieldsDS fields;
+    fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_CLONE_JOB_ID", testCloneJobId);
+    return genListUser(fn, 3, std::move(fields), nullptr, "Failed to convert test clone to permanent clone.",
+                       "Completed converting test clone to permanent clone.", 0);
+}
+
+int KXMMSnapAPI::updateArrayConfigValueInt(int arrayNum, const char* key, const int& value, int overrideLevel) {
+    static const char* const fn = "KXMMSnapAPI::updateArrayConfigValueInt";
+    m_errCode = 0;
+    if (key == nullptr) {
+        m_event->DebugLvl(fn, 0, kNoJob, "Empty array config key specified.");
+        fail(103, "Empty array config key specified.");
+        return 0;
+    }
+    m_event->DebugLvl(fn, 0, kNoJob,
+                      "Sending request to MM to update array config [%s] to [%d] at override level [%d].", key, value,
+                      overrideLevel);
+    ISExtendedFieldsDS fields;
+    fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_ARRAY_NUM", arrayNum);
+    fields.setExtendedFieldString("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_KEY", key);
+    fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_VALUE", value);
+    fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_TYPE", 2);
+    fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_OVERRIDE_LEVEL", overrideLevel);
+    return genListUser(fn, 4, std::move(fields), nullptr, std::string("Failed to update array config [") + key + "].",
+                       std::string("Successfully updated array config [") + key + "].", 0);
+}
+
+int KXMMSnapAPI::updateArrayClientId(int arrayNum, const std::string& arrayId, int clientId) {
+    static const char* const fn = "KXMMSnapAPI::updateArrayClientId";
+    m_errCode = 0;
+    m_event->DebugLvl(fn, 1, kNoJob, "Sending request to MM to update array [ %s ] num [ %d ] with client id [ %d ].",
+                      arrayId.c_str(), arrayNum, clientId);
+    ISExtendedFieldsDS fields;
+    fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_ARRAY_NUM", arrayNum);
+    fields.setExtendedFieldString("IS_GEN_LIST_REQ_ARRAY_ID", arrayId);
+    fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_CLIENT_ID", clientId);
+    const std::string what = "array [ " + arrayId + " ] num [ " + std::to_string(arrayNum) + " ] with client id [ " +
+                             std::to_string(clientId) + " ].";
+    return genListUser(fn, 5, std::move(fields), nullptr, "Failed to update " + what, "Completed updating  " + what, 1);
+}
+
+// ---- storage arrays ----
+
+int KXMMSnapAPI::getArrayInfo(unsigned long validFlags, ISArrayInfo& array) {
+    static const char* const fn = "KXMMSnapAPI::getArrayInfo";
+    m_errCode = 0;
+    const char* clientName = EvDebug::getClientName();
+    m_event->DebugLvl(fn, 0, "Got client name [%s]", clientName ? clientName : "");
+    array.setMAHostName(clientName ? clientName : "");
+    if (isCentralServer() && (validFlags & 0x400) == 0) {
+        return 0;
+    }
+    KXMMExchange<MM_ISGetStorageArrayInfoReq, MM_ISGetStorageArrayInfoResp> ex(*this, MM_IS_GET_STORAGE_ARRAY_INFO_REQ,
+                                                                               MM_IS_GET_STORAGE_ARRAY_INFO_RESP);
+    SnapScopeExit releaseRequest([&] { SnapMsgXformer::resetISArrayXdr(ex.req.array); });
+    ex.req.validFlags = validFlags;
+    (void)SnapMsgXformer::wrapper2xdr(array, ex.req.array);  // the service matches what the record carries
+    if (ex.exchange() != 0) {
+        m_event->DebugLvl(fn, 0, "Failed to send request or receive response for get-array-info request.");
+        fail(MM_ERR_SEND,
+             "Failed to send request or receive response from VazerUvadavi Service for get-array-info request.");
+    } else if (ex.checkHeader() != 0) {
+        m_event->DebugLvl(fn, 0, "Failed to get array info through VazerUvadavi.");
+        fail(headerCode(ex.resp.hdr), "Failed to get array info through VazerUvadavi.");
+    } else {
+        (void)SnapMsgXformer::xdr2wrapper(ex.resp.array, array);  // cannot fail
+    }
+    if (array.getArrayNum() > 0) {
+        m_event->DebugLvl(fn, 2, "Retrieved Array Info successfully.");
+    } else {
+        if (m_errCode == 0) {
+            m_errCode = 60254;
+        }
+        m_event->DebugLvl(fn, 0, "Failed to retrieve array info");
+    }
+    return m_errCode == 0 ? 1 : 0;
+}
+
+template <class Setter>
+int KXMMSnapAPI::arrayLookup(const char* fn, bool rejected, const char* rejectLog, const char* rejectText, Setter set,
+                             unsigned long validFlags, ISArrayInfo& array, const std::string& failLog,
+                             const char* failText) {
+    m_errCode = 0;
+    if (rejected) {
+        m_event->DebugLvl(fn, 0, "%s", rejectLog);
+        fail(103, rejectText);
+        return 0;
+    }
+    set(array);
+    if (getArrayInfo(validFlags, array) == 1) {
+        return 1;
+    }
+    m_event->DebugLvl(fn, 0, "%s", failLog.c_str());
+    if (m_errCode == 0) {
+        m_errCode = 60320;
+    }
+    m_errString = failText;
+    return 0;
+}
+
+int KXMMSnapAPI::getArrayInfoByArrayNum(int arrayNum, ISArrayInfo& array) {
+    return arrayLookup(
+        "KXMMSnapAPI::getArrayInfoByArrayNum", arrayNum < 1, "Invalid array num specified.",
+        "Invalid array num specified.", [&](ISArrayInfo& a) { a.setArrayNum(arrayNum); }, 0x1, array,
+        "Unable to get array information for array num [" + std::to_string(arrayNum) + "].",
+        "Unable to get array information for array num.");
+}
+
+int KXMMSnapAPI::getArrayInfoByArrayId(const std::string& arrayId, ISArrayInfo& array) {
+    return arrayLookup(
+        "KXMMSnapAPI::getArrayInfoByArrayId", arrayId.empty(), "Empty array ID specified.", "Empty array id specified.",
+        [&](ISArrayInfo& a) { a.setArrayId(arrayId); }, 0x200, array,
+        "Unable to get array information for array id [" + arrayId + "].",
+        "Unable to get array information for array ID.");
+}
+
+int KXMMSnapAPI::getArrayInfoByHostName(const std::string& hostName, ISArrayInfo& array) {
+    return arrayLookup(
+        "KXMMSnapAPI::getArrayInfoByHostName", hostName.empty(), "Empty host name specified.",
+        "Empty host name specified.", [&](ISArrayInfo& a) { a.setHostName(hostName); }, 0x8, array,
+        "Unable to get array information for host name [" + hostName + "].",
+        "Unable to get array information by host name.");
+}
+
+int KXMMSnapAPI::getArrayInfoByClientId(unsigned long clientId, ISArrayInfo& array) {
+    return arrayLookup(
+        "KXMMSnapAPI::getArrayInfoByClientId", clientId == 0, "Invalid client id specified.",
+        "Invalid client id specified.", [&](ISArrayInfo& a) { a.setClientId(static_cast<uint32_t>(clientId)); }, 0x800,
+        array, "Unable to get array information for client id [" + std::to_string(clientId) + "].",
+        "Unable to get array information for client id.");
+}
+
+int KXMMSnapAPI::getArrayInfoByClientName(const std::string& clientName, ISArrayInfo& array) {
+    return arrayLookup(
+        "KXMMSnapAPI::getArrayInfoByClientName", clientName.empty(), "Empty client name specified.",
+        "Empty client name specified.", [&](ISArrayInfo& a) { a.setPseudoClientName(clientName); }, 0x1000, array,
+        "Unable to get array information for client name [" + clientName + "].",
+        "Unable to get array information by client name.");
+}
+
+int KXMMSnapAPI::getArrayConfigs(ISArrayInfo& array) {
+    return arrayLookup(
+        "KXMMSnapAPI::getArrayConfigs", array.getArrayNum() == 0, "Empty array number passed.",
+        "Empty array number passed.", [](ISArrayInfo&) {}, 0x2001, array,
+        "Unable to get array information for array number [" + std::to_string(array.getArrayNum()) + "].",
+        "Unable to get array information for array number.");
+}
+
+int KXMMSnapAPI::getArrayList(std::vector<ISArrayInfo>& arrays, const std::string& vendorName) {
+    static const char* const fn = "KXMMSnapAPI::getArrayList";
+    m_errCode = 0;
+    arrays.clear();
+    if (isCentralServer()) {
+        return 0;
+    }
+    KXMMExchange<MM_ISGetStorageArrayListReq, MM_ISGetStorageArrayListResp> ex(*this, MM_IS_GET_STORAGE_ARRAY_LIST_REQ,
+                                                                               MM_IS_GET_STORAGE_ARRAY_LIST_RESP);
+    SnapScopeExit releaseRequest(
+        [&] { snaprec::freeList(ex.req.arrays, [](ISArrayXdr& a) { SnapMsgXformer::resetISArrayXdr(a); }); });
+    if (!vendorName.empty()) {
+        ISArrayInfo vendor;
+        vendor.setVendorName(vendorName);
+        if (!snaprec::newList(ex.req.arrays, 1)) {
+            reportNoMemory();
+            m_event->DebugLvl(fn, 0,
+                              "Failed to allocate memory for sending request to VazerUvadavi Service to get-array-list "
+                              "with vendor name [%s].",
+                              vendorName.c_str());
+            fail(MM_ERR_SEND, "Failed to send request to VazerUvadavi Service to get-array-list.");
+            return 0;
+        }
+        (void)SnapMsgXformer::wrapper2xdr(vendor, ex.req.arrays.items[0]);  // the vendor name is all it carries
+    }
+    if (ex.exchange() != 0) {
+        m_event->DebugLvl(fn, 0,
+                          "Failed to send request or receive response from VazerUvadavi Service for get-array-list "
+                          "request with vendor name[%s].",
+                          vendorName.c_str());
+        fail(MM_ERR_SEND,
+             "Failed to send request or receive response from VazerUvadavi Service for get-array-list request.");
+        return 0;
+    }
+    (void)ex.checkHeader();  // the list decides
+    const int32_t n = listCount(ex.resp.arrays);
+    if (n == 0) {
+        m_event->DebugLvl(fn, 0, "No array fetched - vendor name [%s].", vendorName.c_str());
+        return 1;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        ISArrayInfo array;
+        (void)SnapMsgXformer::xdr2wrapper(ex.resp.arrays.items[i], array);  // cannot fail
+        arrays.push_back(array);
+    }
+    m_event->DebugLvl(fn, 0, "Found [%zu] arrays for vendor [%s] from get-array-list request", arrays.size(),
+                      vendorName.c_str());
+    return 1;
+}

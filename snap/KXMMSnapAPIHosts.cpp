@@ -1,0 +1,332 @@
+// Control hosts and array configuration values.
+
+#include <cstring>
+
+#include "platform/EvDebug.h"
+#include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+#include "session/MMErrorCodes.h"
+#include "snap/KXMMSnapAPI.h"
+#include "snap/KXMMSnapFrame.h"
+#include "snap/MMSnapHostRecords.h"
+
+namespace {
+constexpr int kKeyControlHostId = 0x1;
+constexpr int kKeyHostName = 0x8;
+constexpr int kKeyArrayId = 0x200;
+constexpr int kAskOnCentralServer = 0x400;
+constexpr int kKeyClientId = 0x800;
+constexpr int kKeyClientName = 0x1000;
+constexpr int kWithConfiguration = 0x2000 | kKeyControlHostId;
+constexpr int kClientIdOfControlHostId = 0x4000;
+constexpr int kClientIdOfHostName = 0x8000;
+constexpr int kMetaDataArrayInfo = 45;
+constexpr int kRefTypeControlHost = 5;
+}  // namespace
+
+bool KXMMSnapAPI::getControlHostInfo(int validFlags, SMControlHostInfo& host) {
+    static const char* const fn = "KXMMSnapAPI::getControlHostInfo";
+    m_errCode = 0;
+    const char* clientName = EvDebug::getClientName();
+    m_event->DebugLvl(fn, 0, "Got client name [%s]", clientName ? clientName : "");
+    if (!isCentralServer() || (validFlags & kAskOnCentralServer) != 0) {
+        KXMMExchange<MM_SMGetControlHostInfoReq, MM_SMGetControlHostInfoResp> ex(*this, MM_SM_GET_CONTROL_HOST_INFO_REQ,
+                                                                                 MM_SM_GET_CONTROL_HOST_INFO_RESP);
+        SnapScopeExit releaseRequest([&] {
+            MMMsgSnapWrapper::freeXDRStruct(ex.req.query);
+            MMMsgSnapWrapper::freeXDRReservedStr(ex.req.tail.text);
+        });
+        bool noMemory = false;
+        ex.req.tail.text = dupText(*this, clientName ? clientName : "", noMemory);
+        ex.req.validFlags = validFlags;
+        (void)host.fillXDRStruct(ex.req.query);  // the service reads what it can of the query
+        if (ex.exchange() != 0) {
+            m_event->DebugLvl(fn, 0,
+                              "Failed to send request or receive response from VazerUvadavi Service for Get Control "
+                              "Host Info request with validFlags [%d].",
+                              validFlags);
+            fail(MM_ERR_SEND,
+                 "Failed to send request or receive response from VazerUvadavi Service for Get Control Host Info "
+                 "request.");
+        } else if (ex.checkHeader() != 0) {
+            m_event->DebugLvl(fn, 0, "Failed to get Control Host Info request with validFlags [%d].", validFlags);
+            fail(headerCode(ex.resp.hdr), "Failed to get Control Host Info from VazerUvadavi.");
+        } else {
+            host = ex.resp.info;
+        }
+    }
+    if (host.getControlHostId() > 0) {
+        m_event->DebugLvl(fn, 2, "Retrieved Array Info successfully.");
+    } else {
+        if (m_errCode == 0) {
+            m_errCode = 60254;
+        }
+        m_event->DebugLvl(fn, 0, "Failed to retrieve Array Info");
+    }
+    return m_errCode == 0;
+}
+
+int KXMMSnapAPI::getControlHostList(std::vector<SMControlHostInfo>& list, const char* vendorName) {
+    static const char* const fn = "KXMMSnapAPI::getControlHostList";
+    m_errCode = 0;
+    list.clear();
+    if (isCentralServer()) {
+        return 1;
+    }
+    const char* vendor = vendorName ? vendorName : "";
+    KXMMExchange<MM_SMGetControlHostListReq, MM_SMGetControlHostListResp> ex(*this, MM_SM_GET_CONTROL_HOST_LIST_REQ,
+                                                                             MM_SM_GET_CONTROL_HOST_LIST_RESP);
+    SnapScopeExit releaseRequest([&] { MMMsgSnapWrapper::freeString(ex.req.vendorName); });
+    if (*vendor != '\0') {
+        bool noMemory = false;
+        ex.req.vendorName = dupText(*this, vendor, noMemory);
+    }
+    if (ex.exchange() != 0) {
+        m_event->DebugLvl(fn, 0,
+                          "Failed to send request or receive response from VazerUvadavi Service for Get Control Host "
+                          "list request with snapEngineVendorName [%s].",
+                          vendor);
+        fail(MM_ERR_SEND,
+             "Failed to send request or receive response from VazerUvadavi Service for Get Control Host list "
+             "request.");
+        return 0;
+    }
+    (void)ex.checkHeader();  // the list decides; the check keeps the service's error as the last error
+    const int32_t n = listCount(ex.resp.hosts);
+    if (n == 0) {
+        m_event->DebugLvl(fn, 0, "No Control Host fetched - snapEngineVendorName [%s].", vendor);
+        return 1;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        SMControlHostInfo host;
+        host = ex.resp.hosts.items[i];
+        list.push_back(host);
+    }
+    m_event->DebugLvl(fn, 0, "Operation completed successfully.");
+    return 1;
+}
+
+// A lookup through getControlHostInfo: the argument check, the key, the flag and the texts.
+template <class Lookup>
+int KXMMSnapAPI::lookupHost(const char* fn, bool rejected, const char* rejectLog, const char* rejectText, int flags,
+                            SMControlHostInfo& host, Lookup logFailure, const char* failText) {
+    m_errCode = 0;
+    if (rejected) {
+        m_event->DebugLvl(fn, 0, "%s", rejectLog);
+        fail(103, rejectText);
+        return 0;
+    }
+    if (!getControlHostInfo(flags, host)) {
+        logFailure();
+        if (m_errCode == 0) {
+            m_errCode = 60320;
+        }
+        m_errString = failText;
+        return 0;
+    }
+    return 1;
+}
+
+int KXMMSnapAPI::getControlHostInfoByHostName(const char* hostName, SMControlHostInfo& host) {
+    static const char* const fn = "KXMMSnapAPI::getControlHostInfoByHostName";
+    if (hostName != nullptr) {
+        host.setSMHostName(hostName);
+    }
+    return lookupHost(
+        fn, hostName == nullptr, "Empty hostname specified.", "Empty hostname specified.", kKeyHostName, host,
+        [&] { m_event->DebugLvl(fn, 0, "Unable to get control host information for hostname [%s].", hostName); },
+        "Unable to get control host information by hostname.");
+}
+
+int KXMMSnapAPI::getControlHostInfoByArrayId(const char* arrayId, SMControlHostInfo& host) {
+    static const char* const fn = "KXMMSnapAPI::getControlHostInfoByArrayId";
+    if (arrayId != nullptr) {
+        host.setSMArrayId(arrayId);
+    }
+    return lookupHost(
+        fn, arrayId == nullptr, "Invalid arrayId specified.", "Invalid ArrayId specified.", kKeyArrayId, host,
+        [&] { m_event->DebugLvl(fn, 0, "Unable to get control host information for arrayId [%s].", arrayId); },
+        "Unable to get control host information for ArrayId.");
+}
+
+int KXMMSnapAPI::getControlHostByControlHostId(int controlHostId, SMControlHostInfo& host) {
+    static const char* const fn = "KXMMSnapAPI::getControlHostByControlHostId";
+    if (controlHostId != 0) {
+        host.setControlHostId(controlHostId);
+    }
+    return lookupHost(
+        fn, controlHostId == 0, "Invalid controlhostid specified.", "Invalid controlhostid specified.",
+        kKeyControlHostId, host,
+        [&] {
+            m_event->DebugLvl(fn, 0, "Unable to get control host information for controlhostid [%d].", controlHostId);
+        },
+        "Unable to get control host information for ControlHostId.");
+}
+
+int KXMMSnapAPI::getControlHostByClientId(int clientId, SMControlHostInfo& host) {
+    static const char* const fn = "KXMMSnapAPI::getControlHostByClientId";
+    if (clientId != 0) {
+        host.setControlHostId(clientId);
+    }
+    return lookupHost(
+        fn, clientId == 0, "Invalid clientId specified.", "Invalid clientId specified.", kKeyClientId, host,
+        [&] { m_event->DebugLvl(fn, 0, "Unable to get control host information for clientId [%d].", clientId); },
+        "Unable to get control host information for clientId.");
+}
+
+int KXMMSnapAPI::getControlHostByClientName(const char* clientName, SMControlHostInfo& host) {
+    static const char* const fn = "KXMMSnapAPI::getControlHostByClientName";
+    const bool empty = clientName == nullptr || *clientName == '\0';
+    if (!empty) {
+        host.setSMHostName(clientName);
+    }
+    return lookupHost(
+        fn, empty, "Empty clientName specified.", "Empty clientName specified.", kKeyClientName, host,
+        [&] { m_event->DebugLvl(fn, 0, "Unable to get control host information for clientName [%s].", clientName); },
+        "Unable to get control host information by clientName.");
+}
+
+int KXMMSnapAPI::getClientIdByControlHostId(int controlHostId, int& clientId) {
+    static const char* const fn = "KXMMSnapAPI::getClientIdByControlHostId";
+    clientId = 0;
+    SMControlHostInfo host;
+    host.setControlHostId(controlHostId);
+    const int result = lookupHost(
+        fn, controlHostId == 0, "Invalid controlHostId specified.", "Invalid controlHostId specified.",
+        kClientIdOfControlHostId, host,
+        [&] { m_event->DebugLvl(fn, 0, "Unable to get ClientId for controlHostId [%d].", controlHostId); },
+        "Unable to get ClientId for controlHostId.");
+    if (result == 1) {
+        clientId = host.getSnapShotEngineId();
+    }
+    return result;
+}
+
+int KXMMSnapAPI::getClientIdByControlHostName(const char* controlHostName, int& clientId) {
+    static const char* const fn = "KXMMSnapAPI::getClientIdByControlHostName";
+    clientId = 0;
+    const bool empty = controlHostName == nullptr || *controlHostName == '\0';
+    SMControlHostInfo host;
+    if (!empty) {
+        host.setSMHostName(controlHostName);
+    }
+    const int result = lookupHost(
+        fn, empty, "Empty controlHostName specified.", "Empty controlHostName specified.", kClientIdOfHostName, host,
+        [&] { m_event->DebugLvl(fn, 0, "Unable to get ClientId for controlHostName [%s].", controlHostName); },
+        "Unable to get ClientId for controlHostName.");
+    if (result == 1) {
+        clientId = host.getSnapShotEngineId();
+    }
+    return result;
+}
+
+// The control host with its configuration values; 0 after a failure already set.
+int KXMMSnapAPI::fetchArrayConfig(const char* fn, int id, SMControlHostInfo& host) {
+    if (!getControlHostInfo(kWithConfiguration, host)) {
+        m_event->DebugLvl(fn, 0, "Unable to get control host information for ArrayId/ControlHostId[%d].", id);
+        if (m_errCode == 0) {
+            m_errCode = 60320;
+        }
+        m_errString = "Unable to get control host information for ArrayId/ControlHostId.";
+        return 0;
+    }
+    return 1;
+}
+
+template <class V>
+int KXMMSnapAPI::arrayConfigValue(const char* fn, int id, const std::string& key, V& value,
+                                  bool (SMControlHostInfo::*read)(const std::string&, V&) const) {
+    m_errCode = 0;
+    if (id == 0) {
+        m_event->DebugLvl(fn, 0, "Invalid ArrayId/ControlHostId passed.");
+        fail(103, "Invalid ArrayId/ControlHostId passed.");
+        return 0;
+    }
+    SMControlHostInfo host;
+    host.setControlHostId(id);
+    host.setReserveField1(0);
+    host.setReserveField2(0);
+    if (fetchArrayConfig(fn, id, host) == 0) {
+        return 0;
+    }
+    if (!(host.*read)(key, value)) {
+        m_event->DebugLvl(fn, 0, "Unable to get control array config[%s] for ArrayId/ControlHostId[%d].", key.c_str(),
+                          id);
+        if (m_errCode == 0) {
+            m_errCode = 60320;
+        }
+        m_errString = "Unable to get array config for ArrayId/ControlHostId.";
+        return 0;
+    }
+    return 1;
+}
+
+int KXMMSnapAPI::getArrayConfigValueInt(int id, const std::string& key, int& value) {
+    return arrayConfigValue("KXMMSnapAPI::getArrayConfigValueInt", id, key, value,
+                            &SMControlHostInfo::getArrayConfigValueInt);
+}
+
+int KXMMSnapAPI::getArrayConfigValueStr(int id, const std::string& key, std::string& value) {
+    return arrayConfigValue("KXMMSnapAPI::getArrayConfigValueStr", id, key, value,
+                            &SMControlHostInfo::getArrayConfigValueStr);
+}
+
+int KXMMSnapAPI::getArrayConfigs(int id, SMVolSnapInfo& info) {
+    static const char* const fn = "KXMMSnapAPI::getArrayConfigs";
+    m_errCode = 0;
+    if (id == 0) {
+        m_event->DebugLvl(fn, 0, "Invalid ArrayId/ControlHostId passed.");
+        fail(103, "Invalid ArrayId/ControlHostId passed.");
+        return 0;
+    }
+    SMControlHostInfo fetched;
+    fetched.setControlHostId(id);
+    if (!info.getVolumes().empty()) {
+        fetched.setReserveField1(info.getVolumes().front().getCopyId());
+        fetched.setReserveField2(info.getVolumes().front().getAppId());
+    }
+    if (fetchArrayConfig(fn, id, fetched) == 0) {
+        return 0;
+    }
+    bool present = false;
+    for (const SMMetaDataInfo& m : info.getMetaData()) {
+        present = present || (m.getMetaDataType() == kMetaDataArrayInfo && m.getRefType() == kRefTypeControlHost &&
+                              m.getRefId() == id);
+    }
+    if (!present) {
+        SMMetaDataInfo entry;
+        entry.setRefId(id);
+        entry.setRefType(kRefTypeControlHost);
+        entry.setMetaDataType(kMetaDataArrayInfo);
+        entry.setDbOpMode(-1);
+        entry.setMetaData(fetched.getReserveFieldStr());
+        info.addMetaData(entry, true);
+    }
+    for (SMControlHostInfo& h : info.getControlHosts()) {
+        if (h.getControlHostId() == id && h.getSnapVendorName() == "NetApp" &&
+            (h.getSMHostFlags() & (0x8 | 0x20)) != 0) {
+            h.setSMHostIP(fetched.getSMHostIP());
+        }
+    }
+    return 1;
+}
+
+int KXMMSnapAPI::getArrayConfigs(SMControlHostInfo& host) {
+    static const char* const fn = "KXMMSnapAPI::getArrayConfigs";
+    m_errCode = 0;
+    if (host.getControlHostId() == 0) {
+        m_event->DebugLvl(fn, 0, "Invalid ArrayId/ControlHostId passed.");
+        fail(103, "Invalid ArrayId/ControlHostId passed.");
+        return 0;
+    }
+    if (!getControlHostInfo(kWithConfiguration, host)) {
+        m_event->DebugLvl(fn, 0, "Unable to get control host information for ArrayId/ControlHostId[%d].",
+                          host.getControlHostId());
+        if (m_errCode == 0) {
+            m_errCode = 60320;
+        }
+        m_errString = "Unable to get control host information for ArrayId/ControlHostId.";
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,190 @@
+#pragma once
+// Records of the control-host lookups, the snapshot engines and relations, the DFM job records and the
+// replication configurations.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/SnapRecordWrappers.h"
+#include "session/MMHeaders.h"
+#include "snap/MMSnapVolRecords.h"
+
+constexpr unsigned long MM_SM_GET_CONTROL_HOST_INFO_REQ = 0x200003d0UL;
+constexpr unsigned long MM_SM_GET_CONTROL_HOST_INFO_RESP = 0x200003d1UL;
+struct MM_SMGetControlHostInfoReq {
+    MMSRequestHdr hdr;
+    MM_SMControlHostInfo query;
+    int32_t validFlags;
+    MMSnapReservedTail tail;  // its text is this machine's client name
+};
+struct MM_SMGetControlHostInfoResp {
+    MMSResponseHdr hdr;
+    MM_SMControlHostInfo info;
+    MMSnapReservedTail tail;
+};
+
+constexpr unsigned long MM_SM_GET_CONTROL_HOST_LIST_REQ = 0x200003d8UL;
+constexpr unsigned long MM_SM_GET_CONTROL_HOST_LIST_RESP = 0x200003d9UL;
+struct MM_SMGetControlHostListReq {
+    MMSRequestHdr hdr;
+    char* vendorName;
+    MMSnapReservedTail tail;
+};
+static_assert(sizeof(MM_SMGetControlHostListReq) == 56);
+struct MM_SMGetControlHostListResp {
+    MMSResponseHdr hdr;
+    MMList<MM_SMControlHostInfo> hosts;
+    MMSnapReservedTail tail;
+};
+static_assert(sizeof(MM_SMGetControlHostListResp) == 64);
+
+constexpr unsigned long MM_SM_GET_SNAP_ENGINE_LIST_REQ = 0x200003daUL;
+constexpr unsigned long MM_SM_GET_SNAP_ENGINE_LIST_RESP = 0x200003dbUL;
+struct MM_SMGetSnapEngineListReq {
+    MMSRequestHdr hdr;
+    MMSnapReservedTail tail;
+};
+static_assert(sizeof(MM_SMGetSnapEngineListReq) == 48);
+struct MM_SMGetSnapEngineListResp {
+    MMSResponseHdr hdr;
+    MMList<MM_SMSnapShotEngineInfo> engines;
+    MMSnapReservedTail tail;
+};
+static_assert(sizeof(MM_SMGetSnapEngineListResp) == 64);
+
+constexpr unsigned long MM_IS_GET_SNAP_ENGINE_LIST_REQ = 0x200004a8UL;
+constexpr unsigned long MM_IS_GET_SNAP_ENGINE_LIST_RESP = 0x200004a9UL;
+struct MM_ISGetSnapEngineListReq {
+    MMSRequestHdr hdr;
+    MMList<ISEngineXdr> engines;
+    int64_t field1;
+    int64_t value;  // the operation's int argument
+    int64_t field3;
+    int64_t field4;
+};
+static_assert(sizeof(MM_ISGetSnapEngineListReq) == 80);
+static_assert(offsetof(MM_ISGetSnapEngineListReq, value) == 56);
+struct MM_ISGetSnapEngineListResp {
+    MMSResponseHdr hdr;
+    MMList<ISEngineXdr> engines;
+    int64_t fields[4];
+};
+static_assert(sizeof(MM_ISGetSnapEngineListResp) == 80);
+
+constexpr unsigned long MM_SM_THIRD_PARTY_REGISTRATION_REQ = 0x20000408UL;
+constexpr unsigned long MM_SM_THIRD_PARTY_REGISTRATION_RESP = 0x20000409UL;
+struct MM_SMThirdPartyRegistrationReq {
+    MMSRequestHdr hdr;
+    int32_t engineId;
+    int32_t fields[4];
+    char* text1;
+    char* text2;
+};
+static_assert(sizeof(MM_SMThirdPartyRegistrationReq) == 72);
+struct MM_SMThirdPartyRegistrationResp {
+    MMSResponseHdr hdr;
+    int32_t field1;
+    char* vendorName;
+    char* engineName;
+    int32_t value;
+    int32_t fields[3];
+    char* texts[3];
+};
+static_assert(offsetof(MM_SMThirdPartyRegistrationResp, value) == 56);
+static_assert(sizeof(MM_SMThirdPartyRegistrationResp) == 96);
+
+constexpr unsigned long MM_SM_GET_SNAP_TO_SNAP_REQ = 0x20000412UL;
+constexpr unsigned long MM_SM_GET_SNAP_TO_SNAP_RESP = 0x20000413UL;
+struct MM_SMGetSnapToSnapReq {
+    MMSRequestHdr hdr;
+    int32_t field1;
+    int32_t field2;
+    MMSnapReservedTail tail;
+};
+static_assert(sizeof(MM_SMGetSnapToSnapReq) == 56);
+struct MM_SMGetSnapToSnapResp {
+    MMSResponseHdr hdr;
+    int32_t field1;
+    int32_t field2;
+    MMList<MM_SMSnapToSnapInfo> relations;
+    MMSnapReservedTail tail;
+};
+static_assert(sizeof(MM_SMGetSnapToSnapResp) == 72);
+
+constexpr unsigned long MM_SM_UPDATE_DFM_JOB_INFO_REQ = 0x2000040dUL;
+constexpr unsigned long MM_SM_UPDATE_DFM_JOB_INFO_RESP = 0x2000040eUL;
+struct MM_SMUpdateDFMJobInfoReq {
+    MMSRequestHdr hdr;
+    MMList<MM_SMDFMJobInfo> jobs;
+    MMSnapReservedTail tail;
+};
+static_assert(sizeof(MM_SMUpdateDFMJobInfoReq) == 64);
+// Replies that carry nothing but their header and the reserved tail.
+struct MMSnapTailOnlyResp {
+    MMSResponseHdr hdr;
+    MMSnapReservedTail tail;
+};
+static_assert(sizeof(MMSnapTailOnlyResp) == 48);
+using MM_SMUpdateDFMJobInfoResp = MMSnapTailOnlyResp;
+
+constexpr unsigned long MM_SM_GET_APP_REPL_CONFIG_REQ = 0x20000437UL;
+constexpr unsigned long MM_SM_GET_APP_REPL_CONFIG_RESP = 0x20000438UL;
+struct MM_SMGetAppReplConfigReq {
+    MMSRequestHdr hdr;
+    uint64_t appId;
+    int32_t zero;
+    int32_t flags;
+    MMSnapReservedTail tail;  // reserved1 carries the second argument
+};
+static_assert(sizeof(MM_SMGetAppReplConfigReq) == 64);
+struct MM_SMGetAppReplConfigResp {
+    MMSResponseHdr hdr;
+    MM_SMControlHostInfo controlHost;
+    MM_SMAppReplConfigInfo config;
+    MMSnapReservedTail tail;
+};
+
+constexpr unsigned long MM_SM_ADD_APP_REPL_CONFIG_REQ = 0x20000439UL;
+constexpr unsigned long MM_SM_ADD_APP_REPL_CONFIG_RESP = 0x2000043aUL;
+struct MM_SMAddAppReplConfigReq {
+    MMSRequestHdr hdr;
+    MM_SMAppReplConfigInfo config;
+    int32_t field1;
+    int32_t field2;
+    MMSnapReservedTail tail;
+};
+static_assert(sizeof(MM_SMAddAppReplConfigReq) == 32 + 88 + 8 + 16);
+using MM_SMAddAppReplConfigResp = MMSnapTailOnlyResp;
+
+constexpr unsigned long MM_SM_IS_REPL_ENABLED_REQ = 0x2000043eUL;
+constexpr unsigned long MM_SM_IS_REPL_ENABLED_RESP = 0x2000043fUL;
+struct MM_SMIsReplEnabledReq {
+    MMSRequestHdr hdr;
+    int32_t appId;
+    int32_t flags;
+    MMSnapReservedTail tail;
+};
+static_assert(sizeof(MM_SMIsReplEnabledReq) == 56);
+struct MM_SMIsReplEnabledResp {
+    MMSResponseHdr hdr;
+    int32_t enabled;
+    int32_t replicationType;
+    MMSnapReservedTail tail;
+};
+static_assert(sizeof(MM_SMIsReplEnabledResp) == 56);
+
+constexpr unsigned long MM_SM_UPDATE_REPLICA_GROUP_REQ = 0x200004cdUL;
+constexpr unsigned long MM_SM_UPDATE_REPLICA_GROUP_RESP = 0x200004ceUL;
+struct MM_SMUpdateReplicaGroupReq {
+    MMSRequestHdr hdr;
+    MM_SMArrayReplicaInfo replica;
+    int32_t third;
+    int32_t second;
+    int64_t jobId;
+};
+static_assert(sizeof(MM_SMUpdateReplicaGroupReq) == 32 + 104 + 16);
+struct MM_SMUpdateReplicaGroupResp {
+    MMSResponseHdr hdr;
+    MM_SMArrayReplicaInfo replica;
+};
+static_assert(sizeof(MM_SMUpdateReplicaGroupResp) == 32 + 104);

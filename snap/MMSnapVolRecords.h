@@ -1,0 +1,142 @@
+#pragma once
+// Records of the volume-snapshot exchanges: the volume-snapshot requests and replies, the
+// managed-snapshot check, host volume sizes, proxy commands, the snapshot index media agent and the
+// array notice of the provisioning class.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/SnapRecordWrappers.h"
+#include "session/MMHeaders.h"
+#include "session/MMMessageTypes.h"
+#include "snap/MM_SMVolSnapOpReq.h"
+
+// The reserved tail that ends most snapshot records.
+struct MMSnapReservedTail {
+    int32_t reserved1;
+    int32_t reserved2;
+    char* text;
+};
+static_assert(sizeof(MMSnapReservedTail) == 16);
+
+// MM_SMVolSnapOpReq is in snap/MM_SMVolSnapOpReq.h and its pair of types (MM_SM_VOL_SNAP_OP_REQ,
+// MM_SM_VOL_SNAP_OP_RESP) in session/MMMessageTypes.h, where the session reads them.
+struct MM_SMVolSnapOpResp {
+    MMSResponseHdr hdr;
+    MM_SMVolSnapInfo info;
+    int32_t reserved1;
+    int32_t reserved2;
+    char* reservedText;
+};
+static_assert(sizeof(MM_SMVolSnapOpResp) == 272);
+static_assert(offsetof(MM_SMVolSnapOpResp, reservedText) == 264);
+
+constexpr unsigned long MM_SM_GET_VOL_SNAP_LIST_REQ = 0x200003c7UL;
+constexpr unsigned long MM_SM_GET_VOL_SNAP_LIST_RESP = 0x200003c8UL;
+using MM_SMGetVolSnapListReq = MM_SMVolSnapOpReq;
+using MM_SMGetVolSnapListResp = MM_SMVolSnapOpResp;
+
+constexpr unsigned long MM_SM_UPDATE_VOL_SNAP_REQ = 0x200003c5UL;
+constexpr unsigned long MM_SM_UPDATE_VOL_SNAP_RESP = 0x200003c6UL;
+using MM_SMUpdateVolSnapReq = MM_SMVolSnapOpReq;
+using MM_SMUpdateVolSnapResp = MM_SMVolSnapOpResp;
+
+constexpr unsigned long MM_SM_MANAGED_SNAP_CHECK_REQ = 0x20000417UL;
+constexpr unsigned long MM_SM_MANAGED_SNAP_CHECK_RESP = 0x20000418UL;
+struct MM_SMManagedSnapCheckReq {
+    MMSRequestHdr hdr;
+    int32_t jobId;
+    int32_t installationId;
+    int32_t appId;
+    int32_t copyId;
+    int32_t flags;
+    MMSnapReservedTail tail;
+};
+static_assert(sizeof(MM_SMManagedSnapCheckReq) == 72);
+static_assert(offsetof(MM_SMManagedSnapCheckReq, tail) == 56);
+struct MM_SMManagedSnapCheckResp {
+    MMSResponseHdr hdr;
+    int32_t snapCount;
+    int32_t snapLimit;
+    int32_t checkResult;
+    MMSnapReservedTail tail;
+};
+static_assert(sizeof(MM_SMManagedSnapCheckResp) == 64);
+
+constexpr unsigned long MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_REQ = 0x2000044bUL;
+constexpr unsigned long MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_RESP = 0x2000044cUL;
+struct MM_SMGetHostVolumeSizeDetailsReq {
+    MMSRequestHdr hdr;
+    int64_t jobId;
+    int32_t flags;
+    MMSnapReservedTail tail;
+};
+static_assert(sizeof(MM_SMGetHostVolumeSizeDetailsReq) == 64);
+struct MM_SMGetHostVolumeSizeDetailsResp {
+    MMSResponseHdr hdr;
+    int64_t unused64;
+    int32_t unused32;
+    uint64_t totalSpace;
+    uint64_t usedSpace;
+    MMSnapReservedTail tail;
+};
+static_assert(offsetof(MM_SMGetHostVolumeSizeDetailsResp, totalSpace) == 48);
+static_assert(sizeof(MM_SMGetHostVolumeSizeDetailsResp) == 80);
+
+constexpr unsigned long MM_SM_PRE_POST_CMD_ON_PROXY_REQ = 0x20000456UL;
+constexpr unsigned long MM_SM_PRE_POST_CMD_ON_PROXY_RESP = 0x20000457UL;
+struct MM_SMPrePostCmdOnProxyReq {
+    MMSRequestHdr hdr;
+    uint64_t proxy;
+    int32_t phase;
+    int32_t jobId;
+    MMSnapReservedTail tail;  // its text is the command
+};
+static_assert(sizeof(MM_SMPrePostCmdOnProxyReq) == 64);
+struct MM_SMPrePostCmdOnProxyResp {
+    MMSResponseHdr hdr;
+    int32_t result1;
+    int32_t result2;
+    char* text;
+    MMSnapReservedTail tail;
+};
+static_assert(sizeof(MM_SMPrePostCmdOnProxyResp) == 64);
+
+struct MM_SMSetSnapIndexMAInfo {
+    int64_t first;
+    int32_t second;
+    int32_t third;
+    int64_t fifth;
+    int64_t reserved1;
+    int64_t reserved2;
+    char* fourth;
+};
+static_assert(sizeof(MM_SMSetSnapIndexMAInfo) == 48);
+constexpr unsigned long MM_SM_SET_SNAP_INDEX_MA_REQ = 0x200004b8UL;
+constexpr unsigned long MM_SM_SET_SNAP_INDEX_MA_RESP = 0x200004b9UL;
+struct MM_SMSetSnapIndexMAReq {
+    MMSRequestHdr hdr;
+    MMList<MM_SMSetSnapIndexMAInfo> entries;
+    int64_t reserved[3];
+};
+static_assert(sizeof(MM_SMSetSnapIndexMAReq) == 72);
+struct MM_SMSetSnapIndexMAResp {
+    MMSResponseHdr hdr;
+    MMList<MM_SMSetSnapIndexMAInfo> entries;
+    int64_t reserved[3];
+    int32_t value;
+    int64_t value64;
+};
+static_assert(sizeof(MM_SMSetSnapIndexMAResp) == 88);
+
+// One way: no answer.
+constexpr unsigned long MM_SM_VOL_SNAP_OP_REQ2 = 0x2000041dUL;
+struct MM_SMVolSnapOpReq2 {
+    MMSRequestHdr hdr;
+    MM_SMVolSnapInfo2 info;
+    int32_t reserved1;
+    int32_t reserved2;
+    char* reservedText;
+};
+static_assert(offsetof(MM_SMVolSnapOpReq2, info) == 32);
+static_assert(sizeof(MM_SMVolSnapOpReq2) == 32 + 352 + 16);
