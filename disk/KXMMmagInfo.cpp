@@ -10,13 +10,17 @@
 namespace {
 
 // The reply: fills the head from the tag, success, code and text, lets `fill` set the values behind it
-// and sends the record. -1 unsent when the head cannot be filled; a lock the caller took is released
-// on every path (see KXMMOneWay).
+// and sends the record. -1 unsent when the head cannot be filled. A lock the caller took
+// (SessionLock::ReleaseOnly) is released once on every return: by the send, or here when nothing is sent.
 template <class Rec, class Fill>
 int sendReply(KXMMbase& api, unsigned long type, SessionLock lock, const char* tag, bool success, int errorCode,
               char* errorText, Fill fill) {
     KXMMOneWay<Rec> ow(api, type, lock);
     if (ow.fillReplyHead(tag, success, errorText, errorCode) != 0) {
+        MLMMessageInstance* session = api.getMLMMsgInstance();
+        if (lock == SessionLock::ReleaseOnly && session != nullptr) {
+            session->unLockSession();
+        }
         return -1;
     }
     fill(ow.rec);
@@ -28,18 +32,6 @@ template <class Rec>
 int sendHeadOnly(KXMMbase& api, unsigned long type, SessionLock lock, const char* tag, bool success, int errorCode,
                  char* errorText) {
     return sendReply<Rec>(api, type, lock, tag, success, errorCode, errorText, [](Rec&) {});
-}
-
-// A reply on a record the caller built: only its head is rewritten, and the caller keeps it with a
-// null error-text pointer.
-template <class Rec>
-int sendOnCallerRecord(KXMMbase& api, unsigned long type, Rec& reply, const char* tag, bool success, int errorCode,
-                       char* errorText) {
-    KXMMOneWay<Rec> ow(api, type, SessionLock::Take, reply);
-    if (ow.fillReplyHead(tag, success, errorText, errorCode) != 0) {
-        return -1;
-    }
-    return ow.send();
 }
 
 // A content address as its number and its text, the text kept within its field.
@@ -290,9 +282,9 @@ int KXMMmagInfo::deleteCenteraCClips(const char* tag, std::list<KXMACenteraMount
 
 int KXMMmagInfo::createMagnLibAdminResp(const char* tag, MMMagLibAdminJobStatus& status, bool success, int errorCode,
                                         char* errorText) {
-    return sendReply<MMMagLibAdminKXMAResp>(
-        *this, MM_MAG_LIB_ADMIN_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
-        [&](MMMagLibAdminKXMAResp& r) { std::memcpy(r.jobStatus, &status, sizeof(r.jobStatus)); });
+    return sendReply<MMMagLibAdminKXMAResp>(*this, MM_MAG_LIB_ADMIN_KXMA_RESP, SessionLock::Take, tag, success,
+                                            errorCode, errorText,
+                                            [&](MMMagLibAdminKXMAResp& r) { r.jobStatus = status; });
 }
 
 int KXMMmagInfo::prePostCmdExecutionResp(const char* tag, int result, int errorCode, const std::string& output,
@@ -317,49 +309,49 @@ int KXMMmagInfo::prePostCmdExecutionResp(const char* tag, int result, int errorC
 
 int KXMMmagInfo::createMagnLibAdminReconResp(const char* tag, MMMagLibVolReconKXMAResp& reply, bool success,
                                              int errorCode, char* errorText) {
-    return sendOnCallerRecord(*this, MM_MAG_LIB_VOL_RECON_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, MM_MAG_LIB_VOL_RECON_KXMA_RESP, reply, tag, success, errorCode, errorText);
 }
 
 int KXMMmagInfo::createTapeCatalogResp(const char* tag, MMTapeCatalogKXMAResp& reply, bool success, int errorCode,
                                        char* errorText) {
     const unsigned long type = reply.catalogStatus == MM_TAPE_CATALOG_KXMA_ALT_STATUS ? MM_TAPE_CATALOG_KXMA_RESP_ALT
                                                                                       : MM_TAPE_CATALOG_KXMA_RESP;
-    return sendOnCallerRecord(*this, type, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, type, reply, tag, success, errorCode, errorText);
 }
 
 int KXMMmagInfo::snapShotActionResp(const char* tag, MM_SMSnapShotActionKXMAResp& reply, bool success, int errorCode,
                                     char* errorText) {
-    return sendOnCallerRecord(*this, MM_SNAPSHOT_ACTION_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, MM_SNAPSHOT_ACTION_KXMA_RESP, reply, tag, success, errorCode, errorText);
 }
 
 int KXMMmagInfo::sprovOpResp(const char* tag, MM_SProvManageLUNKXMAResp& reply, bool success, int errorCode,
                              char* errorText) {
-    return sendOnCallerRecord(*this, MM_SPROV_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, MM_SPROV_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
 }
 
 int KXMMmagInfo::volSnapOpResp(const char* tag, MM_SMVolSnapOpKXMAResp& reply, bool success, int errorCode,
                                char* errorText) {
-    return sendOnCallerRecord(*this, MM_VOL_SNAP_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, MM_VOL_SNAP_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
 }
 
 int KXMMmagInfo::volSnapOpResp(const char* tag, MM_SMVolSnapOpKXMAResp2& reply, bool success, int errorCode,
                                char* errorText) {
-    return sendOnCallerRecord(*this, MM_VOL_SNAP_OP_KXMA_RESP2, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, MM_VOL_SNAP_OP_KXMA_RESP2, reply, tag, success, errorCode, errorText);
 }
 
 int KXMMmagInfo::roboDumpCopyResp(const char* tag, MMKXMARoboDumpDirInfoResp& reply, bool success, int errorCode,
                                   char* errorText) {
-    return sendOnCallerRecord(*this, MM_ROBODUMP_COPY_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, MM_ROBODUMP_COPY_KXMA_RESP, reply, tag, success, errorCode, errorText);
 }
 
 int KXMMmagInfo::dfmDataSetOpResp(const char* tag, MM_SMDFMReportInfoOpKXMAResp& reply, bool success, int errorCode,
                                   char* errorText) {
-    return sendOnCallerRecord(*this, MM_DFM_DATASET_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, MM_DFM_DATASET_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
 }
 
 int KXMMmagInfo::pruneDataSetOpResp(const char* tag, MM_SMPruneDataSetAndMemberResp& reply, bool success, int errorCode,
                                     char* errorText) {
-    return sendOnCallerRecord(*this, MM_PRUNE_DATASET_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, MM_PRUNE_DATASET_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
 }
 
 int KXMMmagInfo::SendCopyDeletionCleanupResp(const char*, MMKXMACopyDeletionCleanupResp&, bool, int, char*) {

@@ -8,13 +8,10 @@
 #include <cstdint>
 
 #include "disk/MMDevCtrlStatus.h"
+// The mount-path entries of RP stores (REL110KXMAMountpathInfo), sent here in an array without being
+// looked into, and the disk-library administration job's status (MMMagLibAdminJobStatus), copied whole.
+#include "disk/MMMountPathRecords.h"
 #include "session/MMHeaders.h"
-
-// The mount-path entry of the RP-store records, sent here in an array without being looked into.
-struct REL110KXMAMountpathInfo;
-// The disk-library administration job's status (64 bytes), copied whole into its reply.
-struct MMMagLibAdminJobStatus;
-constexpr size_t MM_MAG_LIB_ADMIN_JOB_STATUS_SIZE = 64;
 
 // ---- file work on mount paths ----
 
@@ -327,7 +324,7 @@ static_assert(offsetof(MMDeleteCenteraCClipsResp, archFiles.items) == 312);
 constexpr unsigned long MM_MAG_LIB_ADMIN_KXMA_RESP = 0x2000038dUL;
 struct MMMagLibAdminKXMAResp {
     MMKXMACommonResp head;
-    alignas(8) unsigned char jobStatus[MM_MAG_LIB_ADMIN_JOB_STATUS_SIZE];  // an MMMagLibAdminJobStatus
+    MMMagLibAdminJobStatus jobStatus;
 };
 static_assert(sizeof(MMMagLibAdminKXMAResp) == 336);
 static_assert(offsetof(MMMagLibAdminKXMAResp, jobStatus) == 272);

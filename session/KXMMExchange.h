@@ -261,29 +261,22 @@ private:
 };
 
 // A one-way record: a notice that begins with a request header, or a media agent's reply that begins
-// with MMKXMACommonResp. The error text copied into a reply head is freed on every path. A lock that the
-// caller took (SessionLock::ReleaseOnly) is released once on every path: after the send, or when the
-// record goes out of scope unsent (a head that could not be filled, an operation that gave up).
+// with MMKXMACommonResp. The error text copied into a reply head is freed on every path.
 template <class Rec>
 class KXMMOneWay {
 public:
     KXMMOneWay(KXMMbase& api, unsigned long type, SessionLock lock = SessionLock::Take)
-        : rec(m_record), m_api(api), m_type(type), m_lock(lock), m_lockPending(lock == SessionLock::ReleaseOnly) {
+        : rec(m_record), m_api(api), m_type(type), m_lock(lock) {
         kxmm_detail::zero(m_record);
     }
-    // A reply on a record the caller built: nothing of it is zeroed, fillReplyHead rewrites its head
-    // only, and the copied error text is freed with the head's pointer cleared in the caller's record.
-    KXMMOneWay(KXMMbase& api, unsigned long type, SessionLock lock, Rec& callerRecord)
-        : rec(callerRecord), m_api(api), m_type(type), m_lock(lock), m_lockPending(lock == SessionLock::ReleaseOnly) {}
     ~KXMMOneWay() {
         if constexpr (sizeof(Rec) >= sizeof(MMKXMACommonResp)) {
             if (m_replyHead) {
-                MMKXMACommonResp* head = reinterpret_cast<MMKXMACommonResp*>(&rec);
+                MMKXMACommonResp* head = reinterpret_cast<MMKXMACommonResp*>(&m_record);
                 delete[] head->errorText;
                 head->errorText = nullptr;
             }
         }
-        releaseCallerLock();
     }
     KXMMOneWay(const KXMMOneWay&) = delete;
     KXMMOneWay& operator=(const KXMMOneWay&) = delete;
@@ -292,7 +285,7 @@ public:
     void stamp() {
         static_assert(sizeof(Rec) >= sizeof(MMSRequestHdr));
         if (MLMMessageInstance* s = m_api.getMLMMsgInstance()) {
-            s->FillRequestHeader(reinterpret_cast<MMSRequestHdr*>(&rec));
+            s->FillRequestHeader(reinterpret_cast<MMSRequestHdr*>(&m_record));
         }
     }
 
@@ -300,8 +293,8 @@ public:
     [[nodiscard]] int fillReplyHead(const char* tag, bool success, char* message, int errorCode) {
         static_assert(sizeof(Rec) >= sizeof(MMKXMACommonResp));
         m_replyHead = true;
-        return m_api.FillFromKXMAResponseHeader(*reinterpret_cast<MMKXMACommonResp*>(&rec), tag, success, message,
-                                                errorCode);
+        return m_api.FillFromKXMAResponseHeader(*reinterpret_cast<MMKXMACommonResp*>(&m_record), tag, success,
+                                                message, errorCode);
     }
 
     // Sends the record. 0 or -1.
@@ -311,36 +304,24 @@ public:
             return -1;
         }
         kxsDatabuf_v2 buffer;
-        buffer.setExternalBuffer(reinterpret_cast<char*>(&rec), sizeof(Rec));
+        buffer.setExternalBuffer(reinterpret_cast<char*>(&m_record), sizeof(Rec));
         if (m_lock == SessionLock::Take) {
             s->lockSession();
         }
         int result = s->SendRequestToKXMLM(buffer, m_type);
-        if (m_lock == SessionLock::Take) {
+        if (m_lock != SessionLock::None) {
             s->unLockSession();
         }
-        releaseCallerLock();
         return result;
     }
 
     Rec& rec;
 
 private:
-    void releaseCallerLock() {
-        if (!m_lockPending) {
-            return;
-        }
-        m_lockPending = false;
-        if (MLMMessageInstance* s = m_api.getMLMMsgInstance()) {
-            s->unLockSession();
-        }
-    }
-
     Rec m_record;
     KXMMbase& m_api;
     unsigned long m_type;
     SessionLock m_lock;
-    bool m_lockPending;  // the caller's lock is still to be released
     bool m_replyHead = false;
 };
 

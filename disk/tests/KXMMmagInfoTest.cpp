@@ -61,10 +61,7 @@ std::vector<ReplyRow> replyRows() {
     static KXMAMagneticDeleteParams params{7, int64_t{1} << 40, 9, 11};
     static KXMAMagPruneInfo prune{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     static KXMACenteraCClip a = clip(1, "CA-first"), b = clip(2, "CA-second"), c = clip(42, "CA-path");
-    static unsigned char jobStatus[MM_MAG_LIB_ADMIN_JOB_STATUS_SIZE];
-    for (size_t i = 0; i < sizeof(jobStatus); ++i) {
-        jobStatus[i] = static_cast<unsigned char>(i + 1);
-    }
+    static MMMagLibAdminJobStatus jobStatus{1, 2, 3, int64_t{1} << 36, 5, 6, 7, 8, -9};
     static char mountText[] = "/mnt/disk01/vol7";
     return {
         row<REL100MMMagneticResp>("createDirResp", 0x20000452, Lock::Taken,
@@ -155,12 +152,11 @@ std::vector<ReplyRow> replyRows() {
             "createCenteraVolumeResp", 0x20000281, Lock::Taken,
             [](M& m, const char* t, bool s, int e, char* x) { return m.createCenteraVolumeResp(t, a, b, s, e, x); },
             {i32(272, 2), text(276, "CA-second"), i32(532, 1), text(536, "CA-first")}),
-        row<MMMagLibAdminKXMAResp>("createMagnLibAdminResp", 0x2000038d, Lock::Taken,
-                                   [](M& m, const char* t, bool s, int e, char* x) {
-                                       return m.createMagnLibAdminResp(
-                                           t, *reinterpret_cast<MMMagLibAdminJobStatus*>(jobStatus), s, e, x);
-                                   },
-                                   {{272, std::string(reinterpret_cast<const char*>(jobStatus), sizeof(jobStatus))}}),
+        row<MMMagLibAdminKXMAResp>(
+            "createMagnLibAdminResp", 0x2000038d, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.createMagnLibAdminResp(t, jobStatus, s, e, x); },
+            {i32(272, 1), i32(276, 2), i32(280, 3), i64(288, int64_t{1} << 36), i64(296, 5), i32(304, 6), i64(312, 7),
+             i64(320, 8), i64(328, -9)}),
     };
 }
 
@@ -356,9 +352,8 @@ TEST_F(MagInfoReplies, DeduplicationPruneWithoutMemorySendsNothing) {
 }
 
 TEST_F(MagInfoReplies, MagneticConfigurationSendsTheCallersEntriesInPlace) {
-    // The entries are only passed on; their layout is the RP-store record's.
-    alignas(8) static unsigned char storage[2][4224];
-    auto* entries = reinterpret_cast<REL110KXMAMountpathInfo*>(storage);
+    // The entries are only passed on, not copied.
+    static REL110KXMAMountpathInfo entries[2];
     std::string longName(400, 'n');
     char name[] = "ma01";
     struct Case {
