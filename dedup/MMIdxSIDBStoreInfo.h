@@ -22,6 +22,7 @@ struct MMIdxSIDBStoreInfo {
     char reserved4[2176];
 };
 static_assert(sizeof(MMIdxSIDBStoreInfo) == 7848);
+static_assert(offsetof(MMIdxSIDBStoreInfo, reserved1) == 4);
 static_assert(offsetof(MMIdxSIDBStoreInfo, updateValue) == 260);
 static_assert(offsetof(MMIdxSIDBStoreInfo, minSIEntityAge) == 296);
 static_assert(offsetof(MMIdxSIDBStoreInfo, signatureType) == 300);

@@ -4,7 +4,9 @@
 //   7-8  the configuration: the service's time-outs and drive thresholds read and changed;
 //   9    the drive: its record read, then marked offline;
 //   10   the medium and its volume: records read, and the volume's counters reaching the service only
-//        after the 300-second rule (the clock is the simulated one: nothing here waits).
+//        after the 300-second rule (the clock is the simulated one: nothing here waits);
+//   11   the mount of a job's data mover: reserve and mount, read the data-mover records, unmount and
+//        release.
 
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include "media/MMVolRecords.h"
 #include "platform/KxClock.h"
 #include "platform/KxProfile.h"
+#include "reserve/KXMMreserveMount.h"
 #include "session/KXMMExchange.h"
 #include "sim/SimService.h"
 
@@ -94,6 +97,21 @@ void scriptService(kxsim::SimService& service) {
         r.capacity = 18000000;
     });
     service.answer<MMIncrVolDataCountersResp>(MM_INCR_VOL_DATA_COUNTERS_REQ, {}, MM_INCR_VOL_DATA_COUNTERS_RESP);
+    service.answer<REL100MMReserveMountVolForDriveResp>(
+        MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ, [](REL100MMReserveMountVolForDriveResp& r, kxsim::SimDecoder& d) {
+            r.media.mediaId = 42;
+            r.media.volumeId = 420;
+            r.media.blockSizeKB = 256;
+            r.media.freeSpaceMB = 17000000;
+            std::strcpy(r.media.text2, "A00042L9");
+            r.drive.driveId = 3;
+            r.drive.drivePoolId = 30;
+            std::strcpy(r.drive.mountPoint, "/dev/nst3");
+            r.library.libraryId = 1;
+            r.firstReservationValue = 501;
+            r.secondReservationValue = 502;
+            d.text(&r.media.hardwareEncryptionKey, "volume-key");
+        });
 }
 
 void walkSession(kxsim::SimService& service, KXMMbase& api) {
@@ -202,6 +220,31 @@ void walkMediaAndVolume(kxsim::SimService& service, MLMMessageInstance* session)
     std::printf("    The volume object is gone: what it still held was sent on the way out.\n");
 }
 
+void walkMount(kxsim::SimService& service, MLMMessageInstance* session) {
+    KXMMreserveMount mount(session);
+    char job[] = "backup-job-17";
+    int result = mount.reserveMountVol(job, 420, static_cast<MountFlags>(1));
+    std::printf("11. A job's data mover reserved and mounted volume 420 (result %d, status %d: mounted).\n", result,
+                mount.getStatus());
+    char mountPoint[64];
+    (void)mount.getMntPnt(mountPoint, sizeof(mountPoint));  // fits: the answer's mount point is short
+    std::printf("    The service put it in drive %d (pool %d), mounted at %s; block size %d KB, %lld KB free.\n",
+                mount.getDriveID(), mount.getDrivePoolID(), mountPoint, mount.getBlockSizeKB(),
+                mount.getFreeBytesKB());
+    const REL100MMMediaInfoForDM* media = mount.getMediaInfoForDM();
+    const KXMAOMLParams* oml = mount.getOmlParams();
+    std::printf("    The data mover reads medium %d, its label parameters say volume %d in drive %d (\"%s\"),\n"
+                "    and the volume is encrypted with the handle's own copy of its key: %s.\n",
+                media ? media->mediaId : -1, oml ? oml->volumeId : -1, oml ? oml->driveId : -1,
+                oml ? oml->text8 : "", mount.isEncryptionSharedOnMedia() ? "yes" : "no");
+    result = mount.unmountUnreserveVol(job, 420, 0, static_cast<MountFlags>(1));
+    const kxsim::SimRequest* sent = service.lastOf(MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ);
+    std::printf("    Unmounted and released (result %d): the service received volume %d with reservation value %d.\n",
+                result, sent ? sent->as<MMUnreserveUnmountVolFromDriveReq>().volumeId : -1,
+                sent ? sent->as<MMUnreserveUnmountVolFromDriveReq>().secondReservationValue : -1);
+    lastError(mount);
+}
+
 }  // namespace
 
 int main() {
@@ -218,6 +261,7 @@ int main() {
     walkConfiguration(service, api.getMLMMsgInstance());
     walkDrive(service, api.getMLMMsgInstance());
     walkMediaAndVolume(service, api.getMLMMsgInstance());
+    walkMount(service, api.getMLMMsgInstance());
     std::printf("Every record the service sent was released: %s.\n", service.outstanding() == 0 ? "yes" : "no");
     return service.outstanding() == 0 ? 0 : 1;
 }

@@ -33,7 +33,7 @@ int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock) {
     return result;
 }
 
-char* dupText(KXMMbase& api, const char* text, bool& failed) {
+char* dupText(KXMMbase& api, const char* text, bool& failed, bool setError) {
     failed = false;
     if (text == nullptr) {
         return nullptr;
@@ -41,7 +41,7 @@ char* dupText(KXMMbase& api, const char* text, bool& failed) {
     size_t n = std::strlen(text);
     char* copy = new (std::nothrow) char[n + 1];
     if (copy == nullptr) {
-        api.reportNoMemory();
+        api.reportNoMemory(setError);
         failed = true;
         return nullptr;
     }

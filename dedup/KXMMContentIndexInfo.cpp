@@ -1,0 +1,81 @@
+#include "dedup/KXMMContentIndexInfo.h"
+
+#include <memory>
+#include <new>
+
+#include "session/KXMMExchange.h"
+
+namespace {
+// A new array (array new) built from the caller's elements, null for none; false after a failed
+// allocation (reported).
+template <class Src, class Convert>
+bool buildFiles(KXMMbase& api, const std::vector<Src>& elements, std::unique_ptr<MMPrunedCIFileInfo[]>& out,
+                MMList<MMPrunedCIFileInfo>& list, Convert convert) {
+    if (elements.empty()) {
+        return true;
+    }
+    out.reset(new (std::nothrow) MMPrunedCIFileInfo[elements.size()]());
+    if (!out) {
+        api.reportNoMemory();
+        return false;
+    }
+    for (size_t i = 0; i < elements.size(); ++i) {
+        convert(out[i], elements[i]);
+    }
+    list = {static_cast<uint32_t>(elements.size()), out.get()};
+    return true;
+}
+
+// An entry of the prune submission from one element: fields 2, 1, 4, (0), 3, 5, 6, (0).
+void fromPruneElem(MMPrunedCIFileInfo& entry, const _PruneElem& e) {
+    entry = {{e.field2, e.field1, e.field4, 0, e.field3, e.field5, e.field6, 0}};
+}
+
+struct ReportTypes {
+    unsigned long request;
+    unsigned long response;
+};
+constexpr ReportTypes kReportTypes[] = {{MM_PRUNED_CIA_FILES_REQ, MM_PRUNED_CIA_FILES_RESP},
+                                        {MM_PRUNED_CIA_FILES_MODE1_REQ, MM_PRUNED_CIA_FILES_MODE1_RESP}};
+}  // namespace
+
+KXMMContentIndexInfo::KXMMContentIndexInfo(MLMMessageInstance* session) : KXMMbase(session) {}
+
+KXMMContentIndexInfo::KXMMContentIndexInfo(int platformType) : KXMMbase(platformType) {}
+
+int KXMMContentIndexInfo::pruneCIDocsResp(const std::vector<MMPrunedCIFileInfo>& files, int mode) {
+    if (files.empty()) {
+        return 0;
+    }
+    if ((mode != 0 && mode != 1) || m_session == nullptr) {
+        return -1;
+    }
+    const ReportTypes& types = kReportTypes[mode];
+    KXMMExchange<MMPrunedCIAFilesReq, MMPrunedCIAFilesResp> ex(*this, types.request, types.response);
+    std::unique_ptr<MMPrunedCIFileInfo[]> array;
+    if (!buildFiles(*this, files, array, ex.req.files,
+                    [](MMPrunedCIFileInfo& d, const MMPrunedCIFileInfo& s) { d = s; })) {
+        return -1;
+    }
+    // The lock is held until the reply has been released.
+    m_session->lockSession();
+    const int result = ex.run();
+    ex.release();
+    m_session->unLockSession();
+    return result;
+}
+
+int KXMMContentIndexInfo::submitContentIndexingPruneRequest(std::vector<_PruneElem> first,
+                                                            std::vector<_PruneElem> second) {
+    if (first.empty() && second.empty()) {
+        return 0;
+    }
+    KXMMOneWay<MMSubmitCIPruneReq> request(*this, MM_SUBMIT_CI_PRUNE_REQ, SessionLock::Take);
+    request.stamp();
+    std::unique_ptr<MMPrunedCIFileInfo[]> firstArray, secondArray;
+    if (!buildFiles(*this, first, firstArray, request.rec.first, fromPruneElem) ||
+        !buildFiles(*this, second, secondArray, request.rec.second, fromPruneElem)) {
+        return -1;
+    }
+    return request.send();
+}

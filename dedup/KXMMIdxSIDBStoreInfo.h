@@ -1,0 +1,209 @@
+#pragma once
+// Deduplication stores (SIDB stores, deduplication databases) as the service keeps them: stores and
+// substores, their keys, usage and snapshot times, silo volumes, corruption and repair lists,
+// archive-file validation, the deduplication-database move, and the one-way replies of the media
+// agent's processes that do the work. The object keeps nothing between calls.
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/MmStatus.h"
+#include "dedup/MMDedupPlaceholderRecords.h"
+#include "dedup/MMIdxSIDBKeyRecords.h"
+#include "dedup/MMIdxSIDBMaintenanceRecords.h"
+#include "dedup/MMIdxSIDBMoveRecords.h"
+#include "dedup/MMIdxSIDBRepairRecords.h"
+#include "dedup/MMIdxSIDBSiloRecords.h"
+#include "dedup/MMIdxSIDBStoreInfo.h"
+#include "dedup/MMIdxSIDBStoreRecords.h"
+#include "dedup/MMIdxSIDBSubStoreRecords.h"
+#include "platform/IndexCacheMessages.h"
+#include "platform/kxsDatabuf_v2.h"
+#include "session/KXMMExchange.h"
+#include "session/KXMMbase.h"
+
+class KXMMIdxSIDBStoreInfo : public KXMMbase {
+public:
+    explicit KXMMIdxSIDBStoreInfo(MLMMessageInstance* session);
+    explicit KXMMIdxSIDBStoreInfo(int platformType);
+
+    // Hands a received reply back to the transport; on the central server, which receives nothing
+    // for the operations that test the platform type, it does nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* response, unsigned long responseType);
+
+    // ---- stores ----
+    int addIdxSIDBStore(MMIdxSIDBStoreInfo& store);
+    int removeSIDBStore(int storeId);
+    int getSIDBStoreInfo(int storeId, int lookupMode, int copyId, int volumeId, MMIdxSIDBStoreInfo& store);
+    int getSIDBStoreInfo(int storeId, MMIdxSIDBStoreInfo& store);
+    int getSIDBStoreInfoByCopyId(int copyId, MMIdxSIDBStoreInfo& store);
+    int getSIDBStoreInfoByVolumeId(int volumeId, MMIdxSIDBStoreInfo& store);
+    // A new array (array new, the caller's; released with array delete), null for none.
+    int getSIDBStoreList(int filter1, int filter2, int filter3, int filter4, MMIdxSIDBStoreInfo*& stores, int& count);
+    int updateSIDBStore(int storeId, int value, const MMIdxSIDBStoreInfo& store, int lastValue);
+    int pruneArchFileSIDBKeys(const std::vector<MMArchFileIdKRIdCopyIdInfo>& keys);
+    int removeUnusedSIDBStoreResp(char* tag, int value1, int value2, bool success, int errorCode, char* errorText);
+    int removeUnusedSIDBSubStoreResp(char* tag, int value1, int value2, int value3, bool success, int errorCode,
+                                     char* errorText);
+
+    // ---- substores ----
+    int addIdxSIDBSubStore(MMIdxSIDBSubStoreInfo& subStore);
+    int removeSIDBSubStore(int firstId, int secondId);
+    int getSIDBSubStoreInfo(int key1, int key2, int key3, MMIdxSIDBSubStoreInfo& subStore, MMIdxSIDBStoreInfo& store);
+    // A new array (array new, the caller's; released with array delete), null for none.
+    int getSIDBSubStoreList(int storeId, int flags, MMIdxSIDBSubStoreInfo*& subStores, MMIdxSIDBStoreInfo& store,
+                            int& count, int& value, int key5, int key8);
+    int updateSIDBSubStore(int firstId, int secondId, const MMIdxSIDBSubStoreInfo& subStore, int lastValue);
+    int updateSIDBSubStoreInfoList(const MMIdxSIDBStoreInfo& store, int value, MMIdxSIDBSubStoreInfo* subStores,
+                                   int* ints, int count);
+    int updateDDBUsageStats(std::vector<MMIdxSIDBSubStoreUsageInfo>& usage);
+    int getDedupInfo(MMIdxSIDBPropertiesReq& request, MMIdxSIDBPropertiesResp& reply);
+    // The list operations append to the caller's vector; they never clear it.
+    int getSIDBSubStoresToBackupOnMA(int value5, int value6, std::vector<MMIdxSIDBSubStoreInfo>& subStores);
+    int getCorruptedSubStoreList(int value6, std::vector<MMIdxSIDBSubStoreInfo>& subStores);
+    int getCorruptedSubStoreListForCopy(int copyId, std::vector<MMIdxSIDBSubStoreInfo>& subStores, int& errorCode);
+
+    // ---- silo volumes ----
+    int recallSiloVolReq(MMRecallSiloVolReq& request, MMRecallSiloVolResp& reply);
+    // The reply's text becomes the caller's own copy (array delete); the reply's other pointers are
+    // null in what the caller receives.
+    int getSiloVolInfoReq(MMGetSiloVolInfoReq& request, MMGetSiloVolInfoResp& reply);
+    // The listed volumes become the caller's own array (array delete).
+    int getMigratedSiloVolumesReq(MMGetMigratedSiloVolumesReq& request, MMGetMigratedSiloVolumesResp& reply);
+    int SetSILOVolumeStatusRequest(KXMASILODiskCleanupList* list, unsigned int& firstCount, unsigned int& secondCount);
+    int SiloDiskCleanupResp(const char* tag, KXMASILODiskCleanupList* list, bool success, int errorCode,
+                            char* errorText);
+
+    // ---- snapshot times, AVC lists, replay, key cloning ----
+    int getAVCListForSICopy(int copyId, std::vector<MMAVCInfo>& entries);
+    int setSIDBLastSnapTime(int value1, int value2, int value3);
+    int getSIDBLastSnapTime(int value1, int value2, int& lastSnapTime);
+    // The reply's text becomes the caller's own copy (array delete); the reply's other pointers are
+    // null in what the caller receives.
+    int replayPrunedDeletedAF(MMSIDBReplayPrunedDeletedAFReq& request, MMSIDBReplayPrunedDeletedAFResp& reply);
+    int cloneSIDBKey(int value1, int value2, unsigned int value3);
+
+    // ---- corruption and repair ----
+    int deleteCorruptDDBStoreFiles(int value1, int value2, unsigned int value3, int value4, int value5);
+    int deleteCorruptedDDBStoreFilesKXMAResp(char* tag, int value1, int value2, int value3, int value4, bool success,
+                                             int errorCode, char* errorText);
+    int createBadChunkInfoList(std::vector<MMBadChunkInfo>& chunks, int value);
+    int createBadChunkInfoList(std::vector<MMBadChunkInfo>& chunks);
+    int getBadChunkInfoListForStore(int value1, int value2, unsigned long long value3, int value4,
+                                    std::vector<MMBadChunkInfo>& chunks);
+    int getAFsToRecopyForCopy(int copyId, std::vector<MMAFToRecopy>& archFiles, int& value);
+    int clearAFsToRecopyInfoForCopy(int value1, int value2);
+
+    // ---- the deduplication-database move ----
+    int doMoveFilesFrameworkInit(MoveFilesInput& input, MoveFilesResponse& output);
+    int doMoveFilesFrameworkPhysicalMove(MoveFilesInput& input, MoveFilesResponse& output);
+    int handleCreateICLRequest(int value1, int value2, int value3, int targetHostId, std::string label, int value4);
+    int doPostMoveMAOperation(KXOpType operation, const PostMoveMAOperationData& data);
+    int sendMoveFileLivelinessCheckReq(int value1, int value2);
+    int updateDDBMoveStats(MMDataTransferStatusUpdateReq& counters);
+    int updateMoveJobValidationProgress(VazerUvadavi::MMMoveJobValidationProgressUpdateReq& message);
+    int handleDDBMoveResp(int value1, int value2, int status, char* tag, bool success, int errorCode, char* errorText);
+    int handleCleanupDDBResp(MMCleanupFilesKXMAResp& reply);
+    int handleCreateICLKXMAResp(MMCreateICLLabelKXMAResp& reply, char* tag, bool success, MmStatus status,
+                                char* errorText);
+
+    // ---- archive-file validation and store maintenance ----
+    int getAFStatus(int storeId, std::vector<AFValidInfo>& archFiles);
+    int getAFStatus(int storeId, std::vector<AFValidInfo>& archFiles, int subStoreId, int phaseNumber);
+    int getCorruptedSubStoreListForSIDBStore(int storeId, std::vector<MMIdxSIDBSubStoreInfo>& subStores,
+                                             int& errorCode);
+    int launchArchFileTablePopulate(int value1, int value2, int value3, int value4, const char* path);
+    int upgradeSIDBSubStore(int value1, int value2, int value3, int value4, int value5, int value6, int& result,
+                            bool flag);
+    // The three below leave the decoded reply in the caller's response record, which the caller hands
+    // back to the matching free operation once read.
+    int getVolListForStore(MMGetStoreVolsReq& request, MMGetStoreVolsResp& reply);
+    int getChunkStatus(MMValidateChunkListReq& request, MMValidateChunkListResp& reply);
+    int updateDDBInfo(MMSIDBSubStoreUpdateReq& request, MMSIDBSubStoreUpdateResp& reply);
+    int getDDBInfo(MMSIDBSubStoreUpdateReq& request, MMSIDBSubStoreUpdateResp& reply);
+    void freeGetVolListForStoreResponse(MMGetStoreVolsResp& reply);
+    void freeGetChunkStatusResponse(MMValidateChunkListResp& reply);
+    void freeUpdateDDBInfoResponse(MMSIDBSubStoreUpdateResp& reply);
+
+private:
+    // The substore list query with the selection fields given as (field number 1 to 11, value); the
+    // listed substores are appended before the header check; the reply header's error code goes to
+    // `errorCode` when given.
+    int appendSubStores(ExchangeOptions options, std::initializer_list<std::pair<int, int32_t>> selection,
+                        std::vector<MMIdxSIDBSubStoreInfo>& subStores, int* errorCode);
+    template <class Rec, class Fill>
+    int sendMediaAgentReply(unsigned long type, const char* tag, bool success, char* errorText, int errorCode,
+                            Fill fill);
+    template <class Req, class Resp>
+    int callerKeptExchange(const char* function, const char* asked, const char* what, Req& request, Resp& reply,
+                           unsigned long requestType, unsigned long responseType);
+    template <class Resp>
+    void freeKeptResponse(Resp& reply, unsigned long responseType);
+    int exchangeDDBInfo(MMSIDBSubStoreUpdateReq& request, MMSIDBSubStoreUpdateResp& reply);
+    int validateAFList(const char* function, int storeId, std::vector<AFValidInfo>& archFiles, int subStoreId,
+                       int phaseNumber, bool alwaysList);
+};
+
+// A media agent's one-way reply: the head from the tag, success, error text and code (a null tag sends
+// nothing), the body from `fill`, sent under the session lock.
+template <class Rec, class Fill>
+inline int KXMMIdxSIDBStoreInfo::sendMediaAgentReply(unsigned long type, const char* tag, bool success, char* errorText,
+                                                     int errorCode, Fill fill) {
+    KXMMOneWay<Rec> reply(*this, type, SessionLock::Take);
+    if (reply.fillReplyHead(tag, success, errorText, errorCode) != 0) {
+        return -1;
+    }
+    fill(reply.rec);
+    return reply.send();
+}
+
+// The caller's own request record, stamped, is what the exchange sends (the exchange is built with an
+// unstamped preset).
+template <class Req, class Resp>
+inline void sendCallerRequest(KXMMbase& api, KXMMExchange<Req, Resp>& ex, Req& request) {
+    if (MLMMessageInstance* session = api.getMLMMsgInstance()) {
+        session->FillRequestHeader(&request.hdr);
+    }
+    ex.req = request;
+}
+
+// The texts of a store record handed to the caller end within their fields.
+inline void terminateStoreTexts(MMIdxSIDBStoreInfo& store) {
+    terminateFields(store, &MMIdxSIDBStoreInfo::mediaAgentName, &MMIdxSIDBStoreInfo::mediaAgentHostName,
+                    &MMIdxSIDBStoreInfo::accessPath, &MMIdxSIDBStoreInfo::pathUserName,
+                    &MMIdxSIDBStoreInfo::pathPassword);
+}
+
+// A request's copy of the caller's `count` entries (array new), null for none; false after a failed
+// allocation (reported: event and error 105).
+template <class T>
+inline bool requestArray(KXMMbase& api, const T* source, int count, std::unique_ptr<T[]>& out) {
+    if (count <= 0) {
+        return true;
+    }
+    out.reset(new (std::nothrow) T[static_cast<size_t>(count)]());
+    if (!out) {
+        api.reportNoMemory();
+        return false;
+    }
+    std::copy(source, source + count, out.get());
+    return true;
+}
+
+// A reply copied whole for the caller, with its text as the caller's own copy (array delete) and a
+// null error-text pointer: nothing the caller receives points into the reply, which is released on
+// return. False after a failed copy (reported).
+template <class Resp>
+inline bool copyReplyWithText(KXMMbase& api, Resp& out, const Resp& reply) {
+    out = reply;
+    out.hdr.errorText = nullptr;
+    bool failed = false;
+    out.text = dupText(api, reply.text, failed);
+    return !failed;
+}

@@ -1,0 +1,198 @@
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <new>
+
+#include "dedup/KXMMIdxSIDBStoreInfo.h"
+#include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+
+namespace {
+constexpr long long kNoJobId = -123456;
+constexpr const char* kInvalidStoreId = "Invalid SIDBStoreId [%d] specified.";
+}  // namespace
+
+int KXMMIdxSIDBStoreInfo::validateAFList(const char* function, int storeId, std::vector<AFValidInfo>& archFiles,
+                                         int subStoreId, int phaseNumber, bool alwaysList) {
+    if (storeId < 0) {
+        m_event->DebugLvl(function, 0, kNoJobId, kInvalidStoreId, storeId);
+        return -1;
+    }
+    if (!alwaysList && phaseNumber > 0 && subStoreId <= 0) {
+        m_event->DebugLvl(function, 0, kNoJobId, "Invalid SubStoreId[%d] specified for phase[%d]", subStoreId,
+                          phaseNumber);
+        return -1;
+    }
+    KXMMExchange<MMValidateAFListReq, MMValidateAFListResp> ex(*this, MM_VALIDATE_AF_LIST_REQ, MM_VALIDATE_AF_LIST_RESP,
+                                                               kLocked);
+    const int count = static_cast<int>(archFiles.size());
+    if (alwaysList) {
+        m_event->DebugLvl(function, 1, kNoJobId, "Get AFList for StoreId[%d] numAFs[%d]", storeId, count);
+    } else {
+        m_event->DebugLvl(function, 1, kNoJobId, "Get AFList for StoreId[%d] SubStoreId[%d] PhaseNum[%d] numAFs[%d]",
+                          storeId, subStoreId, phaseNumber, count);
+        ex.req.subStoreId = subStoreId;
+        ex.req.phaseNumber = phaseNumber;
+    }
+    ex.req.storeId = storeId;
+    ex.req.numArchFiles = count;
+    std::unique_ptr<MMAFDetails[]> entries;
+    if (count > 0) {
+        entries.reset(new (std::nothrow) MMAFDetails[static_cast<size_t>(count)]());
+        if (!entries) {
+            reportNoMemory();
+            return -1;
+        }
+        for (int i = 0; i < count; ++i) {
+            entries[i].archFileId = archFiles[static_cast<size_t>(i)].archFileId;
+        }
+        ex.req.archFiles = {static_cast<uint32_t>(count), entries.get()};
+    }
+    const int exchanged = ex.exchange();
+    if (exchanged != 0) {
+        m_event->DebugLvl(function, 0, kNoJobId,
+                          "Could not send request to get AFInfoList for SIDBStoreId [%d]. RetCode [%d]", storeId,
+                          exchanged);
+        return -1;
+    }
+    const int checked = ex.checkHeader();
+    if (checked != 0) {
+        m_event->DebugLvl(function, 0, kNoJobId, "Unable to get AFInfoList for SIDBStoreId [%d] from MM. RetCode [%d]",
+                          storeId, checked);
+        return -1;
+    }
+    const MMList<MMAFDetails>& listed = ex.resp.archFiles;
+    archFiles.clear();
+    for (int32_t i = 0; i < listCount(listed); ++i) {
+        archFiles.push_back({listed.items[i].archFileId, listed.items[i].validity});
+    }
+    return 0;
+}
+
+int KXMMIdxSIDBStoreInfo::getAFStatus(int storeId, std::vector<AFValidInfo>& archFiles) {
+    return validateAFList("KXMMIdxSIDBStoreInfo::getAFStatus", storeId, archFiles, 0, 0, true);
+}
+
+int KXMMIdxSIDBStoreInfo::getAFStatus(int storeId, std::vector<AFValidInfo>& archFiles, int subStoreId,
+                                      int phaseNumber) {
+    return validateAFList("KXMMIdxSIDBStoreInfo::getAFStatus2", storeId, archFiles, subStoreId, phaseNumber, false);
+}
+
+// Exchanged on every platform type; the reply is released wherever one was received.
+int KXMMIdxSIDBStoreInfo::getCorruptedSubStoreListForSIDBStore(int storeId,
+                                                               std::vector<MMIdxSIDBSubStoreInfo>& subStores,
+                                                               int& errorCode) {
+    return appendSubStores(kStandard, {{1, storeId}, {8, 2}}, subStores, &errorCode);
+}
+
+int KXMMIdxSIDBStoreInfo::launchArchFileTablePopulate(int value1, int value2, int value3, int value4,
+                                                      const char* path) {
+    if (path == nullptr) {
+        return -1;
+    }
+    // The path is sent in an array of its own width, cut to fit.
+    std::unique_ptr<char[]> pathCopy(new (std::nothrow) char[MM_ARCHFILESIZE_PATH_WIDTH]());
+    if (!pathCopy) {
+        reportNoMemory();
+        return -1;
+    }
+    std::strncpy(pathCopy.get(), path, MM_ARCHFILESIZE_PATH_WIDTH - 1);
+    KXMMOneWay<MMPopulateArchfilesizeTable> notice(*this, MM_POPULATE_ARCHFILESIZE_TABLE, SessionLock::None);
+    copyField(notice.rec.head.requestTag, "Test");
+    notice.rec.head.success = 1;
+    notice.rec.value1 = value1;
+    notice.rec.value2 = value2;
+    notice.rec.value3 = value3;
+    notice.rec.value4 = value4;
+    notice.rec.path = pathCopy.get();
+    return notice.send();
+}
+
+// Exchanged on every platform type; the reply is released wherever one was received.
+int KXMMIdxSIDBStoreInfo::upgradeSIDBSubStore(int value1, int value2, int value3, int value4, int value5, int value6,
+                                              int& result, bool flag) {
+    KXMMExchange<MMUpgradeSIDBSubStoreReq, MMUpgradeSIDBSubStoreResp> ex(*this, MM_UPGRADE_SIDB_SUBSTORE_REQ,
+                                                                         MM_UPGRADE_SIDB_SUBSTORE_RESP);
+    const int32_t values[6] = {value1, value2, value3, value4, value5, value6};
+    std::copy(std::begin(values), std::end(values), ex.req.values);
+    ex.req.flag = flag ? 1 : 0;
+    return ex.runCopyingFirst([&] { result = ex.resp.values[5]; });
+}
+
+template <class Req, class Resp>
+int KXMMIdxSIDBStoreInfo::callerKeptExchange(const char* function, const char* asked, const char* what, Req& request,
+                                             Resp& reply, unsigned long requestType, unsigned long responseType) {
+    if (request.storeId < 0) {
+        m_event->DebugLvl(function, 0, kNoJobId, kInvalidStoreId, request.storeId);
+        return -1;
+    }
+    KXMMExchange<Req, Resp> ex(*this, requestType, responseType, kShortCutFails.unstamped().locked(), &reply);
+    m_event->DebugLvl(function, 1, kNoJobId, "Get %s for StoreId[%d]", asked, request.storeId);
+    if (!ex.shortCutTaken()) {
+        sendCallerRequest(*this, ex, request);
+    }
+    const int exchanged = ex.exchange();
+    if (exchanged != 0) {
+        m_event->DebugLvl(function, 0, kNoJobId, "Could not send request to get %s for SIDBStoreId [%d]. RetCode [%d]",
+                          what, request.storeId, exchanged);
+        return -1;
+    }
+    // The caller keeps the decoded reply until it hands it to the matching free operation.
+    ex.keep();
+    if (ex.checkHeader() != 0) {
+        m_event->DebugLvl(function, 0, kNoJobId, "Unable to get %s for SIDBStoreId [%d] from MM. RetCode [%d]", what,
+                          request.storeId, -1);
+        return -1;
+    }
+    return 0;
+}
+
+int KXMMIdxSIDBStoreInfo::getVolListForStore(MMGetStoreVolsReq& request, MMGetStoreVolsResp& reply) {
+    return callerKeptExchange("KXMMIdxSIDBStoreInfo::getVolListForStore", "VolList", "VolInfoList", request, reply,
+                              MM_GET_STORE_VOLS_REQ, MM_GET_STORE_VOLS_RESP);
+}
+
+int KXMMIdxSIDBStoreInfo::getChunkStatus(MMValidateChunkListReq& request, MMValidateChunkListResp& reply) {
+    return callerKeptExchange("KXMMIdxSIDBStoreInfo::getChunkStatus", "ChunkStatus", "ChunkStatus", request, reply,
+                              MM_VALIDATE_CHUNK_LIST_REQ, MM_VALIDATE_CHUNK_LIST_RESP);
+}
+
+// On the central server nothing is exchanged and nothing was done: -1.
+int KXMMIdxSIDBStoreInfo::exchangeDDBInfo(MMSIDBSubStoreUpdateReq& request, MMSIDBSubStoreUpdateResp& reply) {
+    KXMMExchange<MMSIDBSubStoreUpdateReq, MMSIDBSubStoreUpdateResp> ex(
+        *this, MM_SIDB_SUBSTORE_UPDATE_REQ, MM_SIDB_SUBSTORE_UPDATE_RESP, kShortCutFails.unstamped().locked(), &reply);
+    sendCallerRequest(*this, ex, request);
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    ex.keep();
+    return ex.checkHeader();
+}
+
+int KXMMIdxSIDBStoreInfo::updateDDBInfo(MMSIDBSubStoreUpdateReq& request, MMSIDBSubStoreUpdateResp& reply) {
+    return exchangeDDBInfo(request, reply);
+}
+
+int KXMMIdxSIDBStoreInfo::getDDBInfo(MMSIDBSubStoreUpdateReq& request, MMSIDBSubStoreUpdateResp& reply) {
+    return exchangeDDBInfo(request, reply);
+}
+
+template <class Resp>
+void KXMMIdxSIDBStoreInfo::freeKeptResponse(Resp& reply, unsigned long responseType) {
+    kxsDatabuf_v2 buffer;
+    buffer.setExternalBuffer(reinterpret_cast<char*>(&reply), sizeof(Resp));
+    freeResponse(&buffer, &reply, responseType);
+}
+
+void KXMMIdxSIDBStoreInfo::freeGetVolListForStoreResponse(MMGetStoreVolsResp& reply) {
+    freeKeptResponse(reply, MM_GET_STORE_VOLS_RESP);
+}
+
+void KXMMIdxSIDBStoreInfo::freeGetChunkStatusResponse(MMValidateChunkListResp& reply) {
+    freeKeptResponse(reply, MM_VALIDATE_CHUNK_LIST_RESP);
+}
+
+void KXMMIdxSIDBStoreInfo::freeUpdateDDBInfoResponse(MMSIDBSubStoreUpdateResp& reply) {
+    freeKeptResponse(reply, MM_SIDB_SUBSTORE_UPDATE_RESP);
+}

@@ -1,0 +1,68 @@
+#include <memory>
+
+#include "dedup/KXMMIdxSIDBStoreInfo.h"
+#include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+
+int KXMMIdxSIDBStoreInfo::recallSiloVolReq(MMRecallSiloVolReq& request, MMRecallSiloVolResp& reply) {
+    KXMMExchange<MMRecallSiloVolReq, MMRecallSiloVolResp> ex(*this, MM_RECALL_SILO_VOL_REQ, MM_RECALL_SILO_VOL_RESP,
+                                                             kUnstamped);
+    sendCallerRequest(*this, ex, request);
+    return ex.runCopyingFirst([&] {
+        reply.hdr.errorCode = ex.resp.hdr.errorCode;
+        reply.value1 = ex.resp.value1;
+    });
+}
+
+int KXMMIdxSIDBStoreInfo::getSiloVolInfoReq(MMGetSiloVolInfoReq& request, MMGetSiloVolInfoResp& reply) {
+    KXMMExchange<MMGetSiloVolInfoReq, MMGetSiloVolInfoResp> ex(*this, MM_GET_SILO_VOL_INFO_REQ,
+                                                               MM_GET_SILO_VOL_INFO_RESP, kUnstamped);
+    sendCallerRequest(*this, ex, request);
+    return ex.runCopyingFirst([&] { return copyReplyWithText(*this, reply, ex.resp); });
+}
+
+int KXMMIdxSIDBStoreInfo::getMigratedSiloVolumesReq(MMGetMigratedSiloVolumesReq& request,
+                                                    MMGetMigratedSiloVolumesResp& reply) {
+    KXMMExchange<MMGetMigratedSiloVolumesReq, MMGetMigratedSiloVolumesResp> ex(
+        *this, MM_GET_MIGRATED_SILO_VOLUMES_REQ, MM_GET_MIGRATED_SILO_VOLUMES_RESP, kUnstamped);
+    sendCallerRequest(*this, ex, request);
+    return ex.runCopyingFirst([&] {
+        const int32_t n = listCount(ex.resp.volumes);
+        if (n == 0) {
+            return true;
+        }
+        MMCopyVolumeID_t* copy = nullptr;
+        if (!copyListOut(*this, ex.resp.volumes.items, static_cast<uint32_t>(n), copy)) {
+            return false;
+        }
+        reply.volumes = {static_cast<uint32_t>(n), copy};
+        return true;
+    });
+}
+
+int KXMMIdxSIDBStoreInfo::SetSILOVolumeStatusRequest(KXMASILODiskCleanupList* list, unsigned int& firstCount,
+                                                     unsigned int& secondCount) {
+    firstCount = 0;
+    secondCount = 0;
+    if (list == nullptr) {
+        return -1;
+    }
+    KXMMExchange<MMSetSILOVolumeStatusReq, MMSetSILOVolumeStatusResp> ex(*this, MM_SET_SILO_VOLUME_STATUS_REQ,
+                                                                         MM_SET_SILO_VOLUME_STATUS_RESP);
+    ex.req.list = *list;
+    return ex.runCopyingFirst([&] {
+        if (ex.resp.firstCount > 0) {
+            firstCount = static_cast<unsigned int>(ex.resp.firstCount);
+            secondCount = static_cast<unsigned int>(ex.resp.secondCount);
+        }
+    });
+}
+
+int KXMMIdxSIDBStoreInfo::SiloDiskCleanupResp(const char* tag, KXMASILODiskCleanupList* list, bool success,
+                                              int errorCode, char* errorText) {
+    if (tag == nullptr || list == nullptr) {
+        return -1;
+    }
+    return sendMediaAgentReply<MMSILODiskCleanupResp>(MM_SILO_DISK_CLEANUP_RESP, tag, success, errorText, errorCode,
+                                                      [&](MMSILODiskCleanupResp& r) { r.list = *list; });
+}

@@ -1,0 +1,160 @@
+#include <memory>
+#include <new>
+
+#include "dedup/KXMMIdxSIDBStoreInfo.h"
+#include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+
+namespace {
+constexpr long long kNoJobId = -123456;
+constexpr int32_t kSubStoresToBackup = static_cast<int32_t>(0x80000000u);
+}  // namespace
+
+int KXMMIdxSIDBStoreInfo::addIdxSIDBSubStore(MMIdxSIDBSubStoreInfo& subStore) {
+    KXMMExchange<MMAddSIDBSubStoreReq, MMAddSIDBSubStoreResp> ex(*this, MM_ADD_SIDB_SUBSTORE_REQ,
+                                                                 MM_ADD_SIDB_SUBSTORE_RESP);
+    ex.req.subStore = subStore;
+    return ex.runCopyingFirst([&] {
+        subStore.firstId = ex.resp.firstId;
+        subStore.secondId = ex.resp.secondId;
+    });
+}
+
+int KXMMIdxSIDBStoreInfo::removeSIDBSubStore(int firstId, int secondId) {
+    KXMMExchange<MMDeleteSIDBSubStoreReq, MMDeleteSIDBSubStoreResp> ex(*this, MM_DELETE_SIDB_SUBSTORE_REQ,
+                                                                       MM_DELETE_SIDB_SUBSTORE_RESP);
+    ex.req.firstId = firstId;
+    ex.req.secondId = secondId;
+    return ex.run();
+}
+
+int KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo(int key1, int key2, int key3, MMIdxSIDBSubStoreInfo& subStore,
+                                              MMIdxSIDBStoreInfo& store) {
+    KXMMExchange<MMGetSIDBSubStoreInfoReq, MMGetSIDBSubStoreInfoResp> ex(
+        *this, MM_GET_SIDB_SUBSTORE_INFO_REQ, MM_GET_SIDB_SUBSTORE_INFO_RESP, kShortCutStamped.locked());
+    ex.req.key1 = key1;
+    ex.req.key2 = key2;
+    ex.req.key3 = key3;
+    return ex.runCopyingFirst([&] {
+        subStore = ex.resp.subStore;
+        store = ex.resp.store;
+        terminateStoreTexts(store);
+    });
+}
+
+int KXMMIdxSIDBStoreInfo::getSIDBSubStoreList(int storeId, int flags, MMIdxSIDBSubStoreInfo*& subStores,
+                                              MMIdxSIDBStoreInfo& store, int& count, int& value, int key5, int key8) {
+    KXMMExchange<MMGetSIDBSubStoreListReq, MMGetSIDBSubStoreListResp> ex(
+        *this, MM_GET_SIDB_SUBSTORE_LIST_REQ, MM_GET_SIDB_SUBSTORE_LIST_RESP, kShortCutStamped);
+    ex.req.select[0] = storeId;
+    ex.req.select[1] = flags;
+    ex.req.select[4] = key5;
+    ex.req.select[7] = key8;
+    // What the reply carries stays with the caller even when the service reports an error. A failed
+    // allocation is an event only: it sets no last error.
+    return ex.runCopyingFirst([&] {
+        const int32_t n = listCount(ex.resp.subStores);
+        MMIdxSIDBSubStoreInfo* copy = nullptr;
+        if (!copyListOut(*this, ex.resp.subStores.items, static_cast<uint32_t>(n), copy, false)) {
+            return false;
+        }
+        subStores = copy;
+        count = copy != nullptr ? n : 0;
+        if (count > 0) {
+            m_event->DebugLvl("KXMMIdxSIDBStoreInfo::getSIDBSubStoreList", 0, kNoJobId,
+                              "Received SIDBSubStores [%d] for SIDBStoreId [%d]. ", count, storeId);
+        }
+        store = ex.resp.store;
+        terminateStoreTexts(store);
+        value = ex.resp.value2;
+        return true;
+    });
+}
+
+int KXMMIdxSIDBStoreInfo::updateSIDBSubStore(int firstId, int secondId, const MMIdxSIDBSubStoreInfo& subStore,
+                                             int lastValue) {
+    KXMMExchange<MMUpdateSIDBSubStoreInfoReq, MMUpdateSIDBSubStoreInfoResp> ex(*this, MM_UPDATE_SIDB_SUBSTORE_INFO_REQ,
+                                                                               MM_UPDATE_SIDB_SUBSTORE_INFO_RESP);
+    ex.req.subStore = subStore;
+    ex.req.subStore.firstId = firstId;
+    ex.req.subStore.secondId = secondId;
+    ex.req.lastValue = lastValue;
+    return ex.run();
+}
+
+int KXMMIdxSIDBStoreInfo::updateSIDBSubStoreInfoList(const MMIdxSIDBStoreInfo& store, int value,
+                                                     MMIdxSIDBSubStoreInfo* subStores, int* ints, int count) {
+    // A count the arrays cannot hold is refused before anything is built or sent.
+    if (count < 0 || (count > 0 && (subStores == nullptr || ints == nullptr))) {
+        return -1;
+    }
+    KXMMExchange<MMUpdateSIDBSubStoreListReq, MMUpdateSIDBSubStoreListResp> ex(
+        *this, MM_UPDATE_SIDB_SUBSTORE_LIST_REQ, MM_UPDATE_SIDB_SUBSTORE_LIST_RESP, kLocked);
+    ex.req.store = store;
+    // Both request arrays are released on every path, also when the second cannot be built.
+    std::unique_ptr<MMIdxSIDBSubStoreInfo[]> subStoreArray;
+    std::unique_ptr<int32_t[]> intArray;
+    if (!requestArray(*this, subStores, count, subStoreArray) || !requestArray(*this, ints, count, intArray)) {
+        return -1;
+    }
+    ex.req.subStores = {static_cast<uint32_t>(count), subStoreArray.get()};
+    ex.req.value = value;
+    ex.req.ints = {static_cast<uint32_t>(count), intArray.get()};
+    ex.req.numSubStores = count;
+    return ex.run();
+}
+
+int KXMMIdxSIDBStoreInfo::updateDDBUsageStats(std::vector<MMIdxSIDBSubStoreUsageInfo>& usage) {
+    KXMMExchange<MMUpdateSIDBSubStoreUsageListReq, MMUpdateSIDBSubStoreUsageListResp> ex(
+        *this, MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_REQ, MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_RESP);
+    std::unique_ptr<MMIdxSIDBSubStoreUsageInfo[]> array;
+    const int count = static_cast<int>(usage.size());
+    if (!requestArray(*this, usage.data(), count, array)) {
+        return -1;
+    }
+    ex.req.usage = {static_cast<uint32_t>(count), array.get()};
+    ex.req.numEntries = count;
+    return ex.run();
+}
+
+int KXMMIdxSIDBStoreInfo::getDedupInfo(MMIdxSIDBPropertiesReq& request, MMIdxSIDBPropertiesResp& reply) {
+    KXMMExchange<MMIdxSIDBPropertiesReq, MMIdxSIDBPropertiesResp> ex(
+        *this, MM_GET_DEDUP_INFO_REQ, MM_GET_DEDUP_INFO_RESP, kShortCut.unstamped(), &reply);
+    sendCallerRequest(*this, ex, request);
+    return ex.run();
+}
+
+int KXMMIdxSIDBStoreInfo::appendSubStores(ExchangeOptions options,
+                                          std::initializer_list<std::pair<int, int32_t>> selection,
+                                          std::vector<MMIdxSIDBSubStoreInfo>& subStores, int* errorCode) {
+    KXMMExchange<MMGetSIDBSubStoreListReq, MMGetSIDBSubStoreListResp> ex(*this, MM_GET_SIDB_SUBSTORE_LIST_REQ,
+                                                                         MM_GET_SIDB_SUBSTORE_LIST_RESP, options);
+    for (const auto& [field, value] : selection) {
+        ex.req.select[field - 1] = value;
+    }
+    if (ex.exchange() != 0) {
+        return -1;
+    }
+    const MMList<MMIdxSIDBSubStoreInfo>& listed = ex.resp.subStores;
+    subStores.insert(subStores.end(), listed.items, listed.items + listCount(listed));
+    const int result = ex.checkHeader();
+    if (errorCode != nullptr) {
+        *errorCode = ex.resp.hdr.errorCode;
+    }
+    return result;
+}
+
+int KXMMIdxSIDBStoreInfo::getSIDBSubStoresToBackupOnMA(int value5, int value6,
+                                                       std::vector<MMIdxSIDBSubStoreInfo>& subStores) {
+    return appendSubStores(kShortCutStamped, {{2, kSubStoresToBackup}, {5, value5}, {6, value6}}, subStores, nullptr);
+}
+
+int KXMMIdxSIDBStoreInfo::getCorruptedSubStoreList(int value6, std::vector<MMIdxSIDBSubStoreInfo>& subStores) {
+    return appendSubStores(kShortCutStamped, {{6, value6}}, subStores, nullptr);
+}
+
+// Exchanged on every platform type; the reply is released wherever one was received.
+int KXMMIdxSIDBStoreInfo::getCorruptedSubStoreListForCopy(int copyId, std::vector<MMIdxSIDBSubStoreInfo>& subStores,
+                                                          int& errorCode) {
+    return appendSubStores(kStandard, {{7, copyId}}, subStores, &errorCode);
+}

@@ -1,0 +1,150 @@
+#pragma once
+// Records of the deduplication-substore exchanges. Field order and widths are the wire contract.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dedup/MMDedupPlaceholderRecords.h"
+#include "dedup/MMIdxSIDBStoreInfo.h"
+#include "dedup/MMIdxSIDBSubStoreUsageInfo.h"
+#include "session/MMHeaders.h"
+
+constexpr unsigned long MM_ADD_SIDB_SUBSTORE_REQ = 0x200003f3UL;
+constexpr unsigned long MM_ADD_SIDB_SUBSTORE_RESP = 0x200003f4UL;
+struct MMAddSIDBSubStoreReq {
+    MMSRequestHdr hdr;
+    MMIdxSIDBSubStoreInfo subStore{};
+};
+static_assert(sizeof(MMAddSIDBSubStoreReq) == 288);
+static_assert(offsetof(MMAddSIDBSubStoreReq, subStore) == 32);
+
+struct MMAddSIDBSubStoreResp {
+    MMSResponseHdr hdr;
+    int32_t firstId = 0;
+    int32_t secondId = 0;
+};
+static_assert(sizeof(MMAddSIDBSubStoreResp) == 40);
+static_assert(offsetof(MMAddSIDBSubStoreResp, secondId) == 36);
+
+constexpr unsigned long MM_DELETE_SIDB_SUBSTORE_REQ = 0x200003f5UL;
+constexpr unsigned long MM_DELETE_SIDB_SUBSTORE_RESP = 0x200003f6UL;
+struct MMDeleteSIDBSubStoreReq {
+    MMSRequestHdr hdr;
+    int32_t firstId = 0;
+    int32_t secondId = 0;
+    int32_t unused = 0;
+};
+static_assert(sizeof(MMDeleteSIDBSubStoreReq) == 48);
+static_assert(offsetof(MMDeleteSIDBSubStoreReq, secondId) == 36);
+static_assert(offsetof(MMDeleteSIDBSubStoreReq, unused) == 40);
+using MMDeleteSIDBSubStoreResp = MMHeaderOnlyResp;
+
+constexpr unsigned long MM_GET_SIDB_SUBSTORE_INFO_REQ = 0x200003f7UL;
+constexpr unsigned long MM_GET_SIDB_SUBSTORE_INFO_RESP = 0x200003f8UL;
+struct MMGetSIDBSubStoreInfoReq {
+    MMSRequestHdr hdr;
+    int32_t key1 = 0;
+    int32_t key2 = 0;
+    int32_t key3 = 0;
+    int32_t unused[4]{};
+};
+static_assert(sizeof(MMGetSIDBSubStoreInfoReq) == 64);
+static_assert(offsetof(MMGetSIDBSubStoreInfoReq, key3) == 40);
+static_assert(offsetof(MMGetSIDBSubStoreInfoReq, unused) == 44);
+
+struct MMGetSIDBSubStoreInfoResp {
+    MMSResponseHdr hdr;
+    MMIdxSIDBStoreInfo store{};
+    MMIdxSIDBSubStoreInfo subStore{};
+};
+static_assert(sizeof(MMGetSIDBSubStoreInfoResp) == 8136);
+static_assert(offsetof(MMGetSIDBSubStoreInfoResp, store) == 32);
+static_assert(offsetof(MMGetSIDBSubStoreInfoResp, subStore) == 7880);
+
+// The substore update is answered under a type of its own.
+constexpr unsigned long MM_UPDATE_SIDB_SUBSTORE_INFO_REQ = 0x2000046dUL;
+constexpr unsigned long MM_UPDATE_SIDB_SUBSTORE_INFO_RESP = 0x200003faUL;
+struct MMUpdateSIDBSubStoreInfoReq {
+    MMSRequestHdr hdr;
+    MMIdxSIDBSubStoreInfo subStore{};
+    int32_t lastValue = 0;
+    int32_t unused1 = 0;
+    int32_t unused2 = 0;
+    int64_t unused3 = 0;
+    int64_t unused4 = 0;
+};
+static_assert(sizeof(MMUpdateSIDBSubStoreInfoReq) == 320);
+static_assert(offsetof(MMUpdateSIDBSubStoreInfoReq, lastValue) == 288);
+static_assert(offsetof(MMUpdateSIDBSubStoreInfoReq, unused3) == 304);
+using MMUpdateSIDBSubStoreInfoResp = MMHeaderOnlyResp;
+
+// The substore list update is answered under a type of its own.
+constexpr unsigned long MM_UPDATE_SIDB_SUBSTORE_LIST_REQ = 0x2000046cUL;
+constexpr unsigned long MM_UPDATE_SIDB_SUBSTORE_LIST_RESP = 0x20000416UL;
+struct MMUpdateSIDBSubStoreListReq {
+    MMSRequestHdr hdr;
+    MMIdxSIDBStoreInfo store{};
+    MMList<MMIdxSIDBSubStoreInfo> subStores{};
+    int32_t value = 0;
+    MMList<int32_t> ints{};
+    int32_t numSubStores = 0;
+    int32_t unused1[4]{};
+    int64_t unused2[3]{};
+};
+static_assert(sizeof(MMUpdateSIDBSubStoreListReq) == 7968);
+static_assert(offsetof(MMUpdateSIDBSubStoreListReq, subStores) == 7880);
+static_assert(offsetof(MMUpdateSIDBSubStoreListReq, value) == 7896);
+static_assert(offsetof(MMUpdateSIDBSubStoreListReq, ints) == 7904);
+static_assert(offsetof(MMUpdateSIDBSubStoreListReq, numSubStores) == 7920);
+static_assert(offsetof(MMUpdateSIDBSubStoreListReq, unused2) == 7944);
+
+struct MMUpdateSIDBSubStoreListResp {
+    MMSResponseHdr hdr;
+    int32_t unused = 0;
+};
+static_assert(sizeof(MMUpdateSIDBSubStoreListResp) == 40);
+
+constexpr unsigned long MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_REQ = 0x20000427UL;
+constexpr unsigned long MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_RESP = 0x20000428UL;
+struct MMUpdateSIDBSubStoreUsageListReq {
+    MMSRequestHdr hdr;
+    MMList<MMIdxSIDBSubStoreUsageInfo> usage{};
+    int32_t numEntries = 0;
+    int32_t unused1 = 0;
+    int32_t unused2 = 0;
+    int64_t unused3 = 0;
+    int64_t unused4 = 0;
+};
+static_assert(sizeof(MMUpdateSIDBSubStoreUsageListReq) == 80);
+static_assert(offsetof(MMUpdateSIDBSubStoreUsageListReq, numEntries) == 48);
+static_assert(offsetof(MMUpdateSIDBSubStoreUsageListReq, unused3) == 64);
+using MMUpdateSIDBSubStoreUsageListResp = MMUpdateSIDBSubStoreListResp;
+
+// The substore list query, answered by every substore list; its answer may come from the session's
+// response cache. Each operation sets its own selection fields (1 to 11 in order); the rest stay 0.
+constexpr unsigned long MM_GET_SIDB_SUBSTORE_LIST_REQ = 0x20000472UL;
+constexpr unsigned long MM_GET_SIDB_SUBSTORE_LIST_RESP = 0x20000473UL;
+struct MMGetSIDBSubStoreListReq {
+    MMSRequestHdr hdr;
+    int32_t select[11]{};
+};
+static_assert(sizeof(MMGetSIDBSubStoreListReq) == 80);
+static_assert(offsetof(MMGetSIDBSubStoreListReq, select) == 32);
+
+struct MMGetSIDBSubStoreListResp {
+    MMSResponseHdr hdr;
+    MMIdxSIDBStoreInfo store{};
+    MMList<MMIdxSIDBSubStoreInfo> subStores{};
+    int32_t value1 = 0;
+    int32_t value2 = 0;  // handed to the caller by getSIDBSubStoreList
+    int32_t unused1[3]{};
+    int64_t unused2[2]{};
+};
+static_assert(sizeof(MMGetSIDBSubStoreListResp) == 7936);
+static_assert(offsetof(MMGetSIDBSubStoreListResp, subStores) == 7880);
+static_assert(offsetof(MMGetSIDBSubStoreListResp, value1) == 7896);
+static_assert(offsetof(MMGetSIDBSubStoreListResp, value2) == 7900);
+static_assert(offsetof(MMGetSIDBSubStoreListResp, unused2) == 7920);
+
+constexpr unsigned long MM_GET_DEDUP_INFO_REQ = 0x20000400UL;
+constexpr unsigned long MM_GET_DEDUP_INFO_RESP = 0x20000401UL;

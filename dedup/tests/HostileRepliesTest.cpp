@@ -1,0 +1,333 @@
+// Every list operation of the index-cache and deduplication-store classes against the replies a
+// decoder can hand them (see sim/testing/HostileReplies.h).
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "dedup/KXMMIdxInfo.h"
+#include "dedup/KXMMIdxSIDBStoreInfo.h"
+#include "sim/testing/HostileReplies.h"
+
+namespace kxhostile::deduprows {
+
+// ---- shapes of the service's records ----
+
+Shape<MMIdxSIDBStoreInfo> storeShape() {
+    return Shape<MMIdxSIDBStoreInfo>()
+        .text(&MMIdxSIDBStoreInfo::mediaAgentName)
+        .text(&MMIdxSIDBStoreInfo::mediaAgentHostName)
+        .text(&MMIdxSIDBStoreInfo::accessPath)
+        .text(&MMIdxSIDBStoreInfo::pathUserName)
+        .text(&MMIdxSIDBStoreInfo::pathPassword);
+}
+
+Shape<MMIndexAccessInfo> accessShape() {
+    return Shape<MMIndexAccessInfo>()
+        .text(&MMIndexAccessInfo::directory)
+        .text(&MMIndexAccessInfo::userName)
+        .text(&MMIndexAccessInfo::encryptedPassword);
+}
+
+Shape<MMIndexCacheInfo> cacheShape() { return Shape<MMIndexCacheInfo>().text(&MMIndexCacheInfo::cacheName); }
+
+// A tree whose pool list, or whose nested lists, take the reply's kind.
+Shape<MMIndexPoolCompInfo> poolShape(bool nestedShaped) {
+    return Shape<MMIndexPoolCompInfo>()
+        .part(&MMIndexPoolCompInfo::pool, Shape<MMIndexPoolInfo>().text(&MMIndexPoolInfo::poolName))
+        .list(&MMIndexPoolCompInfo::caches,
+              Shape<MMIndexCacheCompInfo>()
+                  .part(&MMIndexCacheCompInfo::cache, cacheShape())
+                  .list(&MMIndexCacheCompInfo::accessPaths, accessShape(), nestedShaped),
+              nestedShaped);
+}
+
+// ---- the deduplication-store class ----
+
+using Store = KXMMIdxSIDBStoreInfo;
+
+// An operation that appends the substores of the substore list query to the caller's vector.
+template <class Call>
+HostileRow subStoreAppendRow(const std::string& name, Call call) {
+    return {name,
+            answerWith<MMGetSIDBSubStoreListResp>(
+                MM_GET_SIDB_SUBSTORE_LIST_REQ,
+                Shape<MMGetSIDBSubStoreListResp>()
+                    .part(&MMGetSIDBSubStoreListResp::store, storeShape())
+                    .list(&MMGetSIDBSubStoreListResp::subStores, Shape<MMIdxSIDBSubStoreInfo>())),
+            [call](Received& got) {
+                Store store(KXMMPlatform::Client);
+                std::vector<MMIdxSIDBSubStoreInfo> subStores;
+                got.outcome(store, call(store, subStores));
+                got.count(static_cast<long long>(subStores.size()), "subStores");
+            }};
+}
+
+std::vector<HostileRow> storeRows() {
+    std::vector<HostileRow> r;
+    r.push_back({"store_getSIDBStoreInfo",
+                 answerWith<MMGetSIDBStoreInfoResp>(
+                     MM_GET_SIDB_STORE_INFO_REQ,
+                     Shape<MMGetSIDBStoreInfoResp>().part(&MMGetSIDBStoreInfoResp::store, storeShape())),
+                 [](Received& got) {
+                     Store store(KXMMPlatform::Client);
+                     MMIdxSIDBStoreInfo info{};
+                     got.outcome(store, store.getSIDBStoreInfo(5, info));
+                     got.record(info, storeShape());
+                 }});
+    r.push_back({"store_getSIDBStoreList",
+                 answerWith<MMGetSIDBStoreListResp>(
+                     MM_GET_SIDB_STORE_LIST_REQ,
+                     Shape<MMGetSIDBStoreListResp>().list(&MMGetSIDBStoreListResp::stores, storeShape())),
+                 [](Received& got) {
+                     Store store(KXMMPlatform::Client);
+                     MMIdxSIDBStoreInfo* stores = nullptr;
+                     int count = 0;
+                     got.outcome(store, store.getSIDBStoreList(1, 2, 3, 4, stores, count));
+                     got.count(count, "stores");
+                     got.entries(stores, count, storeShape(), "stores");
+                     delete[] stores;
+                 }});
+    r.push_back({"store_getSIDBSubStoreInfo",
+                 answerWith<MMGetSIDBSubStoreInfoResp>(
+                     MM_GET_SIDB_SUBSTORE_INFO_REQ,
+                     Shape<MMGetSIDBSubStoreInfoResp>().part(&MMGetSIDBSubStoreInfoResp::store, storeShape())),
+                 [](Received& got) {
+                     Store store(KXMMPlatform::Client);
+                     MMIdxSIDBSubStoreInfo sub{};
+                     MMIdxSIDBStoreInfo info{};
+                     got.outcome(store, store.getSIDBSubStoreInfo(1, 2, 3, sub, info));
+                     got.record(info, storeShape());
+                 }});
+    r.push_back({"store_getSIDBSubStoreList",
+                 answerWith<MMGetSIDBSubStoreListResp>(
+                     MM_GET_SIDB_SUBSTORE_LIST_REQ,
+                     Shape<MMGetSIDBSubStoreListResp>()
+                         .part(&MMGetSIDBSubStoreListResp::store, storeShape())
+                         .list(&MMGetSIDBSubStoreListResp::subStores, Shape<MMIdxSIDBSubStoreInfo>())),
+                 [](Received& got) {
+                     Store store(KXMMPlatform::Client);
+                     MMIdxSIDBSubStoreInfo* subStores = nullptr;
+                     MMIdxSIDBStoreInfo info{};
+                     int count = 0, value = 0;
+                     got.outcome(store, store.getSIDBSubStoreList(1, 0, subStores, info, count, value, 0, 0));
+                     got.count(count, "subStores");
+                     got.record(info, storeShape());
+                     delete[] subStores;
+                 }});
+    r.push_back(subStoreAppendRow(
+        "store_getSIDBSubStoresToBackupOnMA",
+        [](Store& s, std::vector<MMIdxSIDBSubStoreInfo>& v) { return s.getSIDBSubStoresToBackupOnMA(1, 2, v); }));
+    r.push_back(subStoreAppendRow(
+        "store_getCorruptedSubStoreList",
+        [](Store& s, std::vector<MMIdxSIDBSubStoreInfo>& v) { return s.getCorruptedSubStoreList(1, v); }));
+    r.push_back(
+        subStoreAppendRow("store_getCorruptedSubStoreListForCopy", [](Store& s, std::vector<MMIdxSIDBSubStoreInfo>& v) {
+            int code = 0;
+            return s.getCorruptedSubStoreListForCopy(1, v, code);
+        }));
+    r.push_back(subStoreAppendRow("store_getCorruptedSubStoreListForSIDBStore",
+                                  [](Store& s, std::vector<MMIdxSIDBSubStoreInfo>& v) {
+                                      int code = 0;
+                                      return s.getCorruptedSubStoreListForSIDBStore(1, v, code);
+                                  }));
+    r.push_back({"store_getAFStatus",
+                 answerWith<MMValidateAFListResp>(
+                     MM_VALIDATE_AF_LIST_REQ,
+                     Shape<MMValidateAFListResp>().list(&MMValidateAFListResp::archFiles, Shape<MMAFDetails>())),
+                 [](Received& got) {
+                     Store store(KXMMPlatform::Client);
+                     std::vector<AFValidInfo> files;
+                     got.outcome(store, store.getAFStatus(1, files));
+                     got.count(static_cast<long long>(files.size()), "archFiles");
+                 }});
+    r.push_back({"store_getAVCListForSICopy",
+                 answerWith<MMGetAVCInfoListResp>(
+                     MM_GET_AVC_INFO_LIST_REQ,
+                     Shape<MMGetAVCInfoListResp>().list(&MMGetAVCInfoListResp::entries, Shape<MMAVCInfo>())),
+                 [](Received& got) {
+                     Store store(KXMMPlatform::Client);
+                     std::vector<MMAVCInfo> entries;
+                     got.outcome(store, store.getAVCListForSICopy(1, entries));
+                     got.count(static_cast<long long>(entries.size()), "entries");
+                 }});
+    {
+        HostileRow row{"store_getBadChunkInfoListForStore", {}, [](Received& got) {
+                           Store store(KXMMPlatform::Client);
+                           std::vector<MMBadChunkInfo> chunks;
+                           got.outcome(store, store.getBadChunkInfoListForStore(1, 2, 3, 4, chunks));
+                           got.count(static_cast<long long>(chunks.size()), "chunks");
+                       }};
+        const Shape<MMGetBadChunkInfoResp> shape =
+            Shape<MMGetBadChunkInfoResp>().list(&MMGetBadChunkInfoResp::chunks, Shape<MMBadChunkInfo>());
+        row.script = [shape](kxsim::SimService& sim, ReplySource& source) {
+            kxsim::SimReply& reply = sim.answer<MMGetBadChunkInfoResp>(
+                MM_GET_BAD_CHUNK_INFO_V2_REQ,
+                [shape, &source](MMGetBadChunkInfoResp& resp, kxsim::SimDecoder& d) { shape.fill(resp, d, source); },
+                MM_GET_BAD_CHUNK_INFO_RESP);
+            source.deliver(reply, MM_GET_BAD_CHUNK_INFO_V2_REQ);
+        };
+        r.push_back(row);
+    }
+    r.push_back(
+        {"store_getAFsToRecopyForCopy",
+         answerWith<MMGetArchFilesToRecopyResp>(
+             MM_GET_ARCH_FILES_TO_RECOPY_REQ,
+             Shape<MMGetArchFilesToRecopyResp>().list(&MMGetArchFilesToRecopyResp::archFiles, Shape<MMAFToRecopy>())),
+         [](Received& got) {
+             Store store(KXMMPlatform::Client);
+             std::vector<MMAFToRecopy> files;
+             int value = 0;
+             got.outcome(store, store.getAFsToRecopyForCopy(1, files, value));
+             got.count(static_cast<long long>(files.size()), "archFiles");
+         }});
+    r.push_back(
+        {"store_getMigratedSiloVolumesReq",
+         answerWith<MMGetMigratedSiloVolumesResp>(
+             MM_GET_MIGRATED_SILO_VOLUMES_REQ, Shape<MMGetMigratedSiloVolumesResp>().list(
+                                                   &MMGetMigratedSiloVolumesResp::volumes, Shape<MMCopyVolumeID_t>())),
+         [](Received& got) {
+             Store store(KXMMPlatform::Client);
+             MMGetMigratedSiloVolumesReq req{};
+             MMGetMigratedSiloVolumesResp reply{};
+             got.outcome(store, store.getMigratedSiloVolumesReq(req, reply));
+             got.count(reply.volumes.count, "volumes");
+             delete[] reply.volumes.items;
+         }});
+    r.push_back({"store_getSiloVolInfoReq",
+                 answerWith<MMGetSiloVolInfoResp>(MM_GET_SILO_VOL_INFO_REQ,
+                                                  Shape<MMGetSiloVolInfoResp>().text(&MMGetSiloVolInfoResp::text)),
+                 [](Received& got) {
+                     Store store(KXMMPlatform::Client);
+                     MMGetSiloVolInfoReq req{};
+                     MMGetSiloVolInfoResp reply{};
+                     got.outcome(store, store.getSiloVolInfoReq(req, reply));
+                     got.heapText(reply.text, "text");
+                     delete[] reply.text;
+                 }});
+    r.push_back({"store_replayPrunedDeletedAF",
+                 answerWith<MMSIDBReplayPrunedDeletedAFResp>(
+                     MM_SIDB_REPLAY_PRUNED_DELETED_AF_REQ,
+                     Shape<MMSIDBReplayPrunedDeletedAFResp>().text(&MMSIDBReplayPrunedDeletedAFResp::text)),
+                 [](Received& got) {
+                     Store store(KXMMPlatform::Client);
+                     MMSIDBReplayPrunedDeletedAFReq req{};
+                     MMSIDBReplayPrunedDeletedAFResp reply{};
+                     got.outcome(store, store.replayPrunedDeletedAF(req, reply));
+                     got.heapText(reply.text, "text");
+                     delete[] reply.text;
+                 }});
+    return r;
+}
+
+// ---- the index-cache class ----
+
+HostileRow treeRow(const std::string& name, bool nestedShaped) {
+    return {name,
+            answerWith<MMGetIndexCacheListForMAResp>(
+                MM_GET_INDEX_CACHE_LIST_FOR_MA_REQ,
+                Shape<MMGetIndexCacheListForMAResp>().list(&MMGetIndexCacheListForMAResp::pools,
+                                                           poolShape(nestedShaped), !nestedShaped)),
+            [nestedShaped](Received& got) {
+                KXMMIdxInfo idx(KXMMPlatform::Client, 57ul, 1);
+                MMIndexPoolCompInfo* pools = nullptr;
+                int count = 0;
+                got.outcome(idx, idx.getIndexCacheListByHostId(static_cast<unsigned long>(-1), 1, pools, count));
+                got.count(count, "pools", !nestedShaped);
+                got.entries(pools, count, poolShape(nestedShaped), "pools");
+                idx.freeIndexCacheList(pools, count);
+            }};
+}
+
+std::vector<HostileRow> indexRows() {
+    std::vector<HostileRow> r;
+    r.push_back(treeRow("idx_getIndexCacheListByHostId_pools", false));
+    r.push_back(treeRow("idx_getIndexCacheListByHostId_nested", true));
+    r.push_back({"idx_getSharedIndexCacheList",
+                 answerWith<MMGetSharedIndexCacheListResp>(
+                     MM_GET_SHARED_INDEX_CACHE_LIST_REQ,
+                     Shape<MMGetSharedIndexCacheListResp>().list(&MMGetSharedIndexCacheListResp::caches, cacheShape())),
+                 [](Received& got) {
+                     KXMMIdxInfo idx(KXMMPlatform::Client);
+                     MMIndexCacheInfo* caches = nullptr;
+                     int count = 0;
+                     got.outcome(idx, idx.getSharedIndexCacheList(caches, count));
+                     got.count(count, "caches");
+                     got.entries(caches, count, cacheShape(), "caches");
+                     idx.freeSharedIndexCacheList(caches);
+                 }});
+    const Shape<MMExtendedIndexAccessInfo> extended = Shape<MMExtendedIndexAccessInfo>()
+                                                          .part(&MMExtendedIndexAccessInfo::access, accessShape())
+                                                          .text(&MMExtendedIndexAccessInfo::text);
+    r.push_back(
+        {"idx_getIndexAccessPathsForIndexCache",
+         answerWith<MMGetAccessPathListForCacheIDResp>(MM_GET_ACCESS_PATH_LIST_FOR_CACHE_ID_REQ,
+                                                       Shape<MMGetAccessPathListForCacheIDResp>().list(
+                                                           &MMGetAccessPathListForCacheIDResp::accessPaths, extended)),
+         [extended](Received& got) {
+             KXMMIdxInfo idx(KXMMPlatform::Client);
+             MMExtendedIndexAccessInfo* paths = nullptr;
+             int count = 0;
+             got.outcome(idx, idx.getIndexAccessPathsForIndexCache(3, paths, count));
+             got.count(count, "accessPaths");
+             got.entries(paths, count, extended, "accessPaths");
+             idx.freeExtendedIndexAPInfoList(paths);
+         }});
+    r.push_back({"idx_getIndexAccessPathInfo",
+                 answerWith<MMIndexCacheResp>(MM_INDEX_CACHE_REQ,
+                                              Shape<MMIndexCacheResp>().part(&MMIndexCacheResp::access, accessShape())),
+                 [](Received& got) {
+                     KXMMIdxInfo idx(KXMMPlatform::Client);
+                     MMIndexAccessInfo path{};
+                     got.outcome(idx, idx.getIndexAccessPathInfo(3, path));
+                     got.record(path, accessShape());
+                 }});
+    r.push_back(
+        {"idx_getCatalogServerInfo",
+         answerWith<MMCatalogServerResp>(
+             MM_CATALOG_SERVER_REQ,
+             Shape<MMCatalogServerResp>().part(
+                 &MMCatalogServerResp::info,
+                 Shape<MMCatalogServerInfo>().text(&MMCatalogServerInfo::text1).text(&MMCatalogServerInfo::text2))),
+         [](Received& got) {
+             KXMMIdxInfo idx(KXMMPlatform::Client);
+             MMCatalogServerInfo info{};
+             got.outcome(idx, idx.getCatalogServerInfo("server", info));
+             got.text(info.text1, "text1");
+             got.text(info.text2, "text2");
+         }});
+    r.push_back({"idx_getStagingCacheFlagAndPath",
+                 answerWith<MMIndexAccessPathInfoResp>(
+                     MM_INDEX_ACCESS_PATH_INFO_REQ,
+                     Shape<MMIndexAccessPathInfoResp>().text(&MMIndexAccessPathInfoResp::stagingCachePath)),
+                 [](Received& got) {
+                     KXMMIdxInfo idx(KXMMPlatform::Client, 57ul, 1);
+                     int flag = 0;
+                     char path[512];
+                     const int result = idx.getStagingCacheFlagAndPath(flag, path, sizeof(path));
+                     got.outcome(idx, result);
+                     if (result == 0) {
+                         got.text(path, "path");
+                     }
+                 }});
+    return r;
+}
+
+std::vector<HostileRow> dedupRows() {
+    std::vector<HostileRow> r = storeRows();
+    for (HostileRow& row : indexRows()) {
+        r.push_back(row);
+    }
+    return r;
+}
+
+}  // namespace kxhostile::deduprows
+
+#ifndef KXMM_HOSTILE_ROWS_ONLY
+
+TEST_P(HostileReplies, CallerReceivesOnlyWhatTheReplyCarries) { runCase(); }
+
+INSTANTIATE_TEST_SUITE_P(HostileDedup, HostileReplies, hostileCases(kxhostile::deduprows::dedupRows()),
+                         hostileCaseName);
+
+#endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -1,0 +1,87 @@
+// Content-index pruning: the report in its two modes and the prune submission.
+
+#include <functional>
+#include <vector>
+
+#include "dedup/KXMMContentIndexInfo.h"
+#include "session/MMErrorCodes.h"
+#include "sim/testing/KxTestFixture.h"
+
+namespace {
+
+class ContentIndex : public KxTest {
+protected:
+    KXMMContentIndexInfo ci{KXMMPlatform::Client};
+};
+
+MMPrunedCIFileInfo file(int32_t first) {
+    MMPrunedCIFileInfo f;
+    for (int32_t i = 0; i < 8; ++i) {
+        f.values[i] = first + i;
+    }
+    return f;
+}
+
+TEST_F(ContentIndex, ReportsGoOutUnderTheTypesOfTheirMode) {
+    struct Row {
+        int mode;
+        unsigned long request;
+    };
+    std::vector<int32_t> seen;
+    for (const Row& row : {Row{0, MM_PRUNED_CIA_FILES_REQ}, Row{1, MM_PRUNED_CIA_FILES_MODE1_REQ}}) {
+        SCOPED_TRACE(row.mode);
+        sim->inspect<MMPrunedCIAFilesReq>(row.request, [&](const MMPrunedCIAFilesReq& q, kxsim::SimRequest&) {
+            seen.clear();
+            for (uint32_t i = 0; i < q.files.count; ++i) {
+                seen.push_back(q.files.items[i].values[7]);
+            }
+        });
+        ASSERT_EQ(ci.pruneCIDocsResp({file(1), file(10)}, row.mode), 0);
+        EXPECT_EQ(sim->last().type, row.request);
+        EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
+        EXPECT_TRUE(sim->last().lockHeld);
+        EXPECT_EQ(seen, (std::vector<int32_t>{8, 17}));
+    }
+    // The reply's header is checked: a service error is reported.
+    sim->replyServiceError(60, "not pruned");
+    EXPECT_EQ(ci.pruneCIDocsResp({file(1)}, 0), -1);
+    EXPECT_EQ(lastError(ci), 60);
+    EXPECT_FALSE(ci.getMLMMsgInstance()->isSessionLocked());
+}
+
+TEST_F(ContentIndex, NothingToReportOrAnUnknownModeSendsNothing) {
+    EXPECT_EQ(ci.pruneCIDocsResp({}, 0), 0);
+    EXPECT_EQ(ci.pruneCIDocsResp({}, 7), 0);
+    EXPECT_EQ(ci.pruneCIDocsResp({file(1)}, 2), -1);
+    EXPECT_EQ(ci.pruneCIDocsResp({file(1)}, -1), -1);
+    EXPECT_EQ(ci.submitContentIndexingPruneRequest({}, {}), 0);
+    kxsim::failArrayAllocation();
+    EXPECT_EQ(ci.pruneCIDocsResp({file(1)}, 0), -1);
+    EXPECT_TRUE(sim->requests().empty());
+    // The session stays free for the next operation.
+    EXPECT_FALSE(ci.getMLMMsgInstance()->isSessionLocked());
+    EXPECT_EQ(ci.pruneCIDocsResp({file(1)}, 1), 0);
+}
+
+TEST_F(ContentIndex, PruneSubmissionConvertsEachElement) {
+    std::vector<MMPrunedCIFileInfo> second;
+    bool firstEmpty = false;
+    sim->inspect<MMSubmitCIPruneReq>(MM_SUBMIT_CI_PRUNE_REQ, [&](const MMSubmitCIPruneReq& q, kxsim::SimRequest&) {
+        firstEmpty = q.first.count == 0 && q.first.items == nullptr;
+        second.assign(q.second.items, q.second.items + q.second.count);
+    });
+    ASSERT_EQ(ci.submitContentIndexingPruneRequest({}, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}), 0);
+    EXPECT_TRUE(firstEmpty);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(std::vector<int32_t>(second[0].values, second[0].values + 8),
+              (std::vector<int32_t>{2, 1, 4, 0, 3, 5, 6, 0}));
+    EXPECT_EQ(second[1].values[0], 8);
+    EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
+    EXPECT_TRUE(sim->last().lockHeld);
+    // The first list's array is released when the second cannot be built (the sanitizer build checks).
+    kxsim::failArrayAllocation(2);
+    EXPECT_EQ(ci.submitContentIndexingPruneRequest({{1, 2, 3, 4, 5, 6}}, {{1, 2, 3, 4, 5, 6}}), -1);
+    EXPECT_EQ(sim->requests().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// Additional media for a running job and the job's inline auxiliary copies.
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+#include "platform/FXString.h"
+#include "reserve/KXMMreserveMount.h"
+#include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+
+int KXMMreserveMount::requestAdditionalMedia(long long value64, int a, int b, int c, int d, int e, bool flag,
+                                             std::list<MMMediaInfo>& media) {
+    KXMMExchange<MMReserveRequestAdditionalMediaReq, MMReserveRequestAdditionalMediaResp> ex(
+        *this, MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_REQ, MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_RESP, kCheckAfterFailure);
+    ex.req.value64 = value64;
+    const int32_t args[5] = {a, b, c, d, e};
+    std::copy(std::begin(args), std::end(args), ex.req.args);
+    ex.req.flag = flag ? 1 : 0;
+    if (ex.exchange() != 0) {
+        m_event->debug("KXMMReserveMount::requestAdditionalMedia -- Error in receiving message from MLM");
+        return -1;
+    }
+    const int32_t n = listCount(ex.resp.media);
+    FXString ids;
+    FXString barcodes;
+    for (int32_t i = 0; i < n; ++i) {
+        const MMMediaInfo& received = ex.resp.media.items[i];
+        // The barcode texts belong to the reply, released with it: the caller's entries carry none.
+        MMMediaInfo entry;
+        entry.mediaId = received.mediaId;
+        media.push_back(entry);
+        ids += FXString::Format(i == 0 ? "%d" : ", %d", received.mediaId);
+        if (received.barcode != nullptr) {
+            barcodes += i == 0 ? FXString(received.barcode) : FXString::Format(", %s", received.barcode);
+        }
+    }
+    m_event->debug("KXMMReserveMount::requestAdditionalMedia -- Reserved additional [%d] Media. MediaId [%s], Barcode "
+                   "[%s].",
+                   static_cast<int>(media.size()), ids.c_str(), barcodes.c_str());
+    return ex.checkHeader();
+}
+
+int KXMMreserveMount::releaseAdditionalMedia(long long value64, int value, std::list<MMMediaInfo>& media) {
+    std::unique_ptr<MMMediaInfo[]> ids;
+    if (!media.empty()) {
+        ids.reset(new (std::nothrow) MMMediaInfo[media.size()]);
+        if (!ids) {
+            reportNoMemory();
+            return -1;
+        }
+        size_t i = 0;
+        for (const MMMediaInfo& m : media) {
+            ids[i++].mediaId = m.mediaId;
+        }
+    }
+    KXMMExchange<MMReserveReleaseAdditionalMediaReq, MMHeaderOnlyResp> ex(
+        *this, MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_REQ, MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_RESP, kCheckAfterFailure);
+    ex.req.value64 = value64;
+    ex.req.value = value;
+    ex.req.media.count = static_cast<uint32_t>(media.size());
+    ex.req.media.items = ids.get();
+    if (ex.exchange() != 0) {
+        m_event->debug("KXMMReserveMount::releaseAdditionalMedia -- Error in receiving message from MLM");
+        return -1;
+    }
+    return ex.checkHeader();
+}
+
+int KXMMreserveMount::getInlineAuxCopyInformation(long long value64, int a, int b, int c, bool& found,
+                                                  std::list<MMInlineAuxCopyInfo>& entries) {
+    KXMMExchange<MMGetInlineAuxCopyInfoReq, MMGetInlineAuxCopyInfoResp> ex(
+        *this, MM_GET_INLINE_AUX_COPY_INFO_REQ, MM_GET_INLINE_AUX_COPY_INFO_RESP, kLocked.checkingAfterFailure());
+    ex.req.value64 = value64;
+    ex.req.args[0] = a;
+    ex.req.args[1] = b;
+    ex.req.args[2] = c;
+    if (ex.run() != 0) {
+        return -1;
+    }
+    const int32_t n = listCount(ex.resp.entries);
+    for (int32_t i = 0; i < n; ++i) {
+        found = true;
+        entries.push_back(ex.resp.entries.items[i]);
+    }
+    return 0;
+}

@@ -1,0 +1,158 @@
+// The reservation exchanges of the handle: exchanging and replacing the reserved volume, the media
+// agent and drive pool reservations, the job's mounts, the data mover's mask, reservation validity and
+// the client of an RC id.
+
+#include <cstring>
+#include <memory>
+
+#include "reserve/KXMMreserveMount.h"
+#include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+
+template <class Resp>
+void KXMMreserveMount::takeReservationReply(const Resp& resp) {
+    m_reservationResult = resp.reservationResult;
+    m_oml = resp.oml;
+    m_firstReservationValue = resp.firstReservationValue;
+    m_secondReservationValue = resp.secondReservationValue;
+}
+
+int KXMMreserveMount::replaceActiveVol(int firstArg, int secondArg, int thirdArg) {
+    KXMMExchange<MMReplaceActiveVol2Req, MMReplaceActiveVol2Resp> ex(*this, MM_REPLACE_ACTIVE_VOL2_REQ,
+                                                                     MM_REPLACE_ACTIVE_VOL2_RESP, kCheckAfterFailure);
+    ex.req.contextId = m_session ? m_session->getContextID() : 0;
+    ex.req.firstArg = firstArg;
+    ex.req.thirdArg = thirdArg;
+    ex.req.secondArg = secondArg;
+    return ex.runCopyingFirst([&] {
+        setVolumeID(ex.resp.volumeId);
+        m_oml = ex.resp.oml;
+    });
+}
+
+int KXMMreserveMount::exchangeVolReservation(int a, int b, int c, int d, int e) {
+    m_volumeId = a;
+    KXMMExchange<MMExchangeVolReserveReq, MMExchangeVolReserveResp> ex(
+        *this, MM_EXCHANGE_VOL_RESERVE_REQ, MM_EXCHANGE_VOL_RESERVE_RESP, kCheckAfterFailure);
+    ex.req.contextId = m_session ? m_session->getContextID() : 0;
+    const int32_t args[5] = {a, b, c, d, e};
+    std::memcpy(ex.req.args, args, sizeof(args));
+    return ex.runCopyingFirst([&] {
+        takeReservationReply(ex.resp);
+        m_volumeId = b;
+    });
+}
+
+int KXMMreserveMount::exchangeVolReserve(int a, int b, int c, int d) { return exchangeVolReservation(a, b, -1, c, d); }
+
+int KXMMreserveMount::exchangeVolReserve(int a, int b, int c, int d, int e) {
+    return exchangeVolReservation(a, b, c, d, e);
+}
+
+int KXMMreserveMount::reserveVolAndUseDrivePoolReserveIfYouCan(int a, int b, int c) {
+    return exchangeVolReservation(-1, a, b, c, 0);
+}
+
+int KXMMreserveMount::exchangeMAAndDPReservation(int a, int b, int c, int d, int e) {
+    KXMMExchange<MMExchangeMAAndDPReserveReq, MMExchangeMAAndDPReserveResp> ex(
+        *this, MM_EXCHANGE_MA_AND_DP_RESERVE_REQ, MM_EXCHANGE_MA_AND_DP_RESERVE_RESP, kCheckAfterFailure);
+    ex.req.contextId = m_session ? m_session->getContextID() : 0;
+    const int32_t args[5] = {a, b, c, d, e};
+    std::memcpy(ex.req.args, args, sizeof(args));
+    return ex.runCopyingFirst([&] { takeReservationReply(ex.resp); });
+}
+
+int KXMMreserveMount::exchangeMAAndDPReservationByProxy(int a, int b, int c, int d, int e) {
+    KXMMExchange<MMExchangeMAAndDPReserveByProxyReq, MMExchangeMAAndDPReserveByProxyResp> ex(
+        *this, MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_REQ, MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_RESP,
+        kCheckAfterFailure);
+    ex.req.contextId = m_session ? m_session->getContextID() : 0;
+    const int32_t args[5] = {a, b, c, d, e};
+    std::memcpy(ex.req.args, args, sizeof(args));
+    return ex.runCopyingFirst([&] {
+        takeReservationReply(ex.resp);
+        m_firstProxyValue = ex.resp.firstProxyValue;
+        m_secondProxyValue = ex.resp.secondProxyValue;
+    });
+}
+
+int KXMMreserveMount::clearMountsForJob() {
+    KXMMExchange<MMClearMountsForJobReq, MMHeaderOnlyResp> ex(*this, MM_CLEAR_MOUNTS_FOR_JOB_REQ,
+                                                              MM_CLEAR_MOUNTS_FOR_JOB_RESP, kCheckAfterFailure);
+    ex.req.contextId = m_session ? m_session->getContextID() : 0;
+    return ex.run();
+}
+
+int KXMMreserveMount::setDataMoverResMask(long long value64, int value, bool reset) {
+    KXMMExchange<MMSetDataMoverResMaskReq, MMHeaderOnlyResp> ex(
+        *this, MM_SET_DATA_MOVER_RES_MASK_REQ, MM_SET_DATA_MOVER_RES_MASK_RESP, kLocked.checkingAfterFailure());
+    ex.req.value64 = value64;
+    ex.req.value = value;
+    ex.req.reset = reset ? 1 : 0;
+    return ex.run();
+}
+
+int KXMMreserveMount::setDataMoverResMask(long long value64, int value) {
+    return setDataMoverResMask(value64, value, false);
+}
+
+int KXMMreserveMount::resetDataMoverResMask(long long value64, int value) {
+    return setDataMoverResMask(value64, value, true);
+}
+
+int KXMMreserveMount::isReservationValid(int firstArg, int secondArg, bool& valid) {
+    KXMMExchange<MMIsReservationValidReq, MMIsReservationValidResp> ex(
+        *this, MM_IS_RESERVATION_VALID_REQ, MM_IS_RESERVATION_VALID_RESP, kLocked.checkingAfterFailure());
+    ex.req.firstArg = firstArg;
+    ex.req.secondArg = secondArg;
+    const int exchanged = ex.exchange();
+    // A failed exchange leaves the zeroed answer: not valid.
+    valid = ex.resp.valid != 0;
+    return exchanged != 0 ? -1 : ex.checkHeader();
+}
+
+int KXMMreserveMount::isReservationValidForResvOrRCIDList(const MMRCIdAndResvIdInfo* entries, int count,
+                                                          MMRCIdAndResvIdIsValidInfo*& result) {
+    if (entries == nullptr || count < 1) {
+        return 0;
+    }
+    std::unique_ptr<MMRCIdAndResvIdInfo[]> sent(new (std::nothrow) MMRCIdAndResvIdInfo[count]);
+    if (!sent) {
+        reportNoMemory(false);
+        return -1;
+    }
+    std::memcpy(sent.get(), entries, sizeof(MMRCIdAndResvIdInfo) * static_cast<size_t>(count));
+    KXMMExchange<MMIsReservationValidForResvOrRCIDListReq, MMIsReservationValidForResvOrRCIDListResp> ex(
+        *this, MM_IS_RESERVATION_VALID_LIST_REQ, MM_IS_RESERVATION_VALID_LIST_RESP, kLocked.checkingAfterFailure());
+    ex.req.entries.count = static_cast<uint32_t>(count);
+    ex.req.entries.items = sent.get();
+    if (ex.exchange() != 0 || ex.checkHeader() != 0) {
+        return -1;
+    }
+    // The answer must carry one entry for each sent; a null array carries none.
+    if (listCount(ex.resp.entries) != count) {
+        m_event->debug("isReservationValidForResvOrRCIDList: Number of reservations in response is not the same as "
+                       "input.");
+        return -1;
+    }
+    MMRCIdAndResvIdIsValidInfo* copy = nullptr;
+    if (!copyListOut(*this, ex.resp.entries.items, static_cast<uint32_t>(count), copy, false)) {
+        return -1;
+    }
+    result = copy;
+    return 0;
+}
+
+int KXMMreserveMount::GetClientIdByRCID(int rcId, int& clientId) {
+    clientId = 0;
+    m_clientName[0] = '\0';
+    KXMMExchange<MMLookupReservationReq, MMLookupReservationResp> ex(
+        *this, MM_LOOKUP_RESERVATION_REQ, MM_LOOKUP_RESERVATION_RESP, kLocked.checkingAfterFailure());
+    ex.req.rcId = rcId;
+    const int exchanged = ex.exchange();
+    // A failed exchange leaves the zeroed answer: client 0 and no name.
+    clientId = ex.resp.clientId;
+    copyField(m_clientName, ex.resp.clientName);
+    m_clientId = clientId;
+    return exchanged != 0 ? -1 : ex.checkHeader();
+}

@@ -1,0 +1,129 @@
+// A media agent's replies about stand-alone media, the found-media query and the blind-library search.
+
+#include <memory>
+
+#include "reserve/KXMMreserveMount.h"
+#include "reserve/KXMMreserveMountSupport.h"
+#include "session/KXMMExchange.h"
+
+namespace {
+// Copies each text into its field; false (nothing copied further) at the first null text.
+template <class Rec>
+bool copyTexts(Rec&) {
+    return true;
+}
+template <class Rec, size_t N, class... Rest>
+bool copyTexts(Rec& rec, char (Rec::*field)[N], const char* text, Rest... rest) {
+    if (text == nullptr) {
+        return false;
+    }
+    copyField(rec.*field, text);
+    return copyTexts(rec, rest...);
+}
+
+constexpr const char* kNoSearchText = "Failed to communicate to the VazerUvadavi service";
+}  // namespace
+
+int KXMMreserveMount::standAloneMountResp(char* text1, char* text2, char* tag, bool success, int errorCode,
+                                          char* errorText) {
+    using R = MMKXMAStandAloneMountResp;
+    KXMMOneWay<R> reply(*this, MM_KXMA_STAND_ALONE_MOUNT_RESP);
+    if (reply.fillReplyHead(tag, success, errorText, errorCode) != 0 ||
+        !copyTexts(reply.rec, &R::text1, text1, &R::text2, text2)) {
+        return -1;
+    }
+    return reply.send();
+}
+
+int KXMMreserveMount::RsmStandAloneMountResp(char* text1, char* text2, char* text3, char* tag, bool success,
+                                             int errorCode, char* errorText) {
+    using R = MMKXMARsmStandAloneMountResp;
+    KXMMOneWay<R> reply(*this, MM_KXMA_RSM_STAND_ALONE_MOUNT_RESP);
+    if (reply.fillReplyHead(tag, success, errorText, errorCode) != 0 ||
+        !copyTexts(reply.rec, &R::text1, text1, &R::text2, text2, &R::text3, text3)) {
+        return -1;
+    }
+    return reply.send();
+}
+
+int KXMMreserveMount::RsmStandAloneUnMountResp(char* text1, char* text2, char* text3, char* tag, char* optionalText,
+                                               bool success, int errorCode, char* errorText) {
+    using R = MMKXMARsmStandAloneUnMountResp;
+    KXMMOneWay<R> reply(*this, MM_KXMA_RSM_STAND_ALONE_UNMOUNT_RESP);
+    if (reply.fillReplyHead(tag, success, errorText, errorCode) != 0 ||
+        !copyTexts(reply.rec, &R::text1, text1, &R::text2, text2, &R::text3, text3)) {
+        return -1;
+    }
+    bool failed = false;
+    const std::unique_ptr<char[]> optional(dupText(*this, optionalText, failed, false));
+    if (failed) {
+        setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
+        return -1;
+    }
+    reply.rec.optionalText = optional.get();
+    return reply.send();
+}
+
+int KXMMreserveMount::standAloneCheckMediaChangeResp(char* tag, bool success, int errorCode, char* errorText,
+                                                     bool flag, std::list<MMStandAloneCheckMediaChange>& media) {
+    KXMMOneWay<MMStandAloneCheckMediaChangeKXMAResp> reply(*this, MM_STAND_ALONE_CHECK_MEDIA_CHANGE_KXMA_RESP);
+    if (reply.fillReplyHead(tag, success, errorText, errorCode) != 0) {
+        return -1;
+    }
+    reply.rec.flag = flag ? 1 : 0;
+    if (media.empty()) {
+        return -1;
+    }
+    const std::unique_ptr<MMStandAloneCheckMediaChange[]> entries(new (std::nothrow)
+                                                                      MMStandAloneCheckMediaChange[media.size()]);
+    if (!entries) {
+        reportNoMemory(false);
+        return -1;
+    }
+    std::copy(media.begin(), media.end(), entries.get());
+    reply.rec.media.count = static_cast<uint32_t>(media.size());
+    reply.rec.media.items = entries.get();
+    return reply.send();
+}
+
+int KXMMreserveMount::checkMediaFound(int arg, bool& found) {
+    KXMMExchange<MMCheckMediaFoundReq, MMCheckMediaFoundResp> ex(*this, MM_CHECK_MEDIA_FOUND_REQ,
+                                                                 MM_CHECK_MEDIA_FOUND_RESP, kLocked.checkingAfterFailure());
+    ex.req.arg = arg;
+    const int exchanged = ex.exchange();
+    // A failed exchange leaves the zeroed answer: not found.
+    found = ex.resp.found != 0;
+    return exchanged != 0 ? -1 : ex.checkHeader();
+}
+
+int KXMMreserveMount::mountAndSearchBlindMedia(MountAndSearchParams& params, MountAndSearchResp& result) {
+    KXMMExchange<MMSearchMediaBlindLibReq, MMSearchMediaBlindLibResp> ex(
+        *this, MM_SEARCH_MEDIA_BLIND_LIB_REQ, MM_SEARCH_MEDIA_BLIND_LIB_RESP, kLocked.checkingAfterFailure());
+    MMSearchMediaBlindLibReq& q = ex.req;
+    q.param2 = params.param2;
+    q.param1 = params.param1;
+    q.param5 = params.param5;
+    q.param6 = params.param6;
+    q.param4 = params.param4;
+    copyField(q.param3, params.param3);
+    q.param7 = params.param7 ? 1 : 0;
+    q.param8 = params.param8;
+    q.param9 = params.param9;
+    const int exchanged = ex.exchange();
+    // A failed exchange leaves the zeroed answer.
+    result.found = ex.resp.found != 0;
+    result.value = ex.resp.value;
+    result.text = ex.resp.text != nullptr ? ex.resp.text : kNoSearchText;
+    return exchanged != 0 ? -1 : ex.checkHeader();
+}
+
+int KXMMreserveMount::verifyMediaInSlot(int param1, int param4, const char* param3, MountAndSearchResp& result) {
+    MountAndSearchParams params;
+    params.param1 = param1;
+    copyField(params.param3, param3);
+    params.param4 = param4;
+    // Not a value of the caller's: the search takes none.
+    params.param8 = 0;
+    params.param9 = m_extraReserveId;
+    return mountAndSearchBlindMedia(params, result);
+}

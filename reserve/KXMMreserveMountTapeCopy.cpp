@@ -1,0 +1,155 @@
+// Tape-to-tape copies through the reservation handle: mount the source and the destination, have the
+// service copy between the two drives, unmount and release both.
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "reserve/KXMMreserveMount.h"
+#include "reserve/KXMMreserveMountSupport.h"
+#include "session/KXMMExchange.h"
+
+namespace {
+constexpr MountFlags kFlags1 = static_cast<MountFlags>(1);
+
+// The file marks of a start request as sent: an array of entries and the text copies they point to.
+class SentFileMarks {
+public:
+    ~SentFileMarks() {
+        if (m_items != nullptr) {
+            for (size_t i = 0; i < m_count; ++i) {
+                delete[] m_items[i].text;
+            }
+            delete[] m_items;
+        }
+    }
+    // False after an allocation failure (reported).
+    bool build(KXMMbase& api, const std::vector<Tape2TapeCopyHWEncFMInfo>& marks) {
+        if (marks.empty()) {
+            return true;
+        }
+        m_items = new (std::nothrow) MMTape2TapeHWEncFMInfo[marks.size()]();
+        if (m_items == nullptr) {
+            api.reportNoMemory(false);
+            return false;
+        }
+        m_count = marks.size();
+        for (size_t i = 0; i < marks.size(); ++i) {
+            m_items[i].first = marks[i].first;
+            m_items[i].last = marks[i].last;
+            if (!marks[i].text.empty()) {
+                bool failed = false;
+                m_items[i].text = dupText(api, marks[i].text.c_str(), failed, false);
+                if (failed) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    MMTape2TapeHWEncFMInfo* items() const { return m_items; }
+    uint32_t count() const { return static_cast<uint32_t>(m_count); }
+
+private:
+    MMTape2TapeHWEncFMInfo* m_items = nullptr;
+    size_t m_count = 0;
+};
+}  // namespace
+
+int KXMMreserveMount::mountVolumesAndStartTape2TapeCopy(Tape2TapeCopyDS& copy) {
+    m_status = KXMM_RM_IDLE;
+    auto mountOne = [&](int volumeId, int extraInt, int operationCode) {
+        ReserveMountVol_t r = reserveRecord(operationCode, 3, kFlags1);
+        r.name = copy.name.data();
+        r.volumeId = volumeId;
+        r.extraInt1 = extraInt;
+        r.secondReservationValue = 0;
+        return baseReserveMountVolForDrive(r);
+    };
+    if (mountOne(copy.sourceVolumeId, copy.sourceExtraInt, MM_RESERVE_OP_TAPE_COPY_SOURCE) != 0) {
+        copy.errorCode = MM_T2T_SOURCE_MOUNT_FAILED;
+        return -1;
+    }
+    copy.sourceDriveId = m_drive.driveId;
+    copy.sourceMountPoint = m_drive.mountPoint;
+    if (mountOne(copy.destinationVolumeId, copy.destinationExtraInt, MM_RESERVE_OP_VOLUME) != 0) {
+        copy.errorCode = MM_T2T_DESTINATION_MOUNT_FAILED;
+        KeptLastError failure(*this);
+        (void)unmountVolumesForTapeCopy(copy, false);  // clean-up: the mount's failure is the one reported
+        failure.restore();
+        return -1;
+    }
+    copy.destinationDriveId = m_drive.driveId;
+    copy.destinationMountPoint = m_drive.mountPoint;
+    if (startTape2TapeCopy(copy) != 0) {
+        KeptLastError failure(*this);
+        (void)unmountVolumesForTapeCopy(copy, true);  // clean-up: the start's failure is the one reported
+        failure.restore();
+        return -1;
+    }
+    const int unmounted = unmountVolumesForTapeCopy(copy, true);
+    if (unmounted != 0) {
+        copy.errorCode = MM_T2T_UNMOUNT_FAILED;
+    }
+    return unmounted;
+}
+
+int KXMMreserveMount::startTape2TapeCopy(Tape2TapeCopyDS& copy) {
+    KXMMExchange<MMStartTape2TapeCopyReq, MMStartTape2TapeCopyResp> ex(*this, MM_START_TAPE2TAPE_COPY_REQ,
+                                                                       MM_START_TAPE2TAPE_COPY_RESP);
+    MMStartTape2TapeCopyReq& q = ex.req;
+    q.contextId = m_session ? m_session->getContextID() : 0;
+    q.copyValue1 = copy.copyValue1;
+    q.sourceVolumeId = copy.sourceVolumeId;
+    q.destinationVolumeId = copy.destinationVolumeId;
+    q.destinationExtraInt = copy.destinationExtraInt;
+    q.sourceExtraInt = copy.sourceExtraInt;
+    q.copyValue5 = copy.copyValues3to7[2];
+    q.copyValue6 = copy.copyValues3to7[3];
+    q.copyValue9 = copy.copyValue9;
+    bool failed = false;
+    const std::unique_ptr<char[]> name(dupText(*this, copy.name.c_str(), failed, false));
+    SentFileMarks marks;
+    if (failed || !marks.build(*this, copy.hwEncFileMarks)) {
+        setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
+        copy.errorCode = MM_ERR_NO_MEMORY;
+        return -1;
+    }
+    copyField(q.destinationMountPoint, copy.destinationMountPoint.c_str());
+    copyField(q.sourceMountPoint, copy.sourceMountPoint.c_str());
+    q.destinationDriveId = copy.destinationDriveId;
+    q.sourceDriveId = copy.sourceDriveId;
+    q.name = name.get();
+    q.copyValue2 = copy.copyValue2;
+    q.copyValue3 = copy.copyValues3to7[0];
+    q.copyValue4 = copy.copyValues3to7[1];
+    q.copyValue7 = copy.copyValues3to7[4];
+    q.copyValue8 = copy.copyValue8;
+    q.fileMarks.count = marks.count();
+    q.fileMarks.items = marks.items();
+    if (ex.exchange() != 0) {
+        // Nothing arrived: no service code; the session's last error tells why.
+        copy.errorCode = 0;
+        return -1;
+    }
+    const int result = ex.checkHeader();
+    copy.errorCode = ex.resp.hdr.errorCode;
+    return result;
+}
+
+int KXMMreserveMount::unmountVolumesForTapeCopy(Tape2TapeCopyDS& copy, bool both) {
+    auto unmountOne = [&](int volumeId) {
+        UnReserveUnMountVol_t u = unreserveRecord(1 | 2 | 4, kFlags1);
+        u.name = copy.name.data();
+        u.volumeId = volumeId;
+        u.firstReservationValue = -1;
+        u.secondReservationValue = -1;
+        u.tapeCopy = true;
+        return baseUnreserveUnmountVolFromDrive(u);
+    };
+    int result = unmountOne(copy.sourceVolumeId);
+    if (result == -1 || !both) {
+        return result;
+    }
+    return unmountOne(copy.destinationVolumeId);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Additional media for a running job (reserve and release) and the job's inline auxiliary copies.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "media/MMMediaRecords.h"
+#include "session/MMHeaders.h"
+
+constexpr unsigned long MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_REQ = 0x200004eaUL;
+constexpr unsigned long MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_RESP = 0x200004ebUL;
+struct MMReserveRequestAdditionalMediaReq {
+    MMSRequestHdr hdr;
+    int64_t value64;
+    int32_t args[5];
+    int32_t flag;                   // 1 or 0
+};
+static_assert(sizeof(MMReserveRequestAdditionalMediaReq) == 64);
+
+struct MMReserveRequestAdditionalMediaResp {
+    MMSResponseHdr hdr;
+    MMList<MMMediaInfo> media;      // each barcode a heap text of the reply, or null
+};
+static_assert(sizeof(MMReserveRequestAdditionalMediaResp) == 48);
+
+constexpr unsigned long MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_REQ = 0x200004ecUL;
+constexpr unsigned long MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_RESP = 0x200004edUL;
+struct MMReserveReleaseAdditionalMediaReq {
+    MMSRequestHdr hdr;
+    int64_t value64;
+    int32_t value;
+    MMList<MMMediaInfo> media;      // media ids only; barcodes null
+};
+static_assert(sizeof(MMReserveReleaseAdditionalMediaReq) == 64);
+static_assert(offsetof(MMReserveReleaseAdditionalMediaReq, media) == 48);
+
+// Three ints the service fills and the caller reads.
+struct MMInlineAuxCopyInfo {
+    int32_t values[3];
+};
+static_assert(sizeof(MMInlineAuxCopyInfo) == 12);
+
+constexpr unsigned long MM_GET_INLINE_AUX_COPY_INFO_REQ = 0x200002edUL;
+constexpr unsigned long MM_GET_INLINE_AUX_COPY_INFO_RESP = 0x200002eeUL;
+struct MMGetInlineAuxCopyInfoReq {
+    MMSRequestHdr hdr;
+    int64_t value64;
+    int32_t args[3];
+    int32_t reserved;
+};
+static_assert(sizeof(MMGetInlineAuxCopyInfoReq) == 56);
+
+struct MMGetInlineAuxCopyInfoResp {
+    MMSResponseHdr hdr;
+    int32_t reserved;
+    MMList<MMInlineAuxCopyInfo> entries;
+};
+static_assert(sizeof(MMGetInlineAuxCopyInfoResp) == 56);
+static_assert(offsetof(MMGetInlineAuxCopyInfoResp, entries) == 40);

@@ -1,0 +1,189 @@
+// The list operations and the records copied out of replies by the reservation handle, against the
+// replies a decoder can hand them (see sim/testing/HostileReplies.h).
+
+#include <cstddef>
+#include <list>
+#include <string>
+
+#include "platform/KxProfile.h"
+#include "reserve/KXMMreserveMount.h"
+#include "sim/testing/HostileReplies.h"
+
+namespace kxhostile::reserverows {
+
+// The data mover runs on a media agent.
+void onMediaAgent() { kxProfile().platformType = KXMMPlatform::MediaAgent; }
+
+using MountResp = REL100MMReserveMountVolForDriveResp;
+using M = REL100MMMediaInfoForDM;
+using D = MMDriveInfoForDM;
+
+Shape<M> mediaTexts() {
+    return Shape<M>()
+        .text(&M::text2)
+        .text(&M::text3)
+        .text(&M::text7)
+        .text(&M::volumeName)
+        .text(&M::mountPath)
+        .text(&M::userName)
+        .text(&M::password)
+        .text(&M::text42)
+        .text(&M::text43)
+        .text(&M::text44)
+        .text(&M::text45)
+        .text(&M::text46)
+        .text(&M::text47)
+        .text(&M::hardwareEncryptionKey);
+}
+
+Shape<D> driveTexts() {
+    return Shape<D>()
+        .text(&D::text2)
+        .text(&D::text3)
+        .text(&D::text6)
+        .text(&D::text7)
+        .text(&D::text16)
+        .text(&D::text27)
+        .text(&D::text28)
+        .text(&D::mountPoint)
+        .text(&D::text35)
+        .text(&D::text37)
+        .text(&D::text38)
+        .text(&D::text39);
+}
+
+Shape<MMIdxSIDBStoreInfo> storeTexts() {
+    using S = MMIdxSIDBStoreInfo;
+    return Shape<S>()
+        .text(&S::mediaAgentName)
+        .text(&S::mediaAgentHostName)
+        .text(&S::accessPath)
+        .text(&S::pathUserName)
+        .text(&S::pathPassword);
+}
+
+HostileRow mountAnswerRow() {
+    const Shape<MountResp> answer = Shape<MountResp>()
+                                        .part(&MountResp::media, mediaTexts())
+                                        .part(&MountResp::drive, driveTexts())
+                                        .part(&MountResp::store, storeTexts())
+                                        .text(&MountResp::verifyText)
+                                        .text(&MountResp::closingText);
+    return {"reserveMount_mountVol", answerWith<MountResp>(MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ, answer),
+            [](Received& got) {
+                onMediaAgent();
+                KXMMreserveMount h(KXMMPlatform::MediaAgent);
+                char name[] = "job";
+                got.outcome(h, h.mountVol(name, 5, static_cast<MountFlags>(1)));
+                if (h.getMediaInfoForDM() != nullptr) {
+                    got.record(*h.getMediaInfoForDM(), mediaTexts(), "media");
+                    got.record(*h.getDriveInfoForDM(), driveTexts(), "drive");
+                    got.record(*h.getSIDBStoreInfo(), storeTexts(), "store");
+                    got.text(h.getOmlParams()->mountPoint, "oml.mountPoint");
+                    got.text(h.getOmlParams()->text29, "oml.text29");
+                    got.text(h.getDriveDetails()->text11, "details.text11");
+                    got.text(h.getDriveDetails()->text17, "details.text17");
+                }
+                got.text(h.getVerifyString(), sizeof(MountResp::verifyText), "verifyText");
+                char mountPoint[8];
+                if (h.getMntPnt(mountPoint, sizeof(mountPoint)) == 0 || h.getDriveInfoForDM() != nullptr) {
+                    got.text(mountPoint, "getMntPnt");
+                }
+            }};
+}
+
+HostileRow additionalMediaRow() {
+    return {"reserveMount_requestAdditionalMedia",
+            answerWith<MMReserveRequestAdditionalMediaResp>(
+                MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_REQ,
+                Shape<MMReserveRequestAdditionalMediaResp>().list(
+                    &MMReserveRequestAdditionalMediaResp::media,
+                    Shape<MMMediaInfo>().ordinal(&MMMediaInfo::mediaId).text(&MMMediaInfo::barcode))),
+            [](Received& got) {
+                onMediaAgent();
+                KXMMreserveMount h(KXMMPlatform::MediaAgent);
+                std::list<MMMediaInfo> media;
+                got.outcome(h, h.requestAdditionalMedia(1, 2, 3, 4, 5, 6, false, media));
+                got.count(static_cast<long long>(media.size()), "media");
+                for (const MMMediaInfo& m : media) {
+                    got.heapText(m.barcode, "barcode");
+                }
+            }};
+}
+
+HostileRow inlineCopiesRow() {
+    return {"reserveMount_getInlineAuxCopyInformation",
+            answerWith<MMGetInlineAuxCopyInfoResp>(
+                MM_GET_INLINE_AUX_COPY_INFO_REQ,
+                Shape<MMGetInlineAuxCopyInfoResp>().list(&MMGetInlineAuxCopyInfoResp::entries,
+                                                         Shape<MMInlineAuxCopyInfo>())),
+            [](Received& got) {
+                onMediaAgent();
+                KXMMreserveMount h(KXMMPlatform::MediaAgent);
+                std::list<MMInlineAuxCopyInfo> entries;
+                bool found = false;
+                got.outcome(h, h.getInlineAuxCopyInformation(1, 2, 3, 4, found, entries));
+                got.count(static_cast<long long>(entries.size()), "entries");
+            }};
+}
+
+HostileRow validityListRow() {
+    return {"reserveMount_isReservationValidForResvOrRCIDList",
+            answerWith<MMIsReservationValidForResvOrRCIDListResp>(
+                MM_IS_RESERVATION_VALID_LIST_REQ,
+                Shape<MMIsReservationValidForResvOrRCIDListResp>().list(
+                    &MMIsReservationValidForResvOrRCIDListResp::entries, Shape<MMRCIdAndResvIdIsValidInfo>())),
+            [](Received& got) {
+                onMediaAgent();
+                KXMMreserveMount h(KXMMPlatform::MediaAgent);
+                const MMRCIdAndResvIdInfo query[kCarried] = {{1, 2}, {3, 4}};
+                MMRCIdAndResvIdIsValidInfo* result = nullptr;
+                got.outcome(h, h.isReservationValidForResvOrRCIDList(query, kCarried, result));
+                got.count(result != nullptr ? kCarried : 0, "result");
+                delete[] result;
+            }};
+}
+
+HostileRow clientLookupRow() {
+    return {"reserveMount_GetClientIdByRCID",
+            answerWith<MMLookupReservationResp>(MM_LOOKUP_RESERVATION_REQ,
+                                                Shape<MMLookupReservationResp>()
+                                                    .set([](MMLookupReservationResp& r) { r.clientId = 3; })
+                                                    .text(&MMLookupReservationResp::clientName)),
+            [](Received& got) {
+                onMediaAgent();
+                KXMMreserveMount h(KXMMPlatform::MediaAgent);
+                int client = 0;
+                got.outcome(h, h.GetClientIdByRCID(9, client));
+                got.text(h.GetClientName(), sizeof(MMLookupReservationResp::clientName), "clientName");
+            }};
+}
+
+HostileRow blindSearchRow() {
+    return {"reserveMount_mountAndSearchBlindMedia",
+            answerWith<MMSearchMediaBlindLibResp>(
+                MM_SEARCH_MEDIA_BLIND_LIB_REQ, Shape<MMSearchMediaBlindLibResp>().text(&MMSearchMediaBlindLibResp::text)),
+            [](Received& got) {
+                onMediaAgent();
+                KXMMreserveMount h(KXMMPlatform::MediaAgent);
+                MountAndSearchResp result;
+                got.outcome(h, h.verifyMediaInSlot(1, 2, "slot", result));
+                got.heapText(result.text.c_str(), "text");
+            }};
+}
+
+std::vector<HostileRow> reserveRows() {
+    return {mountAnswerRow(),  additionalMediaRow(), inlineCopiesRow(),
+            validityListRow(), clientLookupRow(),    blindSearchRow()};
+}
+
+}  // namespace kxhostile::reserverows
+
+#ifndef KXMM_HOSTILE_ROWS_ONLY
+
+TEST_P(HostileReplies, CallerReceivesOnlyWhatTheReplyCarries) { runCase(); }
+
+INSTANTIATE_TEST_SUITE_P(HostileReserve, HostileReplies, hostileCases(kxhostile::reserverows::reserveRows()),
+                         hostileCaseName);
+
+#endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -1,0 +1,27 @@
+// Heap copies of texts whose allocation failure leaves the last error alone.
+
+#include "platform/EvEvent.h"
+#include "session/KXMMExchange.h"
+#include "session/MMMessageTypes.h"
+#include "sim/testing/KxTestFixture.h"
+
+namespace {
+
+class DupText : public KxTest {};
+
+TEST_F(DupText, FailedCopyReportsTheEventAndSetsTheErrorOnlyWhenAsked) {
+    KXMMbase api(KXMMPlatform::Client);
+    for (bool setError : {true, false}) {
+        SCOPED_TRACE(setError);
+        api.setLastError(0, "");
+        KxEventCapture::clear();
+        bool failed = false;
+        kxsim::failArrayAllocation();
+        EXPECT_EQ(dupText(api, "abc", failed, setError), nullptr);
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
+        EXPECT_EQ(lastError(api), setError ? 105 : 0);
+    }
+}
+
+}  // namespace
