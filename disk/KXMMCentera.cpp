@@ -1,0 +1,175 @@
+#include "disk/KXMMCentera.h"
+
+#include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
+
+namespace {
+
+// A cluster record as received: every text terminated within its field.
+void terminateCluster(MMCenteraInfoMsg& info) {
+    terminateFields(info, &MMCenteraInfoMsg::friendlyName, &MMCenteraInfoMsg::clusterName, &MMCenteraInfoMsg::text3,
+                    &MMCenteraInfoMsg::version, &MMCenteraInfoMsg::text5);
+}
+
+void terminateNode(MMCenteraAccessNodeInfoMsg& node) { terminateFields(node, &MMCenteraAccessNodeInfoMsg::nodeName); }
+
+// Appends the entries of a received list behind the caller's, each terminated.
+template <class T, class Terminate>
+void appendEntries(const MMList<T>& answer, std::list<T>& out, Terminate terminate) {
+    const int32_t n = listCount(answer);
+    for (int32_t i = 0; i < n; ++i) {
+        terminate(out.emplace_back(answer.items[i]));
+    }
+}
+
+}  // namespace
+
+KXMMCentera::KXMMCentera(MLMMessageInstance* session) : KXMMbase(session) {}
+
+KXMMCentera::KXMMCentera(int platformType) : KXMMbase(platformType) {}
+
+// ---- clusters ----
+
+int KXMMCentera::addCenteraInfo(MMCenteraInfoMsg& info) {
+    KXMMExchange<MMAddCenteraInfoReq, MMAddCenteraInfoResp> ex(*this, MM_ADD_CENTERA_INFO_REQ,
+                                                               MM_ADD_CENTERA_INFO_RESP);
+    ex.req.info = info;
+    return ex.runCopyingFirst([&] {
+        info.clusterId = ex.resp.clusterId;
+        copyField(info.friendlyName, ex.resp.friendlyName);
+    });
+}
+
+int KXMMCentera::removeCenteraInfo(int clusterId) {
+    KXMMExchange<MMDeleteCenteraInfoReq, MMDeleteCenteraInfoResp> ex(*this, MM_DELETE_CENTERA_INFO_REQ,
+                                                                     MM_DELETE_CENTERA_INFO_RESP);
+    ex.req.clusterId = clusterId;
+    return ex.run();
+}
+
+int KXMMCentera::getCenteraInfo(int clusterId, int mountPathId, MMCenteraInfoMsg& info) {
+    KXMMExchange<MMGetCenteraInfoReq, MMGetCenteraInfoResp> ex(*this, MM_GET_CENTERA_INFO_REQ,
+                                                               MM_GET_CENTERA_INFO_RESP);
+    ex.req.clusterId = clusterId;
+    ex.req.mountPathId = mountPathId;
+    return ex.runCopyingFirst([&] {
+        info = ex.resp.info;
+        terminateCluster(info);
+    });
+}
+
+int KXMMCentera::getCenteraInfo(int clusterId, MMCenteraInfoMsg& info) { return getCenteraInfo(clusterId, -1, info); }
+
+int KXMMCentera::getCenteraInfoByMountPath(int mountPathId, MMCenteraInfoMsg& info) {
+    return getCenteraInfo(-1, mountPathId, info);
+}
+
+int KXMMCentera::getCenteraList(std::list<MMCenteraInfoMsg>& clusters) {
+    KXMMExchange<MMGetCenteraListReq, MMGetCenteraListResp> ex(*this, MM_GET_CENTERA_LIST_REQ, MM_GET_CENTERA_LIST_RESP,
+                                                               kShortCutStamped);
+    return ex.runCopyingFirst([&] { appendEntries(ex.resp.clusters, clusters, terminateCluster); });
+}
+
+int KXMMCentera::updateCentera(int clusterId, const MMCenteraInfoMsg& info) {
+    KXMMExchange<MMUpdateCenteraInfoReq, MMUpdateCenteraInfoResp> ex(*this, MM_UPDATE_CENTERA_INFO_REQ,
+                                                                     MM_UPDATE_CENTERA_INFO_RESP);
+    ex.req.info = info;
+    ex.req.info.clusterId = clusterId;
+    return ex.run();
+}
+
+int KXMMCentera::updateCenteraSpace(int clusterId, long long freeSpaceMB, long long capacityMB) {
+    KXMMExchange<MMUpdateCenteraSpaceReq, MMUpdateCenteraSpaceResp> ex(*this, MM_UPDATE_CENTERA_SPACE_REQ,
+                                                                       MM_UPDATE_CENTERA_SPACE_RESP);
+    ex.req.clusterId = clusterId;
+    ex.req.capacityMB = capacityMB;
+    ex.req.freeSpaceMB = freeSpaceMB;
+    return ex.run();
+}
+
+int KXMMCentera::updateCenteraText(int clusterId, char (MMCenteraInfoMsg::*field)[512], const char* text) {
+    MMCenteraInfoMsg partial;
+    partial.clusterId = clusterId;
+    copyField(partial.*field, text);
+    partial.spaceMB1 = -1;
+    partial.spaceMB2 = -1;
+    partial.lastValue = -1;
+    return updateCentera(clusterId, partial);
+}
+
+int KXMMCentera::setCenteraVersion(int clusterId, const char* version) {
+    return updateCenteraText(clusterId, &MMCenteraInfoMsg::version, version);
+}
+
+int KXMMCentera::setCenteraFriendlyName(int clusterId, const char* friendlyName) {
+    return updateCenteraText(clusterId, &MMCenteraInfoMsg::friendlyName, friendlyName);
+}
+
+int KXMMCentera::setCenteraClusterName(int clusterId, const char* clusterName) {
+    return updateCenteraText(clusterId, &MMCenteraInfoMsg::clusterName, clusterName);
+}
+
+int KXMMCentera::setCenteraFreeSpaceMB(int clusterId, long long freeSpaceMB) {
+    return updateCenteraSpace(clusterId, freeSpaceMB, -1);
+}
+
+int KXMMCentera::setCenteraCapacityMB(int clusterId, long long capacityMB) {
+    return updateCenteraSpace(clusterId, -1, capacityMB);
+}
+
+int KXMMCentera::setCenteraFreeSpaceAndCapacityMB(int clusterId, long long freeSpaceMB, long long capacityMB) {
+    return updateCenteraSpace(clusterId, freeSpaceMB, capacityMB);
+}
+
+// ---- access nodes ----
+
+int KXMMCentera::addAccessNode(const MMCenteraAccessNodeInfoMsg& node, int& nodeId) {
+    KXMMExchange<MMAddCenteraAccessNodeReq, MMAddCenteraAccessNodeResp> ex(*this, MM_ADD_CENTERA_ACCESS_NODE_REQ,
+                                                                           MM_ADD_CENTERA_ACCESS_NODE_RESP);
+    ex.req.node = node;
+    return ex.runCopyingFirst([&] { nodeId = ex.resp.nodeId; });
+}
+
+int KXMMCentera::deleteAccessNode(int clusterId, int nodeId) {
+    KXMMExchange<MMDeleteCenteraAccessNodeReq, MMDeleteCenteraAccessNodeResp> ex(
+        *this, MM_DELETE_CENTERA_ACCESS_NODE_REQ, MM_DELETE_CENTERA_ACCESS_NODE_RESP);
+    ex.req.nodeId = nodeId;
+    ex.req.clusterId = clusterId;
+    return ex.run();
+}
+
+int KXMMCentera::deleteAccessNode(int nodeId) { return deleteAccessNode(-1, nodeId); }
+
+int KXMMCentera::delteAccessNodesForCentera(int clusterId) { return deleteAccessNode(clusterId, -1); }
+
+int KXMMCentera::getAccessNodeInfo(int nodeId, MMCenteraAccessNodeInfoMsg& node) {
+    KXMMExchange<MMGetCenteraAccessNodeReq, MMGetCenteraAccessNodeResp> ex(*this, MM_GET_CENTERA_ACCESS_NODE_REQ,
+                                                                           MM_GET_CENTERA_ACCESS_NODE_RESP);
+    ex.req.nodeId = nodeId;
+    return ex.runCopyingFirst([&] {
+        node = ex.resp.node;
+        terminateNode(node);
+    });
+}
+
+int KXMMCentera::getAccessNodeList(int clusterId, std::list<MMCenteraAccessNodeInfoMsg>& nodes) {
+    KXMMExchange<MMGetCenteraAccessNodeListReq, MMGetCenteraAccessNodeListResp> ex(
+        *this, MM_GET_CENTERA_ACCESS_NODE_LIST_REQ, MM_GET_CENTERA_ACCESS_NODE_LIST_RESP, kShortCutStamped);
+    ex.req.clusterId = clusterId;
+    return ex.runCopyingFirst([&] { appendEntries(ex.resp.nodes, nodes, terminateNode); });
+}
+
+int KXMMCentera::getAccessNodeList(std::list<MMCenteraAccessNodeInfoMsg>& nodes) {
+    return getAccessNodeList(-1, nodes);
+}
+
+int KXMMCentera::updateAccessNode(int nodeId, MMCenteraAccessNodeInfoMsg& node) {
+    KXMMExchange<MMUpdateCenteraAccessNodeReq, MMUpdateCenteraAccessNodeResp> ex(
+        *this, MM_UPDATE_CENTERA_ACCESS_NODE_REQ, MM_UPDATE_CENTERA_ACCESS_NODE_RESP);
+    ex.req.node = node;
+    ex.req.node.nodeId = nodeId;
+    if (ex.req.node.clusterId <= 0) {
+        ex.req.node.clusterId = -1;
+    }
+    return ex.run();
+}

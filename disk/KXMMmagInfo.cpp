@@ -1,0 +1,360 @@
+#include "disk/KXMMmagInfo.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "session/KXMMExchange.h"
+
+namespace {
+
+// The reply: fills the head from the tag, success, code and text, lets `fill` set the values behind it
+// and sends the record. -1 unsent when the head cannot be filled. A lock the caller took
+// (SessionLock::ReleaseOnly) is released once on every return: by the send, or here when nothing is sent.
+template <class Rec, class Fill>
+int sendReply(KXMMbase& api, unsigned long type, SessionLock lock, const char* tag, bool success, int errorCode,
+              char* errorText, Fill fill) {
+    KXMMOneWay<Rec> ow(api, type, lock);
+    if (ow.fillReplyHead(tag, success, errorText, errorCode) != 0) {
+        MLMMessageInstance* session = api.getMLMMsgInstance();
+        if (lock == SessionLock::ReleaseOnly && session != nullptr) {
+            session->unLockSession();
+        }
+        return -1;
+    }
+    fill(ow.rec);
+    return ow.send();
+}
+
+// A reply whose values behind the head all stay zero.
+template <class Rec>
+int sendHeadOnly(KXMMbase& api, unsigned long type, SessionLock lock, const char* tag, bool success, int errorCode,
+                 char* errorText) {
+    return sendReply<Rec>(api, type, lock, tag, success, errorCode, errorText, [](Rec&) {});
+}
+
+// A content address as its number and its text, the text kept within its field.
+template <class Clip>
+void copyClip(Clip& to, const Clip& from) {
+    to.value = from.value;
+    copyField(to.address, from.address);
+}
+
+// The caller's entries as a counted list of a reply, in a new array that `array` owns until the reply
+// is done. False after an allocation failure (reported on the object); the list is then empty.
+template <class T, class Entries, class Copy>
+bool listOf(KXMMbase& api, const Entries& entries, std::unique_ptr<T[]>& array, MMList<T>& list, Copy copyEntry) {
+    list = {0, nullptr};
+    if (entries.empty()) {
+        return true;
+    }
+    array.reset(new (std::nothrow) T[entries.size()]());
+    if (!array) {
+        api.reportNoMemory();
+        return false;
+    }
+    T* to = array.get();
+    for (const T& entry : entries) {
+        copyEntry(*to++, entry);
+    }
+    list = {static_cast<uint32_t>(entries.size()), array.get()};
+    return true;
+}
+
+template <class T, class Entries>
+bool listOf(KXMMbase& api, const Entries& entries, std::unique_ptr<T[]>& array, MMList<T>& list) {
+    return listOf(api, entries, array, list, [](T& to, const T& from) { to = from; });
+}
+
+}  // namespace
+
+KXMMmagInfo::KXMMmagInfo(MLMMessageInstance* session) : KXMMbase(session) { initValues(); }
+
+KXMMmagInfo::KXMMmagInfo(int platformType) : KXMMbase(platformType) { initValues(); }
+
+KXMMmagInfo::KXMMmagInfo(int platformType, int contextId) : KXMMbase(platformType, static_cast<long long>(contextId)) {
+    initValues();
+}
+
+// ---- file work on a disk library's mount paths ----
+
+int KXMMmagInfo::createDirResp(const char* tag, long long value1, long long value2, unsigned int value3, bool success,
+                               int errorCode, char* errorText) {
+    return sendReply<REL100MMMagneticResp>(*this, MM_CREATE_DIR_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                                           errorText, [&](REL100MMMagneticResp& r) {
+                                               r.value1 = value1;
+                                               r.value2 = value2;
+                                               r.value3 = static_cast<int32_t>(value3);
+                                           });
+}
+
+int KXMMmagInfo::createDirDRUResp(const char* tag, int value1, int value2, bool success, const char* path,
+                                  int errorCode, char* errorText) {
+    return sendReply<MMMagneticDRUResp>(*this, MM_CREATE_DIR_DRU_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                                        errorText, [&](MMMagneticDRUResp& r) {
+                                            r.value1 = value1;
+                                            r.value2 = value2;
+                                            copyField(r.path, path);
+                                        });
+}
+
+int KXMMmagInfo::pathExistsResp(const char* tag, int value, bool success, int errorCode, char* errorText) {
+    return sendReply<MMMagneticResp>(*this, MM_PATH_EXISTS_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                                     errorText, [&](MMMagneticResp& r) { r.value = value; });
+}
+
+int KXMMmagInfo::getFreeSpaceResp(const char* tag, int value, bool success, int errorCode, char* errorText) {
+    return sendReply<MMMagneticResp>(*this, MM_GET_FREE_SPACE_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                                     errorText, [&](MMMagneticResp& r) { r.value = value; });
+}
+
+int KXMMmagInfo::initVolResp(const char* tag, long long value, bool success, int errorCode, char* errorText) {
+    return sendReply<REL100MMMagneticResp>(*this, MM_INIT_VOL_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                                           errorText, [&](REL100MMMagneticResp& r) { r.value1 = value; });
+}
+
+// The first three parameters travel; the fourth stays 0.
+static void copyDeleteParams(KXMAMagneticDeleteParams& to, const KXMAMagneticDeleteParams* from) {
+    if (from != nullptr) {
+        to.value1 = from->value1;
+        to.value2 = from->value2;
+        to.value3 = from->value3;
+    }
+}
+
+int KXMMmagInfo::deleteFileResp(const char* tag, KXMAMagneticDeleteParams* params, bool success, int errorCode,
+                                char* errorText) {
+    return sendReply<MMDeleteFileResp>(*this, MM_DELETE_FILE_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                                       errorText, [&](MMDeleteFileResp& r) { copyDeleteParams(r.params, params); });
+}
+
+int KXMMmagInfo::pruneFileResp(const char* tag, KXMAMagneticDeleteParams* params, bool success, int errorCode,
+                               char* errorText) {
+    return sendReply<MMDeleteFileResp>(*this, MM_PRUNE_FILE_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                                       errorText, [&](MMDeleteFileResp& r) { copyDeleteParams(r.params, params); });
+}
+
+int KXMMmagInfo::pruneMagFileResp(const char* tag, KXMAMagPruneInfo* info, bool success, int errorCode,
+                                  char* errorText) {
+    return sendReply<MMMagPruneResp>(*this, MM_PRUNE_MAG_FILE_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                                     errorText, [&](MMMagPruneResp& r) {
+                                         if (info != nullptr) {
+                                             r.info = *info;
+                                         }
+                                     });
+}
+
+int KXMMmagInfo::pruneSIDBResp(const char* tag, std::vector<MMPruneSIDBAFileChunkStatus>& chunks,
+                               std::vector<MMPruneSIDBMountPathStatus>& mountPaths, int value1, int value2) {
+    KXMMOneWay<MMPruneSIDBRsp> ow(*this, MM_PRUNE_SIDB_KXMA_RESP);
+    if (ow.fillReplyHead(tag, false, nullptr, 0) != 0) {
+        return -1;
+    }
+    std::unique_ptr<MMPruneSIDBAFileChunkStatus[]> chunkArray;
+    std::unique_ptr<MMPruneSIDBMountPathStatus[]> mountPathArray;
+    if (!listOf(*this, chunks, chunkArray, ow.rec.chunks) ||
+        !listOf(*this, mountPaths, mountPathArray, ow.rec.mountPaths)) {
+        return -1;
+    }
+    ow.rec.value1 = value1;
+    ow.rec.value2 = value2;
+    return ow.send();
+}
+
+// ---- updates sent unasked ----
+
+int KXMMmagInfo::updateGRCSharedMAInfo(MM_GRCGetSharedMAResp info) {
+    KXMMOneWay<MM_GRCGetSharedMAResp> ow(*this, MM_UPDATE_GRC_SHARED_MA_INFO);
+    ow.rec = info;
+    return ow.send();
+}
+
+int KXMMmagInfo::updateMagneticConfig(REL110KXMAMountpathInfo* mountPaths, int count, char* name) {
+    KXMMOneWay<REL110MMMagneticConfig> ow(*this, MM_UPDATE_MAGNETIC_CONFIG);
+    copyField(ow.rec.name, name);
+    // A count the array cannot back would have the transport read what is not there.
+    if (mountPaths != nullptr && count > 0) {
+        ow.rec.mountPaths = {static_cast<uint32_t>(count), mountPaths};
+    }
+    return ow.send();
+}
+
+// ---- completing a mount, unmount or flush ----
+
+int KXMMmagInfo::mountMagneticVolResp(const char* tag, char* mountText, bool selector, bool success, int errorCode,
+                                      char* errorText, int value1, int value2, bool devCtrl1, bool devCtrl2,
+                                      bool devCtrl3) {
+    return sendReply<MMMagneticMountResp>(
+        *this, selector ? MM_MOUNT_MAGNETIC_VOL_KXMA_RESP_ALT : MM_MOUNT_MAGNETIC_VOL_KXMA_RESP,
+        SessionLock::ReleaseOnly, tag, success, errorCode, errorText, [&](MMMagneticMountResp& r) {
+            copyField(r.mountText, mountText);
+            r.value1 = value1;
+            r.value2 = value2;
+            r.devCtrlStatus.set(devCtrl1, devCtrl2, devCtrl3);
+        });
+}
+
+int KXMMmagInfo::unmountMagneticVolResp(const char* tag, MountPartOfOperation partOfOperation, bool success,
+                                        int errorCode, char* errorText) {
+    const unsigned long type = partOfOperation == MOUNT_NOT_PART_OF_OPERATION ? MM_UNMOUNT_MAGNETIC_VOL_KXMA_RESP
+                                                                              : MM_UNMOUNT_MAGNETIC_VOL_PART_KXMA_RESP;
+    return sendHeadOnly<MMMagneticUnMountResp>(*this, type, SessionLock::ReleaseOnly, tag, success, errorCode,
+                                               errorText);
+}
+
+int KXMMmagInfo::flushMagneticContentsResp(const char* tag, bool success, int errorCode, char* errorText) {
+    return sendHeadOnly<MMMagneticFlushContentsResp>(*this, MM_FLUSH_MAGNETIC_CONTENTS_KXMA_RESP,
+                                                     SessionLock::ReleaseOnly, tag, success, errorCode, errorText);
+}
+
+int KXMMmagInfo::SendLockUnlockDRUMountPathResp(const char* tag, bool success, int value1, int value2, int value3,
+                                                int value4, int errorCode, char* errorText) {
+    return sendReply<MMLockUnlockDRUMountPathKXMAResp>(*this, MM_LOCK_UNLOCK_DRU_MOUNT_PATH_KXMA_RESP,
+                                                       SessionLock::Take, tag, success, errorCode, errorText,
+                                                       [&](MMLockUnlockDRUMountPathKXMAResp& r) {
+                                                           r.value4 = value4;
+                                                           r.value1 = value1;
+                                                           r.value2 = value2;
+                                                           r.value3 = value3;
+                                                       });
+}
+
+// ---- Centera storage ----
+
+int KXMMmagInfo::createCenteraMountPathResp(const char* tag, int value1, int value2, long long value3, long long value4,
+                                            KXMACenteraCClip& clip, bool success, int errorCode, char* errorText) {
+    return sendReply<MMCreateCenteraMountPathResp>(*this, MM_CREATE_CENTERA_MOUNT_PATH_KXMA_RESP, SessionLock::Take,
+                                                   tag, success, errorCode, errorText,
+                                                   [&](MMCreateCenteraMountPathResp& r) {
+                                                       r.value1 = value1;
+                                                       r.value2 = value2;
+                                                       r.value3 = value3;
+                                                       copyClip(r.clip, clip);
+                                                       r.value4 = value4;
+                                                   });
+}
+
+int KXMMmagInfo::createCenteraVolumeResp(const char* tag, KXMACenteraCClip& clip1, KXMACenteraCClip& clip2,
+                                         bool success, int errorCode, char* errorText) {
+    // The second content address travels first.
+    return sendReply<MMCreateCenteraVolumeResp>(*this, MM_CREATE_CENTERA_VOLUME_KXMA_RESP, SessionLock::Take, tag,
+                                                success, errorCode, errorText, [&](MMCreateCenteraVolumeResp& r) {
+                                                    copyClip(r.clip1, clip2);
+                                                    copyClip(r.clip2, clip1);
+                                                });
+}
+
+int KXMMmagInfo::deleteCenteraCClips(const char* tag, std::list<KXMACenteraMountPathParams>& mountPaths,
+                                     std::list<KXMACenteraVolumeParams>& volumes,
+                                     std::list<KXMACenteraArchFileParams>& archFiles, bool success, int errorCode,
+                                     char* errorText) {
+    KXMMOneWay<MMDeleteCenteraCClipsResp> ow(*this, MM_DELETE_CENTERA_CCLIPS_KXMA_RESP);
+    if (ow.fillReplyHead(tag, success, errorText, errorCode) != 0) {
+        return -1;
+    }
+    std::unique_ptr<KXMACenteraMountPathParams[]> mountPathArray;
+    std::unique_ptr<KXMACenteraVolumeParams[]> volumeArray;
+    std::unique_ptr<KXMACenteraArchFileParams[]> archFileArray;
+    const bool built = listOf(*this, mountPaths, mountPathArray, ow.rec.mountPaths,
+                              [](KXMACenteraMountPathParams& to, const KXMACenteraMountPathParams& from) {
+                                  copyClip(to.clip, from.clip);
+                              }) &&
+                       listOf(*this, volumes, volumeArray, ow.rec.volumes,
+                              [](KXMACenteraVolumeParams& to, const KXMACenteraVolumeParams& from) {
+                                  copyClip(to.clip1, from.clip1);
+                                  copyClip(to.clip2, from.clip2);
+                              }) &&
+                       listOf(*this, archFiles, archFileArray, ow.rec.archFiles,
+                              [](KXMACenteraArchFileParams& to, const KXMACenteraArchFileParams& from) {
+                                  copyClip(to.clip1, from.clip1);
+                                  copyClip(to.clip2, from.clip2);
+                                  copyClip(to.clip3, from.clip3);
+                                  copyClip(to.clipLong, from.clipLong);
+                              });
+    if (!built) {
+        return -1;
+    }
+    return ow.send();
+}
+
+// ---- jobs ----
+
+int KXMMmagInfo::createMagnLibAdminResp(const char* tag, MMMagLibAdminJobStatus& status, bool success, int errorCode,
+                                        char* errorText) {
+    return sendReply<MMMagLibAdminKXMAResp>(*this, MM_MAG_LIB_ADMIN_KXMA_RESP, SessionLock::Take, tag, success,
+                                            errorCode, errorText,
+                                            [&](MMMagLibAdminKXMAResp& r) { r.jobStatus = status; });
+}
+
+int KXMMmagInfo::prePostCmdExecutionResp(const char* tag, int result, int errorCode, const std::string& output,
+                                         long value) {
+    // The output up to its first zero character, also when empty.
+    bool failed = false;
+    std::unique_ptr<char[]> outputCopy(dupText(*this, output.c_str(), failed));
+    if (failed) {
+        return -1;
+    }
+    return sendReply<MMExecutePrePostCmdResp>(*this, MM_EXECUTE_PRE_POST_CMD_KXMA_RESP, SessionLock::Take, tag,
+                                              result != 0, errorCode, outputCopy.get(),
+                                              [&](MMExecutePrePostCmdResp& r) {
+                                                  r.value = value;
+                                                  r.result = result;
+                                                  r.errorCode = errorCode;
+                                                  r.output = outputCopy.get();
+                                              });
+}
+
+// ---- replies on the caller's record ----
+
+int KXMMmagInfo::createMagnLibAdminReconResp(const char* tag, MMMagLibVolReconKXMAResp& reply, bool success,
+                                             int errorCode, char* errorText) {
+    return sendCallersReply(*this, MM_MAG_LIB_VOL_RECON_KXMA_RESP, reply, tag, success, errorCode, errorText);
+}
+
+int KXMMmagInfo::createTapeCatalogResp(const char* tag, MMTapeCatalogKXMAResp& reply, bool success, int errorCode,
+                                       char* errorText) {
+    const unsigned long type = reply.catalogStatus == MM_TAPE_CATALOG_KXMA_ALT_STATUS ? MM_TAPE_CATALOG_KXMA_RESP_ALT
+                                                                                      : MM_TAPE_CATALOG_KXMA_RESP;
+    return sendCallersReply(*this, type, reply, tag, success, errorCode, errorText);
+}
+
+int KXMMmagInfo::snapShotActionResp(const char* tag, MM_SMSnapShotActionKXMAResp& reply, bool success, int errorCode,
+                                    char* errorText) {
+    return sendCallersReply(*this, MM_SNAPSHOT_ACTION_KXMA_RESP, reply, tag, success, errorCode, errorText);
+}
+
+int KXMMmagInfo::sprovOpResp(const char* tag, MM_SProvManageLUNKXMAResp& reply, bool success, int errorCode,
+                             char* errorText) {
+    return sendCallersReply(*this, MM_SPROV_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
+}
+
+int KXMMmagInfo::volSnapOpResp(const char* tag, MM_SMVolSnapOpKXMAResp& reply, bool success, int errorCode,
+                               char* errorText) {
+    return sendCallersReply(*this, MM_VOL_SNAP_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
+}
+
+int KXMMmagInfo::volSnapOpResp(const char* tag, MM_SMVolSnapOpKXMAResp2& reply, bool success, int errorCode,
+                               char* errorText) {
+    return sendCallersReply(*this, MM_VOL_SNAP_OP_KXMA_RESP2, reply, tag, success, errorCode, errorText);
+}
+
+int KXMMmagInfo::roboDumpCopyResp(const char* tag, MMKXMARoboDumpDirInfoResp& reply, bool success, int errorCode,
+                                  char* errorText) {
+    return sendCallersReply(*this, MM_ROBODUMP_COPY_KXMA_RESP, reply, tag, success, errorCode, errorText);
+}
+
+int KXMMmagInfo::dfmDataSetOpResp(const char* tag, MM_SMDFMReportInfoOpKXMAResp& reply, bool success, int errorCode,
+                                  char* errorText) {
+    return sendCallersReply(*this, MM_DFM_DATASET_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
+}
+
+int KXMMmagInfo::pruneDataSetOpResp(const char* tag, MM_SMPruneDataSetAndMemberResp& reply, bool success, int errorCode,
+                                    char* errorText) {
+    return sendCallersReply(*this, MM_PRUNE_DATASET_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
+}
+
+int KXMMmagInfo::SendCopyDeletionCleanupResp(const char*, MMKXMACopyDeletionCleanupResp&, bool, int, char*) {
+    // The service takes no such reply.
+    return -1;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// A media agent's own process answering the service's requests for disk (magnetic) library work: one
+// one-way message per reply, naming the request it answers by its tag. Most replies take the session
+// lock around their send; the replies that complete a disk mount, unmount or flush are called with the
+// lock already held by the caller, on this object's session, and release it once whatever happens.
+//
+// Every reply returns 0 when sent, -1 when the send failed (the session's last error) or when its head
+// could not be filled (a null tag, or no memory for the error text), in which case nothing is sent.
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "disk/MMMagInfoRecords.h"
+#include "session/KXMMbase.h"
+
+class KXMMmagInfo : public KXMMbase {
+public:
+    explicit KXMMmagInfo(MLMMessageInstance* session);
+    explicit KXMMmagInfo(int platformType);
+    KXMMmagInfo(int platformType, int contextId);
+    ~KXMMmagInfo() = default;
+
+    // ---- file work on a disk library's mount paths ----
+    int createDirResp(const char* tag, long long value1, long long value2, unsigned int value3, bool success,
+                      int errorCode, char* errorText);
+    // A null path sends an empty one; a longer one is cut to the field.
+    int createDirDRUResp(const char* tag, int value1, int value2, bool success, const char* path, int errorCode,
+                         char* errorText);
+    int pathExistsResp(const char* tag, int value, bool success, int errorCode, char* errorText);
+    // A null parameter record sends a zero parameters part.
+    int deleteFileResp(const char* tag, KXMAMagneticDeleteParams* params, bool success, int errorCode, char* errorText);
+    int pruneFileResp(const char* tag, KXMAMagneticDeleteParams* params, bool success, int errorCode, char* errorText);
+    // A null prune information sends a zero part.
+    int pruneMagFileResp(const char* tag, KXMAMagPruneInfo* info, bool success, int errorCode, char* errorText);
+    int getFreeSpaceResp(const char* tag, int value, bool success, int errorCode, char* errorText);
+    int initVolResp(const char* tag, long long value, bool success, int errorCode, char* errorText);
+    // Sent with success false, error code 0 and no error text. Without memory for the status arrays
+    // nothing is sent (-1).
+    int pruneSIDBResp(const char* tag, std::vector<MMPruneSIDBAFileChunkStatus>& chunks,
+                      std::vector<MMPruneSIDBMountPathStatus>& mountPaths, int value1, int value2);
+
+    // ---- updates sent unasked ----
+    int updateGRCSharedMAInfo(MM_GRCGetSharedMAResp info);
+    // The entries are sent in place. A null name is sent empty, a longer one cut to 255 characters; a
+    // null array or a count of 0 or less sends an empty list.
+    int updateMagneticConfig(REL110KXMAMountpathInfo* mountPaths, int count, char* name);
+
+    // ---- completing a mount, unmount or flush: the caller holds the session lock ----
+    int mountMagneticVolResp(const char* tag, char* mountText, bool selector, bool success, int errorCode,
+                             char* errorText, int value1, int value2, bool devCtrl1, bool devCtrl2, bool devCtrl3);
+    int unmountMagneticVolResp(const char* tag, MountPartOfOperation partOfOperation, bool success, int errorCode,
+                               char* errorText);
+    int flushMagneticContentsResp(const char* tag, bool success, int errorCode, char* errorText);
+
+    int SendLockUnlockDRUMountPathResp(const char* tag, bool success, int value1, int value2, int value3, int value4,
+                                       int errorCode, char* errorText);
+
+    // ---- Centera storage ----
+    int createCenteraMountPathResp(const char* tag, int value1, int value2, long long value3, long long value4,
+                                   KXMACenteraCClip& clip, bool success, int errorCode, char* errorText);
+    int createCenteraVolumeResp(const char* tag, KXMACenteraCClip& clip1, KXMACenteraCClip& clip2, bool success,
+                                int errorCode, char* errorText);
+    // Without memory for the parameter arrays nothing is sent (-1).
+    int deleteCenteraCClips(const char* tag, std::list<KXMACenteraMountPathParams>& mountPaths,
+                            std::list<KXMACenteraVolumeParams>& volumes,
+                            std::list<KXMACenteraArchFileParams>& archFiles, bool success, int errorCode,
+                            char* errorText);
+
+    // ---- jobs ----
+    int createMagnLibAdminResp(const char* tag, MMMagLibAdminJobStatus& status, bool success, int errorCode,
+                               char* errorText);
+    // Success is a result other than 0; the output travels as the error text and as a text of its own.
+    int prePostCmdExecutionResp(const char* tag, int result, int errorCode, const std::string& output, long value);
+
+    // ---- replies on the caller's record: its head is rewritten (the error-text pointer left null) ----
+    int createMagnLibAdminReconResp(const char* tag, MMMagLibVolReconKXMAResp& reply, bool success, int errorCode,
+                                    char* errorText);
+    int createTapeCatalogResp(const char* tag, MMTapeCatalogKXMAResp& reply, bool success, int errorCode,
+                              char* errorText);
+    int snapShotActionResp(const char* tag, MM_SMSnapShotActionKXMAResp& reply, bool success, int errorCode,
+                           char* errorText);
+    int sprovOpResp(const char* tag, MM_SProvManageLUNKXMAResp& reply, bool success, int errorCode, char* errorText);
+    int volSnapOpResp(const char* tag, MM_SMVolSnapOpKXMAResp& reply, bool success, int errorCode, char* errorText);
+    int volSnapOpResp(const char* tag, MM_SMVolSnapOpKXMAResp2& reply, bool success, int errorCode, char* errorText);
+    int roboDumpCopyResp(const char* tag, MMKXMARoboDumpDirInfoResp& reply, bool success, int errorCode,
+                         char* errorText);
+    int dfmDataSetOpResp(const char* tag, MM_SMDFMReportInfoOpKXMAResp& reply, bool success, int errorCode,
+                         char* errorText);
+    int pruneDataSetOpResp(const char* tag, MM_SMPruneDataSetAndMemberResp& reply, bool success, int errorCode,
+                           char* errorText);
+    // No such reply is sent: always -1, with no error recorded and the record untouched.
+    int SendCopyDeletionCleanupResp(const char* tag, MMKXMACopyDeletionCleanupResp& reply, bool success, int errorCode,
+                                    char* errorText);
+
+private:
+    void initValues() {}
+};

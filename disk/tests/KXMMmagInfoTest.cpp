@@ -1,0 +1,422 @@
+// A media agent's replies for disk-library work: what each sends (message type, size, head and every
+// byte behind it), which session lock it holds, and what it allocates and releases.
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "disk/KXMMmagInfo.h"
+#include "disk/tests/DiskRepliesTestSupport.h"
+#include "session/MMErrorCodes.h"
+#include "session/MMMessageTypes.h"
+#include "sim/testing/KxTestFixture.h"
+
+namespace {
+
+using diskreplies::Bytes;
+using diskreplies::i32;
+using diskreplies::i64;
+using diskreplies::text;
+
+enum class Lock { Taken, CallerHeld };
+
+// One reply: how it is called (with the head's four values) and what it must send.
+struct ReplyRow {
+    std::string name;
+    unsigned long type;
+    size_t size;
+    Lock lock;
+    std::function<int(KXMMmagInfo&, const char* tag, bool success, int code, char* text)> call;
+    std::vector<Bytes> behindHead;  // every other byte behind the head is zero
+    std::function<void(kxsim::SimService&)> captureErrorText;
+};
+
+// Captures the head's error text of every record of this type while the sender's copy is alive.
+template <class Rec>
+std::function<void(kxsim::SimService&)> errorTextOf(unsigned long type) {
+    return [type](kxsim::SimService& sim) {
+        sim.inspect<Rec>(type, [](const Rec& q, kxsim::SimRequest& r) {
+            r.texts["error"] = q.head.errorText ? q.head.errorText : "<null>";
+        });
+    };
+}
+
+template <class Rec>
+ReplyRow row(std::string name, unsigned long type, Lock lock,
+             std::function<int(KXMMmagInfo&, const char*, bool, int, char*)> call, std::vector<Bytes> behindHead) {
+    return {std::move(name), type, sizeof(Rec), lock, std::move(call), std::move(behindHead), errorTextOf<Rec>(type)};
+}
+
+KXMACenteraCClip clip(int32_t value, const char* address) {
+    KXMACenteraCClip c{};
+    c.value = value;
+    std::strcpy(c.address, address);
+    return c;
+}
+
+std::vector<ReplyRow> replyRows() {
+    using M = KXMMmagInfo;
+    static KXMAMagneticDeleteParams params{7, int64_t{1} << 40, 9, 11};
+    static KXMAMagPruneInfo prune{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    static KXMACenteraCClip a = clip(1, "CA-first"), b = clip(2, "CA-second"), c = clip(42, "CA-path");
+    static MMMagLibAdminJobStatus jobStatus{1, 2, 3, int64_t{1} << 36, 5, 6, 7, 8, -9};
+    static char mountText[] = "/mnt/disk01/vol7";
+    return {
+        row<REL100MMMagneticResp>("createDirResp", 0x20000452, Lock::Taken,
+                                  [](M& m, const char* t, bool s, int e, char* x) {
+                                      return m.createDirResp(t, int64_t{1} << 40, -5, 0xfffffff0u, s, e, x);
+                                  },
+                                  {i64(272, int64_t{1} << 40), i64(280, -5), i32(288, -16)}),
+        row<MMMagneticDRUResp>("createDirDRUResp", 0x2000033d, Lock::Taken,
+                               [](M& m, const char* t, bool s, int e, char* x) {
+                                   return m.createDirDRUResp(t, 3, 4, s, "/dru/dir", e, x);
+                               },
+                               {i32(272, 3), i32(276, 4), text(280, "/dru/dir")}),
+        row<MMMagneticResp>("pathExistsResp", 0x20000153, Lock::Taken,
+                            [](M& m, const char* t, bool s, int e, char* x) { return m.pathExistsResp(t, 9, s, e, x); },
+                            {i32(272, 9)}),
+        row<MMDeleteFileResp>(
+            "deleteFileResp", 0x20000154, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.deleteFileResp(t, &params, s, e, x); },
+            {i32(272, 7), i64(280, int64_t{1} << 40), i32(288, 9)}),
+        row<MMDeleteFileResp>(
+            "pruneFileResp", 0x20000291, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.pruneFileResp(t, &params, s, e, x); },
+            {i32(272, 7), i64(280, int64_t{1} << 40), i32(288, 9)}),
+        row<MMDeleteFileResp>(
+            "deleteFileResp without parameters", 0x20000154, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.deleteFileResp(t, nullptr, s, e, x); }, {}),
+        row<MMMagPruneResp>(
+            "pruneMagFileResp", 0x200003bd, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.pruneMagFileResp(t, &prune, s, e, x); },
+            {i32(272, 1), i32(276, 2), i32(280, 3), i64(288, 4), i32(296, 5), i32(300, 6), i32(304, 7), i32(308, 8),
+             i32(312, 9), i32(316, 10), i64(320, 11)}),
+        row<MMMagPruneResp>(
+            "pruneMagFileResp without information", 0x200003bd, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.pruneMagFileResp(t, nullptr, s, e, x); }, {}),
+        row<MMMagneticResp>(
+            "getFreeSpaceResp", 0x20000155, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.getFreeSpaceResp(t, 123, s, e, x); },
+            {i32(272, 123)}),
+        row<REL100MMMagneticResp>(
+            "initVolResp", 0x2000044d, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.initVolResp(t, int64_t{1} << 35, s, e, x); },
+            {i64(272, int64_t{1} << 35)}),
+        row<MMLockUnlockDRUMountPathKXMAResp>("SendLockUnlockDRUMountPathResp", 0x2000033e, Lock::Taken,
+                                              [](M& m, const char* t, bool s, int e, char* x) {
+                                                  return m.SendLockUnlockDRUMountPathResp(t, s, 1, 2, 3, 4, e, x);
+                                              },
+                                              {i32(272, 4), i32(276, 1), i32(280, 2), i32(284, 3)}),
+        row<MMMagneticMountResp>(
+            "mountMagneticVolResp selected", 0x20000293, Lock::CallerHeld,
+            [](M& m, const char* t, bool s, int e, char* x) {
+                return m.mountMagneticVolResp(t, mountText, true, s, e, x, 5, 6, true, false, true);
+            },
+            {text(272, mountText), i32(536, 5), i32(540, 6), i32(544, 1), i32(548, 0), i32(552, 1)}),
+        row<MMMagneticMountResp>("mountMagneticVolResp", 0x20000292, Lock::CallerHeld,
+                                 [](M& m, const char* t, bool s, int e, char* x) {
+                                     return m.mountMagneticVolResp(t, nullptr, false, s, e, x, -1, 0, false, true,
+                                                                   false);
+                                 },
+                                 {i32(536, -1), i32(544, 0), i32(548, 1), i32(552, 0)}),
+        row<MMMagneticUnMountResp>("unmountMagneticVolResp alone", 0x20000299, Lock::CallerHeld,
+                                   [](M& m, const char* t, bool s, int e, char* x) {
+                                       return m.unmountMagneticVolResp(t, MOUNT_NOT_PART_OF_OPERATION, s, e, x);
+                                   },
+                                   {}),
+        row<MMMagneticUnMountResp>("unmountMagneticVolResp part 1", 0x20000298, Lock::CallerHeld,
+                                   [](M& m, const char* t, bool s, int e, char* x) {
+                                       return m.unmountMagneticVolResp(t, static_cast<MountPartOfOperation>(1), s, e,
+                                                                       x);
+                                   },
+                                   {}),
+        row<MMMagneticUnMountResp>("unmountMagneticVolResp part 2", 0x20000298, Lock::CallerHeld,
+                                   [](M& m, const char* t, bool s, int e, char* x) {
+                                       return m.unmountMagneticVolResp(t, static_cast<MountPartOfOperation>(2), s, e,
+                                                                       x);
+                                   },
+                                   {}),
+        row<MMMagneticFlushContentsResp>(
+            "flushMagneticContentsResp", 0x2000029e, Lock::CallerHeld,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.flushMagneticContentsResp(t, s, e, x); }, {}),
+        row<MMCreateCenteraMountPathResp>(
+            "createCenteraMountPathResp", 0x2000033f, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) {
+                return m.createCenteraMountPathResp(t, 1, 2, int64_t{1} << 33, -7, c, s, e, x);
+            },
+            {i32(272, 1), i32(276, 2), i64(280, int64_t{1} << 33), i32(288, 42), text(292, "CA-path"), i64(552, -7)}),
+        // The second content address travels first.
+        row<MMCreateCenteraVolumeResp>(
+            "createCenteraVolumeResp", 0x20000281, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.createCenteraVolumeResp(t, a, b, s, e, x); },
+            {i32(272, 2), text(276, "CA-second"), i32(532, 1), text(536, "CA-first")}),
+        row<MMMagLibAdminKXMAResp>(
+            "createMagnLibAdminResp", 0x2000038d, Lock::Taken,
+            [](M& m, const char* t, bool s, int e, char* x) { return m.createMagnLibAdminResp(t, jobStatus, s, e, x); },
+            {i32(272, 1), i32(276, 2), i32(280, 3), i64(288, int64_t{1} << 36), i64(296, 5), i32(304, 6), i64(312, 7),
+             i64(320, 8), i64(328, -9)}),
+    };
+}
+
+class MagInfoReplies : public KxTest {
+protected:
+    void SetUp() override {
+        KxTest::SetUp();
+        onMediaAgent();
+    }
+    static MLMMessageInstance& session(KXMMmagInfo& m) { return *m.getMLMMsgInstance(); }
+};
+
+// Every reply on a record of its own: the message type and size, the head, each value at its offset and
+// nothing else behind the head, the lock held while it is sent and free afterwards, and nothing awaited.
+TEST_F(MagInfoReplies, EachReplySendsItsValuesAtTheirOffsets) {
+    struct Head {
+        bool success;
+        int code;
+        const char* text;
+        const char* expectedText;
+    } heads[] = {{true, 0, nullptr, "<null>"}, {false, 28, "media full", "media full"}, {false, 5, "", "<null>"}};
+    KXMMmagInfo m(KXMMPlatform::MediaAgent);
+    for (const ReplyRow& r : replyRows()) {
+        r.captureErrorText(*sim);
+        for (const Head& h : heads) {
+            SCOPED_TRACE(r.name + (h.text ? std::string(" / \"") + h.text + "\"" : " / no text"));
+            sim->clearRecords();
+            std::string message = h.text ? h.text : "";
+            if (r.lock == Lock::CallerHeld) {
+                session(m).lockSession();
+            }
+            EXPECT_EQ(r.call(m, "REQ-7", h.success, h.code, h.text ? message.data() : nullptr), 0);
+            ASSERT_FALSE(session(m).isSessionLocked()) << "a locked session would stall the next row";
+            ASSERT_EQ(sim->requests().size(), 1u);
+            const kxsim::SimRequest& sent = sim->last();
+            EXPECT_EQ(sent.type, r.type);
+            EXPECT_TRUE(sent.lockHeld);
+            ASSERT_EQ(sent.bytes.size(), r.size);
+            const auto head = sent.as<MMKXMACommonResp>();
+            EXPECT_STREQ(head.requestTag, "REQ-7");
+            EXPECT_EQ(head.success, h.success ? 1 : 0);
+            EXPECT_EQ(head.errorCode, h.code);
+            EXPECT_EQ(sent.texts.at("error"), h.expectedText);
+
+            diskreplies::expectBytesBehind(sent.bytes, sizeof(MMKXMACommonResp), r.behindHead);
+        }
+    }
+    EXPECT_EQ(sim->receives(), 0) << "no reply awaits an answer";
+}
+
+// The lock table: a reply that takes the lock, and one that completes the caller's locked operation,
+// both end with the session unlocked whether the reply is sent, its send fails, its tag is missing or
+// its error text cannot be copied.
+TEST_F(MagInfoReplies, EveryReplyEndsWithTheSessionUnlocked) {
+    enum class Ending { Sent, SendFails, NullTag, NoMemoryForText };
+    struct End {
+        const char* name;
+        Ending ending;
+        int result;
+        int error;
+        size_t recorded;
+    } endings[] = {
+        {"sent", Ending::Sent, 0, 0, 1},
+        {"send fails", Ending::SendFails, -1, MM_ERR_SEND, 0},
+        {"null tag", Ending::NullTag, -1, 0, 0},
+        {"no memory for the text", Ending::NoMemoryForText, -1, MM_ERR_NO_MEMORY, 0},
+    };
+    char message[] = "drive error";
+    for (const ReplyRow& r : replyRows()) {
+        for (const End& e : endings) {
+            SCOPED_TRACE(r.name + " / " + e.name);
+            KXMMmagInfo m(KXMMPlatform::MediaAgent);
+            sim->clearRecords();
+            if (e.ending == Ending::SendFails) {
+                sim->failSend(129);
+            }
+            if (e.ending == Ending::NoMemoryForText) {
+                kxsim::failArrayAllocation();
+            }
+            if (r.lock == Lock::CallerHeld) {
+                session(m).lockSession();
+            }
+            EXPECT_EQ(r.call(m, e.ending == Ending::NullTag ? nullptr : "REQ-1", false, 3, message), e.result);
+            EXPECT_FALSE(session(m).isSessionLocked());
+            EXPECT_EQ(sim->requests().size(), e.recorded);
+            EXPECT_EQ(lastError(m), e.error);
+            kxsim::clearAllocationFailure();
+        }
+    }
+}
+
+// Texts from the caller are bounded by their fields; a missing one is empty.
+TEST_F(MagInfoReplies, CallerTextsAreCutToTheirFields) {
+    const std::string longText(300, 'p');
+    std::string mountCopy = longText;
+    struct Case {
+        const char* name;
+        std::function<int(KXMMmagInfo&)> call;
+        size_t offset;
+        std::string expected;
+    } cases[] = {
+        {"DRU path, long",
+         [&](KXMMmagInfo& m) { return m.createDirDRUResp("T", 1, 2, true, longText.c_str(), 0, nullptr); },
+         offsetof(MMMagneticDRUResp, path), longText.substr(0, 255)},
+        {"DRU path, null", [](KXMMmagInfo& m) { return m.createDirDRUResp("T", 1, 2, true, nullptr, 0, nullptr); },
+         offsetof(MMMagneticDRUResp, path), ""},
+        {"mount text, long",
+         [&](KXMMmagInfo& m) {
+             m.getMLMMsgInstance()->lockSession();
+             return m.mountMagneticVolResp("T", mountCopy.data(), false, true, 0, nullptr, 0, 0, false, false, false);
+         },
+         offsetof(MMMagneticMountResp, mountText), longText.substr(0, 255)},
+    };
+    KXMMmagInfo m(KXMMPlatform::MediaAgent);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->clearRecords();
+        ASSERT_EQ(c.call(m), 0);
+        const std::vector<char>& bytes = sim->last().bytes;
+        EXPECT_EQ(std::string(bytes.data() + c.offset), c.expected);
+        EXPECT_EQ(bytes[c.offset + 255], '\0');
+    }
+}
+
+TEST_F(MagInfoReplies, DeduplicationPruneSendsBothStatusListsInOrder) {
+    sim->inspect<MMPruneSIDBRsp>(MM_PRUNE_SIDB_KXMA_RESP, [](const MMPruneSIDBRsp& q, kxsim::SimRequest& r) {
+        r.texts["chunks"] = std::string(reinterpret_cast<const char*>(q.chunks.items),
+                                        q.chunks.count * sizeof(MMPruneSIDBAFileChunkStatus));
+        r.texts["paths"] = std::string(reinterpret_cast<const char*>(q.mountPaths.items),
+                                       q.mountPaths.count * sizeof(MMPruneSIDBMountPathStatus));
+    });
+    std::vector<MMPruneSIDBAFileChunkStatus> chunks;
+    for (int i = 1; i <= 3; ++i) {
+        chunks.push_back({i, 10 * i, int64_t{i} << 40, i, i, i, i, -i, int64_t{-i}});
+    }
+    std::vector<MMPruneSIDBMountPathStatus> paths{{7, 8, 9}};
+    std::vector<MMPruneSIDBAFileChunkStatus> noChunks;
+    std::vector<MMPruneSIDBMountPathStatus> noPaths;
+
+    KXMMmagInfo m(KXMMPlatform::MediaAgent);
+    ASSERT_EQ(m.pruneSIDBResp("PRUNE-1", chunks, paths, 41, 42), 0);
+    const kxsim::SimRequest& sent = sim->last();
+    EXPECT_EQ(sent.type, 0x20000455u);
+    EXPECT_TRUE(sent.lockHeld);
+    ASSERT_EQ(sent.bytes.size(), 344u);
+    auto q = sent.as<MMPruneSIDBRsp>();
+    EXPECT_STREQ(q.head.requestTag, "PRUNE-1");
+    EXPECT_EQ(q.head.success, 0);
+    EXPECT_EQ(q.head.errorCode, 0);
+    EXPECT_EQ(q.head.errorText, nullptr);
+    EXPECT_EQ(q.chunks.count, 3u);
+    EXPECT_EQ(q.mountPaths.count, 1u);
+    EXPECT_EQ(sent.texts.at("chunks"), std::string(reinterpret_cast<const char*>(chunks.data()), 3 * 48));
+    EXPECT_EQ(sent.texts.at("paths"), std::string(reinterpret_cast<const char*>(paths.data()), 12));
+    EXPECT_NE(static_cast<const void*>(q.chunks.items), static_cast<const void*>(chunks.data())) << "a copy is sent";
+    EXPECT_EQ(q.value1, 41);
+    EXPECT_EQ(q.value2, 42);
+    EXPECT_EQ(q.reserved1, 0);
+    EXPECT_EQ(q.reserved2, 0);
+    EXPECT_EQ(q.reserved4, 0);
+
+    ASSERT_EQ(m.pruneSIDBResp("PRUNE-2", noChunks, noPaths, 1, 2), 0);
+    q = sim->last().as<MMPruneSIDBRsp>();
+    EXPECT_EQ(q.chunks.count, 0u);
+    EXPECT_EQ(q.chunks.items, nullptr);
+    EXPECT_EQ(q.mountPaths.count, 0u);
+    EXPECT_EQ(q.mountPaths.items, nullptr);
+
+    // The copies are released also when the send fails (the sanitizer build sees a leak).
+    sim->failSend(129);
+    EXPECT_EQ(m.pruneSIDBResp("PRUNE-3", chunks, paths, 1, 2), -1);
+    EXPECT_EQ(lastError(m), MM_ERR_SEND);
+}
+
+// No memory for either status array: nothing is sent, what was allocated is released, out of memory is
+// reported, and the session is not left locked.
+TEST_F(MagInfoReplies, DeduplicationPruneWithoutMemorySendsNothing) {
+    std::vector<MMPruneSIDBAFileChunkStatus> chunks(2);
+    std::vector<MMPruneSIDBMountPathStatus> paths(2);
+    KXMMmagInfo m(KXMMPlatform::MediaAgent);
+    for (int nth : {1, 2}) {
+        SCOPED_TRACE(nth);
+        KxEventCapture::clear();
+        kxsim::failArrayAllocation(nth);
+        EXPECT_EQ(m.pruneSIDBResp("PRUNE", chunks, paths, 1, 2), -1);
+        EXPECT_TRUE(sim->requests().empty());
+        EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
+        EXPECT_EQ(lastError(m), MM_ERR_NO_MEMORY);
+        EXPECT_FALSE(m.getMLMMsgInstance()->isSessionLocked());
+    }
+    EXPECT_EQ(m.pruneSIDBResp(nullptr, chunks, paths, 1, 2), -1);
+    EXPECT_TRUE(sim->requests().empty());
+}
+
+TEST_F(MagInfoReplies, MagneticConfigurationSendsTheCallersEntriesInPlace) {
+    // The entries are only passed on, not copied.
+    static REL110KXMAMountpathInfo entries[2];
+    std::string longName(400, 'n');
+    char name[] = "ma01";
+    struct Case {
+        const char* label;
+        REL110KXMAMountpathInfo* entries;
+        int count;
+        char* name;
+        uint32_t sentCount;
+        const void* sentItems;
+        std::string sentName;
+    } cases[] = {
+        {"two entries", entries, 2, name, 2, entries, "ma01"},
+        {"null name", entries, 1, nullptr, 1, entries, ""},
+        {"long name", entries, 2, longName.data(), 2, entries, longName.substr(0, 255)},
+        {"no entries", nullptr, 3, name, 0, nullptr, "ma01"},
+        {"negative count", entries, -1, name, 0, nullptr, "ma01"},
+    };
+    KXMMmagInfo m(KXMMPlatform::MediaAgent);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        sim->clearRecords();
+        ASSERT_EQ(m.updateMagneticConfig(c.entries, c.count, c.name), 0);
+        const kxsim::SimRequest& sent = sim->last();
+        EXPECT_EQ(sent.type, 0x20000496u);
+        EXPECT_TRUE(sent.lockHeld);
+        ASSERT_EQ(sent.bytes.size(), 272u);
+        auto q = sent.as<REL110MMMagneticConfig>();
+        EXPECT_EQ(std::string(q.name), c.sentName);
+        EXPECT_EQ(q.mountPaths.count, c.sentCount);
+        EXPECT_EQ(static_cast<const void*>(q.mountPaths.items), c.sentItems);
+    }
+}
+
+TEST_F(MagInfoReplies, SharedMediaAgentInformationTravelsUnchanged) {
+    MM_GRCGetSharedMAResp info;
+    for (size_t i = 0; i < sizeof(info.content); ++i) {
+        info.content[i] = static_cast<unsigned char>(i * 7);
+    }
+    KXMMmagInfo m(KXMMPlatform::MediaAgent);
+    ASSERT_EQ(m.updateGRCSharedMAInfo(info), 0);
+    const kxsim::SimRequest& sent = sim->last();
+    EXPECT_EQ(sent.type, 0x20000422u);
+    EXPECT_TRUE(sent.lockHeld);
+    ASSERT_EQ(sent.bytes.size(), 304u);
+    EXPECT_EQ(std::memcmp(sent.bytes.data(), &info, sizeof(info)), 0);
+    EXPECT_FALSE(m.getMLMMsgInstance()->isSessionLocked());
+
+    sim->failSend(129);
+    EXPECT_EQ(m.updateGRCSharedMAInfo(info), -1);
+    EXPECT_EQ(lastError(m), MM_ERR_SEND);
+    EXPECT_FALSE(m.getMLMMsgInstance()->isSessionLocked());
+}
+
+// A borrowed session is the one whose lock the mount reply releases; the context id of the (int, int)
+// form reaches the session with its sign.
+TEST_F(MagInfoReplies, ConstructorsBuildOrBorrowTheSession) {
+    KXMMmagInfo owner(KXMMPlatform::MediaAgent, -3);
+    EXPECT_EQ(owner.getMLMMsgInstance()->getContextID(), -3);
+    KXMMmagInfo borrower(owner.getMLMMsgInstance());
+    EXPECT_EQ(borrower.getMLMMsgInstance(), owner.getMLMMsgInstance());
+    owner.getMLMMsgInstance()->lockSession();
+    EXPECT_EQ(borrower.flushMagneticContentsResp("FLUSH", true, 0, nullptr), 0);
+    EXPECT_FALSE(owner.getMLMMsgInstance()->isSessionLocked());
+}
+
+}  // namespace
