@@ -1,6 +1,8 @@
 // Disk-library jobs: the media catalogue, the administration job, volume reconciliation and the
 // RoboDump copy request.
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
@@ -41,19 +43,31 @@ int KXMMmountPath::performMagLibAdminJob(int a, int b, int c, int d, MMMagLibAdm
 
 namespace {
 // The request's copy of the caller's reconciliation parameters: each entry with its own copy of its
-// sub-entries.
+// sub-entries. Every array is made without throwing, so that a failure is reported, not thrown.
 class ReconParams {
 public:
+    ReconParams() = default;
+    ReconParams(const ReconParams&) = delete;
+    ReconParams& operator=(const ReconParams&) = delete;
     ~ReconParams() {
-        for (MMMagLibVolReconParams_t& e : m_entries) {
-            delete[] e.subEntries.items;
+        for (uint32_t i = 0; i < m_count; ++i) {
+            delete[] m_entries[i].subEntries.items;
         }
+        delete[] m_entries;
     }
 
     // False after an allocation failure (reported on the object, without a last error).
     bool build(KXMMbase& api, const std::vector<MMMagLibVolReconParams_t*>& params) {
-        m_entries.assign(params.size(), MMMagLibVolReconParams_t{});
-        for (size_t i = 0; i < params.size(); ++i) {
+        if (params.empty()) {
+            return true;
+        }
+        m_entries = new (std::nothrow) MMMagLibVolReconParams_t[params.size()]();
+        if (m_entries == nullptr) {
+            api.reportNoMemory(false);
+            return false;
+        }
+        m_count = static_cast<uint32_t>(params.size());
+        for (uint32_t i = 0; i < m_count; ++i) {
             if (params[i] == nullptr) {
                 continue;
             }
@@ -77,12 +91,11 @@ public:
         return true;
     }
 
-    MMList<MMMagLibVolReconParams_t> list() {
-        return {static_cast<uint32_t>(m_entries.size()), m_entries.empty() ? nullptr : m_entries.data()};
-    }
+    [[nodiscard]] MMList<MMMagLibVolReconParams_t> list() const { return {m_count, m_entries}; }
 
 private:
-    std::vector<MMMagLibVolReconParams_t> m_entries;
+    MMMagLibVolReconParams_t* m_entries = nullptr;
+    uint32_t m_count = 0;
 };
 }  // namespace
 

@@ -84,16 +84,16 @@ int KXMMmountPath::getMountPathList(int id, std::list<MountPathInfo>*& list, int
 int KXMMmountPath::getMountPathListForMA(int firstId, std::list<MountPathInfo>*& list, int secondId, int& count) {
     KXMMExchange<MMListMountPathsForMAReq, MMListMountPathsForMAResp> ex(*this, MM_LIST_MOUNT_PATHS_FOR_MA_REQ,
                                                                          MM_LIST_MOUNT_PATHS_FOR_MA_RESP, kShortCut);
-    ex.req.firstId = firstId;
-    ex.req.secondId = secondId;
+    ex.req.first = firstId;
+    ex.req.second = secondId;
     return runMountPathList(ex, list, count);
 }
 
 int KXMMmountPath::getMountPathListForStore(int firstId, int secondId, std::list<MountPathInfo2>& list) {
     KXMMExchange<MMListMountPathsForStoreReq, MMListMountPathsForStoreResp> ex(
         *this, MM_LIST_MOUNT_PATHS_FOR_STORE_REQ, MM_LIST_MOUNT_PATHS_FOR_STORE_RESP, kShortCut);
-    ex.req.firstId = firstId;
-    ex.req.secondId = secondId;
+    ex.req.first = firstId;
+    ex.req.second = secondId;
     return ex.runCopyingFirst([&] {
         std::list<MountPathInfo2> built;
         const int32_t n = listCount(ex.resp.entries);

@@ -189,6 +189,15 @@ static_assert(offsetof(REL110KXMAMountpathInfo, field21And22) + offsetof(REL110K
               4208);
 static_assert(offsetof(REL110KXMAMountpathInfo, field23) == 4216);
 
+// A request that sends a pair of ints.
+struct MMMountPathPairReq {
+    MMSRequestHdr hdr;
+    int32_t first;
+    int32_t second;
+};
+static_assert(sizeof(MMMountPathPairReq) == 40);
+static_assert(offsetof(MMMountPathPairReq, second) == 36);
+
 // ---- add, delete, update and information ----
 
 constexpr unsigned long MM_ADD_MOUNT_PATH_REQ = 0x200000b1UL;
@@ -313,22 +322,13 @@ static_assert(sizeof(MMListMountPathsResp) == 48);
 
 constexpr unsigned long MM_LIST_MOUNT_PATHS_FOR_MA_REQ = 0x200000d3UL;
 constexpr unsigned long MM_LIST_MOUNT_PATHS_FOR_MA_RESP = 0x200000d4UL;
-struct MMListMountPathsForMAReq {
-    MMSRequestHdr hdr;
-    int32_t firstId;
-    int32_t secondId;
-};
-static_assert(sizeof(MMListMountPathsForMAReq) == 40);
+// first: the operation's first argument; second: its third.
+using MMListMountPathsForMAReq = MMMountPathPairReq;
 using MMListMountPathsForMAResp = MMListMountPathsResp;
 
 constexpr unsigned long MM_LIST_MOUNT_PATHS_FOR_STORE_REQ = 0x200004f2UL;
 constexpr unsigned long MM_LIST_MOUNT_PATHS_FOR_STORE_RESP = 0x200004f3UL;
-struct MMListMountPathsForStoreReq {
-    MMSRequestHdr hdr;
-    int32_t firstId;
-    int32_t secondId;
-};
-static_assert(sizeof(MMListMountPathsForStoreReq) == 40);
+using MMListMountPathsForStoreReq = MMMountPathPairReq;
 
 struct MMListMountPathsForStoreResp {
     MMSResponseHdr hdr;
@@ -374,15 +374,6 @@ struct MMGetMountPathsForCopyResp {
 static_assert(sizeof(MMGetMountPathsForCopyResp) == 64);
 
 // ---- state and attribute setters (every answer is the header alone) ----
-
-// A setter that sends a pair of ints.
-struct MMMountPathPairReq {
-    MMSRequestHdr hdr;
-    int32_t first;
-    int32_t second;
-};
-static_assert(sizeof(MMMountPathPairReq) == 40);
-static_assert(offsetof(MMMountPathPairReq, second) == 36);
 
 constexpr unsigned long MM_SET_MOUNT_PATH_STATE_BITS_REQ = 0x200000cfUL;
 constexpr unsigned long MM_SET_MOUNT_PATH_STATE_BITS_RESP = 0x200000d0UL;

@@ -15,8 +15,23 @@ namespace {
 using mptest::MountPathTest;
 
 TEST_F(MountPathTest, MediaCatalogueSendsTwoFieldsAndWaitsWithTheTapeCatalogueTimeout) {
-    setRegistry("nMMKXSessRecvTapeCatalogTimeout", 40000);
+    // The catalogue may run for hours: never less than eight hours, more when the registry says so.
+    struct Case {
+        const char* name;
+        long long registry;  // -1: not set
+        int waited;
+    };
     KXMMmountPath mp(KXMMPlatform::Client);
+    for (const Case& c : {Case{"not set", -1, 28800}, Case{"shorter", 600, 28800}, Case{"longer", 40000, 40000}}) {
+        SCOPED_TRACE(c.name);
+        if (c.registry >= 0) {
+            setRegistry("nMMKXSessRecvTapeCatalogTimeout", c.registry);
+        }
+        ASSERT_EQ(mp.performMagneticMediaCatalog(17, 5), 0);
+        ASSERT_FALSE(sim->receiveTimeouts().empty());
+        EXPECT_EQ(sim->receiveTimeouts().back(), c.waited);
+    }
+
     ASSERT_EQ(mp.performMagneticMediaCatalog(17, (1LL << 32) + 5), 0);
     const auto q = sim->last().as<MMTapeCatalogReq>();
     EXPECT_EQ(sim->last().type, MM_TAPE_CATALOG_REQ);
@@ -27,8 +42,6 @@ TEST_F(MountPathTest, MediaCatalogueSendsTwoFieldsAndWaitsWithTheTapeCatalogueTi
     EXPECT_EQ(q.driveId, 0);
     EXPECT_EQ(q.mountPoint, nullptr);
     EXPECT_EQ(q.volumeId, 0);
-    ASSERT_EQ(sim->receiveTimeouts().size(), 1u);
-    EXPECT_EQ(sim->receiveTimeouts().back(), 40000);
 
     sim->replyServiceError(80, "catalogue refused");
     EXPECT_EQ(mp.performMagneticMediaCatalog(17, 5), -1);
@@ -181,19 +194,26 @@ TEST_F(Reconciliation, TheHeaderCheckDecidesAndAFailureLeavesTheResults) {
         }
     }
 
-    // A failed exchange, and a failed copy of the sub-entries before anything is sent.
+    // A failed exchange.
     results = {&mine};
     sim->failSend(129);
     EXPECT_EQ(mp.performVolumeReconciliation({&params}, results), -1);
     EXPECT_EQ(lastError(mp), MM_ERR_SEND);
+
+    // The request's copy cannot be made (its entries, or an entry's sub-entries): reported, nothing sent,
+    // nothing thrown, and what was copied already is released.
     MagLibVolReconParams_t sub{};
     MMMagLibVolReconParams_t withSub{1, 2, 3, {1, &sub}};
     const size_t sent = sim->requests().size();
-    kxsim::failArrayAllocation();
-    EXPECT_EQ(mp.performVolumeReconciliation({&withSub}, results), -1);
-    EXPECT_EQ(sim->requests().size(), sent);
-    EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
-    EXPECT_EQ(results, std::vector<MMMagLibVolReconResult_t*>{&mine});
+    for (int failAt : {1, 3}) {
+        SCOPED_TRACE(failAt);
+        KxEventCapture::clear();
+        kxsim::failArrayAllocation(failAt);
+        EXPECT_EQ(mp.performVolumeReconciliation({&withSub, &withSub}, results), -1);
+        EXPECT_EQ(sim->requests().size(), sent);
+        EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
+        EXPECT_EQ(results, std::vector<MMMagLibVolReconResult_t*>{&mine});
+    }
 }
 
 TEST_F(MountPathTest, RoboDumpRequestPlacesItsTextsBoundedAndReturnsTheValue) {

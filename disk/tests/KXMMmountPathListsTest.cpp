@@ -68,8 +68,8 @@ TEST_F(MountPathLists, ObjectListTakesEveryEntryInTheCrossedFieldOrder) {
     ASSERT_EQ(mp.getMountPathListForMA(4, again, 9, count), 0);
     const auto q = sim->last().as<MMListMountPathsForMAReq>();
     EXPECT_EQ(sim->last().type, MM_LIST_MOUNT_PATHS_FOR_MA_REQ);
-    EXPECT_EQ(q.firstId, 4);
-    EXPECT_EQ(q.secondId, 9);
+    EXPECT_EQ(q.first, 4);
+    EXPECT_EQ(q.second, 9);
     EXPECT_EQ(again, list);
     EXPECT_TRUE(list->empty());
     EXPECT_EQ(count, 0);
@@ -130,8 +130,8 @@ TEST_F(MountPathLists, StoreListReplacesTheCallersList) {
     std::list<MountPathInfo2> list(3);
     ASSERT_EQ(mp.getMountPathListForStore(8, 9, list), 0);
     const auto q = sim->last().as<MMListMountPathsForStoreReq>();
-    EXPECT_EQ(q.firstId, 8);
-    EXPECT_EQ(q.secondId, 9);
+    EXPECT_EQ(q.first, 8);
+    EXPECT_EQ(q.second, 9);
     ASSERT_EQ(list.size(), 2u);
     const MountPathInfo2& a = list.front();
     EXPECT_EQ(a.value, 5);

@@ -154,17 +154,19 @@ TEST_F(MountPathTest, InformationRequestsFillTheHeldRecordBeforeTheHeaderCheck) 
             EXPECT_EQ(sim->last().type, c.requestType);
             EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
             ASSERT_NE(info, nullptr);
-            EXPECT_EQ(info->mountPathId, c.expectedId);
-            EXPECT_EQ(info->field2, 102);
-            EXPECT_EQ(info->enabled, 104);
-            EXPECT_EQ(info->field10, 110);
-            EXPECT_EQ(info->field14, 114);
-            EXPECT_EQ(info->field15, 0) << "never taken over";
-            EXPECT_EQ(info->field16, 116);
-            EXPECT_EQ(info->field19, 119);
-            EXPECT_EQ(info->field20, c.volumeFields ? 120 : 0);
+            for (const mptest::NumberedField& f : mptest::kIntFields) {
+                SCOPED_TRACE(f.number);
+                int expected = 100 + f.number;
+                if (f.number == 1) {
+                    expected = c.expectedId;
+                } else if (f.number == 15) {
+                    expected = 0;  // never taken over
+                } else if (f.number == 20) {
+                    expected = c.volumeFields ? 120 : 0;
+                }
+                EXPECT_EQ(info->*f.field, expected);
+            }
             EXPECT_EQ(info->field21, c.volumeFields ? 121 : 0);
-            EXPECT_EQ(info->field22, 122);
             EXPECT_STREQ(info->path, "/mnt/disk1");
             EXPECT_STREQ(info->text2, "second");
             EXPECT_STREQ(info->text3, "third");

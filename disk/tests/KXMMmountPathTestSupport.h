@@ -20,29 +20,28 @@ struct Answer {
     int base = 100;  // field n holds base + n
 };
 
+// The record's int fields with their numbers.
+struct NumberedField {
+    int32_t MMSMountpathInfo::*field;
+    int number;
+};
+inline constexpr NumberedField kIntFields[] = {
+    {&MMSMountpathInfo::mountPathId, 1}, {&MMSMountpathInfo::field2, 2},   {&MMSMountpathInfo::enabled, 4},
+    {&MMSMountpathInfo::field5, 5},      {&MMSMountpathInfo::field6, 6},   {&MMSMountpathInfo::field7, 7},
+    {&MMSMountpathInfo::field8, 8},      {&MMSMountpathInfo::field9, 9},   {&MMSMountpathInfo::field10, 10},
+    {&MMSMountpathInfo::field13, 13},    {&MMSMountpathInfo::field14, 14}, {&MMSMountpathInfo::field15, 15},
+    {&MMSMountpathInfo::field16, 16},    {&MMSMountpathInfo::field17, 17}, {&MMSMountpathInfo::field18, 18},
+    {&MMSMountpathInfo::field19, 19},    {&MMSMountpathInfo::field20, 20}, {&MMSMountpathInfo::field22, 22},
+};
+
 inline void fillRecord(MMSMountpathInfo& r, kxsim::SimDecoder& d, const Answer& a) {
-    r.mountPathId = a.base + 1;
-    r.field2 = a.base + 2;
+    for (const NumberedField& f : kIntFields) {
+        r.*f.field = a.base + f.number;
+    }
+    r.field21 = a.base + 21;
     d.text(&r.path, a.path);
-    r.enabled = a.base + 4;
-    r.field5 = a.base + 5;
-    r.field6 = a.base + 6;
-    r.field7 = a.base + 7;
-    r.field8 = a.base + 8;
-    r.field9 = a.base + 9;
-    r.field10 = a.base + 10;
     d.text(&r.text2, a.text2);
     d.text(&r.text3, a.text3);
-    r.field13 = a.base + 13;
-    r.field14 = a.base + 14;
-    r.field15 = a.base + 15;
-    r.field16 = a.base + 16;
-    r.field17 = a.base + 17;
-    r.field18 = a.base + 18;
-    r.field19 = a.base + 19;
-    r.field20 = a.base + 20;
-    r.field21 = a.base + 21;
-    r.field22 = a.base + 22;
 }
 
 class MountPathTest : public KxTest {
