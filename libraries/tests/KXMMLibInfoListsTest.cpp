@@ -328,9 +328,16 @@ TEST_F(LibraryLists, OnTheCentralServerEveryListIsEmptyAndNothingIsSent) {
     LibrarySubType subType{};
     EXPECT_EQ(lib.getLibraryTypes(type, subType), 0);
     EXPECT_EQ(type, 0);
-    count = 9;
-    EXPECT_EQ(lib.getMediaList(count), nullptr);
-    EXPECT_EQ(count, 0);
+    for (const auto& mediaList : std::vector<std::function<MediaIdInfo*(int&)>>{
+             [&](int& n) { return lib.getMediaList(n); },
+             [&](int& n) { return lib.getAssignedMediaList(n); },
+             [&](int& n) { return lib.getExportedMediaList(n); },
+             [&](int& n) { return lib.getMediaListByLibCtrl(4, n); },
+         }) {
+        count = 9;
+        EXPECT_EQ(mediaList(count), nullptr);
+        EXPECT_EQ(count, 0);
+    }
     count = 9;
     EXPECT_EQ(lib.getVolumeList(count), nullptr);
     EXPECT_EQ(count, 0);
@@ -338,9 +345,19 @@ TEST_F(LibraryLists, OnTheCentralServerEveryListIsEmptyAndNothingIsSent) {
     EXPECT_EQ(lib.getLibraryList(libraries, count), 0);
     EXPECT_EQ(libraries, nullptr);
     EXPECT_EQ(count, 0);
+    LibIdInfo2 earlier{};
+    libraries = &earlier;
+    count = 9;
+    EXPECT_EQ(lib.getLibraryListForMedAgent(libraries, count, "agent"), 0);
+    EXPECT_EQ(libraries, nullptr);
+    EXPECT_EQ(count, 0);
     MMCleaningGrpInfo* groups = nullptr;
     EXPECT_EQ(lib.getCleaningGrpList(groups, count), 0);
     EXPECT_EQ(groups, nullptr);
+    count = 9;
+    EXPECT_EQ(lib.getDeprecatedGrpList(groups, count), 0);
+    EXPECT_EQ(groups, nullptr);
+    EXPECT_EQ(count, 0);
     MMSlotMap* slots = nullptr;
     count = 9;
     EXPECT_EQ(lib.getNewMediaSlotMap(count, slots), 0);
