@@ -2,6 +2,7 @@
 
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/MMErrorCodes.h"
 
 // ---- construction ----
 
@@ -153,9 +154,11 @@ int KXMMlibInfo::getLibInfo(char* aliasName) {
         m_enabled = r.enabled != 0;
         m_softState = r.softState != 0;
         m_barCodeReader = r.barCodeReader != 0;
-        // A controller count of 2^31 or more is no count: the load fails rather than size an array by it.
+        // A controller count of 2^31 or more is no count: the load fails rather than size an array by it,
+        // and says why (the service's header, not yet checked, would read as success).
         if (static_cast<int32_t>(r.controllers.count) < 0) {
             m_controllers.drop();
+            setLastError(MM_ERR_WRONG_REPLY, MM_ERR_WRONG_MESSAGE_TEXT);
             return false;
         }
         MMLcpInfo* controllers = nullptr;

@@ -57,9 +57,10 @@ void takeBackList(KXMMHeldArray<T>& held, T* list) {
     held.setLoaded(false);
 }
 
-void copySpareGroup(MMSpareGrpInfo& d, const MMSpareGrpInfo& s) {
-    d.spareGroupId = s.spareGroupId;
-    copyField(d.spareGroupName, s.spareGroupName);
+// A spare, cleaning or deprecated media group.
+void copyGroup(MMLibGroupInfo& d, const MMLibGroupInfo& s) {
+    d.groupId = s.groupId;
+    copyField(d.groupName, s.groupName);
 }
 
 void copyMediaType(MMMediaTypes& d, const MMMediaTypes& s) {
@@ -87,7 +88,7 @@ int KXMMlibInfo::getSpareMediaGroups() {
         return -1;
     }
     m_spareGroupCount = ex.resp.numGroups;
-    return holdListAnswer(*this, ex, m_spareGroups, m_spareGroupCount, ex.resp.groups, copySpareGroup);
+    return holdListAnswer(*this, ex, m_spareGroups, m_spareGroupCount, ex.resp.groups, copyGroup);
 }
 
 MMSpareGrpInfo* KXMMlibInfo::getSpareMediaGrpList(int& count) {
@@ -159,16 +160,16 @@ MMDrivePoolInfo* KXMMlibInfo::getDrivePoolList(int& count) {
 void KXMMlibInfo::deleteDrivePoolList(MMDrivePoolInfo* list) { takeBackList(m_drivePools, list); }
 
 char* KXMMlibInfo::getHost() {
-    KXMMExchange<MMGetLibraryHostReq, MMGetLibraryHostResp> ex(*this, MM_GET_LIBRARY_HOST_REQ,
-                                                               MM_GET_LIBRARY_HOST_RESP, kShortCut);
+    KXMMExchange<MMGetLibraryHostReq, MMGetLibraryHostResp> ex(*this, MM_GET_LIBRARY_HOST_REQ, MM_GET_LIBRARY_HOST_RESP,
+                                                               kShortCut);
     ex.req.libraryId = m_libraryId;
     // The name is kept even when the service then reports an error.
     return ex.runCopyingFirst([&] { copyField(m_hostName, ex.resp.hostName); }) == 0 ? m_hostName : nullptr;
 }
 
 int KXMMlibInfo::getLibraryTypes(int& libraryType, LibrarySubType& subType) {
-    KXMMExchange<MMGetLibraryTypeReq, MMGetLibraryTypeResp> ex(*this, MM_GET_LIBRARY_TYPE_REQ,
-                                                               MM_GET_LIBRARY_TYPE_RESP, kShortCut);
+    KXMMExchange<MMGetLibraryTypeReq, MMGetLibraryTypeResp> ex(*this, MM_GET_LIBRARY_TYPE_REQ, MM_GET_LIBRARY_TYPE_RESP,
+                                                               kShortCut);
     ex.req.libraryId = m_libraryId;
     return ex.runCopyingFirst([&] {
         libraryType = ex.resp.libraryType;
@@ -196,8 +197,8 @@ void copyAssignedMedium(MediaIdInfo& d, const MMLibAssignedMediaEntry& s) {
 // A media list into a new caller-owned array. The count is the number of media the answer carries,
 // and stays so when the service then reports an error (the array is then released and null returned).
 template <class Resp, class Copy>
-MediaIdInfo* fetchMediaList(KXMMbase& api, unsigned long requestType, unsigned long responseType, int id,
-                            int& count, Copy copyEntry) {
+MediaIdInfo* fetchMediaList(KXMMbase& api, unsigned long requestType, unsigned long responseType, int id, int& count,
+                            Copy copyEntry) {
     count = 0;
     KXMMExchange<MMLibraryIdReq, Resp> ex(api, requestType, responseType, kShortCut);
     ex.req.libraryId = id;
@@ -232,39 +233,33 @@ void copyLibrary(LibIdInfo2& d, const LibIdInfo2& s) {
 }
 
 // A group list into a new caller-owned array: null and 0 unless the whole call succeeds. 0 or -1.
-template <class Group>
 int fetchGroupList(KXMMbase& api, unsigned long requestType, unsigned long responseType, int libraryId,
-                   Group*& list, int& count) {
+                   MMLibGroupInfo*& list, int& count) {
     list = nullptr;
     count = 0;
-    KXMMExchange<MMLibraryIdReq, MMLibGroupListResp<Group>> ex(api, requestType, responseType, kShortCut);
+    KXMMExchange<MMLibraryIdReq, MMLibGroupListResp> ex(api, requestType, responseType, kShortCut);
     ex.req.libraryId = libraryId;
     if (ex.exchange() != 0) {
         return -1;
     }
-    return takeListAnswer(api, ex, ex.resp.groups, list, count, [](Group& d, const Group& s) {
-        d.groupId = s.groupId;
-        copyField(d.groupName, s.groupName);
-    });
+    return takeListAnswer(api, ex, ex.resp.groups, list, count, copyGroup);
 }
 
 }  // namespace
 
 MediaIdInfo* KXMMlibInfo::getMediaList(int& count) {
-    return fetchMediaList<MMGetMediaListResp>(*this, MM_GET_MEDIA_LIST_REQ, MM_GET_MEDIA_LIST_RESP, m_libraryId,
-                                              count, copyMedium);
+    return fetchMediaList<MMGetMediaListResp>(*this, MM_GET_MEDIA_LIST_REQ, MM_GET_MEDIA_LIST_RESP, m_libraryId, count,
+                                              copyMedium);
 }
 
 MediaIdInfo* KXMMlibInfo::getAssignedMediaList(int& count) {
-    return fetchMediaList<MMGetAssignedMediaListResp>(*this, MM_GET_ASSIGNED_MEDIA_LIST_REQ,
-                                                      MM_GET_ASSIGNED_MEDIA_LIST_RESP, m_libraryId, count,
-                                                      copyAssignedMedium);
+    return fetchMediaList<MMGetAssignedMediaListResp>(
+        *this, MM_GET_ASSIGNED_MEDIA_LIST_REQ, MM_GET_ASSIGNED_MEDIA_LIST_RESP, m_libraryId, count, copyAssignedMedium);
 }
 
 MediaIdInfo* KXMMlibInfo::getExportedMediaList(int& count) {
     return fetchMediaList<MMGetExportedMediaListResp>(*this, MM_GET_EXPORTED_MEDIA_LIST_REQ,
-                                                      MM_GET_EXPORTED_MEDIA_LIST_RESP, m_libraryId, count,
-                                                      copyMedium);
+                                                      MM_GET_EXPORTED_MEDIA_LIST_RESP, m_libraryId, count, copyMedium);
 }
 
 MediaIdInfo* KXMMlibInfo::getMediaListByLibCtrl(int libraryControllerId, int& count) {
@@ -273,8 +268,8 @@ MediaIdInfo* KXMMlibInfo::getMediaListByLibCtrl(int libraryControllerId, int& co
         return nullptr;
     }
     return fetchMediaList<MMGetMediaListByLibCtrlResp>(*this, MM_GET_MEDIA_LIST_BY_LIB_CTRL_REQ,
-                                                       MM_GET_MEDIA_LIST_BY_LIB_CTRL_RESP, libraryControllerId,
-                                                       count, copyMedium);
+                                                       MM_GET_MEDIA_LIST_BY_LIB_CTRL_RESP, libraryControllerId, count,
+                                                       copyMedium);
 }
 
 void KXMMlibInfo::deleteMediaList(MediaIdInfo* list) { delete[] list; }
@@ -294,8 +289,8 @@ MMVolumeInfo* KXMMlibInfo::getVolumeList(int& count) {
         d.volumeName = dupText(*this, s.volumeName != nullptr ? s.volumeName : "", failed);
         return !failed;
     };
-    if (takeListAnswer(*this, ex, ex.resp.volumes, list, count, copyVolume, ListCheck::CopyFirst,
-                       releaseVolumeNames) != 0) {
+    if (takeListAnswer(*this, ex, ex.resp.volumes, list, count, copyVolume, ListCheck::CopyFirst, releaseVolumeNames) !=
+        0) {
         return nullptr;
     }
     return list;
@@ -344,8 +339,8 @@ int KXMMlibInfo::fetchLibraryList(LibIdInfo2*& list, int& count, const char* med
     if (failed) {
         return -1;
     }
-    KXMMExchange<MMGetLibraryListReq, MMGetLibraryListResp> ex(*this, MM_GET_LIBRARY_LIST_REQ,
-                                                               MM_GET_LIBRARY_LIST_RESP, kShortCut);
+    KXMMExchange<MMGetLibraryListReq, MMGetLibraryListResp> ex(*this, MM_GET_LIBRARY_LIST_REQ, MM_GET_LIBRARY_LIST_RESP,
+                                                               kShortCut);
     ex.req.mediaAgentName = name.get();
     if (ex.exchange() != 0) {
         return -1;
@@ -376,8 +371,7 @@ int KXMMlibInfo::getCleaningGrpList(MMCleaningGrpInfo*& list, int& count) {
 void KXMMlibInfo::deleteCleaningGrpList(MMCleaningGrpInfo* list) { delete[] list; }
 
 int KXMMlibInfo::getDeprecatedGrpList(MMDeprecatedGrpInfo*& list, int& count) {
-    return fetchGroupList(*this, MM_GET_DEPRECATED_GROUP_REQ, MM_GET_DEPRECATED_GROUP_RESP, m_libraryId, list,
-                          count);
+    return fetchGroupList(*this, MM_GET_DEPRECATED_GROUP_REQ, MM_GET_DEPRECATED_GROUP_RESP, m_libraryId, list, count);
 }
 
 void KXMMlibInfo::deleteDeprecatedGrpList(MMDeprecatedGrpInfo* list) { delete[] list; }

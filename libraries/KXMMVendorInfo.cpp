@@ -5,20 +5,34 @@
 
 namespace {
 
-// One vendor list into a new caller-owned array; every text is terminated within its field.
+// One vendor list into a new caller-owned array; every text is terminated within its field. The
+// entries are copied before the header check and discarded when it fails; an allocation failure raises
+// the out-of-memory event but leaves the session's last error as it was.
 template <class Entry>
-int fetchVendorList(KXMMbase& api, unsigned long requestType, unsigned long responseType, Entry*& list,
-                    int& count) {
+int fetchVendorList(KXMMbase& api, unsigned long requestType, unsigned long responseType, Entry*& list, int& count) {
     list = nullptr;
     count = 0;
     KXMMExchange<MMHeaderOnlyReq, MMVendorInfoListResp<Entry>> ex(api, requestType, responseType, kShortCut);
     if (ex.exchange() != 0) {
         return -1;
     }
-    return takeListAnswer(api, ex, ex.resp.vendors, list, count, [](Entry& d, const Entry& s) {
+    const MMList<Entry>& answer = ex.resp.vendors;
+    const int32_t n = listCount(answer);
+    Entry* built = nullptr;
+    const auto copyEntry = [](Entry& d, const Entry& s) {
         d = s;
         terminateFields(d, &Entry::vendor, &Entry::product, &Entry::text);
-    });
+    };
+    if (!copyListOut(api, answer.items, static_cast<uint32_t>(n), built, copyEntry, /*setError=*/false)) {
+        return -1;
+    }
+    if (ex.checkHeader() != 0) {
+        delete[] built;
+        return -1;
+    }
+    list = built;
+    count = built != nullptr ? n : 0;
+    return 0;
 }
 
 }  // namespace

@@ -88,8 +88,7 @@ int KXMMlcpInfo::sendLibraryControllerMessage(char* /*unused*/, char* text1, cha
 
 // ---- replies ----
 
-bool KXMMlcpInfo::extractKXMAResponse(MMKXMACommonResp& head, char* tag, bool success, int errorCode,
-                                      char* errorText) {
+bool KXMMlcpInfo::extractKXMAResponse(MMKXMACommonResp& head, char* tag, bool success, int errorCode, char* errorText) {
     std::memset(static_cast<void*>(&head), 0, sizeof(head));
     return FillFromKXMAResponseHeader(head, tag, success, errorText, errorCode) != -1;
 }
@@ -107,16 +106,16 @@ int KXMMlcpInfo::sendReply(unsigned long type, char* tag, bool success, int erro
 }
 
 template <class Rec>
-int KXMMlcpInfo::sendTextsReply(unsigned long type, char* tag, char* textA, char* textB, bool success,
-                                int errorCode, char* errorText) {
+int KXMMlcpInfo::sendTextsReply(unsigned long type, char* tag, char* textA, char* textB, bool success, int errorCode,
+                                char* errorText) {
     return sendReply<Rec>(type, tag, success, errorCode, errorText, [&](Rec& r) {
         copyField(r.textA, textA);
         copyField(r.textB, textB);
     });
 }
 
-int KXMMlcpInfo::sendLcpMountResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
-                                      char* errorText, MMLcpConfig* config) {
+int KXMMlcpInfo::sendLcpMountResponse(char* tag, char* textA, char* textB, bool success, int errorCode, char* errorText,
+                                      MMLcpConfig* config) {
     return sendReply<MMLcpMountResp>(MM_LCP_MOUNT_RESP, tag, success, errorCode, errorText, [&](MMLcpMountResp& r) {
         copyField(r.texts.textA, textA);
         copyField(r.texts.textB, textB);
@@ -155,8 +154,7 @@ int KXMMlcpInfo::sendDcpUnLoadResponse(char* tag, char* textA, char* textB, bool
 
 int KXMMlcpInfo::sendLoadCleaningMediaResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
                                                char* errorText) {
-    return sendTextsReply<MMLoadCleaningResp>(MM_LOAD_CLEANING_RESP, tag, textA, textB, success, errorCode,
-                                              errorText);
+    return sendTextsReply<MMLoadCleaningResp>(MM_LOAD_CLEANING_RESP, tag, textA, textB, success, errorCode, errorText);
 }
 
 int KXMMlcpInfo::sendEraseMediaResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
@@ -179,8 +177,8 @@ int KXMMlcpInfo::sendMoveMediaResponse(char* tag, bool success, int errorCode, c
                                          [&](MMLcpMoveMediaResp& r) { copyConfig(r.config, config); });
 }
 
-int KXMMlcpInfo::sendLmsActivateResp(char* tag, char* textA, char* textB, bool success, int errorCode,
-                                     char* errorText, MMLcpConfig* config) {
+int KXMMlcpInfo::sendLmsActivateResp(char* tag, char* textA, char* textB, bool success, int errorCode, char* errorText,
+                                     MMLcpConfig* config) {
     return sendReply<MMActivateLmsKXMAResp>(MM_ACTIVATE_LMS_RESP, tag, success, errorCode, errorText,
                                             [&](MMActivateLmsKXMAResp& r) {
                                                 copyField(r.textA, textA);
@@ -216,6 +214,16 @@ int controllerRequest(KXMMbase& api, unsigned long requestType, unsigned long re
     return ex.run();
 }
 
+// A controller request of a value and a text, bounded to its field (a null text is sent empty).
+template <class Req>
+int controllerTextRequest(KXMMbase& api, unsigned long requestType, unsigned long responseType, int value,
+                          const char* text) {
+    KXMMExchange<Req, MMLcpOpResp> ex(api, requestType, responseType);
+    ex.req.value = value;
+    copyField(ex.req.text, text);
+    return ex.run();
+}
+
 }  // namespace
 
 // The SCSI id is required.
@@ -223,10 +231,8 @@ int KXMMlcpInfo::setScsiId(int value, const char* scsiId) {
     if (scsiId == nullptr) {
         return -1;
     }
-    KXMMExchange<MMSetLcpScsiIdReq, MMLcpOpResp> ex(*this, MM_SET_LCP_SCSI_ID_REQ, MM_SET_LCP_SCSI_ID_RESP);
-    ex.req.value = value;
-    copyField(ex.req.scsiId, scsiId);
-    return ex.run();
+    return controllerTextRequest<MMSetLcpScsiIdReq>(*this, MM_SET_LCP_SCSI_ID_REQ, MM_SET_LCP_SCSI_ID_RESP, value,
+                                                    scsiId);
 }
 
 int KXMMlcpInfo::setDriveCount(int value1, int value2) {
@@ -234,11 +240,8 @@ int KXMMlcpInfo::setDriveCount(int value1, int value2) {
 }
 
 int KXMMlcpInfo::setDeviceName(const char* deviceName, int value) {
-    KXMMExchange<MMSetLibDeviceNameReq, MMLcpOpResp> ex(*this, MM_SET_LIB_DEVICE_NAME_REQ,
-                                                        MM_SET_LIB_DEVICE_NAME_RESP);
-    ex.req.value = value;
-    copyField(ex.req.deviceName, deviceName);
-    return ex.run();
+    return controllerTextRequest<MMSetLibDeviceNameReq>(*this, MM_SET_LIB_DEVICE_NAME_REQ, MM_SET_LIB_DEVICE_NAME_RESP,
+                                                        value, deviceName);
 }
 
 // The record carries the two values the other way round.
@@ -289,8 +292,7 @@ int KXMMlcpInfo::installLCP(MMSLcpParams* params) {
 int KXMMlcpInfo::activateDeactivateController(const std::vector<int>& controllerIds, const std::vector<int>& hostIds,
                                               int activate) {
     // An id list as the request carries it: a new array of the ids in order, or none for no ids.
-    const auto copyIds = [this](const std::vector<int>& ids, std::unique_ptr<int32_t[]>& owner,
-                                MMList<int32_t>& list) {
+    const auto copyIds = [this](const std::vector<int>& ids, std::unique_ptr<int32_t[]>& owner, MMList<int32_t>& list) {
         list = {0, nullptr};
         if (ids.empty()) {
             return true;

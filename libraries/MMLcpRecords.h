@@ -62,7 +62,7 @@ constexpr unsigned long MM_LCP_STATUS_REQ = 0x2000013bUL;
 struct MMLcpStatusReq {
     char libraryName[128];
     char lcpName[144];
-    int32_t state;          // 1 online, 0 offline
+    int32_t state;  // 1 online, 0 offline
     int32_t value;
 };
 static_assert(sizeof(MMLcpStatusReq) == 280);
@@ -81,7 +81,7 @@ constexpr unsigned long MM_LCP_CONFIG = 0x20000134UL;
 
 constexpr unsigned long MM_LCP_MESSAGE = 0x20000230UL;
 struct MMLCPMessage {
-    char text1[256];        // sent empty
+    char text1[256];  // sent empty
     char text2[128];
     char text3[144];
     char message[1024];
@@ -105,7 +105,7 @@ static_assert(offsetof(MMLcpReplyTexts, textB) == 400);
 constexpr unsigned long MM_LCP_MOUNT_RESP = 0x20000135UL;
 struct MMLcpMountResp {
     MMLcpReplyTexts texts;
-    int32_t value;          // always 0
+    int32_t value;  // always 0
     MMLcpConfig config;
 };
 static_assert(sizeof(MMLcpMountResp) == 2064);
@@ -123,7 +123,7 @@ static_assert(offsetof(MMLcpConfigReply, config) == 1424);
 constexpr unsigned long MM_LCP_UNMOUNT_RESP = 0x20000136UL;
 using MMLcpUnMountResp = MMLcpConfigReply;
 constexpr unsigned long MM_LIBRARY_SCAN_RESP = 0x2000013dUL;
-using MMLibraryScanResp = MMLcpConfigReply;   // textB always empty
+using MMLibraryScanResp = MMLcpConfigReply;  // textB always empty
 
 constexpr unsigned long MM_DCP_LOAD_RESP = 0x20000137UL;
 using MMDcpLoadResp = MMLcpReplyTexts;
@@ -167,7 +167,7 @@ struct MMWriteReadSeekValidateResp {
     int64_t number1;
     int32_t value1;
     int32_t value2;
-    int32_t flag;           // 1 or 0
+    int32_t flag;  // 1 or 0
     int32_t padding;
     int64_t number2;
 };
@@ -191,15 +191,19 @@ struct MMLcpIdValueReq {
 static_assert(sizeof(MMLcpIdValueReq) == 40);
 static_assert(offsetof(MMLcpIdValueReq, value2) == 36);
 
-constexpr unsigned long MM_SET_LCP_SCSI_ID_REQ = 0x20000188UL;
-constexpr unsigned long MM_SET_LCP_SCSI_ID_RESP = 0x20000189UL;
-struct MMSetLcpScsiIdReq {
+// A controller request of one value and one text of N bytes.
+template <size_t N>
+struct MMLcpValueTextReq {
     MMSRequestHdr hdr;
     int32_t value = 0;
-    char scsiId[32] = {};
+    char text[N] = {};
 };
+
+constexpr unsigned long MM_SET_LCP_SCSI_ID_REQ = 0x20000188UL;
+constexpr unsigned long MM_SET_LCP_SCSI_ID_RESP = 0x20000189UL;
+using MMSetLcpScsiIdReq = MMLcpValueTextReq<32>;  // the SCSI id
 static_assert(sizeof(MMSetLcpScsiIdReq) == 72);
-static_assert(offsetof(MMSetLcpScsiIdReq, scsiId) == 36);
+static_assert(offsetof(MMSetLcpScsiIdReq, text) == 36);
 
 constexpr unsigned long MM_SET_LIB_DRV_COUNT_REQ = 0x2000018aUL;
 constexpr unsigned long MM_SET_LIB_DRV_COUNT_RESP = 0x2000018bUL;
@@ -207,13 +211,9 @@ using MMSetLibDrvCountReq = MMLcpIdValueReq;
 
 constexpr unsigned long MM_SET_LIB_DEVICE_NAME_REQ = 0x200001e8UL;
 constexpr unsigned long MM_SET_LIB_DEVICE_NAME_RESP = 0x200001e9UL;
-struct MMSetLibDeviceNameReq {
-    MMSRequestHdr hdr;
-    int32_t value = 0;
-    char deviceName[64] = {};
-};
+using MMSetLibDeviceNameReq = MMLcpValueTextReq<64>;  // the device name
 static_assert(sizeof(MMSetLibDeviceNameReq) == 104);
-static_assert(offsetof(MMSetLibDeviceNameReq, deviceName) == 36);
+static_assert(offsetof(MMSetLibDeviceNameReq, text) == 36);
 
 constexpr unsigned long MM_SET_LCP_ENABLED_REQ = 0x20000255UL;
 constexpr unsigned long MM_SET_LCP_ENABLED_RESP = 0x20000256UL;
@@ -246,8 +246,8 @@ static_assert(offsetof(MMUpdateLibraryControllerHostReq, text2) == 1060);
 // A controller to install, as the caller describes it.
 struct MMSLcpParams {
     int32_t value1 = 0;
-    int32_t value2 = 0;        // the service's answer is written back here
-    char lcpName[144] = {};    // the service's answer is written back here
+    int32_t value2 = 0;      // the service's answer is written back here
+    char lcpName[144] = {};  // the service's answer is written back here
     int32_t value3 = 0;
     char text1[1024] = {};
     char text2[32] = {};
@@ -285,7 +285,7 @@ constexpr unsigned long MM_ACTIVATE_DEACTIVATE_CONTROLLER_REQ = 0x200002f8UL;
 constexpr unsigned long MM_ACTIVATE_DEACTIVATE_CONTROLLER_RESP = 0x200002f9UL;
 struct MMActivateDeactivateControlerReq {
     MMSRequestHdr hdr;
-    int32_t activate = 0;      // 1 activate, 0 deactivate
+    int32_t activate = 0;  // 1 activate, 0 deactivate
     MMList<int32_t> hostIds;
     MMList<int32_t> controllerIds;
 };

@@ -17,13 +17,16 @@ static_assert(sizeof(LibrarySubType) == 4);
 
 // ---- lists the library object caches ----
 
-// A spare (scratch) media group of a library.
-struct MMSpareGrpInfo {
-    int32_t spareGroupId = 0;
-    char spareGroupName[64] = {};
+// A media group of a library: a spare (scratch), cleaning or deprecated media group.
+struct MMLibGroupInfo {
+    int32_t groupId = 0;
+    char groupName[64] = {};
 };
-static_assert(sizeof(MMSpareGrpInfo) == 68);
-static_assert(offsetof(MMSpareGrpInfo, spareGroupName) == 4);
+static_assert(sizeof(MMLibGroupInfo) == 68);
+static_assert(offsetof(MMLibGroupInfo, groupName) == 4);
+using MMSpareGrpInfo = MMLibGroupInfo;
+using MMCleaningGrpInfo = MMLibGroupInfo;
+using MMDeprecatedGrpInfo = MMLibGroupInfo;
 
 constexpr unsigned long MM_GET_SPARE_GRP_LIST_REQ = 0x20000041UL;
 constexpr unsigned long MM_GET_SPARE_GRP_LIST_RESP = 0x20000042UL;
@@ -42,14 +45,14 @@ constexpr unsigned long MM_GET_MEDIA_TYPES_RESP = 0x2000003cUL;
 struct MMGetMediaTypesReq {
     MMSRequestHdr hdr;
     int32_t libraryId = 0;
-    int32_t selector = 0;     // 1: cleaning media types only, 0: all
+    int32_t selector = 0;  // 1: cleaning media types only, 0: all
 };
 static_assert(sizeof(MMGetMediaTypesReq) == 40);
 static_assert(offsetof(MMGetMediaTypesReq, selector) == 36);
 struct MMGetMediaTypesResp {
     MMSResponseHdr hdr;
     MMList<MMMediaTypes> mediaTypes;
-    int32_t value = 0;        // the service's; not read
+    int32_t value = 0;  // the service's; not read
 };
 static_assert(sizeof(MMGetMediaTypesResp) == 56);
 static_assert(offsetof(MMGetMediaTypesResp, mediaTypes) == 32);
@@ -83,7 +86,7 @@ using MMGetLibraryTypeReq = MMLibraryIdReq;
 struct MMGetLibraryTypeResp {
     MMSResponseHdr hdr;
     int32_t libraryType = 0;
-    int32_t librarySubType = 0;   // a LibrarySubType
+    int32_t librarySubType = 0;  // a LibrarySubType
 };
 static_assert(sizeof(MMGetLibraryTypeResp) == 40);
 static_assert(offsetof(MMGetLibraryTypeResp, librarySubType) == 36);
@@ -94,9 +97,9 @@ static_assert(offsetof(MMGetLibraryTypeResp, librarySubType) == 36);
 struct MMLibMediaEntry {
     int32_t mediaId = 0;
     char* mediaName = nullptr;
-    char* text2 = nullptr;    // copied into MediaIdInfo::uniqueId
-    char* text3 = nullptr;    // copied into MediaIdInfo::mediaLocation
-    int32_t value = 0;        // copied into MediaIdInfo::entryValue
+    char* text2 = nullptr;  // copied into MediaIdInfo::uniqueId
+    char* text3 = nullptr;  // copied into MediaIdInfo::mediaLocation
+    int32_t value = 0;      // copied into MediaIdInfo::entryValue
 };
 static_assert(sizeof(MMLibMediaEntry) == 40);
 static_assert(offsetof(MMLibMediaEntry, mediaName) == 8);
@@ -115,7 +118,7 @@ template <class Entry>
 struct MMLibMediaListResp {
     MMSResponseHdr hdr;
     MMList<Entry> media;
-    int32_t value = 0;        // the service's; not read
+    int32_t value = 0;  // the service's; not read
 };
 static_assert(sizeof(MMLibMediaListResp<MMLibMediaEntry>) == 56);
 static_assert(offsetof(MMLibMediaListResp<MMLibMediaEntry>, media) == 32);
@@ -138,7 +141,7 @@ using MMGetExportedMediaListResp = MMLibMediaListResp<MMLibMediaEntry>;
 
 constexpr unsigned long MM_GET_MEDIA_LIST_BY_LIB_CTRL_REQ = 0x20000379UL;
 constexpr unsigned long MM_GET_MEDIA_LIST_BY_LIB_CTRL_RESP = 0x2000037aUL;
-using MMGetMediaListByLibCtrlReq = MMLibraryIdReq;   // carries the library controller id
+using MMGetMediaListByLibCtrlReq = MMLibraryIdReq;  // carries the library controller id
 using MMGetMediaListByLibCtrlResp = MMLibMediaListResp<MMLibMediaEntry>;
 
 // A volume of a library. In the caller's arrays the name is the caller's (array new).
@@ -185,7 +188,7 @@ constexpr unsigned long MM_GET_LIBRARY_LIST_REQ = 0x2000009dUL;
 constexpr unsigned long MM_GET_LIBRARY_LIST_RESP = 0x2000009eUL;
 struct MMGetLibraryListReq {
     MMSRequestHdr hdr;
-    char* mediaAgentName = nullptr;   // null: all libraries
+    char* mediaAgentName = nullptr;  // null: all libraries
 };
 static_assert(sizeof(MMGetLibraryListReq) == 40);
 static_assert(offsetof(MMGetLibraryListReq, mediaAgentName) == 32);
@@ -195,32 +198,22 @@ struct MMGetLibraryListResp {
 };
 static_assert(sizeof(MMGetLibraryListResp) == 48);
 
-// A cleaning or deprecated media group of a library.
-struct MMLibGroupInfo {
-    int32_t groupId = 0;
-    char groupName[64] = {};
-};
-static_assert(sizeof(MMLibGroupInfo) == 68);
-static_assert(offsetof(MMLibGroupInfo, groupName) == 4);
-using MMCleaningGrpInfo = MMLibGroupInfo;
-using MMDeprecatedGrpInfo = MMLibGroupInfo;
-
-template <class Group>
 struct MMLibGroupListResp {
     MMSResponseHdr hdr;
-    MMList<Group> groups;
+    MMList<MMLibGroupInfo> groups;
 };
-static_assert(sizeof(MMLibGroupListResp<MMCleaningGrpInfo>) == 48);
+static_assert(sizeof(MMLibGroupListResp) == 48);
+static_assert(offsetof(MMLibGroupListResp, groups) == 32);
 
 constexpr unsigned long MM_GET_CLEANING_GROUP_REQ = 0x200001d2UL;
 constexpr unsigned long MM_GET_CLEANING_GROUP_RESP = 0x200001d3UL;
 using MMGetCleaningGroupReq = MMLibraryIdReq;
-using MMGetCleaningGroupResp = MMLibGroupListResp<MMCleaningGrpInfo>;
+using MMGetCleaningGroupResp = MMLibGroupListResp;
 
 constexpr unsigned long MM_GET_DEPRECATED_GROUP_REQ = 0x2000022aUL;
 constexpr unsigned long MM_GET_DEPRECATED_GROUP_RESP = 0x2000022bUL;
 using MMGetDeprecatedGroupReq = MMLibraryIdReq;
-using MMGetDeprecatedGroupResp = MMLibGroupListResp<MMDeprecatedGrpInfo>;
+using MMGetDeprecatedGroupResp = MMLibGroupListResp;
 
 // A slot that holds a newly found medium.
 struct MMSlotMap {

@@ -49,8 +49,7 @@ HostileRow libraryRecordRow() {
                                                    .text(&MMGetLibraryInfoResp::spareGroupGUID)
                                                    .text(&MMGetLibraryInfoResp::privateData)
                                                    .text(&MMGetLibraryInfoResp::configParam);
-    return {"libInfo_getLibInfo", answerWith<MMGetLibraryInfoResp>(MM_GET_LIBRARY_INFO_REQ, record),
-            [](Received& got) {
+    return {"libInfo_getLibInfo", answerWith<MMGetLibraryInfoResp>(MM_GET_LIBRARY_INFO_REQ, record), [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.outcome(lib, lib.getLibInfo(nullptr));
                 // The getters serve the object's own fields, as wide as the service's.
@@ -83,14 +82,15 @@ HostileRow libraryRecordRow() {
 }
 
 HostileRow unidentifiedGroupRow() {
-    return {"libInfo_getUnidentifiedGroups",
-            answerWith<MMGetUnidentifiedGrpResp>(MM_GET_UNIDENTIFIED_GRP_REQ,
-                                                 Shape<MMGetUnidentifiedGrpResp>().text(&MMGetUnidentifiedGrpResp::groupName)),
-            [](Received& got) {
-                KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
-                got.outcome(lib, lib.getUnidentifiedGroups());
-                got.text(lib.getUnidentifiedGrpName(), sizeof(MMGetUnidentifiedGrpResp::groupName), "groupName");
-            }};
+    return {
+        "libInfo_getUnidentifiedGroups",
+        answerWith<MMGetUnidentifiedGrpResp>(
+            MM_GET_UNIDENTIFIED_GRP_REQ, Shape<MMGetUnidentifiedGrpResp>().text(&MMGetUnidentifiedGrpResp::groupName)),
+        [](Received& got) {
+            KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+            got.outcome(lib, lib.getUnidentifiedGroups());
+            got.text(lib.getUnidentifiedGrpName(), sizeof(MMGetUnidentifiedGrpResp::groupName), "groupName");
+        }};
 }
 
 HostileRow hostRow() {
@@ -122,7 +122,7 @@ HostileRow libraryTypeInfoRow() {
 // ---- lists the object lends ----
 
 HostileRow spareGroupsRow() {
-    const Shape<MMSpareGrpInfo> group = Shape<MMSpareGrpInfo>().text(&MMSpareGrpInfo::spareGroupName);
+    const Shape<MMSpareGrpInfo> group = Shape<MMSpareGrpInfo>().text(&MMSpareGrpInfo::groupName);
     return {"libInfo_getSpareMediaGrpList",
             answerWith<MMGetSpareGrpListResp>(MM_GET_SPARE_GRP_LIST_REQ,
                                               Shape<MMGetSpareGrpListResp>()
@@ -191,8 +191,10 @@ HostileRow mediaListRow(std::string name, unsigned long requestType, Shape<Entry
             }};
 }
 
-const Shape<MMLibMediaEntry> kMediaEntry =
-    Shape<MMLibMediaEntry>().text(&MMLibMediaEntry::mediaName).text(&MMLibMediaEntry::text2).text(&MMLibMediaEntry::text3);
+const Shape<MMLibMediaEntry> kMediaEntry = Shape<MMLibMediaEntry>()
+                                               .text(&MMLibMediaEntry::mediaName)
+                                               .text(&MMLibMediaEntry::text2)
+                                               .text(&MMLibMediaEntry::text3);
 
 // The volume list answers both the list and the single volume.
 std::function<void(kxsim::SimService&, ReplySource&)> volumeListAnswer() {
@@ -203,9 +205,7 @@ std::function<void(kxsim::SimService&, ReplySource&)> volumeListAnswer() {
 }
 
 HostileRow volumesRow() {
-    return {"libInfo_getVolumeList",
-            volumeListAnswer(),
-            [](Received& got) {
+    return {"libInfo_getVolumeList", volumeListAnswer(), [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 int count = 0;
                 MMVolumeInfo* volumes = lib.getVolumeList(count);
@@ -217,9 +217,7 @@ HostileRow volumesRow() {
 }
 
 HostileRow anyVolumeRow() {
-    return {"libInfo_getAnyVolume",
-            volumeListAnswer(),
-            [](Received& got) {
+    return {"libInfo_getAnyVolume", volumeListAnswer(), [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 MMVolumeInfo volume;
                 // An answer without a named volume has none to give: -1 with no error, which counts as a
@@ -235,8 +233,8 @@ HostileRow libraryListRow() {
     const Shape<LibIdInfo2> library =
         Shape<LibIdInfo2>().text(&LibIdInfo2::libraryName).text(&LibIdInfo2::libraryAliasName);
     return {"libInfo_getLibraryList",
-            answerWith<MMGetLibraryListResp>(MM_GET_LIBRARY_LIST_REQ,
-                                             Shape<MMGetLibraryListResp>().list(&MMGetLibraryListResp::libraries, library)),
+            answerWith<MMGetLibraryListResp>(
+                MM_GET_LIBRARY_LIST_REQ, Shape<MMGetLibraryListResp>().list(&MMGetLibraryListResp::libraries, library)),
             [library](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 LibIdInfo2* list = nullptr;
@@ -248,16 +246,15 @@ HostileRow libraryListRow() {
             }};
 }
 
-template <class Group>
-HostileRow groupListRow(std::string name, unsigned long requestType,
-                        int (KXMMlibInfo::*get)(Group*&, int&), void (KXMMlibInfo::*release)(Group*)) {
-    const Shape<Group> group = Shape<Group>().text(&Group::groupName);
+HostileRow groupListRow(std::string name, unsigned long requestType, int (KXMMlibInfo::*get)(MMLibGroupInfo*&, int&),
+                        void (KXMMlibInfo::*release)(MMLibGroupInfo*)) {
+    const Shape<MMLibGroupInfo> group = Shape<MMLibGroupInfo>().text(&MMLibGroupInfo::groupName);
     return {std::move(name),
-            answerWith<MMLibGroupListResp<Group>>(requestType,
-                                                  Shape<MMLibGroupListResp<Group>>().list(&MMLibGroupListResp<Group>::groups, group)),
+            answerWith<MMLibGroupListResp>(requestType,
+                                           Shape<MMLibGroupListResp>().list(&MMLibGroupListResp::groups, group)),
             [group, get, release](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
-                Group* list = nullptr;
+                MMLibGroupInfo* list = nullptr;
                 int count = 0;
                 got.outcome(lib, (lib.*get)(list, count));
                 got.count(count);
@@ -294,7 +291,8 @@ HostileRow genericRow() {
                                               .text(&MMGenericStruct::heapText2)
                                               .list(&MMGenericStruct::list, Shape<MMGenericList>());
     return {"libInfo_genericReqResp",
-            answerWith<MMGenericResponse>(MM_GENERIC_REQ, Shape<MMGenericResponse>().part(&MMGenericResponse::record, record)),
+            answerWith<MMGenericResponse>(MM_GENERIC_REQ,
+                                          Shape<MMGenericResponse>().part(&MMGenericResponse::record, record)),
             [record](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 MMGenericStruct request{};
@@ -314,8 +312,8 @@ HostileRow vendorRow(std::string name, unsigned long requestType, int (KXMMVendo
                      void (KXMMVendorInfo::*release)(Entry*)) {
     const Shape<Entry> entry = Shape<Entry>().text(&Entry::vendor).text(&Entry::product).text(&Entry::text);
     return {std::move(name),
-            answerWith<MMVendorInfoListResp<Entry>>(requestType,
-                                                    Shape<MMVendorInfoListResp<Entry>>().list(&MMVendorInfoListResp<Entry>::vendors, entry)),
+            answerWith<MMVendorInfoListResp<Entry>>(
+                requestType, Shape<MMVendorInfoListResp<Entry>>().list(&MMVendorInfoListResp<Entry>::vendors, entry)),
             [entry, get, release](Received& got) {
                 KXMMVendorInfo vendors(KXMMPlatform::Client);
                 Entry* list = nullptr;
@@ -331,14 +329,15 @@ HostileRow vendorRow(std::string name, unsigned long requestType, int (KXMMVendo
 
 // The service's controller name is copied into the caller's parameters.
 HostileRow installControllerRow() {
-    return {"lcpInfo_installLCP",
-            answerWith<MMInstallLCPResp>(MM_INSTALL_LCP_REQ, Shape<MMInstallLCPResp>().text(&MMInstallLCPResp::lcpName)),
-            [](Received& got) {
-                KXMMlcpInfo lcp(KXMMPlatform::Client);
-                MMSLcpParams params;
-                got.outcome(lcp, lcp.installLCP(&params));
-                got.record(params, Shape<MMSLcpParams>().text(&MMSLcpParams::lcpName));
-            }};
+    return {
+        "lcpInfo_installLCP",
+        answerWith<MMInstallLCPResp>(MM_INSTALL_LCP_REQ, Shape<MMInstallLCPResp>().text(&MMInstallLCPResp::lcpName)),
+        [](Received& got) {
+            KXMMlcpInfo lcp(KXMMPlatform::Client);
+            MMSLcpParams params;
+            got.outcome(lcp, lcp.installLCP(&params));
+            got.record(params, Shape<MMSLcpParams>().text(&MMSLcpParams::lcpName));
+        }};
 }
 
 }  // namespace kxhostile::libraryrows
@@ -371,11 +370,10 @@ std::vector<HostileRow> libraryRows() {
     r.push_back(volumesRow());
     r.push_back(anyVolumeRow());
     r.push_back(libraryListRow());
-    r.push_back(groupListRow<MMCleaningGrpInfo>("libInfo_getCleaningGrpList", MM_GET_CLEANING_GROUP_REQ,
-                                                &KXMMlibInfo::getCleaningGrpList, &KXMMlibInfo::deleteCleaningGrpList));
-    r.push_back(groupListRow<MMDeprecatedGrpInfo>("libInfo_getDeprecatedGrpList", MM_GET_DEPRECATED_GROUP_REQ,
-                                                  &KXMMlibInfo::getDeprecatedGrpList,
-                                                  &KXMMlibInfo::deleteDeprecatedGrpList));
+    r.push_back(groupListRow("libInfo_getCleaningGrpList", MM_GET_CLEANING_GROUP_REQ, &KXMMlibInfo::getCleaningGrpList,
+                             &KXMMlibInfo::deleteCleaningGrpList));
+    r.push_back(groupListRow("libInfo_getDeprecatedGrpList", MM_GET_DEPRECATED_GROUP_REQ,
+                             &KXMMlibInfo::getDeprecatedGrpList, &KXMMlibInfo::deleteDeprecatedGrpList));
     r.push_back(slotMapRow());
     r.push_back(genericRow());
     r.push_back(vendorRow<MMDriveVendorInfoMsg>("vendor_getDriveVendorList", MM_GET_DRIVE_VENDOR_INFO_LIST_REQ,

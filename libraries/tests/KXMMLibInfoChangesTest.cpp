@@ -47,10 +47,8 @@ TEST_F(LibraryChanges, IdentifyingBySlotSendsTheSlotsInOrder) {
                                                         r.texts["slots"] += std::to_string(q.slots.items[i]) + " ";
                                                     }
                                                 });
-    sim->answer<MMIdentifyNewMediaBySlotIdResp>(MM_IDENTIFY_NEW_MEDIA_BY_SLOT_REQ,
-                                                [](MMIdentifyNewMediaBySlotIdResp& r, kxsim::SimDecoder&) {
-                                                    r.count = 2;
-                                                });
+    sim->answer<MMIdentifyNewMediaBySlotIdResp>(
+        MM_IDENTIFY_NEW_MEDIA_BY_SLOT_REQ, [](MMIdentifyNewMediaBySlotIdResp& r, kxsim::SimDecoder&) { r.count = 2; });
     KXMMlibInfo lib(7, KXMMPlatform::Client);
     const int slots[] = {9, 3, 5};
     int count = 3;
@@ -187,10 +185,9 @@ TEST_F(LibraryChanges, InstallingADriveSendsItsFieldsButThePrivateOnes) {
 }
 
 TEST_F(LibraryChanges, InstallingIntoAPoolLeavesTheAliasAndWritesTheAnswerBack) {
-    sim->answer<MMInstallDriveToDrivePoolResp>(MM_INSTALL_DRIVE_TO_DRIVE_POOL_REQ,
-                                               [](MMInstallDriveToDrivePoolResp& r, kxsim::SimDecoder&) {
-                                                   r.driveValue = 41;
-                                               });
+    sim->answer<MMInstallDriveToDrivePoolResp>(
+        MM_INSTALL_DRIVE_TO_DRIVE_POOL_REQ,
+        [](MMInstallDriveToDrivePoolResp& r, kxsim::SimDecoder&) { r.driveValue = 41; });
     KXMMlibInfo lib(7, KXMMPlatform::Client);
     MMSdriveParams drive = filledDrive();
     ASSERT_EQ(lib.installDrive(&drive, 99, 3), 0);
@@ -213,12 +210,13 @@ TEST_F(LibraryChanges, InstallingIntoAPoolLeavesTheAliasAndWritesTheAnswerBack) 
 }
 
 TEST_F(LibraryChanges, InstallingADriveWithItsPathSendsBothRecordsWhole) {
-    sim->answer<MMInstallDriveAndDCPResp>(MM_INSTALL_DRIVE_AND_DCP_REQ,
-                                          [](MMInstallDriveAndDCPResp& r, kxsim::SimDecoder&) {
-                                              r.driveValue = 41;
-                                              r.pathValue = 42;
-                                          },
-                                          MM_INSTALL_DRIVE_AND_DCP_RESP);
+    sim->answer<MMInstallDriveAndDCPResp>(
+        MM_INSTALL_DRIVE_AND_DCP_REQ,
+        [](MMInstallDriveAndDCPResp& r, kxsim::SimDecoder&) {
+            r.driveValue = 41;
+            r.pathValue = 42;
+        },
+        MM_INSTALL_DRIVE_AND_DCP_RESP);
     KXMMlibInfo lib(7, KXMMPlatform::Client);
     MMSdriveParams drive = filledDrive();
     MMSDcpParams path;
@@ -321,20 +319,26 @@ TEST_F(LibraryChanges, ValueSettersSendTheLibraryIdAndTheirValues) {
         std::vector<int32_t> sent;  // the ints after the header
     };
     const std::vector<Case> cases = {
-        {"setLowWatermark", [](KXMMlibInfo& l) { return l.setLowWatermark(4); }, MM_SET_LIB_LOW_WATERMARK_REQ,
-         {7, 4}},
+        {"setLowWatermark", [](KXMMlibInfo& l) { return l.setLowWatermark(4); }, MM_SET_LIB_LOW_WATERMARK_REQ, {7, 4}},
         {"setLibraryType", [](KXMMlibInfo& l) { return l.setLibraryType(5); }, MM_SET_LIBRARY_TYPE_REQ, {7, 5}},
-        {"setTURIntervalInSec", [](KXMMlibInfo& l) { return l.setTURIntervalInSec(30); }, MM_SET_TUR_INTERVAL_REQ,
+        {"setTURIntervalInSec",
+         [](KXMMlibInfo& l) { return l.setTURIntervalInSec(30); },
+         MM_SET_TUR_INTERVAL_REQ,
          {7, 30}},
-        {"migrateMagneticLibrary", [](KXMMlibInfo& l) { return l.migrateMagneticLibrary(2); },
-         MM_MIGRATE_MAGNETIC_LIBRARY_REQ, {7, 2}},
-        {"changeMountUnmountTimeouts", [](KXMMlibInfo& l) { return l.changeMountUnmountTimeouts(1, 2, 3); },
-         MM_SET_LIBRARY_MOUNT_TIMEOUT_REQ, {7, 1, 2, 3}},
-        {"updateDataTransferInfo", [](KXMMlibInfo& l) { return l.updateDataTransferInfo(0x123456789LL, 6); },
-         MM_LIB_DATA_TRANSFERRED_INFO_REQ, {7, 0, 0x23456789, 1, 6, 0}},
+        {"migrateMagneticLibrary",
+         [](KXMMlibInfo& l) { return l.migrateMagneticLibrary(2); },
+         MM_MIGRATE_MAGNETIC_LIBRARY_REQ,
+         {7, 2}},
+        {"changeMountUnmountTimeouts",
+         [](KXMMlibInfo& l) { return l.changeMountUnmountTimeouts(1, 2, 3); },
+         MM_SET_LIBRARY_MOUNT_TIMEOUT_REQ,
+         {7, 1, 2, 3}},
+        {"updateDataTransferInfo",
+         [](KXMMlibInfo& l) { return l.updateDataTransferInfo(0x123456789LL, 6); },
+         MM_LIB_DATA_TRANSFERRED_INFO_REQ,
+         {7, 0, 0x23456789, 1, 6, 0}},
         // The object's library id is not sent.
-        {"setVTLType", [](KXMMlibInfo& l) { return l.setVTLType(7 * 3, 2); }, MM_SET_VTL_TYPE_REQ,
-         {21, 2, 0, 0, 0, 0}},
+        {"setVTLType", [](KXMMlibInfo& l) { return l.setVTLType(7 * 3, 2); }, MM_SET_VTL_TYPE_REQ, {21, 2, 0, 0, 0, 0}},
         {"setVMS", [](KXMMlibInfo& l) { return l.setVMS("vms", 8); }, MM_SET_LIBRARY_VMS_REQ, {7, 8}},
     };
     for (const Case& c : cases) {
@@ -419,31 +423,31 @@ const std::vector<BitCase> kBitSetters = {
     {"setLibraryPreImport", [](KXMMlibInfo& l, bool on) { return l.setLibraryPreImport(on); }, 0x2, true},
     {"setLibraryInvalidConfig", [](KXMMlibInfo& l, bool on) { return l.setLibraryInvalidConfig(on); }, 0x4, false},
     {"setLibraryAutoDiscover", [](KXMMlibInfo& l, bool on) { return l.setLibraryAutoDiscover(on, 0); }, 0x8, false},
-    {"setLibraryIgnoreReadOMLError", [](KXMMlibInfo& l, bool on) { return l.setLibraryIgnoreReadOMLError(on); },
-     0x10, false},
+    {"setLibraryIgnoreReadOMLError", [](KXMMlibInfo& l, bool on) { return l.setLibraryIgnoreReadOMLError(on); }, 0x10,
+     false},
     {"setLibraryOverWriteWrongKrevin", [](KXMMlibInfo& l, bool on) { return l.setLibraryOverWriteWrongKrevin(on); },
      0x20, false},
     {"setLibraryAutoStuckTapeRecovery", [](KXMMlibInfo& l, bool on) { return l.setLibraryAutoStuckTapeRecovery(on); },
      0x40, false},
-    {"setLibraryMarkExportMediaFull", [](KXMMlibInfo& l, bool on) { return l.setLibraryMarkExportMediaFull(on); },
-     0x80, false},
-    {"setLibraryMarkStuckMediaFull", [](KXMMlibInfo& l, bool on) { return l.setLibraryMarkStuckMediaFull(on); },
-     0x100, false},
+    {"setLibraryMarkExportMediaFull", [](KXMMlibInfo& l, bool on) { return l.setLibraryMarkExportMediaFull(on); }, 0x80,
+     false},
+    {"setLibraryMarkStuckMediaFull", [](KXMMlibInfo& l, bool on) { return l.setLibraryMarkStuckMediaFull(on); }, 0x100,
+     false},
     {"setLibraryMediaAppendable", [](KXMMlibInfo& l, bool on) { return l.setLibraryMediaAppendable(on, 0); }, 0x200,
      false},
     {"setLibraryMarkDriveOfflineOnExceedThresholds",
      [](KXMMlibInfo& l, bool on) { return l.setLibraryMarkDriveOfflineOnExceedThresholds(on); }, 0x400, false},
     {"setLibraryUseDriveWhenNeedsCleaning",
      [](KXMMlibInfo& l, bool on) { return l.setLibraryUseDriveWhenNeedsCleaning(on); }, 0x800, false},
-    {"setLibraryUnMountOnUnloadFailure",
-     [](KXMMlibInfo& l, bool on) { return l.setLibraryUnMountOnUnloadFailure(on); }, 0x1000, false},
-    // The same bit as the one above.
-    {"setCheckCleaningMediaLoaded", [](KXMMlibInfo& l, bool on) { return l.setCheckCleaningMediaLoaded(on); },
+    {"setLibraryUnMountOnUnloadFailure", [](KXMMlibInfo& l, bool on) { return l.setLibraryUnMountOnUnloadFailure(on); },
      0x1000, false},
+    // The same bit as the one above.
+    {"setCheckCleaningMediaLoaded", [](KXMMlibInfo& l, bool on) { return l.setCheckCleaningMediaLoaded(on); }, 0x1000,
+     false},
     {"setLibraryDriveNeedsCleanOnExeedingThreshold",
      [](KXMMlibInfo& l, bool on) { return l.setLibraryDriveNeedsCleanOnExeedingThreshold(on); }, 0x2000, false},
-    {"setLibraryOverWriteStdAlnMedia",
-     [](KXMMlibInfo& l, bool on) { return l.setLibraryOverWriteStdAlnMedia(on, -1); }, 0x4000, false},
+    {"setLibraryOverWriteStdAlnMedia", [](KXMMlibInfo& l, bool on) { return l.setLibraryOverWriteStdAlnMedia(on, -1); },
+     0x4000, false},
     {"setUseExportableMedia", [](KXMMlibInfo& l, bool on) { return l.setUseExportableMedia(on); }, 0x8000, false},
     {"setCheckForCleaningMediaLoaded", [](KXMMlibInfo& l, bool on) { return l.setCheckForCleaningMediaLoaded(on); },
      0x10000, false},
@@ -451,20 +455,18 @@ const std::vector<BitCase> kBitSetters = {
      false},
     {"setMarkMediaAppendable", [](KXMMlibInfo& l, bool on) { return l.setMarkMediaAppendable(on); }, 0x40000, false},
     {"setCheckTapeAlerts", [](KXMMlibInfo& l, bool on) { return l.setCheckTapeAlerts(on); }, 0x80000, false},
-    {"setEjectStandAloneMedia", [](KXMMlibInfo& l, bool on) { return l.setEjectStandAloneMedia(on); }, 0x100000,
-     false},
+    {"setEjectStandAloneMedia", [](KXMMlibInfo& l, bool on) { return l.setEjectStandAloneMedia(on); }, 0x100000, false},
     {"setShowPopupOnGui", [](KXMMlibInfo& l, bool on) { return l.setShowPopupOnGui(on); }, 0x200000, false},
     {"setChunkReadOnly", [](KXMMlibInfo& l, bool on) { return l.setChunkReadOnly(on); }, 0x800000, false},
     {"setUseScsiReserve", [](KXMMlibInfo& l, bool on) { return l.setUseScsiReserve(on); }, 0x1000000, false},
-    {"setDriveNeedsCleaningOnCRC", [](KXMMlibInfo& l, bool on) { return l.setDriveNeedsCleaningOnCRC(on); },
-     0x2000000, false},
+    {"setDriveNeedsCleaningOnCRC", [](KXMMlibInfo& l, bool on) { return l.setDriveNeedsCleaningOnCRC(on); }, 0x2000000,
+     false},
     {"setLibrarySN6K", [](KXMMlibInfo& l, bool on) { return l.setLibrarySN6K(on); }, 0x4000000, false},
     {"setLibraryCheckStdAlnMedia", [](KXMMlibInfo& l, bool on) { return l.setLibraryCheckStdAlnMedia(on, -1); },
      0x8000000, false},
-    {"setSingleInstanceMode", [](KXMMlibInfo& l, bool on) { return l.setSingleInstanceMode(on); }, 0x10000000,
+    {"setSingleInstanceMode", [](KXMMlibInfo& l, bool on) { return l.setSingleInstanceMode(on); }, 0x10000000, false},
+    {"setAutoCreateStoragePolicy", [](KXMMlibInfo& l, bool on) { return l.setAutoCreateStoragePolicy(on); }, 0x20000000,
      false},
-    {"setAutoCreateStoragePolicy", [](KXMMlibInfo& l, bool on) { return l.setAutoCreateStoragePolicy(on); },
-     0x20000000, false},
     {"setLibraryReadRetry", [](KXMMlibInfo& l, bool on) { return l.setLibraryReadRetry(on, -1, -1); }, 0x40000000,
      false},
     {"setAutoAddDatapath", [](KXMMlibInfo& l, bool on) { return l.setAutoAddDatapath(on); }, 0x80000000, false},
@@ -476,8 +478,8 @@ const std::vector<BitCase> kBitSetters = {
 // The seven values of a request.
 std::vector<int32_t> values(const MMUpdateLibraryAttributeReq& q) {
     const LibraryAttributeFields& v = q.values;
-    return {v.autoDiscover, v.mediaAppendable, v.cleanDriveInterval, v.overWriteStdAlnMedia, v.checkStdAlnMedia,
-            v.readRetry1, v.readRetry2};
+    return {v.autoDiscover,     v.mediaAppendable, v.cleanDriveInterval, v.overWriteStdAlnMedia,
+            v.checkStdAlnMedia, v.readRetry1,      v.readRetry2};
 }
 
 }  // namespace
@@ -511,23 +513,32 @@ TEST_F(LibraryChanges, AttributeValuesGoWithTheirBitsAndAreCorrected) {
         std::vector<int32_t> sent;
     };
     const std::vector<Case> cases = {
-        {"autoDiscover 5", [](KXMMlibInfo& l) { return l.setLibraryAutoDiscover(false, 5); },
+        {"autoDiscover 5",
+         [](KXMMlibInfo& l) { return l.setLibraryAutoDiscover(false, 5); },
          {5, 0, -1, -1, -1, -1, -1}},
-        {"autoDiscover -3", [](KXMMlibInfo& l) { return l.setLibraryAutoDiscover(true, -3); },
+        {"autoDiscover -3",
+         [](KXMMlibInfo& l) { return l.setLibraryAutoDiscover(true, -3); },
          {0, 0, -1, -1, -1, -1, -1}},
-        {"mediaAppendable -2", [](KXMMlibInfo& l) { return l.setLibraryMediaAppendable(true, -2); },
+        {"mediaAppendable -2",
+         [](KXMMlibInfo& l) { return l.setLibraryMediaAppendable(true, -2); },
          {0, 0, -1, -1, -1, -1, -1}},
-        {"mediaAppendable 4", [](KXMMlibInfo& l) { return l.setLibraryMediaAppendable(true, 4); },
+        {"mediaAppendable 4",
+         [](KXMMlibInfo& l) { return l.setLibraryMediaAppendable(true, 4); },
          {0, 4, -1, -1, -1, -1, -1}},
-        {"interval -5", [](KXMMlibInfo& l) { return l.setLibraryDriveCleanDriveInterval(-5); },
+        {"interval -5",
+         [](KXMMlibInfo& l) { return l.setLibraryDriveCleanDriveInterval(-5); },
          {0, 0, -1, -1, -1, -1, -1}},
-        {"interval 30", [](KXMMlibInfo& l) { return l.setLibraryDriveCleanDriveInterval(30); },
+        {"interval 30",
+         [](KXMMlibInfo& l) { return l.setLibraryDriveCleanDriveInterval(30); },
          {0, 0, 30, -1, -1, -1, -1}},
-        {"overWrite -7", [](KXMMlibInfo& l) { return l.setLibraryOverWriteStdAlnMedia(true, -7); },
+        {"overWrite -7",
+         [](KXMMlibInfo& l) { return l.setLibraryOverWriteStdAlnMedia(true, -7); },
          {0, 0, -1, -7, -1, -1, -1}},
-        {"checkStdAln 2", [](KXMMlibInfo& l) { return l.setLibraryCheckStdAlnMedia(false, 2); },
+        {"checkStdAln 2",
+         [](KXMMlibInfo& l) { return l.setLibraryCheckStdAlnMedia(false, 2); },
          {0, 0, -1, -1, 2, -1, -1}},
-        {"readRetry 3 60", [](KXMMlibInfo& l) { return l.setLibraryReadRetry(true, 3, 60); },
+        {"readRetry 3 60",
+         [](KXMMlibInfo& l) { return l.setLibraryReadRetry(true, 3, 60); },
          {0, 0, -1, -1, -1, 3, 60}},
     };
     for (const Case& c : cases) {
@@ -579,4 +590,78 @@ TEST_F(LibraryChanges, ExtendedAttributesAreSentAsGiven) {
     sim->replyServiceError(8, "refused");
     EXPECT_EQ(lib.updateExtendedLibraryAttributes(12, 0, 0, WhichLibraryAttributesFlag{}), -1);
     EXPECT_EQ(lastError(lib), 8);
+}
+
+// ---- the central server ----
+
+// Only the reads take the central-server short cut: every change reaches the service there as anywhere.
+TEST_F(LibraryChanges, ChangesAreSentOnTheCentralServerToo) {
+    struct Case {
+        const char* name;
+        std::function<int(KXMMlibInfo&)> call;
+        unsigned long requestType;
+    };
+    const std::vector<Case> cases = {
+        {"identifyNewMedia",
+         [](KXMMlibInfo& l) {
+             IdentifyMediaActions action{};
+             int count = 0;
+             return l.identifyNewMedia(1, action, 2, count);
+         },
+         MM_IDENTIFY_NEW_MEDIA_REQ},
+        {"identifyNewMediaBySlotId",
+         [](KXMMlibInfo& l) {
+             const int slots[] = {4};
+             int count = 1;
+             return l.identifyNewMediaBySlotId(1, 2, count, slots);
+         },
+         MM_IDENTIFY_NEW_MEDIA_BY_SLOT_REQ},
+        {"importMedia", [](KXMMlibInfo& l) { return l.importMedia(nullptr, nullptr); }, MM_LIBRARY_IMPORT_MEDIA_REQ},
+        {"setScratch", [](KXMMlibInfo& l) { return l.setScratch({"A1"}); }, MM_SET_SCRATCH_REQ},
+        {"installDrive",
+         [](KXMMlibInfo& l) {
+             MMSdriveParams drive;
+             return l.installDrive(&drive);
+         },
+         MM_INSTALL_DRIVE_REQ},
+        {"uninstallDriveAndDCP", [](KXMMlibInfo& l) { return l.uninstallDriveAndDCP(1, 2); },
+         MM_UNINSTALL_DRIVE_AND_DCP_REQ},
+        {"setAliasName", [](KXMMlibInfo& l) { return l.setAliasName("alias"); }, MM_SET_LIB_ALIAS_REQ},
+        {"setVMS", [](KXMMlibInfo& l) { return l.setVMS("vms", 1); }, MM_SET_LIBRARY_VMS_REQ},
+        {"updateDataTransferInfo", [](KXMMlibInfo& l) { return l.updateDataTransferInfo(10, 1); },
+         MM_LIB_DATA_TRANSFERRED_INFO_REQ},
+        {"updateLibraryInfo",
+         [](KXMMlibInfo& l) {
+             MMLibraryParams2 params;
+             return l.updateLibraryInfo(params);
+         },
+         MM_UPDATE_LIBRARY_INFO_REQ},
+        {"setLibraryAutoClean", [](KXMMlibInfo& l) { return l.setLibraryAutoClean(true); },
+         MM_UPDATE_LIBRARY_ATTRIBUTE_REQ},
+        {"updateExtendedLibraryAttributes",
+         [](KXMMlibInfo& l) { return l.updateExtendedLibraryAttributes(7, 1, 0, WhichLibraryAttributesFlag{}); },
+         MM_UPDATE_EXT_LIBRARY_ATTRIBUTE_REQ},
+        {"genericReqResp",
+         [](KXMMlibInfo& l) {
+             MMGenericStruct request;
+             std::memset(static_cast<void*>(&request), 0, sizeof(request));
+             MMGenericStruct answer = request;
+             return l.genericReqResp(1, request, answer);
+         },
+         MM_GENERIC_REQ},
+    };
+    onCentralServer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->clearRecords();
+        KXMMlibInfo lib(7, KXMMPlatform::CentralServer);
+        EXPECT_EQ(c.call(lib), 0);
+        ASSERT_EQ(sim->requests().size(), 1u);
+        EXPECT_EQ(sim->last().type, c.requestType);
+        EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
+        // The service's verdict is the result there as well.
+        sim->replyServiceError(8, "refused");
+        EXPECT_EQ(c.call(lib), -1);
+        EXPECT_EQ(lastError(lib), 8);
+    }
 }

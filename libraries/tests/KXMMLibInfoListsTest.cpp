@@ -15,43 +15,43 @@ class LibraryLists : public LibraryTest {
 protected:
     // Spare groups: the stated number, and the entries the list really carries (ids from 20).
     void answerSpareGroups(int stated, int carried) {
-        sim->answer<MMGetSpareGrpListResp>(MM_GET_SPARE_GRP_LIST_REQ, [stated, carried](MMGetSpareGrpListResp& r,
-                                                                                        kxsim::SimDecoder& d) {
-            r.numGroups = stated;
-            if (carried > 0) {
-                MMSpareGrpInfo* g = d.array(&r.groups.items, static_cast<size_t>(carried));
-                r.groups.count = static_cast<uint32_t>(carried);
-                for (int i = 0; i < carried; ++i) {
-                    g[i].spareGroupId = 20 + i;
-                    std::memset(g[i].spareGroupName, 'g', sizeof(g[i].spareGroupName));
+        sim->answer<MMGetSpareGrpListResp>(
+            MM_GET_SPARE_GRP_LIST_REQ, [stated, carried](MMGetSpareGrpListResp& r, kxsim::SimDecoder& d) {
+                r.numGroups = stated;
+                if (carried > 0) {
+                    MMSpareGrpInfo* g = d.array(&r.groups.items, static_cast<size_t>(carried));
+                    r.groups.count = static_cast<uint32_t>(carried);
+                    for (int i = 0; i < carried; ++i) {
+                        g[i].groupId = 20 + i;
+                        std::memset(g[i].groupName, 'g', sizeof(g[i].groupName));
+                    }
                 }
-            }
-        });
+            });
     }
     void answerDrives(int stated, int carried) {
-        sim->answer<MMGetDriveListResp>(MM_GET_DRIVE_LIST_REQ, [stated, carried](MMGetDriveListResp& r,
-                                                                                 kxsim::SimDecoder& d) {
-            r.numDrives = stated;
-            MMDriveInfo* e = d.array(&r.drives.items, static_cast<size_t>(carried));
-            r.drives.count = static_cast<uint32_t>(carried);
-            for (int i = 0; i < carried; ++i) {
-                e[i].driveId = 50 + i;
-                std::snprintf(e[i].text1, sizeof(e[i].text1), "drive%d", i);
-                std::memset(e[i].text2, 'x', sizeof(e[i].text2));
-            }
-        });
+        sim->answer<MMGetDriveListResp>(MM_GET_DRIVE_LIST_REQ,
+                                        [stated, carried](MMGetDriveListResp& r, kxsim::SimDecoder& d) {
+                                            r.numDrives = stated;
+                                            MMDriveInfo* e = d.array(&r.drives.items, static_cast<size_t>(carried));
+                                            r.drives.count = static_cast<uint32_t>(carried);
+                                            for (int i = 0; i < carried; ++i) {
+                                                e[i].driveId = 50 + i;
+                                                std::snprintf(e[i].text1, sizeof(e[i].text1), "drive%d", i);
+                                                std::memset(e[i].text2, 'x', sizeof(e[i].text2));
+                                            }
+                                        });
     }
     void answerMediaTypes(int carried) {
-        sim->answer<MMGetMediaTypesResp>(MM_GET_MEDIA_TYPES_REQ, [carried](MMGetMediaTypesResp& r,
-                                                                           kxsim::SimDecoder& d) {
-            MMMediaTypes* m = d.array(&r.mediaTypes.items, static_cast<size_t>(carried));
-            r.mediaTypes.count = static_cast<uint32_t>(carried);
-            for (int i = 0; i < carried; ++i) {
-                m[i].mediaTypeId = 70 + i;
-                std::strcpy(m[i].mediaTypeName, "LTO");
-                m[i].extraValue = 9;
-            }
-        });
+        sim->answer<MMGetMediaTypesResp>(
+            MM_GET_MEDIA_TYPES_REQ, [carried](MMGetMediaTypesResp& r, kxsim::SimDecoder& d) {
+                MMMediaTypes* m = d.array(&r.mediaTypes.items, static_cast<size_t>(carried));
+                r.mediaTypes.count = static_cast<uint32_t>(carried);
+                for (int i = 0; i < carried; ++i) {
+                    m[i].mediaTypeId = 70 + i;
+                    std::strcpy(m[i].mediaTypeName, "LTO");
+                    m[i].extraValue = 9;
+                }
+            });
     }
 };
 
@@ -65,8 +65,8 @@ TEST_F(LibraryLists, SpareGroupsAreReadOnceAndLent) {
     int count = 0;
     MMSpareGrpInfo* groups = lib.getSpareMediaGrpList(count);
     ASSERT_EQ(count, 2);
-    EXPECT_EQ(groups[1].spareGroupId, 21);
-    EXPECT_EQ(std::string(groups[1].spareGroupName), std::string(63, 'g'));
+    EXPECT_EQ(groups[1].groupId, 21);
+    EXPECT_EQ(std::string(groups[1].groupName), std::string(63, 'g'));
     EXPECT_EQ(lib.getSpareMediaGrpList(count), groups);
     EXPECT_EQ(sim->count(MM_GET_SPARE_GRP_LIST_REQ), 1u);
     EXPECT_EQ(sim->last().as<MMGetSpareGrpListReq>().libraryId, 7);
@@ -106,11 +106,11 @@ TEST_F(LibraryLists, AReloadLeavesTheCallersArrayValid) {
     ASSERT_EQ(lib.getSpareMediaGroups(), 0);
     EXPECT_EQ(lib.getSpareMediaGrpList(count), nullptr);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(held[1].spareGroupId, 21);
+    EXPECT_EQ(held[1].groupId, 21);
     // A failed reload does not release it either.
     sim->replyServiceError(8, "gone");
     EXPECT_EQ(lib.getSpareMediaGroups(), -1);
-    EXPECT_EQ(held[0].spareGroupId, 20);
+    EXPECT_EQ(held[0].groupId, 20);
     lib.deleteSpareMediaGrpList(held);
 }
 
@@ -124,13 +124,13 @@ TEST_F(LibraryLists, SetLibraryIdLeavesLentListsWithTheCaller) {
     MMSpareGrpInfo* groups = lib.getSpareMediaGrpList(count);
     MMDriveInfo* drives = lib.getDrivesList(count);
     lib.setLibraryId(8);
-    EXPECT_EQ(groups[1].spareGroupId, 21);
+    EXPECT_EQ(groups[1].groupId, 21);
     EXPECT_EQ(drives[0].driveId, 50);
     MMSpareGrpInfo* fresh = lib.getSpareMediaGrpList(count);
     EXPECT_NE(fresh, groups);
     EXPECT_EQ(sim->last().as<MMGetSpareGrpListReq>().libraryId, 8);
     lib.deleteSpareMediaGrpList(groups);
-    EXPECT_EQ(fresh[0].spareGroupId, 20);
+    EXPECT_EQ(fresh[0].groupId, 20);
 }
 
 TEST_F(LibraryLists, AFailedSpareGroupLoadGivesNothingAndIsRetried) {
@@ -155,11 +155,11 @@ TEST_F(LibraryLists, HandingBackAnotherArrayReleasesItAndKeepsTheCachedOne) {
     int count = 0;
     MMSpareGrpInfo* cached = lib.getSpareMediaGrpList(count);
     lib.deleteSpareMediaGrpList(new MMSpareGrpInfo[3]);
-    EXPECT_EQ(cached[0].spareGroupId, 20);
+    EXPECT_EQ(cached[0].groupId, 20);
     // The mark is cleared all the same: the next call asks, and the cached array stays with the caller.
     MMSpareGrpInfo* again = lib.getSpareMediaGrpList(count);
     EXPECT_NE(again, cached);
-    EXPECT_EQ(cached[1].spareGroupId, 21);
+    EXPECT_EQ(cached[1].groupId, 21);
     EXPECT_EQ(sim->count(MM_GET_SPARE_GRP_LIST_REQ), 2u);
     lib.deleteSpareMediaGrpList(cached);
     lib.deleteSpareMediaGrpList(nullptr);
@@ -328,9 +328,16 @@ TEST_F(LibraryLists, OnTheCentralServerEveryListIsEmptyAndNothingIsSent) {
     LibrarySubType subType{};
     EXPECT_EQ(lib.getLibraryTypes(type, subType), 0);
     EXPECT_EQ(type, 0);
-    count = 9;
-    EXPECT_EQ(lib.getMediaList(count), nullptr);
-    EXPECT_EQ(count, 0);
+    for (const auto& mediaList : std::vector<std::function<MediaIdInfo*(int&)>>{
+             [&](int& n) { return lib.getMediaList(n); },
+             [&](int& n) { return lib.getAssignedMediaList(n); },
+             [&](int& n) { return lib.getExportedMediaList(n); },
+             [&](int& n) { return lib.getMediaListByLibCtrl(4, n); },
+         }) {
+        count = 9;
+        EXPECT_EQ(mediaList(count), nullptr);
+        EXPECT_EQ(count, 0);
+    }
     count = 9;
     EXPECT_EQ(lib.getVolumeList(count), nullptr);
     EXPECT_EQ(count, 0);
@@ -338,9 +345,19 @@ TEST_F(LibraryLists, OnTheCentralServerEveryListIsEmptyAndNothingIsSent) {
     EXPECT_EQ(lib.getLibraryList(libraries, count), 0);
     EXPECT_EQ(libraries, nullptr);
     EXPECT_EQ(count, 0);
+    LibIdInfo2 earlier{};
+    libraries = &earlier;
+    count = 9;
+    EXPECT_EQ(lib.getLibraryListForMedAgent(libraries, count, "agent"), 0);
+    EXPECT_EQ(libraries, nullptr);
+    EXPECT_EQ(count, 0);
     MMCleaningGrpInfo* groups = nullptr;
     EXPECT_EQ(lib.getCleaningGrpList(groups, count), 0);
     EXPECT_EQ(groups, nullptr);
+    count = 9;
+    EXPECT_EQ(lib.getDeprecatedGrpList(groups, count), 0);
+    EXPECT_EQ(groups, nullptr);
+    EXPECT_EQ(count, 0);
     MMSlotMap* slots = nullptr;
     count = 9;
     EXPECT_EQ(lib.getNewMediaSlotMap(count, slots), 0);
@@ -657,20 +674,20 @@ TEST_F(LibraryLists, CleaningAndDeprecatedGroups) {
 namespace {
 
 void answerSlots(kxsim::SimService& sim, int stated, int carried) {
-    sim.answer<MMGetNewMediaSlotMapResp>(MM_GET_NEW_MEDIA_SLOT_MAP_REQ, [stated, carried](MMGetNewMediaSlotMapResp& r,
-                                                                                          kxsim::SimDecoder& d) {
-        r.numSlots = stated;
-        if (carried > 0) {
-            MMSlotMap* s = d.array(&r.slots.items, static_cast<size_t>(carried));
-            r.slots.count = static_cast<uint32_t>(carried);
-            for (int i = 0; i < carried; ++i) {
-                s[i].value1 = 10 + i;
-                std::strcpy(s[i].text1, "barcode");
-                std::memset(s[i].text2, 't', sizeof(s[i].text2));
-                s[i].value4 = 44;
-            }
-        }
-    });
+    sim.answer<MMGetNewMediaSlotMapResp>(MM_GET_NEW_MEDIA_SLOT_MAP_REQ,
+                                         [stated, carried](MMGetNewMediaSlotMapResp& r, kxsim::SimDecoder& d) {
+                                             r.numSlots = stated;
+                                             if (carried > 0) {
+                                                 MMSlotMap* s = d.array(&r.slots.items, static_cast<size_t>(carried));
+                                                 r.slots.count = static_cast<uint32_t>(carried);
+                                                 for (int i = 0; i < carried; ++i) {
+                                                     s[i].value1 = 10 + i;
+                                                     std::strcpy(s[i].text1, "barcode");
+                                                     std::memset(s[i].text2, 't', sizeof(s[i].text2));
+                                                     s[i].value4 = 44;
+                                                 }
+                                             }
+                                         });
 }
 
 }  // namespace

@@ -201,6 +201,7 @@ TEST_F(LibraryTest, AControllerCountOfTwoToTheThirtyFirstFailsTheLoad) {
     });
     KXMMlibInfo lib(7, KXMMPlatform::Client);
     EXPECT_EQ(lib.getLibInfo(nullptr), -1);
+    EXPECT_EQ(lastError(lib), MM_ERR_WRONG_REPLY);
     int count = 4;
     EXPECT_EQ(lib.getLcpList(count), nullptr);
     EXPECT_EQ(count, 0);

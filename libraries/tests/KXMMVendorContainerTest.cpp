@@ -24,8 +24,8 @@ struct VendorCase {
 };
 
 template <class Entry>
-VendorCase vendorCase(const char* name, unsigned long requestType,
-                      int (KXMMVendorInfo::*query)(Entry*&, int&), void (KXMMVendorInfo::*release)(Entry*)) {
+VendorCase vendorCase(const char* name, unsigned long requestType, int (KXMMVendorInfo::*query)(Entry*&, int&),
+                      void (KXMMVendorInfo::*release)(Entry*)) {
     return {name, requestType,
             [requestType](kxsim::SimService& sim, int n) {
                 sim.answer<MMVendorInfoListResp<Entry>>(
@@ -103,6 +103,7 @@ TEST_F(Vendors, FailuresAndEmptyAnswersGiveNoList) {
         {"no entries", 0, [](kxsim::SimService&) {}, 0, 0},
         {"a service error after the copy", 2, [](kxsim::SimService& s) { s.replyServiceError(8, "gone"); }, -1, 8},
         {"a failed send", 2, [](kxsim::SimService& s) { s.failSend(129); }, -1, MM_ERR_SEND},
+        // Reported by the event alone: the last error stays as it was.
         {"no memory", 2, [](kxsim::SimService&) { kxsim::failArrayAllocation(); }, -1, 0},
     };
     for (const VendorCase& c : kVendorLists) {
@@ -116,9 +117,7 @@ TEST_F(Vendors, FailuresAndEmptyAnswersGiveNoList) {
             EXPECT_EQ(c.call(vendors, count, last), f.result);
             EXPECT_EQ(count, 0);
             EXPECT_TRUE(last.empty());
-            if (f.error != 0) {
-                EXPECT_EQ(lastError(vendors), f.error);
-            }
+            EXPECT_EQ(lastError(vendors), f.error);
         }
     }
     EXPECT_EQ(KxEventCapture::count(0x20000001), 3);
@@ -164,13 +163,17 @@ TEST_F(Containers, EachOperationSendsItsCodeAndRecord) {
         int target;
     };
     const std::vector<Case> cases = {
-        {"addContainer", [&](KXMMContainer& c) { MMContainerInfo r = described; return c.addContainer(r); }, 1, true, 3,
-         0},
+        {"addContainer",
+         [&](KXMMContainer& c) {
+             MMContainerInfo r = described;
+             return c.addContainer(r);
+         },
+         1, true, 3, 0},
         {"updateContainer", [&](KXMMContainer& c) { return c.updateContainer(described); }, 2, true, 3, 0},
         {"deleteContainer", [](KXMMContainer& c) { return c.deleteContainer(4); }, 3, false, 4, 0},
         {"removeMediaFromContainer", [](KXMMContainer& c) { return c.removeMediaFromContainer(4); }, 4, false, 4, 0},
-        {"moveMediaBetweenContainers", [](KXMMContainer& c) { return c.moveMediaBetweenContainers(4, 9); }, 5, false,
-         4, 9},
+        {"moveMediaBetweenContainers", [](KXMMContainer& c) { return c.moveMediaBetweenContainers(4, 9); }, 5, false, 4,
+         9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,13 +214,13 @@ TEST_F(Containers, TheServicesIdReachesTheCallersRecordOnlyWhenItIsNotACopy) {
 }
 
 TEST_F(Containers, MediaAreAssignedByTheirIds) {
-    sim->inspect<MMSetMediaContainerReq>(MM_SET_MEDIA_CONTAINER_REQ, [](const MMSetMediaContainerReq& q,
-                                                                        kxsim::SimRequest& r) {
-        for (uint32_t i = 0; i < q.media.count; ++i) {
-            r.texts["media"] += std::to_string(q.media.items[i].mediaId) + "/" +
-                                std::to_string(reinterpret_cast<uintptr_t>(q.media.items[i].barcode)) + " ";
-        }
-    });
+    sim->inspect<MMSetMediaContainerReq>(
+        MM_SET_MEDIA_CONTAINER_REQ, [](const MMSetMediaContainerReq& q, kxsim::SimRequest& r) {
+            for (uint32_t i = 0; i < q.media.count; ++i) {
+                r.texts["media"] += std::to_string(q.media.items[i].mediaId) + "/" +
+                                    std::to_string(reinterpret_cast<uintptr_t>(q.media.items[i].barcode)) + " ";
+            }
+        });
     std::vector<MediaIdInfo> media(3);
     for (int i = 0; i < 3; ++i) {
         std::memset(&media[i], 0x5a, sizeof(MediaIdInfo));

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "libraries/KXMMlcpInfo.h"
+#include "libraries/tests/KXMMLibInfoTestSupport.h"
 #include "platform/EvDebug.h"
 #include "session/MMErrorCodes.h"
-#include "libraries/tests/KXMMLibInfoTestSupport.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -358,14 +358,18 @@ TEST_F(Controller, AdministrationRequestsSendTheirArgumentsInPlace) {
         {"resetController", [](KXMMlcpInfo& l) { return l.resetController(8); }, MM_RESET_CONTROLLER_REQ, {8}},
         {"uninstallLCP", [](KXMMlcpInfo& l) { return l.uninstallLCP(9); }, MM_UNINSTALL_LCP_REQ, {9}},
         {"setScsiId", [](KXMMlcpInfo& l) { return l.setScsiId(10, "0:1:2"); }, MM_SET_LCP_SCSI_ID_REQ, {10}},
-        {"setDeviceName", [](KXMMlcpInfo& l) { return l.setDeviceName("/dev/changer", 11); },
-         MM_SET_LIB_DEVICE_NAME_REQ, {11}},
-        {"updateHost", [](KXMMlcpInfo& l) {
+        {"setDeviceName",
+         [](KXMMlcpInfo& l) { return l.setDeviceName("/dev/changer", 11); },
+         MM_SET_LIB_DEVICE_NAME_REQ,
+         {11}},
+        {"updateHost",
+         [](KXMMlcpInfo& l) {
              char a[] = "host";
              char b[] = "path";
              return l.updateHost(12, a, b);
          },
-         MM_UPDATE_LIBRARY_CONTROLLER_HOST_REQ, {12}},
+         MM_UPDATE_LIBRARY_CONTROLLER_HOST_REQ,
+         {12}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,11 +389,11 @@ TEST_F(Controller, AdministrationTextsAreBoundedAndRequiredWhereNeeded) {
     KXMMlcpInfo lcp(KXMMPlatform::Client);
     const std::string longText(2000, 's');
     ASSERT_EQ(lcp.setScsiId(1, longText.c_str()), 0);
-    EXPECT_EQ(std::string(sim->last().as<MMSetLcpScsiIdReq>().scsiId), longText.substr(0, 31));
+    EXPECT_EQ(std::string(sim->last().as<MMSetLcpScsiIdReq>().text), longText.substr(0, 31));
     ASSERT_EQ(lcp.setDeviceName(longText.c_str(), 1), 0);
-    EXPECT_EQ(std::string(sim->last().as<MMSetLibDeviceNameReq>().deviceName), longText.substr(0, 63));
+    EXPECT_EQ(std::string(sim->last().as<MMSetLibDeviceNameReq>().text), longText.substr(0, 63));
     ASSERT_EQ(lcp.setDeviceName(nullptr, 1), 0);
-    EXPECT_STREQ(sim->last().as<MMSetLibDeviceNameReq>().deviceName, "");
+    EXPECT_STREQ(sim->last().as<MMSetLibDeviceNameReq>().text, "");
     std::string host = longText;
     char path[] = "path";
     ASSERT_EQ(lcp.updateHost(1, host.data(), path), 0);
@@ -431,18 +435,18 @@ TEST_F(Controller, InstallingAControllerWritesTheAnswerBack) {
 }
 
 TEST_F(Controller, ActivationSendsBothIdListsInOrder) {
-    sim->inspect<MMActivateDeactivateControlerReq>(
-        MM_ACTIVATE_DEACTIVATE_CONTROLLER_REQ, [](const MMActivateDeactivateControlerReq& q, kxsim::SimRequest& r) {
-            const auto list = [](const MMList<int32_t>& l) {
-                std::string s = l.items == nullptr ? "null" : "";
-                for (uint32_t i = 0; i < l.count; ++i) {
-                    s += std::to_string(l.items[i]) + " ";
-                }
-                return s;
-            };
-            r.texts["controllers"] = list(q.controllerIds);
-            r.texts["hosts"] = list(q.hostIds);
-        });
+    sim->inspect<MMActivateDeactivateControlerReq>(MM_ACTIVATE_DEACTIVATE_CONTROLLER_REQ,
+                                                   [](const MMActivateDeactivateControlerReq& q, kxsim::SimRequest& r) {
+                                                       const auto list = [](const MMList<int32_t>& l) {
+                                                           std::string s = l.items == nullptr ? "null" : "";
+                                                           for (uint32_t i = 0; i < l.count; ++i) {
+                                                               s += std::to_string(l.items[i]) + " ";
+                                                           }
+                                                           return s;
+                                                       };
+                                                       r.texts["controllers"] = list(q.controllerIds);
+                                                       r.texts["hosts"] = list(q.hostIds);
+                                                   });
     struct Case {
         const char* name;
         std::function<int(KXMMlcpInfo&)> call;
@@ -451,13 +455,20 @@ TEST_F(Controller, ActivationSendsBothIdListsInOrder) {
         const char* hosts;
     };
     const std::vector<Case> cases = {
-        {"activateControllers", [](KXMMlcpInfo& l) { return l.activateControllers({3, 1}); }, 1, "3 1 ", "null"},
+        {"activateControllers",
+         [](KXMMlcpInfo& l) {
+             return l.activateControllers({3, 1});
+         },
+         1, "3 1 ", "null"},
         {"activateControllers, none", [](KXMMlcpInfo& l) { return l.activateControllers({}); }, 1, "null", "null"},
         {"activateControllersForHost", [](KXMMlcpInfo& l) { return l.activateControllersForHost({4}); }, 1, "null",
          "4 "},
         {"deactivateControllers", [](KXMMlcpInfo& l) { return l.deactivateControllers({5}); }, 0, "5 ", "null"},
-        {"deactivateControllersForHost", [](KXMMlcpInfo& l) { return l.deactivateControllersForHost({7, 9}); }, 0,
-         "null", "7 9 "},
+        {"deactivateControllersForHost",
+         [](KXMMlcpInfo& l) {
+             return l.deactivateControllersForHost({7, 9});
+         },
+         0, "null", "7 9 "},
         {"both", [](KXMMlcpInfo& l) { return l.activateDeactivateController({1}, {2}, 1); }, 1, "1 ", "2 "},
     };
     for (const Case& c : cases) {
