@@ -219,6 +219,8 @@ public:
 
 private:
     void initMembers();
+    // The session's context id, which every request of the handle that names its job carries.
+    long long contextId() const;
     // What an operation asks of a reserve-and-mount.
     enum ReserveAction : int { kMountOnly = 1, kReserveOnly = 2, kReserveAndMount = 3 };
     // What an operation asks of an unreserve (combined as bits).

@@ -28,7 +28,7 @@ KXMMreserveMount::CatalogueOutcome KXMMreserveMount::catalogueExchange(int drive
         return out;
     }
     MMTapeCatalogReq& q = ex.req;
-    q.contextId = m_session ? m_session->getContextID() : 0;
+    q.contextId = contextId();
     q.driveId = driveId;
     q.mountPoint = mountPoint.get();
     q.volumeId = volumeId;

@@ -96,7 +96,7 @@ int KXMMreserveMount::startTape2TapeCopy(Tape2TapeCopyDS& copy) {
     KXMMExchange<MMStartTape2TapeCopyReq, MMStartTape2TapeCopyResp> ex(*this, MM_START_TAPE2TAPE_COPY_REQ,
                                                                        MM_START_TAPE2TAPE_COPY_RESP);
     MMStartTape2TapeCopyReq& q = ex.req;
-    q.contextId = m_session ? m_session->getContextID() : 0;
+    q.contextId = contextId();
     q.copyValue1 = copy.copyValue1;
     q.sourceVolumeId = copy.sourceVolumeId;
     q.destinationVolumeId = copy.destinationVolumeId;
