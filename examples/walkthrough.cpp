@@ -226,7 +226,8 @@ void walkMount(kxsim::SimService& service, MLMMessageInstance* session) {
     int result = mount.reserveMountVol(job, 420, static_cast<MountFlags>(1));
     std::printf("11. A job's data mover reserved and mounted volume 420 (result %d, status %d: mounted).\n", result,
                 mount.getStatus());
-    char mountPoint[64];
+    // Left empty when the handle holds no records (a failed mount leaves the buffer untouched).
+    char mountPoint[64] = "";
     (void)mount.getMntPnt(mountPoint, sizeof(mountPoint));  // fits: the answer's mount point is short
     std::printf("    The service put it in drive %d (pool %d), mounted at %s; block size %d KB, %lld KB free.\n",
                 mount.getDriveID(), mount.getDrivePoolID(), mountPoint, mount.getBlockSizeKB(),

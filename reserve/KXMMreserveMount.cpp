@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "session/KXMMExchange.h"
+#include "session/MLMmsg.h"
 
 KXMMreserveMount::KXMMreserveMount(MLMMessageInstance* session) : KXMMbase(session) { initMembers(); }
 
@@ -55,6 +56,8 @@ void KXMMreserveMount::initMembers() {
     m_secondProxyValue = 0;
     m_closingText[0] = '\0';
 }
+
+long long KXMMreserveMount::contextId() const { return m_session != nullptr ? m_session->getContextID() : 0; }
 
 void KXMMreserveMount::setVolumeID(int volumeId) {
     m_volumeId = volumeId;

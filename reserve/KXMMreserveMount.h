@@ -219,11 +219,18 @@ public:
 
 private:
     void initMembers();
+    // The session's context id, which every request of the handle that names its job carries.
+    long long contextId() const;
+    // What an operation asks of a reserve-and-mount.
+    enum ReserveAction : int { kMountOnly = 1, kReserveOnly = 2, kReserveAndMount = 3 };
+    // What an operation asks of an unreserve (combined as bits).
+    enum UnreserveAction : int { kReleaseVolume = 1, kReleaseDrive = 2, kUnmount = 4, kPhysicalUnmount = 8 };
+    // The plain mount option, which the drive jobs, catalogues and copies send.
+    static constexpr MountFlags kPlainMount = static_cast<MountFlags>(1);
     // A reserve record zeroed whole, with ids -1, the handle's extra reserve id and text and its second
-    // reservation value; `actions`: 1 mount, 2 reserve.
+    // reservation value; `actions` a ReserveAction.
     ReserveMountVol_t reserveRecord(int operationCode, int actions, MountFlags flags) const;
-    // An unreserve record zeroed whole, with ids -1; `actions`: 1 release the volume, 2 the drive,
-    // 4 unmount, 8 physical unmount.
+    // An unreserve record zeroed whole, with ids -1; `actions` UnreserveAction bits.
     static UnReserveUnMountVol_t unreserveRecord(int actions, MountFlags flags);
     int validateMountPath(int driveId, int extraInt2, int volumeId, AdditionalArgs_t& args, char* name,
                           int drivePoolId);

@@ -10,7 +10,6 @@
 #include "session/KXMMExchange.h"
 
 namespace {
-constexpr MountFlags kFlags1 = static_cast<MountFlags>(1);
 // The text kept for a catalogue error that the service gave without one.
 constexpr const char* kNoErrorText = "N'/A";
 }  // namespace
@@ -29,7 +28,7 @@ KXMMreserveMount::CatalogueOutcome KXMMreserveMount::catalogueExchange(int drive
         return out;
     }
     MMTapeCatalogReq& q = ex.req;
-    q.contextId = m_session ? m_session->getContextID() : 0;
+    q.contextId = contextId();
     q.driveId = driveId;
     q.mountPoint = mountPoint.get();
     q.volumeId = volumeId;
@@ -71,7 +70,7 @@ int KXMMreserveMount::finishCatalogue(const CatalogueOutcome& outcome, UnReserve
 
 int KXMMreserveMount::catalogueStandAloneMedia(int driveId, int extraInt1, int& mediaId, AdditionalArgs_t& args) {
     m_status = KXMM_RM_IDLE;
-    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_CATALOGUE, 1, kFlags1);
+    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_CATALOGUE, kMountOnly, kPlainMount);
     r.driveId = driveId;
     r.extraInt1 = extraInt1;
     r.additionalArgs = args;
@@ -79,7 +78,7 @@ int KXMMreserveMount::catalogueStandAloneMedia(int driveId, int extraInt1, int& 
         return -1;
     }
     const CatalogueOutcome outcome = catalogueExchange(driveId, m_media.volumeId, args.arg4, args.arg5);
-    UnReserveUnMountVol_t u = unreserveRecord(2 | 4, kFlags1);
+    UnReserveUnMountVol_t u = unreserveRecord(kReleaseDrive | kUnmount, kPlainMount);
     u.driveId = driveId;
     u.firstReservationValue = -1;
     u.secondReservationValue = m_secondReservationValue;
@@ -94,7 +93,7 @@ int KXMMreserveMount::exchangeCatalogueMedia(int firstArg, int volumeId, int ext
     if (exchangeVolReserve(firstArg, volumeId, extraInt3, -1, -1) != 0) {
         return -1;
     }
-    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_CATALOGUE, 1, kFlags1);
+    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_CATALOGUE, kMountOnly, kPlainMount);
     r.name = name;
     r.volumeId = volumeId;
     r.extraInt3 = extraInt3;
@@ -107,7 +106,7 @@ int KXMMreserveMount::exchangeCatalogueMedia(int firstArg, int volumeId, int ext
 
 int KXMMreserveMount::catalogueMedia(int volumeId, int& driveId, int extraInt3, char* name, AdditionalArgs_t& args) {
     m_status = KXMM_RM_IDLE;
-    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_CATALOGUE, 3, kFlags1);
+    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_CATALOGUE, kReserveAndMount, kPlainMount);
     r.name = name;
     r.volumeId = volumeId;
     r.driveId = driveId;
@@ -124,7 +123,7 @@ int KXMMreserveMount::catalogueMedia(int volumeId, int& driveId, int extraInt3, 
 }
 
 UnReserveUnMountVol_t KXMMreserveMount::catalogueUnmount(int volumeId) const {
-    UnReserveUnMountVol_t u = unreserveRecord(4, kFlags1);
+    UnReserveUnMountVol_t u = unreserveRecord(kUnmount, kPlainMount);
     u.volumeId = volumeId;
     u.firstReservationValue = -1;
     u.secondReservationValue = m_secondReservationValue;

@@ -52,7 +52,7 @@ int KXMMreserveMount::baseReserveMountVolForDrive(ReserveMountVol_t& r) {
         return -1;
     }
     MMReserveMountVolForDriveReq& q = ex.req;
-    q.contextId = m_session ? m_session->getContextID() : 0;
+    q.contextId = contextId();
     q.name = name.get();
     q.secondText = r.secondText;
     q.activeVolume = r.activeVolume;
@@ -161,7 +161,7 @@ int KXMMreserveMount::baseUnreserveUnmountVolFromDrive(UnReserveUnMountVol_t& u)
         return -1;
     }
     MMUnreserveUnmountVolFromDriveReq& q = ex.req;
-    q.contextId = m_session ? m_session->getContextID() : 0;
+    q.contextId = contextId();
     q.name = name.get();
     q.barcode = barcode.get();
     q.activeVolume = u.activeVolume;

@@ -9,6 +9,16 @@
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
 
+namespace {
+// The request of the reservation exchanges: the job's context id and the five arguments, in order.
+template <class Req>
+void fillReservationArgs(Req& q, long long contextId, int a, int b, int c, int d, int e) {
+    q.contextId = contextId;
+    const int32_t args[5] = {a, b, c, d, e};
+    std::memcpy(q.args, args, sizeof(args));
+}
+}  // namespace
+
 template <class Resp>
 void KXMMreserveMount::takeReservationReply(const Resp& resp) {
     m_reservationResult = resp.reservationResult;
@@ -20,7 +30,7 @@ void KXMMreserveMount::takeReservationReply(const Resp& resp) {
 int KXMMreserveMount::replaceActiveVol(int firstArg, int secondArg, int thirdArg) {
     KXMMExchange<MMReplaceActiveVol2Req, MMReplaceActiveVol2Resp> ex(*this, MM_REPLACE_ACTIVE_VOL2_REQ,
                                                                      MM_REPLACE_ACTIVE_VOL2_RESP, kCheckAfterFailure);
-    ex.req.contextId = m_session ? m_session->getContextID() : 0;
+    ex.req.contextId = contextId();
     ex.req.firstArg = firstArg;
     ex.req.thirdArg = thirdArg;
     ex.req.secondArg = secondArg;
@@ -34,9 +44,7 @@ int KXMMreserveMount::exchangeVolReservation(int a, int b, int c, int d, int e) 
     m_volumeId = a;
     KXMMExchange<MMExchangeVolReserveReq, MMExchangeVolReserveResp> ex(
         *this, MM_EXCHANGE_VOL_RESERVE_REQ, MM_EXCHANGE_VOL_RESERVE_RESP, kCheckAfterFailure);
-    ex.req.contextId = m_session ? m_session->getContextID() : 0;
-    const int32_t args[5] = {a, b, c, d, e};
-    std::memcpy(ex.req.args, args, sizeof(args));
+    fillReservationArgs(ex.req, contextId(), a, b, c, d, e);
     return ex.runCopyingFirst([&] {
         takeReservationReply(ex.resp);
         m_volumeId = b;
@@ -56,9 +64,7 @@ int KXMMreserveMount::reserveVolAndUseDrivePoolReserveIfYouCan(int a, int b, int
 int KXMMreserveMount::exchangeMAAndDPReservation(int a, int b, int c, int d, int e) {
     KXMMExchange<MMExchangeMAAndDPReserveReq, MMExchangeMAAndDPReserveResp> ex(
         *this, MM_EXCHANGE_MA_AND_DP_RESERVE_REQ, MM_EXCHANGE_MA_AND_DP_RESERVE_RESP, kCheckAfterFailure);
-    ex.req.contextId = m_session ? m_session->getContextID() : 0;
-    const int32_t args[5] = {a, b, c, d, e};
-    std::memcpy(ex.req.args, args, sizeof(args));
+    fillReservationArgs(ex.req, contextId(), a, b, c, d, e);
     return ex.runCopyingFirst([&] { takeReservationReply(ex.resp); });
 }
 
@@ -66,9 +72,7 @@ int KXMMreserveMount::exchangeMAAndDPReservationByProxy(int a, int b, int c, int
     KXMMExchange<MMExchangeMAAndDPReserveByProxyReq, MMExchangeMAAndDPReserveByProxyResp> ex(
         *this, MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_REQ, MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_RESP,
         kCheckAfterFailure);
-    ex.req.contextId = m_session ? m_session->getContextID() : 0;
-    const int32_t args[5] = {a, b, c, d, e};
-    std::memcpy(ex.req.args, args, sizeof(args));
+    fillReservationArgs(ex.req, contextId(), a, b, c, d, e);
     return ex.runCopyingFirst([&] {
         takeReservationReply(ex.resp);
         m_firstProxyValue = ex.resp.firstProxyValue;
@@ -79,7 +83,7 @@ int KXMMreserveMount::exchangeMAAndDPReservationByProxy(int a, int b, int c, int
 int KXMMreserveMount::clearMountsForJob() {
     KXMMExchange<MMClearMountsForJobReq, MMHeaderOnlyResp> ex(*this, MM_CLEAR_MOUNTS_FOR_JOB_REQ,
                                                               MM_CLEAR_MOUNTS_FOR_JOB_RESP, kCheckAfterFailure);
-    ex.req.contextId = m_session ? m_session->getContextID() : 0;
+    ex.req.contextId = contextId();
     return ex.run();
 }
 

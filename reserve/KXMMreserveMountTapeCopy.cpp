@@ -10,8 +10,6 @@
 #include "session/KXMMExchange.h"
 
 namespace {
-constexpr MountFlags kFlags1 = static_cast<MountFlags>(1);
-
 // The file marks of a start request as sent: an array of entries and the text copies they point to.
 class SentFileMarks {
 public:
@@ -59,7 +57,7 @@ private:
 int KXMMreserveMount::mountVolumesAndStartTape2TapeCopy(Tape2TapeCopyDS& copy) {
     m_status = KXMM_RM_IDLE;
     auto mountOne = [&](int volumeId, int extraInt, int operationCode) {
-        ReserveMountVol_t r = reserveRecord(operationCode, 3, kFlags1);
+        ReserveMountVol_t r = reserveRecord(operationCode, kReserveAndMount, kPlainMount);
         r.name = copy.name.data();
         r.volumeId = volumeId;
         r.extraInt1 = extraInt;
@@ -98,7 +96,7 @@ int KXMMreserveMount::startTape2TapeCopy(Tape2TapeCopyDS& copy) {
     KXMMExchange<MMStartTape2TapeCopyReq, MMStartTape2TapeCopyResp> ex(*this, MM_START_TAPE2TAPE_COPY_REQ,
                                                                        MM_START_TAPE2TAPE_COPY_RESP);
     MMStartTape2TapeCopyReq& q = ex.req;
-    q.contextId = m_session ? m_session->getContextID() : 0;
+    q.contextId = contextId();
     q.copyValue1 = copy.copyValue1;
     q.sourceVolumeId = copy.sourceVolumeId;
     q.destinationVolumeId = copy.destinationVolumeId;
@@ -139,7 +137,7 @@ int KXMMreserveMount::startTape2TapeCopy(Tape2TapeCopyDS& copy) {
 
 int KXMMreserveMount::unmountVolumesForTapeCopy(Tape2TapeCopyDS& copy, bool both) {
     auto unmountOne = [&](int volumeId) {
-        UnReserveUnMountVol_t u = unreserveRecord(1 | 2 | 4, kFlags1);
+        UnReserveUnMountVol_t u = unreserveRecord(kReleaseVolume | kReleaseDrive | kUnmount, kPlainMount);
         u.name = copy.name.data();
         u.volumeId = volumeId;
         u.firstReservationValue = -1;

@@ -5,12 +5,6 @@
 #include "session/KXMMExchange.h"
 
 namespace {
-// What an operation asks of a reserve-and-mount.
-enum ReserveAction { kMountOnly = 1, kReserveOnly = 2, kReserveAndMount = 3 };
-// What an operation asks of an unreserve.
-enum UnreserveAction { kReleaseVolume = 1, kReleaseDrive = 2, kUnmount = 4, kPhysicalUnmount = 8 };
-
-constexpr MountFlags kFlags1 = static_cast<MountFlags>(1);
 constexpr MountFlags kFlags2 = static_cast<MountFlags>(2);
 constexpr MountFlags kFlags4 = static_cast<MountFlags>(4);
 
@@ -21,14 +15,10 @@ ReserveMountVol_t zeroedReserve() {
     return r;
 }
 
-UnReserveUnMountVol_t zeroedUnreserve(int actions) {
+UnReserveUnMountVol_t zeroedUnreserve() {
     UnReserveUnMountVol_t u;
     kxmm_detail::zero(u);
     u.activeVolume = u.volumeId = u.driveId = u.drivePoolId = u.extraInt2 = -1;
-    u.releaseVolume = (actions & kReleaseVolume) != 0;
-    u.releaseDrive = (actions & kReleaseDrive) != 0;
-    u.unmount = (actions & kUnmount) != 0;
-    u.physicalUnmount = (actions & kPhysicalUnmount) != 0;
     return u;
 }
 }  // namespace
@@ -46,7 +36,11 @@ ReserveMountVol_t KXMMreserveMount::reserveRecord(int operationCode, int actions
 }
 
 UnReserveUnMountVol_t KXMMreserveMount::unreserveRecord(int actions, MountFlags flags) {
-    UnReserveUnMountVol_t u = zeroedUnreserve(actions);
+    UnReserveUnMountVol_t u = zeroedUnreserve();
+    u.releaseVolume = (actions & kReleaseVolume) != 0;
+    u.releaseDrive = (actions & kReleaseDrive) != 0;
+    u.unmount = (actions & kUnmount) != 0;
+    u.physicalUnmount = (actions & kPhysicalUnmount) != 0;
     u.mountFlags = flags;
     return u;
 }
@@ -93,7 +87,7 @@ int KXMMreserveMount::unreserveWith(const UnreserveCall& c) {
 // ---- reserve-and-mount ----
 
 int KXMMreserveMount::reserveActiveVolDrive(int activeVolume, char* reserveText) {
-    return reserveWith({.operationCode = MM_RESERVE_OP_ACTIVE_VOLUME, .actions = kReserveOnly, .flags = kFlags1,
+    return reserveWith({.operationCode = MM_RESERVE_OP_ACTIVE_VOLUME, .actions = kReserveOnly, .flags = kPlainMount,
                         .activeVolume = activeVolume, .ownReserveText = true, .reserveText = reserveText});
 }
 
@@ -199,7 +193,7 @@ int KXMMreserveMount::releaseDrive(char* name, int drivePoolId, int firstValue) 
 }
 
 int KXMMreserveMount::releaseDriveTapeCatalog(int driveId, int volumeId) {
-    return unreserveWith({.actions = kReleaseVolume | kReleaseDrive, .flags = kFlags1, .volumeId = volumeId,
+    return unreserveWith({.actions = kReleaseVolume | kReleaseDrive, .flags = kPlainMount, .volumeId = volumeId,
                           .driveId = driveId, .firstValue = -1, .second = SecondValue::None});
 }
 
@@ -231,7 +225,7 @@ int KXMMreserveMount::verifyDrive(int driveId, int extraInt2, char* name, int& v
     if (baseReserveMountVolForDrive(r) != 0) {
         return -1;
     }
-    UnReserveUnMountVol_t unmount = unreserveRecord(kUnmount, kFlags1);
+    UnReserveUnMountVol_t unmount = unreserveRecord(kUnmount, kPlainMount);
     unmount.volumeId = getVolumeID();
     unmount.driveId = driveId;
     unmount.extraInt2 = extraInt2;
@@ -240,7 +234,7 @@ int KXMMreserveMount::verifyDrive(int driveId, int extraInt2, char* name, int& v
     if (baseUnreserveUnmountVolFromDrive(unmount) != 0) {
         return -1;
     }
-    UnReserveUnMountVol_t physical = unreserveRecord(kPhysicalUnmount, kFlags1);
+    UnReserveUnMountVol_t physical = unreserveRecord(kPhysicalUnmount, kPlainMount);
     physical.volumeId = getVolumeID();
     physical.driveId = driveId;
     physical.firstReservationValue = -1;
@@ -262,7 +256,7 @@ int KXMMreserveMount::validateMountPath(int driveId, int extraInt2, int volumeId
 int KXMMreserveMount::validateMountPath(int driveId, int extraInt2, int volumeId, AdditionalArgs_t& args,
                                         char* name, int drivePoolId) {
     m_status = KXMM_RM_IDLE;
-    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_VALIDATE, kReserveAndMount, kFlags1);
+    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_VALIDATE, kReserveAndMount, kPlainMount);
     r.name = name;
     r.volumeId = volumeId;
     r.driveId = driveId;
@@ -274,7 +268,7 @@ int KXMMreserveMount::validateMountPath(int driveId, int extraInt2, int volumeId
     // A drive whose type code says so is not unmounted physically.
     const bool physical = m_oml.driveTypeCode != MM_DRIVE_TYPE_NO_PHYSICAL_UNMOUNT;
     UnReserveUnMountVol_t u =
-        unreserveRecord(kReleaseVolume | kReleaseDrive | kUnmount | (physical ? kPhysicalUnmount : 0), kFlags1);
+        unreserveRecord(kReleaseVolume | kReleaseDrive | kUnmount | (physical ? kPhysicalUnmount : 0), kPlainMount);
     u.name = name;
     u.volumeId = getVolumeID();
     u.driveId = driveId;
@@ -287,7 +281,7 @@ int KXMMreserveMount::validateMountPath(int driveId, int extraInt2, int volumeId
 
 int KXMMreserveMount::stampMedia(char* text, int driveId) {
     m_status = KXMM_RM_IDLE;
-    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_STAMP_MEDIA, kReserveAndMount, kFlags1);
+    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_STAMP_MEDIA, kReserveAndMount, kPlainMount);
     r.secondText = text;
     r.driveId = driveId;
     return mountJobAndRelease(r, false);
@@ -295,7 +289,7 @@ int KXMMreserveMount::stampMedia(char* text, int driveId) {
 
 int KXMMreserveMount::cleanDrive(int extraInt2, int driveId) {
     m_status = KXMM_RM_IDLE;
-    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_CLEAN_DRIVE, kReserveAndMount, kFlags1);
+    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_CLEAN_DRIVE, kReserveAndMount, kPlainMount);
     r.driveId = driveId;
     r.extraInt2 = extraInt2;
     return mountJobAndRelease(r, false);
@@ -303,7 +297,7 @@ int KXMMreserveMount::cleanDrive(int extraInt2, int driveId) {
 
 int KXMMreserveMount::eraseMedia(int volumeId, bool erase) {
     m_status = KXMM_RM_IDLE;
-    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_ERASE_MEDIA, kReserveAndMount, kFlags1);
+    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_ERASE_MEDIA, kReserveAndMount, kPlainMount);
     r.volumeId = volumeId;
     r.eraseFlag = erase ? 1 : 0;
     return mountJobAndRelease(r, true);
@@ -313,7 +307,7 @@ int KXMMreserveMount::mountJobAndRelease(ReserveMountVol_t& r, bool erase) {
     if (baseReserveMountVolForDrive(r) != 0) {
         return -1;
     }
-    UnReserveUnMountVol_t u = unreserveRecord(kReleaseVolume | kReleaseDrive | kUnmount, kFlags1);
+    UnReserveUnMountVol_t u = unreserveRecord(kReleaseVolume | kReleaseDrive | kUnmount, kPlainMount);
     u.volumeId = getVolumeID();
     u.driveId = getDriveID();
     // The erase also names the drive pool and sends back the first reservation value.
@@ -327,7 +321,7 @@ int KXMMreserveMount::mountJobAndRelease(ReserveMountVol_t& r, bool erase) {
 
 int KXMMreserveMount::readOML(int driveId) {
     m_status = KXMM_RM_IDLE;
-    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_READ_OML, kMountOnly, kFlags1);
+    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_READ_OML, kMountOnly, kPlainMount);
     r.driveId = driveId;
     return baseReserveMountVolForDrive(r) == 0 ? 0 : -1;
 }
@@ -342,5 +336,5 @@ int KXMMreserveMount::unmountForCleanAndRemount(char* name, int volumeId, int dr
             "old volume [%d].",
             volumeId);
     }
-    return mountVolInDrive(name, volumeId, driveId, kFlags1);
+    return mountVolInDrive(name, volumeId, driveId, kPlainMount);
 }

@@ -23,6 +23,7 @@ Shape<M> mediaTexts() {
         .text(&M::text2)
         .text(&M::text3)
         .text(&M::text7)
+        .text(&M::text19)
         .text(&M::volumeName)
         .text(&M::mountPath)
         .text(&M::userName)
@@ -33,6 +34,7 @@ Shape<M> mediaTexts() {
         .text(&M::text45)
         .text(&M::text46)
         .text(&M::text47)
+        .text(&M::text58)
         .text(&M::hardwareEncryptionKey);
 }
 
@@ -42,6 +44,7 @@ Shape<D> driveTexts() {
         .text(&D::text3)
         .text(&D::text6)
         .text(&D::text7)
+        .text(&D::text15)
         .text(&D::text16)
         .text(&D::text27)
         .text(&D::text28)
@@ -49,7 +52,13 @@ Shape<D> driveTexts() {
         .text(&D::text35)
         .text(&D::text37)
         .text(&D::text38)
-        .text(&D::text39);
+        .text(&D::text39)
+        .text(&D::text48);
+}
+
+Shape<MMLibInfoForDM> libraryTexts() {
+    using L = MMLibInfoForDM;
+    return Shape<L>().text(&L::text2).text(&L::text3).text(&L::text5).text(&L::text24);
 }
 
 Shape<MMIdxSIDBStoreInfo> storeTexts() {
@@ -66,6 +75,7 @@ HostileRow mountAnswerRow() {
     const Shape<MountResp> answer = Shape<MountResp>()
                                         .part(&MountResp::media, mediaTexts())
                                         .part(&MountResp::drive, driveTexts())
+                                        .part(&MountResp::library, libraryTexts())
                                         .part(&MountResp::store, storeTexts())
                                         .text(&MountResp::verifyText)
                                         .text(&MountResp::closingText);
@@ -78,6 +88,7 @@ HostileRow mountAnswerRow() {
                 if (h.getMediaInfoForDM() != nullptr) {
                     got.record(*h.getMediaInfoForDM(), mediaTexts(), "media");
                     got.record(*h.getDriveInfoForDM(), driveTexts(), "drive");
+                    got.record(*h.getLibInfoForDM(), libraryTexts(), "library");
                     got.record(*h.getSIDBStoreInfo(), storeTexts(), "store");
                     got.text(h.getOmlParams()->mountPoint, "oml.mountPoint");
                     got.text(h.getOmlParams()->text29, "oml.text29");
