@@ -1,9 +1,9 @@
 #include "dedup/KXMMContentIndexInfo.h"
 
 #include <memory>
-#include <new>
 
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 namespace {
 // A new array (array new) built from the caller's elements, null for none; false after a failed
@@ -11,18 +11,14 @@ namespace {
 template <class Src, class Convert>
 bool buildFiles(KXMMbase& api, const std::vector<Src>& elements, std::unique_ptr<MMPrunedCIFileInfo[]>& out,
                 MMList<MMPrunedCIFileInfo>& list, Convert convert) {
-    if (elements.empty()) {
-        return true;
-    }
-    out.reset(new (std::nothrow) MMPrunedCIFileInfo[elements.size()]());
-    if (!out) {
-        api.reportNoMemory();
+    MMPrunedCIFileInfo* built = nullptr;
+    if (!copyListOut(api, elements.data(), static_cast<uint32_t>(elements.size()), built, convert)) {
         return false;
     }
-    for (size_t i = 0; i < elements.size(); ++i) {
-        convert(out[i], elements[i]);
+    out.reset(built);
+    if (built != nullptr) {
+        list = {static_cast<uint32_t>(elements.size()), built};
     }
-    list = {static_cast<uint32_t>(elements.size()), out.get()};
     return true;
 }
 

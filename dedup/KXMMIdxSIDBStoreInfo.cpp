@@ -98,13 +98,8 @@ int KXMMIdxSIDBStoreInfo::pruneArchFileSIDBKeys(const std::vector<MMArchFileIdKR
         return 0;
     }
     std::unique_ptr<MMArchFileIdKRIdCopyIdInfo[]> array;
-    if (!keys.empty()) {
-        array.reset(new (std::nothrow) MMArchFileIdKRIdCopyIdInfo[keys.size()]());
-        if (!array) {
-            reportNoMemory();
-            return -1;
-        }
-        std::copy(keys.begin(), keys.end(), array.get());
+    if (!requestArray(*this, keys.data(), static_cast<int>(keys.size()), array)) {
+        return -1;
     }
     KXMMExchange<MMPruneArchFileSIDBKeysReq, MMPruneArchFileSIDBKeysResp> ex(*this, MM_PRUNE_ARCH_FILE_SIDB_KEYS_REQ,
                                                                              MM_PRUNE_ARCH_FILE_SIDB_KEYS_RESP);

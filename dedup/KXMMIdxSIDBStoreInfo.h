@@ -26,6 +26,7 @@
 #include "platform/IndexCacheMessages.h"
 #include "platform/kxsDatabuf_v2.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 #include "session/KXMMbase.h"
 
 class KXMMIdxSIDBStoreInfo : public KXMMbase {
@@ -163,16 +164,6 @@ inline int KXMMIdxSIDBStoreInfo::sendMediaAgentReply(unsigned long type, const c
     return reply.send();
 }
 
-// The caller's own request record, stamped, is what the exchange sends (the exchange is built with an
-// unstamped preset).
-template <class Req, class Resp>
-inline void sendCallerRequest(KXMMbase& api, KXMMExchange<Req, Resp>& ex, Req& request) {
-    if (MLMMessageInstance* session = api.getMLMMsgInstance()) {
-        session->FillRequestHeader(&request.hdr);
-    }
-    ex.req = request;
-}
-
 // The texts of a store record handed to the caller end within their fields.
 inline void terminateStoreTexts(MMIdxSIDBStoreInfo& store) {
     terminateFields(store, &MMIdxSIDBStoreInfo::mediaAgentName, &MMIdxSIDBStoreInfo::mediaAgentHostName,
@@ -184,15 +175,11 @@ inline void terminateStoreTexts(MMIdxSIDBStoreInfo& store) {
 // allocation (reported: event and error 105).
 template <class T>
 inline bool requestArray(KXMMbase& api, const T* source, int count, std::unique_ptr<T[]>& out) {
-    if (count <= 0) {
-        return true;
-    }
-    out.reset(new (std::nothrow) T[static_cast<size_t>(count)]());
-    if (!out) {
-        api.reportNoMemory();
+    T* copy = nullptr;
+    if (!copyListOut(api, source, count > 0 ? static_cast<uint32_t>(count) : 0u, copy)) {
         return false;
     }
-    std::copy(source, source + count, out.get());
+    out.reset(copy);
     return true;
 }
 

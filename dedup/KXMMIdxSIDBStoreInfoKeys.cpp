@@ -1,4 +1,5 @@
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
+#include "session/KXMMCallerRequest.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
 
@@ -57,8 +58,8 @@ int KXMMIdxSIDBStoreInfo::getSIDBLastSnapTime(int value1, int value2, int& lastS
 int KXMMIdxSIDBStoreInfo::replayPrunedDeletedAF(MMSIDBReplayPrunedDeletedAFReq& request,
                                                 MMSIDBReplayPrunedDeletedAFResp& reply) {
     KXMMExchange<MMSIDBReplayPrunedDeletedAFReq, MMSIDBReplayPrunedDeletedAFResp> ex(
-        *this, MM_SIDB_REPLAY_PRUNED_DELETED_AF_REQ, MM_SIDB_REPLAY_PRUNED_DELETED_AF_RESP, kUnstamped);
-    sendCallerRequest(*this, ex, request);
+        *this, MM_SIDB_REPLAY_PRUNED_DELETED_AF_REQ, MM_SIDB_REPLAY_PRUNED_DELETED_AF_RESP);
+    takeCallerRequest(ex, request);
     // Only a received reply is copied.
     return ex.runCopyingFirst([&] { return copyReplyWithText(*this, reply, ex.resp); });
 }

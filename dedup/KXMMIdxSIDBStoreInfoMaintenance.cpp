@@ -5,6 +5,7 @@
 #include <new>
 
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
+#include "session/KXMMCallerRequest.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
 
@@ -127,11 +128,10 @@ int KXMMIdxSIDBStoreInfo::callerKeptExchange(const char* function, const char* a
         m_event->DebugLvl(function, 0, kNoJobId, kInvalidStoreId, request.storeId);
         return -1;
     }
-    KXMMExchange<Req, Resp> ex(*this, requestType, responseType, kShortCutFails.unstamped().locked(), &reply);
+    KXMMExchange<Req, Resp> ex(*this, requestType, responseType, kShortCutFails.locked(), &reply);
     m_event->DebugLvl(function, 1, kNoJobId, "Get %s for StoreId[%d]", asked, request.storeId);
-    if (!ex.shortCutTaken()) {
-        sendCallerRequest(*this, ex, request);
-    }
+    // Stamped only when it is really sent (not on the central server).
+    takeCallerRequest(ex, request);
     const int exchanged = ex.exchange();
     if (exchanged != 0) {
         m_event->DebugLvl(function, 0, kNoJobId, "Could not send request to get %s for SIDBStoreId [%d]. RetCode [%d]",
@@ -161,8 +161,9 @@ int KXMMIdxSIDBStoreInfo::getChunkStatus(MMValidateChunkListReq& request, MMVali
 // On the central server nothing is exchanged and nothing was done: -1.
 int KXMMIdxSIDBStoreInfo::exchangeDDBInfo(MMSIDBSubStoreUpdateReq& request, MMSIDBSubStoreUpdateResp& reply) {
     KXMMExchange<MMSIDBSubStoreUpdateReq, MMSIDBSubStoreUpdateResp> ex(
-        *this, MM_SIDB_SUBSTORE_UPDATE_REQ, MM_SIDB_SUBSTORE_UPDATE_RESP, kShortCutFails.unstamped().locked(), &reply);
-    sendCallerRequest(*this, ex, request);
+        *this, MM_SIDB_SUBSTORE_UPDATE_REQ, MM_SIDB_SUBSTORE_UPDATE_RESP, kShortCutStamped.failingOnShortCut().locked(),
+        &reply);
+    takeCallerRequest(ex, request);
     if (ex.exchange() != 0) {
         return -1;
     }

@@ -1,13 +1,13 @@
 #include <memory>
 
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
+#include "session/KXMMCallerRequest.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
 
 int KXMMIdxSIDBStoreInfo::recallSiloVolReq(MMRecallSiloVolReq& request, MMRecallSiloVolResp& reply) {
-    KXMMExchange<MMRecallSiloVolReq, MMRecallSiloVolResp> ex(*this, MM_RECALL_SILO_VOL_REQ, MM_RECALL_SILO_VOL_RESP,
-                                                             kUnstamped);
-    sendCallerRequest(*this, ex, request);
+    KXMMExchange<MMRecallSiloVolReq, MMRecallSiloVolResp> ex(*this, MM_RECALL_SILO_VOL_REQ, MM_RECALL_SILO_VOL_RESP);
+    takeCallerRequest(ex, request);
     return ex.runCopyingFirst([&] {
         reply.hdr.errorCode = ex.resp.hdr.errorCode;
         reply.value1 = ex.resp.value1;
@@ -16,16 +16,16 @@ int KXMMIdxSIDBStoreInfo::recallSiloVolReq(MMRecallSiloVolReq& request, MMRecall
 
 int KXMMIdxSIDBStoreInfo::getSiloVolInfoReq(MMGetSiloVolInfoReq& request, MMGetSiloVolInfoResp& reply) {
     KXMMExchange<MMGetSiloVolInfoReq, MMGetSiloVolInfoResp> ex(*this, MM_GET_SILO_VOL_INFO_REQ,
-                                                               MM_GET_SILO_VOL_INFO_RESP, kUnstamped);
-    sendCallerRequest(*this, ex, request);
+                                                               MM_GET_SILO_VOL_INFO_RESP);
+    takeCallerRequest(ex, request);
     return ex.runCopyingFirst([&] { return copyReplyWithText(*this, reply, ex.resp); });
 }
 
 int KXMMIdxSIDBStoreInfo::getMigratedSiloVolumesReq(MMGetMigratedSiloVolumesReq& request,
                                                     MMGetMigratedSiloVolumesResp& reply) {
-    KXMMExchange<MMGetMigratedSiloVolumesReq, MMGetMigratedSiloVolumesResp> ex(
-        *this, MM_GET_MIGRATED_SILO_VOLUMES_REQ, MM_GET_MIGRATED_SILO_VOLUMES_RESP, kUnstamped);
-    sendCallerRequest(*this, ex, request);
+    KXMMExchange<MMGetMigratedSiloVolumesReq, MMGetMigratedSiloVolumesResp> ex(*this, MM_GET_MIGRATED_SILO_VOLUMES_REQ,
+                                                                               MM_GET_MIGRATED_SILO_VOLUMES_RESP);
+    takeCallerRequest(ex, request);
     return ex.runCopyingFirst([&] {
         const int32_t n = listCount(ex.resp.volumes);
         if (n == 0) {

@@ -2,6 +2,7 @@
 #include <new>
 
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
+#include "session/KXMMCallerRequest.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
 
@@ -118,9 +119,9 @@ int KXMMIdxSIDBStoreInfo::updateDDBUsageStats(std::vector<MMIdxSIDBSubStoreUsage
 }
 
 int KXMMIdxSIDBStoreInfo::getDedupInfo(MMIdxSIDBPropertiesReq& request, MMIdxSIDBPropertiesResp& reply) {
-    KXMMExchange<MMIdxSIDBPropertiesReq, MMIdxSIDBPropertiesResp> ex(
-        *this, MM_GET_DEDUP_INFO_REQ, MM_GET_DEDUP_INFO_RESP, kShortCut.unstamped(), &reply);
-    sendCallerRequest(*this, ex, request);
+    KXMMExchange<MMIdxSIDBPropertiesReq, MMIdxSIDBPropertiesResp> ex(*this, MM_GET_DEDUP_INFO_REQ,
+                                                                     MM_GET_DEDUP_INFO_RESP, kShortCutStamped, &reply);
+    takeCallerRequest(ex, request);
     return ex.run();
 }
 

@@ -30,4 +30,32 @@ TEST_F(CallerRequest, TheCallersFieldsGoOutUnderTheStampAndTheCallerSeesTheStamp
     }
 }
 
+// On the central server a short cut sends nothing: the caller's header carries the stamp only where the
+// preset stamps there too, and is otherwise left as the caller had it (never zeroed).
+TEST_F(CallerRequest, UnderTheShortCutTheCallerSeesAStampOnlyWhereOneWasMade) {
+    struct Case {
+        const char* preset;
+        ExchangeOptions options;
+        uint32_t magic;
+        int32_t sequence;
+    };
+    const Case cases[] = {{"kShortCutStamped", kShortCutStamped, MMS2MAGIC, 0},
+                          {"kShortCutFails", kShortCutFails, 1, 777}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        KXMMbase api(KXMMPlatform::CentralServer);
+        TestReq mine{};
+        mine.hdr.sequenceNumber = 777;
+        mine.hdr.magic = 1;
+        mine.id = 42;
+        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, c.options);
+        takeCallerRequest(ex, mine);
+        (void)ex.run();
+        EXPECT_EQ(mine.hdr.magic, c.magic);
+        EXPECT_EQ(mine.hdr.sequenceNumber, c.sequence);
+        EXPECT_EQ(mine.id, 42);
+    }
+    EXPECT_TRUE(sim->requests().empty());
+}
+
 }  // namespace
