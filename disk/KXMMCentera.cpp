@@ -1,5 +1,7 @@
 #include "disk/KXMMCentera.h"
 
+#include <cstring>
+
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
 
@@ -88,7 +90,10 @@ int KXMMCentera::updateCenteraSpace(int clusterId, long long freeSpaceMB, long l
 }
 
 int KXMMCentera::updateCenteraText(int clusterId, char (MMCenteraInfoMsg::*field)[512], const char* text) {
+    // Zeroed whole, the gaps before the space figures and after the last int included: the record is
+    // sent as it lies in memory, and nothing of this stack may travel with it.
     MMCenteraInfoMsg partial;
+    std::memset(static_cast<void*>(&partial), 0, sizeof(partial));
     partial.clusterId = clusterId;
     copyField(partial.*field, text);
     partial.spaceMB1 = -1;

@@ -62,6 +62,7 @@ struct KXMAMagneticDeleteParams {
     int32_t value4;
 };
 static_assert(sizeof(KXMAMagneticDeleteParams) == 24);
+static_assert(offsetof(KXMAMagneticDeleteParams, value1) == 0);
 static_assert(offsetof(KXMAMagneticDeleteParams, value2) == 8);
 static_assert(offsetof(KXMAMagneticDeleteParams, value3) == 16);
 static_assert(offsetof(KXMAMagneticDeleteParams, value4) == 20);
@@ -89,8 +90,14 @@ struct KXMAMagPruneInfo {
     int64_t value11;
 };
 static_assert(sizeof(KXMAMagPruneInfo) == 56);
+static_assert(offsetof(KXMAMagPruneInfo, value2) == 4);
+static_assert(offsetof(KXMAMagPruneInfo, value3) == 8);
 static_assert(offsetof(KXMAMagPruneInfo, value4) == 16);
 static_assert(offsetof(KXMAMagPruneInfo, value5) == 24);
+static_assert(offsetof(KXMAMagPruneInfo, value6) == 28);
+static_assert(offsetof(KXMAMagPruneInfo, value7) == 32);
+static_assert(offsetof(KXMAMagPruneInfo, value8) == 36);
+static_assert(offsetof(KXMAMagPruneInfo, value9) == 40);
 static_assert(offsetof(KXMAMagPruneInfo, value10) == 44);
 static_assert(offsetof(KXMAMagPruneInfo, value11) == 48);
 
@@ -124,8 +131,12 @@ struct MMPruneSIDBAFileChunkStatus {
     int64_t value9;
 };
 static_assert(sizeof(MMPruneSIDBAFileChunkStatus) == 48);
+static_assert(offsetof(MMPruneSIDBAFileChunkStatus, value2) == 4);
 static_assert(offsetof(MMPruneSIDBAFileChunkStatus, value3) == 8);
 static_assert(offsetof(MMPruneSIDBAFileChunkStatus, value4) == 16);
+static_assert(offsetof(MMPruneSIDBAFileChunkStatus, value5) == 20);
+static_assert(offsetof(MMPruneSIDBAFileChunkStatus, value6) == 24);
+static_assert(offsetof(MMPruneSIDBAFileChunkStatus, value7) == 28);
 static_assert(offsetof(MMPruneSIDBAFileChunkStatus, value8) == 32);
 static_assert(offsetof(MMPruneSIDBAFileChunkStatus, value9) == 40);
 
@@ -135,6 +146,8 @@ struct MMPruneSIDBMountPathStatus {
     int32_t value3;
 };
 static_assert(sizeof(MMPruneSIDBMountPathStatus) == 12);
+static_assert(offsetof(MMPruneSIDBMountPathStatus, value2) == 4);
+static_assert(offsetof(MMPruneSIDBMountPathStatus, value3) == 8);
 
 constexpr unsigned long MM_PRUNE_SIDB_KXMA_RESP = 0x20000455UL;
 struct MMPruneSIDBRsp {
@@ -157,6 +170,7 @@ static_assert(offsetof(MMPruneSIDBRsp, value1) == 304);
 static_assert(offsetof(MMPruneSIDBRsp, value2) == 308);
 static_assert(offsetof(MMPruneSIDBRsp, reserved1) == 312);
 static_assert(offsetof(MMPruneSIDBRsp, reserved2) == 320);
+static_assert(offsetof(MMPruneSIDBRsp, reserved3) == 328);
 static_assert(offsetof(MMPruneSIDBRsp, reserved4) == 336);
 
 // ---- updates the media agent sends unasked ----
@@ -198,6 +212,10 @@ static_assert(offsetof(MMMagneticMountResp, reserved2) == 532);
 static_assert(offsetof(MMMagneticMountResp, value1) == 536);
 static_assert(offsetof(MMMagneticMountResp, value2) == 540);
 static_assert(offsetof(MMMagneticMountResp, devCtrlStatus) == 544);
+// The three flags of the device-controller status, in the order of the sender's bool arguments.
+static_assert(offsetof(MMDevCtrlStatusKXMAResp, first) == 0);
+static_assert(offsetof(MMDevCtrlStatusKXMAResp, second) == 4);
+static_assert(offsetof(MMDevCtrlStatusKXMAResp, third) == 8);
 
 // Whether an unmount is part of a larger operation; only 0 (not part of one) is told apart.
 enum MountPartOfOperation : int32_t {
@@ -221,6 +239,8 @@ constexpr unsigned long MM_FLUSH_MAGNETIC_CONTENTS_KXMA_RESP = 0x2000029eUL;
 // Laid out as MMMagneticResp; nothing behind the head is set.
 using MMMagneticFlushContentsResp = MMMagneticResp;
 static_assert(sizeof(MMMagneticFlushContentsResp) == 280);
+static_assert(offsetof(MMMagneticFlushContentsResp, value) == 272);
+static_assert(offsetof(MMMagneticFlushContentsResp, reserved) == 276);
 
 // ---- DRU mount-path lock ----
 

@@ -20,8 +20,15 @@ using diskreplies::i32;
 using diskreplies::i64;
 using diskreplies::valueAt;
 
-MMCenteraInfoMsg cluster(int32_t id, const char* friendlyName) {
+// A cluster record zeroed whole, the gaps between its fields included, so that it compares byte for byte.
+MMCenteraInfoMsg zeroedCluster() {
     MMCenteraInfoMsg c;
+    std::memset(static_cast<void*>(&c), 0, sizeof(c));
+    return c;
+}
+
+MMCenteraInfoMsg cluster(int32_t id, const char* friendlyName) {
+    MMCenteraInfoMsg c = zeroedCluster();
     c.clusterId = id;
     std::strcpy(c.friendlyName, friendlyName);
     std::strcpy(c.clusterName, "cluster-a");
@@ -44,7 +51,7 @@ MMCenteraAccessNodeInfoMsg node(int32_t id, const char* name, int32_t clusterId)
 
 // A cluster record that changes one text and marks every other field unchanged.
 MMCenteraInfoMsg partial(int32_t id, char (MMCenteraInfoMsg::*field)[512], const std::string& t) {
-    MMCenteraInfoMsg c;
+    MMCenteraInfoMsg c = zeroedCluster();
     c.clusterId = id;
     std::strcpy(c.*field, t.c_str());
     c.spaceMB1 = -1;
@@ -341,7 +348,9 @@ TEST_F(CenteraLists, CentralServerListsAreEmpty) {
     MMCenteraInfoMsg read;
     EXPECT_EQ(api.getCenteraInfo(4, read), 0);
     EXPECT_EQ(api.removeCenteraInfo(4), 0);
-    EXPECT_EQ(sim->requests().size(), 2u);
+    ASSERT_EQ(sim->requests().size(), 2u);
+    // Both lists stamped their requests before skipping the exchange: the sequence numbers show it.
+    EXPECT_EQ(sim->requests()[0].header().sequenceNumber, 2) << "the lists took 0 and 1";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,52 @@ TEST_F(MagInfoReplies, EveryReplyEndsWithTheSessionUnlocked) {
             EXPECT_EQ(sim->requests().size(), e.recorded);
             EXPECT_EQ(lastError(m), e.error);
             kxsim::clearAllocationFailure();
+        }
+    }
+}
+
+// The replies outside the reply table take the lock for their send as well, and leave it free when the
+// send fails (the rows above show the same for the table's replies).
+TEST_F(MagInfoReplies, OtherRepliesLeaveTheSessionUnlockedAfterAFailedSend) {
+    std::vector<MMPruneSIDBAFileChunkStatus> chunks(2);
+    std::vector<MMPruneSIDBMountPathStatus> paths(1);
+    std::list<KXMACenteraMountPathParams> clipPaths(1);
+    std::list<KXMACenteraVolumeParams> volumes(1);
+    std::list<KXMACenteraArchFileParams> files(1);
+    static REL110KXMAMountpathInfo entries[1];
+    char name[] = "ma01";
+    char message[] = "failed";
+    MMTapeCatalogKXMAResp catalogue{};
+    MM_SMSnapShotActionKXMAResp snapshot{};
+    const struct Case {
+        const char* name;
+        std::function<int(KXMMmagInfo&)> call;
+    } cases[] = {
+        {"pruneSIDBResp", [&](KXMMmagInfo& m) { return m.pruneSIDBResp("T", chunks, paths, 1, 2); }},
+        {"updateMagneticConfig", [&](KXMMmagInfo& m) { return m.updateMagneticConfig(entries, 1, name); }},
+        {"deleteCenteraCClips",
+         [&](KXMMmagInfo& m) { return m.deleteCenteraCClips("T", clipPaths, volumes, files, false, 1, message); }},
+        {"prePostCmdExecutionResp", [](KXMMmagInfo& m) { return m.prePostCmdExecutionResp("T", 1, 0, "out", 2); }},
+        {"createTapeCatalogResp",
+         [&](KXMMmagInfo& m) { return m.createTapeCatalogResp("T", catalogue, false, 1, message); }},
+        {"snapShotActionResp", [&](KXMMmagInfo& m) { return m.snapShotActionResp("T", snapshot, false, 1, message); }},
+    };
+    KXMMmagInfo m(KXMMPlatform::MediaAgent);
+    for (const Case& c : cases) {
+        for (bool fails : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fails ? " / send fails" : " / sent"));
+            sim->clearRecords();
+            m.setLastError(0, "");
+            if (fails) {
+                sim->failSend(129);
+            }
+            EXPECT_EQ(c.call(m), fails ? -1 : 0);
+            EXPECT_FALSE(session(m).isSessionLocked());
+            EXPECT_EQ(lastError(m), fails ? MM_ERR_SEND : 0);
+            ASSERT_EQ(sim->requests().size(), fails ? 0u : 1u);
+            if (!fails) {
+                EXPECT_TRUE(sim->last().lockHeld);
+            }
         }
     }
 }
