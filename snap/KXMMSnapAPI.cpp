@@ -17,17 +17,6 @@ KXMMSnapAPI::KXMMSnapAPI(int platformType, long long contextId) : KXMMbase(platf
 KXMMSnapAPI::KXMMSnapAPI(MLMMessageInstance* session) : KXMMbase(session) {}
 KXMMSnapAPI::~KXMMSnapAPI() = default;
 
-int KXMMSnapAPI::getErrCodeAndString(std::string& text) {
-    m_errString = snapCatalogueText(m_errCode);
-    text = m_errString;
-    return m_errCode;
-}
-
-void KXMMSnapAPI::fail(int code, const std::string& text) {
-    m_errCode = code;
-    m_errString = text;
-}
-
 void KXMMSnapAPI::reportInto(SMVolSnapInfo& info) const {
     info.setStatus(-1);
     info.setErrorCode(m_errCode);

@@ -1,6 +1,7 @@
 // Control hosts and array configuration values.
 
 #include <cstring>
+#include <string>
 
 #include "platform/EvDebug.h"
 #include "session/KXMMExchange.h"
@@ -81,29 +82,15 @@ int KXMMSnapAPI::getControlHostList(std::vector<SMControlHostInfo>& list, const 
         bool noMemory = false;
         ex.req.vendorName = dupText(*this, vendor, noMemory);
     }
-    if (ex.exchange() != 0) {
-        m_event->DebugLvl(fn, 0,
-                          "Failed to send request or receive response from VazerUvadavi Service for Get Control Host "
-                          "list request with snapEngineVendorName [%s].",
-                          vendor);
-        fail(MM_ERR_SEND,
-             "Failed to send request or receive response from VazerUvadavi Service for Get Control Host list "
-             "request.");
-        return 0;
-    }
-    (void)ex.checkHeader();  // the list decides; the check keeps the service's error as the last error
-    const int32_t n = listCount(ex.resp.hosts);
-    if (n == 0) {
-        m_event->DebugLvl(fn, 0, "No Control Host fetched - snapEngineVendorName [%s].", vendor);
-        return 1;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        SMControlHostInfo host;
-        host = ex.resp.hosts.items[i];
-        list.push_back(host);
-    }
-    m_event->DebugLvl(fn, 0, "Operation completed successfully.");
-    return 1;
+    const std::string failLog = std::string(
+                                    "Failed to send request or receive response from VazerUvadavi Service for "
+                                    "Get Control Host list request with snapEngineVendorName [") +
+                                vendor + "].";
+    const std::string noneLog = std::string("No Control Host fetched - snapEngineVendorName [") + vendor + "].";
+    return readList(*m_event, fn, ex, ex.resp.hosts, list, false, failLog,
+                    "Failed to send request or receive response from VazerUvadavi Service for Get Control Host list "
+                    "request.",
+                    noneLog);
 }
 
 // A lookup through getControlHostInfo: the argument check, the key, the flag and the texts.

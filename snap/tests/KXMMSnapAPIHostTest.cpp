@@ -95,7 +95,7 @@ TEST_F(SnapHost, EveryLookupNamesItsFlagAndItsOwnFailureText) {
         answerHost(0);  // no control host found
         EXPECT_EQ(row.lookup(api, host), 0);
         EXPECT_EQ(api.getErrCode(), 60254);
-        EXPECT_EQ(api.getErrString(), row.failText);
+        EXPECT_EQ(api.diagnosticErrText(), row.failText);
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(SnapHost, RejectedArgumentsAreNotSent) {
     SMControlHostInfo host;
     int clientId = 5;
     EXPECT_EQ(api.getControlHostInfoByHostName(nullptr, host), 0);
-    EXPECT_EQ(api.getErrString(), "Empty hostname specified.");
+    EXPECT_EQ(api.diagnosticErrText(), "Empty hostname specified.");
     EXPECT_EQ(api.getControlHostByClientName("", host), 0);
     EXPECT_EQ(api.getControlHostByControlHostId(0, host), 0);
     EXPECT_EQ(api.getClientIdByControlHostName("", clientId), 0);
@@ -121,7 +121,7 @@ TEST_F(SnapHost, AnAnswerWithoutAPositiveIdFails) {
     EXPECT_EQ(api.getErrCode(), 60254);
     EXPECT_EQ(api.getControlHostByControlHostId(3, host), 0);
     EXPECT_EQ(api.getErrCode(), 60254);
-    EXPECT_EQ(api.getErrString(), "Unable to get control host information for ControlHostId.");
+    EXPECT_EQ(api.diagnosticErrText(), "Unable to get control host information for ControlHostId.");
 
     sim->replyServiceError(31, "no such host");
     EXPECT_EQ(api.getControlHostByControlHostId(3, host), 0);
@@ -155,7 +155,7 @@ TEST_F(SnapHost, ArrayConfigValuesAndTheNetAppAddressRule) {
     EXPECT_EQ(sim->last().as<MM_SMGetControlHostInfoReq>().validFlags, 0x2001);
     EXPECT_EQ(api.getArrayConfigValueInt(12, "Missing", value), 0);
     EXPECT_EQ(api.getErrCode(), 60320);
-    EXPECT_EQ(api.getErrString(), "Unable to get array config for ArrayId/ControlHostId.");
+    EXPECT_EQ(api.diagnosticErrText(), "Unable to get array config for ArrayId/ControlHostId.");
 
     SMVolSnapInfo info;
     const struct {
