@@ -549,41 +549,25 @@ void MMMsgSnapWrapper::freeXDRStruct(MM_SMVolSnapInfo& rec) {
 }
 
 void MMMsgSnapWrapper::freeXDRStruct(MM_SMControlHostInfo& rec) {
-    freeText(rec.hostName);
-    freeText(rec.arrayId);
-    freeText(rec.vendorName);
-    freeText(rec.hostIP);
-    freeText(rec.reserveFieldStr);
+    freeTexts(rec.hostName, rec.arrayId, rec.vendorName, rec.hostIP, rec.reserveFieldStr);
     freeConfigs(rec.configs);
 }
 
-void MMMsgSnapWrapper::freeXDRStruct(MM_SMSnapShotEngineInfo& rec) {
-    freeText(rec.vendorName);
-    freeText(rec.engineName);
-}
+void MMMsgSnapWrapper::freeXDRStruct(MM_SMSnapShotEngineInfo& rec) { freeTexts(rec.vendorName, rec.engineName); }
 
 void MMMsgSnapWrapper::freeXDRStruct(ISEngineXdr& rec) {
-    freeText(rec.vendorName);
-    freeText(rec.engineName);
+    freeTexts(rec.vendorName, rec.engineName);
     freeFields(rec.extended);
 }
 
 void MMMsgSnapWrapper::freeXDRStruct(MM_SMSnapToSnapInfo& rec) {
-    freeText(rec.sourceName);
-    freeText(rec.targetName);
-    freeText(rec.relationName);
+    freeTexts(rec.sourceName, rec.targetName, rec.relationName);
 }
 
-void MMMsgSnapWrapper::freeXDRStruct(MM_SMDFMJobInfo& rec) {
-    freeText(rec.dataSetName);
-    freeText(rec.jobName);
-    freeText(rec.text);
-}
+void MMMsgSnapWrapper::freeXDRStruct(MM_SMDFMJobInfo& rec) { freeTexts(rec.dataSetName, rec.jobName, rec.text); }
 
 void MMMsgSnapWrapper::freeXDRStruct(MM_SMAppReplConfigInfo& rec) {
-    freeText(rec.extRelationName);
-    freeText(rec.dataSetName);
-    freeText(rec.reserveFieldStr);
+    freeTexts(rec.extRelationName, rec.dataSetName, rec.reserveFieldStr);
 }
 
 void MMMsgSnapWrapper::freeXDRStruct(MM_SMArrayReplicaInfo& rec) {

@@ -828,6 +828,11 @@ inline void freeText(char*& p) {
     delete[] p;
     p = nullptr;
 }
+// Several texts at once.
+template <class... Texts>
+void freeTexts(Texts&... texts) {
+    (freeText(texts), ...);
+}
 // The entries of a list that can be walked: a count that is no real count walks none.
 template <class T>
 uint32_t walkable(const MMList<T>& l) {

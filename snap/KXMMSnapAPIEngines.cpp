@@ -21,7 +21,7 @@ int KXMMSnapAPI::getSnapShotEngineList(std::vector<SMSnapShotEngineInfo>& list, 
     }
     KXMMExchange<MM_SMGetSnapEngineListReq, MM_SMGetSnapEngineListResp> ex(*this, MM_SM_GET_SNAP_ENGINE_LIST_REQ,
                                                                            MM_SM_GET_SNAP_ENGINE_LIST_RESP);
-    return readList(*m_event, fn, ex, ex.resp.engines, list, false, kEngineListFailText, kEngineListFailText,
+    return readList(*m_event, fn, ex, ex.resp.entries, list, false, kEngineListFailText, kEngineListFailText,
                     "No Snap Engine fetched.");
 }
 
@@ -105,11 +105,12 @@ int KXMMSnapAPI::updateDFMJobInfoList(std::vector<SMDFMJobInfo> list) {
     KXMMExchange<MM_SMUpdateDFMJobInfoReq, MM_SMUpdateDFMJobInfoResp> ex(*this, MM_SM_UPDATE_DFM_JOB_INFO_REQ,
                                                                          MM_SM_UPDATE_DFM_JOB_INFO_RESP);
     SnapScopeExit releaseRequest([&] {
-        snaprec::freeList(ex.req.jobs, [](MM_SMDFMJobInfo& j) { MMMsgSnapWrapper::freeXDRStruct(j); });
+        snaprec::freeList(ex.req.entries, [](MM_SMDFMJobInfo& j) { MMMsgSnapWrapper::freeXDRStruct(j); });
         MMMsgSnapWrapper::freeXDRReservedStr(ex.req.tail.text);
     });
-    if (const char* failure = buildRequestList(
-            *this, ex.req.jobs, list, [](const SMDFMJobInfo& w, MM_SMDFMJobInfo& e) { return w.fillXDRStruct(e); })) {
+    if (const char* failure =
+            buildRequestList(*this, ex.req.entries, list,
+                             [](const SMDFMJobInfo& w, MM_SMDFMJobInfo& e) { return w.fillXDRStruct(e); })) {
         m_event->DebugLvl(fn, 0, "%s", failure);
         fail(60320, failure);
         return 0;

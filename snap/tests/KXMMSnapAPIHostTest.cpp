@@ -189,8 +189,8 @@ TEST_F(SnapHost, ControlHostListSendsTheVendorAndAppendsEachHost) {
                                              });
     sim->answer<MM_SMGetControlHostListResp>(MM_SM_GET_CONTROL_HOST_LIST_REQ,
                                              [](MM_SMGetControlHostListResp& r, kxsim::SimDecoder& d) {
-                                                 MM_SMControlHostInfo* h = d.array(&r.hosts.items, 2);
-                                                 r.hosts.count = 2;
+                                                 MM_SMControlHostInfo* h = d.array(&r.entries.items, 2);
+                                                 r.entries.count = 2;
                                                  h[0].controlHostId = 1;
                                                  d.text(&h[1].hostName, "second");
                                                  h[1].controlHostId = 2;

@@ -33,8 +33,8 @@ SMSnapShotEngineInfo engine(int id, const char* vendor) {
 TEST_F(SnapList, EngineListsAppendTheAnswer) {
     sim->answer<MM_SMGetSnapEngineListResp>(MM_SM_GET_SNAP_ENGINE_LIST_REQ,
                                             [](MM_SMGetSnapEngineListResp& r, kxsim::SimDecoder& d) {
-                                                MM_SMSnapShotEngineInfo* e = d.array(&r.engines.items, 2);
-                                                r.engines.count = 2;
+                                                MM_SMSnapShotEngineInfo* e = d.array(&r.entries.items, 2);
+                                                r.entries.count = 2;
                                                 e[0].engineId = 3;
                                                 d.text(&e[1].engineName, "engine B");
                                             });
@@ -149,11 +149,12 @@ TEST_F(SnapList, SnapToSnapRelationsAndDfmJobs) {
     std::vector<SMDFMJobInfo> jobs(2);
     jobs[1].m_jobId = 9;
     jobs[1].m_dataSetName = "ds";
-    sim->inspect<MM_SMUpdateDFMJobInfoReq>(
-        MM_SM_UPDATE_DFM_JOB_INFO_REQ,
-        [](const MM_SMUpdateDFMJobInfoReq& q, kxsim::SimRequest& r) { r.texts["ds"] = q.jobs.items[1].dataSetName; });
+    sim->inspect<MM_SMUpdateDFMJobInfoReq>(MM_SM_UPDATE_DFM_JOB_INFO_REQ,
+                                           [](const MM_SMUpdateDFMJobInfoReq& q, kxsim::SimRequest& r) {
+                                               r.texts["ds"] = q.entries.items[1].dataSetName;
+                                           });
     ASSERT_EQ(api.updateDFMJobInfoList(jobs), 1);
-    EXPECT_EQ(sim->last().as<MM_SMUpdateDFMJobInfoReq>().jobs.count, 2u);
+    EXPECT_EQ(sim->last().as<MM_SMUpdateDFMJobInfoReq>().entries.count, 2u);
     EXPECT_EQ(sim->last().texts.at("ds"), "ds");
     sim->replyServiceError(17, "refused");
     EXPECT_EQ(api.updateDFMJobInfoList(jobs), 0);
