@@ -538,14 +538,28 @@ void ISSnapOpStat::dump(std::string& out) const {
 
 // ---- releases ----
 
-void MMMsgSnapWrapper::freeXDRStruct(MM_SMVolSnapInfo& rec) {
+namespace {
+// The lists and text that both volume-snapshot records carry.
+template <class Rec>
+void freeVolSnapCommon(Rec& rec) {
     freeList(rec.volumes, [](MM_SMVolumeInfo& v) { freeText(v.name); });
     freeList(rec.snaps, [](MM_SMSnapInfo& s) { freeText(s.name); });
     freeList(rec.options, [](MM_SMVolSnapOption& o) { freeText(o.value); });
     freeList(rec.maps);
-    freeList(rec.controlHosts, [](MM_SMControlHostInfo& h) { freeXDRStruct(h); });
     freeList(rec.entries);
     freeText(rec.text);
+}
+}  // namespace
+
+void MMMsgSnapWrapper::freeXDRStruct(MM_SMVolSnapInfo& rec) {
+    freeVolSnapCommon(rec);
+    freeList(rec.controlHosts, [](MM_SMControlHostInfo& h) { freeXDRStruct(h); });
+}
+
+void MMMsgSnapWrapper::freeXDRStruct(MM_SMVolSnapInfo2& rec) {
+    freeVolSnapCommon(rec);
+    freeList(rec.arrays, [](MM_SMArrayInfo& a) { freeText(a.arrayName); });
+    freeText(rec.text2);
 }
 
 void MMMsgSnapWrapper::freeXDRStruct(MM_SMControlHostInfo& rec) {

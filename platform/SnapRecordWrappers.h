@@ -802,6 +802,7 @@ public:
 class MMMsgSnapWrapper {
 public:
     static void freeXDRStruct(MM_SMVolSnapInfo& rec);
+    static void freeXDRStruct(MM_SMVolSnapInfo2& rec);
     static void freeXDRStruct(MM_SMControlHostInfo& rec);
     static void freeXDRStruct(MM_SMSnapShotEngineInfo& rec);
     static void freeXDRStruct(ISEngineXdr& rec);

@@ -330,14 +330,8 @@ int KXMMSProvAPI::doDaCADForSnapArrays(std::vector<int>& arrayIds, long) {
     m_errCode = 0;
     // The converted record is the operation's own: released after the send, on every path.
     SnapScopeExit releaseRequest([&] {
-        MM_SMVolSnapInfo2& r = notice.rec.info;
-        snaprec::freeList(r.volumes, [](MM_SMVolumeInfo& v) { snaprec::freeText(v.name); });
-        snaprec::freeList(r.snaps, [](MM_SMSnapInfo& s) { snaprec::freeText(s.name); });
-        snaprec::freeList(r.options, [](MM_SMVolSnapOption& o) { snaprec::freeText(o.value); });
-        snaprec::freeList(r.maps);
-        snaprec::freeList(r.arrays, [](MM_SMArrayInfo& a) { snaprec::freeText(a.arrayName); });
-        snaprec::freeList(r.entries);
-        snaprec::freeText(r.text);
+        MMMsgSnapWrapper::freeXDRStruct(notice.rec.info);
+        MMMsgSnapWrapper::freeXDRReservedStr(notice.rec.reservedText);
     });
     for (int id : arrayIds) {
         SMArrayInfo array;
