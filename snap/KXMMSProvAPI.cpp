@@ -136,11 +136,6 @@ std::string getSProvInfoStr(MMSProvInfo info, std::string& out) {
     return out;
 }
 
-KXMMSProvAPI::KXMMSProvAPI(int platformType) : KXMMbase(platformType) {}
-KXMMSProvAPI::KXMMSProvAPI(int platformType, long long contextId) : KXMMbase(platformType, contextId) {}
-KXMMSProvAPI::KXMMSProvAPI(MLMMessageInstance* session) : KXMMbase(session) {}
-KXMMSProvAPI::~KXMMSProvAPI() = default;
-
 void KXMMSProvAPI::failInto(int code, const std::string& text, MMSProvInfo& info) {
     fail(code, text);
     info.setint64(SPROV_INFO_STATUS.index, SPROV_INFO_STATUS.tag, -1, SPROV_INFO_STATUS.msgTag,

@@ -11,12 +11,10 @@
 #include "session/KXMMbase.h"
 #include "snap/KXMMSnapFrame.h"
 
-class KXMMSProvAPI : public KXMMbase, public KXMMSnapFrame {
+class KXMMSProvAPI : public KXMMSnapFrame {
 public:
-    explicit KXMMSProvAPI(int platformType);
-    KXMMSProvAPI(int platformType, long long contextId);
-    explicit KXMMSProvAPI(MLMMessageInstance* session);
-    ~KXMMSProvAPI();
+    // Built on a platform type (owning a new session) or on a borrowed session, as every API class.
+    using KXMMSnapFrame::KXMMSnapFrame;
 
     int manageHost(StorageProvisioning::MMSProvHostInfo& host, int operation);
     int getSProvInfo(StorageProvisioning::MMSProvInfo& info);

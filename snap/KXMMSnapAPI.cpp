@@ -12,11 +12,6 @@
 #include "snap/KXMMSnapFrame.h"
 #include "snap/MMSnapVolRecords.h"
 
-KXMMSnapAPI::KXMMSnapAPI(int platformType) : KXMMbase(platformType) {}
-KXMMSnapAPI::KXMMSnapAPI(int platformType, long long contextId) : KXMMbase(platformType, contextId) {}
-KXMMSnapAPI::KXMMSnapAPI(MLMMessageInstance* session) : KXMMbase(session) {}
-KXMMSnapAPI::~KXMMSnapAPI() = default;
-
 void KXMMSnapAPI::reportInto(SMVolSnapInfo& info) const {
     info.setStatus(-1);
     info.setErrorCode(m_errCode);

@@ -24,12 +24,10 @@ struct _SMThirdPartySnapInfo {
 // The phase of a pre- or post-snapshot command; the callers' values travel as they are.
 enum KXPrePostSnapCmdPhase : int {};
 
-class KXMMSnapAPI : public KXMMbase, public KXMMSnapFrame {
+class KXMMSnapAPI : public KXMMSnapFrame {
 public:
-    explicit KXMMSnapAPI(int platformType);
-    KXMMSnapAPI(int platformType, long long contextId);
-    explicit KXMMSnapAPI(MLMMessageInstance* session);
-    ~KXMMSnapAPI();
+    // Built on a platform type (owning a new session) or on a borrowed session, as every API class.
+    using KXMMSnapFrame::KXMMSnapFrame;
 
     int getErrCode() const { return m_errCode; }
 

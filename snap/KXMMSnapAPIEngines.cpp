@@ -21,7 +21,7 @@ int KXMMSnapAPI::getSnapShotEngineList(std::vector<SMSnapShotEngineInfo>& list, 
     }
     KXMMExchange<MM_SMGetSnapEngineListReq, MM_SMGetSnapEngineListResp> ex(*this, MM_SM_GET_SNAP_ENGINE_LIST_REQ,
                                                                            MM_SM_GET_SNAP_ENGINE_LIST_RESP);
-    return readList(*m_event, fn, ex, ex.resp.entries, list, false, kEngineListFailText, kEngineListFailText,
+    return readList(fn, ex, ex.resp.entries, list, false, kEngineListFailText, kEngineListFailText,
                     "No Snap Engine fetched.");
 }
 
@@ -45,7 +45,7 @@ int KXMMSnapAPI::getAutoSnapShotEngineList(std::vector<SMSnapShotEngineInfo>& li
     }
     ex.req.value = static_cast<int64_t>(value);
     // The caller's engines are replaced only once the service answered.
-    return readList(*m_event, fn, ex, ex.resp.engines, list, true, kEngineListFailText, kEngineListFailText,
+    return readList(fn, ex, ex.resp.engines, list, true, kEngineListFailText, kEngineListFailText,
                     "No Snap Engine fetched.");
 }
 
@@ -92,7 +92,7 @@ int KXMMSnapAPI::getSnapToSnapList(std::vector<SMSnapToSnapInfo>& list, int, int
     KXMMExchange<MM_SMGetSnapToSnapReq, MM_SMGetSnapToSnapResp> ex(*this, MM_SM_GET_SNAP_TO_SNAP_REQ,
                                                                    MM_SM_GET_SNAP_TO_SNAP_RESP);
     const char* failText = "Failed to send request or receive response for Get SnapToSnap list request.";
-    return readList(*m_event, fn, ex, ex.resp.relations, list, false, failText, failText, "No SnapToSnap fetched.");
+    return readList(fn, ex, ex.resp.relations, list, false, failText, failText, "No SnapToSnap fetched.");
 }
 
 int KXMMSnapAPI::updateDFMJobInfoList(std::vector<SMDFMJobInfo> list) {

@@ -87,7 +87,7 @@ int KXMMSnapAPI::getControlHostList(std::vector<SMControlHostInfo>& list, const 
                                     "Get Control Host list request with snapEngineVendorName [") +
                                 vendor + "].";
     const std::string noneLog = std::string("No Control Host fetched - snapEngineVendorName [") + vendor + "].";
-    return readList(*m_event, fn, ex, ex.resp.entries, list, false, failLog,
+    return readList(fn, ex, ex.resp.entries, list, false, failLog,
                     "Failed to send request or receive response from VazerUvadavi Service for Get Control Host list "
                     "request.",
                     noneLog);

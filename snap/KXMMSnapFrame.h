@@ -26,11 +26,13 @@ void appendAll(std::vector<W>& list, const MMList<E>& answer) {
     }
 }
 
-// The error code and text that the snapshot and provisioning classes keep beside the session's last
-// error. Every operation starts with code 0; a failing one sets both. Objects that share a session
-// keep their own pair.
-class KXMMSnapFrame {
+// The base of the snapshot and provisioning classes: the error code and text that they keep beside the
+// session's last error. Every operation starts with code 0; a failing one sets both. Objects that share
+// a session keep their own pair.
+class KXMMSnapFrame : public KXMMbase {
 public:
+    using KXMMbase::KXMMbase;
+
     // The catalogue text of the error code (at most 2047 characters) becomes the error text, and the
     // caller's. Returns the code.
     int getErrCodeAndString(std::string& text);
@@ -40,8 +42,6 @@ public:
     const std::string& diagnosticErrText() const { return m_errString; }
 
 protected:
-    KXMMSnapFrame() = default;
-    ~KXMMSnapFrame() = default;
     void fail(int code, const std::string& text) {
         m_errCode = code;
         m_errString = text;
@@ -52,11 +52,10 @@ protected:
     // not acted on: the list decides, and the service's error stays the session's last error. 1, or 0
     // with 651 and failText after a failed exchange (logged as failLog; the list then stays as it was).
     template <class Req, class Resp, class W, class E>
-    int readList(EvEvent& event, const char* fn, KXMMExchange<Req, Resp>& ex, const MMList<E>& answer,
-                 std::vector<W>& list, bool clearOnAnswer, const std::string& failLog, const char* failText,
-                 const std::string& noneLog) {
+    int readList(const char* fn, KXMMExchange<Req, Resp>& ex, const MMList<E>& answer, std::vector<W>& list,
+                 bool clearOnAnswer, const std::string& failLog, const char* failText, const std::string& noneLog) {
         if (ex.exchange() != 0) {
-            event.DebugLvl(fn, 0, "%s", failLog.c_str());
+            m_event->DebugLvl(fn, 0, "%s", failLog.c_str());
             fail(MM_ERR_SEND, failText);
             return 0;
         }
@@ -65,11 +64,11 @@ protected:
         }
         (void)ex.checkHeader();
         if (listCount(answer) == 0) {
-            event.DebugLvl(fn, 0, "%s", noneLog.c_str());
+            m_event->DebugLvl(fn, 0, "%s", noneLog.c_str());
             return 1;
         }
         appendAll(list, answer);
-        event.DebugLvl(fn, 0, "Operation completed successfully.");
+        m_event->DebugLvl(fn, 0, "Operation completed successfully.");
         return 1;
     }
 
