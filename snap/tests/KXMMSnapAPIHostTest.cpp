@@ -182,6 +182,65 @@ TEST_F(SnapHost, ArrayConfigValuesAndTheNetAppAddressRule) {
     EXPECT_EQ(info.getMetaData()[0].getMetaData(), "array-info");
 }
 
+TEST_F(SnapHost, ArrayConfigReadsRefuseIdZeroAndSendTheirReserveFields) {
+    answerHost(12);
+    KXMMSnapAPI api(KXMMPlatform::Client);
+    SMVolSnapInfo withVolume;
+    withVolume.getVolumes().resize(1);
+    withVolume.getVolumes()[0].setCopyId(7);
+    withVolume.getVolumes()[0].setAppId(8);
+    using Read = std::function<int(KXMMSnapAPI&, int)>;
+    const struct {
+        const char* name;
+        Read read;
+        int reserve1, reserve2;
+        int result;  // with id 12
+    } rows[] = {{"int value",
+                 [](KXMMSnapAPI& a, int id) {
+                     int v = 0;
+                     return a.getArrayConfigValueInt(id, "MaxSnaps", v);
+                 },
+                 0, 0, 1},
+                {"text value",
+                 [](KXMMSnapAPI& a, int id) {
+                     std::string v;
+                     return a.getArrayConfigValueStr(id, "MaxSnaps", v);
+                 },
+                 0, 0, 0},  // the host answers with no text values
+                {"into a request",
+                 [&](KXMMSnapAPI& a, int id) {
+                     SMVolSnapInfo info = withVolume;
+                     return a.getArrayConfigs(id, info);
+                 },
+                 7, 8, 1},
+                {"into a host",
+                 [](KXMMSnapAPI& a, int id) {
+                     SMControlHostInfo host;
+                     host.setControlHostId(id);
+                     host.setReserveField1(3);
+                     host.setReserveField2(4);
+                     const int r = a.getArrayConfigs(host);
+                     return r == 1 && host.getSMHostIP() == "10.0.0.9" ? 1 : 0;  // filled from the answer
+                 },
+                 3, 4, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sim->clearRecords();
+        EXPECT_EQ(row.read(api, 0), 0);
+        EXPECT_EQ(api.getErrCode(), 103);
+        EXPECT_EQ(api.diagnosticErrText(), "Invalid ArrayId/ControlHostId passed.");
+        EXPECT_EQ(sim->requests().size(), 0u);
+
+        EXPECT_EQ(row.read(api, 12), row.result);
+        ASSERT_EQ(sim->requests().size(), 1u);
+        const auto q = sim->last().as<MM_SMGetControlHostInfoReq>();
+        EXPECT_EQ(q.validFlags, 0x2001);
+        EXPECT_EQ(q.query.controlHostId, 12);
+        EXPECT_EQ(q.query.reserveField1, row.reserve1);
+        EXPECT_EQ(q.query.reserveField2, row.reserve2);
+    }
+}
+
 TEST_F(SnapHost, ControlHostListSendsTheVendorAndAppendsEachHost) {
     sim->inspect<MM_SMGetControlHostListReq>(MM_SM_GET_CONTROL_HOST_LIST_REQ,
                                              [](const MM_SMGetControlHostListReq& q, kxsim::SimRequest& r) {
