@@ -1,7 +1,7 @@
 #pragma once
-// What the snapshot and provisioning classes share: their own error code and text, the catalogue text
-// of an error code, the code a rejected response header leaves, and a release that runs on every path
-// out of an operation.
+// What the snapshot and provisioning classes share: their base with its own error code and text and the
+// catalogue text of a code, the list read, the code a rejected response header leaves, the building of
+// a request list from the caller's wrappers, and a release that runs on every path out of an operation.
 
 #include <string>
 #include <utility>
