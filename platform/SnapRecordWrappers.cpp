@@ -538,52 +538,50 @@ void ISSnapOpStat::dump(std::string& out) const {
 
 // ---- releases ----
 
-void MMMsgSnapWrapper::freeXDRStruct(MM_SMVolSnapInfo& rec) {
+namespace {
+// The lists and text that both volume-snapshot records carry.
+template <class Rec>
+void freeVolSnapCommon(Rec& rec) {
     freeList(rec.volumes, [](MM_SMVolumeInfo& v) { freeText(v.name); });
     freeList(rec.snaps, [](MM_SMSnapInfo& s) { freeText(s.name); });
     freeList(rec.options, [](MM_SMVolSnapOption& o) { freeText(o.value); });
     freeList(rec.maps);
-    freeList(rec.controlHosts, [](MM_SMControlHostInfo& h) { freeXDRStruct(h); });
     freeList(rec.entries);
     freeText(rec.text);
 }
+}  // namespace
+
+void MMMsgSnapWrapper::freeXDRStruct(MM_SMVolSnapInfo& rec) {
+    freeVolSnapCommon(rec);
+    freeList(rec.controlHosts, [](MM_SMControlHostInfo& h) { freeXDRStruct(h); });
+}
+
+void MMMsgSnapWrapper::freeXDRStruct(MM_SMVolSnapInfo2& rec) {
+    freeVolSnapCommon(rec);
+    freeList(rec.arrays, [](MM_SMArrayInfo& a) { freeText(a.arrayName); });
+    freeText(rec.text2);
+}
 
 void MMMsgSnapWrapper::freeXDRStruct(MM_SMControlHostInfo& rec) {
-    freeText(rec.hostName);
-    freeText(rec.arrayId);
-    freeText(rec.vendorName);
-    freeText(rec.hostIP);
-    freeText(rec.reserveFieldStr);
+    freeTexts(rec.hostName, rec.arrayId, rec.vendorName, rec.hostIP, rec.reserveFieldStr);
     freeConfigs(rec.configs);
 }
 
-void MMMsgSnapWrapper::freeXDRStruct(MM_SMSnapShotEngineInfo& rec) {
-    freeText(rec.vendorName);
-    freeText(rec.engineName);
-}
+void MMMsgSnapWrapper::freeXDRStruct(MM_SMSnapShotEngineInfo& rec) { freeTexts(rec.vendorName, rec.engineName); }
 
 void MMMsgSnapWrapper::freeXDRStruct(ISEngineXdr& rec) {
-    freeText(rec.vendorName);
-    freeText(rec.engineName);
+    freeTexts(rec.vendorName, rec.engineName);
     freeFields(rec.extended);
 }
 
 void MMMsgSnapWrapper::freeXDRStruct(MM_SMSnapToSnapInfo& rec) {
-    freeText(rec.sourceName);
-    freeText(rec.targetName);
-    freeText(rec.relationName);
+    freeTexts(rec.sourceName, rec.targetName, rec.relationName);
 }
 
-void MMMsgSnapWrapper::freeXDRStruct(MM_SMDFMJobInfo& rec) {
-    freeText(rec.dataSetName);
-    freeText(rec.jobName);
-    freeText(rec.text);
-}
+void MMMsgSnapWrapper::freeXDRStruct(MM_SMDFMJobInfo& rec) { freeTexts(rec.dataSetName, rec.jobName, rec.text); }
 
 void MMMsgSnapWrapper::freeXDRStruct(MM_SMAppReplConfigInfo& rec) {
-    freeText(rec.extRelationName);
-    freeText(rec.dataSetName);
-    freeText(rec.reserveFieldStr);
+    freeTexts(rec.extRelationName, rec.dataSetName, rec.reserveFieldStr);
 }
 
 void MMMsgSnapWrapper::freeXDRStruct(MM_SMArrayReplicaInfo& rec) {

@@ -802,6 +802,7 @@ public:
 class MMMsgSnapWrapper {
 public:
     static void freeXDRStruct(MM_SMVolSnapInfo& rec);
+    static void freeXDRStruct(MM_SMVolSnapInfo2& rec);
     static void freeXDRStruct(MM_SMControlHostInfo& rec);
     static void freeXDRStruct(MM_SMSnapShotEngineInfo& rec);
     static void freeXDRStruct(ISEngineXdr& rec);
@@ -827,6 +828,11 @@ inline std::string text(const char* p) { return p ? std::string(p) : std::string
 inline void freeText(char*& p) {
     delete[] p;
     p = nullptr;
+}
+// Several texts at once.
+template <class... Texts>
+void freeTexts(Texts&... texts) {
+    (freeText(texts), ...);
 }
 // The entries of a list that can be walked: a count that is no real count walks none.
 template <class T>

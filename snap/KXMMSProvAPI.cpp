@@ -60,6 +60,14 @@ MMSProvInfo replyRecord(CNMessageBase& reply, const SProvField& f) {
     return r ? MMSProvInfo(*r) : MMSProvInfo();
 }
 
+// Logs an exchange failure's text at level 0 under the operation's name and a job id.
+struct LogAs {
+    EvEvent* event;
+    const char* fn;
+    long long jobId;
+    void operator()(const char* text) const { event->DebugLvl(fn, 0, jobId, "%s", text); }
+};
+
 // A 64-bit service code as the class's int code: never 0 for a failure.
 int classCode(long long code) {
     if (code >= std::numeric_limits<int>::min() && code <= std::numeric_limits<int>::max()) {
@@ -128,29 +136,36 @@ std::string getSProvInfoStr(MMSProvInfo info, std::string& out) {
     return out;
 }
 
-KXMMSProvAPI::KXMMSProvAPI(int platformType) : KXMMbase(platformType) {}
-KXMMSProvAPI::KXMMSProvAPI(int platformType, long long contextId) : KXMMbase(platformType, contextId) {}
-KXMMSProvAPI::KXMMSProvAPI(MLMMessageInstance* session) : KXMMbase(session) {}
-KXMMSProvAPI::~KXMMSProvAPI() = default;
-
-int KXMMSProvAPI::getErrCodeAndString(std::string& text) {
-    m_errString = snapCatalogueText(m_errCode);
-    text = m_errString;
-    return m_errCode;
-}
-
-void KXMMSProvAPI::fail(int code, const std::string& text) {
-    m_errCode = code;
-    m_errString = text;
-}
-
-void KXMMSProvAPI::writeFailureInto(MMSProvInfo& info) const {
+void KXMMSProvAPI::failInto(int code, const std::string& text, MMSProvInfo& info) {
+    fail(code, text);
     info.setint64(SPROV_INFO_STATUS.index, SPROV_INFO_STATUS.tag, -1, SPROV_INFO_STATUS.msgTag,
                   SPROV_INFO_STATUS.fieldId);
     info.setint64(SPROV_INFO_ERROR_CODE.index, SPROV_INFO_ERROR_CODE.tag, m_errCode, SPROV_INFO_ERROR_CODE.msgTag,
                   SPROV_INFO_ERROR_CODE.fieldId);
     info.setstring(SPROV_INFO_ERROR_TEXT.index, SPROV_INFO_ERROR_TEXT.tag, m_errString, SPROV_INFO_ERROR_TEXT.msgTag,
                    SPROV_INFO_ERROR_TEXT.fieldId);
+}
+
+// Runs one provisioning exchange. False after a failure already recorded: a failed exchange (logged,
+// 651 with failText, written into the record when there is one) or an exchange that brought no reply
+// object (-1).
+template <class LogFailure>
+bool KXMMSProvAPI::exchangeXml(CNMessageBase& req, KXMMXmlReply& reply, unsigned long replyTag, const char* failText,
+                               MMSProvInfo* record, LogFailure logFailure) {
+    if (xmlExchange(*this, req, reply, replyTag) != 0) {
+        logFailure(failText);
+        if (record != nullptr) {
+            failInto(MM_ERR_SEND, failText, *record);
+        } else {
+            fail(MM_ERR_SEND, failText);
+        }
+        return false;
+    }
+    if (reply.msg == nullptr) {
+        m_errCode = -1;
+        return false;
+    }
+    return true;
 }
 
 int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
@@ -169,18 +184,14 @@ int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
     const SProvField& f = SPROV_MANAGE_HOST_REQ_HOST;
     req.setObjectAccessor(&host, f.index, f.tag, f.msgTag, f.fieldId);
     KXMMXmlReply reply;
-    if (xmlExchange(*this, req, reply, MMSPROV_MANAGE_HOST_RESP_TAG) != 0) {
-        m_event->DebugLvl(
-            fn, 0,
-            "Failed to send request or receive response from VazerUvadavi Service for Manage Host request "
-            "with operation[%d].",
-            operation);
-        fail(MM_ERR_SEND,
-             "Failed to send request or receive response from VazerUvadavi Service for Manage Host request.");
-        return 0;
-    }
-    if (reply.msg == nullptr) {
-        m_errCode = -1;
+    if (!exchangeXml(req, reply, MMSPROV_MANAGE_HOST_RESP_TAG,
+                     "Failed to send request or receive response from VazerUvadavi Service for Manage Host request.",
+                     nullptr, [&](const char*) {
+                         m_event->DebugLvl(fn, 0,
+                                           "Failed to send request or receive response from VazerUvadavi Service for "
+                                           "Manage Host request with operation[%d].",
+                                           operation);
+                     })) {
         return 0;
     }
     if (CNMessageBase* answered =
@@ -201,23 +212,16 @@ int KXMMSProvAPI::getSProvInfo(MMSProvInfo& info) {
     const SProvField& f = SPROV_GET_INFO_REQ_INFO;
     req.setObjectAccessor(&info, f.index, f.tag, f.msgTag, f.fieldId);
     KXMMXmlReply reply;
-    if (xmlExchange(*this, req, reply, MMSPROV_GET_INFO_RESP_TAG) != 0) {
-        const char* text =
-            "Failed to send request or receive response from VazerUvadavi Service for Get Client List request.";
-        m_event->DebugLvl(fn, 0, -1LL, "%s", text);
-        fail(MM_ERR_SEND, text);
-        writeFailureInto(info);
-        return 0;
-    }
-    if (reply.msg == nullptr) {
-        m_errCode = -1;
+    if (!exchangeXml(
+            req, reply, MMSPROV_GET_INFO_RESP_TAG,
+            "Failed to send request or receive response from VazerUvadavi Service for Get Client List request.", &info,
+            LogAs{m_event, fn, -1LL})) {
         return 0;
     }
     info = replyRecord(*reply.msg, SPROV_GET_INFO_RESP_INFO);
     if (lunCount(info) == 0 || familyCount(info) == 0) {
         m_event->DebugLvl(fn, 0, -1LL, "No data returned for request");
-        fail(kSProvFailure, "No data returned for request");
-        writeFailureInto(info);
+        failInto(kSProvFailure, "No data returned for request", info);
         return 0;
     }
     m_event->DebugLvl(fn, 0, -1LL, "Completed the getClientList operation.");
@@ -229,8 +233,7 @@ int KXMMSProvAPI::updateSProvInfo(MMSProvInfo& info) {
     m_errCode = 0;
     if (lunCount(info) == 0) {
         m_event->DebugLvl(fn, 0, -1LL, "Input parameter contains no LUNs!");
-        fail(103, "Input parameter contains no LUNs!");
-        writeFailureInto(info);
+        failInto(103, "Input parameter contains no LUNs!", info);
         return 0;
     }
     if (isCentralServer()) {
@@ -241,15 +244,9 @@ int KXMMSProvAPI::updateSProvInfo(MMSProvInfo& info) {
     const SProvField& f = SPROV_UPDATE_INFO_REQ_INFO;
     req.setObjectAccessor(&info, f.index, f.tag, f.msgTag, f.fieldId);
     KXMMXmlReply reply;
-    if (xmlExchange(*this, req, reply, MMSPROV_UPDATE_INFO_RESP_TAG) != 0) {
-        const char* text = "Failed to send request or receive response from VazerUvadavi Service for update request.";
-        m_event->DebugLvl(fn, 0, -1LL, "%s", text);
-        fail(MM_ERR_SEND, text);
-        writeFailureInto(info);
-        return 0;
-    }
-    if (reply.msg == nullptr) {
-        m_errCode = -1;
+    if (!exchangeXml(req, reply, MMSPROV_UPDATE_INFO_RESP_TAG,
+                     "Failed to send request or receive response from VazerUvadavi Service for update request.", &info,
+                     LogAs{m_event, fn, -1LL})) {
         return 0;
     }
     info = replyRecord(*reply.msg, SPROV_UPDATE_INFO_RESP_INFO);
@@ -278,8 +275,7 @@ int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info
     m_event->DebugLvl(fn, 0, jobId(info), "SProvInfo to MM -- << %s >>", getSProvInfoStr(info, text).c_str());
     if (lunCount(info) == 0) {
         m_event->DebugLvl(fn, 0, jobId(info), "opType [%d]: Input parameter has missing data!", operation);
-        fail(103, "Input parameter has missing data!");
-        writeFailureInto(info);
+        failInto(103, "Input parameter has missing data!", info);
         return 0;
     }
     req.setObjectAccessor(&header, SPROV_MANAGE_LUN_REQ_HDR.index, SPROV_MANAGE_LUN_REQ_HDR.tag,
@@ -287,16 +283,10 @@ int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info
     req.setObjectAccessor(&info, SPROV_MANAGE_LUN_REQ_INFO.index, SPROV_MANAGE_LUN_REQ_INFO.tag,
                           SPROV_MANAGE_LUN_REQ_INFO.msgTag, SPROV_MANAGE_LUN_REQ_INFO.fieldId);
     KXMMXmlReply reply;
-    if (xmlExchange(*this, req, reply, MMSPROV_MANAGE_LUN_RESP_TAG) != 0) {
-        const char* failText =
-            "Failed to send request or receive response from VazerUvadavi Service for manage lun operation request.";
-        m_event->DebugLvl(fn, 0, jobId(info), "%s", failText);
-        fail(MM_ERR_SEND, failText);
-        writeFailureInto(info);
-        return 0;
-    }
-    if (reply.msg == nullptr) {
-        m_errCode = -1;
+    if (!exchangeXml(
+            req, reply, MMSPROV_MANAGE_LUN_RESP_TAG,
+            "Failed to send request or receive response from VazerUvadavi Service for manage lun operation request.",
+            &info, LogAs{m_event, fn, jobId(info)})) {
         return 0;
     }
     info = replyRecord(*reply.msg, SPROV_MANAGE_LUN_RESP_INFO);
@@ -312,8 +302,7 @@ int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info
         fail(code == 0 ? 0 : classCode(code), errorText(info));
     } else if (lunCount(info) == 0) {
         m_event->DebugLvl(fn, 0, jobId(info), "Response has missing data.");
-        fail(kSProvFailure, "Response has missing data.");
-        writeFailureInto(info);
+        failInto(kSProvFailure, "Response has missing data.", info);
     } else {
         m_event->DebugLvl(fn, 0, jobId(info), "OpType[%d]: Operation completed successfully.", operation);
     }
@@ -336,14 +325,8 @@ int KXMMSProvAPI::doDaCADForSnapArrays(std::vector<int>& arrayIds, long) {
     m_errCode = 0;
     // The converted record is the operation's own: released after the send, on every path.
     SnapScopeExit releaseRequest([&] {
-        MM_SMVolSnapInfo2& r = notice.rec.info;
-        snaprec::freeList(r.volumes, [](MM_SMVolumeInfo& v) { snaprec::freeText(v.name); });
-        snaprec::freeList(r.snaps, [](MM_SMSnapInfo& s) { snaprec::freeText(s.name); });
-        snaprec::freeList(r.options, [](MM_SMVolSnapOption& o) { snaprec::freeText(o.value); });
-        snaprec::freeList(r.maps);
-        snaprec::freeList(r.arrays, [](MM_SMArrayInfo& a) { snaprec::freeText(a.arrayName); });
-        snaprec::freeList(r.entries);
-        snaprec::freeText(r.text);
+        MMMsgSnapWrapper::freeXDRStruct(notice.rec.info);
+        MMMsgSnapWrapper::freeXDRReservedStr(notice.rec.reservedText);
     });
     for (int id : arrayIds) {
         SMArrayInfo array;

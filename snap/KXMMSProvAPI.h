@@ -7,16 +7,14 @@
 #include <vector>
 
 #include "platform/StorageProvisioningMessages.h"
+#include "session/KXMMExchange.h"
 #include "session/KXMMbase.h"
+#include "snap/KXMMSnapFrame.h"
 
-class KXMMSProvAPI : public KXMMbase {
+class KXMMSProvAPI : public KXMMSnapFrame {
 public:
-    explicit KXMMSProvAPI(int platformType);
-    KXMMSProvAPI(int platformType, long long contextId);
-    explicit KXMMSProvAPI(MLMMessageInstance* session);
-    ~KXMMSProvAPI();
-
-    int getErrCodeAndString(std::string& text);
+    // Built on a platform type (owning a new session) or on a borrowed session, as every API class.
+    using KXMMSnapFrame::KXMMSnapFrame;
 
     int manageHost(StorageProvisioning::MMSProvHostInfo& host, int operation);
     int getSProvInfo(StorageProvisioning::MMSProvInfo& info);
@@ -32,14 +30,13 @@ public:
     // Notifies the service, without awaiting an answer, of the arrays with these ids.
     int doDaCADForSnapArrays(std::vector<int>& arrayIds, long unused);
 
-    const std::string& getErrString() const { return m_errString; }
-
 private:
-    void fail(int code, const std::string& text);
-    void writeFailureInto(StorageProvisioning::MMSProvInfo& info) const;
-
-    int m_errCode = 0;
-    std::string m_errString;
+    // Sets the class's error code and text and writes the failure into the caller's record (status -1,
+    // the code, the text).
+    void failInto(int code, const std::string& text, StorageProvisioning::MMSProvInfo& info);
+    template <class LogFailure>
+    bool exchangeXml(CNMessageBase& req, KXMMXmlReply& reply, unsigned long replyTag, const char* failText,
+                     StorageProvisioning::MMSProvInfo* record, LogFailure logFailure);
 };
 
 // "<type>: <name>" of the record's operation type.

@@ -12,22 +12,6 @@
 #include "snap/KXMMSnapFrame.h"
 #include "snap/MMSnapVolRecords.h"
 
-KXMMSnapAPI::KXMMSnapAPI(int platformType) : KXMMbase(platformType) {}
-KXMMSnapAPI::KXMMSnapAPI(int platformType, long long contextId) : KXMMbase(platformType, contextId) {}
-KXMMSnapAPI::KXMMSnapAPI(MLMMessageInstance* session) : KXMMbase(session) {}
-KXMMSnapAPI::~KXMMSnapAPI() = default;
-
-int KXMMSnapAPI::getErrCodeAndString(std::string& text) {
-    m_errString = snapCatalogueText(m_errCode);
-    text = m_errString;
-    return m_errCode;
-}
-
-void KXMMSnapAPI::fail(int code, const std::string& text) {
-    m_errCode = code;
-    m_errString = text;
-}
-
 void KXMMSnapAPI::reportInto(SMVolSnapInfo& info) const {
     info.setStatus(-1);
     info.setErrorCode(m_errCode);

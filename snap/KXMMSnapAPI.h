@@ -11,6 +11,7 @@
 
 #include "platform/SnapRecordWrappers.h"
 #include "session/KXMMbase.h"
+#include "snap/KXMMSnapFrame.h"
 
 // A third-party snapshot engine as the service registered it.
 struct _SMThirdPartySnapInfo {
@@ -23,17 +24,12 @@ struct _SMThirdPartySnapInfo {
 // The phase of a pre- or post-snapshot command; the callers' values travel as they are.
 enum KXPrePostSnapCmdPhase : int {};
 
-class KXMMSnapAPI : public KXMMbase {
+class KXMMSnapAPI : public KXMMSnapFrame {
 public:
-    explicit KXMMSnapAPI(int platformType);
-    KXMMSnapAPI(int platformType, long long contextId);
-    explicit KXMMSnapAPI(MLMMessageInstance* session);
-    ~KXMMSnapAPI();
+    // Built on a platform type (owning a new session) or on a borrowed session, as every API class.
+    using KXMMSnapFrame::KXMMSnapFrame;
 
     int getErrCode() const { return m_errCode; }
-    // The catalogue text of the class's error code becomes its error text, and the caller's. Returns
-    // the code.
-    int getErrCodeAndString(std::string& text);
 
     // ---- volume snapshots ----
     int processVolSnapOperation(SnapShotOpType op, SMVolSnapInfo& info);
@@ -130,12 +126,7 @@ public:
     int extendSnapVolumeMountList(std::vector<ISVolMountRsrvInfo>& volumes, int flags);
     int updateVolumeProgress(std::vector<std::shared_ptr<ISSnapOpStat>>& stats, int value);
 
-    // The class's error text.
-    const std::string& getErrString() const { return m_errString; }
-
 private:
-    // Sets the class's error code and text.
-    void fail(int code, const std::string& text);
     // Reports the class's error into the caller's volume-snapshot record (status -1).
     void reportInto(SMVolSnapInfo& info) const;
     // The code a rejected reply header leaves: the service's, or 654 for a header that was refused for
@@ -159,7 +150,4 @@ private:
     int genListUser(const char* fn, unsigned long long opCode, ISExtendedFieldsDS fields,
                     std::vector<std::string>* metaData, const std::string& failLog, const std::string& doneLog,
                     int doneLevel);
-
-    int m_errCode = 0;
-    std::string m_errString;
 };

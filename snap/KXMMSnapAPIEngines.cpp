@@ -7,6 +7,11 @@
 #include "snap/KXMMSnapFrame.h"
 #include "snap/MMSnapHostRecords.h"
 
+namespace {
+constexpr const char* kEngineListFailText =
+    "Failed to send request or receive response for Get Snap Engine list request.";
+}  // namespace
+
 int KXMMSnapAPI::getSnapShotEngineList(std::vector<SMSnapShotEngineInfo>& list, int) {
     static const char* const fn = "KXMMSnapAPI::getSnapShotEngineList";
     m_errCode = 0;
@@ -16,20 +21,8 @@ int KXMMSnapAPI::getSnapShotEngineList(std::vector<SMSnapShotEngineInfo>& list, 
     }
     KXMMExchange<MM_SMGetSnapEngineListReq, MM_SMGetSnapEngineListResp> ex(*this, MM_SM_GET_SNAP_ENGINE_LIST_REQ,
                                                                            MM_SM_GET_SNAP_ENGINE_LIST_RESP);
-    if (ex.exchange() != 0) {
-        const char* text = "Failed to send request or receive response for Get Snap Engine list request.";
-        m_event->DebugLvl(fn, 0, "%s", text);
-        fail(MM_ERR_SEND, text);
-        return 0;
-    }
-    (void)ex.checkHeader();  // the list decides; the service's error stays the session's last error
-    if (listCount(ex.resp.engines) == 0) {
-        m_event->DebugLvl(fn, 0, "No Snap Engine fetched.");
-        return 1;
-    }
-    appendAll(list, ex.resp.engines);
-    m_event->DebugLvl(fn, 0, "Operation completed successfully.");
-    return 1;
+    return readList(fn, ex, ex.resp.entries, list, false, kEngineListFailText, kEngineListFailText,
+                    "No Snap Engine fetched.");
 }
 
 int KXMMSnapAPI::getAutoSnapShotEngineList(std::vector<SMSnapShotEngineInfo>& list, int value) {
@@ -51,21 +44,9 @@ int KXMMSnapAPI::getAutoSnapShotEngineList(std::vector<SMSnapShotEngineInfo>& li
         return 0;
     }
     ex.req.value = static_cast<int64_t>(value);
-    if (ex.exchange() != 0) {
-        const char* text = "Failed to send request or receive response for Get Snap Engine list request.";
-        m_event->DebugLvl(fn, 0, "%s", text);
-        fail(MM_ERR_SEND, text);
-        return 0;
-    }
-    list.clear();
-    (void)ex.checkHeader();  // the list decides
-    if (listCount(ex.resp.engines) == 0) {
-        m_event->DebugLvl(fn, 0, "No Snap Engine fetched.");
-        return 1;
-    }
-    appendAll(list, ex.resp.engines);
-    m_event->DebugLvl(fn, 0, "Operation completed successfully.");
-    return 1;
+    // The caller's engines are replaced only once the service answered.
+    return readList(fn, ex, ex.resp.engines, list, true, kEngineListFailText, kEngineListFailText,
+                    "No Snap Engine fetched.");
 }
 
 int KXMMSnapAPI::registerThirdPartyEngine(int engineId, _SMThirdPartySnapInfo& info) {
@@ -110,20 +91,8 @@ int KXMMSnapAPI::getSnapToSnapList(std::vector<SMSnapToSnapInfo>& list, int, int
     }
     KXMMExchange<MM_SMGetSnapToSnapReq, MM_SMGetSnapToSnapResp> ex(*this, MM_SM_GET_SNAP_TO_SNAP_REQ,
                                                                    MM_SM_GET_SNAP_TO_SNAP_RESP);
-    if (ex.exchange() != 0) {
-        const char* text = "Failed to send request or receive response for Get SnapToSnap list request.";
-        m_event->DebugLvl(fn, 0, "%s", text);
-        fail(MM_ERR_SEND, text);
-        return 0;
-    }
-    (void)ex.checkHeader();  // the list decides
-    if (listCount(ex.resp.relations) == 0) {
-        m_event->DebugLvl(fn, 0, "No SnapToSnap fetched.");
-        return 1;
-    }
-    appendAll(list, ex.resp.relations);
-    m_event->DebugLvl(fn, 0, "Operation completed successfully.");
-    return 1;
+    const char* failText = "Failed to send request or receive response for Get SnapToSnap list request.";
+    return readList(fn, ex, ex.resp.relations, list, false, failText, failText, "No SnapToSnap fetched.");
 }
 
 int KXMMSnapAPI::updateDFMJobInfoList(std::vector<SMDFMJobInfo> list) {
@@ -136,11 +105,12 @@ int KXMMSnapAPI::updateDFMJobInfoList(std::vector<SMDFMJobInfo> list) {
     KXMMExchange<MM_SMUpdateDFMJobInfoReq, MM_SMUpdateDFMJobInfoResp> ex(*this, MM_SM_UPDATE_DFM_JOB_INFO_REQ,
                                                                          MM_SM_UPDATE_DFM_JOB_INFO_RESP);
     SnapScopeExit releaseRequest([&] {
-        snaprec::freeList(ex.req.jobs, [](MM_SMDFMJobInfo& j) { MMMsgSnapWrapper::freeXDRStruct(j); });
+        snaprec::freeList(ex.req.entries, [](MM_SMDFMJobInfo& j) { MMMsgSnapWrapper::freeXDRStruct(j); });
         MMMsgSnapWrapper::freeXDRReservedStr(ex.req.tail.text);
     });
-    if (const char* failure = buildRequestList(
-            *this, ex.req.jobs, list, [](const SMDFMJobInfo& w, MM_SMDFMJobInfo& e) { return w.fillXDRStruct(e); })) {
+    if (const char* failure =
+            buildRequestList(*this, ex.req.entries, list,
+                             [](const SMDFMJobInfo& w, MM_SMDFMJobInfo& e) { return w.fillXDRStruct(e); })) {
         m_event->DebugLvl(fn, 0, "%s", failure);
         fail(60320, failure);
         return 0;

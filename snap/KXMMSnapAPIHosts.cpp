@@ -1,6 +1,7 @@
 // Control hosts and array configuration values.
 
 #include <cstring>
+#include <string>
 
 #include "platform/EvDebug.h"
 #include "session/KXMMExchange.h"
@@ -81,29 +82,15 @@ int KXMMSnapAPI::getControlHostList(std::vector<SMControlHostInfo>& list, const 
         bool noMemory = false;
         ex.req.vendorName = dupText(*this, vendor, noMemory);
     }
-    if (ex.exchange() != 0) {
-        m_event->DebugLvl(fn, 0,
-                          "Failed to send request or receive response from VazerUvadavi Service for Get Control Host "
-                          "list request with snapEngineVendorName [%s].",
-                          vendor);
-        fail(MM_ERR_SEND,
-             "Failed to send request or receive response from VazerUvadavi Service for Get Control Host list "
-             "request.");
-        return 0;
-    }
-    (void)ex.checkHeader();  // the list decides; the check keeps the service's error as the last error
-    const int32_t n = listCount(ex.resp.hosts);
-    if (n == 0) {
-        m_event->DebugLvl(fn, 0, "No Control Host fetched - snapEngineVendorName [%s].", vendor);
-        return 1;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        SMControlHostInfo host;
-        host = ex.resp.hosts.items[i];
-        list.push_back(host);
-    }
-    m_event->DebugLvl(fn, 0, "Operation completed successfully.");
-    return 1;
+    const std::string failLog = std::string(
+                                    "Failed to send request or receive response from VazerUvadavi Service for "
+                                    "Get Control Host list request with snapEngineVendorName [") +
+                                vendor + "].";
+    const std::string noneLog = std::string("No Control Host fetched - snapEngineVendorName [") + vendor + "].";
+    return readList(fn, ex, ex.resp.entries, list, false, failLog,
+                    "Failed to send request or receive response from VazerUvadavi Service for Get Control Host list "
+                    "request.",
+                    noneLog);
 }
 
 // A lookup through getControlHostInfo: the argument check, the key, the flag and the texts.
@@ -220,8 +207,15 @@ int KXMMSnapAPI::getClientIdByControlHostName(const char* controlHostName, int& 
     return result;
 }
 
-// The control host with its configuration values; 0 after a failure already set.
+// The control host `id` with its configuration values into `host`, which carries the id and the reserve
+// fields to send; 0 after a failure already set (an id of 0 is refused before any exchange).
 int KXMMSnapAPI::fetchArrayConfig(const char* fn, int id, SMControlHostInfo& host) {
+    m_errCode = 0;
+    if (id == 0) {
+        m_event->DebugLvl(fn, 0, "Invalid ArrayId/ControlHostId passed.");
+        fail(103, "Invalid ArrayId/ControlHostId passed.");
+        return 0;
+    }
     if (!getControlHostInfo(kWithConfiguration, host)) {
         m_event->DebugLvl(fn, 0, "Unable to get control host information for ArrayId/ControlHostId[%d].", id);
         if (m_errCode == 0) {
@@ -236,12 +230,6 @@ int KXMMSnapAPI::fetchArrayConfig(const char* fn, int id, SMControlHostInfo& hos
 template <class V>
 int KXMMSnapAPI::arrayConfigValue(const char* fn, int id, const std::string& key, V& value,
                                   bool (SMControlHostInfo::*read)(const std::string&, V&) const) {
-    m_errCode = 0;
-    if (id == 0) {
-        m_event->DebugLvl(fn, 0, "Invalid ArrayId/ControlHostId passed.");
-        fail(103, "Invalid ArrayId/ControlHostId passed.");
-        return 0;
-    }
     SMControlHostInfo host;
     host.setControlHostId(id);
     host.setReserveField1(0);
@@ -273,12 +261,6 @@ int KXMMSnapAPI::getArrayConfigValueStr(int id, const std::string& key, std::str
 
 int KXMMSnapAPI::getArrayConfigs(int id, SMVolSnapInfo& info) {
     static const char* const fn = "KXMMSnapAPI::getArrayConfigs";
-    m_errCode = 0;
-    if (id == 0) {
-        m_event->DebugLvl(fn, 0, "Invalid ArrayId/ControlHostId passed.");
-        fail(103, "Invalid ArrayId/ControlHostId passed.");
-        return 0;
-    }
     SMControlHostInfo fetched;
     fetched.setControlHostId(id);
     if (!info.getVolumes().empty()) {
@@ -313,20 +295,6 @@ int KXMMSnapAPI::getArrayConfigs(int id, SMVolSnapInfo& info) {
 
 int KXMMSnapAPI::getArrayConfigs(SMControlHostInfo& host) {
     static const char* const fn = "KXMMSnapAPI::getArrayConfigs";
-    m_errCode = 0;
-    if (host.getControlHostId() == 0) {
-        m_event->DebugLvl(fn, 0, "Invalid ArrayId/ControlHostId passed.");
-        fail(103, "Invalid ArrayId/ControlHostId passed.");
-        return 0;
-    }
-    if (!getControlHostInfo(kWithConfiguration, host)) {
-        m_event->DebugLvl(fn, 0, "Unable to get control host information for ArrayId/ControlHostId[%d].",
-                          host.getControlHostId());
-        if (m_errCode == 0) {
-            m_errCode = 60320;
-        }
-        m_errString = "Unable to get control host information for ArrayId/ControlHostId.";
-        return 0;
-    }
-    return 1;
+    // The reserve fields travel as the caller set them.
+    return fetchArrayConfig(fn, host.getControlHostId(), host);
 }

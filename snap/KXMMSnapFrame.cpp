@@ -5,11 +5,13 @@
 #include "platform/MMS2BaseError.h"
 #include "session/MMErrorCodes.h"
 
-std::string snapCatalogueText(int code) {
+int KXMMSnapFrame::getErrCodeAndString(std::string& text) {
     char buffer[2048];
     std::memset(buffer, 0, sizeof(buffer));
-    MMS2BaseError::getErrorStringForCode(code, buffer, 2047, 0);
-    return buffer;
+    MMS2BaseError::getErrorStringForCode(m_errCode, buffer, 2047, 0);
+    m_errString = buffer;
+    text = m_errString;
+    return m_errCode;
 }
 
 int snapHeaderCode(const MMSResponseHdr& hdr) {

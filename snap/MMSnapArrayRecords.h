@@ -10,19 +10,6 @@
 #include "session/MMHeaders.h"
 #include "snap/MMSnapVolRecords.h"
 
-template <class E>
-struct MMSnapListReq {
-    MMSRequestHdr hdr;
-    MMList<E> entries;
-    MMSnapReservedTail tail;
-};
-template <class E>
-struct MMSnapListResp {
-    MMSResponseHdr hdr;
-    MMList<E> entries;
-    MMSnapReservedTail tail;
-};
-
 constexpr unsigned long MM_SM_ADD_DATA_SET_MEMBER_REQ = 0x20000486UL;
 constexpr unsigned long MM_SM_ADD_DATA_SET_MEMBER_RESP = 0x20000487UL;
 using MM_SMAddDataSetMemberReq = MMSnapListReq<MM_SMDataSetMemberInfo>;

@@ -31,11 +31,7 @@ struct MM_SMGetControlHostListReq {
     MMSnapReservedTail tail;
 };
 static_assert(sizeof(MM_SMGetControlHostListReq) == 56);
-struct MM_SMGetControlHostListResp {
-    MMSResponseHdr hdr;
-    MMList<MM_SMControlHostInfo> hosts;
-    MMSnapReservedTail tail;
-};
+using MM_SMGetControlHostListResp = MMSnapListResp<MM_SMControlHostInfo>;
 static_assert(sizeof(MM_SMGetControlHostListResp) == 64);
 
 constexpr unsigned long MM_SM_GET_SNAP_ENGINE_LIST_REQ = 0x200003daUL;
@@ -45,11 +41,7 @@ struct MM_SMGetSnapEngineListReq {
     MMSnapReservedTail tail;
 };
 static_assert(sizeof(MM_SMGetSnapEngineListReq) == 48);
-struct MM_SMGetSnapEngineListResp {
-    MMSResponseHdr hdr;
-    MMList<MM_SMSnapShotEngineInfo> engines;
-    MMSnapReservedTail tail;
-};
+using MM_SMGetSnapEngineListResp = MMSnapListResp<MM_SMSnapShotEngineInfo>;
 static_assert(sizeof(MM_SMGetSnapEngineListResp) == 64);
 
 constexpr unsigned long MM_IS_GET_SNAP_ENGINE_LIST_REQ = 0x200004a8UL;
@@ -113,11 +105,7 @@ static_assert(sizeof(MM_SMGetSnapToSnapResp) == 72);
 
 constexpr unsigned long MM_SM_UPDATE_DFM_JOB_INFO_REQ = 0x2000040dUL;
 constexpr unsigned long MM_SM_UPDATE_DFM_JOB_INFO_RESP = 0x2000040eUL;
-struct MM_SMUpdateDFMJobInfoReq {
-    MMSRequestHdr hdr;
-    MMList<MM_SMDFMJobInfo> jobs;
-    MMSnapReservedTail tail;
-};
+using MM_SMUpdateDFMJobInfoReq = MMSnapListReq<MM_SMDFMJobInfo>;
 static_assert(sizeof(MM_SMUpdateDFMJobInfoReq) == 64);
 // Replies that carry nothing but their header and the reserved tail.
 struct MMSnapTailOnlyResp {

@@ -19,6 +19,20 @@ struct MMSnapReservedTail {
 };
 static_assert(sizeof(MMSnapReservedTail) == 16);
 
+// Requests and replies that carry one list and the reserved tail.
+template <class E>
+struct MMSnapListReq {
+    MMSRequestHdr hdr;
+    MMList<E> entries;
+    MMSnapReservedTail tail;
+};
+template <class E>
+struct MMSnapListResp {
+    MMSResponseHdr hdr;
+    MMList<E> entries;
+    MMSnapReservedTail tail;
+};
+
 // MM_SMVolSnapOpReq is in snap/MM_SMVolSnapOpReq.h and its pair of types (MM_SM_VOL_SNAP_OP_REQ,
 // MM_SM_VOL_SNAP_OP_RESP) in session/MMMessageTypes.h, where the session reads them.
 struct MM_SMVolSnapOpResp {

@@ -66,7 +66,7 @@ HostileRow controlHostListRow() {
     return {"snap_getControlHostList",
             answerWith<MM_SMGetControlHostListResp>(
                 MM_SM_GET_CONTROL_HOST_LIST_REQ,
-                Shape<MM_SMGetControlHostListResp>().list(&MM_SMGetControlHostListResp::hosts, hostShape())),
+                Shape<MM_SMGetControlHostListResp>().list(&MM_SMGetControlHostListResp::entries, hostShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 std::vector<SMControlHostInfo> list;
@@ -91,7 +91,7 @@ HostileRow engineListRow() {
     return {"snap_getSnapShotEngineList",
             answerWith<MM_SMGetSnapEngineListResp>(
                 MM_SM_GET_SNAP_ENGINE_LIST_REQ,
-                Shape<MM_SMGetSnapEngineListResp>().list(&MM_SMGetSnapEngineListResp::engines,
+                Shape<MM_SMGetSnapEngineListResp>().list(&MM_SMGetSnapEngineListResp::entries,
                                                          Shape<MM_SMSnapShotEngineInfo>()
                                                              .text(&MM_SMSnapShotEngineInfo::vendorName)
                                                              .text(&MM_SMSnapShotEngineInfo::engineName))),

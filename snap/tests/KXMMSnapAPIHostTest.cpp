@@ -95,7 +95,7 @@ TEST_F(SnapHost, EveryLookupNamesItsFlagAndItsOwnFailureText) {
         answerHost(0);  // no control host found
         EXPECT_EQ(row.lookup(api, host), 0);
         EXPECT_EQ(api.getErrCode(), 60254);
-        EXPECT_EQ(api.getErrString(), row.failText);
+        EXPECT_EQ(api.diagnosticErrText(), row.failText);
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(SnapHost, RejectedArgumentsAreNotSent) {
     SMControlHostInfo host;
     int clientId = 5;
     EXPECT_EQ(api.getControlHostInfoByHostName(nullptr, host), 0);
-    EXPECT_EQ(api.getErrString(), "Empty hostname specified.");
+    EXPECT_EQ(api.diagnosticErrText(), "Empty hostname specified.");
     EXPECT_EQ(api.getControlHostByClientName("", host), 0);
     EXPECT_EQ(api.getControlHostByControlHostId(0, host), 0);
     EXPECT_EQ(api.getClientIdByControlHostName("", clientId), 0);
@@ -121,7 +121,7 @@ TEST_F(SnapHost, AnAnswerWithoutAPositiveIdFails) {
     EXPECT_EQ(api.getErrCode(), 60254);
     EXPECT_EQ(api.getControlHostByControlHostId(3, host), 0);
     EXPECT_EQ(api.getErrCode(), 60254);
-    EXPECT_EQ(api.getErrString(), "Unable to get control host information for ControlHostId.");
+    EXPECT_EQ(api.diagnosticErrText(), "Unable to get control host information for ControlHostId.");
 
     sim->replyServiceError(31, "no such host");
     EXPECT_EQ(api.getControlHostByControlHostId(3, host), 0);
@@ -155,7 +155,7 @@ TEST_F(SnapHost, ArrayConfigValuesAndTheNetAppAddressRule) {
     EXPECT_EQ(sim->last().as<MM_SMGetControlHostInfoReq>().validFlags, 0x2001);
     EXPECT_EQ(api.getArrayConfigValueInt(12, "Missing", value), 0);
     EXPECT_EQ(api.getErrCode(), 60320);
-    EXPECT_EQ(api.getErrString(), "Unable to get array config for ArrayId/ControlHostId.");
+    EXPECT_EQ(api.diagnosticErrText(), "Unable to get array config for ArrayId/ControlHostId.");
 
     SMVolSnapInfo info;
     const struct {
@@ -182,6 +182,65 @@ TEST_F(SnapHost, ArrayConfigValuesAndTheNetAppAddressRule) {
     EXPECT_EQ(info.getMetaData()[0].getMetaData(), "array-info");
 }
 
+TEST_F(SnapHost, ArrayConfigReadsRefuseIdZeroAndSendTheirReserveFields) {
+    answerHost(12);
+    KXMMSnapAPI api(KXMMPlatform::Client);
+    SMVolSnapInfo withVolume;
+    withVolume.getVolumes().resize(1);
+    withVolume.getVolumes()[0].setCopyId(7);
+    withVolume.getVolumes()[0].setAppId(8);
+    using Read = std::function<int(KXMMSnapAPI&, int)>;
+    const struct {
+        const char* name;
+        Read read;
+        int reserve1, reserve2;
+        int result;  // with id 12
+    } rows[] = {{"int value",
+                 [](KXMMSnapAPI& a, int id) {
+                     int v = 0;
+                     return a.getArrayConfigValueInt(id, "MaxSnaps", v);
+                 },
+                 0, 0, 1},
+                {"text value",
+                 [](KXMMSnapAPI& a, int id) {
+                     std::string v;
+                     return a.getArrayConfigValueStr(id, "MaxSnaps", v);
+                 },
+                 0, 0, 0},  // the host answers with no text values
+                {"into a request",
+                 [&](KXMMSnapAPI& a, int id) {
+                     SMVolSnapInfo info = withVolume;
+                     return a.getArrayConfigs(id, info);
+                 },
+                 7, 8, 1},
+                {"into a host",
+                 [](KXMMSnapAPI& a, int id) {
+                     SMControlHostInfo host;
+                     host.setControlHostId(id);
+                     host.setReserveField1(3);
+                     host.setReserveField2(4);
+                     const int r = a.getArrayConfigs(host);
+                     return r == 1 && host.getSMHostIP() == "10.0.0.9" ? 1 : 0;  // filled from the answer
+                 },
+                 3, 4, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sim->clearRecords();
+        EXPECT_EQ(row.read(api, 0), 0);
+        EXPECT_EQ(api.getErrCode(), 103);
+        EXPECT_EQ(api.diagnosticErrText(), "Invalid ArrayId/ControlHostId passed.");
+        EXPECT_EQ(sim->requests().size(), 0u);
+
+        EXPECT_EQ(row.read(api, 12), row.result);
+        ASSERT_EQ(sim->requests().size(), 1u);
+        const auto q = sim->last().as<MM_SMGetControlHostInfoReq>();
+        EXPECT_EQ(q.validFlags, 0x2001);
+        EXPECT_EQ(q.query.controlHostId, 12);
+        EXPECT_EQ(q.query.reserveField1, row.reserve1);
+        EXPECT_EQ(q.query.reserveField2, row.reserve2);
+    }
+}
+
 TEST_F(SnapHost, ControlHostListSendsTheVendorAndAppendsEachHost) {
     sim->inspect<MM_SMGetControlHostListReq>(MM_SM_GET_CONTROL_HOST_LIST_REQ,
                                              [](const MM_SMGetControlHostListReq& q, kxsim::SimRequest& r) {
@@ -189,8 +248,8 @@ TEST_F(SnapHost, ControlHostListSendsTheVendorAndAppendsEachHost) {
                                              });
     sim->answer<MM_SMGetControlHostListResp>(MM_SM_GET_CONTROL_HOST_LIST_REQ,
                                              [](MM_SMGetControlHostListResp& r, kxsim::SimDecoder& d) {
-                                                 MM_SMControlHostInfo* h = d.array(&r.hosts.items, 2);
-                                                 r.hosts.count = 2;
+                                                 MM_SMControlHostInfo* h = d.array(&r.entries.items, 2);
+                                                 r.entries.count = 2;
                                                  h[0].controlHostId = 1;
                                                  d.text(&h[1].hostName, "second");
                                                  h[1].controlHostId = 2;

@@ -33,8 +33,8 @@ SMSnapShotEngineInfo engine(int id, const char* vendor) {
 TEST_F(SnapList, EngineListsAppendTheAnswer) {
     sim->answer<MM_SMGetSnapEngineListResp>(MM_SM_GET_SNAP_ENGINE_LIST_REQ,
                                             [](MM_SMGetSnapEngineListResp& r, kxsim::SimDecoder& d) {
-                                                MM_SMSnapShotEngineInfo* e = d.array(&r.engines.items, 2);
-                                                r.engines.count = 2;
+                                                MM_SMSnapShotEngineInfo* e = d.array(&r.entries.items, 2);
+                                                r.entries.count = 2;
                                                 e[0].engineId = 3;
                                                 d.text(&e[1].engineName, "engine B");
                                             });
@@ -93,10 +93,10 @@ TEST_F(SnapList, AutoEngineListSendsTheCallersEnginesAndReplacesThem) {
     const size_t before = sim->requests().size();
     EXPECT_EQ(api.getAutoSnapShotEngineList(bad, 0), 0);
     EXPECT_EQ(api.getErrCode(), 60320);
-    EXPECT_EQ(api.getErrString(), "Unable to construct requested data.");
+    EXPECT_EQ(api.diagnosticErrText(), "Unable to construct requested data.");
     kxsim::failArrayAllocation();
     EXPECT_EQ(api.getAutoSnapShotEngineList(list, 0), 0);
-    EXPECT_EQ(api.getErrString(), "Unable to allocate memory for requested data.");
+    EXPECT_EQ(api.diagnosticErrText(), "Unable to allocate memory for requested data.");
     EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
     EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
     EXPECT_EQ(sim->requests().size(), before);
@@ -149,16 +149,17 @@ TEST_F(SnapList, SnapToSnapRelationsAndDfmJobs) {
     std::vector<SMDFMJobInfo> jobs(2);
     jobs[1].m_jobId = 9;
     jobs[1].m_dataSetName = "ds";
-    sim->inspect<MM_SMUpdateDFMJobInfoReq>(
-        MM_SM_UPDATE_DFM_JOB_INFO_REQ,
-        [](const MM_SMUpdateDFMJobInfoReq& q, kxsim::SimRequest& r) { r.texts["ds"] = q.jobs.items[1].dataSetName; });
+    sim->inspect<MM_SMUpdateDFMJobInfoReq>(MM_SM_UPDATE_DFM_JOB_INFO_REQ,
+                                           [](const MM_SMUpdateDFMJobInfoReq& q, kxsim::SimRequest& r) {
+                                               r.texts["ds"] = q.entries.items[1].dataSetName;
+                                           });
     ASSERT_EQ(api.updateDFMJobInfoList(jobs), 1);
-    EXPECT_EQ(sim->last().as<MM_SMUpdateDFMJobInfoReq>().jobs.count, 2u);
+    EXPECT_EQ(sim->last().as<MM_SMUpdateDFMJobInfoReq>().entries.count, 2u);
     EXPECT_EQ(sim->last().texts.at("ds"), "ds");
     sim->replyServiceError(17, "refused");
     EXPECT_EQ(api.updateDFMJobInfoList(jobs), 0);
     EXPECT_EQ(api.getErrCode(), 17);
-    EXPECT_EQ(api.getErrString(), "Failed to update DFM job Info through VazerUvadavi.");
+    EXPECT_EQ(api.diagnosticErrText(), "Failed to update DFM job Info through VazerUvadavi.");
 
     // No exchange after the request array could not be had.
     const size_t before = sim->requests().size();
@@ -203,7 +204,7 @@ TEST_F(SnapList, DataSetMembersAreCopiedBackEvenWhenTheHeaderIsRejected) {
     sim->replyServiceError(66, nullptr);
     EXPECT_EQ(api.addDataSetMembers(members), 0);
     EXPECT_EQ(api.getErrCode(), 66);
-    EXPECT_EQ(api.getErrString(), "Failed to add DFM dataset members through VazerUvadavi.");
+    EXPECT_EQ(api.diagnosticErrText(), "Failed to add DFM dataset members through VazerUvadavi.");
     EXPECT_EQ(members[0].m_rec.memberId, 100);
     EXPECT_EQ(members[1].m_rec.memberId, 101);
     EXPECT_EQ(sim->last().as<MM_SMAddDataSetMemberReq>().entries.count, 2u);
@@ -347,7 +348,7 @@ TEST_F(SnapList, AFailedConversionSendsNothingAndReleasesEveryElement) {
     }
     EXPECT_EQ(api.updateVolumeProgress(stats, 0), 0);
     EXPECT_EQ(api.getErrCode(), 60320);
-    EXPECT_EQ(api.getErrString(), "Unable to construct requested data.");
+    EXPECT_EQ(api.diagnosticErrText(), "Unable to construct requested data.");
     EXPECT_TRUE(sim->requests().empty());  // the sanitizer build checks that all three were released
 
     stats[1]->m_percent = 20;

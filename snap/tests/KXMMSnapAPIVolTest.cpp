@@ -137,7 +137,7 @@ TEST_F(SnapVol, TheAnswerDecidesTheOutcome) {
         EXPECT_EQ(api.getErrCode(), row.code);
         EXPECT_EQ(info.getStatus(), row.infoStatus);
         if (row.error != 0) {
-            EXPECT_EQ(api.getErrString(), "svc text");
+            EXPECT_EQ(api.diagnosticErrText(), "svc text");
             EXPECT_EQ(info.getErrorCode(), row.error);  // the service's values stay in the record
         }
     }
@@ -155,12 +155,12 @@ TEST_F(SnapVol, AFailedExchangeIs651AndReportedIntoTheRecord) {
     std::string text;
     EXPECT_EQ(api.getErrCodeAndString(text), MM_ERR_SEND);
     EXPECT_EQ(text, "Failed to communicate with the Media Manager service.");
-    EXPECT_EQ(api.getErrString(), text);
+    EXPECT_EQ(api.diagnosticErrText(), text);
     // A later success clears the code, not the text.
     answerVolSnap(MM_SM_VOL_SNAP_OP_REQ);
     EXPECT_EQ(api.mountVolumes(info), 1);
     EXPECT_EQ(api.getErrCode(), 0);
-    EXPECT_EQ(api.getErrString(), text);
+    EXPECT_EQ(api.diagnosticErrText(), text);
 }
 
 TEST_F(SnapVol, AConversionFailureSendsNothing) {
@@ -169,7 +169,7 @@ TEST_F(SnapVol, AConversionFailureSendsNothing) {
     kxsim::failArrayAllocation();
     EXPECT_EQ(api.mountVolumes(info), 0);
     EXPECT_EQ(api.getErrCode(), MM_ERR_NO_MEMORY);
-    EXPECT_EQ(api.getErrString(), "Copying VolSnapInfo to request failed");
+    EXPECT_EQ(api.diagnosticErrText(), "Copying VolSnapInfo to request failed");
     EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
     EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
     EXPECT_EQ(sim->requests().size(), 0u);
@@ -229,7 +229,7 @@ TEST_F(SnapVol, GetVolumeSnapsRejectsOldDataAndJudgesEmptyAnswers) {
         EXPECT_EQ(api.getErrCode(), row.code);
         EXPECT_EQ(sim->last().type, MM_SM_GET_VOL_SNAP_LIST_REQ);
         if (row.text) {
-            EXPECT_EQ(api.getErrString(), row.text);
+            EXPECT_EQ(api.diagnosticErrText(), row.text);
             EXPECT_EQ(info.getStatus(), -1);
             EXPECT_EQ(info.getErrorString(), row.text);
         }
