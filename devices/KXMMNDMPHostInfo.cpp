@@ -24,6 +24,17 @@ int lookUp(KXMMbase& api, unsigned long requestType, unsigned long responseType,
     return ex.runCopyingFirst([&] { copyHost(host, ex.resp.host); });
 }
 
+// One number of the named host; the number travels only with the host it belongs to.
+template <class V>
+int setNumber(KXMMbase& api, unsigned long requestType, unsigned long responseType, const char* hostName, V value) {
+    KXMMExchange<MMNdmpHostNumberReq<V>, MMHeaderOnlyResp> ex(api, requestType, responseType);
+    if (hostName != nullptr) {
+        copyField(ex.req.hostName, hostName);
+        ex.req.value = value;
+    }
+    return ex.run();
+}
+
 }  // namespace
 
 KXMMNDMPHostInfo::KXMMNDMPHostInfo(int platformType) : KXMMbase(platformType) {}
@@ -94,16 +105,6 @@ int KXMMNDMPHostInfo::getNDMPHostList(MMNDMPHostInfoMsg*& hosts) {
     return count > 0 ? count : 0;
 }
 
-int KXMMNDMPHostInfo::setValue(unsigned long requestType, unsigned long responseType, const char* hostName, int value) {
-    KXMMExchange<MMNdmpHostValueReq, MMHeaderOnlyResp> ex(*this, requestType, responseType);
-    // The value travels only with the host it belongs to.
-    if (hostName != nullptr) {
-        copyField(ex.req.hostName, hostName);
-        ex.req.value = value;
-    }
-    return ex.run();
-}
-
 int KXMMNDMPHostInfo::setRevision(unsigned long requestType, unsigned long responseType, const char* hostName,
                                   const char* revision) {
     KXMMExchange<MMNdmpHostRevisionReq, MMHeaderOnlyResp> ex(*this, requestType, responseType);
@@ -113,24 +114,23 @@ int KXMMNDMPHostInfo::setRevision(unsigned long requestType, unsigned long respo
 }
 
 int KXMMNDMPHostInfo::setAuthScheme(const char* hostName, int scheme) {
-    return setValue(MM_SET_AUTH_SCHEME_REQ, MM_SET_AUTH_SCHEME_RESP, hostName, scheme);
+    return setNumber<int32_t>(*this, MM_SET_AUTH_SCHEME_REQ, MM_SET_AUTH_SCHEME_RESP, hostName, scheme);
 }
 
 int KXMMNDMPHostInfo::setListenPort(const char* hostName, int port) {
-    return setValue(MM_SET_LISTEN_PORT_REQ, MM_SET_LISTEN_PORT_RESP, hostName, port);
+    return setNumber<int32_t>(*this, MM_SET_LISTEN_PORT_REQ, MM_SET_LISTEN_PORT_RESP, hostName, port);
 }
 
 int KXMMNDMPHostInfo::setOSType(const char* hostName, int osType) {
-    return setValue(MM_SET_OS_TYPE_REQ, MM_SET_OS_TYPE_RESP, hostName, osType);
+    return setNumber<int32_t>(*this, MM_SET_OS_TYPE_REQ, MM_SET_OS_TYPE_RESP, hostName, osType);
 }
 
 int KXMMNDMPHostInfo::setProtocolType(const char* hostName, int protocolType) {
-    return setValue(MM_SET_PROTOCOL_TYPE_REQ, MM_SET_PROTOCOL_TYPE_RESP, hostName, protocolType);
+    return setNumber<int32_t>(*this, MM_SET_PROTOCOL_TYPE_REQ, MM_SET_PROTOCOL_TYPE_RESP, hostName, protocolType);
 }
 
 int KXMMNDMPHostInfo::setCapabilityFlags(const char* hostName, unsigned int flags) {
-    // The flags travel as the same 32 bits.
-    return setValue(MM_SET_CAPABILITY_FLAGS_REQ, MM_SET_CAPABILITY_FLAGS_RESP, hostName, static_cast<int>(flags));
+    return setNumber<uint32_t>(*this, MM_SET_CAPABILITY_FLAGS_REQ, MM_SET_CAPABILITY_FLAGS_RESP, hostName, flags);
 }
 
 int KXMMNDMPHostInfo::setFirmwareRevision(const char* hostName, const char* revision) {

@@ -46,7 +46,6 @@ public:
     void freeResponse(kxsDatabuf_v2* buffer, void* record, unsigned long responseType);
 
 private:
-    int setValue(unsigned long requestType, unsigned long responseType, const char* hostName, int value);
     int setRevision(unsigned long requestType, unsigned long responseType, const char* hostName, const char* revision);
 };
 

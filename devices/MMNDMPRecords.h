@@ -11,12 +11,15 @@
 // The operating-system type of an NDMP host; its values are the service's and pass through unchanged.
 enum OSType : int32_t {};
 
-// A request that names a host and sets one number of it.
-struct MMNdmpHostValueReq {
+// A request that names a host and sets one 32-bit number of it (signed, or the unsigned flags).
+template <class V>
+struct MMNdmpHostNumberReq {
+    static_assert(sizeof(V) == 4);
     MMSRequestHdr hdr;
     char hostName[1024] = {};
-    int32_t value = 0;
+    V value = 0;
 };
+using MMNdmpHostValueReq = MMNdmpHostNumberReq<int32_t>;
 static_assert(sizeof(MMNdmpHostValueReq) == 1064);
 static_assert(offsetof(MMNdmpHostValueReq, hostName) == 32);
 static_assert(offsetof(MMNdmpHostValueReq, value) == 1056);
@@ -140,8 +143,9 @@ constexpr unsigned long MM_SET_PROTOCOL_REV_RESP = 0x200001adUL;
 using MMSetProtocolRevReq = MMNdmpHostRevisionReq;
 using MMSetProtocolRevResp = MMHeaderOnlyResp;
 
-// The capability flags are unsigned; they share the layout of the other value setters.
 constexpr unsigned long MM_SET_CAPABILITY_FLAGS_REQ = 0x200002d8UL;
 constexpr unsigned long MM_SET_CAPABILITY_FLAGS_RESP = 0x200002d9UL;
-using MMSetCapabilityFlagsReq = MMNdmpHostValueReq;
+using MMSetCapabilityFlagsReq = MMNdmpHostNumberReq<uint32_t>;
+static_assert(sizeof(MMSetCapabilityFlagsReq) == 1064);
+static_assert(offsetof(MMSetCapabilityFlagsReq, value) == 1056);
 using MMSetCapabilityFlagsResp = MMHeaderOnlyResp;
