@@ -1,6 +1,6 @@
 // Replies to the list operations, as a service's decoder could produce them, run through the real
 // session against the simulated service. The input chooses one operation of the hostile-reply tables
-// of config/, drives/ and media/ (each row's reply shape and call are reused as they are), then supplies
+// of every subsystem folder (each row's reply shape and call are reused as they are), then supplies
 // the reply: its type and header (magic, version, error code, error text or none), every counted list
 // (a count of at most 64 with an array of exactly that many entries; an empty list possibly a null
 // array), every fixed text field (empty, filled to its last byte, raw bytes, or a shorter text) and
@@ -37,6 +37,14 @@
 #include "config/tests/HostileRepliesTest.cpp"
 #include "drives/tests/HostileRepliesTest.cpp"
 #include "media/tests/HostileRepliesTest.cpp"
+#include "reserve/tests/HostileRepliesTest.cpp"
+#include "reserve/tests/ChunkHandlerHostileRepliesTest.cpp"
+#include "libraries/tests/HostileRepliesTest.cpp"
+#include "disk/tests/MountPathHostileRepliesTest.cpp"
+#include "disk/tests/DiskRepliesHostileRepliesTest.cpp"
+#include "devices/tests/HostileRepliesTest.cpp"
+#include "dedup/tests/HostileRepliesTest.cpp"
+#include "snap/tests/HostileRepliesTest.cpp"
 
 namespace {
 
@@ -144,7 +152,10 @@ private:
 
 std::vector<kxhostile::HostileRow> allRows() {
     std::vector<kxhostile::HostileRow> rows;
-    for (auto table : {kxhostile::configRows, kxhostile::drivesRows, kxhostile::mediaRows}) {
+    for (auto table : {kxhostile::configRows, kxhostile::drivesRows, kxhostile::mediaRows,
+                       kxhostile::reserverows::reserveRows, kxhostile::chunkHandlerRows, kxhostile::libraryRows,
+                       kxhostile::mountpathrows::mountPathRows, kxhostile::diskreplyrows::diskRepliesRows,
+                       kxhostile::devicesRows, kxhostile::deduprows::dedupRows, kxhostile::snaprows::snapRows}) {
         std::vector<kxhostile::HostileRow> part = table();
         rows.insert(rows.end(), part.begin(), part.end());
     }

@@ -112,7 +112,10 @@ std::vector<char> plainRecord(FuzzedDataProvider& in) {
     if (bytes.size() >= sizeof(MM_SMVolSnapOpReq)) {
         MM_SMVolSnapOpReq req;
         std::memcpy(static_cast<void*>(&req), bytes.data(), sizeof(req));
-        req.info.list1.items = req.info.list2.items = req.info.list4.items = req.info.list5.items = nullptr;
+        req.info.volumes.items = nullptr;
+        req.info.snaps.items = nullptr;
+        req.info.maps.items = nullptr;
+        req.info.controlHosts.items = nullptr;
         req.info.options.items = nullptr;
         req.info.entries.items = nullptr;
         req.info.text = nullptr;

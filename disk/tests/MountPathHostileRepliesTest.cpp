@@ -197,6 +197,8 @@ std::vector<HostileRow> mountPathRows() {
 
 }  // namespace kxhostile::mountpathrows
 
+#ifndef KXMM_HOSTILE_ROWS_ONLY
+
 namespace {
 
 // A suite of its own: the disk folder's other classes bring their own table into this binary.
@@ -208,3 +210,5 @@ INSTANTIATE_TEST_SUITE_P(HostileMountPaths, MountPathHostileReplies,
                          hostileCases(kxhostile::mountpathrows::mountPathRows()), hostileCaseName);
 
 }  // namespace
+
+#endif  // KXMM_HOSTILE_ROWS_ONLY
