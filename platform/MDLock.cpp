@@ -6,6 +6,7 @@
 
 namespace {
 std::atomic<int> g_held{0};
+std::atomic<int> g_unheldReleases{0};
 }
 
 MDLock::MDLock(const char*) {}
@@ -32,6 +33,7 @@ void MDLock::unset() {
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         if (!m_held) {
+            ++g_unheldReleases;
             return;
         }
         m_held = false;
@@ -46,3 +48,7 @@ bool MDLock::isHeld() const {
 }
 
 int MDLock::heldCount() { return g_held.load(); }
+
+int MDLock::unheldReleaseCount() { return g_unheldReleases.load(); }
+
+void MDLock::resetUnheldReleaseCount() { g_unheldReleases = 0; }

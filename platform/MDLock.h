@@ -21,6 +21,10 @@ public:
     // How many MDLock objects are held in this process right now (for tests of which sends are made
     // under a lock).
     static int heldCount();
+    // How many releases found their lock not held, since the last reset: a release made twice could
+    // free a lock that another holder took in between (for tests of the lock discipline).
+    static int unheldReleaseCount();
+    static void resetUnheldReleaseCount();
 
 private:
     mutable std::mutex m_mutex;

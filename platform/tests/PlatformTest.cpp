@@ -59,9 +59,12 @@ TEST_F(Platform, LockWaitsAndReleases) {
     EXPECT_EQ(MDLock::heldCount(), 1);
     EXPECT_EQ(lock.set(0), -1) << "a held lock is not taken twice";
     lock.unset();
-    lock.unset();  // releasing a free lock does nothing
+    EXPECT_EQ(MDLock::unheldReleaseCount(), 0);
+    lock.unset();  // releasing a free lock does nothing, but is counted: it would be a double release
     EXPECT_FALSE(lock.isHeld());
     EXPECT_EQ(MDLock::heldCount(), 0);
+    EXPECT_EQ(MDLock::unheldReleaseCount(), 1);
+    MDLock::resetUnheldReleaseCount();
 }
 
 TEST_F(Platform, SimulatedClockMovesOnlyWhenToldOrSlept) {

@@ -12,6 +12,7 @@
 #include "platform/EvEvent.h"
 #include "platform/KxClock.h"
 #include "platform/KxProfile.h"
+#include "platform/MDLock.h"
 #include "platform/MMCacheInfo.h"
 #include "session/KXMMbase.h"
 #include "sim/SimService.h"
@@ -21,6 +22,7 @@ class KxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kxsim::resetTestPlatform();
+        MDLock::resetUnheldReleaseCount();
         sim = std::make_unique<kxsim::SimService>();
     }
 
@@ -29,6 +31,7 @@ protected:
         if (checkReleases) {
             EXPECT_EQ(sim->outstanding(), 0) << "received records not released";
         }
+        EXPECT_EQ(MDLock::unheldReleaseCount(), 0) << "a session lock released that was not held";
         sim.reset();
         kxsim::clearAllocationFailure();
         KxClock::useReal();
