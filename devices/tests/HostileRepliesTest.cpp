@@ -12,18 +12,10 @@
 #include "devices/KXMMNDMPHostInfo.h"
 #include "devices/KXMMSanDataPath.h"
 #include "devices/KXMMScmInfo.h"
+#include "drives/tests/NDMPHostShape.h"
 #include "sim/testing/HostileReplies.h"
 
 namespace kxhostile::devicesrows {
-
-Shape<MMNDMPHostInfoMsg> ndmpHost() {
-    return Shape<MMNDMPHostInfoMsg>()
-        .text(&MMNDMPHostInfoMsg::hostName)
-        .text(&MMNDMPHostInfoMsg::loginName)
-        .text(&MMNDMPHostInfoMsg::password)
-        .text(&MMNDMPHostInfoMsg::firmwareRevision)
-        .text(&MMNDMPHostInfoMsg::protocolRevision);
-}
 
 Shape<MMCopyMgr> copyMgr() {
     return Shape<MMCopyMgr>()

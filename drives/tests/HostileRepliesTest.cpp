@@ -14,6 +14,7 @@
 #include "drives/MMDrivePoolRecords.h"
 #include "drives/MMDriveRecords.h"
 #include "drives/MMMasterPoolRecords.h"
+#include "drives/tests/NDMPHostShape.h"
 #include "sim/testing/HostileReplies.h"
 
 namespace kxhostile::drivesrows {
@@ -56,15 +57,6 @@ Shape<MMDriveInfoEx> driveEx() {
 }
 
 Shape<MMDriveInfo2> driveInfo2() { return Shape<MMDriveInfo2>().text(&MMDriveInfo2::text1).text(&MMDriveInfo2::text2); }
-
-Shape<MMNDMPHostInfoMsg> ndmpHost() {
-    return Shape<MMNDMPHostInfoMsg>()
-        .text(&MMNDMPHostInfoMsg::hostName)
-        .text(&MMNDMPHostInfoMsg::loginName)
-        .text(&MMNDMPHostInfoMsg::password)
-        .text(&MMNDMPHostInfoMsg::firmwareRevision)
-        .text(&MMNDMPHostInfoMsg::protocolRevision);
-}
 
 Shape<MMCostCategoryInfo> costCategory() {
     return Shape<MMCostCategoryInfo>().text(&MMCostCategoryInfo::firstText).text(&MMCostCategoryInfo::secondText);
