@@ -153,15 +153,8 @@ int KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement(MMPowerManagementR
 
 int KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp(const char* tag, MMPowerManagementRegKXMAResp& reply, bool success,
                                                 int errorCode, char* errorText) {
-    KXMMOneWay<MMPowerManagementRegKXMAResp> ow(*this, MM_CLOUD_VM_PGMT_REG_KXMA_RESP, SessionLock::Take);
-    ow.rec = reply;
-    int result = ow.fillReplyHead(tag, success, errorText, errorCode);
-    // The caller's record carries the filled head too; its copy of the error text is the sender's only.
-    reply.head = ow.rec.head;
-    reply.head.errorText = nullptr;
-    if (result == 0) {
-        result = ow.send();
-    }
+    const int result =
+        sendCallersReply(*this, MM_CLOUD_VM_PGMT_REG_KXMA_RESP, reply, tag, success, errorCode, errorText);
     if (result == 0) {
         m_event->Debug(FN_REG_RESP, "Response MM_CLOUD_VM_PGMT_REG_KXMA_RESP sent successfully to Media Manager.");
     } else {

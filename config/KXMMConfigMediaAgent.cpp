@@ -6,6 +6,7 @@
 
 #include "config/KXMMConfig.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 namespace {
 
@@ -33,16 +34,9 @@ int KXMMconfig::reSyncKXMA(const char* mediaAgentName, std::list<std::string> na
     ow.stamp();
     copyField(ow.rec.mediaAgentName, mediaAgentName);
     std::unique_ptr<MMResyncVmMaName[]> entries;
-    if (!names.empty()) {
-        entries.reset(new (std::nothrow) MMResyncVmMaName[names.size()]());
-        if (!entries) {
-            reportNoMemory();
-            return -1;
-        }
-        size_t i = 0;
-        for (const std::string& name : names) {
-            copyField(entries[i++].name, name.c_str());
-        }
+    if (!copyListIn(*this, names, entries,
+                    [](MMResyncVmMaName& d, const std::string& s) { copyField(d.name, s.c_str()); })) {
+        return -1;
     }
     ow.rec.names.count = static_cast<uint32_t>(names.size());
     ow.rec.names.items = entries.get();
@@ -67,18 +61,15 @@ int KXMMconfig::connectKXMA(const char* mediaAgentName) {
 template <class Rec>
 int KXMMconfig::labelReply(unsigned long type, const char* tag, bool success, int errorCode, const char* errorText,
                            const OMLParams* label, bool secondFlag) {
-    KXMMOneWay<Rec> ow(*this, type, SessionLock::Take);
     // The head only reads the error text (it sends a copy of it).
-    if (ow.fillReplyHead(tag, success, const_cast<char*>(errorText), errorCode) != 0) {
-        return -1;
-    }
-    if constexpr (std::is_same_v<Rec, MMOmlOpKXMAResp>) {
-        ow.rec.secondFlag = secondFlag ? 1 : 0;
-    }
-    if (label != nullptr) {
-        copyLabel(ow.rec.label, *label);
-    }
-    return ow.send();
+    return sendMediaAgentReply<Rec>(*this, type, tag, success, errorCode, const_cast<char*>(errorText), [&](Rec& r) {
+        if constexpr (std::is_same_v<Rec, MMOmlOpKXMAResp>) {
+            r.secondFlag = secondFlag ? 1 : 0;
+        }
+        if (label != nullptr) {
+            copyLabel(r.label, *label);
+        }
+    });
 }
 
 int KXMMconfig::omlOpResp(const char* tag, bool success, int errorCode, const char* errorText, bool secondFlag,

@@ -98,7 +98,7 @@ int KXMMIdxSIDBStoreInfo::pruneArchFileSIDBKeys(const std::vector<MMArchFileIdKR
         return 0;
     }
     std::unique_ptr<MMArchFileIdKRIdCopyIdInfo[]> array;
-    if (!requestArray(*this, keys.data(), static_cast<int>(keys.size()), array)) {
+    if (!copyListIn(*this, keys, array)) {
         return -1;
     }
     KXMMExchange<MMPruneArchFileSIDBKeysReq, MMPruneArchFileSIDBKeysResp> ex(*this, MM_PRUNE_ARCH_FILE_SIDB_KEYS_REQ,
@@ -110,8 +110,8 @@ int KXMMIdxSIDBStoreInfo::pruneArchFileSIDBKeys(const std::vector<MMArchFileIdKR
 
 int KXMMIdxSIDBStoreInfo::removeUnusedSIDBStoreResp(char* tag, int value1, int value2, bool success, int errorCode,
                                                     char* errorText) {
-    return sendMediaAgentReply<MMKXMARemoveSIDBStoreResp>(MM_KXMA_REMOVE_SIDB_STORE_RESP, tag, success, errorText,
-                                                          errorCode, [&](MMKXMARemoveSIDBStoreResp& r) {
+    return sendMediaAgentReply<MMKXMARemoveSIDBStoreResp>(*this, MM_KXMA_REMOVE_SIDB_STORE_RESP, tag, success,
+                                                          errorCode, errorText, [&](MMKXMARemoveSIDBStoreResp& r) {
                                                               r.value1 = value1;
                                                               r.value2 = value2;
                                                           });
@@ -119,8 +119,9 @@ int KXMMIdxSIDBStoreInfo::removeUnusedSIDBStoreResp(char* tag, int value1, int v
 
 int KXMMIdxSIDBStoreInfo::removeUnusedSIDBSubStoreResp(char* tag, int value1, int value2, int value3, bool success,
                                                        int errorCode, char* errorText) {
-    return sendMediaAgentReply<MMKXMARemoveSIDBSubStoreResp>(MM_KXMA_REMOVE_SIDB_SUBSTORE_RESP, tag, success, errorText,
-                                                             errorCode, [&](MMKXMARemoveSIDBSubStoreResp& r) {
+    return sendMediaAgentReply<MMKXMARemoveSIDBSubStoreResp>(*this, MM_KXMA_REMOVE_SIDB_SUBSTORE_RESP, tag, success,
+                                                             errorCode, errorText,
+                                                             [&](MMKXMARemoveSIDBSubStoreResp& r) {
                                                                  r.value1 = value1;
                                                                  r.value2 = value2;
                                                                  r.value3 = value3;

@@ -138,9 +138,6 @@ private:
     // `errorCode` when given.
     int appendSubStores(ExchangeOptions options, std::initializer_list<std::pair<int, int32_t>> selection,
                         std::vector<MMIdxSIDBSubStoreInfo>& subStores, int* errorCode);
-    template <class Rec, class Fill>
-    int sendMediaAgentReply(unsigned long type, const char* tag, bool success, char* errorText, int errorCode,
-                            Fill fill);
     template <class Req, class Resp>
     int callerKeptExchange(const char* function, const char* asked, const char* what, Req& request, Resp& reply,
                            unsigned long requestType, unsigned long responseType);
@@ -151,36 +148,11 @@ private:
                        int phaseNumber, bool alwaysList);
 };
 
-// A media agent's one-way reply: the head from the tag, success, error text and code (a null tag sends
-// nothing), the body from `fill`, sent under the session lock.
-template <class Rec, class Fill>
-inline int KXMMIdxSIDBStoreInfo::sendMediaAgentReply(unsigned long type, const char* tag, bool success, char* errorText,
-                                                     int errorCode, Fill fill) {
-    KXMMOneWay<Rec> reply(*this, type, SessionLock::Take);
-    if (reply.fillReplyHead(tag, success, errorText, errorCode) != 0) {
-        return -1;
-    }
-    fill(reply.rec);
-    return reply.send();
-}
-
 // The texts of a store record handed to the caller end within their fields.
 inline void terminateStoreTexts(MMIdxSIDBStoreInfo& store) {
     terminateFields(store, &MMIdxSIDBStoreInfo::mediaAgentName, &MMIdxSIDBStoreInfo::mediaAgentHostName,
                     &MMIdxSIDBStoreInfo::accessPath, &MMIdxSIDBStoreInfo::pathUserName,
                     &MMIdxSIDBStoreInfo::pathPassword);
-}
-
-// A request's copy of the caller's `count` entries (array new), null for none; false after a failed
-// allocation (reported: event and error 105).
-template <class T>
-inline bool requestArray(KXMMbase& api, const T* source, int count, std::unique_ptr<T[]>& out) {
-    T* copy = nullptr;
-    if (!copyListOut(api, source, count > 0 ? static_cast<uint32_t>(count) : 0u, copy)) {
-        return false;
-    }
-    out.reset(copy);
-    return true;
 }
 
 // A reply copied whole for the caller, with its text as the caller's own copy (array delete) and a

@@ -198,7 +198,7 @@ int KXMMIdxSIDBStoreInfo::handleDDBMoveResp(int value1, int value2, int status, 
                                             char* errorText) {
     MoveFilesJobStatus jobStatus;
     jobStatus.status = status;
-    return sendMediaAgentReply<MMMoveFilesKXMAResp>(MM_MOVE_FILES_KXMA_RESP, tag, success, errorText, errorCode,
+    return sendMediaAgentReply<MMMoveFilesKXMAResp>(*this, MM_MOVE_FILES_KXMA_RESP, tag, success, errorCode, errorText,
                                                     [&](MMMoveFilesKXMAResp& r) {
                                                         r.value1 = value1;
                                                         r.value2 = value2;
@@ -215,7 +215,7 @@ int KXMMIdxSIDBStoreInfo::handleCleanupDDBResp(MMCleanupFilesKXMAResp& reply) {
 int KXMMIdxSIDBStoreInfo::handleCreateICLKXMAResp(MMCreateICLLabelKXMAResp& reply, char* tag, bool success,
                                                   MmStatus status, char* errorText) {
     return sendMediaAgentReply<MMCreateICLLabelKXMAResp>(
-        MM_CREATE_ICL_LABEL_KXMA_RESP, tag, success, errorText, status, [&](MMCreateICLLabelKXMAResp& r) {
+        *this, MM_CREATE_ICL_LABEL_KXMA_RESP, tag, success, status, errorText, [&](MMCreateICLLabelKXMAResp& r) {
             std::copy(std::begin(reply.values), std::end(reply.values), r.values);
             r.value8 = reply.value8;
         });

@@ -22,7 +22,7 @@ int KXMMIdxSIDBStoreInfo::deleteCorruptedDDBStoreFilesKXMAResp(char* tag, int va
                                                                int value4, bool success, int errorCode,
                                                                char* errorText) {
     return sendMediaAgentReply<MMKXMADeleteCorruptedDDBStoreFileResp>(
-        MM_KXMA_DELETE_CORRUPTED_DDB_STORE_FILE_RESP, tag, success, errorText, errorCode,
+        *this, MM_KXMA_DELETE_CORRUPTED_DDB_STORE_FILE_RESP, tag, success, errorCode, errorText,
         [&](MMKXMADeleteCorruptedDDBStoreFileResp& r) {
             const int32_t values[4] = {value1, value2, value3, value4};
             std::copy(std::begin(values), std::end(values), r.values);
@@ -35,7 +35,7 @@ int KXMMIdxSIDBStoreInfo::createBadChunkInfoList(std::vector<MMBadChunkInfo>& ch
     ex.req.value = value;
     std::unique_ptr<MMBadChunkInfo[]> array;
     const int count = static_cast<int>(chunks.size());
-    if (!requestArray(*this, chunks.data(), count, array)) {
+    if (!copyListIn(*this, chunks, array)) {
         return -1;
     }
     ex.req.chunks = {static_cast<uint32_t>(count), array.get()};

@@ -63,6 +63,6 @@ int KXMMIdxSIDBStoreInfo::SiloDiskCleanupResp(const char* tag, KXMASILODiskClean
     if (tag == nullptr || list == nullptr) {
         return -1;
     }
-    return sendMediaAgentReply<MMSILODiskCleanupResp>(MM_SILO_DISK_CLEANUP_RESP, tag, success, errorText, errorCode,
-                                                      [&](MMSILODiskCleanupResp& r) { r.list = *list; });
+    return sendMediaAgentReply<MMSILODiskCleanupResp>(*this, MM_SILO_DISK_CLEANUP_RESP, tag, success, errorCode,
+                                                      errorText, [&](MMSILODiskCleanupResp& r) { r.list = *list; });
 }

@@ -95,7 +95,7 @@ int KXMMIdxSIDBStoreInfo::updateSIDBSubStoreInfoList(const MMIdxSIDBStoreInfo& s
     // Both request arrays are released on every path, also when the second cannot be built.
     std::unique_ptr<MMIdxSIDBSubStoreInfo[]> subStoreArray;
     std::unique_ptr<int32_t[]> intArray;
-    if (!requestArray(*this, subStores, count, subStoreArray) || !requestArray(*this, ints, count, intArray)) {
+    if (!copyListIn(*this, subStores, count, subStoreArray) || !copyListIn(*this, ints, count, intArray)) {
         return -1;
     }
     ex.req.subStores = {static_cast<uint32_t>(count), subStoreArray.get()};
@@ -110,7 +110,7 @@ int KXMMIdxSIDBStoreInfo::updateDDBUsageStats(std::vector<MMIdxSIDBSubStoreUsage
         *this, MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_REQ, MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_RESP);
     std::unique_ptr<MMIdxSIDBSubStoreUsageInfo[]> array;
     const int count = static_cast<int>(usage.size());
-    if (!requestArray(*this, usage.data(), count, array)) {
+    if (!copyListIn(*this, usage, array)) {
         return -1;
     }
     ex.req.usage = {static_cast<uint32_t>(count), array.get()};

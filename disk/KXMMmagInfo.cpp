@@ -6,25 +6,29 @@
 #include <new>
 
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 namespace {
 
-// The reply: fills the head from the tag, success, code and text, lets `fill` set the values behind it
-// and sends the record. -1 unsent when the head cannot be filled. A lock the caller took
+// The reply (see sendMediaAgentReply): -1 unsent when the head cannot be filled. A lock the caller took
 // (SessionLock::ReleaseOnly) is released once on every return: by the send, or here when nothing is sent.
 template <class Rec, class Fill>
 int sendReply(KXMMbase& api, unsigned long type, SessionLock lock, const char* tag, bool success, int errorCode,
               char* errorText, Fill fill) {
-    KXMMOneWay<Rec> ow(api, type, lock);
-    if (ow.fillReplyHead(tag, success, errorText, errorCode) != 0) {
-        MLMMessageInstance* session = api.getMLMMsgInstance();
-        if (lock == SessionLock::ReleaseOnly && session != nullptr) {
-            session->unLockSession();
-        }
-        return -1;
+    // The body is filled only on a filled head, and then the record is always sent.
+    bool sent = false;
+    const int result = sendMediaAgentReply<Rec>(
+        api, type, tag, success, errorCode, errorText,
+        [&](Rec& r) {
+            fill(r);
+            sent = true;
+        },
+        lock);
+    MLMMessageInstance* session = api.getMLMMsgInstance();
+    if (!sent && lock == SessionLock::ReleaseOnly && session != nullptr) {
+        session->unLockSession();
     }
-    fill(ow.rec);
-    return ow.send();
+    return result;
 }
 
 // A reply whose values behind the head all stay zero.
@@ -43,28 +47,14 @@ void copyClip(Clip& to, const Clip& from) {
 
 // The caller's entries as a counted list of a reply, in a new array that `array` owns until the reply
 // is done. False after an allocation failure (reported on the object); the list is then empty.
-template <class T, class Entries, class Copy>
-bool listOf(KXMMbase& api, const Entries& entries, std::unique_ptr<T[]>& array, MMList<T>& list, Copy copyEntry) {
+template <class T, class Entries, class Copy = CopyWholeEntry>
+bool listOf(KXMMbase& api, const Entries& entries, std::unique_ptr<T[]>& array, MMList<T>& list, Copy copyEntry = {}) {
     list = {0, nullptr};
-    if (entries.empty()) {
-        return true;
-    }
-    array.reset(new (std::nothrow) T[entries.size()]());
-    if (!array) {
-        api.reportNoMemory();
+    if (!copyListIn(api, entries, array, copyEntry)) {
         return false;
-    }
-    T* to = array.get();
-    for (const T& entry : entries) {
-        copyEntry(*to++, entry);
     }
     list = {static_cast<uint32_t>(entries.size()), array.get()};
     return true;
-}
-
-template <class T, class Entries>
-bool listOf(KXMMbase& api, const Entries& entries, std::unique_ptr<T[]>& array, MMList<T>& list) {
-    return listOf(api, entries, array, list, [](T& to, const T& from) { to = from; });
 }
 
 }  // namespace
@@ -147,19 +137,18 @@ int KXMMmagInfo::pruneMagFileResp(const char* tag, KXMAMagPruneInfo* info, bool 
 
 int KXMMmagInfo::pruneSIDBResp(const char* tag, std::vector<MMPruneSIDBAFileChunkStatus>& chunks,
                                std::vector<MMPruneSIDBMountPathStatus>& mountPaths, int value1, int value2) {
-    KXMMOneWay<MMPruneSIDBRsp> ow(*this, MM_PRUNE_SIDB_KXMA_RESP);
-    if (ow.fillReplyHead(tag, false, nullptr, 0) != 0) {
-        return -1;
-    }
     std::unique_ptr<MMPruneSIDBAFileChunkStatus[]> chunkArray;
     std::unique_ptr<MMPruneSIDBMountPathStatus[]> mountPathArray;
-    if (!listOf(*this, chunks, chunkArray, ow.rec.chunks) ||
-        !listOf(*this, mountPaths, mountPathArray, ow.rec.mountPaths)) {
-        return -1;
-    }
-    ow.rec.value1 = value1;
-    ow.rec.value2 = value2;
-    return ow.send();
+    return sendMediaAgentReply<MMPruneSIDBRsp>(*this, MM_PRUNE_SIDB_KXMA_RESP, tag, false, 0, nullptr,
+                                               [&](MMPruneSIDBRsp& r) {
+                                                   if (!listOf(*this, chunks, chunkArray, r.chunks) ||
+                                                       !listOf(*this, mountPaths, mountPathArray, r.mountPaths)) {
+                                                       return false;
+                                                   }
+                                                   r.value1 = value1;
+                                                   r.value2 = value2;
+                                                   return true;
+                                               });
 }
 
 // ---- updates sent unasked ----
@@ -249,33 +238,29 @@ int KXMMmagInfo::deleteCenteraCClips(const char* tag, std::list<KXMACenteraMount
                                      std::list<KXMACenteraVolumeParams>& volumes,
                                      std::list<KXMACenteraArchFileParams>& archFiles, bool success, int errorCode,
                                      char* errorText) {
-    KXMMOneWay<MMDeleteCenteraCClipsResp> ow(*this, MM_DELETE_CENTERA_CCLIPS_KXMA_RESP);
-    if (ow.fillReplyHead(tag, success, errorText, errorCode) != 0) {
-        return -1;
-    }
     std::unique_ptr<KXMACenteraMountPathParams[]> mountPathArray;
     std::unique_ptr<KXMACenteraVolumeParams[]> volumeArray;
     std::unique_ptr<KXMACenteraArchFileParams[]> archFileArray;
-    const bool built = listOf(*this, mountPaths, mountPathArray, ow.rec.mountPaths,
-                              [](KXMACenteraMountPathParams& to, const KXMACenteraMountPathParams& from) {
-                                  copyClip(to.clip, from.clip);
-                              }) &&
-                       listOf(*this, volumes, volumeArray, ow.rec.volumes,
-                              [](KXMACenteraVolumeParams& to, const KXMACenteraVolumeParams& from) {
-                                  copyClip(to.clip1, from.clip1);
-                                  copyClip(to.clip2, from.clip2);
-                              }) &&
-                       listOf(*this, archFiles, archFileArray, ow.rec.archFiles,
-                              [](KXMACenteraArchFileParams& to, const KXMACenteraArchFileParams& from) {
-                                  copyClip(to.clip1, from.clip1);
-                                  copyClip(to.clip2, from.clip2);
-                                  copyClip(to.clip3, from.clip3);
-                                  copyClip(to.clipLong, from.clipLong);
-                              });
-    if (!built) {
-        return -1;
-    }
-    return ow.send();
+    return sendMediaAgentReply<MMDeleteCenteraCClipsResp>(
+        *this, MM_DELETE_CENTERA_CCLIPS_KXMA_RESP, tag, success, errorCode, errorText,
+        [&](MMDeleteCenteraCClipsResp& r) {
+            return listOf(*this, mountPaths, mountPathArray, r.mountPaths,
+                          [](KXMACenteraMountPathParams& to, const KXMACenteraMountPathParams& from) {
+                              copyClip(to.clip, from.clip);
+                          }) &&
+                   listOf(*this, volumes, volumeArray, r.volumes,
+                          [](KXMACenteraVolumeParams& to, const KXMACenteraVolumeParams& from) {
+                              copyClip(to.clip1, from.clip1);
+                              copyClip(to.clip2, from.clip2);
+                          }) &&
+                   listOf(*this, archFiles, archFileArray, r.archFiles,
+                          [](KXMACenteraArchFileParams& to, const KXMACenteraArchFileParams& from) {
+                              copyClip(to.clip1, from.clip1);
+                              copyClip(to.clip2, from.clip2);
+                              copyClip(to.clip3, from.clip3);
+                              copyClip(to.clipLong, from.clipLong);
+                          });
+        });
 }
 
 // ---- jobs ----

@@ -85,14 +85,13 @@ int KXMMdcpInfo::markDrivesOnline(const char* clientName) {
 
 int KXMMdcpInfo::sendDcpReply(unsigned long type, const char* tag, const char* driveName, const char* dcpName,
                               bool success, int errorCode, char* errorText) {
-    KXMMOneWay<MMActivateDcpKXMAResp> ow(*this, type, SessionLock::Take);
-    if (ow.fillReplyHead(tag, success, errorText, errorCode) != 0) {
-        return -1;
-    }
-    // A missing name leaves its field empty; a long one is cut so that the field stays terminated.
-    copyField(ow.rec.dcpName, dcpName);
-    copyField(ow.rec.driveName, driveName);
-    return ow.send();
+    return sendMediaAgentReply<MMActivateDcpKXMAResp>(*this, type, tag, success, errorCode, errorText,
+                                                      [&](MMActivateDcpKXMAResp& r) {
+                                                          // A missing name leaves its field empty; a long
+                                                          // one is cut so that the field stays terminated.
+                                                          copyField(r.dcpName, dcpName);
+                                                          copyField(r.driveName, driveName);
+                                                      });
 }
 
 int KXMMdcpInfo::sendDcpActivateResp(const char* tag, const char* driveName, const char* dcpName, bool success,

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 KXMMContainer::KXMMContainer(int containerId, int platformType) : KXMMbase(platformType) {
     initValues();
@@ -70,13 +71,10 @@ int KXMMContainer::setMediaContainer(MediaIdInfo* media, int count, int containe
     if (media == nullptr) {
         return -1;
     }
-    std::unique_ptr<MMMediaInfo[]> entries(new (std::nothrow) MMMediaInfo[count]);
-    if (!entries) {
-        reportNoMemory();
+    std::unique_ptr<MMMediaInfo[]> entries;
+    if (!copyListIn(*this, media, count, entries,
+                    [](MMMediaInfo& d, const MediaIdInfo& s) { d.mediaId = s.mediaId; })) {
         return -1;
-    }
-    for (int i = 0; i < count; ++i) {
-        entries[i].mediaId = media[i].mediaId;
     }
     KXMMExchange<MMSetMediaContainerReq, MMSetMediaContainerResp> ex(*this, MM_SET_MEDIA_CONTAINER_REQ,
                                                                      MM_SET_MEDIA_CONTAINER_RESP);

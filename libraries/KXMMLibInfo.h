@@ -230,8 +230,6 @@ private:
     bool configuration() { return m_configurationLoaded || getLibraryConfiguration() == 0; }
     // One setter of the attribute bits: `mask` into the set mask when `on`, else into the clear mask.
     int setAttributeBit(uint32_t mask, bool on, LibraryAttributeFields fields = {});
-    template <class Rec>
-    int sendKXMAReply(unsigned long type, char* tag, bool success, int errorCode, char* errorText, int value);
 
     // The marks of the cached records; the held lists keep their own.
     bool m_recordLoaded = false;

@@ -5,6 +5,7 @@
 
 #include "libraries/KXMMLibInfo.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 int KXMMlibInfo::identifyNewMedia(int value1, IdentifyMediaActions& action, int value2, int& count) {
     KXMMExchange<MMIdentifyNewMediaReq, MMIdentifyNewMediaResp> ex(*this, MM_IDENTIFY_NEW_MEDIA_REQ,
@@ -24,12 +25,10 @@ int KXMMlibInfo::identifyNewMediaBySlotId(int value1, int value2, int& count, co
     if (count <= 0 || slots == nullptr) {
         return 0;
     }
-    std::unique_ptr<int32_t[]> copy(new (std::nothrow) int32_t[count]);
-    if (!copy) {
-        reportNoMemory(false);
+    std::unique_ptr<int32_t[]> copy;
+    if (!copyListIn(*this, slots, count, copy, CopyWholeEntry{}, false)) {
         return -1;
     }
-    std::copy(slots, slots + count, copy.get());
     KXMMExchange<MMIdentifyNewMediaBySlotIdReq, MMIdentifyNewMediaBySlotIdResp> ex(
         *this, MM_IDENTIFY_NEW_MEDIA_BY_SLOT_REQ, MM_IDENTIFY_NEW_MEDIA_BY_SLOT_RESP);
     ex.req.libraryId = m_libraryId;
@@ -68,13 +67,11 @@ int sendBarcodes(KXMMbase& api, unsigned long requestType, unsigned long respons
     if (barcodes.empty()) {
         return -1;
     }
-    std::unique_ptr<MMSyncInfo[]> entries(new (std::nothrow) MMSyncInfo[barcodes.size()]());
-    if (!entries) {
-        api.reportNoMemory(false);
+    std::unique_ptr<MMSyncInfo[]> entries;
+    if (!copyListIn(
+            api, barcodes, entries, [](MMSyncInfo& d, const std::string& s) { copyField(d.barcode, s.c_str()); },
+            false)) {
         return -1;
-    }
-    for (size_t i = 0; i < barcodes.size(); ++i) {
-        copyField(entries[i].barcode, barcodes[i].c_str());
     }
     KXMMExchange<MMSyncAcslsReq, MMSyncAcslsResp> ex(api, requestType, responseType);
     ex.req.libraryId = libraryId;

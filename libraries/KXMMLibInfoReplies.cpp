@@ -8,32 +8,23 @@
 
 // ---- a media agent's replies ----
 
-template <class Rec>
-int KXMMlibInfo::sendKXMAReply(unsigned long type, char* tag, bool success, int errorCode, char* errorText,
-                               int value) {
-    KXMMOneWay<Rec> reply(*this, type);
-    if (reply.fillReplyHead(tag, success, errorText, errorCode) != 0) {
-        return -1;
-    }
-    reply.rec.value = value;
-    return reply.send();
-}
-
 int KXMMlibInfo::InjectKXMAResponse(char* tag, bool success, int errorCode, char* errorText) {
-    return sendKXMAReply<MMKXMAInjectResp>(MM_KXMA_INJECT_RESP, tag, success, errorCode, errorText, 0);
+    return sendMediaAgentReply<MMKXMAInjectResp>(*this, MM_KXMA_INJECT_RESP, tag, success, errorCode, errorText);
 }
 
 int KXMMlibInfo::ImportShadowTapeKXMAResponse(char* tag, bool success, int errorCode, char* errorText) {
-    return sendKXMAReply<MMKXMAImportShadowTapeResp>(MM_KXMA_IMPORT_SHADOW_TAPE_RESP, tag, success, errorCode,
-                                                     errorText, 0);
+    return sendMediaAgentReply<MMKXMAImportShadowTapeResp>(*this, MM_KXMA_IMPORT_SHADOW_TAPE_RESP, tag, success,
+                                                           errorCode, errorText);
 }
 
 int KXMMlibInfo::PreFetchTapeKXMAResponse(char* tag, bool success, int errorCode, char* errorText) {
-    return sendKXMAReply<MMKXMAPreFetchTapeResp>(MM_KXMA_PREFETCH_TAPE_RESP, tag, success, errorCode, errorText, 0);
+    return sendMediaAgentReply<MMKXMAPreFetchTapeResp>(*this, MM_KXMA_PREFETCH_TAPE_RESP, tag, success, errorCode,
+                                                       errorText);
 }
 
 int KXMMlibInfo::ACSLSSynchMediaKXMAResponse(char* tag, int value, bool success, int errorCode, char* errorText) {
-    return sendKXMAReply<MMKXMASyncACSLSResp>(MM_KXMA_SYNC_ACSLS_RESP, tag, success, errorCode, errorText, value);
+    return sendMediaAgentReply<MMKXMASyncACSLSResp>(*this, MM_KXMA_SYNC_ACSLS_RESP, tag, success, errorCode, errorText,
+                                                    [value](MMKXMASyncACSLSResp& r) { r.value = value; });
 }
 
 // ---- LS libraries ----

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 KXMMlcpInfo::KXMMlcpInfo(MLMMessageInstance* session) : KXMMbase(session) { initValues(); }
 
@@ -93,22 +94,10 @@ bool KXMMlcpInfo::extractKXMAResponse(MMKXMACommonResp& head, char* tag, bool su
     return FillFromKXMAResponseHeader(head, tag, success, errorText, errorCode) != -1;
 }
 
-// A reply: the head filled (or nothing sent), the rest of the record filled, sent under the lock; the
-// copied error text is released on every path.
-template <class Rec, class Fill>
-int KXMMlcpInfo::sendReply(unsigned long type, char* tag, bool success, int errorCode, char* errorText, Fill fill) {
-    KXMMOneWay<Rec> reply(*this, type);
-    if (reply.fillReplyHead(tag, success, errorText, errorCode) != 0) {
-        return -1;
-    }
-    fill(reply.rec);
-    return reply.send();
-}
-
 template <class Rec>
 int KXMMlcpInfo::sendTextsReply(unsigned long type, char* tag, char* textA, char* textB, bool success, int errorCode,
                                 char* errorText) {
-    return sendReply<Rec>(type, tag, success, errorCode, errorText, [&](Rec& r) {
+    return sendMediaAgentReply<Rec>(*this, type, tag, success, errorCode, errorText, [&](Rec& r) {
         copyField(r.textA, textA);
         copyField(r.textB, textB);
     });
@@ -116,30 +105,31 @@ int KXMMlcpInfo::sendTextsReply(unsigned long type, char* tag, char* textA, char
 
 int KXMMlcpInfo::sendLcpMountResponse(char* tag, char* textA, char* textB, bool success, int errorCode, char* errorText,
                                       MMLcpConfig* config) {
-    return sendReply<MMLcpMountResp>(MM_LCP_MOUNT_RESP, tag, success, errorCode, errorText, [&](MMLcpMountResp& r) {
-        copyField(r.texts.textA, textA);
-        copyField(r.texts.textB, textB);
-        copyConfig(r.config, config);
-    });
+    return sendMediaAgentReply<MMLcpMountResp>(*this, MM_LCP_MOUNT_RESP, tag, success, errorCode, errorText,
+                                               [&](MMLcpMountResp& r) {
+                                                   copyField(r.texts.textA, textA);
+                                                   copyField(r.texts.textB, textB);
+                                                   copyConfig(r.config, config);
+                                               });
 }
 
 int KXMMlcpInfo::sendLcpUnMountResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
                                         char* errorText, MMLcpConfig* config) {
-    return sendReply<MMLcpUnMountResp>(MM_LCP_UNMOUNT_RESP, tag, success, errorCode, errorText,
-                                       [&](MMLcpUnMountResp& r) {
-                                           copyField(r.texts.textA, textA);
-                                           copyField(r.texts.textB, textB);
-                                           copyConfig(r.config, config);
-                                       });
+    return sendMediaAgentReply<MMLcpUnMountResp>(*this, MM_LCP_UNMOUNT_RESP, tag, success, errorCode, errorText,
+                                                 [&](MMLcpUnMountResp& r) {
+                                                     copyField(r.texts.textA, textA);
+                                                     copyField(r.texts.textB, textB);
+                                                     copyConfig(r.config, config);
+                                                 });
 }
 
 int KXMMlcpInfo::sendLibraryScanResponse(char* tag, char* textA, bool success, int errorCode, char* errorText,
                                          MMLcpConfig* config) {
-    return sendReply<MMLibraryScanResp>(MM_LIBRARY_SCAN_RESP, tag, success, errorCode, errorText,
-                                        [&](MMLibraryScanResp& r) {
-                                            copyField(r.texts.textA, textA);
-                                            copyConfig(r.config, config);
-                                        });
+    return sendMediaAgentReply<MMLibraryScanResp>(*this, MM_LIBRARY_SCAN_RESP, tag, success, errorCode, errorText,
+                                                  [&](MMLibraryScanResp& r) {
+                                                      copyField(r.texts.textA, textA);
+                                                      copyConfig(r.config, config);
+                                                  });
 }
 
 int KXMMlcpInfo::sendDcpLoadResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
@@ -164,42 +154,42 @@ int KXMMlcpInfo::sendEraseMediaResponse(char* tag, char* textA, char* textB, boo
 
 int KXMMlcpInfo::sendSCSI2ReleaseResetResponse(char* tag, char* textA, char* textB, int value, bool success,
                                                int errorCode, char* errorText) {
-    return sendReply<MMSCSI2ReleaseResetResp>(MM_LCP_SCSI2_RELEASE_RESET_RESP, tag, success, errorCode, errorText,
-                                              [&](MMSCSI2ReleaseResetResp& r) {
-                                                  copyField(r.texts.textA, textA);
-                                                  copyField(r.texts.textB, textB);
-                                                  r.value = value;
-                                              });
+    return sendMediaAgentReply<MMSCSI2ReleaseResetResp>(*this, MM_LCP_SCSI2_RELEASE_RESET_RESP, tag, success, errorCode,
+                                                        errorText, [&](MMSCSI2ReleaseResetResp& r) {
+                                                            copyField(r.texts.textA, textA);
+                                                            copyField(r.texts.textB, textB);
+                                                            r.value = value;
+                                                        });
 }
 
 int KXMMlcpInfo::sendMoveMediaResponse(char* tag, bool success, int errorCode, char* errorText, MMLcpConfig* config) {
-    return sendReply<MMLcpMoveMediaResp>(MM_LCP_MOVE_MEDIA_RESP, tag, success, errorCode, errorText,
-                                         [&](MMLcpMoveMediaResp& r) { copyConfig(r.config, config); });
+    return sendMediaAgentReply<MMLcpMoveMediaResp>(*this, MM_LCP_MOVE_MEDIA_RESP, tag, success, errorCode, errorText,
+                                                   [&](MMLcpMoveMediaResp& r) { copyConfig(r.config, config); });
 }
 
 int KXMMlcpInfo::sendLmsActivateResp(char* tag, char* textA, char* textB, bool success, int errorCode, char* errorText,
                                      MMLcpConfig* config) {
-    return sendReply<MMActivateLmsKXMAResp>(MM_ACTIVATE_LMS_RESP, tag, success, errorCode, errorText,
-                                            [&](MMActivateLmsKXMAResp& r) {
-                                                copyField(r.textA, textA);
-                                                copyField(r.textB, textB);
-                                                copyConfig(r.config, config);
-                                            });
+    return sendMediaAgentReply<MMActivateLmsKXMAResp>(*this, MM_ACTIVATE_LMS_RESP, tag, success, errorCode, errorText,
+                                                      [&](MMActivateLmsKXMAResp& r) {
+                                                          copyField(r.textA, textA);
+                                                          copyField(r.textB, textB);
+                                                          copyConfig(r.config, config);
+                                                      });
 }
 
 int KXMMlcpInfo::sendDriveValidationResp(char* tag, char* textA, char* textB, bool success, int errorCode,
                                          char* errorText, int value1, int value2, int value3, long long number,
                                          bool flag) {
-    return sendReply<MMWriteReadSeekValidateResp>(MM_DRIVE_VALIDATION_RESP, tag, success, errorCode, errorText,
-                                                  [&](MMWriteReadSeekValidateResp& r) {
-                                                      copyField(r.texts.textA, textA);
-                                                      copyField(r.texts.textB, textB);
-                                                      r.number1 = value1;
-                                                      r.value1 = value2;
-                                                      r.value2 = value3;
-                                                      r.flag = flag ? 1 : 0;
-                                                      r.number2 = number;
-                                                  });
+    return sendMediaAgentReply<MMWriteReadSeekValidateResp>(*this, MM_DRIVE_VALIDATION_RESP, tag, success, errorCode,
+                                                            errorText, [&](MMWriteReadSeekValidateResp& r) {
+                                                                copyField(r.texts.textA, textA);
+                                                                copyField(r.texts.textB, textB);
+                                                                r.number1 = value1;
+                                                                r.value1 = value2;
+                                                                r.value2 = value3;
+                                                                r.flag = flag ? 1 : 0;
+                                                                r.number2 = number;
+                                                            });
 }
 
 // ---- administration ----
@@ -291,29 +281,17 @@ int KXMMlcpInfo::installLCP(MMSLcpParams* params) {
 
 int KXMMlcpInfo::activateDeactivateController(const std::vector<int>& controllerIds, const std::vector<int>& hostIds,
                                               int activate) {
-    // An id list as the request carries it: a new array of the ids in order, or none for no ids.
-    const auto copyIds = [this](const std::vector<int>& ids, std::unique_ptr<int32_t[]>& owner, MMList<int32_t>& list) {
-        list = {0, nullptr};
-        if (ids.empty()) {
-            return true;
-        }
-        owner.reset(new (std::nothrow) int32_t[ids.size()]);
-        if (!owner) {
-            reportNoMemory();
-            return false;
-        }
-        std::copy(ids.begin(), ids.end(), owner.get());
-        list = {static_cast<uint32_t>(ids.size()), owner.get()};
-        return true;
-    };
     KXMMExchange<MMActivateDeactivateControlerReq, MMLcpOpResp> ex(*this, MM_ACTIVATE_DEACTIVATE_CONTROLLER_REQ,
                                                                    MM_ACTIVATE_DEACTIVATE_CONTROLLER_RESP);
     ex.req.activate = activate;
     std::unique_ptr<int32_t[]> controllers;
     std::unique_ptr<int32_t[]> hosts;
-    if (!copyIds(controllerIds, controllers, ex.req.controllerIds) || !copyIds(hostIds, hosts, ex.req.hostIds)) {
+    // The id lists as the request carries them: new arrays of the ids in order, or none for no ids.
+    if (!copyListIn(*this, controllerIds, controllers) || !copyListIn(*this, hostIds, hosts)) {
         return -1;
     }
+    ex.req.controllerIds = {static_cast<uint32_t>(controllerIds.size()), controllers.get()};
+    ex.req.hostIds = {static_cast<uint32_t>(hostIds.size()), hosts.get()};
     return ex.run();
 }
 

@@ -66,8 +66,6 @@ public:
 
 private:
     int sendStatus(char* libraryName, char* lcpName, int state, int value);
-    template <class Rec, class Fill>
-    int sendReply(unsigned long type, char* tag, bool success, int errorCode, char* errorText, Fill fill);
     template <class Rec>
     int sendTextsReply(unsigned long type, char* tag, char* textA, char* textB, bool success, int errorCode,
                        char* errorText);

@@ -124,30 +124,19 @@ int KXMMmedInfo::setExportLocation(MediaIdInfo* media, int count, char* location
 
 int KXMMmedInfo::exportMediaKXMAResponse(char* tag, bool success, int errorCode, char* errorText, int intValue,
                                          std::list<ExportMediaRespInfo>& results, char* lastText) {
-    KXMMOneWay<MMKXMAExportResp> ow(*this, MM_KXMA_EXPORT_RESP, SessionLock::Take);
-    if (ow.fillReplyHead(tag, success, errorText, errorCode) != 0) {
-        return -1;
-    }
-    ow.rec.intValue = intValue;
-    if (results.empty()) {
-        return -1;
-    }
-    std::unique_ptr<ExportMediaRespInfo[]> entries(new (std::nothrow) ExportMediaRespInfo[results.size()]);
-    if (!entries) {
-        reportNoMemory();
-        return -1;
-    }
-    uint32_t n = 0;
-    for (const ExportMediaRespInfo& result : results) {
-        entries[n++] = result;
-    }
+    std::unique_ptr<ExportMediaRespInfo[]> entries;
     std::unique_ptr<char[]> lastCopy;
-    if (!copyText(*this, lastText, lastCopy)) {
-        return -1;
-    }
-    ow.rec.results = {n, entries.get()};
-    ow.rec.lastText = lastCopy.get();
-    return ow.send();
+    return sendMediaAgentReply<MMKXMAExportResp>(
+        *this, MM_KXMA_EXPORT_RESP, tag, success, errorCode, errorText, [&](MMKXMAExportResp& r) {
+            r.intValue = intValue;
+            // A reply without results is not sent.
+            if (results.empty() || !copyListIn(*this, results, entries) || !copyText(*this, lastText, lastCopy)) {
+                return false;
+            }
+            r.results = {static_cast<uint32_t>(results.size()), entries.get()};
+            r.lastText = lastCopy.get();
+            return true;
+        });
 }
 
 // ---- status and attributes ----
@@ -410,16 +399,7 @@ int KXMMmedInfo::incrDownloadDataForMediaSide(int sideId, int download) {
 
 int KXMMmedInfo::createTapeCopyResp(const char* tag, MMTape2TapeCopyKXMAResp& reply, bool success, int errorCode,
                                     char* errorText) {
-    KXMMOneWay<MMTape2TapeCopyKXMAResp> ow(*this, MM_TAPE2TAPE_COPY_KXMA_RESP, SessionLock::Take);
-    ow.rec = reply;
-    int result = ow.fillReplyHead(tag, success, errorText, errorCode);
-    if (result == 0) {
-        result = ow.send();
-    }
-    // The caller's reply shows the head as sent; the error text copy is freed with the send.
-    reply.head = ow.rec.head;
-    reply.head.errorText = nullptr;
-    return result;
+    return sendCallersReply(*this, MM_TAPE2TAPE_COPY_KXMA_RESP, reply, tag, success, errorCode, errorText);
 }
 
 int KXMMmedInfo::updateTape2TapeProgress(int value, unsigned long count, float a, float b, float c) {

@@ -560,17 +560,11 @@ int KXMMvolInfo::sendVolumeSizes(std::vector<MMVolumeSize>& sizes, const std::st
             return -1;
         }
     }
-    const uint32_t count = static_cast<uint32_t>(sizes.size());
-    std::unique_ptr<MMVolumeSize[]> entries(new (std::nothrow) MMVolumeSize[count]());
-    if (entries == nullptr) {
-        reportNoMemory();
+    std::unique_ptr<MMVolumeSize[]> entries;
+    if (!copyListIn(*this, sizes, entries)) {
         return -1;
     }
-    for (uint32_t i = 0; i < count; ++i) {
-        entries[i].first = sizes[i].first;
-        entries[i].second = sizes[i].second;
-    }
-    ex.req.sizes.count = count;
+    ex.req.sizes.count = static_cast<uint32_t>(sizes.size());
     ex.req.sizes.items = entries.get();
     ex.req.requestId = requestIdCopy.get();
     if (ex.exchange() != 0) {

@@ -42,17 +42,10 @@ int KXMMreserveMount::requestAdditionalMedia(long long value64, int a, int b, in
 }
 
 int KXMMreserveMount::releaseAdditionalMedia(long long value64, int value, std::list<MMMediaInfo>& media) {
+    // Only the ids travel.
     std::unique_ptr<MMMediaInfo[]> ids;
-    if (!media.empty()) {
-        ids.reset(new (std::nothrow) MMMediaInfo[media.size()]);
-        if (!ids) {
-            reportNoMemory();
-            return -1;
-        }
-        size_t i = 0;
-        for (const MMMediaInfo& m : media) {
-            ids[i++].mediaId = m.mediaId;
-        }
+    if (!copyListIn(*this, media, ids, [](MMMediaInfo& d, const MMMediaInfo& s) { d.mediaId = s.mediaId; })) {
+        return -1;
     }
     KXMMExchange<MMReserveReleaseAdditionalMediaReq, MMHeaderOnlyResp> ex(
         *this, MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_REQ, MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_RESP, kCheckAfterFailure);

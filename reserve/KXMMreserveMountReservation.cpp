@@ -120,12 +120,10 @@ int KXMMreserveMount::isReservationValidForResvOrRCIDList(const MMRCIdAndResvIdI
     if (entries == nullptr || count < 1) {
         return 0;
     }
-    std::unique_ptr<MMRCIdAndResvIdInfo[]> sent(new (std::nothrow) MMRCIdAndResvIdInfo[count]);
-    if (!sent) {
-        reportNoMemory(false);
+    std::unique_ptr<MMRCIdAndResvIdInfo[]> sent;
+    if (!copyListIn(*this, entries, count, sent, CopyWholeEntry{}, false)) {
         return -1;
     }
-    std::memcpy(sent.get(), entries, sizeof(MMRCIdAndResvIdInfo) * static_cast<size_t>(count));
     KXMMExchange<MMIsReservationValidForResvOrRCIDListReq, MMIsReservationValidForResvOrRCIDListResp> ex(
         *this, MM_IS_RESERVATION_VALID_LIST_REQ, MM_IS_RESERVATION_VALID_LIST_RESP, kLocked.checkingAfterFailure());
     ex.req.entries.count = static_cast<uint32_t>(count);

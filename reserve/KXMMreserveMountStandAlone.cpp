@@ -5,6 +5,7 @@
 #include "reserve/KXMMreserveMount.h"
 #include "reserve/KXMMreserveMountSupport.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 namespace {
 // Copies each text into its field; false (nothing copied further) at the first null text.
@@ -27,63 +28,53 @@ constexpr const char* kNoSearchText = "Failed to communicate to the VazerUvadavi
 int KXMMreserveMount::standAloneMountResp(char* text1, char* text2, char* tag, bool success, int errorCode,
                                           char* errorText) {
     using R = MMKXMAStandAloneMountResp;
-    KXMMOneWay<R> reply(*this, MM_KXMA_STAND_ALONE_MOUNT_RESP);
-    if (reply.fillReplyHead(tag, success, errorText, errorCode) != 0 ||
-        !copyTexts(reply.rec, &R::text1, text1, &R::text2, text2)) {
-        return -1;
-    }
-    return reply.send();
+    return sendMediaAgentReply<R>(*this, MM_KXMA_STAND_ALONE_MOUNT_RESP, tag, success, errorCode, errorText,
+                                  [&](R& r) { return copyTexts(r, &R::text1, text1, &R::text2, text2); });
 }
 
 int KXMMreserveMount::RsmStandAloneMountResp(char* text1, char* text2, char* text3, char* tag, bool success,
                                              int errorCode, char* errorText) {
     using R = MMKXMARsmStandAloneMountResp;
-    KXMMOneWay<R> reply(*this, MM_KXMA_RSM_STAND_ALONE_MOUNT_RESP);
-    if (reply.fillReplyHead(tag, success, errorText, errorCode) != 0 ||
-        !copyTexts(reply.rec, &R::text1, text1, &R::text2, text2, &R::text3, text3)) {
-        return -1;
-    }
-    return reply.send();
+    return sendMediaAgentReply<R>(
+        *this, MM_KXMA_RSM_STAND_ALONE_MOUNT_RESP, tag, success, errorCode, errorText,
+        [&](R& r) { return copyTexts(r, &R::text1, text1, &R::text2, text2, &R::text3, text3); });
 }
 
 int KXMMreserveMount::RsmStandAloneUnMountResp(char* text1, char* text2, char* text3, char* tag, char* optionalText,
                                                bool success, int errorCode, char* errorText) {
     using R = MMKXMARsmStandAloneUnMountResp;
-    KXMMOneWay<R> reply(*this, MM_KXMA_RSM_STAND_ALONE_UNMOUNT_RESP);
-    if (reply.fillReplyHead(tag, success, errorText, errorCode) != 0 ||
-        !copyTexts(reply.rec, &R::text1, text1, &R::text2, text2, &R::text3, text3)) {
-        return -1;
-    }
-    bool failed = false;
-    const std::unique_ptr<char[]> optional(dupText(*this, optionalText, failed, false));
-    if (failed) {
-        setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
-        return -1;
-    }
-    reply.rec.optionalText = optional.get();
-    return reply.send();
+    std::unique_ptr<char[]> optional;
+    return sendMediaAgentReply<R>(*this, MM_KXMA_RSM_STAND_ALONE_UNMOUNT_RESP, tag, success, errorCode, errorText,
+                                  [&](R& r) {
+                                      if (!copyTexts(r, &R::text1, text1, &R::text2, text2, &R::text3, text3)) {
+                                          return false;
+                                      }
+                                      bool failed = false;
+                                      optional.reset(dupText(*this, optionalText, failed, false));
+                                      if (failed) {
+                                          setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
+                                          return false;
+                                      }
+                                      r.optionalText = optional.get();
+                                      return true;
+                                  });
 }
 
-int KXMMreserveMount::standAloneCheckMediaChangeResp(char* tag, bool success, int errorCode, char* errorText,
-                                                     bool flag, std::list<MMStandAloneCheckMediaChange>& media) {
-    KXMMOneWay<MMStandAloneCheckMediaChangeKXMAResp> reply(*this, MM_STAND_ALONE_CHECK_MEDIA_CHANGE_KXMA_RESP);
-    if (reply.fillReplyHead(tag, success, errorText, errorCode) != 0) {
-        return -1;
-    }
-    reply.rec.flag = flag ? 1 : 0;
-    if (media.empty()) {
-        return -1;
-    }
-    const std::unique_ptr<MMStandAloneCheckMediaChange[]> entries(new (std::nothrow)
-                                                                      MMStandAloneCheckMediaChange[media.size()]);
-    if (!entries) {
-        reportNoMemory(false);
-        return -1;
-    }
-    std::copy(media.begin(), media.end(), entries.get());
-    reply.rec.media.count = static_cast<uint32_t>(media.size());
-    reply.rec.media.items = entries.get();
-    return reply.send();
+int KXMMreserveMount::standAloneCheckMediaChangeResp(char* tag, bool success, int errorCode, char* errorText, bool flag,
+                                                     std::list<MMStandAloneCheckMediaChange>& media) {
+    using R = MMStandAloneCheckMediaChangeKXMAResp;
+    std::unique_ptr<MMStandAloneCheckMediaChange[]> entries;
+    return sendMediaAgentReply<R>(
+        *this, MM_STAND_ALONE_CHECK_MEDIA_CHANGE_KXMA_RESP, tag, success, errorCode, errorText, [&](R& r) {
+            r.flag = flag ? 1 : 0;
+            // A reply without media is not sent; a failed copy is reported by its event only.
+            if (media.empty() || !copyListIn(*this, media, entries, CopyWholeEntry{}, false)) {
+                return false;
+            }
+            r.media.count = static_cast<uint32_t>(media.size());
+            r.media.items = entries.get();
+            return true;
+        });
 }
 
 int KXMMreserveMount::checkMediaFound(int arg, bool& found) {

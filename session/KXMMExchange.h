@@ -8,6 +8,8 @@
 //                            path), unless the operation keeps the record for later.
 //   KXMMOneWay<Rec>          a one-way notice (stamped request header) or a media agent's reply (filled
 //                            reply head, whose copied error text it frees on every path).
+//   sendMediaAgentReply      a media agent's reply: head, body, send (sendCallersReply: on the caller's
+//                            own record).
 //   KXMMXmlReply             owner of an XML reply message.
 //   copyField/dupText/...    bounded, terminated copies of texts.
 //
@@ -121,6 +123,11 @@ bool succeeded(F& f, Args&... args) {
         return static_cast<bool>(f(args...));
     }
 }
+// The body of a reply that carries nothing behind its head.
+struct NoReplyBody {
+    template <class Rec>
+    void operator()(Rec&) const {}
+};
 }  // namespace kxmm_detail
 
 // One request/response exchange. The exchange object alone decides whether the received record is
@@ -324,6 +331,24 @@ private:
     SessionLock m_lock;
     bool m_replyHead = false;
 };
+
+// The two shapes of a media agent's reply share their arguments, in this order: the object, the reply
+// type, (the caller's record,) the tag, success, the error code and text for the head, (the body,) and
+// the lock, taken around the send by default.
+
+// A media agent's reply built here: the head filled from the tag, success, code and text (a null tag
+// sends nothing), then the body by fill(rec), then sent. `fill` returns nothing, or false when it could
+// not fill the body (having reported why): nothing is sent then. The copied error text is freed on
+// every path; without `fill` the body stays zeroed. 0 or -1.
+template <class Rec, class Fill = kxmm_detail::NoReplyBody>
+[[nodiscard]] int sendMediaAgentReply(KXMMbase& api, unsigned long type, const char* tag, bool success, int errorCode,
+                                      char* errorText, Fill fill = {}, SessionLock lock = SessionLock::Take) {
+    KXMMOneWay<Rec> out(api, type, lock);
+    if (out.fillReplyHead(tag, success, errorText, errorCode) != 0 || !kxmm_detail::succeeded(fill, out.rec)) {
+        return -1;
+    }
+    return out.send();
+}
 
 // A media agent's reply on the caller's record (a reply head, then the caller's part): sent as a copy
 // whose head is filled here (see KXMMOneWay::fillReplyHead); the caller's record then shows the head as

@@ -3,6 +3,7 @@
 //
 //   listCount          the number of entries a received counted list really holds
 //   copyListOut        a new caller-owned array (array new) copied entry by entry
+//   copyListIn         a request's own copy of the caller's entries (array new), held until it is sent
 //   copyListAnswer     a received counted list into a new caller-owned array
 //   takeListAnswer     the same around the response-header check: the caller receives the array only
 //                      when the whole call succeeds, and a failed check frees only this call's array
@@ -13,7 +14,10 @@
 // sized by a count the record does not carry.
 
 #include <cstdint>
+#include <memory>
 #include <new>
+#include <ranges>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -80,6 +84,45 @@ template <class Dst, class Src, class Copy, class Release = NoEntryRelease>
 template <class T>
 [[nodiscard]] bool copyListOut(KXMMbase& api, const T* source, uint32_t count, T*& out, bool setError = true) {
     return copyListOut(api, source, count, out, [](T& d, const T& s) { d = s; }, setError);
+}
+
+// Copies an entry whole.
+struct CopyWholeEntry {
+    template <class Dst, class Src>
+    void operator()(Dst& d, const Src& s) const {
+        d = s;
+    }
+};
+
+// A request's own copy of the caller's entries: a new array (array new) of copyEntry(Dst&, const Src&)
+// over them, held by `owner` until the request is done; null for no entries. False after a failed
+// allocation, reported on the object: event 0x20000001 and, when asked, error 105.
+template <class Dst, std::ranges::sized_range Entries, class Copy = CopyWholeEntry>
+[[nodiscard]] bool copyListIn(KXMMbase& api, const Entries& entries, std::unique_ptr<Dst[]>& owner, Copy copyEntry = {},
+                              bool setError = true) {
+    owner.reset();
+    const size_t count = std::ranges::size(entries);
+    if (count == 0) {
+        return true;
+    }
+    owner.reset(new (std::nothrow) Dst[count]());
+    if (!owner) {
+        api.reportNoMemory(setError);
+        return false;
+    }
+    Dst* to = owner.get();
+    for (const auto& entry : entries) {
+        copyEntry(*to++, entry);
+    }
+    return true;
+}
+
+// The same for `count` entries at `source`: none when the source is null or the count 0 or less.
+template <class Dst, class Src, class Copy = CopyWholeEntry>
+[[nodiscard]] bool copyListIn(KXMMbase& api, const Src* source, int count, std::unique_ptr<Dst[]>& owner,
+                              Copy copyEntry = {}, bool setError = true) {
+    const size_t n = source != nullptr && count > 0 ? static_cast<size_t>(count) : 0;
+    return copyListIn(api, std::span<const Src>(source, n), owner, copyEntry, setError);
 }
 
 // Copies a received counted list into a new caller-owned array: `out` and `count` receive the array

@@ -1,8 +1,12 @@
 // The counted lists of replies and the arrays an object holds for its caller.
 
 #include <cstring>
+#include <list>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/EvEvent.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
 #include "session/MMErrorCodes.h"
@@ -267,6 +271,54 @@ TEST_F(HeldArrays, HandingBackTheHeldArrayEmptiesTheObject) {
     EXPECT_EQ(released, 1);
     EXPECT_EQ(held.items(), nullptr);
     EXPECT_EQ(held.count(), 0);
+}
+
+// A request's own copy of the caller's entries: from an array and a count (none for a null array or a
+// count of 0 or less) or from any sized container, entry by entry.
+TEST_F(Lists, TheCallersEntriesAreCopiedForTheRequest) {
+    const int32_t ids[] = {4, 5, 6};
+    struct Row {
+        const char* label;
+        const int32_t* source;
+        int count;
+        std::vector<int32_t> copied;
+    };
+    const Row rows[] = {
+        {"entries", ids, 3, {4, 5, 6}}, {"fewer than held", ids, 2, {4, 5}},
+        {"none", ids, 0, {}},           {"negative", ids, -1, {}},
+        {"null", nullptr, 3, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::unique_ptr<int32_t[]> owner(new int32_t[1]);
+        ASSERT_TRUE(copyListIn(api, row.source, row.count, owner));
+        ASSERT_EQ(owner == nullptr, row.copied.empty()) << "no entries give no array";
+        if (owner != nullptr) {
+            EXPECT_EQ(std::vector<int32_t>(owner.get(), owner.get() + row.copied.size()), row.copied);
+        }
+    }
+
+    const std::list<std::string> names = {"alpha", "a name longer than the field"};
+    std::unique_ptr<Named[]> named;
+    ASSERT_TRUE(copyListIn(api, names, named, [](Named& d, const std::string& s) { copyField(d.name, s.c_str()); }));
+    EXPECT_STREQ(named[0].name, "alpha");
+    EXPECT_STREQ(named[1].name, "a name ");
+    EXPECT_EQ(named[1].id, 0) << "what the copy leaves is zeroed";
+}
+
+TEST_F(Lists, AFailedRequestCopyIsReportedAsAsked) {
+    const std::vector<int32_t> ids = {1, 2};
+    for (bool setError : {true, false}) {
+        SCOPED_TRACE(setError ? "event and error" : "event only");
+        api.setLastError(0, "");
+        KxEventCapture::clear();
+        kxsim::failArrayAllocation();
+        std::unique_ptr<int32_t[]> owner;
+        EXPECT_FALSE(copyListIn(api, ids, owner, CopyWholeEntry{}, setError));
+        EXPECT_EQ(owner, nullptr);
+        EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
+        EXPECT_EQ(lastError(api), setError ? MM_ERR_NO_MEMORY : 0);
+    }
 }
 
 }  // namespace
