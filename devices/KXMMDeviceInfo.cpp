@@ -196,18 +196,15 @@ void KXMMDeviceInfo::freeDeviceList(MMDeviceInfo*& devices, int count) {
 
 int KXMMDeviceInfo::sendConfigReply(unsigned long type, const char* tag, bool success, int errorCode, char* errorText,
                                     int first, int second, bool status1, bool status2, bool status3) {
-    KXMMOneWay<MMDeviceConfigKXMAResp> ow(*this, type, SessionLock::ReleaseOnly);
-    if (ow.fillReplyHead(tag, success, errorText, errorCode) != 0) {
-        // Nothing is sent, yet the lock the caller took is released here as on every other return.
-        if (m_session != nullptr) {
-            m_session->unLockSession();
-        }
-        return -1;
-    }
-    ow.rec.second = second;
-    ow.rec.first = first;
-    ow.rec.status.set(status1, status2, status3);
-    return ow.send();
+    // The caller took the lock: it is released on every return, the reply sent or not.
+    return sendMediaAgentReply<MMDeviceConfigKXMAResp>(
+        *this, type, tag, success, errorCode, errorText,
+        [&](MMDeviceConfigKXMAResp& r) {
+            r.second = second;
+            r.first = first;
+            r.status.set(status1, status2, status3);
+        },
+        SessionLock::ReleaseOnly);
 }
 
 int KXMMDeviceInfo::deviceConfigKXMAResp(const char* tag, bool success, int errorCode, char* errorText, int first,

@@ -10,25 +10,12 @@
 
 namespace {
 
-// The reply (see sendMediaAgentReply): -1 unsent when the head cannot be filled. A lock the caller took
-// (SessionLock::ReleaseOnly) is released once on every return: by the send, or here when nothing is sent.
+// The reply (see sendMediaAgentReply), the lock named first as this file's operations choose it. A lock
+// the caller took (SessionLock::ReleaseOnly) is released once on every return, sent or not.
 template <class Rec, class Fill>
 int sendReply(KXMMbase& api, unsigned long type, SessionLock lock, const char* tag, bool success, int errorCode,
               char* errorText, Fill fill) {
-    // The body is filled only on a filled head, and then the record is always sent.
-    bool sent = false;
-    const int result = sendMediaAgentReply<Rec>(
-        api, type, tag, success, errorCode, errorText,
-        [&](Rec& r) {
-            fill(r);
-            sent = true;
-        },
-        lock);
-    MLMMessageInstance* session = api.getMLMMsgInstance();
-    if (!sent && lock == SessionLock::ReleaseOnly && session != nullptr) {
-        session->unLockSession();
-    }
-    return result;
+    return sendMediaAgentReply<Rec>(api, type, tag, success, errorCode, errorText, fill, lock);
 }
 
 // A reply whose values behind the head all stay zero.

@@ -268,12 +268,14 @@ private:
 };
 
 // A one-way record: a notice that begins with a request header, or a media agent's reply that begins
-// with MMKXMACommonResp. The error text copied into a reply head is freed on every path.
+// with MMKXMACommonResp. The error text copied into a reply head is freed on every path. A lock the
+// caller took (SessionLock::ReleaseOnly) is released exactly once on every path: after the send, or
+// when the record goes out of scope unsent (a head that could not be filled, a body refused).
 template <class Rec>
 class KXMMOneWay {
 public:
     KXMMOneWay(KXMMbase& api, unsigned long type, SessionLock lock = SessionLock::Take)
-        : rec(m_record), m_api(api), m_type(type), m_lock(lock) {
+        : rec(m_record), m_api(api), m_type(type), m_lock(lock), m_callerLockHeld(lock == SessionLock::ReleaseOnly) {
         kxmm_detail::zero(m_record);
     }
     ~KXMMOneWay() {
@@ -284,6 +286,7 @@ public:
                 head->errorText = nullptr;
             }
         }
+        releaseCallerLock();
     }
     KXMMOneWay(const KXMMOneWay&) = delete;
     KXMMOneWay& operator=(const KXMMOneWay&) = delete;
@@ -316,19 +319,31 @@ public:
             s->lockSession();
         }
         int result = s->SendRequestToKXMLM(buffer, m_type);
-        if (m_lock != SessionLock::None) {
+        if (m_lock == SessionLock::Take) {
             s->unLockSession();
         }
+        releaseCallerLock();
         return result;
     }
 
     Rec& rec;
 
 private:
+    void releaseCallerLock() {
+        if (!m_callerLockHeld) {
+            return;
+        }
+        m_callerLockHeld = false;
+        if (MLMMessageInstance* s = m_api.getMLMMsgInstance()) {
+            s->unLockSession();
+        }
+    }
+
     Rec m_record;
     KXMMbase& m_api;
     unsigned long m_type;
     SessionLock m_lock;
+    bool m_callerLockHeld;  // the caller's lock is still to be released
     bool m_replyHead = false;
 };
 

@@ -53,7 +53,8 @@ TEST_F(MediaAgentReply, TheHeadAndTheBodyAreSentUnderTheLock) {
 }
 
 // Nothing is sent, the body is not filled after a head that failed, and the error text copied into
-// a filled head is freed (the sanitizer build sees a leak otherwise).
+// a filled head is freed (the sanitizer build sees a leak otherwise). A lock the caller took is
+// released exactly once whether the reply went out or not.
 TEST_F(MediaAgentReply, NothingIsSentWhenTheHeadOrTheBodyFails) {
     char message[] = "refused";
     struct Row {
@@ -69,9 +70,15 @@ TEST_F(MediaAgentReply, NothingIsSentWhenTheHeadOrTheBodyFails) {
         {"no memory for the error text", "MOUNT", false, true, false, MM_ERR_NO_MEMORY},
         {"the body refuses", "MOUNT", true, false, true, 0},
     };
+    MLMMessageInstance* session = api.getMLMMsgInstance();
+    for (SessionLock lock : {SessionLock::Take, SessionLock::ReleaseOnly})
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
+        SCOPED_TRACE(lock == SessionLock::Take ? "lock taken around the send" : "the caller's lock");
         api.setLastError(0, "");
+        if (lock == SessionLock::ReleaseOnly) {
+            session->lockSession();
+        }
         if (row.failHeadAllocation) {
             kxsim::failArrayAllocation();
         }
@@ -81,17 +88,25 @@ TEST_F(MediaAgentReply, NothingIsSentWhenTheHeadOrTheBodyFails) {
                                                  [&](TestReply&) {
                                                      filled = true;
                                                      return !row.bodyRefuses;
-                                                 }),
+                                                 },
+                                                 lock),
                   -1);
         EXPECT_EQ(filled, row.bodyFilled);
         EXPECT_EQ(sim->requests().size(), sent);
         EXPECT_EQ(lastError(api), row.error);
-        EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
+        ASSERT_FALSE(session->isSessionLocked()) << "released once (the fixture sees a second release)";
     }
 
-    sim->failSend(129);
-    EXPECT_EQ(sendMediaAgentReply<TestReply>(api, T_NOTICE + 2, "MOUNT", false, 1, message, [](TestReply&) {}), -1);
-    EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
+    for (SessionLock lock : {SessionLock::Take, SessionLock::ReleaseOnly}) {
+        if (lock == SessionLock::ReleaseOnly) {
+            session->lockSession();
+        }
+        sim->failSend(129);
+        EXPECT_EQ(
+            sendMediaAgentReply<TestReply>(api, T_NOTICE + 2, "MOUNT", false, 1, message, [](TestReply&) {}, lock),
+            -1);
+        ASSERT_FALSE(session->isSessionLocked());
+    }
 }
 
 }  // namespace
