@@ -22,19 +22,6 @@ void releaseControllers(MMDeviceInfo* devices, int count) {
     }
 }
 
-// A received list into a new caller-owned array: null and 0 for none. An allocation failure raises
-// the critical event without changing the last error; the caller then has null and 0.
-template <class T, class Copy, class Release = NoEntryRelease>
-bool takeList(KXMMbase& api, const MMList<T>& answer, T*& out, int& count, Copy copy, Release release = {}) {
-    const int32_t n = listCount(answer);
-    count = 0;
-    if (!copyListOut(api, answer.items, static_cast<uint32_t>(n), out, copy, false, release)) {
-        return false;
-    }
-    count = out != nullptr ? n : 0;
-    return true;
-}
-
 int runIdRequest(KXMMbase& api, unsigned long requestType, unsigned long responseType, int id) {
     KXMMExchange<MMDeviceIdReq, MMHeaderOnlyResp> ex(api, requestType, responseType);
     ex.req.id = id;
@@ -173,7 +160,7 @@ int KXMMDeviceInfo::getDeviceList(MMDeviceInfo*& devices, int& count) {
         return true;
     };
     return ex.runCopyingFirst(
-        [&] { return takeList(*this, ex.resp.devices, devices, count, copyDevice, releaseControllers); });
+        [&] { return copyListAnswer(*this, ex.resp.devices, devices, count, copyDevice, releaseControllers, false); });
 }
 
 int KXMMDeviceInfo::getDeviceControllersForMountPath(int first, int second, MMDeviceControllerMsg*& controllers,
@@ -182,7 +169,9 @@ int KXMMDeviceInfo::getDeviceControllersForMountPath(int first, int second, MMDe
         *this, MM_GET_CONTROLERS_FOR_MOUNT_PATH_REQ, MM_GET_CONTROLERS_FOR_MOUNT_PATH_RESP);
     ex.req.first = first;
     ex.req.second = second;
-    return ex.runCopyingFirst([&] { return takeList(*this, ex.resp.controllers, controllers, count, copyController); });
+    return ex.runCopyingFirst([&] {
+        return copyListAnswer(*this, ex.resp.controllers, controllers, count, copyController, NoEntryRelease{}, false);
+    });
 }
 
 void KXMMDeviceInfo::freeDeviceList(MMDeviceInfo*& devices, int count) {

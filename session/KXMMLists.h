@@ -127,13 +127,13 @@ template <class Dst, class Src, class Copy = CopyWholeEntry>
 
 // Copies a received counted list into a new caller-owned array: `out` and `count` receive the array
 // and its number of entries (null and 0 for an empty list, and after a failure). False after a failed
-// allocation or entry copy (reported).
+// allocation or entry copy (reported: the critical event, and error 105 unless setError is false).
 template <class Dst, class Src, class Copy, class Release = NoEntryRelease>
 [[nodiscard]] bool copyListAnswer(KXMMbase& api, const MMList<Src>& answer, Dst*& out, int& count, Copy copyEntry,
-                                  Release releaseEntries = {}) {
+                                  Release releaseEntries = {}, bool setError = true) {
     const int32_t n = listCount(answer);
     count = 0;
-    if (!copyListOut(api, answer.items, static_cast<uint32_t>(n), out, copyEntry, true, releaseEntries)) {
+    if (!copyListOut(api, answer.items, static_cast<uint32_t>(n), out, copyEntry, setError, releaseEntries)) {
         return false;
     }
     count = out != nullptr ? n : 0;
