@@ -16,8 +16,11 @@ endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/corpus)
-set(args -seed=1 -runs=${RUNS} -max_len=4096 -timeout=30 -rss_limit_mb=1024 -malloc_limit_mb=64
-  -print_final_stats=1 -artifact_prefix=${WORK_DIR}/ ${WORK_DIR}/corpus)
+# A fixed random start, so that every run of the same build covers the same inputs.
+set(args -seed=1)
+list(APPEND args -runs=${RUNS} -max_len=4096 -timeout=30)
+list(APPEND args -rss_limit_mb=1024 -malloc_limit_mb=64)
+list(APPEND args -print_final_stats=1 -artifact_prefix=${WORK_DIR}/ ${WORK_DIR}/corpus)
 if(IS_DIRECTORY ${CORPUS})
   list(APPEND args ${CORPUS})
 endif()
