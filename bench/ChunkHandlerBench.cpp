@@ -6,10 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <map>
 
-#include "platform/CKxNetwork.h"
+#include "bench/BenchSupport.h"
 #include "platform/EvDebug.h"
 #include "platform/KxProfile.h"
 #include "reserve/KXMMChunkHandler.h"
@@ -37,37 +36,17 @@ void answerChunks(kxsim::SimService& sim, int64_t files) {
         MM_GET_NEXT_CHUNKS_RESP);
 }
 
-template <class Body>
-double nanosecondsPerIteration(benchmark::State& state, Body body) {
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        body();
-    }
-    auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    return state.iterations() > 0 ? ns / static_cast<double>(state.iterations()) : 0;
-}
-
 void BM_ChunkReply_TransportDirect(benchmark::State& state) {
     kxResetProfile();
     kxsim::SimService sim;
     answerChunks(sim, state.range(0));
-    CKxNetwork net;
-    bool flag = false;
-    net.Attach_RemoteService("cs01", "VazerUvadavi", "client01", 300, flag);
+    kxbench::DirectTransport net;
     AM_ChunkHandler_GetChunksToProcess110Req req{};
     AM_ChunkHandler_GetChunksToProcessResp resp{};
-    g_transportNs[state.range(0)] = nanosecondsPerIteration(state, [&] {
-        kxsDatabuf_v2 in;
-        kxsDatabuf_v2 out;
-        in.setExternalBuffer(reinterpret_cast<char*>(&req), sizeof(req));
-        out.setExternalBuffer(reinterpret_cast<char*>(&resp), sizeof(resp));
-        unsigned long type = 0;
-        kxsHostProtocolHeader header;
-        bool timedOut = false;
-        net.SendXDRMessage(MM_GET_NEXT_CHUNKS_REQ, in, 0, 300, flag);
-        net.ReceiveXDRMessage(&type, out, &header, 0, 900, timedOut);
-        benchmark::DoNotOptimize(resp.chunks.items[kChunks - 1].value9);
-        net.FreeReceivedMessage(type, out);
+    g_transportNs[state.range(0)] = kxbench::nanosecondsPerIteration(state, [&] {
+        net.roundTrip(MM_GET_NEXT_CHUNKS_REQ, req, resp, 900, [](const AM_ChunkHandler_GetChunksToProcessResp& r) {
+            benchmark::DoNotOptimize(r.chunks.items[kChunks - 1].value9);
+        });
         sim.clearRecords();
     });
     KxLogCapture::clear();
@@ -82,7 +61,7 @@ void BM_ChunkHandler_NextChunks(benchmark::State& state) {
     {
         KXMMChunkHandler handler(KXMMPlatform::Client);
         AM_ChunkHandler_GetChunksToProcess110Req req{};
-        ns = nanosecondsPerIteration(state, [&] {
+        ns = kxbench::nanosecondsPerIteration(state, [&] {
             KXA_AuxCopyReadDataReq_t readData{};
             benchmark::DoNotOptimize(handler.getNextChunksForReplicateReader(req, readData));
             benchmark::DoNotOptimize(readData.chunks.items);

@@ -4,9 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
-#include "platform/CKxNetwork.h"
+#include "bench/BenchSupport.h"
 #include "platform/EvEvent.h"
 #include "platform/KxProfile.h"
 #include "session/KXMMExchange.h"
@@ -39,30 +37,15 @@ void BM_TransportDirect(benchmark::State& state) {
     kxResetProfile();
     kxsim::SimService sim;
     quiet(sim);
-    CKxNetwork net;
-    bool flag = false;
-    net.Attach_RemoteService("cs01", "VazerUvadavi", "client01", 300, flag);
+    kxbench::DirectTransport net;
     BenchReq req{};
     BenchResp resp{};
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        kxsDatabuf_v2 in;
-        kxsDatabuf_v2 out;
-        in.setExternalBuffer(reinterpret_cast<char*>(&req), sizeof(req));
-        out.setExternalBuffer(reinterpret_cast<char*>(&resp), sizeof(resp));
-        unsigned long type = 0;
-        kxsHostProtocolHeader header;
-        bool timedOut = false;
-        net.SendXDRMessage(kReq, in, 0, 300, flag);
-        net.ReceiveXDRMessage(&type, out, &header, 0, 7200, timedOut);
-        net.FreeReceivedMessage(type, out);
-        benchmark::DoNotOptimize(resp.values[0]);
+    g_transportNs = kxbench::nanosecondsPerIteration(state, [&] {
+        net.roundTrip(kReq, req, resp, 7200, [](const BenchResp& r) { benchmark::DoNotOptimize(r.values[0]); });
         if (sim.requests().size() > 4096) {
             sim.clearRecords();
         }
-    }
-    auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    g_transportNs = ns / static_cast<double>(state.iterations());
+    });
     KxLogCapture::clear();
 }
 
@@ -71,8 +54,7 @@ void BM_SessionStandardExchange(benchmark::State& state) {
     kxsim::SimService sim;
     quiet(sim);
     KXMMbase api(KXMMPlatform::Client);
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    const double ns = kxbench::nanosecondsPerIteration(state, [&] {
         KXMMExchange<BenchReq, BenchResp> ex(api, kReq, kResp);
         ex.req.id = 5;
         benchmark::DoNotOptimize(ex.run());
@@ -80,10 +62,9 @@ void BM_SessionStandardExchange(benchmark::State& state) {
         if (sim.requests().size() > 4096) {
             sim.clearRecords();
         }
-    }
-    auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    });
     if (g_transportNs > 0) {
-        state.counters["vs_transport"] = (ns / static_cast<double>(state.iterations())) / g_transportNs;
+        state.counters["vs_transport"] = ns / g_transportNs;
     }
     KxLogCapture::clear();
 }

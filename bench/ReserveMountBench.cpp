@@ -5,10 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 
-#include "platform/CKxNetwork.h"
+#include "bench/BenchSupport.h"
 #include "platform/EvEvent.h"
 #include "platform/KxProfile.h"
 #include "reserve/KXMMreserveMount.h"
@@ -45,47 +44,29 @@ void BM_MountRoadTransportDirect(benchmark::State& state) {
     kxProfile().platformType = KXMMPlatform::MediaAgent;
     kxsim::SimService sim;
     scriptMount(sim);
-    CKxNetwork net;
-    bool flag = false;
-    net.Attach_RemoteService("cs01", "VazerUvadavi", "client01", 300, flag);
+    kxbench::DirectTransport net;
     static MMReserveMountVolForDriveReq reserve{};
     static REL100MMReserveMountVolForDriveResp mounted{};
     static MMUnreserveUnmountVolFromDriveReq unreserve{};
     static MMUnreserveUnmountVolFromDriveResp released{};
     static Kept kept{};
-    auto exchange = [&net, &flag](unsigned long type, void* req, size_t reqSize, void* resp, size_t respSize) {
-        kxsDatabuf_v2 in;
-        kxsDatabuf_v2 out;
-        in.setExternalBuffer(static_cast<char*>(req), reqSize);
-        out.setExternalBuffer(static_cast<char*>(resp), respSize);
-        unsigned long received = 0;
-        kxsHostProtocolHeader header;
-        bool timedOut = false;
-        net.SendXDRMessage(type, in, 0, 300, flag);
-        net.ReceiveXDRMessage(&received, out, &header, 0, 7200, timedOut);
-        return std::make_pair(received, out);
-    };
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        auto [type, out] = exchange(MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ, &reserve, sizeof(reserve), &mounted,
-                                    sizeof(mounted));
-        kept.media = mounted.media;
-        kept.drive = mounted.drive;
-        kept.library = mounted.library;
-        kept.store = mounted.store;
-        std::memcpy(kept.verifyText, mounted.verifyText, sizeof(kept.verifyText));
-        net.FreeReceivedMessage(type, out);
+    g_mountTransportNs = kxbench::nanosecondsPerIteration(state, [&] {
+        net.roundTrip(MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ, reserve, mounted, 7200,
+                      [](const REL100MMReserveMountVolForDriveResp& m) {
+                          kept.media = m.media;
+                          kept.drive = m.drive;
+                          kept.library = m.library;
+                          kept.store = m.store;
+                          std::memcpy(kept.verifyText, m.verifyText, sizeof(kept.verifyText));
+                      });
         benchmark::DoNotOptimize(kept.drive.driveId);
-        auto [type2, out2] = exchange(MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ, &unreserve, sizeof(unreserve),
-                                      &released, sizeof(released));
-        net.FreeReceivedMessage(type2, out2);
+        net.roundTrip(MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ, unreserve, released, 7200,
+                      [](const MMUnreserveUnmountVolFromDriveResp&) {});
         if (sim.requests().size() > 4096) {
             sim.clearRecords();
             KxLogCapture::clear();
         }
-    }
-    auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    g_mountTransportNs = ns / static_cast<double>(state.iterations());
+    });
     KxLogCapture::clear();
 }
 
@@ -97,8 +78,7 @@ void BM_MountRoadThroughTheHandle(benchmark::State& state) {
     KXMMreserveMount handle(KXMMPlatform::MediaAgent);
     char job[] = "backup-job";
     char mountPoint[64];
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    const double ns = kxbench::nanosecondsPerIteration(state, [&] {
         benchmark::DoNotOptimize(handle.reserveMountVol(job, 420, static_cast<MountFlags>(1)));
         benchmark::DoNotOptimize(handle.getDriveID());
         benchmark::DoNotOptimize(handle.getMntPnt(mountPoint, sizeof(mountPoint)));
@@ -109,10 +89,9 @@ void BM_MountRoadThroughTheHandle(benchmark::State& state) {
             sim.clearRecords();
             KxLogCapture::clear();
         }
-    }
-    auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    });
     if (g_mountTransportNs > 0) {
-        state.counters["vs_transport"] = (ns / static_cast<double>(state.iterations())) / g_mountTransportNs;
+        state.counters["vs_transport"] = ns / g_mountTransportNs;
     }
     KxLogCapture::clear();
 }

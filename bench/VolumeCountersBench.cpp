@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
+#include "bench/BenchSupport.h"
 #include "media/KXMMvolInfo.h"
 #include "platform/EvDebug.h"
 #include "platform/KxProfile.h"
@@ -18,19 +17,9 @@ constexpr long long kBlockBytes = 256 * 1024;
 
 double g_addAndClockNs = 0;
 
-template <class Body>
-double nanosecondsPerIteration(benchmark::State& state, Body body) {
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        body();
-    }
-    auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    return state.iterations() > 0 ? ns / static_cast<double>(state.iterations()) : 0;
-}
-
 void BM_VolumeBlock_BareAddAndClockRead(benchmark::State& state) {
     long long total = 0;
-    g_addAndClockNs = nanosecondsPerIteration(state, [&] {
+    g_addAndClockNs = kxbench::nanosecondsPerIteration(state, [&] {
         total += kBlockBytes;
         benchmark::DoNotOptimize(total);
         MDTime now;
@@ -45,7 +34,7 @@ void BM_VolumeBlock_IncrNumPhysicalBytes(benchmark::State& state) {
     sim.answer<MMIncrVolDataCountersResp>(MM_INCR_VOL_DATA_COUNTERS_REQ, {}, MM_INCR_VOL_DATA_COUNTERS_RESP);
     {
         KXMMvolInfo vol(42, KXMMPlatform::Client);
-        const double ns = nanosecondsPerIteration(
+        const double ns = kxbench::nanosecondsPerIteration(
             state, [&] { benchmark::DoNotOptimize(vol.incrNumPhysicalBytes(kBlockBytes, -1)); });
         if (g_addAndClockNs > 0) {
             state.counters["vs_add_and_clock"] = ns / g_addAndClockNs;

@@ -12,16 +12,9 @@
 #include <string_view>
 
 #include "devices/KXMMCopyManager.h"
+#include "fuzz/TextInput.h"
 
-namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-}  // namespace
+using namespace kxfuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
@@ -29,23 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const uint8_t choice = data[0];
     const bool nullAddress = (choice & 0x07) == 7;
-    const uint8_t fill = (choice & 0x80) != 0 ? 0 : 'z';
-
-    const size_t length = size - 1;
-    std::unique_ptr<char[]> text(new char[length + 1]);
-    if (length > 0) {
-        std::memcpy(text.get(), data + 1, length);
-    }
-    text[length] = '\0';
+    const std::unique_ptr<char[]> text = textAfterChoice(data, size);
     const std::string_view whole(text.get());  // up to the first NUL of the input
 
-    std::unique_ptr<char[]> port(new char[whole.size() + 1]);
-    std::memset(port.get(), fill, whole.size() + 1);
+    std::unique_ptr<char[]> port = garbageBlock(whole.size() + 1, garbageFill(choice));
     int portNumber = 7, bus = 7, target = 7, lun = 7;
     KXMMCopyManager::ParseScsiAddress(nullAddress ? nullptr : text.get(), portNumber, port.get(), bus, target, lun);
 
     // The port name is terminated within its buffer, is part of the text, and ends in no blank.
-    require(std::memchr(port.get(), '\0', whole.size() + 1) != nullptr);
+    require(terminatedWithin(port.get(), whole.size() + 1));
     const std::string_view name(port.get());
     require(nullAddress ? name.empty() : whole.find(name) != std::string_view::npos);
     require(name.empty() || name.back() != ' ');

@@ -11,25 +11,14 @@
 #include <string>
 
 #include "drives/KXMMdriveInfo.h"
+#include "fuzz/TextInput.h"
 
 namespace {
 
+using namespace kxfuzz;
+
 // The parser writes at most 31 port characters and the terminator.
 constexpr size_t kPortSize = 32;
-
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-std::unique_ptr<char[]> garbageBlock(size_t size, uint8_t fill) {
-    std::unique_ptr<char[]> block(new char[size]);
-    std::memset(block.get(), fill, size);
-    return block;
-}
-
-bool terminatedWithin(const char* text, size_t size) { return std::memchr(text, '\0', size) != nullptr; }
 
 }  // namespace
 
@@ -42,14 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool nullAddress = (choice & 0x07) == 5;
     const bool nullPort = (choice & 0x07) == 6;
     const bool nullOutput = (choice & 0x07) == 7;
-    const uint8_t fill = (choice & 0x80) != 0 ? 0 : 'z';
-
-    const size_t length = size - 1;
-    std::unique_ptr<char[]> text(new char[length + 1]);
-    if (length > 0) {
-        std::memcpy(text.get(), data + 1, length);
-    }
-    text[length] = '\0';
+    const uint8_t fill = garbageFill(choice);
+    const std::unique_ptr<char[]> text = textAfterChoice(data, size);
     const char* address = nullAddress ? nullptr : text.get();
 
     std::unique_ptr<char[]> port = garbageBlock(kPortSize, fill);
