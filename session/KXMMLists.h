@@ -5,6 +5,7 @@
 //   copyListOut        a new caller-owned array (array new) copied entry by entry
 //   copyListIn         a request's own copy of the caller's entries (array new), held until it is sent
 //   copyListAnswer     a received counted list into a new caller-owned array
+//   appendList         a received counted list appended to a caller's std::vector
 //   takeListAnswer     the same around the response-header check: the caller receives the array only
 //                      when the whole call succeeds, and a failed check frees only this call's array
 //   KXMMHeldArray<T>   an array the object holds and lends or hands to its caller
@@ -14,6 +15,7 @@
 // sized by a count the record does not carry.
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <new>
 #include <ranges>
@@ -137,6 +139,26 @@ template <class Dst, class Src, class Copy, class Release = NoEntryRelease>
         return false;
     }
     count = out != nullptr ? n : 0;
+    return true;
+}
+
+// Appends one entry per entry of a received counted list to the caller's vector, in order: each new
+// entry is default-built, then assigned the received one (a plain record, or a wrapper that takes its
+// record by assignment). False when memory ran out: the vector then holds exactly what it held before,
+// and the caller reports the failure as its operation does. Never throws.
+template <class T, class Src>
+[[nodiscard]] bool appendList(std::vector<T>& out, const MMList<Src>& list) noexcept {
+    const int32_t n = listCount(list);
+    const size_t before = out.size();
+    try {
+        out.reserve(before + static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+            out.emplace_back() = list.items[i];
+        }
+    } catch (const std::exception&) {  // std::bad_alloc, or a length error of an absurd count
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+        return false;
+    }
     return true;
 }
 

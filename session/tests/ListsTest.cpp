@@ -322,3 +322,28 @@ TEST_F(Lists, AFailedRequestCopyIsReportedAsAsked) {
 }
 
 }  // namespace
+
+TEST(AppendList, AppendsTheCountedEntriesAfterWhatTheVectorHeld) {
+    TestEntry entries[3] = {{1, nullptr}, {2, nullptr}, {3, nullptr}};
+    struct Case {
+        const char* label;
+        MMList<TestEntry> list;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {"three", {3, entries}, {7, 1, 2, 3}},
+        {"null array", {3, nullptr}, {7}},
+        {"count of 2^31", {0x80000000u, entries}, {7}},
+        {"none", {0, entries}, {7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<TestEntry> out{{7, nullptr}};
+        EXPECT_TRUE(appendList(out, c.list));
+        std::vector<int32_t> ids;
+        for (const TestEntry& e : out) {
+            ids.push_back(e.id);
+        }
+        EXPECT_EQ(ids, c.expected);
+    }
+}
