@@ -9,6 +9,7 @@
 #include "sim/testing/KxTestFixture.h"
 #include "snap/KXMMSnapAPI.h"
 #include "snap/MMSnapVolRecords.h"
+#include "snap/tests/SnapFrameProbe.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST_F(SnapVol, TheAnswerDecidesTheOutcome) {
         EXPECT_EQ(api.getErrCode(), row.code);
         EXPECT_EQ(info.getStatus(), row.infoStatus);
         if (row.error != 0) {
-            EXPECT_EQ(api.diagnosticErrText(), "svc text");
+            EXPECT_EQ(errText(api), "svc text");
             EXPECT_EQ(info.getErrorCode(), row.error);  // the service's values stay in the record
         }
     }
@@ -155,12 +156,12 @@ TEST_F(SnapVol, AFailedExchangeIs651AndReportedIntoTheRecord) {
     std::string text;
     EXPECT_EQ(api.getErrCodeAndString(text), MM_ERR_SEND);
     EXPECT_EQ(text, "Failed to communicate with the Media Manager service.");
-    EXPECT_EQ(api.diagnosticErrText(), text);
+    EXPECT_EQ(errText(api), text);
     // A later success clears the code, not the text.
     answerVolSnap(MM_SM_VOL_SNAP_OP_REQ);
     EXPECT_EQ(api.mountVolumes(info), 1);
     EXPECT_EQ(api.getErrCode(), 0);
-    EXPECT_EQ(api.diagnosticErrText(), text);
+    EXPECT_EQ(errText(api), text);
 }
 
 TEST_F(SnapVol, AConversionFailureSendsNothing) {
@@ -169,7 +170,7 @@ TEST_F(SnapVol, AConversionFailureSendsNothing) {
     kxsim::failArrayAllocation();
     EXPECT_EQ(api.mountVolumes(info), 0);
     EXPECT_EQ(api.getErrCode(), MM_ERR_NO_MEMORY);
-    EXPECT_EQ(api.diagnosticErrText(), "Copying VolSnapInfo to request failed");
+    EXPECT_EQ(errText(api), "Copying VolSnapInfo to request failed");
     EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
     EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
     EXPECT_EQ(sim->requests().size(), 0u);
@@ -229,7 +230,7 @@ TEST_F(SnapVol, GetVolumeSnapsRejectsOldDataAndJudgesEmptyAnswers) {
         EXPECT_EQ(api.getErrCode(), row.code);
         EXPECT_EQ(sim->last().type, MM_SM_GET_VOL_SNAP_LIST_REQ);
         if (row.text) {
-            EXPECT_EQ(api.diagnosticErrText(), row.text);
+            EXPECT_EQ(errText(api), row.text);
             EXPECT_EQ(info.getStatus(), -1);
             EXPECT_EQ(info.getErrorString(), row.text);
         }
