@@ -270,6 +270,41 @@ TEST_F(SnapHost, ControlHostListSendsTheVendorAndAppendsEachHost) {
     EXPECT_EQ(api.getErrCode(), MM_ERR_SEND);
 }
 
+TEST_F(SnapHost, ANameThatCannotBeCopiedSendsNothing) {
+    answerHost(4);
+    const struct {
+        const char* name;
+        std::function<int(KXMMSnapAPI&)> call;
+    } rows[] = {{"getControlHostInfo",
+                 [](KXMMSnapAPI& api) {
+                     SMControlHostInfo host;
+                     host.setControlHostId(4);
+                     return api.getControlHostInfo(0x1, host) ? 1 : 0;
+                 }},
+                {"getControlHostByControlHostId",
+                 [](KXMMSnapAPI& api) {
+                     SMControlHostInfo host;
+                     return api.getControlHostByControlHostId(4, host);
+                 }},
+                {"getControlHostList", [](KXMMSnapAPI& api) {
+                     std::vector<SMControlHostInfo> list(1);
+                     const int result = api.getControlHostList(list, "Acme");
+                     EXPECT_TRUE(list.empty());
+                     return result;
+                 }}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        KxEventCapture::clear();
+        KXMMSnapAPI api(KXMMPlatform::Client);
+        kxsim::failArrayAllocation();
+        EXPECT_EQ(row.call(api), 0);
+        EXPECT_EQ(api.getErrCode(), MM_ERR_NO_MEMORY);
+        EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
+        EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
+        EXPECT_TRUE(sim->requests().empty());
+    }
+}
+
 // ---- the generic key/value request ----
 
 class SnapGenList : public KxTest {

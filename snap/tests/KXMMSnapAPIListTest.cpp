@@ -189,6 +189,22 @@ TEST_F(SnapList, OnTheCentralServerListsSendNothing) {
     EXPECT_TRUE(sim->requests().empty());
 }
 
+TEST_F(SnapList, OnTheCentralServerNoRequestIsBuilt) {
+    onCentralServer();
+    KXMMSnapAPI api(KXMMPlatform::CentralServer);
+    // Whatever the vectors hold: none of them is converted there.
+    std::vector<std::shared_ptr<ISSnapOpStat>> unconvertible{nullptr};
+    std::vector<ISVolMountRsrvInfo> noVolumes;
+    kxsim::failArrayAllocation();
+    EXPECT_EQ(api.updateVolumeProgress(unconvertible, 0), 1);
+    EXPECT_EQ(api.extendSnapVolumeMountList(noVolumes, 0), 1);
+    std::vector<SMDFMJobInfo> jobs(2);
+    EXPECT_EQ(api.updateDFMJobInfoList(jobs), 1);
+    EXPECT_EQ(api.getErrCode(), 0);
+    EXPECT_EQ(KxEventCapture::count(0x20000001), 0);
+    EXPECT_TRUE(sim->requests().empty());
+}
+
 TEST_F(SnapList, DataSetMembersAreCopiedBackEvenWhenTheHeaderIsRejected) {
     sim->answer<MM_SMAddDataSetMemberResp>(MM_SM_ADD_DATA_SET_MEMBER_REQ,
                                            [](MM_SMAddDataSetMemberResp& r, kxsim::SimDecoder& d) {

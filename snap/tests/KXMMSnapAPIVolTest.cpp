@@ -164,6 +164,47 @@ TEST_F(SnapVol, AFailedExchangeIs651AndReportedIntoTheRecord) {
     EXPECT_EQ(errText(api), text);
 }
 
+TEST_F(SnapVol, ARequestTheServiceAbortedReportsItsCode) {
+    using Op = int (KXMMSnapAPI::*)(SMVolSnapInfo&);
+    const struct {
+        const char* name;
+        Op op;
+        unsigned long type;
+        bool query;  // the operation takes a query without answers
+    } ops[] = {{"processVolSnapOperation", &KXMMSnapAPI::mountVolumes, MM_SM_VOL_SNAP_OP_REQ, false},
+               {"getVolumeSnaps", &KXMMSnapAPI::getVolumeSnaps, MM_SM_GET_VOL_SNAP_LIST_REQ, true},
+               {"updateVolumeSnaps", &KXMMSnapAPI::updateVolumeSnaps, MM_SM_UPDATE_VOL_SNAP_REQ, false}};
+    const struct {
+        const char* name;
+        int headerCode;
+        int code;
+        const char* text;  // null: the operation's exchange-failure text
+    } answers[] = {{"aborted", 108, 108, ""}, {"another code", 109, MM_ERR_SEND, nullptr}};
+    for (const auto& op : ops) {
+        for (const auto& answer : answers) {
+            SCOPED_TRACE(std::string(op.name) + ", " + answer.name);
+            answerVolSnap(op.type);
+            sim->replyFailedRequest();
+            sim->replyServiceError(answer.headerCode, "aborted by the service");
+            KXMMSnapAPI api(KXMMPlatform::Client);
+            SMVolSnapInfo info = op.query ? SMVolSnapInfo() : fullInfo();
+            EXPECT_EQ((api.*op.op)(info), 0);
+            EXPECT_EQ(sim->last().type, op.type);
+            EXPECT_EQ(api.getErrCode(), answer.code);
+            if (answer.text) {
+                // The header's text went back to the transport with the failed reply.
+                EXPECT_EQ(errText(api), answer.text);
+            } else {
+                EXPECT_NE(errText(api).find("Failed to send request or receive response"), std::string::npos);
+            }
+            EXPECT_EQ(info.getStatus(), -1);
+            EXPECT_EQ(info.getErrorCode(), answer.code);
+            EXPECT_EQ(info.getErrorString(), errText(api));
+            EXPECT_EQ(lastError(api), MM_ERR_WRONG_REPLY);
+        }
+    }
+}
+
 TEST_F(SnapVol, AConversionFailureSendsNothing) {
     KXMMSnapAPI api(KXMMPlatform::Client);
     SMVolSnapInfo info = fullInfo();
