@@ -169,6 +169,7 @@ public:
             }
             return m_options.failOnShortCut ? -1 : 0;
         }
+        m_failedHeaderCode = 0;
         if (m_session == nullptr) {
             return -1;
         }
@@ -187,7 +188,13 @@ public:
             return 0;
         }
         // Whatever the transport decoded into the record went back to it in the receive step: what is
-        // left (a header that may look good, pointers already freed) must not be read or released.
+        // left (a header that may look good, pointers already freed) must not be read or released. Only
+        // the header's error code is kept: the service may tell why it gave up on the request there.
+        if constexpr (sizeof(Resp) >= sizeof(MMSResponseHdr)) {
+            if (m_options.responseHeaderOffset + sizeof(MMSResponseHdr) <= sizeof(Resp)) {
+                m_failedHeaderCode = responseHeader().errorCode;
+            }
+        }
         kxmm_detail::zero(resp);
         if constexpr (sizeof(Resp) >= sizeof(MMSResponseHdr)) {
             if (m_options.checkAfterFailure) {
@@ -251,6 +258,18 @@ public:
 
     [[nodiscard]] bool shortCutTaken() const { return m_shortCut; }
 
+    // The error code that the response header carried when the exchange failed (read before the record
+    // was zeroed; its text went back to the transport with the record). 0 after a successful exchange,
+    // a failure without a header, or before any exchange.
+    [[nodiscard]] int failedHeaderCode() const { return m_failedHeaderCode; }
+
+    // The response header, where the options place it in the response record.
+    [[nodiscard]] const MMSResponseHdr& responseHeader() const {
+        static_assert(sizeof(Resp) >= sizeof(MMSResponseHdr));
+        return *reinterpret_cast<const MMSResponseHdr*>(reinterpret_cast<const char*>(&resp) +
+                                                        m_options.responseHeaderOffset);
+    }
+
     Req& req;
     Resp& resp;
 
@@ -265,6 +284,7 @@ private:
     bool m_shortCut = false;
     bool m_received = false;  // a record was received and not yet released
     bool m_kept = false;
+    int m_failedHeaderCode = 0;
 };
 
 // A one-way record: a notice that begins with a request header, or a media agent's reply that begins
@@ -303,8 +323,8 @@ public:
     [[nodiscard]] int fillReplyHead(const char* tag, bool success, char* message, int errorCode) {
         static_assert(sizeof(Rec) >= sizeof(MMKXMACommonResp));
         m_replyHead = true;
-        return m_api.FillFromKXMAResponseHeader(*reinterpret_cast<MMKXMACommonResp*>(&m_record), tag, success,
-                                                message, errorCode);
+        return m_api.FillFromKXMAResponseHeader(*reinterpret_cast<MMKXMACommonResp*>(&m_record), tag, success, message,
+                                                errorCode);
     }
 
     // Sends the record. 0 or -1.
@@ -395,14 +415,13 @@ public:
 
 // Sends an XML request and receives the reply with the expected tag. 0 or -1.
 [[nodiscard]] int xmlExchange(KXMMbase& api, CNMessageBase& request, KXMMXmlReply& reply, unsigned long expectedTag,
-                SessionLock lock = SessionLock::None);
+                              SessionLock lock = SessionLock::None);
 // Sends an XML message without awaiting a reply. 0 or -1.
 [[nodiscard]] int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock = SessionLock::Take);
 
 // Copies a text into a fixed field, bounded by the field and terminated; a null text becomes empty.
 template <size_t N, class P>
-    requires(std::is_same_v<P, const char*> || std::is_same_v<P, char*>)
-void copyField(char (&field)[N], P text) {
+requires(std::is_same_v<P, const char*> || std::is_same_v<P, char*>) void copyField(char (&field)[N], P text) {
     size_t n = text ? strnlen(text, N - 1) : 0;
     if (n) {
         std::memcpy(field, text, n);

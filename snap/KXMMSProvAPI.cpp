@@ -324,9 +324,9 @@ int KXMMSProvAPI::doDaCADForSnapArrays(std::vector<int>& arrayIds, long) {
     SMVolSnapInfo2 info;
     m_errCode = 0;
     // The converted record is the operation's own: released after the send, on every path.
-    SnapScopeExit releaseRequest([&] {
-        MMMsgSnapWrapper::freeXDRStruct(notice.rec.info);
-        MMMsgSnapWrapper::freeXDRReservedStr(notice.rec.reservedText);
+    const auto held = releasedAtEnd(notice.rec, [](MM_SMVolSnapOpReq2& r) {
+        MMMsgSnapWrapper::freeXDRStruct(r.info);
+        MMMsgSnapWrapper::freeXDRReservedStr(r.reservedText);
     });
     for (int id : arrayIds) {
         SMArrayInfo array;

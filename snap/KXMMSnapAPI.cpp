@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/MMS2BaseError.h"
 #include "session/KXMMExchange.h"
@@ -18,52 +20,61 @@ void KXMMSnapAPI::reportInto(SMVolSnapInfo& info) const {
     info.setErrorString(m_errString);
 }
 
-int KXMMSnapAPI::headerCode(const MMSResponseHdr& hdr) { return snapHeaderCode(hdr); }
-
 bool KXMMSnapAPI::snapDebug() const { return m_event->getAppDebugLevel("SnapDebug") > 0; }
 
 namespace {
 bool hasAnswers(const SMVolSnapInfo& info) {
     return !info.getVolumes().empty() && !info.getSnaps().empty() && !info.getVolSnapMaps().empty();
 }
+
+// The reply header's code of a request the service gave up on (it answers such a request with the
+// failed-request reply, whose header carries this code).
+constexpr int kServiceAborted = 108;
+
+void releaseVolSnapRequest(MM_SMVolSnapOpReq& r) {
+    MMMsgSnapWrapper::freeXDRStruct(r.info);
+    MMMsgSnapWrapper::freeXDRReservedStr(r.reservedText);
+}
 }  // namespace
 
-// Stamps and converts the record, exchanges it and assigns the answer to the record. 1 when the service
-// answered (`answered`), 0 after a failure already set and reported into the record.
-int KXMMSnapAPI::volSnapExchange(const char* fn, unsigned long reqType, unsigned long respType, SMVolSnapInfo& info,
-                                 const char* noMemoryLog, const char* noMemoryText, const char* failText,
-                                 bool keepDevices, bool& answered) {
-    answered = false;
-    KXMMExchange<MM_SMVolSnapOpReq, MM_SMVolSnapOpResp> ex(*this, reqType, respType);
-    SnapScopeExit releaseRequest([&] {
-        MMMsgSnapWrapper::freeXDRStruct(ex.req.info);
-        MMMsgSnapWrapper::freeXDRReservedStr(ex.req.reservedText);
-    });
-    if (info.fillXDRStruct(ex.req.info) != 0) {
-        m_event->DebugLvl(fn, 0, info.getJobId(), "%s", noMemoryLog);
-        reportNoMemory();
-        fail(MM_ERR_NO_MEMORY, noMemoryText);
-        reportInto(info);
-        return 0;
-    }
-    if (ex.exchange() != 0) {
-        m_event->DebugLvl(fn, 0, info.getJobId(), "%s", failText);
-        if (ex.resp.hdr.errorCode == 108) {
-            fail(108, ex.resp.hdr.errorText ? ex.resp.hdr.errorText : "");
-        } else {
-            fail(MM_ERR_SEND, failText);
+// Converts the record, exchanges it and assigns the answer to the record, then has `answered` judge it.
+// 1 when the service answered (or a central server's short cut sent nothing), 0 after a failure already
+// set and reported into the record.
+template <class Answered>
+int KXMMSnapAPI::volSnapExchange(const char* fn, unsigned long reqType, unsigned long respType, ExchangeOptions options,
+                                 SMVolSnapInfo& info, const char* noMemoryLog, const char* noMemoryText,
+                                 const char* failText, bool keepDevices, Answered answered) {
+    KXMMExchange<MM_SMVolSnapOpReq, MM_SMVolSnapOpResp> ex(*this, reqType, respType, options);
+    const auto held = releasedAtEnd(ex.req, releaseVolSnapRequest);
+    const int result = snapRun(
+        ex, {.fn = fn, .sendFailText = failText},
+        [&] {
+            if (info.fillXDRStruct(ex.req.info) == 0) {
+                return true;
+            }
+            m_event->DebugLvl(fn, 0, info.getJobId(), "%s", noMemoryLog);
+            reportNoMemory();
+            fail(MM_ERR_NO_MEMORY, noMemoryText);
+            return false;
+        },
+        [&] {
+            // The record's own status decides; the header check keeps the service's error.
+            std::vector<std::string> devices = info.getDeviceToCleanup();
+            info = ex.resp.info;
+            if (keepDevices) {
+                info.setDeviceToCleanup(devices);
+            }
+            answered();
+        },
+        [&] { m_event->DebugLvl(fn, 0, info.getJobId(), "%s", failText); });
+    if (result == 0) {
+        if (ex.failedHeaderCode() == kServiceAborted) {
+            // The text of the header went back to the transport with the failed reply.
+            fail(kServiceAborted, "");
         }
         reportInto(info);
-        return 0;
     }
-    (void)ex.checkHeader();  // the record's own status decides; the check keeps the service's error
-    std::vector<std::string> devices = info.getDeviceToCleanup();
-    info = ex.resp.info;
-    if (keepDevices) {
-        info.setDeviceToCleanup(devices);
-    }
-    answered = true;
-    return 1;
+    return result;
 }
 
 int KXMMSnapAPI::processVolSnapOperation(SnapShotOpType op, SMVolSnapInfo& info) {
@@ -87,29 +98,27 @@ int KXMMSnapAPI::processVolSnapOperation(SnapShotOpType op, SMVolSnapInfo& info)
     std::snprintf(noMemoryLog, sizeof(noMemoryLog),
                   "No memory when creating request VolSnap for number of volume [%d].",
                   static_cast<int>(info.getVolumes().size()));
-    bool answered = false;
-    volSnapExchange(fn, MM_SM_VOL_SNAP_OP_REQ, MM_SM_VOL_SNAP_OP_RESP, info, noMemoryLog,
-                    "Copying VolSnapInfo to request failed",
-                    "Failed to send request or receive response from VazerUvadavi Service for Volume Snap operation "
-                    "request.",
-                    false, answered);
-    if (!answered) {
-        return 0;
-    }
-    m_event->DebugLvl(fn, 0, info.getJobId(), "Response from MM -- << %s >>", info.getReqeustInfoStr(0).c_str());
-    m_event->DebugLvl(fn, 0, info.getJobId(), "VolSnap from MM -- << %s >>", info.getVolSnapInfoStr().c_str());
-    if (info.getStatus() != 0 || info.getErrorCode() != 0) {
-        m_event->DebugLvl(fn, 0, info.getJobId(), "VolSnaps Operation Failed. Status [%d] Err [%d:%s]",
-                          info.getStatus(), info.getErrorCode(), info.getErrorString().c_str());
-        // A non-zero status alone leaves the code at 0: the operation then succeeds.
-        fail(info.getErrorCode(), info.getErrorString());
-    } else if (op != SM_OP_RECON_VOLUMES && !hasAnswers(info)) {
-        m_event->DebugLvl(fn, 0, info.getJobId(), "Response has missing data.");
-        fail(60320, "Response has missing data.");
-        reportInto(info);
-    } else {
-        m_event->DebugLvl(fn, 0, info.getJobId(), "OpType[%d]: Operation completed successfully.", op);
-    }
+    (void)volSnapExchange(  // a failure is in the class's code, and reported into the record
+        fn, MM_SM_VOL_SNAP_OP_REQ, MM_SM_VOL_SNAP_OP_RESP, kStandard, info, noMemoryLog,
+        "Copying VolSnapInfo to request failed",
+        "Failed to send request or receive response from VazerUvadavi Service for Volume Snap operation request.",
+        false, [&] {
+            m_event->DebugLvl(fn, 0, info.getJobId(), "Response from MM -- << %s >>",
+                              info.getReqeustInfoStr(0).c_str());
+            m_event->DebugLvl(fn, 0, info.getJobId(), "VolSnap from MM -- << %s >>", info.getVolSnapInfoStr().c_str());
+            if (info.getStatus() != 0 || info.getErrorCode() != 0) {
+                m_event->DebugLvl(fn, 0, info.getJobId(), "VolSnaps Operation Failed. Status [%d] Err [%d:%s]",
+                                  info.getStatus(), info.getErrorCode(), info.getErrorString().c_str());
+                // A non-zero status alone leaves the code at 0: the operation then succeeds.
+                fail(info.getErrorCode(), info.getErrorString());
+            } else if (op != SM_OP_RECON_VOLUMES && !hasAnswers(info)) {
+                m_event->DebugLvl(fn, 0, info.getJobId(), "Response has missing data.");
+                fail(60320, "Response has missing data.");
+                reportInto(info);
+            } else {
+                m_event->DebugLvl(fn, 0, info.getJobId(), "OpType[%d]: Operation completed successfully.", op);
+            }
+        });
     return m_errCode == 0 ? 1 : 0;
 }
 
@@ -139,42 +148,41 @@ int KXMMSnapAPI::getVolumeSnaps(SMVolSnapInfo& info) {
         reportInto(info);
         return 0;
     }
-    if (isCentralServer()) {
-        m_event->DebugLvl(fn, 0, info.getJobId(), "Completed the getVolumeSnaps operation.");
-        return 1;
-    }
     const bool offlineReplication = (info.getRetrieveValidFlags() & 0x100000) != 0;
-    bool answered = false;
-    volSnapExchange(fn, MM_SM_GET_VOL_SNAP_LIST_REQ, MM_SM_GET_VOL_SNAP_LIST_RESP, info,
-                    "No memory when creating request VolSnap.", MM_ERR_NO_MEMORY_TEXT,
-                    "Failed to send request or receive response from VazerUvadavi Service for Get Volume Snap List "
-                    "request.",
-                    false, answered);
-    if (!answered) {
-        return 0;
-    }
-    if (info.getStatus() != 0 || info.getErrorCode() != 0) {
-        m_event->DebugLvl(fn, 0, info.getJobId(), "Get VolSnaps Operation Failed. Status [%d] Err [%d:%s]",
-                          info.getStatus(), info.getErrorCode(), info.getErrorString().c_str());
-        fail(60258, "Get VolSnaps operation failed");
-    } else if (!hasAnswers(info)) {
-        if (info.getOpSource() == 5) {
-            m_event->DebugLvl(fn, 0, info.getJobId(),
-                              "Get VolSnaps Operation for SnapManagementTool returned no volumes/snaps");
-            return 1;
-        }
-        if ((info.getSnapActionFlags() & 0x20000) != 0) {
-            m_errCode = 60313;
-            std::string text;
-            (void)getErrCodeAndString(text);  // the catalogue text becomes the class's text
-        } else if (offlineReplication) {
-            fail(60355, "No data returned for request - Ignoring, as this is Offline Replication.");
-        } else {
-            fail(60320, "No data returned for request");
-        }
-        m_event->DebugLvl(fn, 0, info.getJobId(), "%s", m_errString.c_str());
-        reportInto(info);
-    } else {
+    bool emptyForTool = false;
+    (void)volSnapExchange(  // a failure is in the class's code, and reported into the record
+        fn, MM_SM_GET_VOL_SNAP_LIST_REQ, MM_SM_GET_VOL_SNAP_LIST_RESP, kShortCut, info,
+        "No memory when creating request VolSnap.", MM_ERR_NO_MEMORY_TEXT,
+        "Failed to send request or receive response from VazerUvadavi Service for Get Volume Snap List request.", false,
+        [&] {
+            if (info.getStatus() != 0 || info.getErrorCode() != 0) {
+                m_event->DebugLvl(fn, 0, info.getJobId(), "Get VolSnaps Operation Failed. Status [%d] Err [%d:%s]",
+                                  info.getStatus(), info.getErrorCode(), info.getErrorString().c_str());
+                fail(60258, "Get VolSnaps operation failed");
+                return;
+            }
+            if (hasAnswers(info)) {
+                return;
+            }
+            if (info.getOpSource() == 5) {
+                m_event->DebugLvl(fn, 0, info.getJobId(),
+                                  "Get VolSnaps Operation for SnapManagementTool returned no volumes/snaps");
+                emptyForTool = true;
+                return;
+            }
+            if ((info.getSnapActionFlags() & 0x20000) != 0) {
+                m_errCode = 60313;
+                std::string text;
+                (void)getErrCodeAndString(text);  // the catalogue text becomes the class's text
+            } else if (offlineReplication) {
+                fail(60355, "No data returned for request - Ignoring, as this is Offline Replication.");
+            } else {
+                fail(60320, "No data returned for request");
+            }
+            m_event->DebugLvl(fn, 0, info.getJobId(), "%s", m_errString.c_str());
+            reportInto(info);
+        });
+    if (m_errCode == 0 && !emptyForTool) {
         m_event->DebugLvl(fn, 0, info.getJobId(), "Completed the getVolumeSnaps operation.");
     }
     return m_errCode == 0 ? 1 : 0;
@@ -195,31 +203,29 @@ int KXMMSnapAPI::updateVolumeSnaps(SMVolSnapInfo& info) {
         m_event->DebugLvl(fn, 0, info.getJobId(), "Input parameter has missing data!");
         fail(103, "Input parameter has missing data!");
         reportInto(info);
-    } else if (isCentralServer()) {
-        m_event->DebugLvl(fn, 0, info.getJobId(), "Completed the updateVolumeSnaps operation.");
     } else {
         char noMemoryLog[128];
         std::snprintf(noMemoryLog, sizeof(noMemoryLog),
                       "No memory when creating request VolSnap for number of volume [%d].",
                       static_cast<int>(info.getVolumes().size()));
-        bool answered = false;
-        volSnapExchange(fn, MM_SM_UPDATE_VOL_SNAP_REQ, MM_SM_UPDATE_VOL_SNAP_RESP, info, noMemoryLog,
-                        MM_ERR_NO_MEMORY_TEXT,
-                        "Failed to send request or receive response from VazerUvadavi Service for Update Volume "
-                        "Snap request.",
-                        true, answered);
-        if (answered) {
-            if (info.getStatus() != 0 || info.getErrorCode() != 0) {
-                m_event->DebugLvl(fn, 0, info.getJobId(), "Update VolSnaps Operation Failed. Status [%d] Err [%d:%s]",
-                                  info.getStatus(), info.getErrorCode(), info.getErrorString().c_str());
-                fail(60257, "Update VolSnaps operation failed");
-            } else if (!hasAnswers(info)) {
-                m_event->DebugLvl(fn, 0, info.getJobId(), "Response has missing data.");
-                fail(60320, "Response has missing data.");
-                reportInto(info);
-            } else {
-                m_event->DebugLvl(fn, 0, info.getJobId(), "Completed the updateVolumeSnaps operation.");
-            }
+        (void)volSnapExchange(  // a failure is in the class's code, and reported into the record
+            fn, MM_SM_UPDATE_VOL_SNAP_REQ, MM_SM_UPDATE_VOL_SNAP_RESP, kShortCut, info, noMemoryLog,
+            MM_ERR_NO_MEMORY_TEXT,
+            "Failed to send request or receive response from VazerUvadavi Service for Update Volume Snap request.",
+            true, [&] {
+                if (info.getStatus() != 0 || info.getErrorCode() != 0) {
+                    m_event->DebugLvl(fn, 0, info.getJobId(),
+                                      "Update VolSnaps Operation Failed. Status [%d] Err [%d:%s]", info.getStatus(),
+                                      info.getErrorCode(), info.getErrorString().c_str());
+                    fail(60257, "Update VolSnaps operation failed");
+                } else if (!hasAnswers(info)) {
+                    m_event->DebugLvl(fn, 0, info.getJobId(), "Response has missing data.");
+                    fail(60320, "Response has missing data.");
+                    reportInto(info);
+                }
+            });
+        if (m_errCode == 0) {
+            m_event->DebugLvl(fn, 0, info.getJobId(), "Completed the updateVolumeSnaps operation.");
         }
     }
     // An error the caller's record already carried wins over what this update reported.
@@ -250,10 +256,7 @@ int KXMMSnapAPI::pruneVolumeSnapsForJob(int jobId, long) {
     info.setRemoteOpStatus(0);
     info.setVmHostId(0);
     KXMMOneWay<MM_SMVolSnapOpReq> notice(*this, MM_SM_VOL_SNAP_OP_REQ);
-    SnapScopeExit releaseRequest([&] {
-        MMMsgSnapWrapper::freeXDRStruct(notice.rec.info);
-        MMMsgSnapWrapper::freeXDRReservedStr(notice.rec.reservedText);
-    });
+    const auto held = releasedAtEnd(notice.rec, releaseVolSnapRequest);
     notice.stamp();
     if (info.fillXDRStruct(notice.rec.info) != 0) {
         m_event->DebugLvl(fn, 0, info.getJobId(), "No memory when creating request VolSnap.");
@@ -276,17 +279,15 @@ int KXMMSnapAPI::checkManagedSnap(int jobId, int appId, int copyId, int installa
     ex.req.copyId = copyId;
     ex.req.flags = flags;
     m_event->DebugLvl(fn, 1, "Job[%d] KR[%d] App[%d] Copy[%d] Flags[%d]", jobId, installationId, appId, copyId, flags);
-    if (ex.exchange() != 0) {
-        const char* text = "Failed to send request or receive response for managed snap check request.";
-        m_event->DebugLvl(fn, 0, "%s", text);
-        fail(MM_ERR_SEND, text);
-        return MM_ERR_SEND;
-    }
-    (void)ex.checkHeader();  // the out-arguments come from the reply whatever its header says
-    snapCount = ex.resp.snapCount;
-    snapLimit = ex.resp.snapLimit;
-    m_event->DebugLvl(fn, 1, "Snap Count[%d] Limit[%d] Ret[%d]", snapCount, snapLimit, ex.resp.checkResult);
-    return ex.resp.checkResult;
+    // The out-arguments come from the reply whatever its header says.
+    const int answered = snapRun(
+        ex, {.fn = fn, .sendFailText = "Failed to send request or receive response for managed snap check request."},
+        {}, [&] {
+            snapCount = ex.resp.snapCount;
+            snapLimit = ex.resp.snapLimit;
+            m_event->DebugLvl(fn, 1, "Snap Count[%d] Limit[%d] Ret[%d]", snapCount, snapLimit, ex.resp.checkResult);
+        });
+    return answered == 1 ? ex.resp.checkResult : MM_ERR_SEND;
 }
 
 int KXMMSnapAPI::doDaCADForSnapJob(int, long) {

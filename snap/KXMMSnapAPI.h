@@ -129,14 +129,12 @@ public:
 private:
     // Reports the class's error into the caller's volume-snapshot record (status -1).
     void reportInto(SMVolSnapInfo& info) const;
-    // The code a rejected reply header leaves: the service's, or 654 for a header that was refused for
-    // its magic or version.
-    static int headerCode(const MMSResponseHdr& hdr);
     // "SnapDebug" is raised.
     bool snapDebug() const;
-    int volSnapExchange(const char* fn, unsigned long reqType, unsigned long respType, SMVolSnapInfo& info,
-                        const char* noMemoryLog, const char* noMemoryText, const char* failText, bool keepDevices,
-                        bool& answered);
+    template <class Answered>
+    int volSnapExchange(const char* fn, unsigned long reqType, unsigned long respType, ExchangeOptions options,
+                        SMVolSnapInfo& info, const char* noMemoryLog, const char* noMemoryText, const char* failText,
+                        bool keepDevices, Answered answered);
     template <class Lookup>
     int lookupHost(const char* fn, bool rejected, const char* rejectLog, const char* rejectText, int flags,
                    SMControlHostInfo& host, Lookup logFailure, const char* failText);
@@ -147,6 +145,14 @@ private:
     template <class Setter>
     int arrayLookup(const char* fn, bool rejected, const char* rejectLog, const char* rejectText, Setter set,
                     unsigned long validFlags, ISArrayInfo& array, const std::string& failLog, const char* failText);
+    struct StatusListTexts;
+    template <class Req, class Resp, class Build>
+    int runStatusList(KXMMExchange<Req, Resp>& ex, const StatusListTexts& t, Build build, int32_t Resp::*errorCode,
+                      char* Resp::*errorText);
+    struct DataSetTexts;
+    template <class W, class E, class CopyBack>
+    int dataSetList(std::vector<W>& wrappers, unsigned long reqType, unsigned long respType, const DataSetTexts& t,
+                    CopyBack copyBack);
     int genListUser(const char* fn, unsigned long long opCode, ISExtendedFieldsDS fields,
                     std::vector<std::string>* metaData, const std::string& failLog, const std::string& doneLog,
                     int doneLevel);

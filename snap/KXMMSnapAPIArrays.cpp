@@ -19,15 +19,14 @@ int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsign
     static const char* const fn = "KXMMSnapAPI::sendISGenListReq";
     m_errCode = 0;
     KXMMExchange<MM_ISGenListReq, MM_ISGenListResp> ex(*this, MM_IS_GEN_LIST_REQ, MM_IS_GEN_LIST_RESP);
-    SnapScopeExit releaseRequest([&] {
-        snaprec::freeList(ex.req.fieldSets,
-                          [](ISExtendedFieldsXdr& x) { SnapMsgXformer::releaseISExtendedFieldsXdr(x); });
-        MMMsgSnapWrapper::freeString(ex.req.reservedText);
+    const auto held = releasedAtEnd(ex.req, [](MM_ISGenListReq& r) {
+        snaprec::freeList(r.fieldSets, [](ISExtendedFieldsXdr& x) { SnapMsgXformer::releaseISExtendedFieldsXdr(x); });
+        MMMsgSnapWrapper::freeString(r.reservedText);
     });
     if (!snaprec::newList(ex.req.fieldSets, fieldSets.size())) {
         reportNoMemory();
-        m_event->DebugLvl(fn, 0, "%s", kSnapNoArrayText);
-        fail(60320, kSnapNoArrayText);
+        m_event->DebugLvl(fn, 0, "%s", kNoArrayText);
+        fail(60320, kNoArrayText);
         return 0;
     }
     for (size_t i = 0; i < fieldSets.size(); ++i) {
@@ -38,7 +37,7 @@ int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsign
     ex.req.flags = flags;
     if (!reservedText.empty() && !snaprec::copyText(ex.req.reservedText, reservedText)) {
         reportNoMemory();
-        fail(60320, kSnapNoArrayText);
+        fail(60320, kNoArrayText);
         return 0;
     }
     if (snapDebug()) {
@@ -51,23 +50,26 @@ int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsign
                               text.c_str());
         }
     }
-    if (ex.exchange() != 0) {
-        const char* text =
-            "Failed to send request or receive response from VazerUvadavi service for IS Gen List Request.";
-        m_event->DebugLvl(fn, -1, kNoJob, "%s", text);
-        fail(MM_ERR_SEND, text);
+    static const char* const sendFailText =
+        "Failed to send request or receive response from VazerUvadavi service for IS Gen List Request.";
+    // The answer's own error code decides.
+    const int answered = snapRun(
+        ex, {.fn = fn, .sendFailText = sendFailText}, {},
+        [&] {
+            fieldSets.clear();
+            const int32_t n = listCount(ex.resp.fieldSets);
+            for (int32_t i = 0; i < n; ++i) {
+                ISExtendedFieldsDS set;
+                (void)SnapMsgXformer::xdr2wrapper(ex.resp.fieldSets.items[i], set);  // cannot fail
+                fieldSets.push_back(set);
+            }
+            if (ex.resp.errorCode > 0) {
+                fail(ex.resp.errorCode, ex.resp.errorText ? ex.resp.errorText : "");
+            }
+        },
+        [&] { m_event->DebugLvl(fn, -1, kNoJob, "%s", sendFailText); });
+    if (answered == 0) {
         return 0;
-    }
-    (void)ex.checkHeader();  // the answer's own error code decides
-    fieldSets.clear();
-    const int32_t n = listCount(ex.resp.fieldSets);
-    for (int32_t i = 0; i < n; ++i) {
-        ISExtendedFieldsDS set;
-        (void)SnapMsgXformer::xdr2wrapper(ex.resp.fieldSets.items[i], set);  // cannot fail
-        fieldSets.push_back(set);
-    }
-    if (ex.resp.errorCode > 0) {
-        fail(ex.resp.errorCode, ex.resp.errorText ? ex.resp.errorText : "");
     }
     if (snapDebug()) {
         m_event->DebugLvl(fn, 0, kNoJob, "IS Gen List Response");
@@ -193,24 +195,27 @@ int KXMMSnapAPI::getArrayInfo(unsigned long validFlags, ISArrayInfo& array) {
     const char* clientName = EvDebug::getClientName();
     m_event->DebugLvl(fn, 0, "Got client name [%s]", clientName ? clientName : "");
     array.setMAHostName(clientName ? clientName : "");
-    if (isCentralServer() && (validFlags & 0x400) == 0) {
+    // On a central server the lookup fails unless the caller asks for it there.
+    KXMMExchange<MM_ISGetStorageArrayInfoReq, MM_ISGetStorageArrayInfoResp> ex(
+        *this, MM_IS_GET_STORAGE_ARRAY_INFO_REQ, MM_IS_GET_STORAGE_ARRAY_INFO_RESP,
+        (validFlags & 0x400) != 0 ? kStandard : kShortCutFails);
+    if (ex.shortCutTaken()) {
         return 0;
     }
-    KXMMExchange<MM_ISGetStorageArrayInfoReq, MM_ISGetStorageArrayInfoResp> ex(*this, MM_IS_GET_STORAGE_ARRAY_INFO_REQ,
-                                                                               MM_IS_GET_STORAGE_ARRAY_INFO_RESP);
-    SnapScopeExit releaseRequest([&] { SnapMsgXformer::resetISArrayXdr(ex.req.array); });
+    const auto held =
+        releasedAtEnd(ex.req, [](MM_ISGetStorageArrayInfoReq& r) { SnapMsgXformer::resetISArrayXdr(r.array); });
     ex.req.validFlags = validFlags;
     (void)SnapMsgXformer::wrapper2xdr(array, ex.req.array);  // the service matches what the record carries
-    if (ex.exchange() != 0) {
-        m_event->DebugLvl(fn, 0, "Failed to send request or receive response for get-array-info request.");
-        fail(MM_ERR_SEND,
-             "Failed to send request or receive response from VazerUvadavi Service for get-array-info request.");
-    } else if (ex.checkHeader() != 0) {
-        m_event->DebugLvl(fn, 0, "Failed to get array info through VazerUvadavi.");
-        fail(headerCode(ex.resp.hdr), "Failed to get array info through VazerUvadavi.");
-    } else {
-        (void)SnapMsgXformer::xdr2wrapper(ex.resp.array, array);  // cannot fail
-    }
+    (void)snapRun(                                           // the array number decides below
+        ex,
+        {.fn = fn,
+         .sendFailText =
+             "Failed to send request or receive response from VazerUvadavi Service for get-array-info request.",
+         .header = SnapHeader::Fails,
+         .refusedText = "Failed to get array info through VazerUvadavi."},
+        {}, [&] { (void)SnapMsgXformer::xdr2wrapper(ex.resp.array, array); },  // cannot fail
+        [&] { m_event->DebugLvl(fn, 0, "Failed to send request or receive response for get-array-info request."); },
+        [&] { m_event->DebugLvl(fn, 0, "Failed to get array info through VazerUvadavi."); });
     if (array.getArrayNum() > 0) {
         m_event->DebugLvl(fn, 2, "Retrieved Array Info successfully.");
     } else {
@@ -296,48 +301,53 @@ int KXMMSnapAPI::getArrayList(std::vector<ISArrayInfo>& arrays, const std::strin
     static const char* const fn = "KXMMSnapAPI::getArrayList";
     m_errCode = 0;
     arrays.clear();
-    if (isCentralServer()) {
-        return 0;
-    }
-    KXMMExchange<MM_ISGetStorageArrayListReq, MM_ISGetStorageArrayListResp> ex(*this, MM_IS_GET_STORAGE_ARRAY_LIST_REQ,
-                                                                               MM_IS_GET_STORAGE_ARRAY_LIST_RESP);
-    SnapScopeExit releaseRequest(
-        [&] { snaprec::freeList(ex.req.arrays, [](ISArrayXdr& a) { SnapMsgXformer::resetISArrayXdr(a); }); });
-    if (!vendorName.empty()) {
-        ISArrayInfo vendor;
-        vendor.setVendorName(vendorName);
-        if (!snaprec::newList(ex.req.arrays, 1)) {
-            reportNoMemory();
-            m_event->DebugLvl(fn, 0,
-                              "Failed to allocate memory for sending request to VazerUvadavi Service to get-array-list "
-                              "with vendor name [%s].",
+    KXMMExchange<MM_ISGetStorageArrayListReq, MM_ISGetStorageArrayListResp> ex(
+        *this, MM_IS_GET_STORAGE_ARRAY_LIST_REQ, MM_IS_GET_STORAGE_ARRAY_LIST_RESP, kShortCutFails);
+    const auto held = releasedAtEnd(ex.req, [](MM_ISGetStorageArrayListReq& r) {
+        snaprec::freeList(r.arrays, [](ISArrayXdr& a) { SnapMsgXformer::resetISArrayXdr(a); });
+    });
+    // The list decides.
+    return snapRun(
+        ex,
+        {.fn = fn,
+         .sendFailText =
+             "Failed to send request or receive response from VazerUvadavi Service for get-array-list request."},
+        [&] {
+            if (vendorName.empty()) {
+                return true;
+            }
+            ISArrayInfo vendor;
+            vendor.setVendorName(vendorName);
+            if (!snaprec::newList(ex.req.arrays, 1)) {
+                reportNoMemory();
+                m_event->DebugLvl(fn, 0,
+                                  "Failed to allocate memory for sending request to VazerUvadavi Service to "
+                                  "get-array-list with vendor name [%s].",
+                                  vendorName.c_str());
+                fail(MM_ERR_SEND, "Failed to send request to VazerUvadavi Service to get-array-list.");
+                return false;
+            }
+            (void)SnapMsgXformer::wrapper2xdr(vendor, ex.req.arrays.items[0]);  // the vendor name is all it carries
+            return true;
+        },
+        [&] {
+            const int32_t n = listCount(ex.resp.arrays);
+            if (n == 0) {
+                m_event->DebugLvl(fn, 0, "No array fetched - vendor name [%s].", vendorName.c_str());
+                return;
+            }
+            for (int32_t i = 0; i < n; ++i) {
+                ISArrayInfo array;
+                (void)SnapMsgXformer::xdr2wrapper(ex.resp.arrays.items[i], array);  // cannot fail
+                arrays.push_back(array);
+            }
+            m_event->DebugLvl(fn, 0, "Found [%zu] arrays for vendor [%s] from get-array-list request", arrays.size(),
                               vendorName.c_str());
-            fail(MM_ERR_SEND, "Failed to send request to VazerUvadavi Service to get-array-list.");
-            return 0;
-        }
-        (void)SnapMsgXformer::wrapper2xdr(vendor, ex.req.arrays.items[0]);  // the vendor name is all it carries
-    }
-    if (ex.exchange() != 0) {
-        m_event->DebugLvl(fn, 0,
-                          "Failed to send request or receive response from VazerUvadavi Service for get-array-list "
-                          "request with vendor name[%s].",
-                          vendorName.c_str());
-        fail(MM_ERR_SEND,
-             "Failed to send request or receive response from VazerUvadavi Service for get-array-list request.");
-        return 0;
-    }
-    (void)ex.checkHeader();  // the list decides
-    const int32_t n = listCount(ex.resp.arrays);
-    if (n == 0) {
-        m_event->DebugLvl(fn, 0, "No array fetched - vendor name [%s].", vendorName.c_str());
-        return 1;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        ISArrayInfo array;
-        (void)SnapMsgXformer::xdr2wrapper(ex.resp.arrays.items[i], array);  // cannot fail
-        arrays.push_back(array);
-    }
-    m_event->DebugLvl(fn, 0, "Found [%zu] arrays for vendor [%s] from get-array-list request", arrays.size(),
-                      vendorName.c_str());
-    return 1;
+        },
+        [&] {
+            m_event->DebugLvl(fn, 0,
+                              "Failed to send request or receive response from VazerUvadavi Service for "
+                              "get-array-list request with vendor name[%s].",
+                              vendorName.c_str());
+        });
 }

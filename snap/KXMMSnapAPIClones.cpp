@@ -10,9 +10,10 @@
 
 namespace {
 constexpr long long kNoJob = -123456;
+}  // namespace
 
 // The texts of one list request; a null line is not logged.
-struct StatusListTexts {
+struct KXMMSnapAPI::StatusListTexts {
     const char* fn;
     bool withJob;  // the dump and completion lines carry the job id -123456
     const char* exchangeFailure;
@@ -29,59 +30,53 @@ struct StatusListTexts {
     const char* closing;  // the central server's closing line
 };
 
-// Runs one list request on `ex`, its list already built (null: built) or failed (`buildFailure`).
-template <class Ex, class Resp>
-int runStatusList(KXMMbase& api, int& code, std::string& text, Ex& ex, const char* buildFailure,
-                  const StatusListTexts& t, const Resp& resp, int32_t Resp::*errorCode, char* Resp::*errorText) {
-    EvEvent& ev = *api.getEvent();
+// Runs one list request on `ex`: `build` fills its list (false: it could not, having reported why), then
+// the request is exchanged and the reply's own error code judged.
+template <class Req, class Resp, class Build>
+int KXMMSnapAPI::runStatusList(KXMMExchange<Req, Resp>& ex, const StatusListTexts& t, Build build,
+                               int32_t Resp::*errorCode, char* Resp::*errorText) {
     auto log = [&](int level, bool withJob, const char* format, auto... args) {
         if (withJob) {
-            ev.DebugLvl(t.fn, level, kNoJob, format, args...);
+            m_event->DebugLvl(t.fn, level, kNoJob, format, args...);
         } else {
-            ev.DebugLvl(t.fn, level, format, args...);
+            m_event->DebugLvl(t.fn, level, format, args...);
         }
     };
-    if (buildFailure != nullptr) {
-        log(0, false, "%s", buildFailure);
-        code = 60320;
-        text = buildFailure;
+    const int answered = snapRun(
+        ex,
+        {.fn = t.fn,
+         .sendFailText = t.exchangeFailure,
+         .header = SnapHeader::FailsAfterCopy,
+         .refusedText = t.headerFailure},
+        build, [&] { log(t.sentLevel, false, "%s", t.sent); }, snapframe::LogSendFailText{},
+        [&] { log(-1, false, t.headerFailureLog, m_errCode); });
+    if (answered == 0) {
         return 0;
     }
-    if (ex.exchange() != 0) {
-        log(0, false, "%s", t.exchangeFailure);
-        code = MM_ERR_SEND;
-        text = t.exchangeFailure;
-        return 0;
+    if (ex.shortCutTaken()) {
+        log(t.completionLevel, false, "%s", t.closing);
+        return 1;
     }
-    log(t.sentLevel, false, "%s", t.sent);
-    if (ex.checkHeader() != 0) {
-        code = snapHeaderCode(resp.hdr);
-        text = t.headerFailure;
-        log(-1, false, t.headerFailureLog, code);
-        return 0;
-    }
-    const int32_t replyCode = resp.*errorCode;
-    const char* replyText = resp.*errorText ? resp.*errorText : "";
+    const int32_t replyCode = ex.resp.*errorCode;
+    const char* replyText = ex.resp.*errorText ? ex.resp.*errorText : "";
     if (replyCode > 0) {
-        code = replyCode;
-        text = replyText;
+        fail(replyCode, replyText);
         if (t.replyErrorLog) {
-            log(-1, t.withJob, t.replyErrorLog, code, text.c_str());
+            log(-1, t.withJob, t.replyErrorLog, m_errCode, m_errString.c_str());
         }
     }
-    if (t.replyDumpLog && ev.getAppDebugLevel("SnapDebug") > 0) {
+    if (t.replyDumpLog && snapDebug()) {
         log(0, t.withJob, t.replyDumpLog, replyCode, replyText);
     }
     if (t.completionStatus) {
-        log(t.completionLevel, t.withJob, t.completionStatus, code, text.c_str());
+        log(t.completionLevel, t.withJob, t.completionStatus, m_errCode, m_errString.c_str());
     }
     log(t.completionLevel, t.withJob, "%s", t.completion);
     if (t.completion2) {
         log(t.completionLevel, false, "%s", t.completion2);
     }
-    return code == 0 ? 1 : 0;
+    return m_errCode == 0 ? 1 : 0;
 }
-}  // namespace
 
 int KXMMSnapAPI::addTestCloneDetailsReq(const std::vector<ISTestCloneInfo>& clones, int value) {
     static const StatusListTexts t{
@@ -100,31 +95,34 @@ int KXMMSnapAPI::addTestCloneDetailsReq(const std::vector<ISTestCloneInfo>& clon
         0,
         "Operation completed successfully."};
     m_errCode = 0;
-    if (isCentralServer()) {
-        m_event->DebugLvl(t.fn, 0, "%s", t.closing);
-        return 1;
-    }
-    KXMMExchange<MM_ISAddTestCloneDetailsReq, MM_ISAddTestCloneDetailsResp> ex(*this, MM_IS_ADD_TEST_CLONE_DETAILS_REQ,
-                                                                               MM_IS_ADD_TEST_CLONE_DETAILS_RESP);
-    SnapScopeExit releaseRequest([&] {
-        snaprec::freeList(ex.req.clones,
-                          [](ISTestCloneDetailsXdr& x) { SnapMsgXformer::releaseISTestCloneDetailsXdr(x); });
+    KXMMExchange<MM_ISAddTestCloneDetailsReq, MM_ISAddTestCloneDetailsResp> ex(
+        *this, MM_IS_ADD_TEST_CLONE_DETAILS_REQ, MM_IS_ADD_TEST_CLONE_DETAILS_RESP, kShortCut);
+    const auto held = releasedAtEnd(ex.req, [](MM_ISAddTestCloneDetailsReq& r) {
+        snaprec::freeList(r.clones, [](ISTestCloneDetailsXdr& x) { SnapMsgXformer::releaseISTestCloneDetailsXdr(x); });
     });
     ex.req.value = value;
-    const char* failure = buildRequestList(
-        *this, ex.req.clones, clones,
-        [](const ISTestCloneInfo& w, ISTestCloneDetailsXdr& x) { return SnapMsgXformer::wrapper2xdr(w, x); });
-    if (failure == nullptr && snapDebug()) {
-        m_event->DebugLvl(t.fn, 0, kNoJob, "Add TestClone Details: No of Test Clones[%d]",
-                          static_cast<int>(clones.size()));
-        for (size_t i = 0; i < clones.size(); ++i) {
-            std::string text;
-            clones[i].dump(text, false);
-            m_event->DebugLvl(t.fn, 0, kNoJob, "Add TestClone Details [%d] : [%s]", static_cast<int>(i), text.c_str());
-        }
-    }
-    return runStatusList(*this, m_errCode, m_errString, ex, failure, t, ex.resp,
-                         &MM_ISAddTestCloneDetailsResp::errorCode, &MM_ISAddTestCloneDetailsResp::errorText);
+    return runStatusList(
+        ex, t,
+        [&] {
+            if (!requestListBuilt(t.fn, buildRequestList(ex.req.clones, clones,
+                                                         [](const ISTestCloneInfo& w, ISTestCloneDetailsXdr& x) {
+                                                             return SnapMsgXformer::wrapper2xdr(w, x);
+                                                         }))) {
+                return false;
+            }
+            if (snapDebug()) {
+                m_event->DebugLvl(t.fn, 0, kNoJob, "Add TestClone Details: No of Test Clones[%d]",
+                                  static_cast<int>(clones.size()));
+                for (size_t i = 0; i < clones.size(); ++i) {
+                    std::string text;
+                    clones[i].dump(text, false);
+                    m_event->DebugLvl(t.fn, 0, kNoJob, "Add TestClone Details [%d] : [%s]", static_cast<int>(i),
+                                      text.c_str());
+                }
+            }
+            return true;
+        },
+        &MM_ISAddTestCloneDetailsResp::errorCode, &MM_ISAddTestCloneDetailsResp::errorText);
 }
 
 int KXMMSnapAPI::extendSnapVolumeMountList(std::vector<ISVolMountRsrvInfo>& volumes, int flags) {
@@ -144,42 +142,45 @@ int KXMMSnapAPI::extendSnapVolumeMountList(std::vector<ISVolMountRsrvInfo>& volu
         0,
         "Operation completed successfully."};
     m_errCode = 0;
-    if (isCentralServer()) {
-        m_event->DebugLvl(t.fn, 0, "%s", t.closing);
-        return 1;
-    }
-    // The request's own fields come from the first volume: without one there is nothing to extend.
-    if (volumes.empty()) {
-        m_event->DebugLvl(t.fn, 0, "No volumes specified.");
-        fail(103, "No volumes specified.");
-        return 0;
-    }
     KXMMExchange<MM_ISExtendMountRsrvReq, MM_ISExtendMountRsrvResp> ex(*this, MM_IS_EXTEND_MOUNT_RSRV_REQ,
-                                                                       MM_IS_EXTEND_MOUNT_RSRV_RESP);
-    SnapScopeExit releaseRequest([&] {
-        snaprec::freeList(ex.req.volumes, [](ISVolMountRsrvXdr& x) { SnapMsgXformer::releaseISVolMountRsrvXdr(x); });
+                                                                       MM_IS_EXTEND_MOUNT_RSRV_RESP, kShortCut);
+    const auto held = releasedAtEnd(ex.req, [](MM_ISExtendMountRsrvReq& r) {
+        snaprec::freeList(r.volumes, [](ISVolMountRsrvXdr& x) { SnapMsgXformer::releaseISVolMountRsrvXdr(x); });
     });
-    ex.req.mountJobId = volumes.front().getMountJobId();
-    ex.req.expiryInterval = volumes.front().getExpiryIntervalTime();
-    ex.req.flags = flags;
-    const char* failure = buildRequestList(
-        *this, ex.req.volumes, volumes,
-        [](const ISVolMountRsrvInfo& w, ISVolMountRsrvXdr& x) { return SnapMsgXformer::wrapper2xdr(w, x); });
-    if (failure == nullptr && snapDebug()) {
-        m_event->DebugLvl(t.fn, 0, kNoJob,
-                          "extendSnapVolumeMountList: Mount Job Id [%lld] Expiry Interval [%d] Flags[%d] Volume Count "
-                          "[%d]",
-                          static_cast<long long>(ex.req.mountJobId), ex.req.expiryInterval, flags,
-                          static_cast<int>(volumes.size()));
-        for (size_t i = 0; i < volumes.size(); ++i) {
-            std::string text;
-            volumes[i].dump(text, false);
-            m_event->DebugLvl(t.fn, 0, kNoJob, "extendSnapVolumeMountList Volume [%d] : [%s]", static_cast<int>(i),
-                              text.c_str());
-        }
-    }
-    return runStatusList(*this, m_errCode, m_errString, ex, failure, t, ex.resp, &MM_ISExtendMountRsrvResp::errorCode,
-                         &MM_ISExtendMountRsrvResp::errorText);
+    return runStatusList(
+        ex, t,
+        [&] {
+            // The request's own fields come from the first volume: without one there is nothing to extend.
+            if (volumes.empty()) {
+                m_event->DebugLvl(t.fn, 0, "No volumes specified.");
+                fail(103, "No volumes specified.");
+                return false;
+            }
+            ex.req.mountJobId = volumes.front().getMountJobId();
+            ex.req.expiryInterval = volumes.front().getExpiryIntervalTime();
+            ex.req.flags = flags;
+            if (!requestListBuilt(t.fn, buildRequestList(ex.req.volumes, volumes,
+                                                         [](const ISVolMountRsrvInfo& w, ISVolMountRsrvXdr& x) {
+                                                             return SnapMsgXformer::wrapper2xdr(w, x);
+                                                         }))) {
+                return false;
+            }
+            if (snapDebug()) {
+                m_event->DebugLvl(t.fn, 0, kNoJob,
+                                  "extendSnapVolumeMountList: Mount Job Id [%lld] Expiry Interval [%d] Flags[%d] "
+                                  "Volume Count [%d]",
+                                  static_cast<long long>(ex.req.mountJobId), ex.req.expiryInterval, flags,
+                                  static_cast<int>(volumes.size()));
+                for (size_t i = 0; i < volumes.size(); ++i) {
+                    std::string text;
+                    volumes[i].dump(text, false);
+                    m_event->DebugLvl(t.fn, 0, kNoJob, "extendSnapVolumeMountList Volume [%d] : [%s]",
+                                      static_cast<int>(i), text.c_str());
+                }
+            }
+            return true;
+        },
+        &MM_ISExtendMountRsrvResp::errorCode, &MM_ISExtendMountRsrvResp::errorText);
 }
 
 int KXMMSnapAPI::updateVolumeProgress(std::vector<std::shared_ptr<ISSnapOpStat>>& stats, int value) {
@@ -199,27 +200,33 @@ int KXMMSnapAPI::updateVolumeProgress(std::vector<std::shared_ptr<ISSnapOpStat>>
         1,
         "Completed update volume progress request successfully."};
     m_errCode = 0;
-    if (isCentralServer()) {
-        m_event->DebugLvl(t.fn, 1, "%s", t.closing);
-        return 1;
-    }
-    m_event->DebugLvl(t.fn, 1, "Platform[%lu], going to send request to DoveVevevid",
-                      static_cast<unsigned long>(getPlatformType()));
-    KXMMExchange<MM_ISSnapTrackReq, MM_ISSnapTrackResp> ex(*this, MM_IS_SNAP_TRACK_REQ, MM_IS_SNAP_TRACK_RESP);
-    SnapScopeExit releaseRequest(
-        [&] { snaprec::freeList(ex.req.stats, [](ISSnapOpStatXdr& x) { MMMsgSnapWrapper::freeXDRStruct(x); }); });
-    ex.req.value = value;
-    const char* failure = buildRequestList(
-        *this, ex.req.stats, stats,
-        [](const std::shared_ptr<ISSnapOpStat>& w, ISSnapOpStatXdr& x) { return w ? w->fillXDRStruct(x) : 0; },
-        [](int r) { return r != 0; });
-    if (failure == nullptr && snapDebug()) {
-        for (size_t i = 0; i < stats.size(); ++i) {
-            std::string text;
-            stats[i]->dump(text);
-            m_event->DebugLvl(t.fn, 0, "ISSnapOpStat[%u]:[%s]", static_cast<unsigned>(i), text.c_str());
-        }
-    }
-    return runStatusList(*this, m_errCode, m_errString, ex, failure, t, ex.resp, &MM_ISSnapTrackResp::errorCode,
-                         &MM_ISSnapTrackResp::errorText);
+    KXMMExchange<MM_ISSnapTrackReq, MM_ISSnapTrackResp> ex(*this, MM_IS_SNAP_TRACK_REQ, MM_IS_SNAP_TRACK_RESP,
+                                                           kShortCut);
+    const auto held = releasedAtEnd(ex.req, [](MM_ISSnapTrackReq& r) {
+        snaprec::freeList(r.stats, [](ISSnapOpStatXdr& x) { MMMsgSnapWrapper::freeXDRStruct(x); });
+    });
+    return runStatusList(
+        ex, t,
+        [&] {
+            m_event->DebugLvl(t.fn, 1, "Platform[%lu], going to send request to DoveVevevid",
+                              static_cast<unsigned long>(getPlatformType()));
+            ex.req.value = value;
+            if (!requestListBuilt(t.fn, buildRequestList(
+                                            ex.req.stats, stats,
+                                            [](const std::shared_ptr<ISSnapOpStat>& w, ISSnapOpStatXdr& x) {
+                                                return w ? w->fillXDRStruct(x) : 0;
+                                            },
+                                            [](int r) { return r != 0; }))) {
+                return false;
+            }
+            if (snapDebug()) {
+                for (size_t i = 0; i < stats.size(); ++i) {
+                    std::string text;
+                    stats[i]->dump(text);
+                    m_event->DebugLvl(t.fn, 0, "ISSnapOpStat[%u]:[%s]", static_cast<unsigned>(i), text.c_str());
+                }
+            }
+            return true;
+        },
+        &MM_ISSnapTrackResp::errorCode, &MM_ISSnapTrackResp::errorText);
 }

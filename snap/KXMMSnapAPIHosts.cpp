@@ -30,32 +30,37 @@ bool KXMMSnapAPI::getControlHostInfo(int validFlags, SMControlHostInfo& host) {
     m_errCode = 0;
     const char* clientName = EvDebug::getClientName();
     m_event->DebugLvl(fn, 0, "Got client name [%s]", clientName ? clientName : "");
-    if (!isCentralServer() || (validFlags & kAskOnCentralServer) != 0) {
-        KXMMExchange<MM_SMGetControlHostInfoReq, MM_SMGetControlHostInfoResp> ex(*this, MM_SM_GET_CONTROL_HOST_INFO_REQ,
-                                                                                 MM_SM_GET_CONTROL_HOST_INFO_RESP);
-        SnapScopeExit releaseRequest([&] {
-            MMMsgSnapWrapper::freeXDRStruct(ex.req.query);
-            MMMsgSnapWrapper::freeXDRReservedStr(ex.req.tail.text);
-        });
-        bool noMemory = false;
-        ex.req.tail.text = dupText(*this, clientName ? clientName : "", noMemory);
-        ex.req.validFlags = validFlags;
-        (void)host.fillXDRStruct(ex.req.query);  // the service reads what it can of the query
-        if (ex.exchange() != 0) {
+    KXMMExchange<MM_SMGetControlHostInfoReq, MM_SMGetControlHostInfoResp> ex(
+        *this, MM_SM_GET_CONTROL_HOST_INFO_REQ, MM_SM_GET_CONTROL_HOST_INFO_RESP,
+        (validFlags & kAskOnCentralServer) != 0 ? kStandard : kShortCut);
+    const auto held = releasedAtEnd(ex.req, [](MM_SMGetControlHostInfoReq& r) {
+        MMMsgSnapWrapper::freeXDRStruct(r.query);
+        MMMsgSnapWrapper::freeXDRReservedStr(r.reservedText);
+    });
+    bool noMemory = false;
+    ex.req.reservedText = dupText(*this, clientName ? clientName : "", noMemory);
+    if (noMemory) {
+        // A query without this machine's name would be answered for another client.
+        fail(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
+        return false;
+    }
+    ex.req.validFlags = validFlags;
+    (void)snapRun(  // the control host id decides below
+        ex,
+        {.fn = fn,
+         .sendFailText = "Failed to send request or receive response from VazerUvadavi Service for Get Control Host "
+                         "Info request.",
+         .header = SnapHeader::Fails,
+         .refusedText = "Failed to get Control Host Info from VazerUvadavi."},
+        [&] { (void)host.fillXDRStruct(ex.req.query); },  // the service reads what it can of the query
+        [&] { host = ex.resp.info; },
+        [&] {
             m_event->DebugLvl(fn, 0,
                               "Failed to send request or receive response from VazerUvadavi Service for Get Control "
                               "Host Info request with validFlags [%d].",
                               validFlags);
-            fail(MM_ERR_SEND,
-                 "Failed to send request or receive response from VazerUvadavi Service for Get Control Host Info "
-                 "request.");
-        } else if (ex.checkHeader() != 0) {
-            m_event->DebugLvl(fn, 0, "Failed to get Control Host Info request with validFlags [%d].", validFlags);
-            fail(headerCode(ex.resp.hdr), "Failed to get Control Host Info from VazerUvadavi.");
-        } else {
-            host = ex.resp.info;
-        }
-    }
+        },
+        [&] { m_event->DebugLvl(fn, 0, "Failed to get Control Host Info request with validFlags [%d].", validFlags); });
     if (host.getControlHostId() > 0) {
         m_event->DebugLvl(fn, 2, "Retrieved Array Info successfully.");
     } else {
@@ -71,26 +76,31 @@ int KXMMSnapAPI::getControlHostList(std::vector<SMControlHostInfo>& list, const 
     static const char* const fn = "KXMMSnapAPI::getControlHostList";
     m_errCode = 0;
     list.clear();
-    if (isCentralServer()) {
-        return 1;
-    }
     const char* vendor = vendorName ? vendorName : "";
-    KXMMExchange<MM_SMGetControlHostListReq, MM_SMGetControlHostListResp> ex(*this, MM_SM_GET_CONTROL_HOST_LIST_REQ,
-                                                                             MM_SM_GET_CONTROL_HOST_LIST_RESP);
-    SnapScopeExit releaseRequest([&] { MMMsgSnapWrapper::freeString(ex.req.vendorName); });
-    if (*vendor != '\0') {
-        bool noMemory = false;
-        ex.req.vendorName = dupText(*this, vendor, noMemory);
-    }
+    KXMMExchange<MM_SMGetControlHostListReq, MM_SMGetControlHostListResp> ex(
+        *this, MM_SM_GET_CONTROL_HOST_LIST_REQ, MM_SM_GET_CONTROL_HOST_LIST_RESP, kShortCut);
+    const auto held =
+        releasedAtEnd(ex.req, [](MM_SMGetControlHostListReq& r) { MMMsgSnapWrapper::freeString(r.vendorName); });
     const std::string failLog = std::string(
                                     "Failed to send request or receive response from VazerUvadavi Service for "
                                     "Get Control Host list request with snapEngineVendorName [") +
                                 vendor + "].";
     const std::string noneLog = std::string("No Control Host fetched - snapEngineVendorName [") + vendor + "].";
-    return readList(fn, ex, ex.resp.entries, list, false, failLog,
-                    "Failed to send request or receive response from VazerUvadavi Service for Get Control Host list "
-                    "request.",
-                    noneLog);
+    return readList(
+        fn, ex, ex.resp.entries, list, false, failLog,
+        "Failed to send request or receive response from VazerUvadavi Service for Get Control Host list request.",
+        noneLog, [&] {
+            if (*vendor == '\0') {
+                return true;
+            }
+            // Without its vendor name the request would ask for the control hosts of every vendor.
+            bool noMemory = false;
+            ex.req.vendorName = dupText(*this, vendor, noMemory);
+            if (noMemory) {
+                fail(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
+            }
+            return !noMemory;
+        });
 }
 
 // A lookup through getControlHostInfo: the argument check, the key, the flag and the texts.

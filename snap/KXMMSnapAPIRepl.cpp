@@ -7,42 +7,35 @@
 #include "snap/KXMMSnapFrame.h"
 #include "snap/MMSnapHostRecords.h"
 
-namespace {
-// The caller's text after a rejected header: the service's text, or empty.
-std::string headerText(const MMSResponseHdr& hdr) {
-    return hdr.errorText != nullptr ? std::string(hdr.errorText) : std::string();
-}
-}  // namespace
-
 int KXMMSnapAPI::getAppReplicationConfig(unsigned long appId, unsigned long value, int flags, SMControlHostInfo& host,
                                          SMAppReplConfigInfo& config, std::string& errorText) {
     static const char* const fn = "KXMMSnapAPI::getAppReplicationConfig";
     m_errCode = 0;
     m_event->DebugLvl(fn, 1, "GetAppReplicationConfig AppId[%lu] Flags[%d]", appId, flags);
-    if (!isCentralServer()) {
-        KXMMExchange<MM_SMGetAppReplConfigReq, MM_SMGetAppReplConfigResp> ex(*this, MM_SM_GET_APP_REPL_CONFIG_REQ,
-                                                                             MM_SM_GET_APP_REPL_CONFIG_RESP);
-        ex.req.appId = appId;
-        ex.req.flags = flags;
-        ex.req.tail.reserved1 = static_cast<int32_t>(value);
-        if (ex.exchange() != 0) {
+    KXMMExchange<MM_SMGetAppReplConfigReq, MM_SMGetAppReplConfigResp> ex(*this, MM_SM_GET_APP_REPL_CONFIG_REQ,
+                                                                         MM_SM_GET_APP_REPL_CONFIG_RESP, kShortCut);
+    ex.req.appId = appId;
+    ex.req.flags = flags;
+    ex.req.tail.reserved1 = static_cast<int32_t>(value);
+    (void)snapRun(  // the result is the class's code
+        ex,
+        {.fn = fn,
+         .sendFailText = "Failed to send request or receive response from VazerUvadavi Service for Get App "
+                         "Replication Config Info request.",
+         .header = SnapHeader::Fails,
+         .text = &errorText},
+        {},
+        [&] {
+            host = ex.resp.controlHost;
+            config = ex.resp.config;
+        },
+        [&] {
             m_event->DebugLvl(fn, 0,
                               "Failed to send request or receive response from VazerUvadavi Service for Get App "
                               "Replication Config Info request with flags[%d].",
                               flags);
-            m_errCode = MM_ERR_SEND;
-            errorText =
-                "Failed to send request or receive response from VazerUvadavi Service for Get App Replication Config "
-                "Info request.";
-        } else if (ex.checkHeader() != 0) {
-            m_event->DebugLvl(fn, 0, "Failed to get App Replication Config Info request with flags[%d].", flags);
-            m_errCode = headerCode(ex.resp.hdr);
-            errorText = headerText(ex.resp.hdr);
-        } else {
-            host = ex.resp.controlHost;
-            config = ex.resp.config;
-        }
-    }
+        },
+        [&] { m_event->DebugLvl(fn, 0, "Failed to get App Replication Config Info request with flags[%d].", flags); });
     if (m_errCode == 0) {
         m_event->DebugLvl(fn, 0, "Retrieved Replication Config Info successfully.");
     }
@@ -55,49 +48,52 @@ int KXMMSnapAPI::addAppReplicationConfig(const SMAppReplConfigInfo& config, int 
     m_event->DebugLvl(fn, 1, "AddAppReplicationConfig App[%lu] DFM[%d] Relation[%d] DataSet[%d] Name[%s] Flags[%d]",
                       config.getAppId(), config.getControlHostId(), config.getRelationId(), config.getDataSetId(),
                       config.getDataSetName().c_str(), flags);
-    if (!isCentralServer()) {
-        KXMMExchange<MM_SMAddAppReplConfigReq, MM_SMAddAppReplConfigResp> ex(*this, MM_SM_ADD_APP_REPL_CONFIG_REQ,
-                                                                             MM_SM_ADD_APP_REPL_CONFIG_RESP);
-        SnapScopeExit releaseRequest([&] {
-            MMMsgSnapWrapper::freeXDRStruct(ex.req.config);
-            MMMsgSnapWrapper::freeXDRReservedStr(ex.req.tail.text);
-        });
-        MM_SMAppReplConfigInfo& c = ex.req.config;
-        c.appId = config.getAppId();
-        c.archGroupCopyId = config.getArchGroupCopyId();
-        c.controlHostId = config.getControlHostId();
-        c.relationId = config.getRelationId();
-        c.extRelationId = config.getExtRelationId();
-        c.nodeId = config.getNodeId();
-        c.dataSetId = config.getDataSetId();
-        c.flags = config.getFlags();
-        c.reserveField1 = config.getReserveField1();
-        c.reserveField2 = config.getReserveField2();
-        const bool copied = snaprec::copyText(c.extRelationName, config.getExtRelationName()) &&
-                            snaprec::copyText(c.dataSetName, config.getDataSetName()) &&
-                            snaprec::copyText(c.reserveFieldStr, config.getReserveFieldStr());
-        if (!copied) {
+    KXMMExchange<MM_SMAddAppReplConfigReq, MM_SMAddAppReplConfigResp> ex(*this, MM_SM_ADD_APP_REPL_CONFIG_REQ,
+                                                                         MM_SM_ADD_APP_REPL_CONFIG_RESP, kShortCut);
+    const auto held = releasedAtEnd(ex.req, [](MM_SMAddAppReplConfigReq& r) {
+        MMMsgSnapWrapper::freeXDRStruct(r.config);
+        MMMsgSnapWrapper::freeXDRReservedStr(r.tail.text);
+    });
+    (void)snapRun(  // the result is the class's code
+        ex,
+        {.fn = fn,
+         .sendFailText = "Failed to send request or receive response from VazerUvadavi Service for Add App "
+                         "Replication Config Info request.",
+         .header = SnapHeader::Fails,
+         .text = &errorText},
+        [&] {
+            MM_SMAppReplConfigInfo& c = ex.req.config;
+            c.appId = config.getAppId();
+            c.archGroupCopyId = config.getArchGroupCopyId();
+            c.controlHostId = config.getControlHostId();
+            c.relationId = config.getRelationId();
+            c.extRelationId = config.getExtRelationId();
+            c.nodeId = config.getNodeId();
+            c.dataSetId = config.getDataSetId();
+            c.flags = config.getFlags();
+            c.reserveField1 = config.getReserveField1();
+            c.reserveField2 = config.getReserveField2();
+            if (snaprec::copyText(c.extRelationName, config.getExtRelationName()) &&
+                snaprec::copyText(c.dataSetName, config.getDataSetName()) &&
+                snaprec::copyText(c.reserveFieldStr, config.getReserveFieldStr())) {
+                return true;
+            }
             // A configuration sent without its texts would be recorded wrong.
             reportNoMemory();
             m_errCode = MM_ERR_NO_MEMORY;
             errorText = MM_ERR_NO_MEMORY_TEXT;
-            return m_errCode;
-        }
-        if (ex.exchange() != 0) {
+            return false;
+        },
+        {},
+        [&] {
             m_event->DebugLvl(fn, 0,
                               "Failed to send request or receive response from VazerUvadavi Service for Add App "
                               "Replication Config Info request with flags[%d].",
                               flags);
-            m_errCode = MM_ERR_SEND;
-            errorText =
-                "Failed to send request or receive response from VazerUvadavi Service for Add App Replication Config "
-                "Info request.";
-        } else if (ex.checkHeader() != 0) {
+        },
+        [&] {
             m_event->DebugLvl(fn, 0, "Failure in response to Add App Replication Config Info with flags[%d].", flags);
-            m_errCode = headerCode(ex.resp.hdr);
-            errorText = headerText(ex.resp.hdr);
-        }
-    }
+        });
     if (m_errCode == 0) {
         m_event->DebugLvl(fn, 0, "Added Replication Config Info successfully.");
     }
@@ -109,29 +105,29 @@ int KXMMSnapAPI::isReplicationEnabled(int appId, int flags, bool& enabled, int& 
     static const char* const fn = "KXMMSnapAPI::isReplicationEnabled";
     m_errCode = 0;
     m_event->DebugLvl(fn, 1, "isReplicationEnabled AppId[%d] Flags[%d]", appId, flags);
-    if (!isCentralServer()) {
-        KXMMExchange<MM_SMIsReplEnabledReq, MM_SMIsReplEnabledResp> ex(*this, MM_SM_IS_REPL_ENABLED_REQ,
-                                                                       MM_SM_IS_REPL_ENABLED_RESP);
-        ex.req.appId = appId;
-        ex.req.flags = flags;
-        if (ex.exchange() != 0) {
+    KXMMExchange<MM_SMIsReplEnabledReq, MM_SMIsReplEnabledResp> ex(*this, MM_SM_IS_REPL_ENABLED_REQ,
+                                                                   MM_SM_IS_REPL_ENABLED_RESP, kShortCut);
+    ex.req.appId = appId;
+    ex.req.flags = flags;
+    (void)snapRun(  // the result is the class's code
+        ex,
+        {.fn = fn,
+         .sendFailText = "Failed to send request or receive response from VazerUvadavi Service for "
+                         "IsReplicationEnabled request.",
+         .header = SnapHeader::Fails,
+         .text = &errorText},
+        {},
+        [&] {
+            enabled = ex.resp.enabled > 0;
+            replicationType = ex.resp.replicationType;
+        },
+        [&] {
             m_event->DebugLvl(fn, 0,
                               "Failed to send request or receive response from VazerUvadavi Service for "
                               "IsReplicationEnabled request with flags[%d].",
                               flags);
-            m_errCode = MM_ERR_SEND;
-            errorText =
-                "Failed to send request or receive response from VazerUvadavi Service for IsReplicationEnabled "
-                "request.";
-        } else if (ex.checkHeader() != 0) {
-            m_event->DebugLvl(fn, 0, "Failure in response to IsReplicationEnabled with flags[%d].", flags);
-            m_errCode = headerCode(ex.resp.hdr);
-            errorText = headerText(ex.resp.hdr);
-        } else {
-            enabled = ex.resp.enabled > 0;
-            replicationType = ex.resp.replicationType;
-        }
-    }
+        },
+        [&] { m_event->DebugLvl(fn, 0, "Failure in response to IsReplicationEnabled with flags[%d].", flags); });
     if (m_errCode == 0) {
         if (enabled) {
             m_event->DebugLvl(fn, 0, "Replication enabled for AppId[%d], Replication Type [%d].", appId,
@@ -153,25 +149,31 @@ int KXMMSnapAPI::updateReplicaGroups(long long jobId, int second, int third, SMA
     m_errCode = 0;
     KXMMExchange<MM_SMUpdateReplicaGroupReq, MM_SMUpdateReplicaGroupResp> ex(*this, MM_SM_UPDATE_REPLICA_GROUP_REQ,
                                                                              MM_SM_UPDATE_REPLICA_GROUP_RESP);
-    SnapScopeExit releaseRequest([&] { MMMsgSnapWrapper::freeXDRStruct(ex.req.replica); });
+    const auto held =
+        releasedAtEnd(ex.req, [](MM_SMUpdateReplicaGroupReq& r) { MMMsgSnapWrapper::freeXDRStruct(r.replica); });
     (void)replica.fillXDRStruct(ex.req.replica);  // the service reads what the record carries
     ex.req.third = third;
     ex.req.second = second;
     ex.req.jobId = jobId;
     m_event->DebugLvl(fn, 1, jobId, "Sending updateReplicaGroups request to MM");
-    if (ex.exchange() != 0) {
-        m_event->DebugLvl(fn, -1, jobId,
-                          "Failed to send request or receive response from VazerUvadavi service for reserving replica "
-                          "groups.");
-        fail(MM_ERR_SEND,
-             "Failed to send request or receive response from VazerUvadavi service for reserving replica groups");
+    // The replica record's own error decides.
+    const int answered = snapRun(
+        ex,
+        {.fn = fn,
+         .sendFailText =
+             "Failed to send request or receive response from VazerUvadavi service for reserving replica groups"},
+        {}, [&] { replica = ex.resp.replica; },
+        [&] {
+            m_event->DebugLvl(fn, -1, jobId,
+                              "Failed to send request or receive response from VazerUvadavi service for reserving "
+                              "replica groups.");
+        });
+    if (answered == 0) {
         replica.setOpStatus(-1);
         replica.setErrorCode(m_errCode);
         replica.setErrorString(m_errString);
         return 0;
     }
-    (void)ex.checkHeader();  // the replica record's own error decides
-    replica = ex.resp.replica;
     if (snapDebug()) {
         std::string text;
         replica.dump(text);
@@ -193,31 +195,32 @@ int KXMMSnapAPI::getHostVolumeSizeDetails(long long jobId, int flags, unsigned l
     m_errCode = 0;
     m_event->DebugLvl(fn, 1, "getHostVolumeSizeDetails JobId[%llu] Flags[%d]", static_cast<unsigned long long>(jobId),
                       flags);
-    if (!isCentralServer()) {
-        KXMMExchange<MM_SMGetHostVolumeSizeDetailsReq, MM_SMGetHostVolumeSizeDetailsResp> ex(
-            *this, MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_REQ, MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_RESP);
-        ex.req.jobId = jobId;
-        ex.req.flags = flags;
-        if (ex.exchange() != 0) {
+    KXMMExchange<MM_SMGetHostVolumeSizeDetailsReq, MM_SMGetHostVolumeSizeDetailsResp> ex(
+        *this, MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_REQ, MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_RESP, kShortCut);
+    ex.req.jobId = jobId;
+    ex.req.flags = flags;
+    const int answered = snapRun(
+        ex,
+        {.fn = fn,
+         .sendFailText = "Failed to send request or receive response from VazerUvadavi Service for "
+                         "getHostVolumeSizeDetails request.",
+         .header = SnapHeader::Fails},
+        {},
+        [&] {
+            totalSpace = ex.resp.totalSpace;
+            usedSpace = ex.resp.usedSpace;
+        },
+        [&] {
             m_event->DebugLvl(fn, -1,
                               "Failed to send request or receive response from VazerUvadavi Service for "
                               "getHostVolumeSizeDetails request - JobId[%llu] Flags[%d].",
                               static_cast<unsigned long long>(jobId), flags);
-            fail(MM_ERR_SEND,
-                 "Failed to send request or receive response from VazerUvadavi Service for getHostVolumeSizeDetails "
-                 "request.");
-            return m_errCode;
-        }
-        if (ex.checkHeader() != 0) {
+        },
+        [&] {
             m_event->DebugLvl(fn, -1, "Failure in response to getHostVolumeSizeDetails with JobId[%llu] Flags[%d].",
                               static_cast<unsigned long long>(jobId), flags);
-            fail(headerCode(ex.resp.hdr), headerText(ex.resp.hdr));
-        } else {
-            totalSpace = ex.resp.totalSpace;
-            usedSpace = ex.resp.usedSpace;
-        }
-    }
-    if (m_errCode == 0) {
+        });
+    if (answered == 1) {
         m_event->DebugLvl(fn, 0, "Host Volume Size Details: TotalSpace[%llu] UsedSpace[%llu] for JobId[%llu] Flags[%d]",
                           totalSpace, usedSpace, static_cast<unsigned long long>(jobId), flags);
     }
@@ -230,7 +233,8 @@ int KXMMSnapAPI::executePrePostCommandOnProxy(unsigned long proxy, KXPrePostSnap
     m_errCode = 0;
     KXMMExchange<MM_SMPrePostCmdOnProxyReq, MM_SMPrePostCmdOnProxyResp> ex(*this, MM_SM_PRE_POST_CMD_ON_PROXY_REQ,
                                                                            MM_SM_PRE_POST_CMD_ON_PROXY_RESP);
-    SnapScopeExit releaseRequest([&] { MMMsgSnapWrapper::freeXDRReservedStr(ex.req.tail.text); });
+    const auto held =
+        releasedAtEnd(ex.req, [](MM_SMPrePostCmdOnProxyReq& r) { MMMsgSnapWrapper::freeXDRReservedStr(r.tail.text); });
     ex.req.proxy = proxy;
     ex.req.phase = static_cast<int32_t>(phase);
     ex.req.jobId = jobId;
@@ -243,25 +247,24 @@ int KXMMSnapAPI::executePrePostCommandOnProxy(unsigned long proxy, KXPrePostSnap
         }
         text.clear();
     }
-    if (ex.exchange() != 0) {
-        m_event->DebugLvl(fn, -1,
-                          "Failed to send request or receive response from VazerUvadavi Service for "
-                          "executePrePostCommandOnProxy request - JobId[%d]",
-                          jobId);
-        m_errCode = MM_ERR_SEND;
-        return m_errCode;
-    }
-    // A service error in the header fails the call like the other header-checked operations.
-    if (ex.checkHeader() != 0) {
-        m_event->DebugLvl(fn, -1, "Failure in response to executePrePostCommandOnProxy - JobId[%d]", jobId);
-        fail(headerCode(ex.resp.hdr), headerText(ex.resp.hdr));
-        return m_errCode;
-    }
-    result1 = ex.resp.result1;
-    result2 = ex.resp.result2;
-    if (ex.resp.text != nullptr) {
-        text = ex.resp.text;
-    }
+    // A failed exchange leaves the class's text; a service error in the header fails the call like the
+    // other header-checked operations.
+    (void)snapRun(  // the result is the class's code
+        ex, {.fn = fn, .sendFailText = nullptr, .header = SnapHeader::Fails}, {},
+        [&] {
+            result1 = ex.resp.result1;
+            result2 = ex.resp.result2;
+            if (ex.resp.text != nullptr) {
+                text = ex.resp.text;
+            }
+        },
+        [&] {
+            m_event->DebugLvl(fn, -1,
+                              "Failed to send request or receive response from VazerUvadavi Service for "
+                              "executePrePostCommandOnProxy request - JobId[%d]",
+                              jobId);
+        },
+        [&] { m_event->DebugLvl(fn, -1, "Failure in response to executePrePostCommandOnProxy - JobId[%d]", jobId); });
     return m_errCode;
 }
 
@@ -271,12 +274,13 @@ int KXMMSnapAPI::setSnapIndexMA(long long first, int second, int third, const st
     m_event->DebugLvl(fn, 2, "Snap Index MA updated started.");
     KXMMExchange<MM_SMSetSnapIndexMAReq, MM_SMSetSnapIndexMAResp> ex(*this, MM_SM_SET_SNAP_INDEX_MA_REQ,
                                                                      MM_SM_SET_SNAP_INDEX_MA_RESP, kShortCut);
-    SnapScopeExit releaseRequest(
-        [&] { snaprec::freeList(ex.req.entries, [](MM_SMSetSnapIndexMAInfo& e) { snaprec::freeText(e.fourth); }); });
+    const auto held = releasedAtEnd(ex.req, [](MM_SMSetSnapIndexMAReq& r) {
+        snaprec::freeList(r.entries, [](MM_SMSetSnapIndexMAInfo& e) { snaprec::freeText(e.fourth); });
+    });
     if (!snaprec::newList(ex.req.entries, 1) || !snaprec::copyText(ex.req.entries.items[0].fourth, fourth)) {
         reportNoMemory();
-        m_event->DebugLvl(fn, 0, "%s", kSnapNoArrayText);
-        fail(60320, kSnapNoArrayText);
+        m_event->DebugLvl(fn, 0, "%s", kNoArrayText);
+        fail(60320, kNoArrayText);
         return -1;
     }
     MM_SMSetSnapIndexMAInfo& e = ex.req.entries.items[0];
@@ -284,20 +288,19 @@ int KXMMSnapAPI::setSnapIndexMA(long long first, int second, int third, const st
     e.second = second;
     e.third = third;
     e.fifth = fifth;
-    if (isCentralServer()) {
-        m_event->DebugLvl(fn, 2, "Snap Index MA updated sccessfully.");
-        return 0;
-    }
-    m_event->DebugLvl(fn, 2, "Prepare to call VazerUvadavi to Update SnapIndexMA.");
-    if (ex.exchange() != 0) {
-        const char* text =
-            "Failed to send request or receive response from VazerUvadavi Service to update Snap Index MA.";
-        m_event->DebugLvl(fn, 0, "%s", text);
-        fail(MM_ERR_SEND, text);
-    } else if (ex.checkHeader() != 0) {
-        fail(headerCode(ex.resp.hdr), "Failed to update Snap Index MA through VazerUvadavi.");
-        m_event->DebugLvl(fn, 0, "Failed to update Snap Index MA through VazerUvadavi with error [%d].", m_errCode);
-    } else {
+    const int updated = snapRun(
+        ex,
+        {.fn = fn,
+         .sendFailText =
+             "Failed to send request or receive response from VazerUvadavi Service to update Snap Index MA.",
+         .header = SnapHeader::Fails,
+         .refusedText = "Failed to update Snap Index MA through VazerUvadavi."},
+        [&] { m_event->DebugLvl(fn, 2, "Prepare to call VazerUvadavi to Update SnapIndexMA."); }, {},
+        snapframe::LogSendFailText{},
+        [&] {
+            m_event->DebugLvl(fn, 0, "Failed to update Snap Index MA through VazerUvadavi with error [%d].", m_errCode);
+        });
+    if (updated == 1) {
         m_event->DebugLvl(fn, 2, "Snap Index MA updated sccessfully.");
     }
     return m_errCode == 0 ? 0 : -1;

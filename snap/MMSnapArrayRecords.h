@@ -32,12 +32,14 @@ struct MM_SMProcessDetachVMDiskReq {
     MM_SMAppAwareSnapInfo info;
     MMSnapReservedTail tail;
 };
+static_assert(offsetof(MM_SMProcessDetachVMDiskReq, tail) == 88);
 static_assert(sizeof(MM_SMProcessDetachVMDiskReq) == 104);
 struct MM_SMProcessDetachVMDiskResp {
     MMSResponseHdr hdr;
     MM_SMAppAwareSnapInfo info;
     MMSnapReservedTail tail;
 };
+static_assert(offsetof(MM_SMProcessDetachVMDiskResp, tail) == 88 && sizeof(MM_SMProcessDetachVMDiskResp) == 104);
 
 constexpr unsigned long MM_IS_GET_ARRAY_CONTROLLER_LIST_REQ = 0x200004e3UL;
 constexpr unsigned long MM_IS_GET_ARRAY_CONTROLLER_LIST_RESP = 0x200004e4UL;

@@ -15,13 +15,21 @@ struct MM_SMGetControlHostInfoReq {
     MMSRequestHdr hdr;
     MM_SMControlHostInfo query;
     int32_t validFlags;
-    MMSnapReservedTail tail;  // its text is this machine's client name
+    int32_t reserved1;
+    int32_t reserved2;
+    char* reservedText;  // this machine's client name
 };
+static_assert(offsetof(MM_SMGetControlHostInfoReq, validFlags) == 128);
+static_assert(offsetof(MM_SMGetControlHostInfoReq, reserved1) == 132);
+static_assert(offsetof(MM_SMGetControlHostInfoReq, reserved2) == 136);
+static_assert(offsetof(MM_SMGetControlHostInfoReq, reservedText) == 144);
+static_assert(sizeof(MM_SMGetControlHostInfoReq) == 152);
 struct MM_SMGetControlHostInfoResp {
     MMSResponseHdr hdr;
     MM_SMControlHostInfo info;
     MMSnapReservedTail tail;
 };
+static_assert(offsetof(MM_SMGetControlHostInfoResp, tail) == 128 && sizeof(MM_SMGetControlHostInfoResp) == 144);
 
 constexpr unsigned long MM_SM_GET_CONTROL_HOST_LIST_REQ = 0x200003d8UL;
 constexpr unsigned long MM_SM_GET_CONTROL_HOST_LIST_RESP = 0x200003d9UL;
@@ -30,6 +38,7 @@ struct MM_SMGetControlHostListReq {
     char* vendorName;
     MMSnapReservedTail tail;
 };
+static_assert(offsetof(MM_SMGetControlHostListReq, tail) == 40);
 static_assert(sizeof(MM_SMGetControlHostListReq) == 56);
 using MM_SMGetControlHostListResp = MMSnapListResp<MM_SMControlHostInfo>;
 static_assert(sizeof(MM_SMGetControlHostListResp) == 64);
@@ -40,6 +49,7 @@ struct MM_SMGetSnapEngineListReq {
     MMSRequestHdr hdr;
     MMSnapReservedTail tail;
 };
+static_assert(offsetof(MM_SMGetSnapEngineListReq, tail) == 32);
 static_assert(sizeof(MM_SMGetSnapEngineListReq) == 48);
 using MM_SMGetSnapEngineListResp = MMSnapListResp<MM_SMSnapShotEngineInfo>;
 static_assert(sizeof(MM_SMGetSnapEngineListResp) == 64);
@@ -93,6 +103,7 @@ struct MM_SMGetSnapToSnapReq {
     int32_t field2;
     MMSnapReservedTail tail;
 };
+static_assert(offsetof(MM_SMGetSnapToSnapReq, tail) == 40);
 static_assert(sizeof(MM_SMGetSnapToSnapReq) == 56);
 struct MM_SMGetSnapToSnapResp {
     MMSResponseHdr hdr;
@@ -101,6 +112,7 @@ struct MM_SMGetSnapToSnapResp {
     MMList<MM_SMSnapToSnapInfo> relations;
     MMSnapReservedTail tail;
 };
+static_assert(offsetof(MM_SMGetSnapToSnapResp, tail) == 56);
 static_assert(sizeof(MM_SMGetSnapToSnapResp) == 72);
 
 constexpr unsigned long MM_SM_UPDATE_DFM_JOB_INFO_REQ = 0x2000040dUL;
@@ -112,6 +124,7 @@ struct MMSnapTailOnlyResp {
     MMSResponseHdr hdr;
     MMSnapReservedTail tail;
 };
+static_assert(offsetof(MMSnapTailOnlyResp, tail) == 32);
 static_assert(sizeof(MMSnapTailOnlyResp) == 48);
 using MM_SMUpdateDFMJobInfoResp = MMSnapTailOnlyResp;
 
@@ -124,6 +137,7 @@ struct MM_SMGetAppReplConfigReq {
     int32_t flags;
     MMSnapReservedTail tail;  // reserved1 carries the second argument
 };
+static_assert(offsetof(MM_SMGetAppReplConfigReq, tail) == 48);
 static_assert(sizeof(MM_SMGetAppReplConfigReq) == 64);
 struct MM_SMGetAppReplConfigResp {
     MMSResponseHdr hdr;
@@ -131,6 +145,7 @@ struct MM_SMGetAppReplConfigResp {
     MM_SMAppReplConfigInfo config;
     MMSnapReservedTail tail;
 };
+static_assert(offsetof(MM_SMGetAppReplConfigResp, tail) == 216 && sizeof(MM_SMGetAppReplConfigResp) == 232);
 
 constexpr unsigned long MM_SM_ADD_APP_REPL_CONFIG_REQ = 0x20000439UL;
 constexpr unsigned long MM_SM_ADD_APP_REPL_CONFIG_RESP = 0x2000043aUL;
@@ -141,6 +156,7 @@ struct MM_SMAddAppReplConfigReq {
     int32_t field2;
     MMSnapReservedTail tail;
 };
+static_assert(offsetof(MM_SMAddAppReplConfigReq, tail) == 128);
 static_assert(sizeof(MM_SMAddAppReplConfigReq) == 32 + 88 + 8 + 16);
 using MM_SMAddAppReplConfigResp = MMSnapTailOnlyResp;
 
@@ -152,6 +168,7 @@ struct MM_SMIsReplEnabledReq {
     int32_t flags;
     MMSnapReservedTail tail;
 };
+static_assert(offsetof(MM_SMIsReplEnabledReq, tail) == 40);
 static_assert(sizeof(MM_SMIsReplEnabledReq) == 56);
 struct MM_SMIsReplEnabledResp {
     MMSResponseHdr hdr;
@@ -159,6 +176,7 @@ struct MM_SMIsReplEnabledResp {
     int32_t replicationType;
     MMSnapReservedTail tail;
 };
+static_assert(offsetof(MM_SMIsReplEnabledResp, tail) == 40);
 static_assert(sizeof(MM_SMIsReplEnabledResp) == 56);
 
 constexpr unsigned long MM_SM_UPDATE_REPLICA_GROUP_REQ = 0x200004cdUL;

@@ -11,7 +11,10 @@
 #include "session/MMMessageTypes.h"
 #include "snap/MM_SMVolSnapOpReq.h"
 
-// The reserved tail that ends most snapshot records.
+// The reserved tail that ends most snapshot records: int32, int32 and a pointer to a reserved text. As a
+// member it starts on an 8-byte boundary, so it serves only where the fields before it end on one; a
+// record with an odd number of int32 before its tail lays the tail out flat (reserved1, reserved2,
+// reservedText), so that its first int32 follows the last field without padding.
 struct MMSnapReservedTail {
     int32_t reserved1;
     int32_t reserved2;
@@ -26,12 +29,14 @@ struct MMSnapListReq {
     MMList<E> entries;
     MMSnapReservedTail tail;
 };
+static_assert(offsetof(MMSnapListReq<char>, tail) == 48 && sizeof(MMSnapListReq<char>) == 64);
 template <class E>
 struct MMSnapListResp {
     MMSResponseHdr hdr;
     MMList<E> entries;
     MMSnapReservedTail tail;
 };
+static_assert(offsetof(MMSnapListResp<char>, tail) == 48 && sizeof(MMSnapListResp<char>) == 64);
 
 // MM_SMVolSnapOpReq is in snap/MM_SMVolSnapOpReq.h and its pair of types (MM_SM_VOL_SNAP_OP_REQ,
 // MM_SM_VOL_SNAP_OP_RESP) in session/MMMessageTypes.h, where the session reads them.
@@ -64,17 +69,28 @@ struct MM_SMManagedSnapCheckReq {
     int32_t appId;
     int32_t copyId;
     int32_t flags;
-    MMSnapReservedTail tail;
+    int32_t reserved1;
+    int32_t reserved2;
+    char* reservedText;
 };
+static_assert(offsetof(MM_SMManagedSnapCheckReq, flags) == 48);
+static_assert(offsetof(MM_SMManagedSnapCheckReq, reserved1) == 52);
+static_assert(offsetof(MM_SMManagedSnapCheckReq, reserved2) == 56);
+static_assert(offsetof(MM_SMManagedSnapCheckReq, reservedText) == 64);
 static_assert(sizeof(MM_SMManagedSnapCheckReq) == 72);
-static_assert(offsetof(MM_SMManagedSnapCheckReq, tail) == 56);
 struct MM_SMManagedSnapCheckResp {
     MMSResponseHdr hdr;
     int32_t snapCount;
     int32_t snapLimit;
     int32_t checkResult;
-    MMSnapReservedTail tail;
+    int32_t reserved1;
+    int32_t reserved2;
+    char* reservedText;
 };
+static_assert(offsetof(MM_SMManagedSnapCheckResp, checkResult) == 40);
+static_assert(offsetof(MM_SMManagedSnapCheckResp, reserved1) == 44);
+static_assert(offsetof(MM_SMManagedSnapCheckResp, reserved2) == 48);
+static_assert(offsetof(MM_SMManagedSnapCheckResp, reservedText) == 56);
 static_assert(sizeof(MM_SMManagedSnapCheckResp) == 64);
 
 constexpr unsigned long MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_REQ = 0x2000044bUL;
@@ -83,8 +99,14 @@ struct MM_SMGetHostVolumeSizeDetailsReq {
     MMSRequestHdr hdr;
     int64_t jobId;
     int32_t flags;
-    MMSnapReservedTail tail;
+    int32_t reserved1;
+    int32_t reserved2;
+    char* reservedText;
 };
+static_assert(offsetof(MM_SMGetHostVolumeSizeDetailsReq, flags) == 40);
+static_assert(offsetof(MM_SMGetHostVolumeSizeDetailsReq, reserved1) == 44);
+static_assert(offsetof(MM_SMGetHostVolumeSizeDetailsReq, reserved2) == 48);
+static_assert(offsetof(MM_SMGetHostVolumeSizeDetailsReq, reservedText) == 56);
 static_assert(sizeof(MM_SMGetHostVolumeSizeDetailsReq) == 64);
 struct MM_SMGetHostVolumeSizeDetailsResp {
     MMSResponseHdr hdr;
@@ -95,6 +117,7 @@ struct MM_SMGetHostVolumeSizeDetailsResp {
     MMSnapReservedTail tail;
 };
 static_assert(offsetof(MM_SMGetHostVolumeSizeDetailsResp, totalSpace) == 48);
+static_assert(offsetof(MM_SMGetHostVolumeSizeDetailsResp, tail) == 64);
 static_assert(sizeof(MM_SMGetHostVolumeSizeDetailsResp) == 80);
 
 constexpr unsigned long MM_SM_PRE_POST_CMD_ON_PROXY_REQ = 0x20000456UL;
@@ -106,6 +129,7 @@ struct MM_SMPrePostCmdOnProxyReq {
     int32_t jobId;
     MMSnapReservedTail tail;  // its text is the command
 };
+static_assert(offsetof(MM_SMPrePostCmdOnProxyReq, tail) == 48);
 static_assert(sizeof(MM_SMPrePostCmdOnProxyReq) == 64);
 struct MM_SMPrePostCmdOnProxyResp {
     MMSResponseHdr hdr;
@@ -114,6 +138,7 @@ struct MM_SMPrePostCmdOnProxyResp {
     char* text;
     MMSnapReservedTail tail;
 };
+static_assert(offsetof(MM_SMPrePostCmdOnProxyResp, tail) == 48);
 static_assert(sizeof(MM_SMPrePostCmdOnProxyResp) == 64);
 
 struct MM_SMSetSnapIndexMAInfo {

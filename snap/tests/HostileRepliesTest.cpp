@@ -242,11 +242,100 @@ HostileRow volumeSnapsRow() {
         }};
 }
 
-// One row for every list operation of the folder.
+Shape<MMSnapReservedTail> tailShape() { return Shape<MMSnapReservedTail>().text(&MMSnapReservedTail::text); }
+
+// The outcome of an operation that returns the class's error code.
+void codeOutcome(Received& got, KXMMSnapAPI& api, int code) { got.outcome(api, code == 0 ? 0 : -1); }
+
+HostileRow detachVMDiskRow() {
+    return {"snap_processDetachVMDisk",
+            answerWith<MM_SMProcessDetachVMDiskResp>(
+                MM_SM_PROCESS_DETACH_VM_DISK_REQ,
+                Shape<MM_SMProcessDetachVMDiskResp>()
+                    .part(&MM_SMProcessDetachVMDiskResp::info,
+                          Shape<MM_SMAppAwareSnapInfo>().set([](MM_SMAppAwareSnapInfo& i) { i.jobId = 12; }))
+                    .part(&MM_SMProcessDetachVMDiskResp::tail, tailShape())),
+            [](Received& got) {
+                KXMMSnapAPI api(KXMMPlatform::Client);
+                SMAppAwareSnapInfo record;
+                outcome(got, api, api.processDetachVMDisk(record));
+            }};
+}
+
+HostileRow replicaGroupsRow() {
+    return {"snap_updateReplicaGroups",
+            answerWith<MM_SMUpdateReplicaGroupResp>(
+                MM_SM_UPDATE_REPLICA_GROUP_REQ,
+                Shape<MM_SMUpdateReplicaGroupResp>().part(&MM_SMUpdateReplicaGroupResp::replica,
+                                                          Shape<MM_SMArrayReplicaInfo>()
+                                                              .text(&MM_SMArrayReplicaInfo::errorString)
+                                                              .part(&MM_SMArrayReplicaInfo::extended, fieldsShape()))),
+            [](Received& got) {
+                KXMMSnapAPI api(KXMMPlatform::Client);
+                SMArrayReplicaInfo replica;
+                // The replica record's own error decides; a service error stays the last error.
+                listOutcome(got, api, api.updateReplicaGroups(5, 0, 0, replica));
+                got.textCopy(replica.getErrorString(), std::string::npos, "errorString");
+            }};
+}
+
+HostileRow appReplicationConfigRow() {
+    return {"snap_getAppReplicationConfig",
+            answerWith<MM_SMGetAppReplConfigResp>(
+                MM_SM_GET_APP_REPL_CONFIG_REQ,
+                Shape<MM_SMGetAppReplConfigResp>()
+                    .part(&MM_SMGetAppReplConfigResp::controlHost, hostShape())
+                    .part(&MM_SMGetAppReplConfigResp::config, Shape<MM_SMAppReplConfigInfo>()
+                                                                  .text(&MM_SMAppReplConfigInfo::extRelationName)
+                                                                  .text(&MM_SMAppReplConfigInfo::dataSetName)
+                                                                  .text(&MM_SMAppReplConfigInfo::reserveFieldStr))
+                    .part(&MM_SMGetAppReplConfigResp::tail, tailShape())),
+            [](Received& got) {
+                KXMMSnapAPI api(KXMMPlatform::Client);
+                SMControlHostInfo host;
+                SMAppReplConfigInfo config;
+                std::string text;
+                codeOutcome(got, api, api.getAppReplicationConfig(7, 0, 0, host, config, text));
+                got.textCopy(config.getDataSetName(), std::string::npos, "dataSetName");
+            }};
+}
+
+HostileRow hostVolumeSizeRow() {
+    return {"snap_getHostVolumeSizeDetails",
+            answerWith<MM_SMGetHostVolumeSizeDetailsResp>(
+                MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_REQ,
+                Shape<MM_SMGetHostVolumeSizeDetailsResp>().part(&MM_SMGetHostVolumeSizeDetailsResp::tail, tailShape())),
+            [](Received& got) {
+                KXMMSnapAPI api(KXMMPlatform::Client);
+                unsigned long long total = 0;
+                unsigned long long used = 0;
+                codeOutcome(got, api, api.getHostVolumeSizeDetails(5, 0, total, used));
+            }};
+}
+
+HostileRow prePostCommandRow() {
+    return {"snap_executePrePostCommandOnProxy",
+            answerWith<MM_SMPrePostCmdOnProxyResp>(MM_SM_PRE_POST_CMD_ON_PROXY_REQ,
+                                                   Shape<MM_SMPrePostCmdOnProxyResp>()
+                                                       .text(&MM_SMPrePostCmdOnProxyResp::text)
+                                                       .part(&MM_SMPrePostCmdOnProxyResp::tail, tailShape())),
+            [](Received& got) {
+                KXMMSnapAPI api(KXMMPlatform::Client);
+                int result1 = 0;
+                int result2 = 0;
+                std::string text = "run";
+                codeOutcome(got, api,
+                            api.executePrePostCommandOnProxy(1, KXPrePostSnapCmdPhase{}, 5, result1, result2, text));
+                got.textCopy(text, std::string::npos, "text");
+            }};
+}
+
+// One row for every list or record operation of the folder.
 std::vector<HostileRow> snapRows() {
-    return {controlHostListRow(), controlHostInfoRow(), engineListRow(), autoEngineListRow(),
-            snapToSnapRow(),      controllerListRow(),  genListRow(),    arrayListRow(),
-            arrayInfoRow(),       dataSetMembersRow(),  volumeSnapsRow()};
+    return {controlHostListRow(), controlHostInfoRow(),      engineListRow(),     autoEngineListRow(),
+            snapToSnapRow(),      controllerListRow(),       genListRow(),        arrayListRow(),
+            arrayInfoRow(),       dataSetMembersRow(),       volumeSnapsRow(),    detachVMDiskRow(),
+            replicaGroupsRow(),   appReplicationConfigRow(), hostVolumeSizeRow(), prePostCommandRow()};
 }
 
 }  // namespace kxhostile::snaprows

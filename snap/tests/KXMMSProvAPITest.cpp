@@ -9,6 +9,7 @@
 #include "sim/testing/KxTestFixture.h"
 #include "snap/KXMMSProvAPI.h"
 #include "snap/MMSnapVolRecords.h"
+#include "snap/tests/SnapFrameProbe.h"
 
 using namespace StorageProvisioning;
 
@@ -155,7 +156,7 @@ TEST_F(SProv, FailuresAreWrittenIntoTheRecord) {
     answerWith(MMSPROV_MANAGE_LUN_REQ_TAG, SPROV_MANAGE_LUN_RESP_INFO, nullptr);
     MMSProvInfo info = record({1});
     EXPECT_EQ(api.deleteLUN(info), 0);
-    EXPECT_EQ(api.diagnosticErrText(),
+    EXPECT_EQ(errText(api),
               "Failed to send request or receive response from VazerUvadavi Service for manage lun operation request.");
     EXPECT_EQ(getInt(info, SPROV_INFO_ERROR_CODE), MM_ERR_SEND);
 
@@ -186,7 +187,7 @@ TEST_F(SProv, GetAndUpdateCheckTheirRecords) {
 
     MMSProvInfo noLuns = record({});
     EXPECT_EQ(api.updateSProvInfo(noLuns), 0);
-    EXPECT_EQ(api.diagnosticErrText(), "Input parameter contains no LUNs!");
+    EXPECT_EQ(errText(api), "Input parameter contains no LUNs!");
 }
 
 TEST_F(SProv, OnTheCentralServerGetAndManageHostSendNothing) {
@@ -257,7 +258,7 @@ TEST_F(SProv, TheArrayNoticeCarriesOneNamedEntryPerId) {
 
     kxsim::failArrayAllocation();
     EXPECT_EQ(api.doDaCADForSnapArrays(ids, 0), 0);
-    EXPECT_EQ(api.diagnosticErrText(), "Copying VolSnapInfo to request failed");
+    EXPECT_EQ(errText(api), "Copying VolSnapInfo to request failed");
     EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
 }
 

@@ -10,6 +10,7 @@
 #include "snap/KXMMSnapAPI.h"
 #include "snap/MMSnapArrayRecords.h"
 #include "snap/MMSnapHostRecords.h"
+#include "snap/tests/SnapFrameProbe.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ protected:
     void answerHost(int id, const char* ip = "10.0.0.9") {
         sim->inspect<MM_SMGetControlHostInfoReq>(MM_SM_GET_CONTROL_HOST_INFO_REQ,
                                                  [](const MM_SMGetControlHostInfoReq& q, kxsim::SimRequest& r) {
-                                                     r.texts["client"] = q.tail.text ? q.tail.text : "(null)";
+                                                     r.texts["client"] = q.reservedText ? q.reservedText : "(null)";
                                                      r.texts["host"] = q.query.hostName ? q.query.hostName : "(null)";
                                                  });
         sim->answer<MM_SMGetControlHostInfoResp>(MM_SM_GET_CONTROL_HOST_INFO_REQ,
@@ -95,7 +96,7 @@ TEST_F(SnapHost, EveryLookupNamesItsFlagAndItsOwnFailureText) {
         answerHost(0);  // no control host found
         EXPECT_EQ(row.lookup(api, host), 0);
         EXPECT_EQ(api.getErrCode(), 60254);
-        EXPECT_EQ(api.diagnosticErrText(), row.failText);
+        EXPECT_EQ(errText(api), row.failText);
     }
 }
 
@@ -104,7 +105,7 @@ TEST_F(SnapHost, RejectedArgumentsAreNotSent) {
     SMControlHostInfo host;
     int clientId = 5;
     EXPECT_EQ(api.getControlHostInfoByHostName(nullptr, host), 0);
-    EXPECT_EQ(api.diagnosticErrText(), "Empty hostname specified.");
+    EXPECT_EQ(errText(api), "Empty hostname specified.");
     EXPECT_EQ(api.getControlHostByClientName("", host), 0);
     EXPECT_EQ(api.getControlHostByControlHostId(0, host), 0);
     EXPECT_EQ(api.getClientIdByControlHostName("", clientId), 0);
@@ -121,7 +122,7 @@ TEST_F(SnapHost, AnAnswerWithoutAPositiveIdFails) {
     EXPECT_EQ(api.getErrCode(), 60254);
     EXPECT_EQ(api.getControlHostByControlHostId(3, host), 0);
     EXPECT_EQ(api.getErrCode(), 60254);
-    EXPECT_EQ(api.diagnosticErrText(), "Unable to get control host information for ControlHostId.");
+    EXPECT_EQ(errText(api), "Unable to get control host information for ControlHostId.");
 
     sim->replyServiceError(31, "no such host");
     EXPECT_EQ(api.getControlHostByControlHostId(3, host), 0);
@@ -155,7 +156,7 @@ TEST_F(SnapHost, ArrayConfigValuesAndTheNetAppAddressRule) {
     EXPECT_EQ(sim->last().as<MM_SMGetControlHostInfoReq>().validFlags, 0x2001);
     EXPECT_EQ(api.getArrayConfigValueInt(12, "Missing", value), 0);
     EXPECT_EQ(api.getErrCode(), 60320);
-    EXPECT_EQ(api.diagnosticErrText(), "Unable to get array config for ArrayId/ControlHostId.");
+    EXPECT_EQ(errText(api), "Unable to get array config for ArrayId/ControlHostId.");
 
     SMVolSnapInfo info;
     const struct {
@@ -228,7 +229,7 @@ TEST_F(SnapHost, ArrayConfigReadsRefuseIdZeroAndSendTheirReserveFields) {
         sim->clearRecords();
         EXPECT_EQ(row.read(api, 0), 0);
         EXPECT_EQ(api.getErrCode(), 103);
-        EXPECT_EQ(api.diagnosticErrText(), "Invalid ArrayId/ControlHostId passed.");
+        EXPECT_EQ(errText(api), "Invalid ArrayId/ControlHostId passed.");
         EXPECT_EQ(sim->requests().size(), 0u);
 
         EXPECT_EQ(row.read(api, 12), row.result);
@@ -267,6 +268,41 @@ TEST_F(SnapHost, ControlHostListSendsTheVendorAndAppendsEachHost) {
     EXPECT_EQ(api.getControlHostList(list, "Acme"), 0);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(api.getErrCode(), MM_ERR_SEND);
+}
+
+TEST_F(SnapHost, ANameThatCannotBeCopiedSendsNothing) {
+    answerHost(4);
+    const struct {
+        const char* name;
+        std::function<int(KXMMSnapAPI&)> call;
+    } rows[] = {{"getControlHostInfo",
+                 [](KXMMSnapAPI& api) {
+                     SMControlHostInfo host;
+                     host.setControlHostId(4);
+                     return api.getControlHostInfo(0x1, host) ? 1 : 0;
+                 }},
+                {"getControlHostByControlHostId",
+                 [](KXMMSnapAPI& api) {
+                     SMControlHostInfo host;
+                     return api.getControlHostByControlHostId(4, host);
+                 }},
+                {"getControlHostList", [](KXMMSnapAPI& api) {
+                     std::vector<SMControlHostInfo> list(1);
+                     const int result = api.getControlHostList(list, "Acme");
+                     EXPECT_TRUE(list.empty());
+                     return result;
+                 }}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        KxEventCapture::clear();
+        KXMMSnapAPI api(KXMMPlatform::Client);
+        kxsim::failArrayAllocation();
+        EXPECT_EQ(row.call(api), 0);
+        EXPECT_EQ(api.getErrCode(), MM_ERR_NO_MEMORY);
+        EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
+        EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
+        EXPECT_TRUE(sim->requests().empty());
+    }
 }
 
 // ---- the generic key/value request ----

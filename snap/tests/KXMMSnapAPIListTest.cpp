@@ -11,6 +11,7 @@
 #include "snap/KXMMSnapAPI.h"
 #include "snap/MMSnapArrayRecords.h"
 #include "snap/MMSnapHostRecords.h"
+#include "snap/tests/SnapFrameProbe.h"
 
 namespace {
 
@@ -93,10 +94,10 @@ TEST_F(SnapList, AutoEngineListSendsTheCallersEnginesAndReplacesThem) {
     const size_t before = sim->requests().size();
     EXPECT_EQ(api.getAutoSnapShotEngineList(bad, 0), 0);
     EXPECT_EQ(api.getErrCode(), 60320);
-    EXPECT_EQ(api.diagnosticErrText(), "Unable to construct requested data.");
+    EXPECT_EQ(errText(api), "Unable to construct requested data.");
     kxsim::failArrayAllocation();
     EXPECT_EQ(api.getAutoSnapShotEngineList(list, 0), 0);
-    EXPECT_EQ(api.diagnosticErrText(), "Unable to allocate memory for requested data.");
+    EXPECT_EQ(errText(api), "Unable to allocate memory for requested data.");
     EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
     EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
     EXPECT_EQ(sim->requests().size(), before);
@@ -159,7 +160,7 @@ TEST_F(SnapList, SnapToSnapRelationsAndDfmJobs) {
     sim->replyServiceError(17, "refused");
     EXPECT_EQ(api.updateDFMJobInfoList(jobs), 0);
     EXPECT_EQ(api.getErrCode(), 17);
-    EXPECT_EQ(api.diagnosticErrText(), "Failed to update DFM job Info through VazerUvadavi.");
+    EXPECT_EQ(errText(api), "Failed to update DFM job Info through VazerUvadavi.");
 
     // No exchange after the request array could not be had.
     const size_t before = sim->requests().size();
@@ -188,6 +189,22 @@ TEST_F(SnapList, OnTheCentralServerListsSendNothing) {
     EXPECT_TRUE(sim->requests().empty());
 }
 
+TEST_F(SnapList, OnTheCentralServerNoRequestIsBuilt) {
+    onCentralServer();
+    KXMMSnapAPI api(KXMMPlatform::CentralServer);
+    // Whatever the vectors hold: none of them is converted there.
+    std::vector<std::shared_ptr<ISSnapOpStat>> unconvertible{nullptr};
+    std::vector<ISVolMountRsrvInfo> noVolumes;
+    kxsim::failArrayAllocation();
+    EXPECT_EQ(api.updateVolumeProgress(unconvertible, 0), 1);
+    EXPECT_EQ(api.extendSnapVolumeMountList(noVolumes, 0), 1);
+    std::vector<SMDFMJobInfo> jobs(2);
+    EXPECT_EQ(api.updateDFMJobInfoList(jobs), 1);
+    EXPECT_EQ(api.getErrCode(), 0);
+    EXPECT_EQ(KxEventCapture::count(0x20000001), 0);
+    EXPECT_TRUE(sim->requests().empty());
+}
+
 TEST_F(SnapList, DataSetMembersAreCopiedBackEvenWhenTheHeaderIsRejected) {
     sim->answer<MM_SMAddDataSetMemberResp>(MM_SM_ADD_DATA_SET_MEMBER_REQ,
                                            [](MM_SMAddDataSetMemberResp& r, kxsim::SimDecoder& d) {
@@ -204,7 +221,7 @@ TEST_F(SnapList, DataSetMembersAreCopiedBackEvenWhenTheHeaderIsRejected) {
     sim->replyServiceError(66, nullptr);
     EXPECT_EQ(api.addDataSetMembers(members), 0);
     EXPECT_EQ(api.getErrCode(), 66);
-    EXPECT_EQ(api.diagnosticErrText(), "Failed to add DFM dataset members through VazerUvadavi.");
+    EXPECT_EQ(errText(api), "Failed to add DFM dataset members through VazerUvadavi.");
     EXPECT_EQ(members[0].m_rec.memberId, 100);
     EXPECT_EQ(members[1].m_rec.memberId, 101);
     EXPECT_EQ(sim->last().as<MM_SMAddDataSetMemberReq>().entries.count, 2u);
@@ -348,7 +365,7 @@ TEST_F(SnapList, AFailedConversionSendsNothingAndReleasesEveryElement) {
     }
     EXPECT_EQ(api.updateVolumeProgress(stats, 0), 0);
     EXPECT_EQ(api.getErrCode(), 60320);
-    EXPECT_EQ(api.diagnosticErrText(), "Unable to construct requested data.");
+    EXPECT_EQ(errText(api), "Unable to construct requested data.");
     EXPECT_TRUE(sim->requests().empty());  // the sanitizer build checks that all three were released
 
     stats[1]->m_percent = 20;

@@ -9,6 +9,7 @@
 #include "snap/KXMMSnapAPI.h"
 #include "snap/MMSnapArrayRecords.h"
 #include "snap/MMSnapHostRecords.h"
+#include "snap/tests/SnapFrameProbe.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST_F(SnapRepl, ReplicaGroupsReportIntoTheWrapper) {
     EXPECT_EQ(q.second, 2);
     EXPECT_EQ(q.third, 3);
     EXPECT_EQ(api.getErrCode(), 14);
-    EXPECT_EQ(api.diagnosticErrText(), "Updating replica group failed");
+    EXPECT_EQ(errText(api), "Updating replica group failed");
     EXPECT_EQ(replica.getErrorString(), "group locked");
 
     sim->failSend(129);
@@ -139,7 +140,7 @@ TEST_F(SnapRepl, HostVolumeSizesAndTheProxyCommand) {
     EXPECT_EQ(sim->last().as<MM_SMGetHostVolumeSizeDetailsReq>().jobId, 1LL << 33);
     sim->replyServiceError(19, nullptr);
     EXPECT_EQ(api.getHostVolumeSizeDetails(1, 2, total, used), 19);
-    EXPECT_EQ(api.diagnosticErrText(), "");
+    EXPECT_EQ(errText(api), "");
 
     sim->inspect<MM_SMPrePostCmdOnProxyReq>(MM_SM_PRE_POST_CMD_ON_PROXY_REQ,
                                             [](const MM_SMPrePostCmdOnProxyReq& q, kxsim::SimRequest& r) {
@@ -184,7 +185,7 @@ TEST_F(SnapRepl, SnapIndexMediaAgentReturnsZeroOrMinusOne) {
     EXPECT_EQ(sim->last().texts.at("fourth"), "ma01");
     sim->replyServiceError(3, "x");
     EXPECT_EQ(api.setSnapIndexMA(1, 2, 3, "ma01", 5), -1);
-    EXPECT_EQ(api.diagnosticErrText(), "Failed to update Snap Index MA through VazerUvadavi.");
+    EXPECT_EQ(errText(api), "Failed to update Snap Index MA through VazerUvadavi.");
     kxsim::failArrayAllocation();
     EXPECT_EQ(api.setSnapIndexMA(1, 2, 3, "ma01", 5), -1);
     EXPECT_EQ(api.getErrCode(), 60320);
@@ -237,13 +238,13 @@ TEST_F(SnapRepl, ArrayLookupFailures) {
     EXPECT_EQ(api.getArrayInfoByArrayNum(0, array), 0);
     EXPECT_EQ(api.getErrCode(), 103);
     EXPECT_EQ(api.getArrayConfigs(array), 0);
-    EXPECT_EQ(api.diagnosticErrText(), "Empty array number passed.");
+    EXPECT_EQ(errText(api), "Empty array number passed.");
     EXPECT_TRUE(sim->requests().empty());
 
     // An answer without an array number.
     EXPECT_EQ(api.getArrayInfoByArrayNum(3, array), 0);
     EXPECT_EQ(api.getErrCode(), 60254);
-    EXPECT_EQ(api.diagnosticErrText(), "Unable to get array information for array num.");
+    EXPECT_EQ(errText(api), "Unable to get array information for array num.");
 
     // A header refused for its magic is no success, whatever the caller's record holds.
     sim->replyBadMagic();

@@ -9,6 +9,7 @@
 #include "sim/testing/KxTestFixture.h"
 #include "snap/KXMMSnapAPI.h"
 #include "snap/MMSnapVolRecords.h"
+#include "snap/tests/SnapFrameProbe.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST_F(SnapVol, TheAnswerDecidesTheOutcome) {
         EXPECT_EQ(api.getErrCode(), row.code);
         EXPECT_EQ(info.getStatus(), row.infoStatus);
         if (row.error != 0) {
-            EXPECT_EQ(api.diagnosticErrText(), "svc text");
+            EXPECT_EQ(errText(api), "svc text");
             EXPECT_EQ(info.getErrorCode(), row.error);  // the service's values stay in the record
         }
     }
@@ -155,12 +156,53 @@ TEST_F(SnapVol, AFailedExchangeIs651AndReportedIntoTheRecord) {
     std::string text;
     EXPECT_EQ(api.getErrCodeAndString(text), MM_ERR_SEND);
     EXPECT_EQ(text, "Failed to communicate with the Media Manager service.");
-    EXPECT_EQ(api.diagnosticErrText(), text);
+    EXPECT_EQ(errText(api), text);
     // A later success clears the code, not the text.
     answerVolSnap(MM_SM_VOL_SNAP_OP_REQ);
     EXPECT_EQ(api.mountVolumes(info), 1);
     EXPECT_EQ(api.getErrCode(), 0);
-    EXPECT_EQ(api.diagnosticErrText(), text);
+    EXPECT_EQ(errText(api), text);
+}
+
+TEST_F(SnapVol, ARequestTheServiceAbortedReportsItsCode) {
+    using Op = int (KXMMSnapAPI::*)(SMVolSnapInfo&);
+    const struct {
+        const char* name;
+        Op op;
+        unsigned long type;
+        bool query;  // the operation takes a query without answers
+    } ops[] = {{"processVolSnapOperation", &KXMMSnapAPI::mountVolumes, MM_SM_VOL_SNAP_OP_REQ, false},
+               {"getVolumeSnaps", &KXMMSnapAPI::getVolumeSnaps, MM_SM_GET_VOL_SNAP_LIST_REQ, true},
+               {"updateVolumeSnaps", &KXMMSnapAPI::updateVolumeSnaps, MM_SM_UPDATE_VOL_SNAP_REQ, false}};
+    const struct {
+        const char* name;
+        int headerCode;
+        int code;
+        const char* text;  // null: the operation's exchange-failure text
+    } answers[] = {{"aborted", 108, 108, ""}, {"another code", 109, MM_ERR_SEND, nullptr}};
+    for (const auto& op : ops) {
+        for (const auto& answer : answers) {
+            SCOPED_TRACE(std::string(op.name) + ", " + answer.name);
+            answerVolSnap(op.type);
+            sim->replyFailedRequest();
+            sim->replyServiceError(answer.headerCode, "aborted by the service");
+            KXMMSnapAPI api(KXMMPlatform::Client);
+            SMVolSnapInfo info = op.query ? SMVolSnapInfo() : fullInfo();
+            EXPECT_EQ((api.*op.op)(info), 0);
+            EXPECT_EQ(sim->last().type, op.type);
+            EXPECT_EQ(api.getErrCode(), answer.code);
+            if (answer.text) {
+                // The header's text went back to the transport with the failed reply.
+                EXPECT_EQ(errText(api), answer.text);
+            } else {
+                EXPECT_NE(errText(api).find("Failed to send request or receive response"), std::string::npos);
+            }
+            EXPECT_EQ(info.getStatus(), -1);
+            EXPECT_EQ(info.getErrorCode(), answer.code);
+            EXPECT_EQ(info.getErrorString(), errText(api));
+            EXPECT_EQ(lastError(api), MM_ERR_WRONG_REPLY);
+        }
+    }
 }
 
 TEST_F(SnapVol, AConversionFailureSendsNothing) {
@@ -169,7 +211,7 @@ TEST_F(SnapVol, AConversionFailureSendsNothing) {
     kxsim::failArrayAllocation();
     EXPECT_EQ(api.mountVolumes(info), 0);
     EXPECT_EQ(api.getErrCode(), MM_ERR_NO_MEMORY);
-    EXPECT_EQ(api.diagnosticErrText(), "Copying VolSnapInfo to request failed");
+    EXPECT_EQ(errText(api), "Copying VolSnapInfo to request failed");
     EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
     EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
     EXPECT_EQ(sim->requests().size(), 0u);
@@ -229,7 +271,7 @@ TEST_F(SnapVol, GetVolumeSnapsRejectsOldDataAndJudgesEmptyAnswers) {
         EXPECT_EQ(api.getErrCode(), row.code);
         EXPECT_EQ(sim->last().type, MM_SM_GET_VOL_SNAP_LIST_REQ);
         if (row.text) {
-            EXPECT_EQ(api.diagnosticErrText(), row.text);
+            EXPECT_EQ(errText(api), row.text);
             EXPECT_EQ(info.getStatus(), -1);
             EXPECT_EQ(info.getErrorString(), row.text);
         }

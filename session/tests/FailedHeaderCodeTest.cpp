@@ -1,0 +1,98 @@
+// The error code that the response header of a failed exchange carried, kept before the exchange zeroes
+// the record that the transport already took back.
+
+#include <functional>
+#include <string>
+
+#include "session/KXMMExchange.h"
+#include "session/MMErrorCodes.h"
+#include "session/tests/TestRecords.h"
+#include "sim/testing/KxTestFixture.h"
+
+namespace {
+
+class FailedHeaderCode : public KxTest {};
+
+TEST_F(FailedHeaderCode, AFailedExchangeKeepsTheCodeItsReplyHeaderCarried) {
+    struct Case {
+        const char* name;
+        std::function<void(kxsim::SimService&)> inject;
+        int kept;
+    };
+    const Case cases[] = {
+        {"failed request with a code",
+         [](kxsim::SimService& s) {
+             s.replyFailedRequest();
+             s.replyServiceError(108, "aborted");
+         },
+         108},
+        {"failed request without one", [](kxsim::SimService& s) { s.replyFailedRequest(); }, 0},
+        {"wrong type with a code",
+         [](kxsim::SimService& s) {
+             s.replyWithType(T_RESP + 2);
+             s.replyServiceError(31, nullptr);
+         },
+         31},
+        {"nothing received", [](kxsim::SimService& s) { s.failReceive(5); }, 0},
+    };
+    // A scripted answer leaves heap data in the reply as well: it went back with the record.
+    sim->answer<TestResp>(T_REQ, [](TestResp& r, kxsim::SimDecoder& d) { d.text(&r.note, "heap"); });
+    KXMMbase api(KXMMPlatform::Client);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.inject(*sim);
+        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        EXPECT_EQ(ex.run(), -1);
+        EXPECT_EQ(ex.failedHeaderCode(), c.kept);
+        // The response itself reads as zeroed: its text pointer went back to the transport.
+        EXPECT_EQ(ex.resp.hdr.errorCode, 0);
+        EXPECT_EQ(ex.resp.hdr.errorText, nullptr);
+        EXPECT_EQ(ex.resp.note, nullptr);
+        EXPECT_EQ(sim->outstanding(), 0);
+    }
+}
+
+TEST_F(FailedHeaderCode, NoFailureKeepsNoCode) {
+    KXMMbase api(KXMMPlatform::Client);
+    // A service error in a reply that arrived is the header's verdict, not a failed exchange.
+    sim->replyServiceError(108, "aborted");
+    KXMMExchange<TestReq, TestResp> refused(api, T_REQ, T_RESP);
+    EXPECT_EQ(refused.run(), -1);
+    EXPECT_EQ(refused.resp.hdr.errorCode, 108);
+    EXPECT_EQ(refused.failedHeaderCode(), 0);
+
+    // Before any exchange, and under the short cut, nothing failed.
+    onCentralServer();
+    KXMMbase central(KXMMPlatform::CentralServer);
+    KXMMExchange<TestReq, TestResp> cut(central, T_REQ, T_RESP, kShortCut);
+    EXPECT_EQ(cut.failedHeaderCode(), 0);
+    EXPECT_EQ(cut.run(), 0);
+    EXPECT_EQ(cut.failedHeaderCode(), 0);
+
+    // A later successful exchange of the same object forgets an earlier failure's code.
+    KXMMExchange<TestReq, TestResp> again(api, T_REQ, T_RESP);
+    sim->replyFailedRequest();
+    sim->replyServiceError(108, nullptr);
+    EXPECT_EQ(again.exchange(), -1);
+    EXPECT_EQ(again.failedHeaderCode(), 108);
+    EXPECT_EQ(again.exchange(), 0);
+    EXPECT_EQ(again.failedHeaderCode(), 0);
+}
+
+// The header read where the options place it.
+struct OffsetResp {
+    int64_t lead;
+    MMSResponseHdr hdr;
+};
+
+TEST_F(FailedHeaderCode, TheCodeIsReadAtTheHeadersOffset) {
+    sim->answer<OffsetResp>(T_REQ).headerOffset = offsetof(OffsetResp, hdr);
+    KXMMbase api(KXMMPlatform::Client);
+    sim->replyFailedRequest();
+    sim->replyServiceError(108, nullptr);
+    KXMMExchange<TestReq, OffsetResp> ex(api, T_REQ, T_RESP, kStandard.headerAt(offsetof(OffsetResp, hdr)));
+    EXPECT_EQ(ex.run(), -1);
+    EXPECT_EQ(ex.failedHeaderCode(), 108);
+}
+
+}  // namespace
