@@ -267,6 +267,26 @@ private:
     bool m_kept = false;
 };
 
+// Hands back a reply that an operation left in the caller's record (KXMMExchange::keep). What the
+// record holds decides, never the session's last error: a received record goes back to the transport
+// once and is zeroed (its pointers nulled); a record that holds nothing (zeroed by a failed exchange or
+// the central-server short cut, or released already) hands the transport nothing.
+inline void releaseKeptReply(KXMMbase& api, void* record, unsigned long size, unsigned long responseType) {
+    MLMMessageInstance* session = api.getMLMMsgInstance();
+    if (session == nullptr || record == nullptr) {
+        return;
+    }
+    kxsDatabuf_v2 buffer;
+    buffer.setExternalBuffer(static_cast<char*>(record), size);
+    session->freeResponse(&buffer, responseType);
+}
+
+template <class Resp>
+void releaseKeptReply(KXMMbase& api, Resp& reply, unsigned long responseType) {
+    static_assert(std::is_standard_layout_v<Resp>, "records are plain structures");
+    releaseKeptReply(api, &reply, sizeof(Resp), responseType);
+}
+
 // A one-way record: a notice that begins with a request header, or a media agent's reply that begins
 // with MMKXMACommonResp. The error text copied into a reply head is freed on every path. A lock the
 // caller took (SessionLock::ReleaseOnly) is released exactly once on every path: after the send, or
