@@ -183,9 +183,38 @@ HostileRow blindSearchRow() {
             }};
 }
 
+// The slot check through the blind search, with a slot text longer than the request's field.
+HostileRow slotCheckRow() {
+    return {
+        "reserveMount_verifyMediaInSlot",
+        answerWith<MMSearchMediaBlindLibResp>(
+            MM_SEARCH_MEDIA_BLIND_LIB_REQ, Shape<MMSearchMediaBlindLibResp>().text(&MMSearchMediaBlindLibResp::text)),
+        [](Received& got) {
+            onMediaAgent();
+            KXMMreserveMount h(KXMMPlatform::MediaAgent);
+            MountAndSearchResp result;
+            const std::string slot(2 * sizeof(MMSearchMediaBlindLibReq::param3), 's');
+            got.outcome(h, h.verifyMediaInSlot(1, 2, slot.c_str(), result));
+            got.heapText(result.text.c_str(), "text");
+        }};
+}
+
+// The release of additional media: a header-only answer to a request that carries a list.
+HostileRow releaseMediaRow() {
+    return {"reserveMount_releaseAdditionalMedia",
+            answerWith<MMReserveReleaseAdditionalMediaResp>(MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_REQ,
+                                                            Shape<MMReserveReleaseAdditionalMediaResp>()),
+            [](Received& got) {
+                onMediaAgent();
+                KXMMreserveMount h(KXMMPlatform::MediaAgent);
+                std::list<MMMediaInfo> media(2);
+                got.outcome(h, h.releaseAdditionalMedia(1, 2, media));
+            }};
+}
+
 std::vector<HostileRow> reserveRows() {
-    return {mountAnswerRow(),  additionalMediaRow(), inlineCopiesRow(),
-            validityListRow(), clientLookupRow(),    blindSearchRow()};
+    return {mountAnswerRow(),  additionalMediaRow(), inlineCopiesRow(), validityListRow(),
+            clientLookupRow(), blindSearchRow(),     slotCheckRow(),    releaseMediaRow()};
 }
 
 }  // namespace kxhostile::reserverows
