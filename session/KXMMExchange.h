@@ -142,9 +142,15 @@ struct NoReplyBody {
 
 // One request/response exchange. The exchange object alone decides whether the received record is
 // released: it is handed back to the transport exactly once (by release() or the destructor) when,
-// and only when, a record was received (or filled from the response cache). After a failed exchange
-// there is nothing to release: the transport released whatever it decoded, and the response reads as
-// zeroed.
+// and only when, a record was received (or filled from the response cache).
+//
+// The failed-exchange rule: after a failed exchange the response reads as all zeros. Reading it is
+// allowed and reads zeros (an operation may copy its zeroed answer on purpose: not valid, client 0,
+// no name); there is nothing to release, since the transport took back whatever it decoded.
+//
+// The stamp: the request header is stamped when the exchange is built, unless the options stamp it
+// later (stampingLater: by stamp(), after the fields it must follow, and at the latest before the
+// send). A stamp spends a sequence number that the service sees.
 template <class Req, class Resp>
 class KXMMExchange {
 public:

@@ -170,30 +170,16 @@ HostileRow clientLookupRow() {
             }};
 }
 
-HostileRow blindSearchRow() {
-    return {"reserveMount_mountAndSearchBlindMedia",
-            answerWith<MMSearchMediaBlindLibResp>(
-                MM_SEARCH_MEDIA_BLIND_LIB_REQ, Shape<MMSearchMediaBlindLibResp>().text(&MMSearchMediaBlindLibResp::text)),
-            [](Received& got) {
-                onMediaAgent();
-                KXMMreserveMount h(KXMMPlatform::MediaAgent);
-                MountAndSearchResp result;
-                got.outcome(h, h.verifyMediaInSlot(1, 2, "slot", result));
-                got.heapText(result.text.c_str(), "text");
-            }};
-}
-
-// The slot check through the blind search, with a slot text longer than the request's field.
-HostileRow slotCheckRow() {
+// The blind search, asked through the slot check with this slot text.
+HostileRow blindSearchRow(const std::string& name, const std::string& slot) {
     return {
-        "reserveMount_verifyMediaInSlot",
+        name,
         answerWith<MMSearchMediaBlindLibResp>(
             MM_SEARCH_MEDIA_BLIND_LIB_REQ, Shape<MMSearchMediaBlindLibResp>().text(&MMSearchMediaBlindLibResp::text)),
-        [](Received& got) {
+        [slot](Received& got) {
             onMediaAgent();
             KXMMreserveMount h(KXMMPlatform::MediaAgent);
             MountAndSearchResp result;
-            const std::string slot(2 * sizeof(MMSearchMediaBlindLibReq::param3), 's');
             got.outcome(h, h.verifyMediaInSlot(1, 2, slot.c_str(), result));
             got.heapText(result.text.c_str(), "text");
         }};
@@ -213,8 +199,12 @@ HostileRow releaseMediaRow() {
 }
 
 std::vector<HostileRow> reserveRows() {
-    return {mountAnswerRow(),  additionalMediaRow(), inlineCopiesRow(), validityListRow(),
-            clientLookupRow(), blindSearchRow(),     slotCheckRow(),    releaseMediaRow()};
+    return {mountAnswerRow(), additionalMediaRow(), inlineCopiesRow(), validityListRow(), clientLookupRow(),
+            blindSearchRow("reserveMount_mountAndSearchBlindMedia", "slot"),
+            // A slot text longer than the request's field.
+            blindSearchRow("reserveMount_verifyMediaInSlot",
+                           std::string(2 * sizeof(MMSearchMediaBlindLibReq::param3), 's')),
+            releaseMediaRow()};
 }
 
 }  // namespace kxhostile::reserverows
