@@ -312,16 +312,13 @@ int MLMMessageInstance::FillFromResponseHeader(MMSResponseHdr* header) {
 }
 
 namespace {
-// Hands a received record back to the transport and nulls its pointers with the rest of it: a record
-// that holds nothing has nothing left to release, however often it is handed back.
+// Hands a received record back to the transport and nulls its pointers with the rest of it, so that
+// nothing is left in it to release again.
 void giveBackReceived(CKxNetwork& network, unsigned long type, kxsDatabuf_v2& record) {
-    char* bytes = record.getDataBuffer();
-    const unsigned long size = record.getValidLen();
-    if (bytes == nullptr || std::all_of(bytes, bytes + size, [](char c) { return c == 0; })) {
-        return;
-    }
     network.FreeReceivedMessage(type, record);
-    std::memset(bytes, 0, size);
+    if (char* bytes = record.getDataBuffer()) {
+        std::memset(bytes, 0, record.getValidLen());
+    }
 }
 }  // namespace
 
@@ -330,7 +327,12 @@ void MLMMessageInstance::freeResponse(kxsDatabuf_v2* buffer, unsigned long respo
         return;
     }
     // What the record holds decides, never the last error (a later operation's failure says nothing
-    // about this record): one that a failed exchange zeroed, or that was released already, holds nothing.
+    // about this record): one that a failed exchange zeroed, or that was released already, holds
+    // nothing to give back.
+    const char* bytes = buffer->getDataBuffer();
+    if (bytes == nullptr || std::all_of(bytes, bytes + buffer->getValidLen(), [](char c) { return c == 0; })) {
+        return;
+    }
     giveBackReceived(*m_ext->network, responseType, *buffer);
 }
 
