@@ -82,7 +82,9 @@ KeptRow keptRow(std::string name, unsigned long requestType, std::function<std::
                 sim.answer<Resp>(
                     requestType,
                     [fill](Resp& r, kxsim::SimDecoder& d) {
-                        d.text(&r.hdr.errorText, "kept");
+                        if (r.hdr.errorText == nullptr) {  // a service error brings its own
+                            d.text(&r.hdr.errorText, "kept");
+                        }
                         if (fill) {
                             fill(r, d);
                         }
