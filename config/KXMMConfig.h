@@ -129,8 +129,6 @@ private:
     template <class Rec>
     int labelReply(unsigned long type, const char* tag, bool success, int errorCode, const char* errorText,
                    const OMLParams* label, bool secondFlag);
-    // Returns a received record that the caller held to the transport.
-    void releaseKeptRecord(void* record, unsigned long size, unsigned long responseType);
 
     int32_t m_duplicateBarcodeCount;
     int32_t m_hostType;

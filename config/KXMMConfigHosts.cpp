@@ -258,18 +258,6 @@ void KXMMconfig::deleteCostCategory(MMCostCategoryInfo*& list, int count) {
 
 // ---- LD configuration, disk-array vendors, configuration parameters, appliance type ----
 
-void KXMMconfig::releaseKeptRecord(void* record, unsigned long size, unsigned long responseType) {
-    CKxNetwork* network = m_session ? m_session->getSessionPtr() : nullptr;
-    if (network == nullptr) {
-        return;
-    }
-    // The caller's record was received: it goes back to the transport whatever the session's last
-    // error has become since.
-    kxsDatabuf_v2 buffer;
-    buffer.setExternalBuffer(static_cast<char*>(record), size);
-    network->FreeReceivedMessage(responseType, buffer);
-}
-
 int KXMMconfig::getInfoForLDConfig(const std::vector<std::string>& mediaAgents, int value,
                                    MMGetInfoForLDConfig70Resp& resp) {
     KXMMExchange<MMGetInfoForLDConfig70Req, MMGetInfoForLDConfig70Resp> ex(
@@ -301,7 +289,7 @@ void KXMMconfig::freeMMGetInfoForLDConfig70Resp(MMGetInfoForLDConfig70Resp& resp
     if (isCentralServer()) {
         return;
     }
-    releaseKeptRecord(&resp, sizeof(resp), MM_GET_INFO_FOR_LD_CONFIG_RESP);
+    releaseKeptReply(*this, resp, MM_GET_INFO_FOR_LD_CONFIG_RESP);
 }
 
 int KXMMconfig::getMaxEntityIdForLDConfig(int value, MMGetMaxEntityIdForLDConfigResp& resp) {
@@ -342,7 +330,7 @@ void KXMMconfig::freeMMGetDiskArrayVendorInfo(MMConfigGetDiskArrayVendorInfoResp
         delete[] vendors.items;
         vendors = {};
     }
-    releaseKeptRecord(&resp, sizeof(resp), MM_GET_DISK_ARRAY_VENDOR_INFO_RESP);
+    releaseKeptReply(*this, resp, MM_GET_DISK_ARRAY_VENDOR_INFO_RESP);
 }
 
 int KXMMconfig::getMMConfigsParam(const char* name, MMConfigsParam& param) {

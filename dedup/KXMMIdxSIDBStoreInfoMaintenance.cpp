@@ -181,9 +181,10 @@ int KXMMIdxSIDBStoreInfo::getDDBInfo(MMSIDBSubStoreUpdateReq& request, MMSIDBSub
 
 template <class Resp>
 void KXMMIdxSIDBStoreInfo::freeKeptResponse(Resp& reply, unsigned long responseType) {
-    kxsDatabuf_v2 buffer;
-    buffer.setExternalBuffer(reinterpret_cast<char*>(&reply), sizeof(Resp));
-    freeResponse(&buffer, &reply, responseType);
+    // Released by what the record holds (see releaseKeptReply); the central server received nothing.
+    if (!isCentralServer()) {
+        releaseKeptReply(*this, reply, responseType);
+    }
 }
 
 void KXMMIdxSIDBStoreInfo::freeGetVolListForStoreResponse(MMGetStoreVolsResp& reply) {

@@ -64,6 +64,9 @@ int KXMMContainer::moveMediaBetweenContainers(int sourceContainerId, int targetC
 }
 
 int KXMMContainer::setMediaContainer(MediaIdInfo* media, int count, int containerId) {
+    // Stamped first: a call that sends nothing has spent its sequence number all the same.
+    KXMMExchange<MMSetMediaContainerReq, MMSetMediaContainerResp> ex(*this, MM_SET_MEDIA_CONTAINER_REQ,
+                                                                     MM_SET_MEDIA_CONTAINER_RESP);
     if (count <= 0) {
         return 0;
     }
@@ -76,8 +79,6 @@ int KXMMContainer::setMediaContainer(MediaIdInfo* media, int count, int containe
                     [](MMMediaInfo& d, const MediaIdInfo& s) { d.mediaId = s.mediaId; })) {
         return -1;
     }
-    KXMMExchange<MMSetMediaContainerReq, MMSetMediaContainerResp> ex(*this, MM_SET_MEDIA_CONTAINER_REQ,
-                                                                     MM_SET_MEDIA_CONTAINER_RESP);
     ex.req.media = {static_cast<uint32_t>(count), entries.get()};
     ex.req.mediaCount = count;
     ex.req.containerId = containerId;

@@ -153,13 +153,16 @@ void releaseGeneric(MMGenericStruct& record) {
 }  // namespace
 
 int KXMMlibInfo::genericReqResp(int operation, MMGenericStruct request, MMGenericStruct& answer) {
-    KXMMExchange<MMGenericRequest, MMGenericResponse> ex(*this, MM_GENERIC_REQ, MM_GENERIC_RESP);
+    // Stamped after the fields: a failed copy spends no sequence number.
+    KXMMExchange<MMGenericRequest, MMGenericResponse> ex(*this, MM_GENERIC_REQ, MM_GENERIC_RESP,
+                                                         kStandard.stampingLater());
     ex.req.operation = operation;
     // The status is the service's to give: it is not sent.
     GenericParts sent;
     if (!copyGeneric(*this, ex.req.record, request, false, sent)) {
         return -1;
     }
+    ex.stamp();
     return ex.runCopyingFirst([&] {
         GenericParts received;
         MMGenericStruct copy;

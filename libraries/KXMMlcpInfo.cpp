@@ -196,19 +196,21 @@ int KXMMlcpInfo::sendDriveValidationResp(char* tag, char* textA, char* textB, bo
 
 namespace {
 
+// A controller request of an id and one value, answered by a header-only Resp.
+template <class Resp>
 int controllerRequest(KXMMbase& api, unsigned long requestType, unsigned long responseType, int value1,
                       int value2 = 0) {
-    KXMMExchange<MMLcpIdValueReq, MMLcpOpResp> ex(api, requestType, responseType);
+    KXMMExchange<MMLcpIdValueReq, Resp> ex(api, requestType, responseType);
     ex.req.value1 = value1;
     ex.req.value2 = value2;
     return ex.run();
 }
 
 // A controller request of a value and a text, bounded to its field (a null text is sent empty).
-template <class Req>
+template <class Req, class Resp>
 int controllerTextRequest(KXMMbase& api, unsigned long requestType, unsigned long responseType, int value,
                           const char* text) {
-    KXMMExchange<Req, MMLcpOpResp> ex(api, requestType, responseType);
+    KXMMExchange<Req, Resp> ex(api, requestType, responseType);
     ex.req.value = value;
     copyField(ex.req.text, text);
     return ex.run();
@@ -221,34 +223,37 @@ int KXMMlcpInfo::setScsiId(int value, const char* scsiId) {
     if (scsiId == nullptr) {
         return -1;
     }
-    return controllerTextRequest<MMSetLcpScsiIdReq>(*this, MM_SET_LCP_SCSI_ID_REQ, MM_SET_LCP_SCSI_ID_RESP, value,
-                                                    scsiId);
+    return controllerTextRequest<MMSetLcpScsiIdReq, MMSetLcpScsiIdResp>(*this, MM_SET_LCP_SCSI_ID_REQ,
+                                                                        MM_SET_LCP_SCSI_ID_RESP, value, scsiId);
 }
 
 int KXMMlcpInfo::setDriveCount(int value1, int value2) {
-    return controllerRequest(*this, MM_SET_LIB_DRV_COUNT_REQ, MM_SET_LIB_DRV_COUNT_RESP, value1, value2);
+    return controllerRequest<MMSetLibDrvCountResp>(*this, MM_SET_LIB_DRV_COUNT_REQ, MM_SET_LIB_DRV_COUNT_RESP, value1,
+                                                   value2);
 }
 
 int KXMMlcpInfo::setDeviceName(const char* deviceName, int value) {
-    return controllerTextRequest<MMSetLibDeviceNameReq>(*this, MM_SET_LIB_DEVICE_NAME_REQ, MM_SET_LIB_DEVICE_NAME_RESP,
-                                                        value, deviceName);
+    return controllerTextRequest<MMSetLibDeviceNameReq, MMSetLibDeviceNameResp>(
+        *this, MM_SET_LIB_DEVICE_NAME_REQ, MM_SET_LIB_DEVICE_NAME_RESP, value, deviceName);
 }
 
 // The record carries the two values the other way round.
 int KXMMlcpInfo::setLcpEnabled(int value1, int value2) {
-    return controllerRequest(*this, MM_SET_LCP_ENABLED_REQ, MM_SET_LCP_ENABLED_RESP, value2, value1);
+    return controllerRequest<MMSetLcpEnabledResp>(*this, MM_SET_LCP_ENABLED_REQ, MM_SET_LCP_ENABLED_RESP, value2,
+                                                  value1);
 }
 
 int KXMMlcpInfo::switchControl(int value1, int value2) {
-    return controllerRequest(*this, MM_SWITCH_LCP_CONTROL_REQ, MM_SWITCH_LCP_CONTROL_RESP, value1, value2);
+    return controllerRequest<MMSwitchLcpControlResp>(*this, MM_SWITCH_LCP_CONTROL_REQ, MM_SWITCH_LCP_CONTROL_RESP,
+                                                     value1, value2);
 }
 
 int KXMMlcpInfo::resetController(int value) {
-    return controllerRequest(*this, MM_RESET_CONTROLLER_REQ, MM_RESET_CONTROLLER_RESP, value);
+    return controllerRequest<MMResetControllerResp>(*this, MM_RESET_CONTROLLER_REQ, MM_RESET_CONTROLLER_RESP, value);
 }
 
 int KXMMlcpInfo::uninstallLCP(int value) {
-    return controllerRequest(*this, MM_UNINSTALL_LCP_REQ, MM_UNINSTALL_LCP_RESP, value);
+    return controllerRequest<MMUninstallLCPResp>(*this, MM_UNINSTALL_LCP_REQ, MM_UNINSTALL_LCP_RESP, value);
 }
 
 // Both texts are required.
@@ -256,8 +261,8 @@ int KXMMlcpInfo::updateHost(int value, char* text1, char* text2) {
     if (text1 == nullptr || text2 == nullptr) {
         return -1;
     }
-    KXMMExchange<MMUpdateLibraryControllerHostReq, MMLcpOpResp> ex(*this, MM_UPDATE_LIBRARY_CONTROLLER_HOST_REQ,
-                                                                   MM_UPDATE_LIBRARY_CONTROLLER_HOST_RESP);
+    KXMMExchange<MMUpdateLibraryControllerHostReq, MMUpdateLibraryControllerHostResp> ex(
+        *this, MM_UPDATE_LIBRARY_CONTROLLER_HOST_REQ, MM_UPDATE_LIBRARY_CONTROLLER_HOST_RESP);
     ex.req.value = value;
     copyField(ex.req.text1, text1);
     copyField(ex.req.text2, text2);
@@ -265,10 +270,11 @@ int KXMMlcpInfo::updateHost(int value, char* text1, char* text2) {
 }
 
 int KXMMlcpInfo::installLCP(MMSLcpParams* params) {
+    // Stamped first: a null description has spent its sequence number, though nothing is sent.
+    KXMMExchange<MMInstallLCPReq, MMInstallLCPResp> ex(*this, MM_INSTALL_LCP_REQ, MM_INSTALL_LCP_RESP);
     if (params == nullptr) {
         return -1;
     }
-    KXMMExchange<MMInstallLCPReq, MMInstallLCPResp> ex(*this, MM_INSTALL_LCP_REQ, MM_INSTALL_LCP_RESP);
     std::memcpy(static_cast<void*>(&ex.req.params), params, sizeof(*params));
     if (ex.exchange() != 0) {
         return -1;
@@ -281,8 +287,8 @@ int KXMMlcpInfo::installLCP(MMSLcpParams* params) {
 
 int KXMMlcpInfo::activateDeactivateController(const std::vector<int>& controllerIds, const std::vector<int>& hostIds,
                                               int activate) {
-    KXMMExchange<MMActivateDeactivateControlerReq, MMLcpOpResp> ex(*this, MM_ACTIVATE_DEACTIVATE_CONTROLLER_REQ,
-                                                                   MM_ACTIVATE_DEACTIVATE_CONTROLLER_RESP);
+    KXMMExchange<MMActivateDeactivateControlerReq, MMActivateDeactivateControlerResp> ex(
+        *this, MM_ACTIVATE_DEACTIVATE_CONTROLLER_REQ, MM_ACTIVATE_DEACTIVATE_CONTROLLER_RESP);
     ex.req.activate = activate;
     std::unique_ptr<int32_t[]> controllers;
     std::unique_ptr<int32_t[]> hosts;

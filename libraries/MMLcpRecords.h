@@ -180,8 +180,6 @@ static_assert(offsetof(MMWriteReadSeekValidateResp, number2) == 1448);
 
 // ---- administration ----
 
-using MMLcpOpResp = MMHeaderOnlyResp;
-
 // A controller request of an id and one value.
 struct MMLcpIdValueReq {
     MMSRequestHdr hdr;
@@ -204,32 +202,46 @@ constexpr unsigned long MM_SET_LCP_SCSI_ID_RESP = 0x20000189UL;
 using MMSetLcpScsiIdReq = MMLcpValueTextReq<32>;  // the SCSI id
 static_assert(sizeof(MMSetLcpScsiIdReq) == 72);
 static_assert(offsetof(MMSetLcpScsiIdReq, text) == 36);
+using MMSetLcpScsiIdResp = MMHeaderOnlyResp;
+static_assert(sizeof(MMSetLcpScsiIdResp) == 32);
 
 constexpr unsigned long MM_SET_LIB_DRV_COUNT_REQ = 0x2000018aUL;
 constexpr unsigned long MM_SET_LIB_DRV_COUNT_RESP = 0x2000018bUL;
 using MMSetLibDrvCountReq = MMLcpIdValueReq;
+using MMSetLibDrvCountResp = MMHeaderOnlyResp;
+static_assert(sizeof(MMSetLibDrvCountResp) == 32);
 
 constexpr unsigned long MM_SET_LIB_DEVICE_NAME_REQ = 0x200001e8UL;
 constexpr unsigned long MM_SET_LIB_DEVICE_NAME_RESP = 0x200001e9UL;
 using MMSetLibDeviceNameReq = MMLcpValueTextReq<64>;  // the device name
 static_assert(sizeof(MMSetLibDeviceNameReq) == 104);
 static_assert(offsetof(MMSetLibDeviceNameReq, text) == 36);
+using MMSetLibDeviceNameResp = MMHeaderOnlyResp;
+static_assert(sizeof(MMSetLibDeviceNameResp) == 32);
 
 constexpr unsigned long MM_SET_LCP_ENABLED_REQ = 0x20000255UL;
 constexpr unsigned long MM_SET_LCP_ENABLED_RESP = 0x20000256UL;
 using MMSetLcpEnabledReq = MMLcpIdValueReq;
+using MMSetLcpEnabledResp = MMHeaderOnlyResp;
+static_assert(sizeof(MMSetLcpEnabledResp) == 32);
 
 constexpr unsigned long MM_SWITCH_LCP_CONTROL_REQ = 0x20000257UL;
 constexpr unsigned long MM_SWITCH_LCP_CONTROL_RESP = 0x20000258UL;
 using MMSwitchLcpControlReq = MMLcpIdValueReq;
+using MMSwitchLcpControlResp = MMHeaderOnlyResp;
+static_assert(sizeof(MMSwitchLcpControlResp) == 32);
 
 constexpr unsigned long MM_RESET_CONTROLLER_REQ = 0x20000259UL;
 constexpr unsigned long MM_RESET_CONTROLLER_RESP = 0x2000025aUL;
 using MMResetControllerReq = MMLcpIdValueReq;
+using MMResetControllerResp = MMHeaderOnlyResp;
+static_assert(sizeof(MMResetControllerResp) == 32);
 
 constexpr unsigned long MM_UNINSTALL_LCP_REQ = 0x20000253UL;
 constexpr unsigned long MM_UNINSTALL_LCP_RESP = 0x20000254UL;
 using MMUninstallLCPReq = MMLcpIdValueReq;
+using MMUninstallLCPResp = MMHeaderOnlyResp;
+static_assert(sizeof(MMUninstallLCPResp) == 32);
 
 constexpr unsigned long MM_UPDATE_LIBRARY_CONTROLLER_HOST_REQ = 0x200002f6UL;
 constexpr unsigned long MM_UPDATE_LIBRARY_CONTROLLER_HOST_RESP = 0x200002f7UL;
@@ -242,6 +254,8 @@ struct MMUpdateLibraryControllerHostReq {
 static_assert(sizeof(MMUpdateLibraryControllerHostReq) == 2088);
 static_assert(offsetof(MMUpdateLibraryControllerHostReq, text1) == 36);
 static_assert(offsetof(MMUpdateLibraryControllerHostReq, text2) == 1060);
+using MMUpdateLibraryControllerHostResp = MMHeaderOnlyResp;
+static_assert(sizeof(MMUpdateLibraryControllerHostResp) == 32);
 
 // A controller to install, as the caller describes it.
 struct MMSLcpParams {
@@ -292,3 +306,5 @@ struct MMActivateDeactivateControlerReq {
 static_assert(sizeof(MMActivateDeactivateControlerReq) == 72);
 static_assert(offsetof(MMActivateDeactivateControlerReq, hostIds) == 40);
 static_assert(offsetof(MMActivateDeactivateControlerReq, controllerIds) == 56);
+using MMActivateDeactivateControlerResp = MMHeaderOnlyResp;
+static_assert(sizeof(MMActivateDeactivateControlerResp) == 32);

@@ -248,8 +248,6 @@ int KXMMChunkHandler::freeResponse(char* record, unsigned long size, unsigned lo
     if (record == nullptr || m_session == nullptr) {
         return -1;
     }
-    kxsDatabuf_v2 buffer;
-    buffer.setExternalBuffer(record, size);
-    m_session->freeResponse(&buffer, responseType);
+    releaseKeptReply(*this, record, size, responseType);
     return 0;
 }

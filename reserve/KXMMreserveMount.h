@@ -118,7 +118,8 @@ public:
     int baseUnreserveUnmountVolFromDrive(UnReserveUnMountVol_t& params);
     void reserveNextVolume();
     // The next volume is already reserved and mounted: its records are copied into the handle (the key
-    // text too). A null record is reported and changes nothing.
+    // text too). A null record is reported and changes nothing; so does a key text that cannot be
+    // copied, which raises the out-of-memory event and changes nothing else.
     void doNotReserveNextVolume(REL100MMMediaInfoForDM* media, MMDriveInfoForDM* drive, MMLibInfoForDM* library);
     int CopyOmlParamsFromMountResp();
     int CopyDriveDetailsFromMountResp();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "dedup/KXMMIdxSIDBStoreInfo.h"
 #include "platform/kxassert.h"
 #include "reserve/KXMMreserveMount.h"
 #include "session/KXMMExchange.h"
@@ -29,12 +30,6 @@ void terminateTexts(MMLibInfoForDM& l) {
     using L = MMLibInfoForDM;
     terminateFields(l, &L::text2, &L::text3, &L::text5, &L::text24);
     terminateField(l.typeInfo.text);
-}
-
-void terminateTexts(MMIdxSIDBStoreInfo& s) {
-    using S = MMIdxSIDBStoreInfo;
-    terminateFields(s, &S::mediaAgentName, &S::mediaAgentHostName, &S::accessPath, &S::pathUserName,
-                    &S::pathPassword);
 }
 
 }  // namespace
@@ -113,7 +108,7 @@ void KXMMreserveMount::copyMountAnswer(const REL100MMReserveMountVolForDriveResp
     terminateTexts(m_media);
     terminateTexts(m_drive);
     terminateTexts(m_library);
-    terminateTexts(m_store);
+    terminateStoreTexts(m_store);
     m_firstReservationValue = resp.firstReservationValue;
     m_secondReservationValue = resp.secondReservationValue;
     copyField(m_verifyText, resp.verifyText);

@@ -42,15 +42,16 @@ int KXMMreserveMount::requestAdditionalMedia(long long value64, int a, int b, in
 }
 
 int KXMMreserveMount::releaseAdditionalMedia(long long value64, int value, std::list<MMMediaInfo>& media) {
+    // Stamped before the array is built: a failed allocation has spent its sequence number.
+    KXMMExchange<MMReserveReleaseAdditionalMediaReq, MMReserveReleaseAdditionalMediaResp> ex(
+        *this, MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_REQ, MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_RESP, kCheckAfterFailure);
+    ex.req.value64 = value64;
+    ex.req.value = value;
     // Only the ids travel.
     std::unique_ptr<MMMediaInfo[]> ids;
     if (!copyListIn(*this, media, ids, [](MMMediaInfo& d, const MMMediaInfo& s) { d.mediaId = s.mediaId; })) {
         return -1;
     }
-    KXMMExchange<MMReserveReleaseAdditionalMediaReq, MMHeaderOnlyResp> ex(
-        *this, MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_REQ, MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_RESP, kCheckAfterFailure);
-    ex.req.value64 = value64;
-    ex.req.value = value;
     ex.req.media.count = static_cast<uint32_t>(media.size());
     ex.req.media.items = ids.get();
     if (ex.exchange() != 0) {

@@ -17,6 +17,14 @@ void fillReservationArgs(Req& q, long long contextId, int a, int b, int c, int d
     const int32_t args[5] = {a, b, c, d, e};
     std::memcpy(q.args, args, sizeof(args));
 }
+
+// The header check after the unlock, whatever the exchange returned: a failed exchange's zeroed answer
+// fails it (logged) and the exchange's error stays. 0 or -1.
+template <class Req, class Resp>
+int checkedAfterUnlock(KXMMExchange<Req, Resp>& ex, int exchanged) {
+    const int checked = ex.checkHeader();
+    return exchanged != 0 ? -1 : checked;
+}
 }  // namespace
 
 template <class Resp>
@@ -81,14 +89,14 @@ int KXMMreserveMount::exchangeMAAndDPReservationByProxy(int a, int b, int c, int
 }
 
 int KXMMreserveMount::clearMountsForJob() {
-    KXMMExchange<MMClearMountsForJobReq, MMHeaderOnlyResp> ex(*this, MM_CLEAR_MOUNTS_FOR_JOB_REQ,
-                                                              MM_CLEAR_MOUNTS_FOR_JOB_RESP, kCheckAfterFailure);
+    KXMMExchange<MMClearMountsForJobReq, MMClearMountsForJobResp> ex(*this, MM_CLEAR_MOUNTS_FOR_JOB_REQ,
+                                                                     MM_CLEAR_MOUNTS_FOR_JOB_RESP, kCheckAfterFailure);
     ex.req.contextId = contextId();
     return ex.run();
 }
 
 int KXMMreserveMount::setDataMoverResMask(long long value64, int value, bool reset) {
-    KXMMExchange<MMSetDataMoverResMaskReq, MMHeaderOnlyResp> ex(
+    KXMMExchange<MMSetDataMoverResMaskReq, MMSetDataMoverResMaskResp> ex(
         *this, MM_SET_DATA_MOVER_RES_MASK_REQ, MM_SET_DATA_MOVER_RES_MASK_RESP, kLocked.checkingAfterFailure());
     ex.req.value64 = value64;
     ex.req.value = value;
@@ -105,14 +113,13 @@ int KXMMreserveMount::resetDataMoverResMask(long long value64, int value) {
 }
 
 int KXMMreserveMount::isReservationValid(int firstArg, int secondArg, bool& valid) {
-    KXMMExchange<MMIsReservationValidReq, MMIsReservationValidResp> ex(
-        *this, MM_IS_RESERVATION_VALID_REQ, MM_IS_RESERVATION_VALID_RESP, kLocked.checkingAfterFailure());
+    KXMMExchange<MMIsReservationValidReq, MMIsReservationValidResp> ex(*this, MM_IS_RESERVATION_VALID_REQ,
+                                                                       MM_IS_RESERVATION_VALID_RESP);
     ex.req.firstArg = firstArg;
     ex.req.secondArg = secondArg;
-    const int exchanged = ex.exchange();
-    // A failed exchange leaves the zeroed answer: not valid.
-    valid = ex.resp.valid != 0;
-    return exchanged != 0 ? -1 : ex.checkHeader();
+    // Read under the lock; a failed exchange leaves the zeroed answer: not valid.
+    const int exchanged = ex.exchangeCopyingUnderLock([&] { valid = ex.resp.valid != 0; });
+    return checkedAfterUnlock(ex, exchanged);
 }
 
 int KXMMreserveMount::isReservationValidForResvOrRCIDList(const MMRCIdAndResvIdInfo* entries, int count,
@@ -148,13 +155,14 @@ int KXMMreserveMount::isReservationValidForResvOrRCIDList(const MMRCIdAndResvIdI
 int KXMMreserveMount::GetClientIdByRCID(int rcId, int& clientId) {
     clientId = 0;
     m_clientName[0] = '\0';
-    KXMMExchange<MMLookupReservationReq, MMLookupReservationResp> ex(
-        *this, MM_LOOKUP_RESERVATION_REQ, MM_LOOKUP_RESERVATION_RESP, kLocked.checkingAfterFailure());
+    KXMMExchange<MMLookupReservationReq, MMLookupReservationResp> ex(*this, MM_LOOKUP_RESERVATION_REQ,
+                                                                     MM_LOOKUP_RESERVATION_RESP);
     ex.req.rcId = rcId;
-    const int exchanged = ex.exchange();
-    // A failed exchange leaves the zeroed answer: client 0 and no name.
-    clientId = ex.resp.clientId;
-    copyField(m_clientName, ex.resp.clientName);
-    m_clientId = clientId;
-    return exchanged != 0 ? -1 : ex.checkHeader();
+    // Read under the lock; a failed exchange leaves the zeroed answer: client 0 and no name.
+    const int exchanged = ex.exchangeCopyingUnderLock([&] {
+        clientId = ex.resp.clientId;
+        copyField(m_clientName, ex.resp.clientName);
+        m_clientId = clientId;
+    });
+    return checkedAfterUnlock(ex, exchanged);
 }

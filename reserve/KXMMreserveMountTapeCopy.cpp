@@ -93,8 +93,9 @@ int KXMMreserveMount::mountVolumesAndStartTape2TapeCopy(Tape2TapeCopyDS& copy) {
 }
 
 int KXMMreserveMount::startTape2TapeCopy(Tape2TapeCopyDS& copy) {
-    KXMMExchange<MMStartTape2TapeCopyReq, MMStartTape2TapeCopyResp> ex(*this, MM_START_TAPE2TAPE_COPY_REQ,
-                                                                       MM_START_TAPE2TAPE_COPY_RESP);
+    // Stamped once every field is set: a copy that fails before then spends no sequence number.
+    KXMMExchange<MMStartTape2TapeCopyReq, MMStartTape2TapeCopyResp> ex(
+        *this, MM_START_TAPE2TAPE_COPY_REQ, MM_START_TAPE2TAPE_COPY_RESP, kStandard.stampingLater());
     MMStartTape2TapeCopyReq& q = ex.req;
     q.contextId = contextId();
     q.copyValue1 = copy.copyValue1;
@@ -125,6 +126,7 @@ int KXMMreserveMount::startTape2TapeCopy(Tape2TapeCopyDS& copy) {
     q.copyValue8 = copy.copyValue8;
     q.fileMarks.count = marks.count();
     q.fileMarks.items = marks.items();
+    ex.stamp();
     if (ex.exchange() != 0) {
         // Nothing arrived: no service code; the session's last error tells why.
         copy.errorCode = 0;

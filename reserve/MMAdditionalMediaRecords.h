@@ -33,6 +33,8 @@ struct MMReserveReleaseAdditionalMediaReq {
 };
 static_assert(sizeof(MMReserveReleaseAdditionalMediaReq) == 64);
 static_assert(offsetof(MMReserveReleaseAdditionalMediaReq, media) == 48);
+using MMReserveReleaseAdditionalMediaResp = MMHeaderOnlyResp;
+static_assert(sizeof(MMReserveReleaseAdditionalMediaResp) == 32);
 
 // Three ints the service fills and the caller reads.
 struct MMInlineAuxCopyInfo {

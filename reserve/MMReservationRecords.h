@@ -102,6 +102,8 @@ struct MMClearMountsForJobReq {
     int64_t contextId;
 };
 static_assert(sizeof(MMClearMountsForJobReq) == 40);
+using MMClearMountsForJobResp = MMHeaderOnlyResp;
+static_assert(sizeof(MMClearMountsForJobResp) == 32);
 
 constexpr unsigned long MM_SET_DATA_MOVER_RES_MASK_REQ = 0x200002abUL;
 constexpr unsigned long MM_SET_DATA_MOVER_RES_MASK_RESP = 0x200002acUL;
@@ -112,6 +114,8 @@ struct MMSetDataMoverResMaskReq {
     int32_t reset;                  // 1 or 0
 };
 static_assert(sizeof(MMSetDataMoverResMaskReq) == 48);
+using MMSetDataMoverResMaskResp = MMHeaderOnlyResp;
+static_assert(sizeof(MMSetDataMoverResMaskResp) == 32);
 
 // Answered by a type of its own, not the request's type + 1.
 constexpr unsigned long MM_IS_RESERVATION_VALID_REQ = 0x20000352UL;

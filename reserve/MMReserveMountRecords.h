@@ -254,7 +254,7 @@ struct ReserveMountVol_t {
     bool mount = false;
     int32_t operationCode = MM_RESERVE_OP_ACTIVE_VOLUME;
     int32_t extraInt3 = -1;
-    int32_t eraseFlag;              // left unset by the constructor
+    int32_t eraseFlag = 0;  // the session reads it to choose the receive time-out
     AdditionalArgs_t additionalArgs;
     int32_t extraReserveId = -1;
     char extraReserveText[64] = {};

@@ -98,12 +98,12 @@ static_assert(sizeof(MMSearchMediaBlindLibResp) == 48);
 struct MountAndSearchParams {
     int32_t param1 = -1;
     int32_t param2 = -1;
-    char param3[32];
+    char param3[32] = {};
     int32_t param4 = -1;
     int32_t param5 = -1;
     int64_t param6 = 0;
     bool param7 = false;
-    int32_t param8;                 // the caller sets it
+    int32_t param8 = 0;
     int32_t param9 = -1;
 };
 

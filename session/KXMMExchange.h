@@ -54,6 +54,10 @@ struct ExchangeOptions {
     size_t responseHeaderOffset = 0;
     // Whether the request begins with MMSRequestHdr to be stamped.
     bool stampRequest = true;
+    // The stamp is not taken when the exchange is built but by stamp(), after the fields that must be
+    // set first (a stamp spends a sequence number: a request that fails before it spends none), and at
+    // the latest just before the request is sent.
+    bool stampLater = false;
 
     // The same options with the session lock taken as given.
     [[nodiscard]] constexpr ExchangeOptions locked(SessionLock how = SessionLock::Take) const {
@@ -77,6 +81,12 @@ struct ExchangeOptions {
     [[nodiscard]] constexpr ExchangeOptions checkingAfterFailure() const {
         ExchangeOptions o = *this;
         o.checkAfterFailure = true;
+        return o;
+    }
+    // The same options, with the request stamped by stamp() (or when sent) instead of when built.
+    [[nodiscard]] constexpr ExchangeOptions stampingLater() const {
+        ExchangeOptions o = *this;
+        o.stampLater = true;
         return o;
     }
     // The same options, failing (-1) under the short cut instead of going on with the zeroed response.
@@ -132,9 +142,15 @@ struct NoReplyBody {
 
 // One request/response exchange. The exchange object alone decides whether the received record is
 // released: it is handed back to the transport exactly once (by release() or the destructor) when,
-// and only when, a record was received (or filled from the response cache). After a failed exchange
-// there is nothing to release: the transport released whatever it decoded, and the response reads as
-// zeroed.
+// and only when, a record was received (or filled from the response cache).
+//
+// The failed-exchange rule: after a failed exchange the response reads as all zeros. Reading it is
+// allowed and reads zeros (an operation may copy its zeroed answer on purpose: not valid, client 0,
+// no name); there is nothing to release, since the transport took back whatever it decoded.
+//
+// The stamp: the request header is stamped when the exchange is built, unless the options stamp it
+// later (stampingLater: by stamp(), after the fields it must follow, and at the latest before the
+// send). A stamp spends a sequence number that the service sees.
 template <class Req, class Resp>
 class KXMMExchange {
 public:
@@ -149,9 +165,9 @@ public:
         kxmm_detail::zero(m_request);
         kxmm_detail::zero(resp);
         m_shortCut = options.shortCut && api.isCentralServer();
-        if (options.stampRequest && m_session != nullptr && (!m_shortCut || options.stampOnShortCut)) {
-            static_assert(sizeof(Req) >= sizeof(MMSRequestHdr));
-            m_session->FillRequestHeader(reinterpret_cast<MMSRequestHdr*>(&m_request));
+        m_stampDue = options.stampRequest && m_session != nullptr && (!m_shortCut || options.stampOnShortCut);
+        if (!options.stampLater) {
+            stamp();
         }
     }
 
@@ -162,6 +178,7 @@ public:
     // Sends the request and receives the response (or takes the short cut). 0 or -1; with
     // checkAfterFailure, a failed exchange gives the header check's result (-1, the error kept).
     [[nodiscard]] int exchange() {
+        stamp();  // a stamp still due is taken before anything goes out
         if (m_shortCut) {
             // A lock the caller took for this exchange is released on this path as well.
             if (m_options.lock == SessionLock::ReleaseOnly && m_session != nullptr) {
@@ -203,6 +220,23 @@ public:
             }
         }
         return -1;
+    }
+
+    // Exchange and copy the results while the session lock is still held: the lock is taken here (the
+    // options take none of their own), `copy()` runs whatever the exchange returned (after a failed one
+    // it reads the zeroed response) and the lock is released after it. The header check and the
+    // release follow the unlock. 0 or -1, as exchange().
+    template <class Copy>
+    [[nodiscard]] int exchangeCopyingUnderLock(Copy copy) {
+        if (m_session != nullptr) {
+            m_session->lockSession();
+        }
+        const int result = exchange();
+        copy();
+        if (m_session != nullptr) {
+            m_session->unLockSession();
+        }
+        return result;
     }
 
     // Checks the response header and takes over the service's error. 0 or -1. Under the short cut
@@ -253,6 +287,17 @@ public:
         }
     }
 
+    // Stamps the request header, where the options stamp it and it is not stamped yet: when the exchange
+    // is built, or (stampingLater) here, after the fields the stamp must follow.
+    void stamp() {
+        if (!m_stampDue) {
+            return;
+        }
+        m_stampDue = false;
+        static_assert(sizeof(Req) >= sizeof(MMSRequestHdr));
+        m_session->FillRequestHeader(reinterpret_cast<MMSRequestHdr*>(&m_request));
+    }
+
     // The caller keeps the received record and releases it itself later.
     void keep() { m_kept = true; }
 
@@ -282,10 +327,31 @@ private:
     ExchangeOptions m_options;
     kxsDatabuf_v2 m_responseBuffer;
     bool m_shortCut = false;
+    bool m_stampDue = false;  // the options stamp the request and it is not stamped yet
     bool m_received = false;  // a record was received and not yet released
     bool m_kept = false;
     int m_failedHeaderCode = 0;
 };
+
+// Hands back a reply that an operation left in the caller's record (KXMMExchange::keep). What the
+// record holds decides, never the session's last error: a received record goes back to the transport
+// once and is zeroed (its pointers nulled); a record that holds nothing (zeroed by a failed exchange or
+// the central-server short cut, or released already) hands the transport nothing.
+inline void releaseKeptReply(KXMMbase& api, void* record, unsigned long size, unsigned long responseType) {
+    MLMMessageInstance* session = api.getMLMMsgInstance();
+    if (session == nullptr || record == nullptr) {
+        return;
+    }
+    kxsDatabuf_v2 buffer;
+    buffer.setExternalBuffer(static_cast<char*>(record), size);
+    session->freeResponse(&buffer, responseType);
+}
+
+template <class Resp>
+void releaseKeptReply(KXMMbase& api, Resp& reply, unsigned long responseType) {
+    static_assert(std::is_standard_layout_v<Resp>, "records are plain structures");
+    releaseKeptReply(api, &reply, sizeof(Resp), responseType);
+}
 
 // A one-way record: a notice that begins with a request header, or a media agent's reply that begins
 // with MMKXMACommonResp. The error text copied into a reply head is freed on every path. A lock the

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -310,10 +311,29 @@ int MLMMessageInstance::FillFromResponseHeader(MMSResponseHdr* header) {
     return header->errorCode == 0 ? 0 : -1;
 }
 
-void MLMMessageInstance::freeResponse(kxsDatabuf_v2* buffer, unsigned long responseType) {
-    if (buffer != nullptr && m_ext->network != nullptr && m_lastErrorCode != MM_ERR_WRONG_REPLY) {
-        m_ext->network->FreeReceivedMessage(responseType, *buffer);
+namespace {
+// Hands a received record back to the transport and nulls its pointers with the rest of it, so that
+// nothing is left in it to release again.
+void giveBackReceived(CKxNetwork& network, unsigned long type, kxsDatabuf_v2& record) {
+    network.FreeReceivedMessage(type, record);
+    if (char* bytes = record.getDataBuffer()) {
+        std::memset(bytes, 0, record.getValidLen());
     }
+}
+}  // namespace
+
+void MLMMessageInstance::freeResponse(kxsDatabuf_v2* buffer, unsigned long responseType) {
+    if (buffer == nullptr || m_ext->network == nullptr) {
+        return;
+    }
+    // What the record holds decides, never the last error (a later operation's failure says nothing
+    // about this record): one that a failed exchange zeroed, or that was released already, holds
+    // nothing to give back.
+    const char* bytes = buffer->getDataBuffer();
+    if (bytes == nullptr || std::all_of(bytes, bytes + buffer->getValidLen(), [](char c) { return c == 0; })) {
+        return;
+    }
+    giveBackReceived(*m_ext->network, responseType, *buffer);
 }
 
 int MLMMessageInstance::recreateKXSessionForThisError(unsigned long transportCode) {
@@ -406,7 +426,7 @@ int MLMMessageInstance::SendRequestToKXMLM(kxsDatabuf_v2 buffer, unsigned long t
 
 void MLMMessageInstance::releaseUnwantedReply(unsigned long receivedType, kxsDatabuf_v2& response) {
     if (receivedType != 0 && m_ext->network != nullptr) {
-        m_ext->network->FreeReceivedMessage(receivedType, response);
+        giveBackReceived(*m_ext->network, receivedType, response);
     }
 }
 
@@ -474,7 +494,7 @@ int MLMMessageInstance::GetResponseFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v
     if (receivedType == MM_FAILED_REQUEST_RESP) {
         m_event->Debug(kReceive, "Recevied failed request [%lu]", receivedType);
         setLastError(MM_ERR_WRONG_REPLY, MM_ERR_FAILED_REQUEST_TEXT);
-        // The exchange ends in 654, which the release of the response skips: release it here.
+        // The reply is not the answer asked for: it goes back here, and the record then holds nothing.
         releaseUnwantedReply(receivedType, response);
         return -1;
     }

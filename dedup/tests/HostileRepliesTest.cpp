@@ -217,6 +217,31 @@ std::vector<HostileRow> storeRows() {
                      got.heapText(reply.text, "text");
                      delete[] reply.text;
                  }});
+    // Records without lists or texts: whatever the numbers, a result of 0 or -1 and one release.
+    r.push_back({"store_SetSILOVolumeStatusRequest",
+                 answerWith<MMSetSILOVolumeStatusResp>(MM_SET_SILO_VOLUME_STATUS_REQ,
+                                                       Shape<MMSetSILOVolumeStatusResp>()
+                                                           .claimedCount(&MMSetSILOVolumeStatusResp::firstCount)
+                                                           .claimedCount(&MMSetSILOVolumeStatusResp::secondCount)),
+                 [](Received& got) {
+                     Store store(KXMMPlatform::Client);
+                     KXMASILODiskCleanupList list{};
+                     unsigned int first = 0;
+                     unsigned int second = 0;
+                     got.outcome(store, store.SetSILOVolumeStatusRequest(&list, first, second));
+                 }});
+    r.push_back({"store_recallSiloVolReq",
+                 answerWith<MMRecallSiloVolResp>(MM_RECALL_SILO_VOL_REQ,
+                                                 Shape<MMRecallSiloVolResp>().set([](MMRecallSiloVolResp& reply) {
+                                                     reply.value1 = -1;
+                                                     reply.value2 = -1;
+                                                 })),
+                 [](Received& got) {
+                     Store store(KXMMPlatform::Client);
+                     MMRecallSiloVolReq req{};
+                     MMRecallSiloVolResp reply{};
+                     got.outcome(store, store.recallSiloVolReq(req, reply));
+                 }});
     return r;
 }
 

@@ -170,22 +170,41 @@ HostileRow clientLookupRow() {
             }};
 }
 
-HostileRow blindSearchRow() {
-    return {"reserveMount_mountAndSearchBlindMedia",
-            answerWith<MMSearchMediaBlindLibResp>(
-                MM_SEARCH_MEDIA_BLIND_LIB_REQ, Shape<MMSearchMediaBlindLibResp>().text(&MMSearchMediaBlindLibResp::text)),
+// The blind search, asked through the slot check with this slot text.
+HostileRow blindSearchRow(const std::string& name, const std::string& slot) {
+    return {
+        name,
+        answerWith<MMSearchMediaBlindLibResp>(
+            MM_SEARCH_MEDIA_BLIND_LIB_REQ, Shape<MMSearchMediaBlindLibResp>().text(&MMSearchMediaBlindLibResp::text)),
+        [slot](Received& got) {
+            onMediaAgent();
+            KXMMreserveMount h(KXMMPlatform::MediaAgent);
+            MountAndSearchResp result;
+            got.outcome(h, h.verifyMediaInSlot(1, 2, slot.c_str(), result));
+            got.heapText(result.text.c_str(), "text");
+        }};
+}
+
+// The release of additional media: a header-only answer to a request that carries a list.
+HostileRow releaseMediaRow() {
+    return {"reserveMount_releaseAdditionalMedia",
+            answerWith<MMReserveReleaseAdditionalMediaResp>(MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_REQ,
+                                                            Shape<MMReserveReleaseAdditionalMediaResp>()),
             [](Received& got) {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
-                MountAndSearchResp result;
-                got.outcome(h, h.verifyMediaInSlot(1, 2, "slot", result));
-                got.heapText(result.text.c_str(), "text");
+                std::list<MMMediaInfo> media(2);
+                got.outcome(h, h.releaseAdditionalMedia(1, 2, media));
             }};
 }
 
 std::vector<HostileRow> reserveRows() {
-    return {mountAnswerRow(),  additionalMediaRow(), inlineCopiesRow(),
-            validityListRow(), clientLookupRow(),    blindSearchRow()};
+    return {mountAnswerRow(), additionalMediaRow(), inlineCopiesRow(), validityListRow(), clientLookupRow(),
+            blindSearchRow("reserveMount_mountAndSearchBlindMedia", "slot"),
+            // A slot text longer than the request's field.
+            blindSearchRow("reserveMount_verifyMediaInSlot",
+                           std::string(2 * sizeof(MMSearchMediaBlindLibReq::param3), 's')),
+            releaseMediaRow()};
 }
 
 }  // namespace kxhostile::reserverows

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -757,6 +758,51 @@ TEST_F(ReserveCore, KeyTextThatCannotBeCopiedFailsTheMountWithoutValidRecords) {
     EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
     EXPECT_EQ(h.getMediaInfoForDM(), nullptr);
     EXPECT_EQ(h.getStatus(), KXMM_RM_MOUNTING) << "the status stays as the request left it";
+}
+
+// The parameter records start defined in every field the handle sends, whatever memory they are built
+// in: the erase flag chooses the mount's receive time-out.
+TEST_F(ReserveCore, ParameterRecordsStartWithEveryFieldSet) {
+    alignas(ReserveMountVol_t) unsigned char mountBytes[sizeof(ReserveMountVol_t)];
+    std::memset(mountBytes, 0x5A, sizeof(mountBytes));
+    ReserveMountVol_t* r = new (mountBytes) ReserveMountVol_t;
+    char name[] = "job";
+    r->name = name;
+    r->operationCode = MM_RESERVE_OP_ERASE_MEDIA;
+    KXMMreserveMount h(KXMMPlatform::MediaAgent);
+    ASSERT_EQ(h.baseReserveMountVolForDrive(*r), 0);
+    EXPECT_EQ(reserveSent().eraseFlag, 0);
+    EXPECT_EQ(sim->receiveTimeouts().back(), -1) << "an erase without the flag waits without a time limit";
+
+    alignas(MountAndSearchParams) unsigned char searchBytes[sizeof(MountAndSearchParams)];
+    std::memset(searchBytes, 0x5A, sizeof(searchBytes));
+    MountAndSearchParams* params = new (searchBytes) MountAndSearchParams;
+    MountAndSearchResp found;
+    ASSERT_EQ(h.mountAndSearchBlindMedia(*params, found), 0);
+    const auto q = sim->last().as<MMSearchMediaBlindLibReq>();
+    EXPECT_STREQ(q.param3, "");
+    EXPECT_EQ(q.param8, 0);
+    params->~MountAndSearchParams();
+}
+
+// A key text that cannot be copied changes nothing but the event: the next volume is not taken over.
+TEST_F(ReserveCore, NextVolumeWhoseKeyCannotBeCopiedChangesNothing) {
+    KXMMreserveMount h(KXMMPlatform::MediaAgent);
+    REL100MMMediaInfoForDM media{};
+    MMDriveInfoForDM drive{};
+    MMLibInfoForDM library{};
+    char key[] = "next-key";
+    media.hardwareEncryptionKey = key;
+    media.volumeId = 88;
+    KxEventCapture::clear();
+    kxsim::failArrayAllocation();
+    h.doNotReserveNextVolume(&media, &drive, &library);
+    EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
+    EXPECT_EQ(lastError(h), 0);
+    char name[] = "job";
+    ASSERT_EQ(h.mountVol(name, 77, kFlags1), 0);
+    EXPECT_EQ(sim->count(MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ), 1u) << "the mount was asked for, not taken over";
+    EXPECT_EQ(h.getMediaInfoForDM()->volumeId, 77);
 }
 
 }  // namespace
