@@ -4,6 +4,7 @@
 
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMSessionLock.h"
 
 namespace {
 // A new array (array new) built from the caller's elements, null for none; false after a failed
@@ -47,18 +48,15 @@ int KXMMContentIndexInfo::pruneCIDocsResp(const std::vector<MMPrunedCIFileInfo>&
         return -1;
     }
     const ReportTypes& types = kReportTypes[mode];
+    // Declared before the exchange: the lock is held until the reply has been released.
+    KXMMSessionLock lock(*this);
     KXMMExchange<MMPrunedCIAFilesReq, MMPrunedCIAFilesResp> ex(*this, types.request, types.response);
     std::unique_ptr<MMPrunedCIFileInfo[]> array;
     if (!buildFiles(*this, files, array, ex.req.files,
                     [](MMPrunedCIFileInfo& d, const MMPrunedCIFileInfo& s) { d = s; })) {
         return -1;
     }
-    // The lock is held until the reply has been released.
-    m_session->lockSession();
-    const int result = ex.run();
-    ex.release();
-    m_session->unLockSession();
-    return result;
+    return ex.run();
 }
 
 int KXMMContentIndexInfo::submitContentIndexingPruneRequest(std::vector<_PruneElem> first,

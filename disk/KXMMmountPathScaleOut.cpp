@@ -2,9 +2,9 @@
 // fills (this library stamps or fills only their heads), the two XML requests and the copy of metadata
 // files to another host.
 
-#include "config/SafeDelete.h"
 #include "disk/KXMMmountPath.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMSessionLock.h"
 
 namespace {
 constexpr const char* kPruningConfig = "KXMMmountPath::performStartStopPruningConfig";
@@ -96,18 +96,20 @@ int KXMMmountPath::sendScaleOutFSHealthInformation(MMGlusterVolHealthCheckReq& r
         return -1;
     }
     // The lock is held from before the stamp to after the send.
-    KXMMOneWay<MMGlusterVolHealthCheckReq> out(*this, MM_GLUSTER_VOL_HEALTH_CHECK_REQ, SessionLock::ReleaseOnly);
-    m_session->lockSession();
+    KXMMSessionLock lock(*this);
+    KXMMOneWay<MMGlusterVolHealthCheckReq> out(*this, MM_GLUSTER_VOL_HEALTH_CHECK_REQ, SessionLock::None);
     out.stamp();
     takeCallersRecord(out.rec, request);
     return out.send() == 0 ? 0 : -1;
 }
 
 namespace {
-// Stamps and sends a one-way notice; a failed send is logged under the operation's name.
+// Stamps and sends a one-way notice (built without a lock of its own) under the session lock; a failed
+// send is logged under the operation's name before the lock is released.
 template <class Rec>
 int sendNotice(KXMMbase& api, KXMMOneWay<Rec>& out, const char* function, const char* failure) {
     out.stamp();
+    KXMMSessionLock lock(api);
     const int result = out.send();
     if (result != 0) {
         api.getEvent()->Error(function, "%s", failure);
@@ -117,7 +119,7 @@ int sendNotice(KXMMbase& api, KXMMOneWay<Rec>& out, const char* function, const 
 
 template <class Rec>
 int sendCallersNotice(KXMMbase& api, unsigned long type, Rec& record, const char* function, const char* failure) {
-    KXMMOneWay<Rec> out(api, type);
+    KXMMOneWay<Rec> out(api, type, SessionLock::None);
     out.rec = record;
     const int result = sendNotice(api, out, function, failure);
     record.hdr = out.rec.hdr;
@@ -126,7 +128,7 @@ int sendCallersNotice(KXMMbase& api, unsigned long type, Rec& record, const char
 }  // namespace
 
 int KXMMmountPath::sendScaleOutGlusterMetadataFileReq(unsigned long identifier, std::string path) {
-    KXMMOneWay<MMSetScaleOutStorageMetadataReq> out(*this, MM_SET_SCALEOUT_METADATA_SET_REQ);
+    KXMMOneWay<MMSetScaleOutStorageMetadataReq> out(*this, MM_SET_SCALEOUT_METADATA_SET_REQ, SessionLock::None);
     out.rec.identifier = static_cast<int32_t>(static_cast<uint32_t>(identifier));
     copyField(out.rec.path, path.c_str());
     return sendNotice(*this, out, "KXMMmountPath::sendScaleOutGlusterMetadataFileReq",
@@ -150,9 +152,9 @@ int KXMMmountPath::scaleOutRequest(CNMessageBase& request, App::GenericResp*& an
     if (m_session == nullptr) {
         return -1;
     }
+    // Declared before the answer: the lock is held until the answer is handed over or deleted.
+    KXMMSessionLock lock(*this);
     KXMMXmlReply reply;
-    // The lock is held until the answer is handed over or deleted.
-    m_session->lockSession();
     int result = xmlExchange(*this, request, reply, App::GENERIC_RESP_TAG, SessionLock::None);
     if (reply.msg == nullptr) {
         result = -1;
@@ -161,10 +163,7 @@ int KXMMmountPath::scaleOutRequest(CNMessageBase& request, App::GenericResp*& an
         // The session received the answer as the message of this tag.
         answer = static_cast<App::GenericResp*>(reply.msg);
         reply.msg = nullptr;
-    } else {
-        SafeDelete(reply.msg);
     }
-    m_session->unLockSession();
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "disk/KXMMmountPath.h"
 #include "platform/KXPI.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMSessionLock.h"
 
 namespace {
 // Where the list-answered requests' answers carry the service's error code and text.
@@ -40,33 +41,42 @@ constexpr ListRequest kDistributedList{VazerUvadavi::GET_DISTRIBUTED_STORAGE_MOU
                                        "Failed to get access MP list from MM",
                                        "Failed to get access MP  list from MM"};
 
-// Runs a list-answered request under the session lock and assigns the answer's list to `target`. The
-// service's error is only logged: the last error stays as the exchange left it. 0 or -1.
-int listRequest(KXMMbase& api, CNMessageBase& request, const ListRequest& r, CNMessageBase& target) {
-    MLMMessageInstance* session = api.getMLMMsgInstance();
-    if (session == nullptr) {
+// Runs a list-answered request under the session lock and hands the answer's list to `take` (which
+// returns 0, or -1 having logged why) while the lock is held. The service's error is only logged: the
+// last error stays as the exchange left it. 0 or -1.
+template <class Take>
+int listRequest(KXMMbase& api, CNMessageBase& request, const ListRequest& r, Take take) {
+    if (api.getMLMMsgInstance() == nullptr) {
         return -1;
     }
     EvEvent* log = api.getEvent();
+    // Declared after the answer: the lock is released before the answer is deleted.
     KXMMXmlReply answer;
-    session->lockSession();
-    int result = xmlExchange(api, request, answer, r.answerTag, SessionLock::None);
+    KXMMSessionLock lock(api);
+    const int result = xmlExchange(api, request, answer, r.answerTag, SessionLock::None);
     if (result != 0 || answer.msg == nullptr) {
         log->Debug(r.function, "%s - %s.", r.networkFailure, kNetworkError);
-        session->unLockSession();
         return result != 0 ? result : -1;
     }
     const int code = static_cast<int32_t>(answer.msg->getint64(2, r.answerTag, kAnswerErrorCodeField));
     if (code != 0) {
         const std::string& text = answer.msg->getstringByRef(3, 3, r.answerTag, kAnswerErrorTextField);
         log->Debug(r.function, "%s - errorCode[%d], errorString[%s].", r.serviceFailure, code, text.c_str());
-        result = -1;
-    } else if (CNMessageBase* list =
-                   answer.msg->getObjectAccessor(true, true, 1, 1, r.answerTag, r.listField, 10, r.listNumber)) {
-        target = *list;
+        return -1;
     }
-    session->unLockSession();
-    return result;
+    if (CNMessageBase* list =
+            answer.msg->getObjectAccessor(true, true, 1, 1, r.answerTag, r.listField, 10, r.listNumber)) {
+        return take(*list);
+    }
+    return 0;
+}
+
+// A take step that assigns the answer's list to the caller's list object.
+auto assignTo(CNMessageBase& target) {
+    return [&target](const CNMessageBase& list) {
+        target = list;
+        return 0;
+    };
 }
 }  // namespace
 
@@ -76,16 +86,17 @@ int KXMMmountPath::getClientsWithDataServerIPAccessToStorage(std::string& list, 
     GetClientsWithDataServerIPAccessReq request;
     request.setstring(1, 1, first, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x12d053);
     request.setstring(2, 5, second, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x346425);
-    StorageClientList clients;
-    if (listRequest(*this, request, kClientList, clients) != 0) {
-        return -1;
-    }
-    const int serialized = clients.serialize(list, false);
-    if (serialized != 0) {
-        m_event->Debug(kClientList.function, "Failed to serialize access list to string, error[%d].", serialized);
-        return -1;
-    }
-    return 0;
+    // The list is turned into text while the lock is held.
+    return listRequest(*this, request, kClientList, [&](const CNMessageBase& answered) {
+        StorageClientList clients;
+        clients = answered;
+        const int serialized = clients.serialize(list, false);
+        if (serialized != 0) {
+            m_event->Debug(kClientList.function, "Failed to serialize access list to string, error[%d].", serialized);
+            return -1;
+        }
+        return 0;
+    });
 }
 
 int KXMMmountPath::pullAndSaveDataServerIPAccessList(const std::string& text) {
@@ -112,14 +123,14 @@ int KXMMmountPath::getCacheMountPathInfo(int first, int second, int third, Vazer
     request.setint64(3, 3, third, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x253646);
     request.setint64(2, 2, second, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x40af70);
     request.setint64(1, 1, first, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x5733ad);
-    return listRequest(*this, request, kCacheList, list);
+    return listRequest(*this, request, kCacheList, assignTo(list));
 }
 
 int KXMMmountPath::getDistributedStorageMountPathInfo(int id, VazerUvadavi::MPDistributedStorageList& list) {
     using namespace VazerUvadavi;
     GetDistributedStorageMountPathInfoReq request;
     request.setint64(1, 1, id, GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, 0x40af70);
-    return listRequest(*this, request, kDistributedList, list);
+    return listRequest(*this, request, kDistributedList, assignTo(list));
 }
 
 // The answer's code goes to the caller's int only; the result says whether an answer came.
@@ -127,8 +138,9 @@ int KXMMmountPath::sendInitiatePruningReq(VazerUvadavi::InitiatePruningReq*& req
     if (request == nullptr || m_session == nullptr) {
         return -1;
     }
+    // Declared before the answer: the lock is held until the answer is deleted.
+    KXMMSessionLock lock(*this);
     KXMMXmlReply answer;
-    m_session->lockSession();
     int result = xmlExchange(*this, *request, answer, VazerUvadavi::INITIATE_PRUNING_RESP_TAG, SessionLock::None);
     if (answer.msg == nullptr) {
         result = -1;
@@ -137,10 +149,6 @@ int KXMMmountPath::sendInitiatePruningReq(VazerUvadavi::InitiatePruningReq*& req
         code = static_cast<int32_t>(
             answer.msg->getint64(1, VazerUvadavi::INITIATE_PRUNING_RESP_TAG, kAnswerErrorCodeField));
     }
-    // Deleted before the lock is released.
-    delete answer.msg;
-    answer.msg = nullptr;
-    m_session->unLockSession();
     return result;
 }
 
@@ -157,9 +165,11 @@ int KXMMmountPath::setControllerStatusForMountPathAndHost(int mountPathId, int h
 int KXMMmountPath::sendScaleOutHwCollectionInfo(VazerUvadavi::WSPlatformHwInfo& info) { return xmlSend(*this, info); }
 
 int KXMMmountPath::sendKXMAMagneticUpdatesForMountPath(int mountPathId) {
-    KXMMOneWay<MMSendKXMAMagenticUpdateForMP> out(*this, MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP);
+    KXMMOneWay<MMSendKXMAMagenticUpdateForMP> out(*this, MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP, SessionLock::None);
     out.rec.mountPathId = mountPathId;
     out.stamp();
+    // The failure is logged before the lock is released.
+    KXMMSessionLock lock(*this);
     const int result = out.send();
     if (result != 0) {
         m_event->Error("sendKXMAMagneticUpdatesForMountPath",

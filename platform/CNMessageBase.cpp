@@ -1,15 +1,55 @@
 #include "platform/CNMessageBase.h"
 
+#include <atomic>
 #include <sstream>
+
+namespace {
+// What tests read of the calls made (never freed: messages may be destroyed during the process's exit).
+std::vector<CNMessageBase::AccessorCall>& accessorRecord() {
+    static auto* calls = new std::vector<CNMessageBase::AccessorCall>();
+    return *calls;
+}
+std::function<void(const CNMessageBase&)>& destructionObserver() {
+    static auto* observer = new std::function<void(const CNMessageBase&)>();
+    return *observer;
+}
+std::atomic<long> g_live{0};
+}  // namespace
 
 CNMessageBase::CNMessageBase(int nameSpace, int messageNumber)
     : m_nameSpace(nameSpace),
       m_number(messageNumber),
-      m_tag((static_cast<unsigned long>(nameSpace & 0xff) << 24) | (static_cast<unsigned long>(messageNumber) & 0xffffff)) {}
+      m_tag((static_cast<unsigned long>(nameSpace & 0xff) << 24) |
+            (static_cast<unsigned long>(messageNumber) & 0xffffff)) {
+    ++g_live;
+}
 
-CNMessageBase::CNMessageBase(const CNMessageBase& other) = default;
+CNMessageBase::CNMessageBase(const CNMessageBase& other)
+    : m_nameSpace(other.m_nameSpace), m_number(other.m_number), m_tag(other.m_tag), m_fields(other.m_fields) {
+    ++g_live;
+}
+
 CNMessageBase& CNMessageBase::operator=(const CNMessageBase& other) = default;
-CNMessageBase::~CNMessageBase() = default;
+
+CNMessageBase::~CNMessageBase() {
+    if (const auto& observer = destructionObserver()) {
+        observer(*this);
+    }
+    --g_live;
+}
+
+const std::vector<CNMessageBase::AccessorCall>& CNMessageBase::accessorCalls() { return accessorRecord(); }
+
+void CNMessageBase::clearTestRecords() {
+    accessorRecord().clear();
+    destructionObserver() = nullptr;
+}
+
+void CNMessageBase::observeDestruction(std::function<void(const CNMessageBase&)> observer) {
+    destructionObserver() = std::move(observer);
+}
+
+long CNMessageBase::liveCount() { return g_live.load(); }
 
 CNMessageBase::Field::Field(const Field& other)
     : kind(other.kind),
@@ -82,8 +122,9 @@ void CNMessageBase::setObjectAccessor(const void* nested, short index, short tag
     f.object = nested ? std::make_unique<CNMessageBase>(*static_cast<const CNMessageBase*>(nested)) : nullptr;
 }
 
-CNMessageBase* CNMessageBase::getObjectAccessor(bool create, bool, short index, short tag, unsigned long msgTag,
+CNMessageBase* CNMessageBase::getObjectAccessor(bool create, bool flag, short index, short tag, unsigned long msgTag,
                                                 unsigned int fieldId, int nameSpace, int messageNumber) {
+    accessorRecord().push_back({create, flag, index, tag, msgTag, fieldId, nameSpace, messageNumber});
     auto it = m_fields.find({msgTag, fieldId});
     if (it != m_fields.end() && it->second.kind == Field::Object && it->second.object) {
         return it->second.object.get();
@@ -96,14 +137,14 @@ CNMessageBase* CNMessageBase::getObjectAccessor(bool create, bool, short index, 
     return f.object.get();
 }
 
-void CNMessageBase::setlistobject(short index, short tag, const std::vector<CNMessageBase>* list,
-                                  unsigned long msgTag, unsigned int fieldId) {
+void CNMessageBase::setlistobject(short index, short tag, const std::vector<CNMessageBase>* list, unsigned long msgTag,
+                                  unsigned int fieldId) {
     Field& f = slot(msgTag, fieldId, index, tag, Field::List);
     f.list = list ? *list : std::vector<CNMessageBase>();
 }
 
-const std::vector<CNMessageBase>& CNMessageBase::getlistobject(short, short, unsigned long msgTag,
-                                                               unsigned int fieldId, bool) const {
+const std::vector<CNMessageBase>& CNMessageBase::getlistobject(short, short, unsigned long msgTag, unsigned int fieldId,
+                                                               bool) const {
     static const std::vector<CNMessageBase> empty;
     const Field* f = find(msgTag, fieldId);
     return f && f->kind == Field::List ? f->list : empty;
@@ -115,8 +156,12 @@ int CNMessageBase::serialize(std::string& out, bool) const {
     for (const auto& [key, f] : m_fields) {
         s << "<f id=\"0x" << std::hex << key.second << std::dec << "\" i=\"" << f.index << "\">";
         switch (f.kind) {
-            case Field::Int: s << f.value; break;
-            case Field::Text: s << f.text; break;
+            case Field::Int:
+                s << f.value;
+                break;
+            case Field::Text:
+                s << f.text;
+                break;
             case Field::Object:
                 if (f.object) {
                     std::string nested;

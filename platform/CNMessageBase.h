@@ -4,6 +4,7 @@
 // that holds them and carry a 32-bit field id. Fields hold 64-bit integers, texts, nested messages or
 // lists of messages. No virtual destructor: messages are destroyed as CNMessageBase.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,8 +34,8 @@ public:
     void setlistobject(short index, short tag, const std::vector<CNMessageBase>* list, unsigned long msgTag,
                        unsigned int fieldId);
     // The list held by the field (empty when none); the caller copies it.
-    const std::vector<CNMessageBase>& getlistobject(short index, short tag, unsigned long msgTag,
-                                                    unsigned int fieldId, bool flag) const;
+    const std::vector<CNMessageBase>& getlistobject(short index, short tag, unsigned long msgTag, unsigned int fieldId,
+                                                    bool flag) const;
 
     unsigned long getTagID() const { return m_tag; }
     int getNamespace() const { return m_nameSpace; }
@@ -45,6 +46,28 @@ public:
 
     // True when a field with this message tag and field id has been set.
     bool hasField(unsigned long msgTag, unsigned int fieldId) const;
+
+    // ---- for tests of the library's calls ----
+    // The arguments of one getObjectAccessor call.
+    struct AccessorCall {
+        bool create;
+        bool flag;
+        short index;
+        short tag;
+        unsigned long msgTag;
+        unsigned int fieldId;
+        int nameSpace;
+        int messageNumber;
+    };
+    // The getObjectAccessor calls made in this process since the last clear, in order.
+    static const std::vector<AccessorCall>& accessorCalls();
+    // Forgets the recorded calls and the destruction observer.
+    static void clearTestRecords();
+    // Called with every message about to be destroyed (a test sees whether a lock is held then); none
+    // by default.
+    static void observeDestruction(std::function<void(const CNMessageBase&)> observer);
+    // The messages alive in this process now.
+    static long liveCount();
 
 protected:
     void setTagID(unsigned long tag) { m_tag = tag; }

@@ -4,6 +4,7 @@
 
 #include "platform/EvEvent.h"
 #include "platform/KxProfile.h"
+#include "platform/MDLock.h"
 
 namespace {
 std::vector<KxLogLine> g_lines;
@@ -40,6 +41,7 @@ void emit(KxLogLine::Kind kind, const char* function, int level, bool hasJob, lo
     line.hasJobId = hasJob;
     line.jobId = job;
     line.text = format(fmt, args);
+    line.underLock = MDLock::heldCount() > 0;
     KxLogCapture::append(std::move(line));
 }
 }  // namespace

@@ -12,6 +12,7 @@ struct KxLogLine {
     long long jobId = 0;   // 0 when the line carried no job id
     bool hasJobId = false;
     std::string text;
+    bool underLock = false;  // some MDLock was held when the line was logged
 };
 
 // The lines logged since the last clear, in order.

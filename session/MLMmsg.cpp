@@ -619,7 +619,7 @@ void MLMMessageInstance::FillRequestHeader(VazerUvadavi::MMXMLRequestHdr& header
 
 void MLMMessageInstance::FillXMLRequestHeaderOf(CNMessageBase& request, unsigned long requestTag) {
     using namespace VazerUvadavi;
-    CNMessageBase* header = request.getObjectAccessor(true, false, XML_REQUEST_HDR_INDEX, XML_REQUEST_HDR_FIELD_TAG,
+    CNMessageBase* header = request.getObjectAccessor(true, true, XML_REQUEST_HDR_INDEX, XML_REQUEST_HDR_FIELD_TAG,
                                                       requestTag, XML_REQUEST_HDR_FIELD_ID, 10, 0x29);
     if (header != nullptr) {
         stampXmlHeader(*header);

@@ -249,7 +249,13 @@ int KXMMSProvAPI::updateSProvInfo(MMSProvInfo& info) {
                      LogAs{m_event, fn, -1LL})) {
         return 0;
     }
-    info = replyRecord(*reply.msg, SPROV_UPDATE_INFO_RESP_INFO);
+    CNMessageBase* answered = nested(*reply.msg, SPROV_UPDATE_INFO_RESP_INFO, SPROV_NAMESPACE, SPROV_INFO_CLASS);
+    if (answered == nullptr) {
+        // A reply without its record answers nothing: the caller's record is not emptied into a success.
+        m_errCode = -1;
+        return 0;
+    }
+    info = *answered;
     if (status(info) != 0 || errorCode(info) != 0) {
         m_event->DebugLvl(fn, 0, -1LL, "Update Operation Failed. Status [%d] Err [%d:%s]",
                           static_cast<int>(status(info)), static_cast<int>(errorCode(info)), errorText(info).c_str());

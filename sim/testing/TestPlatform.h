@@ -1,8 +1,9 @@
 #pragma once
 // The platform as every test (and fuzz run) starts with it: a client's profile with an empty registry,
-// an empty response cache, a cleared log and event capture, the simulated clock, and no pending
-// allocation failure.
+// an empty response cache, a cleared log and event capture, no recorded XML message calls, the simulated
+// clock, and no pending allocation failure.
 
+#include "platform/CNMessageBase.h"
 #include "platform/EvDebug.h"
 #include "platform/EvEvent.h"
 #include "platform/KxClock.h"
@@ -16,6 +17,7 @@ inline void resetTestPlatform() {
     kxResetCacheScript();
     KxLogCapture::clear();
     KxEventCapture::clear();
+    CNMessageBase::clearTestRecords();
     KxClock::useSimulated(1'000'000);
     KxClock::resetSleeps();
     clearAllocationFailure();

@@ -1,0 +1,188 @@
+// Where the mount-path operations hold the session lock beyond their exchange or send: XML answers
+// deleted under it (or after it, for the list requests), the client list read out under it, and failed
+// notices logged before it is released; on every path it is released exactly once (the fixture fails
+// on a second release).
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "disk/tests/KXMMmountPathTestSupport.h"
+#include "platform/MountPathMessages.h"
+#include "session/MMErrorCodes.h"
+
+namespace {
+
+using mptest::MountPathTest;
+using namespace VazerUvadavi;
+
+constexpr unsigned int kCodeField = 0x9cb015;
+constexpr unsigned long kListTag = 0x0a00abcd;  // the nested list's own tag in the answers below
+
+class MountPathLock : public MountPathTest {
+protected:
+    void TearDown() override {
+        CNMessageBase::clearTestRecords();
+        MountPathTest::TearDown();
+    }
+    // From now on, records per message tag whether the session lock was held as each message of that
+    // tag was deleted.
+    void watchDeletions() {
+        CNMessageBase::observeDestruction([this](const CNMessageBase& m) {
+            deletedUnderLock[m.getTagID()].push_back(mp.getMLMMsgInstance()->isSessionLocked());
+        });
+    }
+    bool locked() { return mp.getMLMMsgInstance()->isSessionLocked(); }
+    // The failure lines of `function` logged so far, each with whether a lock was held.
+    static std::vector<bool> failureLinesUnderLock(const std::string& function) {
+        std::vector<bool> under;
+        for (const KxLogLine& line : KxLogCapture::lines()) {
+            if (line.function == function && line.kind == KxLogLine::ErrorLine) {
+                under.push_back(line.underLock);
+            }
+        }
+        return under;
+    }
+
+    KXMMmountPath mp{KXMMPlatform::Client};
+    std::map<unsigned long, std::vector<bool>> deletedUnderLock;
+};
+
+TEST_F(MountPathLock, FailedNoticesAreLoggedBeforeTheLockIsReleased) {
+    const struct {
+        const char* function;
+        std::function<int(KXMMmountPath&)> call;
+    } rows[] = {
+        {"sendKXMAMagneticUpdatesForMountPath",
+         [](KXMMmountPath& m) { return m.sendKXMAMagneticUpdatesForMountPath(4); }},
+        {"KXMMmountPath::sendScaleOutGlusterMetadataFileReq",
+         [](KXMMmountPath& m) { return m.sendScaleOutGlusterMetadataFileReq(1, "/meta"); }},
+        {"KXMMmountPath::sendScaleOutGlusterReplaceActionResp",
+         [](KXMMmountPath& m) {
+             MMGlusterReplaceActionKXMAResp q{};
+             return m.sendScaleOutGlusterReplaceActionResp(q);
+         }},
+        {"KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp",
+         [](KXMMmountPath& m) {
+             MMGlusterReplaceDiskActionResp q{};
+             return m.sendScaleOutGlusterReplaceDiskActionResp(q);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.function);
+        ASSERT_EQ(row.call(mp), 0);
+        EXPECT_TRUE(sim->last().lockHeld);
+        EXPECT_EQ(sim->last().header().magic, MMS2MAGIC) << "stamped";
+        sim->failSend(129);
+        EXPECT_EQ(row.call(mp), -1);
+        EXPECT_EQ(failureLinesUnderLock(row.function), std::vector<bool>{true});
+        EXPECT_FALSE(locked());
+    }
+}
+
+TEST_F(MountPathLock, PruningAndScaleOutAnswersAreDeletedUnderTheLock) {
+    InitiatePruningReq pruning;
+    App::ScaleoutConfigRequest config;
+    auto answerAs = [this](unsigned long requestTag, unsigned long answerTag) {
+        sim->answerXml(requestTag, [answerTag](const CNMessageBase&) {
+            return new CNMessageBase(static_cast<int>(answerTag >> 24), static_cast<int>(answerTag & 0xffffff));
+        });
+    };
+    const unsigned long pruningAnswer = INITIATE_PRUNING_RESP_TAG;
+    const unsigned long scaleOutAnswer = App::GENERIC_RESP_TAG;
+    const unsigned long otherTag = 0x0a00beef;
+    watchDeletions();
+
+    InitiatePruningReq* pruningPtr = &pruning;
+    int code = -1;
+    answerAs(pruning.getTagID(), pruningAnswer);
+    ASSERT_EQ(mp.sendInitiatePruningReq(pruningPtr, code), 0);
+    EXPECT_EQ(deletedUnderLock[pruningAnswer], std::vector<bool>{true});
+
+    // An answer handed over stays with the caller, who deletes it after the lock is gone.
+    App::ScaleoutConfigRequest* configPtr = &config;
+    App::GenericResp* answer = nullptr;
+    answerAs(config.getTagID(), scaleOutAnswer);
+    ASSERT_EQ(mp.createScaleOutStoragePoolRequest(configPtr, answer), 0);
+    EXPECT_TRUE(deletedUnderLock[scaleOutAnswer].empty());
+    EXPECT_FALSE(locked());
+    delete static_cast<CNMessageBase*>(answer);
+
+    // Answers of another tag are deleted by the session, inside the exchange.
+    deletedUnderLock.clear();
+    answerAs(pruning.getTagID(), otherTag);
+    answerAs(config.getTagID(), otherTag);
+    EXPECT_EQ(mp.sendInitiatePruningReq(pruningPtr, code), -1);
+    EXPECT_EQ(mp.createScaleOutStoragePoolRequest(configPtr, answer), -1);
+    EXPECT_EQ(deletedUnderLock[otherTag], (std::vector<bool>{true, true}));
+    EXPECT_EQ(lastError(mp), MM_ERR_WRONG_REPLY);
+    EXPECT_FALSE(locked());
+}
+
+TEST_F(MountPathLock, ListsAreTakenUnderTheLockAndTheirAnswersDeletedAfterIt) {
+    const struct {
+        const char* name;
+        unsigned long requestTag, answerTag;
+        unsigned int listField;
+        std::function<int(KXMMmountPath&)> call;
+    } rows[] = {
+        {"access clients", GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG,
+         GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG, 0xa8b1b9,
+         [](KXMMmountPath& m) {
+             std::string text;
+             return m.getClientsWithDataServerIPAccessToStorage(text, "s", "");
+         }},
+        {"cache mount paths", GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, GET_CACHE_MOUNT_PATH_INFO_RESP_TAG, 0x51659c,
+         [](KXMMmountPath& m) {
+             MountPathInfoList list;
+             return m.getCacheMountPathInfo(1, 2, 3, list);
+         }},
+        {"distributed storage", GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG,
+         GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG, 0xefdc99,
+         [](KXMMmountPath& m) {
+             MPDistributedStorageList list;
+             return m.getDistributedStorageMountPathInfo(4, list);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (long long code : {0LL, 17LL}) {
+            SCOPED_TRACE(code);
+            sim->answerXml(row.requestTag, [&row, code](const CNMessageBase&) {
+                auto* answer = new CNMessageBase(10, static_cast<int>(row.answerTag & 0xffffff));
+                answer->setint64(2, 2, code, row.answerTag, kCodeField);
+                CNMessageBase list(10, static_cast<int>(kListTag & 0xffffff));
+                answer->setObjectAccessor(&list, 1, 1, row.answerTag, row.listField);
+                return answer;
+            });
+            deletedUnderLock.clear();
+            watchDeletions();
+            EXPECT_EQ(row.call(mp), code == 0 ? 0 : -1);
+            CNMessageBase::observeDestruction(nullptr);
+            EXPECT_EQ(deletedUnderLock[row.answerTag], std::vector<bool>{false}) << "the answer outlives the lock";
+            EXPECT_FALSE(locked());
+        }
+    }
+}
+
+TEST_F(MountPathLock, TheClientListIsTurnedIntoTextWhileTheLockIsHeld) {
+    sim->answerXml(GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, [](const CNMessageBase&) {
+        auto* answer =
+            new CNMessageBase(10, static_cast<int>(GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG & 0xffffff));
+        // Built in place: the only messages of the list's tag are the answer's and the copy taken of it.
+        CNMessageBase* list =
+            answer->getObjectAccessor(true, true, 1, 1, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG, 0xa8b1b9, 10,
+                                      static_cast<int>(kListTag & 0xffffff));
+        list->setstring(1, 1, "clientA", kListTag, 0x77);
+        return answer;
+    });
+    watchDeletions();
+    std::string text;
+    ASSERT_EQ(mp.getClientsWithDataServerIPAccessToStorage(text, "s", ""), 0);
+    EXPECT_NE(text.find("clientA"), std::string::npos);
+    // The list taken out of the answer goes with the lock still held; the answer's own copy after it.
+    EXPECT_EQ(deletedUnderLock[kListTag], (std::vector<bool>{true, false}));
+}
+
+}  // namespace

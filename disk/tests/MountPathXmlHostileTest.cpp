@@ -1,0 +1,103 @@
+// The mount-path XML requests and the scale-out requests against the XML replies a service can hand
+// them (see sim/testing/XmlHostileReplies.h). They return 0 for success and -1 for failure.
+
+#include <string>
+#include <vector>
+
+#include "disk/KXMMmountPath.h"
+#include "platform/MountPathMessages.h"
+#include "sim/testing/XmlHostileReplies.h"
+
+namespace kxhostile::mountpathxmlrows {
+
+using namespace VazerUvadavi;
+
+constexpr unsigned int kCodeField = 0x9cb015;
+constexpr unsigned int kTextField = 0xcb7839;
+
+// An answer of the list requests: the service's code and text, and the nested list message, whose
+// entries (a list of messages with a number and a text) the library hands over without reading them.
+XmlShape listAnswer(unsigned long answerTag, unsigned int listField, int listNumber) {
+    const unsigned long listTag = (10UL << 24) | static_cast<unsigned long>(listNumber);
+    const XmlShape entry =
+        XmlShape(10, listNumber + 1).number({listTag + 1, 1, 1, 0x11}).text({listTag + 1, 2, 2, 0x12});
+    const XmlShape list = XmlShape(10, listNumber).list({listTag, 1, 1, 0x10}, entry);
+    return XmlShape(10, 0)
+        .number({answerTag, 2, 2, kCodeField})
+        .text({answerTag, 3, 3, kTextField})
+        .nested({answerTag, 1, 1, listField}, list);
+}
+
+// A scale-out request: its generic answer (code, text and a nested record) is handed to the caller, who
+// owns it and deletes it as a received message.
+template <class Request>
+XmlHostileRow scaleOutRow(const char* name, int (KXMMmountPath::*operation)(Request*&, App::GenericResp*&)) {
+    const unsigned long tag = App::GENERIC_RESP_TAG;
+    return {name, Request().getTagID(), tag,
+            XmlShape(0x1e, 0)
+                .number({tag, 1, 1, kCodeField})
+                .text({tag, 2, 2, kTextField})
+                .nested({tag, 3, 3, 0x30}, XmlShape(0x1e, 0x30).text({0x1e000030, 1, 1, 0x31})),
+            [operation](XmlReceived& got) {
+                KXMMmountPath mp(KXMMPlatform::Client);
+                Request request;
+                Request* ptr = &request;
+                App::GenericResp* answer = nullptr;
+                got.outcome(mp, (mp.*operation)(ptr, answer), 0, -1);
+                delete static_cast<CNMessageBase*>(answer);
+            }};
+}
+
+std::vector<XmlHostileRow> mountPathXmlRows() {
+    return {
+        {"getClientsWithDataServerIPAccessToStorage", GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG,
+         GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG,
+         listAnswer(GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG, 0xa8b1b9, STORAGE_CLIENT_LIST_NUMBER),
+         [](XmlReceived& got) {
+             KXMMmountPath mp(KXMMPlatform::Client);
+             std::string text;
+             got.outcome(mp, mp.getClientsWithDataServerIPAccessToStorage(text, "storage", ""), 0, -1);
+         }},
+        {"getCacheMountPathInfo", GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, GET_CACHE_MOUNT_PATH_INFO_RESP_TAG,
+         listAnswer(GET_CACHE_MOUNT_PATH_INFO_RESP_TAG, 0x51659c, MOUNT_PATH_INFO_LIST_NUMBER),
+         [](XmlReceived& got) {
+             KXMMmountPath mp(KXMMPlatform::Client);
+             MountPathInfoList list;
+             got.outcome(mp, mp.getCacheMountPathInfo(1, 2, 3, list), 0, -1);
+         }},
+        {"getDistributedStorageMountPathInfo", GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG,
+         GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG,
+         listAnswer(GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG, 0xefdc99, MP_DISTRIBUTED_STORAGE_LIST_NUMBER),
+         [](XmlReceived& got) {
+             KXMMmountPath mp(KXMMPlatform::Client);
+             MPDistributedStorageList list;
+             got.outcome(mp, mp.getDistributedStorageMountPathInfo(4, list), 0, -1);
+         }},
+        {"sendInitiatePruningReq", InitiatePruningReq().getTagID(), INITIATE_PRUNING_RESP_TAG,
+         XmlShape(10, 0).number({INITIATE_PRUNING_RESP_TAG, 1, 1, kCodeField}),
+         [](XmlReceived& got) {
+             KXMMmountPath mp(KXMMPlatform::Client);
+             InitiatePruningReq request;
+             InitiatePruningReq* ptr = &request;
+             int code = 0;
+             got.outcome(mp, mp.sendInitiatePruningReq(ptr, code), 0, -1);
+         }},
+        scaleOutRow<App::ScaleoutConfigRequest>("createScaleOutStoragePoolRequest",
+                                                &KXMMmountPath::createScaleOutStoragePoolRequest),
+        scaleOutRow<App::ScaleoutStorageDiskOperationReq>("submitScaleOutStorageDiskOperationReq",
+                                                          &KXMMmountPath::submitScaleOutStorageDiskOperationReq),
+    };
+}
+
+}  // namespace kxhostile::mountpathxmlrows
+
+#ifndef KXMM_HOSTILE_ROWS_ONLY
+
+class MountPathXmlHostile : public XmlHostileReplies {};
+
+TEST_P(MountPathXmlHostile, EndsWithADefinedResult) { runCase(); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, MountPathXmlHostile, xmlHostileCases(kxhostile::mountpathxmlrows::mountPathXmlRows()),
+                         xmlHostileCaseName);
+
+#endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -1,0 +1,35 @@
+#pragma once
+// The session lock held for a scope: taken when the object is built, released exactly once when it goes
+// out of scope, on every return. Objects are destroyed in the reverse order of their declaration, so a
+// lock declared before a reply (a KXMMXmlReply, a KXMMExchange) is released after the reply, and one
+// declared after it is released before.
+//
+//   KXMMSessionLock lock(*this);  // held until the reply below has been released
+//   KXMMXmlReply answer;
+//
+// Around one exchange or send alone, the SessionLock option of that shape serves; this lock is for an
+// operation that keeps the lock beyond it (reading or releasing the reply, logging a failure).
+
+#include "session/KXMMbase.h"
+#include "session/MLMmsg.h"
+
+class KXMMSessionLock {
+public:
+    // Takes the lock of this session; a null session holds nothing.
+    explicit KXMMSessionLock(MLMMessageInstance* session) : m_session(session) {
+        if (m_session != nullptr) {
+            m_session->lockSession();
+        }
+    }
+    explicit KXMMSessionLock(KXMMbase& api) : KXMMSessionLock(api.getMLMMsgInstance()) {}
+    ~KXMMSessionLock() {
+        if (m_session != nullptr) {
+            m_session->unLockSession();
+        }
+    }
+    KXMMSessionLock(const KXMMSessionLock&) = delete;
+    KXMMSessionLock& operator=(const KXMMSessionLock&) = delete;
+
+private:
+    MLMMessageInstance* m_session;
+};

@@ -1,0 +1,130 @@
+// The storage-provisioning operations against the XML replies a service can hand them (see
+// sim/testing/XmlHostileReplies.h). They return 1 for success and 0 for failure.
+
+#include <string>
+#include <vector>
+
+#include "sim/testing/XmlHostileReplies.h"
+#include "snap/KXMMSProvAPI.h"
+
+namespace kxhostile::sprovrows {
+
+using namespace StorageProvisioning;
+
+XmlField at(const SProvField& f) { return {f.msgTag, f.index, f.tag, f.fieldId}; }
+
+// A provisioning record as the service answers it: its request (job and client), status, error and
+// lists of array families and LUNs.
+XmlShape infoShape() {
+    const XmlShape job =
+        XmlShape(SPROV_NAMESPACE, SPROV_JOB_INFO_CLASS).number(at(SPROV_JOB_ID)).number(at(SPROV_JOB_FLAGS));
+    const XmlShape client = XmlShape(ENTITY_NAMESPACE, CLIENT_ENTITY_CLASS).number(at(App::CLIENT_ENTITY_ID));
+    const XmlShape request = XmlShape(SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS)
+                                 .nested(at(SPROV_REQUEST_JOB), job)
+                                 .nested(at(SPROV_REQUEST_CLIENT), client)
+                                 .number(at(SPROV_REQUEST_OP_TYPE));
+    return XmlShape(SPROV_NAMESPACE, SPROV_INFO_CLASS)
+        .nested(at(SPROV_INFO_REQUEST), request)
+        .number(at(SPROV_INFO_STATUS))
+        .number(at(SPROV_INFO_ERROR_CODE))
+        .text(at(SPROV_INFO_ERROR_TEXT))
+        .list(at(SPROV_INFO_ARRAY_FAMILIES), XmlShape(SPROV_NAMESPACE, 24))
+        .list(at(SPROV_INFO_LUNS), XmlShape(SPROV_NAMESPACE, 23).number(at(SPROV_LUN_ID)));
+}
+
+// The caller's record: one LUN and one array family, so that every operation sends it.
+MMSProvInfo callersRecord() {
+    MMSProvInfo info;
+    std::vector<CNMessageBase> luns(1, MMSProvLUNInfo());
+    const SProvField& l = SPROV_INFO_LUNS;
+    info.setlistobject(l.index, l.tag, &luns, l.msgTag, l.fieldId);
+    std::vector<CNMessageBase> families(1, MMSProvArrayFamilyInfo());
+    const SProvField& a = SPROV_INFO_ARRAY_FAMILIES;
+    info.setlistobject(a.index, a.tag, &families, a.msgTag, a.fieldId);
+    return info;
+}
+
+// A row for an operation on the caller's record, answered with the record at `replyField`.
+XmlHostileRow recordRow(const char* name, unsigned long requestTag, unsigned long replyTag,
+                        const SProvField& replyField, int (KXMMSProvAPI::*operation)(MMSProvInfo&)) {
+    return {name, requestTag, replyTag, XmlShape(SPROV_NAMESPACE, 0).nested(at(replyField), infoShape()),
+            [operation](XmlReceived& got) {
+                KXMMSProvAPI api(KXMMPlatform::Client);
+                MMSProvInfo info = callersRecord();
+                got.outcome(api, (api.*operation)(info), 1, 0);
+            }};
+}
+
+XmlHostileRow manageHostRow() {
+    const XmlShape host =
+        XmlShape(SPROV_NAMESPACE, SPROV_HOST_INFO_CLASS)
+            .nested(at(SPROV_HOST_CLIENT),
+                    XmlShape(ENTITY_NAMESPACE, CLIENT_ENTITY_CLASS).number(at(App::CLIENT_ENTITY_ID)))
+            .nested(at(SPROV_HOST_USER), XmlShape(ENTITY_NAMESPACE, USER_ENTITY_CLASS).number(at(App::USER_ENTITY_ID)))
+            .nested(at(SPROV_HOST_GROUP),
+                    XmlShape(ENTITY_NAMESPACE, USER_GROUP_ENTITY_CLASS).number(at(App::USER_GROUP_ENTITY_ID)));
+    return {"manageHost", MMSPROV_MANAGE_HOST_REQ_TAG, MMSPROV_MANAGE_HOST_RESP_TAG,
+            XmlShape(SPROV_NAMESPACE, 0).nested(at(SPROV_MANAGE_HOST_RESP_HOST), host), [](XmlReceived& got) {
+                KXMMSProvAPI api(KXMMPlatform::Client);
+                MMSProvHostInfo callers;
+                got.outcome(api, api.manageHost(callers, 1), 1, 0);
+            }};
+}
+
+// One row for every XML operation of the class.
+std::vector<XmlHostileRow> sprovXmlRows() {
+    std::vector<XmlHostileRow> rows = {
+        recordRow("getSProvInfo", MMSPROV_GET_INFO_REQ_TAG, MMSPROV_GET_INFO_RESP_TAG, SPROV_GET_INFO_RESP_INFO,
+                  &KXMMSProvAPI::getSProvInfo),
+        recordRow("updateSProvInfo", MMSPROV_UPDATE_INFO_REQ_TAG, MMSPROV_UPDATE_INFO_RESP_TAG,
+                  SPROV_UPDATE_INFO_RESP_INFO, &KXMMSProvAPI::updateSProvInfo),
+        manageHostRow(),
+    };
+    const struct {
+        const char* name;
+        int (KXMMSProvAPI::*operation)(MMSProvInfo&);
+    } lunOperations[] = {
+        {"createLUN", &KXMMSProvAPI::createLUN}, {"deleteLUN", &KXMMSProvAPI::deleteLUN},
+        {"mapLUN", &KXMMSProvAPI::mapLUN},       {"unmapLUN", &KXMMSProvAPI::unmapLUN},
+        {"resizeLUN", &KXMMSProvAPI::resizeLUN}, {"resolveLunsToUsers", &KXMMSProvAPI::resolveLunsToUsers}};
+    for (const auto& op : lunOperations) {
+        rows.push_back(recordRow(op.name, MMSPROV_MANAGE_LUN_REQ_TAG, MMSPROV_MANAGE_LUN_RESP_TAG,
+                                 SPROV_MANAGE_LUN_RESP_INFO, op.operation));
+    }
+    return rows;
+}
+
+}  // namespace kxhostile::sprovrows
+
+#ifndef KXMM_HOSTILE_ROWS_ONLY
+
+class SProvXmlHostile : public XmlHostileReplies {};
+
+TEST_P(SProvXmlHostile, EndsWithADefinedResult) { runCase(); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, SProvXmlHostile, xmlHostileCases(kxhostile::sprovrows::sprovXmlRows()),
+                         xmlHostileCaseName);
+
+namespace {
+
+using namespace StorageProvisioning;
+
+class SProvUpdateReply : public KxTest {};
+
+// A reply that carries no record is no answer: the caller's record stays as sent, the class's code is
+// that of a missing reply, and the call fails.
+TEST_F(SProvUpdateReply, WithoutItsRecordAnswersNothing) {
+    sim->answerXml(MMSPROV_UPDATE_INFO_REQ_TAG, [](const CNMessageBase&) { return new MMSProvUpdateInfoResp; });
+    KXMMSProvAPI api(KXMMPlatform::Client);
+    MMSProvInfo info = kxhostile::sprovrows::callersRecord();
+    EXPECT_EQ(api.updateSProvInfo(info), 0);
+    std::string text;
+    EXPECT_EQ(api.getErrCodeAndString(text), -1);
+    std::string luns;
+    EXPECT_EQ(getSProvInfoStr(info, luns), " [L-1: 0]") << "the caller's record is kept";
+    EXPECT_EQ(sim->last().type, MMSPROV_UPDATE_INFO_REQ_TAG);
+}
+
+}  // namespace
+
+#endif  // KXMM_HOSTILE_ROWS_ONLY
