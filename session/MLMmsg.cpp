@@ -425,8 +425,10 @@ int MLMMessageInstance::SendRequestToKXMLM(kxsDatabuf_v2 buffer, unsigned long t
 }
 
 void MLMMessageInstance::releaseUnwantedReply(unsigned long receivedType, kxsDatabuf_v2& response) {
+    // The record is not zeroed here: the exchange reads the code its header carried (the service may
+    // say there why it gave up on the request) and then zeroes the whole record itself.
     if (receivedType != 0 && m_ext->network != nullptr) {
-        giveBackReceived(*m_ext->network, receivedType, response);
+        m_ext->network->FreeReceivedMessage(receivedType, response);
     }
 }
 
