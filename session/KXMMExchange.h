@@ -303,8 +303,8 @@ public:
     [[nodiscard]] int fillReplyHead(const char* tag, bool success, char* message, int errorCode) {
         static_assert(sizeof(Rec) >= sizeof(MMKXMACommonResp));
         m_replyHead = true;
-        return m_api.FillFromKXMAResponseHeader(*reinterpret_cast<MMKXMACommonResp*>(&m_record), tag, success,
-                                                message, errorCode);
+        return m_api.FillFromKXMAResponseHeader(*reinterpret_cast<MMKXMACommonResp*>(&m_record), tag, success, message,
+                                                errorCode);
     }
 
     // Sends the record. 0 or -1.
@@ -395,14 +395,13 @@ public:
 
 // Sends an XML request and receives the reply with the expected tag. 0 or -1.
 [[nodiscard]] int xmlExchange(KXMMbase& api, CNMessageBase& request, KXMMXmlReply& reply, unsigned long expectedTag,
-                SessionLock lock = SessionLock::None);
+                              SessionLock lock = SessionLock::None);
 // Sends an XML message without awaiting a reply. 0 or -1.
 [[nodiscard]] int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock = SessionLock::Take);
 
 // Copies a text into a fixed field, bounded by the field and terminated; a null text becomes empty.
 template <size_t N, class P>
-    requires(std::is_same_v<P, const char*> || std::is_same_v<P, char*>)
-void copyField(char (&field)[N], P text) {
+requires(std::is_same_v<P, const char*> || std::is_same_v<P, char*>) void copyField(char (&field)[N], P text) {
     size_t n = text ? strnlen(text, N - 1) : 0;
     if (n) {
         std::memcpy(field, text, n);
@@ -425,8 +424,8 @@ void copyField(char (&field)[N], const char (&source)[M]) {
 }
 
 // A heap copy of a text (array new), or null for a null text. An allocation failure reports out of
-// memory on the object (the event, and error 105 unless `setError` is false) and sets `failed`.
-[[nodiscard]] char* dupText(KXMMbase& api, const char* text, bool& failed, bool setError = true);
+// memory on the object as `noMemory` says and sets `failed`.
+[[nodiscard]] char* dupText(KXMMbase& api, const char* text, bool& failed, NoMemory noMemory);
 
 // Terminates a fixed text field of a record copied whole from the service: the service may fill the
 // whole field, leaving no terminator for a caller's strlen.

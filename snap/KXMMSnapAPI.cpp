@@ -41,7 +41,7 @@ int KXMMSnapAPI::volSnapExchange(const char* fn, unsigned long reqType, unsigned
     });
     if (info.fillXDRStruct(ex.req.info) != 0) {
         m_event->DebugLvl(fn, 0, info.getJobId(), "%s", noMemoryLog);
-        reportNoMemory();
+        reportNoMemory(NoMemory::EventAndError);
         fail(MM_ERR_NO_MEMORY, noMemoryText);
         reportInto(info);
         return 0;
@@ -257,7 +257,7 @@ int KXMMSnapAPI::pruneVolumeSnapsForJob(int jobId, long) {
     notice.stamp();
     if (info.fillXDRStruct(notice.rec.info) != 0) {
         m_event->DebugLvl(fn, 0, info.getJobId(), "No memory when creating request VolSnap.");
-        reportNoMemory();
+        reportNoMemory(NoMemory::EventAndError);
         fail(MM_ERR_NO_MEMORY, "Copying VolSnapInfo to request failed");
         return 0;
     }

@@ -25,7 +25,7 @@ int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsign
         MMMsgSnapWrapper::freeString(ex.req.reservedText);
     });
     if (!snaprec::newList(ex.req.fieldSets, fieldSets.size())) {
-        reportNoMemory();
+        reportNoMemory(NoMemory::EventAndError);
         m_event->DebugLvl(fn, 0, "%s", kSnapNoArrayText);
         fail(60320, kSnapNoArrayText);
         return 0;
@@ -37,7 +37,7 @@ int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsign
     ex.req.opCode = opCode;
     ex.req.flags = flags;
     if (!reservedText.empty() && !snaprec::copyText(ex.req.reservedText, reservedText)) {
-        reportNoMemory();
+        reportNoMemory(NoMemory::EventAndError);
         fail(60320, kSnapNoArrayText);
         return 0;
     }
@@ -307,7 +307,7 @@ int KXMMSnapAPI::getArrayList(std::vector<ISArrayInfo>& arrays, const std::strin
         ISArrayInfo vendor;
         vendor.setVendorName(vendorName);
         if (!snaprec::newList(ex.req.arrays, 1)) {
-            reportNoMemory();
+            reportNoMemory(NoMemory::EventAndError);
             m_event->DebugLvl(fn, 0,
                               "Failed to allocate memory for sending request to VazerUvadavi Service to get-array-list "
                               "with vendor name [%s].",

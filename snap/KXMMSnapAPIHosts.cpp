@@ -38,7 +38,7 @@ bool KXMMSnapAPI::getControlHostInfo(int validFlags, SMControlHostInfo& host) {
             MMMsgSnapWrapper::freeXDRReservedStr(ex.req.tail.text);
         });
         bool noMemory = false;
-        ex.req.tail.text = dupText(*this, clientName ? clientName : "", noMemory);
+        ex.req.tail.text = dupText(*this, clientName ? clientName : "", noMemory, NoMemory::EventAndError);
         ex.req.validFlags = validFlags;
         (void)host.fillXDRStruct(ex.req.query);  // the service reads what it can of the query
         if (ex.exchange() != 0) {
@@ -80,7 +80,7 @@ int KXMMSnapAPI::getControlHostList(std::vector<SMControlHostInfo>& list, const 
     SnapScopeExit releaseRequest([&] { MMMsgSnapWrapper::freeString(ex.req.vendorName); });
     if (*vendor != '\0') {
         bool noMemory = false;
-        ex.req.vendorName = dupText(*this, vendor, noMemory);
+        ex.req.vendorName = dupText(*this, vendor, noMemory, NoMemory::EventAndError);
     }
     const std::string failLog = std::string(
                                     "Failed to send request or receive response from VazerUvadavi Service for "

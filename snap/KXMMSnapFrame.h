@@ -103,7 +103,7 @@ constexpr const char* kSnapNoConversionText = "Unable to construct requested dat
 template <class E, class W, class Convert, class Ok>
 const char* buildRequestList(KXMMbase& api, MMList<E>& list, const std::vector<W>& wrappers, Convert convert, Ok ok) {
     if (!snaprec::newList(list, wrappers.size())) {
-        api.reportNoMemory();
+        api.reportNoMemory(NoMemory::EventAndError);
         return kSnapNoArrayText;
     }
     for (size_t i = 0; i < wrappers.size(); ++i) {
