@@ -269,7 +269,7 @@ template <class Req, class Resp, class Src, class Dst, class Copy, class Release
 
 // Who owns an array that the object has handed to its caller.
 enum class HeldOwnership {
-    GivenToCaller,  // the caller: the object never frees it again, only when the caller hands it back
+    GivenToCaller,  // the caller: the object forgets it and frees it only when the caller hands it back
     LentToCaller,   // still the object: kept (retired) when a reload replaces it, until the caller
                     // hands it back or the object releases everything it lent
 };
@@ -277,8 +277,9 @@ enum class HeldOwnership {
 // An array (array new) that an object holds for its caller, with its number of entries, whether it is
 // loaded, and whether the caller has been given it. releaseEntries(array, count) releases what the
 // entries own before an array is deleted. Destruction releases what the object still owns: an array
-// given to the caller stays the caller's. The object remembers every array it handed out and no longer
-// holds (retired) until it is handed back, so that only those are ever released on the caller's word.
+// given to the caller stays the caller's. A lent array that the object no longer holds is remembered
+// (retired) until it is handed back, so that only the object's own lent arrays are released on the
+// caller's word.
 template <class T, class Release = NoEntryRelease>
 class KXMMHeldArray {
 public:
@@ -308,11 +309,11 @@ public:
 
     // The object stops holding its array and counts as not loaded. One that no caller has been given
     // is released, since nobody else could; a given one is the caller's from now on, a lent one is
-    // kept until the caller hands it back or clear(). Either is retired: remembered until handed back.
+    // kept (retired) until the caller hands it back or clear().
     void drop() {
         if (!m_handedOut) {
             free(m_items, m_count);
-        } else {
+        } else if (m_ownership == HeldOwnership::LentToCaller) {
             try {
                 m_retired.emplace_back(m_items, m_count);
             } catch (const std::exception&) {
@@ -334,8 +335,9 @@ public:
     }
 
     // The caller hands back an array it was given or lent: it is released, and when it is the one held
-    // the object holds none. A null list, or one that the object neither holds nor has retired (handed
-    // back already, or another object's), releases nothing.
+    // the object holds none. A given array is the caller's, released through any object of the class.
+    // A null list, or a lent one that the object neither holds nor has retired (handed back already, or
+    // another object's), releases nothing.
     void giveBack(T* list) {
         if (list == nullptr) {
             return;
@@ -348,26 +350,25 @@ public:
             m_handedOut = false;
         } else {
             auto it = std::ranges::find(m_retired, list, &std::pair<T*, int>::first);
-            if (it == m_retired.end()) {
+            if (it != m_retired.end()) {
+                count = it->second;
+                m_retired.erase(it);
+            } else if (m_ownership == HeldOwnership::LentToCaller) {
                 return;
             }
-            count = it->second;
-            m_retired.erase(it);
         }
         m_releaseEntries(list, count);
         delete[] list;
     }
 
     // Releases the held array whether or not the caller was given it, and every lent array retired
-    // before (retired given arrays stay the caller's); the object holds nothing and counts as not loaded.
+    // before; the object holds nothing and counts as not loaded.
     void clear() {
         free(m_items, m_count);
-        if (m_ownership == HeldOwnership::LentToCaller) {
-            for (auto& [items, count] : m_retired) {
-                free(items, count);
-            }
-            m_retired.clear();
+        for (auto& [items, count] : m_retired) {
+            free(items, count);
         }
+        m_retired.clear();
         m_items = nullptr;
         m_count = 0;
         m_handedOut = false;

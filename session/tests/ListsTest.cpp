@@ -266,13 +266,11 @@ TEST_F(HeldArrays, LentArraysStayTheObjectsUntilHandedBackOrCleared) {
     EXPECT_EQ(count, 0);
 }
 
-// Only an array the object handed out and has not had back is released on the caller's word.
-TEST_F(HeldArrays, AnArrayNotHandedOutByTheObjectIsRefused) {
-    for (HeldOwnership ownership : {HeldOwnership::GivenToCaller, HeldOwnership::LentToCaller}) {
-        SCOPED_TRACE(ownership == HeldOwnership::GivenToCaller ? "given" : "lent");
-        released = 0;
-        KXMMHeldArray<int, Count> held(ownership);
-        KXMMHeldArray<int, Count> another(ownership);
+// Only a lent array the object handed out and has not had back is released on the caller's word.
+TEST_F(HeldArrays, ALentArrayNotHandedOutByTheObjectIsRefused) {
+    {
+        KXMMHeldArray<int, Count> held(HeldOwnership::LentToCaller);
+        KXMMHeldArray<int, Count> another(HeldOwnership::LentToCaller);
         int count = 0;
         held.replace(make(2), 2);
         int* mine = held.handOut(count);
