@@ -57,7 +57,7 @@ int KXMMCloudVMInfo::performCloudVMOperations(CloudVMPowerManagementParams& para
     std::unique_ptr<char[]> name;
     if (!params.vmName.empty()) {
         bool failed = false;
-        name.reset(dupText(*this, params.vmName.c_str(), failed));
+        name.reset(dupText(*this, params.vmName.c_str(), failed, NoMemory::EventAndError));
         if (failed) {
             return -1;
         }

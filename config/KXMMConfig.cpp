@@ -89,7 +89,7 @@ int KXMMconfig::getTimeouts(MMtimeouts** list, int& count) {
     // Copied before the check: a failed check still hands the entries out.
     return ex.runCopyingFirst([&] {
         MMtimeouts* copied = nullptr;
-        if (!copyListAnswer(*this, ex.resp.timeouts, copied, count, toMinutes)) {
+        if (!copyListAnswer(*this, ex.resp.timeouts, copied, count, toMinutes, NoMemory::EventAndError)) {
             // The array handed out before stays with the caller who received it; none is remembered.
             m_timeouts.drop();
             return false;
@@ -110,7 +110,7 @@ int KXMMconfig::setTimeouts(MMtimeouts* list, int count) {
         return -1;
     }
     MMTimeouts* wire = nullptr;
-    if (!copyListOut(*this, list, static_cast<uint32_t>(count), wire, toSeconds)) {
+    if (!copyListOut(*this, list, count, wire, toSeconds, NoMemory::EventAndError)) {
         return -1;
     }
     std::unique_ptr<MMTimeouts[]> owned(wire);
@@ -154,7 +154,8 @@ int KXMMconfig::readThresholds(unsigned long requestType, unsigned long response
     }
     *list = nullptr;
     KXMMExchange<Req, Resp> ex(*this, requestType, responseType);
-    return ex.runCopyingFirst([&] { return copyListAnswer(*this, ex.resp.thresholds, *list, count, convert); });
+    return ex.runCopyingFirst(
+        [&] { return copyListAnswer(*this, ex.resp.thresholds, *list, count, convert, NoMemory::EventAndError); });
 }
 
 int KXMMconfig::getDriveThresholds(DriveThresholds** list, int& count) {

@@ -63,7 +63,7 @@ int KXMMconfig::resetMediaAgentList(const char* name, bool all) {
         return -1;
     }
     bool failed = false;
-    std::unique_ptr<char[]> copy(dupText(*this, name, failed));
+    std::unique_ptr<char[]> copy(dupText(*this, name, failed, NoMemory::EventAndError));
     if (failed) {
         return -1;
     }
@@ -85,7 +85,8 @@ int KXMMconfig::getAgentList(unsigned long requestType, unsigned long responseTy
     ex.req.value = 0;
     return ex.runCopyingFirst([&] {
         Entry* copied = nullptr;
-        const bool copiedAll = copyListAnswer(*this, ex.resp.agents, copied, count, copyAgent<Entry>);
+        const bool copiedAll =
+            copyListAnswer(*this, ex.resp.agents, copied, count, copyAgent<Entry>, NoMemory::EventAndError);
         if (copied != nullptr || !copiedAll) {
             list = copied;
         }
@@ -174,7 +175,8 @@ int KXMMconfig::getDuplicateBarcodeList(MMDuplicateBarcodeInfo*& list, int& coun
     auto copyBarcode = [this](MMDuplicateBarcodeInfo& out, const MMDuplicateBarcodeInfo& in) {
         copyField(out.barcode, in.barcode);
         int locations = 0;
-        if (!copyListAnswer(*this, in.locations, out.locations.items, locations, copyLocation)) {
+        if (!copyListAnswer(*this, in.locations, out.locations.items, locations, copyLocation,
+                            NoMemory::EventAndError)) {
             return false;
         }
         out.locations.count = static_cast<uint32_t>(locations);
@@ -183,8 +185,8 @@ int KXMMconfig::getDuplicateBarcodeList(MMDuplicateBarcodeInfo*& list, int& coun
     // Entries copied before a failed header check stay with the caller, with their count.
     return ex.runCopyingFirst([&] {
         MMDuplicateBarcodeInfo* copied = nullptr;
-        const bool copiedAll =
-            copyListAnswer(*this, ex.resp.barcodes, copied, m_duplicateBarcodeCount, copyBarcode, releaseLocations);
+        const bool copiedAll = copyListAnswer(*this, ex.resp.barcodes, copied, m_duplicateBarcodeCount, copyBarcode,
+                                              NoMemory::EventAndError, releaseLocations);
         count = m_duplicateBarcodeCount;
         if (copied != nullptr || !copiedAll) {
             list = copied;
@@ -220,14 +222,16 @@ int KXMMconfig::getStoragePolicPair(int libraryId, int drivePoolId, MMStoragePol
         bool failed = false;
         for (auto text : {&MMStoragePolicyPair::firstText, &MMStoragePolicyPair::secondText}) {
             if (!failed && in.*text != nullptr && *(in.*text) != '\0') {
-                out.*text = dupText(*this, in.*text, failed);
+                out.*text = dupText(*this, in.*text, failed, NoMemory::EventAndError);
             }
         }
         return !failed;
     };
     // Entries copied before a failed header check stay with the caller.
-    return ex.runCopyingFirst(
-        [&] { return copyListAnswer(*this, ex.resp.pairs, list, count, copyPair, releaseTexts<MMStoragePolicyPair>); });
+    return ex.runCopyingFirst([&] {
+        return copyListAnswer(*this, ex.resp.pairs, list, count, copyPair, NoMemory::EventAndError,
+                              releaseTexts<MMStoragePolicyPair>);
+    });
 }
 
 int KXMMconfig::getStoragePolicPairForLib(int libraryId, MMStoragePolicyPair*& list, int& count) {
@@ -268,13 +272,13 @@ int KXMMconfig::getInfoForLDConfig(const std::vector<std::string>& mediaAgents, 
     // Heap copies of the names for this request, released when it is done.
     MMConfigMANameStruct* built = nullptr;
     if (!copyListOut(
-            *this, mediaAgents.data(), static_cast<uint32_t>(mediaAgents.size()), built,
+            *this, mediaAgents.data(), static_cast<int>(mediaAgents.size()), built,
             [this](MMConfigMANameStruct& out, const std::string& name) {
                 bool failed = false;
-                out.name = dupText(*this, name.c_str(), failed);
+                out.name = dupText(*this, name.c_str(), failed, NoMemory::EventAndError);
                 return !failed;
             },
-            true, ReleaseNames{})) {
+            NoMemory::EventAndError, ReleaseNames{})) {
         return -1;
     }
     KXMMHeldArray<MMConfigMANameStruct, ReleaseNames> names(HeldOwnership::LentToCaller);
@@ -295,8 +299,7 @@ void KXMMconfig::freeMMGetInfoForLDConfig70Resp(MMGetInfoForLDConfig70Resp& resp
 int KXMMconfig::getMaxEntityIdForLDConfig(int value, MMGetMaxEntityIdForLDConfigResp& resp) {
     KXMMExchange<MMGetMaxEntityIdForLDConfigReq, MMGetMaxEntityIdForLDConfigResp> ex(
         *this, MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_REQ, MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_RESP,
-        kShortCutStamped.checkingAfterFailure(),
-        &resp);
+        kShortCutStamped.checkingAfterFailure(), &resp);
     ex.req.value = value;
     // Nothing in the record needs the caller's release: it goes back to the transport once checked.
     return ex.run();
@@ -338,9 +341,8 @@ int KXMMconfig::getMMConfigsParam(const char* name, MMConfigsParam& param) {
     if (name == nullptr) {
         return -1;
     }
-    KXMMExchange<MMGetMMConfigsParamReq, MMGetMMConfigsParamResp> ex(*this, MM_GET_MM_CONFIGS_PARAM_REQ,
-                                                                     MM_GET_MM_CONFIGS_PARAM_RESP,
-                                                                     kShortCutStamped.checkingAfterFailure());
+    KXMMExchange<MMGetMMConfigsParamReq, MMGetMMConfigsParamResp> ex(
+        *this, MM_GET_MM_CONFIGS_PARAM_REQ, MM_GET_MM_CONFIGS_PARAM_RESP, kShortCutStamped.checkingAfterFailure());
     copyField(ex.req.name, name);
     // Also before a failed check; the short cut copies zeros, and a failed exchange leaves the zeros.
     return ex.runCopyingFirst([&] {

@@ -34,7 +34,7 @@ int KXMMconfig::reSyncKXMA(const char* mediaAgentName, std::list<std::string> na
     ow.stamp();
     copyField(ow.rec.mediaAgentName, mediaAgentName);
     std::unique_ptr<MMResyncVmMaName[]> entries;
-    if (!copyListIn(*this, names, entries,
+    if (!copyListIn(*this, names, entries, NoMemory::EventAndError,
                     [](MMResyncVmMaName& d, const std::string& s) { copyField(d.name, s.c_str()); })) {
         return -1;
     }
@@ -50,7 +50,7 @@ int KXMMconfig::connectKXMA(const char* mediaAgentName) {
     }
     KXMMExchange<MMKXMAConnectReq, MMKXMAConnectResp> ex(*this, MM_KXMA_CONNECT_REQ, MM_KXMA_CONNECT_RESP);
     bool failed = false;
-    std::unique_ptr<char[]> copy(dupText(*this, mediaAgentName, failed));
+    std::unique_ptr<char[]> copy(dupText(*this, mediaAgentName, failed, NoMemory::EventAndError));
     if (failed) {
         return -1;
     }
@@ -84,8 +84,7 @@ int KXMMconfig::readOmlResp(const char* tag, bool success, int errorCode, const 
                                        success ? &params : nullptr, success && secondFlag);
 }
 
-int KXMMconfig::wrongMediaResp(const char* tag, bool success, int errorCode, const char* errorText,
-                               OMLParams& params) {
+int KXMMconfig::wrongMediaResp(const char* tag, bool success, int errorCode, const char* errorText, OMLParams& params) {
     return labelReply<MMWrongMediaKXMAResp>(MM_WRONG_MEDIA_KXMA_RESP, tag, success, errorCode, errorText,
                                             success ? &params : nullptr, false);
 }

@@ -31,7 +31,7 @@ constexpr const char* STATUS_UNKNOWN = "Unknown";
 // failure (reported on the object).
 bool requestCopy(KXMMbase& api, const char* text, std::unique_ptr<char[]>& out) {
     bool failed = false;
-    out.reset(dupText(api, text, failed));
+    out.reset(dupText(api, text, failed, NoMemory::EventAndError));
     return !failed;
 }
 
@@ -257,8 +257,8 @@ int KXMMmedAgentInfo::setIndexCacheInfo(IndexCacheInfo& info) {
 // ---- attributes ----
 
 int KXMMmedAgentInfo::updateMediaAgentAttribute(int value) {
-    KXMMExchange<MMUpdateMediaAgentAttributeReq, MMUpdateMediaAgentAttributeResp> ex(
-        *this, MM_UPDATE_MA_ATTRIBUTE_REQ, MM_UPDATE_MA_ATTRIBUTE_RESP);
+    KXMMExchange<MMUpdateMediaAgentAttributeReq, MMUpdateMediaAgentAttributeResp> ex(*this, MM_UPDATE_MA_ATTRIBUTE_REQ,
+                                                                                     MM_UPDATE_MA_ATTRIBUTE_RESP);
     ex.req.clientId = m_clientId;
     ex.req.attributeSet = m_attributeSet;
     ex.req.attributeClear = m_attributeClear;
@@ -272,7 +272,9 @@ int KXMMmedAgentInfo::setAttributeFlag(int bit, bool on, int value) {
     return updateMediaAgentAttribute(value);
 }
 
-int KXMMmedAgentInfo::setMediaAgentAutoScan(bool on, int value) { return setAttributeFlag(MA_ATTR_AUTO_SCAN, on, value); }
+int KXMMmedAgentInfo::setMediaAgentAutoScan(bool on, int value) {
+    return setAttributeFlag(MA_ATTR_AUTO_SCAN, on, value);
+}
 
 int KXMMmedAgentInfo::setMediaAgentUseNativeDriver(bool on) {
     return setAttributeFlag(MA_ATTR_USE_NATIVE_DRIVER, on, -1);

@@ -13,7 +13,8 @@ template <class Src, class Convert>
 bool buildFiles(KXMMbase& api, const std::vector<Src>& elements, std::unique_ptr<MMPrunedCIFileInfo[]>& out,
                 MMList<MMPrunedCIFileInfo>& list, Convert convert) {
     MMPrunedCIFileInfo* built = nullptr;
-    if (!copyListOut(api, elements.data(), static_cast<uint32_t>(elements.size()), built, convert)) {
+    if (!copyListOut(api, elements.data(), static_cast<int>(elements.size()), built, convert,
+                     NoMemory::EventAndError)) {
         return false;
     }
     out.reset(built);

@@ -385,7 +385,8 @@ int KXMMIdxInfo::deleteIndexCacheAccessPath(int accessPathId) {
 
 namespace {
 int deleteByIdAndFlag(KXMMbase& api, unsigned long requestType, unsigned long responseType, int id, bool flag) {
-    KXMMExchange<MMDeleteIndexIdFlagReq, MMHeaderOnlyResp> ex(api, requestType, responseType, kIndexCacheExchange);
+    KXMMExchange<MMDeleteIndexIdFlagReq, MMHeaderOnlyResp> ex(api, requestType, responseType,
+                                                              KXMMIdxInfo::kIndexCacheExchange);
     ex.req.id = id;
     ex.req.flag = flag ? 1 : 0;
     return ex.run();

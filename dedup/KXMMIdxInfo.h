@@ -13,12 +13,12 @@
 #include "session/KXMMExchange.h"
 #include "session/KXMMbase.h"
 
-// Every exchange of the index-cache class stamps its request first and fails on the central server
-// without sending anything.
-inline constexpr ExchangeOptions kIndexCacheExchange = kShortCutStamped.failingOnShortCut();
-
 class KXMMIdxInfo : public KXMMbase {
 public:
+    // Every exchange of the index-cache class stamps its request first and fails on the central server
+    // without sending anything.
+    static constexpr ExchangeOptions kIndexCacheExchange = kShortCutStamped.failingOnShortCut();
+
     // Without a host the media-agent host id is -1 and the list type 1. A host name is resolved to the
     // media agent's client id at construction (-1 when it cannot be).
     explicit KXMMIdxInfo(MLMMessageInstance* session);

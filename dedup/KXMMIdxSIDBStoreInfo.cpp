@@ -66,20 +66,13 @@ int KXMMIdxSIDBStoreInfo::getSIDBStoreList(int filter1, int filter2, int filter3
     // The array stays with the caller even when the service reports an error. A failed allocation is
     // an event only: it sets no last error.
     return ex.runCopyingFirst([&] {
-        const int32_t n = listCount(ex.resp.stores);
-        MMIdxSIDBStoreInfo* copy = nullptr;
-        if (!copyListOut(
-                *this, ex.resp.stores.items, static_cast<uint32_t>(n), copy,
-                [](MMIdxSIDBStoreInfo& d, const MMIdxSIDBStoreInfo& s) {
-                    d = s;
-                    terminateStoreTexts(d);
-                },
-                false)) {
-            return false;
-        }
-        stores = copy;
-        count = copy != nullptr ? n : 0;
-        return true;
+        return copyListAnswer(
+            *this, ex.resp.stores, stores, count,
+            [](MMIdxSIDBStoreInfo& d, const MMIdxSIDBStoreInfo& s) {
+                d = s;
+                terminateStoreTexts(d);
+            },
+            NoMemory::EventOnly);
     });
 }
 
@@ -98,7 +91,7 @@ int KXMMIdxSIDBStoreInfo::pruneArchFileSIDBKeys(const std::vector<MMArchFileIdKR
         return 0;
     }
     std::unique_ptr<MMArchFileIdKRIdCopyIdInfo[]> array;
-    if (!copyListIn(*this, keys, array)) {
+    if (!copyListIn(*this, keys, array, NoMemory::EventAndError)) {
         return -1;
     }
     KXMMExchange<MMPruneArchFileSIDBKeysReq, MMPruneArchFileSIDBKeysResp> ex(*this, MM_PRUNE_ARCH_FILE_SIDB_KEYS_REQ,

@@ -163,6 +163,6 @@ inline bool copyReplyWithText(KXMMbase& api, Resp& out, const Resp& reply) {
     out = reply;
     out.hdr.errorText = nullptr;
     bool failed = false;
-    out.text = dupText(api, reply.text, failed);
+    out.text = dupText(api, reply.text, failed, NoMemory::EventAndError);
     return !failed;
 }

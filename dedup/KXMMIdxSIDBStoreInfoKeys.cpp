@@ -38,8 +38,7 @@ int KXMMIdxSIDBStoreInfo::getAVCListForSICopy(int copyId, std::vector<MMAVCInfo>
                           copyId, checked);
         return -1;
     }
-    entries.insert(entries.end(), ex.resp.entries.items, ex.resp.entries.items + listCount(ex.resp.entries));
-    return 0;
+    return appendList(*this, entries, ex.resp.entries, NoMemory::EventOnly) ? 0 : -1;
 }
 
 int KXMMIdxSIDBStoreInfo::setSIDBLastSnapTime(int value1, int value2, int value3) {

@@ -42,7 +42,7 @@ int KXMMIdxSIDBStoreInfo::validateAFList(const char* function, int storeId, std:
     if (count > 0) {
         entries.reset(new (std::nothrow) MMAFDetails[static_cast<size_t>(count)]());
         if (!entries) {
-            reportNoMemory();
+            reportNoMemory(NoMemory::EventAndError);
             return -1;
         }
         for (int i = 0; i < count; ++i) {
@@ -65,10 +65,14 @@ int KXMMIdxSIDBStoreInfo::validateAFList(const char* function, int storeId, std:
     }
     const MMList<MMAFDetails>& listed = ex.resp.archFiles;
     archFiles.clear();
-    for (int32_t i = 0; i < listCount(listed); ++i) {
-        archFiles.push_back({listed.items[i].archFileId, listed.items[i].validity});
-    }
-    return 0;
+    return buildWithoutThrowing(*this, NoMemory::EventOnly,
+                                [&] {
+                                    for (int32_t i = 0; i < listCount(listed); ++i) {
+                                        archFiles.push_back({listed.items[i].archFileId, listed.items[i].validity});
+                                    }
+                                })
+               ? 0
+               : -1;
 }
 
 int KXMMIdxSIDBStoreInfo::getAFStatus(int storeId, std::vector<AFValidInfo>& archFiles) {
@@ -95,7 +99,7 @@ int KXMMIdxSIDBStoreInfo::launchArchFileTablePopulate(int value1, int value2, in
     // The path is sent in an array of its own width, cut to fit.
     std::unique_ptr<char[]> pathCopy(new (std::nothrow) char[MM_ARCHFILESIZE_PATH_WIDTH]());
     if (!pathCopy) {
-        reportNoMemory();
+        reportNoMemory(NoMemory::EventAndError);
         return -1;
     }
     std::strncpy(pathCopy.get(), path, MM_ARCHFILESIZE_PATH_WIDTH - 1);

@@ -6,6 +6,7 @@
 
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 namespace {
 constexpr long long kNoJobId = -123456;
@@ -20,13 +21,13 @@ public:
     // array exactly as long as the text. Null after a failed allocation (reported).
     char* add(const std::string& text, size_t width = 0) {
         const size_t size = width != 0 ? width : text.size() + 1;
-        char* copy = new (std::nothrow) char[size]();
-        if (copy == nullptr) {
-            m_api.reportNoMemory();
+        std::unique_ptr<char[]> owned(new (std::nothrow) char[size]());
+        char* copy = owned.get();
+        if (copy == nullptr || !appendEntry(m_texts, std::move(owned))) {
+            m_api.reportNoMemory(NoMemory::EventAndError);
             m_failed = true;
             return nullptr;
         }
-        m_texts.emplace_back(copy);
         std::memcpy(copy, text.data(), std::min(text.size(), size - 1));
         return copy;
     }
@@ -79,7 +80,7 @@ int KXMMIdxSIDBStoreInfo::doMoveFilesFrameworkPhysicalMove(MoveFilesInput& input
     if (!input.pairs.empty()) {
         entries.reset(new (std::nothrow) MoveFilesInfo[input.pairs.size()]());
         if (!entries) {
-            reportNoMemory();
+            reportNoMemory(NoMemory::EventAndError);
             return -1;
         }
         size_t i = 0;
@@ -214,9 +215,5 @@ int KXMMIdxSIDBStoreInfo::handleCleanupDDBResp(MMCleanupFilesKXMAResp& reply) {
 
 int KXMMIdxSIDBStoreInfo::handleCreateICLKXMAResp(MMCreateICLLabelKXMAResp& reply, char* tag, bool success,
                                                   MmStatus status, char* errorText) {
-    return sendMediaAgentReply<MMCreateICLLabelKXMAResp>(
-        *this, MM_CREATE_ICL_LABEL_KXMA_RESP, tag, success, status, errorText, [&](MMCreateICLLabelKXMAResp& r) {
-            std::copy(std::begin(reply.values), std::end(reply.values), r.values);
-            r.value8 = reply.value8;
-        });
+    return sendCallersReply(*this, MM_CREATE_ICL_LABEL_KXMA_RESP, reply, tag, success, status, errorText);
 }

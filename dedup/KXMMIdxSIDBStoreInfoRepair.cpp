@@ -35,7 +35,7 @@ int KXMMIdxSIDBStoreInfo::createBadChunkInfoList(std::vector<MMBadChunkInfo>& ch
     ex.req.value = value;
     std::unique_ptr<MMBadChunkInfo[]> array;
     const int count = static_cast<int>(chunks.size());
-    if (!copyListIn(*this, chunks, array)) {
+    if (!copyListIn(*this, chunks, array, NoMemory::EventAndError)) {
         return -1;
     }
     ex.req.chunks = {static_cast<uint32_t>(count), array.get()};
@@ -58,8 +58,7 @@ int KXMMIdxSIDBStoreInfo::getBadChunkInfoListForStore(int value1, int value2, un
     ex.req.value2 = value2;
     ex.req.value3 = value3;
     ex.req.value4 = value4;
-    return ex.runCopyingFirst(
-        [&] { chunks.insert(chunks.end(), ex.resp.chunks.items, ex.resp.chunks.items + listCount(ex.resp.chunks)); });
+    return ex.runCopyingFirst([&] { return appendList(*this, chunks, ex.resp.chunks, NoMemory::EventOnly); });
 }
 
 int KXMMIdxSIDBStoreInfo::getAFsToRecopyForCopy(int copyId, std::vector<MMAFToRecopy>& archFiles, int& value) {
@@ -67,9 +66,11 @@ int KXMMIdxSIDBStoreInfo::getAFsToRecopyForCopy(int copyId, std::vector<MMAFToRe
         *this, MM_GET_ARCH_FILES_TO_RECOPY_REQ, MM_GET_ARCH_FILES_TO_RECOPY_RESP, kShortCutStamped);
     ex.req.copyId = copyId;
     return ex.runCopyingFirst([&] {
-        archFiles.insert(archFiles.end(), ex.resp.archFiles.items,
-                         ex.resp.archFiles.items + listCount(ex.resp.archFiles));
+        if (!appendList(*this, archFiles, ex.resp.archFiles, NoMemory::EventOnly)) {
+            return false;
+        }
         value = ex.resp.value;
+        return true;
     });
 }
 

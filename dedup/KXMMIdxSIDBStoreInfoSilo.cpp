@@ -27,16 +27,9 @@ int KXMMIdxSIDBStoreInfo::getMigratedSiloVolumesReq(MMGetMigratedSiloVolumesReq&
                                                                                MM_GET_MIGRATED_SILO_VOLUMES_RESP);
     takeCallerRequest(ex, request);
     return ex.runCopyingFirst([&] {
-        const int32_t n = listCount(ex.resp.volumes);
-        if (n == 0) {
-            return true;
-        }
-        MMCopyVolumeID_t* copy = nullptr;
-        if (!copyListOut(*this, ex.resp.volumes.items, static_cast<uint32_t>(n), copy)) {
-            return false;
-        }
-        reply.volumes = {static_cast<uint32_t>(n), copy};
-        return true;
+        // An empty answer leaves the caller's record as it was.
+        return listCount(ex.resp.volumes) == 0 ||
+               copyListAnswer(*this, ex.resp.volumes, reply.volumes, CopyWholeEntry{}, NoMemory::EventAndError);
     });
 }
 

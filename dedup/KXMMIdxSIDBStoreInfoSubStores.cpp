@@ -54,13 +54,9 @@ int KXMMIdxSIDBStoreInfo::getSIDBSubStoreList(int storeId, int flags, MMIdxSIDBS
     // What the reply carries stays with the caller even when the service reports an error. A failed
     // allocation is an event only: it sets no last error.
     return ex.runCopyingFirst([&] {
-        const int32_t n = listCount(ex.resp.subStores);
-        MMIdxSIDBSubStoreInfo* copy = nullptr;
-        if (!copyListOut(*this, ex.resp.subStores.items, static_cast<uint32_t>(n), copy, false)) {
+        if (!copyListAnswer(*this, ex.resp.subStores, subStores, count, CopyWholeEntry{}, NoMemory::EventOnly)) {
             return false;
         }
-        subStores = copy;
-        count = copy != nullptr ? n : 0;
         if (count > 0) {
             m_event->DebugLvl("KXMMIdxSIDBStoreInfo::getSIDBSubStoreList", 0, kNoJobId,
                               "Received SIDBSubStores [%d] for SIDBStoreId [%d]. ", count, storeId);
@@ -95,7 +91,8 @@ int KXMMIdxSIDBStoreInfo::updateSIDBSubStoreInfoList(const MMIdxSIDBStoreInfo& s
     // Both request arrays are released on every path, also when the second cannot be built.
     std::unique_ptr<MMIdxSIDBSubStoreInfo[]> subStoreArray;
     std::unique_ptr<int32_t[]> intArray;
-    if (!copyListIn(*this, subStores, count, subStoreArray) || !copyListIn(*this, ints, count, intArray)) {
+    if (!copyListIn(*this, subStores, count, subStoreArray, NoMemory::EventAndError) ||
+        !copyListIn(*this, ints, count, intArray, NoMemory::EventAndError)) {
         return -1;
     }
     ex.req.subStores = {static_cast<uint32_t>(count), subStoreArray.get()};
@@ -110,7 +107,7 @@ int KXMMIdxSIDBStoreInfo::updateDDBUsageStats(std::vector<MMIdxSIDBSubStoreUsage
         *this, MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_REQ, MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_RESP);
     std::unique_ptr<MMIdxSIDBSubStoreUsageInfo[]> array;
     const int count = static_cast<int>(usage.size());
-    if (!copyListIn(*this, usage, array)) {
+    if (!copyListIn(*this, usage, array, NoMemory::EventAndError)) {
         return -1;
     }
     ex.req.usage = {static_cast<uint32_t>(count), array.get()};
@@ -136,8 +133,9 @@ int KXMMIdxSIDBStoreInfo::appendSubStores(ExchangeOptions options,
     if (ex.exchange() != 0) {
         return -1;
     }
-    const MMList<MMIdxSIDBSubStoreInfo>& listed = ex.resp.subStores;
-    subStores.insert(subStores.end(), listed.items, listed.items + listCount(listed));
+    if (!appendList(*this, subStores, ex.resp.subStores, NoMemory::EventOnly)) {
+        return -1;
+    }
     const int result = ex.checkHeader();
     if (errorCode != nullptr) {
         *errorCode = ex.resp.hdr.errorCode;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <limits>
 
-#include "devices/DeviceListHandOver.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
 #include "session/KXMMScsiAddress.h"
@@ -37,7 +36,11 @@ template <class Resp, class T>
 int getList(KXMMbase& api, unsigned long requestType, unsigned long responseType, MMList<T> Resp::*field, T*& list,
             int& count, void (*copy)(T&, const T&)) {
     KXMMExchange<MMHeaderOnlyReq, Resp> ex(api, requestType, responseType);
-    return ex.runCopyingFirst([&] { return handOverList(api, ex.resp.*field, list, count, copy, true); });
+    // A failed allocation raises the event alone.
+    return ex.runCopyingFirst([&] {
+        return copyListAnswer(api, ex.resp.*field, list, count, copy, NoMemory::EventOnly, NoEntryRelease{},
+                              EmptyList::KeepCallers);
+    });
 }
 
 // Sets one text of a copy manager or controller.
@@ -159,10 +162,10 @@ int KXMMCopyManager::getCopyMgrCtrlAccessPath(int ctrlId, char* path) {
         std::snprintf(path, COPY_MGR_ACCESS_PATH_SIZE, "%s", ctrl.accessPath);
         return 0;
     }
-    // The address is terminated within its 32 bytes, so its port fits a buffer of the same size.
+    // The port is bounded by its buffer, whatever the address holds.
     char port[sizeof(ctrl.scsiAddress)];
     int portNumber = 0, bus = 0, target = 0, lun = 0;
-    ParseScsiAddress(ctrl.scsiAddress, portNumber, port, bus, target, lun);
+    parseScsiAddressText(ctrl.scsiAddress, sizeof(port) - 1, portNumber, port, bus, target, lun);
     // The bus-only form's bus is in portNumber, which the path does not use: it gets bus 0.
     std::snprintf(path, COPY_MGR_ACCESS_PATH_SIZE, "scsidev@%s:%d.%d.%d", port, bus, target, lun);
     return 0;

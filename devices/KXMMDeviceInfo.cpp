@@ -121,16 +121,14 @@ int KXMMDeviceInfo::configDeviceControllerList(int key, std::vector<MMConfigDevi
     KXMMExchange<MMConfigDeviceControllerReq, MMConfigDeviceControllerResp> ex(*this, MM_CONFIG_DEVICE_CONTROLLER_REQ,
                                                                                MM_CONFIG_DEVICE_CONTROLLER_RESP);
     ex.req.key = key;
-    // The list sent is the operation's own copy, released on every path.
-    std::unique_ptr<MMConfigDeviceControllerInfo[]> list(new (std::nothrow)
-                                                             MMConfigDeviceControllerInfo[controllers.size()]());
-    if (!list) {
-        reportNoMemory(true);
+    // The list sent is the operation's own copy, released on every path (none for no controllers).
+    std::unique_ptr<MMConfigDeviceControllerInfo[]> list;
+    if (!copyListIn(*this, controllers, list, NoMemory::EventAndError,
+                    [](MMConfigDeviceControllerInfo& d, const MMConfigDeviceControllerInfo& s) {
+                        d.controller = s.controller;
+                        d.value1 = s.value1;
+                    })) {
         return -1;
-    }
-    for (size_t i = 0; i < controllers.size(); ++i) {
-        list[i].controller = controllers[i].controller;
-        list[i].value1 = controllers[i].value1;
     }
     ex.req.controllers.count = static_cast<uint32_t>(controllers.size());
     ex.req.controllers.items = list.get();
@@ -149,18 +147,13 @@ int KXMMDeviceInfo::getDeviceList(MMDeviceInfo*& devices, int& count) {
         }
         to.value1 = from.value1;
         // Each device gets its own controller array, an empty one for none.
-        MMDeviceControllerMsg* list = nullptr;
-        const int32_t n = listCount(from.controllers);
-        if (!copyListOut(*this, from.controllers.items, static_cast<uint32_t>(n), list, copyController, false, {},
-                         EmptyList::Array)) {
-            return false;
-        }
-        to.controllers.items = list;
-        to.controllers.count = static_cast<uint32_t>(n);
-        return true;
+        return copyListAnswer(*this, from.controllers, to.controllers, copyController, NoMemory::EventOnly,
+                              NoEntryRelease{}, EmptyList::Array);
     };
-    return ex.runCopyingFirst(
-        [&] { return copyListAnswer(*this, ex.resp.devices, devices, count, copyDevice, releaseControllers, false); });
+    return ex.runCopyingFirst([&] {
+        return copyListAnswer(*this, ex.resp.devices, devices, count, copyDevice, NoMemory::EventOnly,
+                              releaseControllers);
+    });
 }
 
 int KXMMDeviceInfo::getDeviceControllersForMountPath(int first, int second, MMDeviceControllerMsg*& controllers,
@@ -170,7 +163,8 @@ int KXMMDeviceInfo::getDeviceControllersForMountPath(int first, int second, MMDe
     ex.req.first = first;
     ex.req.second = second;
     return ex.runCopyingFirst([&] {
-        return copyListAnswer(*this, ex.resp.controllers, controllers, count, copyController, NoEntryRelease{}, false);
+        return copyListAnswer(*this, ex.resp.controllers, controllers, count, copyController, NoMemory::EventOnly,
+                              NoEntryRelease{});
     });
 }
 

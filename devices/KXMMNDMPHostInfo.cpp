@@ -93,12 +93,10 @@ int KXMMNDMPHostInfo::getNDMPHostList(MMNDMPHostInfoMsg*& hosts) {
     // The service's count of hosts, no more than the array really holds.
     const int32_t carried = listCount(ex.resp.hosts);
     const int32_t count = ex.resp.numHosts < carried ? ex.resp.numHosts : carried;
-    if (count > 0) {
-        MMNDMPHostInfoMsg* list = nullptr;
-        if (!copyListOut(*this, ex.resp.hosts.items, static_cast<uint32_t>(count), list, copyHost)) {
-            return -1;
-        }
-        hosts = list;
+    // No hosts leave the caller's pointer as it was; a failed allocation raises the event alone.
+    if (!copyListOut(*this, ex.resp.hosts.items, count, hosts, copyHost, NoMemory::EventOnly, NoEntryRelease{},
+                     EmptyList::KeepCallers)) {
+        return -1;
     }
     // A service error is kept as the last error; the count stays the result.
     (void)ex.checkHeader();

@@ -47,11 +47,14 @@ int KXMMSanDataPath::getSwitchInfo(int switchId, MMSanSwitchInfo& info) {
 int KXMMSanDataPath::getSwitchList(std::list<MMSanSwitchInfo>& switches) {
     KXMMExchange<MMGetSanSwitchListReq, MMGetSanSwitchListResp> ex(*this, MM_GET_SAN_SWITCH_LIST_REQ,
                                                                    MM_GET_SAN_SWITCH_LIST_RESP);
+    // The switches appended before memory runs out stay the caller's.
     return ex.runCopyingFirst([&] {
-        const int32_t n = listCount(ex.resp.switches);
-        for (int32_t i = 0; i < n; ++i) {
-            copySwitch(switches.emplace_back(), ex.resp.switches.items[i]);
-        }
+        return buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
+            const int32_t n = listCount(ex.resp.switches);
+            for (int32_t i = 0; i < n; ++i) {
+                copySwitch(switches.emplace_back(), ex.resp.switches.items[i]);
+            }
+        });
     });
 }
 
@@ -96,24 +99,27 @@ int KXMMSanDataPath::getSanDataPathList(int id, bool flag, std::list<MMSanDataPa
     ex.req.id = id;
     ex.req.flag = flag ? 1 : 0;
     paths.clear();
+    // A failed allocation raises the event alone; the entries appended before it stay the caller's,
+    // released by deleteSanDataPathList.
     return ex.runCopyingFirst([&] {
-        const int32_t n = listCount(ex.resp.paths);
-        for (int32_t i = 0; i < n; ++i) {
-            const MMSanDataPathInfo& from = ex.resp.paths.items[i];
-            bool failed = false;
-            char* text = dupText(*this, from.text2, failed);
-            if (failed) {
-                // The entries appended so far stay the caller's, released by deleteSanDataPathList.
-                return false;
+        return buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
+            const int32_t n = listCount(ex.resp.paths);
+            for (int32_t i = 0; i < n; ++i) {
+                const MMSanDataPathInfo& from = ex.resp.paths.items[i];
+                bool failed = false;
+                std::unique_ptr<char[]> text(dupText(*this, from.text2, failed, NoMemory::EventOnly));
+                if (failed) {
+                    return false;
+                }
+                MMSanDataPathInfo& to = paths.emplace_back();
+                to.value1 = from.value1;
+                copyField(to.text1, from.text1);
+                to.text2 = text.release();
+                to.value2 = from.value2;
+                to.value3 = from.value3;
             }
-            MMSanDataPathInfo& to = paths.emplace_back();
-            to.value1 = from.value1;
-            copyField(to.text1, from.text1);
-            to.text2 = text;
-            to.value2 = from.value2;
-            to.value3 = from.value3;
-        }
-        return true;
+            return true;
+        });
     });
 }
 
@@ -134,7 +140,7 @@ int KXMMSanDataPath::addSanDataPath(int value, const char* text) {
     }
     bool failed = false;
     // The request's own copy, released after the exchange whatever its outcome.
-    std::unique_ptr<char[]> copy(dupText(*this, text, failed));
+    std::unique_ptr<char[]> copy(dupText(*this, text, failed, NoMemory::EventAndError));
     if (failed) {
         return -1;
     }

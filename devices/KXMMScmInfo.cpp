@@ -1,6 +1,5 @@
 #include "devices/KXMMScmInfo.h"
 
-#include "devices/DeviceListHandOver.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
 
@@ -87,7 +86,10 @@ int KXMMScmInfo::getScmInfoListByClient(int clientId, MMScmInfoMsg*& list, int& 
     KXMMExchange<MMGetScmInfoListReq, MMGetScmInfoListResp> ex(*this, MM_GET_SCM_INFO_LIST_REQ,
                                                                MM_GET_SCM_INFO_LIST_RESP);
     ex.req.clientId = clientId;
-    return ex.runCopyingFirst([&] { return handOverList(*this, ex.resp.records, list, count, copyScm, false); });
+    return ex.runCopyingFirst([&] {
+        return copyListAnswer(*this, ex.resp.records, list, count, copyScm, NoMemory::EventOnly, NoEntryRelease{},
+                              EmptyList::KeepCallers);
+    });
 }
 
 int KXMMScmInfo::setPathFlag(unsigned long requestType, unsigned long responseType, int clientId, char* localPath,

@@ -15,13 +15,16 @@ void terminateCluster(MMCenteraInfoMsg& info) {
 
 void terminateNode(MMCenteraAccessNodeInfoMsg& node) { terminateFields(node, &MMCenteraAccessNodeInfoMsg::nodeName); }
 
-// Appends the entries of a received list behind the caller's, each terminated.
+// Appends the entries of a received list behind the caller's, each terminated; false when memory ran
+// out (the event alone; the entries appended before stay the caller's).
 template <class T, class Terminate>
-void appendEntries(const MMList<T>& answer, std::list<T>& out, Terminate terminate) {
-    const int32_t n = listCount(answer);
-    for (int32_t i = 0; i < n; ++i) {
-        terminate(out.emplace_back(answer.items[i]));
-    }
+bool appendEntries(KXMMbase& api, const MMList<T>& answer, std::list<T>& out, Terminate terminate) {
+    return buildWithoutThrowing(api, NoMemory::EventOnly, [&] {
+        const int32_t n = listCount(answer);
+        for (int32_t i = 0; i < n; ++i) {
+            terminate(out.emplace_back(answer.items[i]));
+        }
+    });
 }
 
 }  // namespace
@@ -69,7 +72,7 @@ int KXMMCentera::getCenteraInfoByMountPath(int mountPathId, MMCenteraInfoMsg& in
 int KXMMCentera::getCenteraList(std::list<MMCenteraInfoMsg>& clusters) {
     KXMMExchange<MMGetCenteraListReq, MMGetCenteraListResp> ex(*this, MM_GET_CENTERA_LIST_REQ, MM_GET_CENTERA_LIST_RESP,
                                                                kShortCutStamped);
-    return ex.runCopyingFirst([&] { appendEntries(ex.resp.clusters, clusters, terminateCluster); });
+    return ex.runCopyingFirst([&] { return appendEntries(*this, ex.resp.clusters, clusters, terminateCluster); });
 }
 
 int KXMMCentera::updateCentera(int clusterId, const MMCenteraInfoMsg& info) {
@@ -161,7 +164,7 @@ int KXMMCentera::getAccessNodeList(int clusterId, std::list<MMCenteraAccessNodeI
     KXMMExchange<MMGetCenteraAccessNodeListReq, MMGetCenteraAccessNodeListResp> ex(
         *this, MM_GET_CENTERA_ACCESS_NODE_LIST_REQ, MM_GET_CENTERA_ACCESS_NODE_LIST_RESP, kShortCutStamped);
     ex.req.clusterId = clusterId;
-    return ex.runCopyingFirst([&] { appendEntries(ex.resp.nodes, nodes, terminateNode); });
+    return ex.runCopyingFirst([&] { return appendEntries(*this, ex.resp.nodes, nodes, terminateNode); });
 }
 
 int KXMMCentera::getAccessNodeList(std::list<MMCenteraAccessNodeInfoMsg>& nodes) {

@@ -51,11 +51,15 @@ int KXMMDru::getDRUInfoByMountPath(int mountPathId, MMDRUInfoMsg& info) { return
 
 int KXMMDru::getDRUList(MMDRUInfoMsg*& list, int& count) {
     KXMMExchange<MMGetDRUListReq, MMGetDRUListResp> ex(*this, MM_GET_DRU_LIST_REQ, MM_GET_DRU_LIST_RESP, kShortCut);
+    // A failed allocation raises the event alone.
     return ex.runCopyingFirst([&] {
-        return copyListAnswer(*this, ex.resp.entries, list, count, [](MMDRUInfoMsg& to, const MMDRUInfoMsg& from) {
-            to = from;
-            terminateDru(to);
-        });
+        return copyListAnswer(
+            *this, ex.resp.entries, list, count,
+            [](MMDRUInfoMsg& to, const MMDRUInfoMsg& from) {
+                to = from;
+                terminateDru(to);
+            },
+            NoMemory::EventOnly);
     });
 }
 

@@ -37,7 +37,7 @@ void copyClip(Clip& to, const Clip& from) {
 template <class T, class Entries, class Copy = CopyWholeEntry>
 bool listOf(KXMMbase& api, const Entries& entries, std::unique_ptr<T[]>& array, MMList<T>& list, Copy copyEntry = {}) {
     list = {0, nullptr};
-    if (!copyListIn(api, entries, array, copyEntry)) {
+    if (!copyListIn(api, entries, array, NoMemory::EventAndError, copyEntry)) {
         return false;
     }
     list = {static_cast<uint32_t>(entries.size()), array.get()};
@@ -263,7 +263,7 @@ int KXMMmagInfo::prePostCmdExecutionResp(const char* tag, int result, int errorC
                                          long value) {
     // The output up to its first zero character, also when empty.
     bool failed = false;
-    std::unique_ptr<char[]> outputCopy(dupText(*this, output.c_str(), failed));
+    std::unique_ptr<char[]> outputCopy(dupText(*this, output.c_str(), failed, NoMemory::EventAndError));
     if (failed) {
         return -1;
     }

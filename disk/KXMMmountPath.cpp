@@ -54,7 +54,7 @@ bool KXMMmountPath::holdText(const HeldText& t, const char* value, bool allocate
     if (held == nullptr && (allocate || n > 0)) {
         held = new (std::nothrow) char[t.size];
         if (held == nullptr) {
-            reportNoMemory(false);
+            reportNoMemory(NoMemory::EventOnly);
             return false;
         }
     }
@@ -108,7 +108,7 @@ bool requestText(KXMMbase& api, const char* text, size_t limit, bool keepEmpty, 
     }
     copy.reset(new (std::nothrow) char[n + 1]);
     if (!copy) {
-        api.reportNoMemory(false);
+        api.reportNoMemory(NoMemory::EventOnly);
         return false;
     }
     std::memcpy(copy.get(), text, n);

@@ -63,7 +63,7 @@ public:
         }
         m_entries = new (std::nothrow) MMMagLibVolReconParams_t[params.size()]();
         if (m_entries == nullptr) {
-            api.reportNoMemory(false);
+            api.reportNoMemory(NoMemory::EventOnly);
             return false;
         }
         m_count = static_cast<uint32_t>(params.size());
@@ -82,7 +82,7 @@ public:
             }
             to.subEntries.items = new (std::nothrow) MagLibVolReconParams_t[n]();
             if (to.subEntries.items == nullptr) {
-                api.reportNoMemory(false);
+                api.reportNoMemory(NoMemory::EventOnly);
                 return false;
             }
             to.subEntries.count = static_cast<uint32_t>(n);
@@ -117,23 +117,33 @@ int KXMMmountPath::performVolumeReconciliation(const std::vector<MMMagLibVolReco
         return -1;
     }
     const int32_t n = listCount(ex.resp.results);
-    std::vector<std::unique_ptr<MMMagLibVolReconResult_t>> taken;
-    taken.reserve(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) {
-        std::unique_ptr<MMMagLibVolReconResult_t> result(new (std::nothrow)
-                                                             MMMagLibVolReconResult_t(ex.resp.results.items[i]));
-        if (!result) {
-            reportNoMemory(false);
-            return -1;
-        }
-        taken.push_back(std::move(result));
-    }
-    // The pointers the vector held before are the caller's: dropped, not deleted.
-    results.clear();
-    for (std::unique_ptr<MMMagLibVolReconResult_t>& r : taken) {
-        results.push_back(r.release());
-    }
-    return 0;
+    return buildWithoutThrowing(*this, NoMemory::EventOnly,
+                                [&] {
+                                    std::vector<std::unique_ptr<MMMagLibVolReconResult_t>> taken;
+                                    taken.reserve(static_cast<size_t>(n));
+                                    for (int32_t i = 0; i < n; ++i) {
+                                        std::unique_ptr<MMMagLibVolReconResult_t> result(
+                                            new (std::nothrow) MMMagLibVolReconResult_t(ex.resp.results.items[i]));
+                                        if (!result) {
+                                            reportNoMemory(NoMemory::EventOnly);
+                                            return false;
+                                        }
+                                        taken.push_back(std::move(result));
+                                    }
+                                    // Room for every result first: no pointer is released into a vector
+                                    // that cannot take it.
+                                    std::vector<MMMagLibVolReconResult_t*> handed;
+                                    handed.reserve(taken.size());
+                                    for (std::unique_ptr<MMMagLibVolReconResult_t>& r : taken) {
+                                        handed.push_back(r.release());
+                                    }
+                                    // The pointers the vector held before are the caller's: dropped, not
+                                    // deleted.
+                                    results = std::move(handed);
+                                    return true;
+                                })
+               ? 0
+               : -1;
 }
 
 int KXMMmountPath::PerformRoboDumpCopyReq(int hostId, std::string hostName, std::string third, std::string fourth,

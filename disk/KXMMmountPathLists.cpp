@@ -50,11 +50,14 @@ MountPathInfo2 storeEntry(const MMStoreMountPathEntry& s) {
     return d;
 }
 
-// Appends every entry of a received list to the caller's list, in order.
+// Appends every entry of a received list to the caller's list, in order; false when memory ran out
+// (the event alone; the caller's list then holds what it held before).
 template <class T>
-void appendAll(std::list<T>& list, const MMList<T>& answer) {
-    const int32_t n = listCount(answer);
-    list.insert(list.end(), answer.items, answer.items + n);
+bool appendAll(KXMMbase& api, std::list<T>& list, const MMList<T>& answer) {
+    return buildWithoutThrowing(api, NoMemory::EventOnly, [&] {
+        const int32_t n = listCount(answer);
+        list.insert(list.end(), answer.items, answer.items + n);
+    });
 }
 }  // namespace
 
@@ -66,11 +69,17 @@ int KXMMmountPath::runMountPathList(KXMMExchange<Req, MMListMountPathsResp>& ex,
         m_mountPaths.clear();
         const MMList<MMSMountpathInfo>& answer = ex.resp.mountPaths;
         const int32_t n = listCount(answer);
-        for (int32_t i = 0; i < n; ++i) {
-            m_mountPaths.push_back(listEntry(answer.items[i]));
+        if (!buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
+                for (int32_t i = 0; i < n; ++i) {
+                    m_mountPaths.push_back(listEntry(answer.items[i]));
+                }
+            })) {
+            m_mountPaths.clear();
+            return false;
         }
         count = n;
         list = &m_mountPaths;
+        return true;
     });
 }
 
@@ -95,12 +104,14 @@ int KXMMmountPath::getMountPathListForStore(int firstId, int secondId, std::list
     ex.req.first = firstId;
     ex.req.second = secondId;
     return ex.runCopyingFirst([&] {
-        std::list<MountPathInfo2> built;
-        const int32_t n = listCount(ex.resp.entries);
-        for (int32_t i = 0; i < n; ++i) {
-            built.push_back(storeEntry(ex.resp.entries.items[i]));
-        }
-        list = std::move(built);
+        return buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
+            std::list<MountPathInfo2> built;
+            const int32_t n = listCount(ex.resp.entries);
+            for (int32_t i = 0; i < n; ++i) {
+                built.push_back(storeEntry(ex.resp.entries.items[i]));
+            }
+            list = std::move(built);
+        });
     });
 }
 
@@ -113,8 +124,11 @@ int KXMMmountPath::getSharedMountPathList(const char* path, std::list<KXMAMagnet
                                                                                MM_GET_SHARED_MOUNT_PATH_LIST_RESP);
     copyField(ex.req.path, path);
     return ex.runCopyingFirst([&] {
-        appendAll(list, ex.resp.mounts);
+        if (!appendAll(*this, list, ex.resp.mounts)) {
+            return false;
+        }
         count = listCount(ex.resp.mounts);
+        return true;
     });
 }
 
@@ -125,5 +139,5 @@ int KXMMmountPath::getMountPathListForCopy(int id, std::list<MMMountPathIdStatus
     KXMMExchange<MMGetMountPathsForCopyReq, MMGetMountPathsForCopyResp> ex(*this, MM_GET_MOUNT_PATHS_FOR_COPY_REQ,
                                                                            MM_GET_MOUNT_PATHS_FOR_COPY_RESP, kLocked);
     ex.req.id = id;
-    return ex.runCopyingFirst([&] { appendAll(list, ex.resp.mountPaths); });
+    return ex.runCopyingFirst([&] { return appendAll(*this, list, ex.resp.mountPaths); });
 }

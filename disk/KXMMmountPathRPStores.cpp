@@ -80,7 +80,7 @@ int KXMMmountPath::appendRPStores(int hostId, int subClientId, std::list<MMRPSto
         const size_t before = stores.size();
         for (int i = 0; i < count; ++i) {
             MMRPStoreConfigList store;
-            if (!takeStore(store, entries[i], withText)) {
+            if (!takeStore(store, entries[i], withText) || !appendEntry(stores, store)) {
                 // Only what this call appended is released; the caller's own records stay.
                 Free(store);
                 while (stores.size() > before) {
@@ -88,11 +88,10 @@ int KXMMmountPath::appendRPStores(int hostId, int subClientId, std::list<MMRPSto
                     stores.pop_back();
                 }
                 if (raiseEvent) {
-                    reportNoMemory(false);
+                    reportNoMemory(NoMemory::EventOnly);
                 }
                 return false;
             }
-            stores.push_back(store);
         }
         return true;
     });

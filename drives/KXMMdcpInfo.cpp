@@ -102,8 +102,8 @@ int KXMMdcpInfo::sendDcpActivateResp(const char* tag, const char* driveName, con
 
 int KXMMdcpInfo::sendDcpDeActivateResp(const char* tag, const char* driveName, const char* dcpName, bool success,
                                        int errorCode, char* errorText, bool alternateType) {
-    return sendDcpReply(alternateType ? MM_DEACTIVATE_DCP_KXMA_RESP_ALT : MM_DEACTIVATE_DCP_KXMA_RESP, tag,
-                        driveName, dcpName, success, errorCode, errorText);
+    return sendDcpReply(alternateType ? MM_DEACTIVATE_DCP_KXMA_RESP_ALT : MM_DEACTIVATE_DCP_KXMA_RESP, tag, driveName,
+                        dcpName, success, errorCode, errorText);
 }
 
 int KXMMdcpInfo::installDCP(MMSDcpParams* params) {
@@ -135,7 +135,8 @@ MMDcpInfo2* KXMMdcpInfo::getDcpList(int driveId, const char* hostName, int& coun
     ex.req.driveId = driveId;
     ex.req.hostName = hostName != nullptr ? host : nullptr;
     MMDcpInfo2* list = nullptr;
-    if (ex.exchange() != 0 || takeListAnswer(*this, ex, ex.resp.entries, list, count, copyPath) != 0) {
+    if (ex.exchange() != 0 ||
+        takeListAnswer(*this, ex, ex.resp.entries, list, count, copyPath, NoMemory::EventAndError) != 0) {
         return nullptr;
     }
     return list;

@@ -94,11 +94,13 @@ int KXMMdriveInfo::getDriveInfo(int passThrough) {
         m_numFormats = listCount(ex.resp.formats);
         MMSRecordFormats* formats = nullptr;
         int count = 0;
-        const bool copied =
-            copyListAnswer(*this, ex.resp.formats, formats, count, [](MMSRecordFormats& d, const MMSRecordFormats& s) {
+        const bool copied = copyListAnswer(
+            *this, ex.resp.formats, formats, count,
+            [](MMSRecordFormats& d, const MMSRecordFormats& s) {
                 d.formatId = s.formatId;
                 copyField(d.formatName, s.formatName);
-            });
+            },
+            NoMemory::EventAndError);
         m_formats.replace(formats, count);
         return copied;
     });
@@ -384,7 +386,7 @@ int KXMMdriveInfo::incrNumHardErrsLifeTime(int n) { return addErrors(n, kHardLif
 
 int KXMMdriveInfo::getDriveList(const char* host, MMDriveInfo*& list, int& count) {
     bool failed = false;
-    std::unique_ptr<char[]> hostCopy(dupText(*this, host, failed));
+    std::unique_ptr<char[]> hostCopy(dupText(*this, host, failed, NoMemory::EventAndError));
     if (failed) {
         list = nullptr;
         count = 0;
@@ -398,11 +400,14 @@ int KXMMdriveInfo::getDriveList(const char* host, MMDriveInfo*& list, int& count
     }
     list = nullptr;
     count = 0;
-    return takeListAnswer(*this, ex, ex.resp.drives, list, count, [](MMDriveInfo& d, const MMDriveInfo& s) {
-        d.driveId = s.driveId;
-        copyField(d.text1, s.text1);
-        copyField(d.text2, s.text2);
-    });
+    return takeListAnswer(
+        *this, ex, ex.resp.drives, list, count,
+        [](MMDriveInfo& d, const MMDriveInfo& s) {
+            d.driveId = s.driveId;
+            copyField(d.text1, s.text1);
+            copyField(d.text2, s.text2);
+        },
+        NoMemory::EventAndError);
 }
 
 int KXMMdriveInfo::getDriveListEx(MMDriveInfoEx*& list, int& count) {
@@ -413,33 +418,36 @@ int KXMMdriveInfo::getDriveListEx(MMDriveInfoEx*& list, int& count) {
     }
     list = nullptr;
     count = 0;
-    return takeListAnswer(*this, ex, ex.resp.drives, list, count, [](MMDriveInfoEx& d, const MMDriveInfoEx& s) {
-        d.driveId = s.driveId;
-        d.value1 = s.value1;
-        copyField(d.driveName, s.driveName);
-        copyField(d.driveAliasName, s.driveAliasName);
-        d.counters = s.counters;
-        d.thresholds = s.thresholds;
-        terminateFields(d.counters, &MMSdriveThresholds::driveTypeName);
-        terminateFields(d.thresholds, &MMSdriveThresholds::driveTypeName);
-        copyField(d.libraryName, s.libraryName);
-        copyField(d.libraryAliasName, s.libraryAliasName);
-        copyField(d.manufacturer, s.manufacturer);
-        copyField(d.model, s.model);
-        copyField(d.description, s.description);
-        copyField(d.serialNumber, s.serialNumber);
-        copyField(d.WWN, s.WWN);
-        d.value2 = s.value2;
-        d.flag1 = s.flag1 != 0;
-        d.flag2 = s.flag2 != 0;
-        d.flag3 = s.flag3 != 0;
-        d.value3 = s.value3;
-        d.flag4 = s.flag4 != 0;
-        copyField(d.GUID, s.GUID);
-        d.value4 = s.value4;
-        copyField(d.privateData, s.privateData);
-        d.value6 = s.value6;
-    });
+    return takeListAnswer(
+        *this, ex, ex.resp.drives, list, count,
+        [](MMDriveInfoEx& d, const MMDriveInfoEx& s) {
+            d.driveId = s.driveId;
+            d.value1 = s.value1;
+            copyField(d.driveName, s.driveName);
+            copyField(d.driveAliasName, s.driveAliasName);
+            d.counters = s.counters;
+            d.thresholds = s.thresholds;
+            terminateFields(d.counters, &MMSdriveThresholds::driveTypeName);
+            terminateFields(d.thresholds, &MMSdriveThresholds::driveTypeName);
+            copyField(d.libraryName, s.libraryName);
+            copyField(d.libraryAliasName, s.libraryAliasName);
+            copyField(d.manufacturer, s.manufacturer);
+            copyField(d.model, s.model);
+            copyField(d.description, s.description);
+            copyField(d.serialNumber, s.serialNumber);
+            copyField(d.WWN, s.WWN);
+            d.value2 = s.value2;
+            d.flag1 = s.flag1 != 0;
+            d.flag2 = s.flag2 != 0;
+            d.flag3 = s.flag3 != 0;
+            d.value3 = s.value3;
+            d.flag4 = s.flag4 != 0;
+            copyField(d.GUID, s.GUID);
+            d.value4 = s.value4;
+            copyField(d.privateData, s.privateData);
+            d.value6 = s.value6;
+        },
+        NoMemory::EventAndError);
 }
 
 void KXMMdriveInfo::freeDriveList(MMDriveInfo*& list) {
@@ -571,19 +579,23 @@ int KXMMdriveInfo::getLSDriveUsageDetailsFromMM(const std::vector<driveAttribute
     if (m_session != nullptr) {
         m_session->FillXMLRequestHeaderOf(query, MM_LS_DRIVE_USAGE_DETAILS_REQ_TAG);
     }
-    std::vector<CNMessageBase> drives;
-    drives.reserve(request.size());
-    MMLSDriveElement element;
-    for (const driveAttributes& d : request) {
-        setInt(element, LS_ELEMENT_FIRST_KEY, d.firstKey);
-        setInt(element, LS_ELEMENT_SECOND_KEY, d.secondKey);
-        setText(element, LS_ELEMENT_FIRST_TEXT, d.firstText);
-        setText(element, LS_ELEMENT_SECOND_TEXT, d.secondText);
-        setInt(element, LS_ELEMENT_FURTHER, d.furtherValue);
-        setInt(element, LS_ELEMENT_USAGE, d.usageValue);
-        drives.push_back(element);
+    if (!buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
+            std::vector<CNMessageBase> drives;
+            drives.reserve(request.size());
+            MMLSDriveElement element;
+            for (const driveAttributes& d : request) {
+                setInt(element, LS_ELEMENT_FIRST_KEY, d.firstKey);
+                setInt(element, LS_ELEMENT_SECOND_KEY, d.secondKey);
+                setText(element, LS_ELEMENT_FIRST_TEXT, d.firstText);
+                setText(element, LS_ELEMENT_SECOND_TEXT, d.secondText);
+                setInt(element, LS_ELEMENT_FURTHER, d.furtherValue);
+                setInt(element, LS_ELEMENT_USAGE, d.usageValue);
+                drives.push_back(element);
+            }
+            setList(query, LS_USAGE_REQ_DRIVES, drives);
+        })) {
+        return -1;
     }
-    setList(query, LS_USAGE_REQ_DRIVES, drives);
 
     KXMMXmlReply reply;
     int result = xmlExchange(*this, query, reply, MM_LS_DRIVE_USAGE_DETAILS_RESP_TAG, SessionLock::None);
@@ -596,18 +608,22 @@ int KXMMdriveInfo::getLSDriveUsageDetailsFromMM(const std::vector<driveAttribute
     const std::vector<CNMessageBase>& answered =
         reply.msg->getlistobject(LS_USAGE_RESP_DRIVES.index, LS_USAGE_RESP_DRIVES.tag, LS_USAGE_RESP_DRIVES.msgTag,
                                  LS_USAGE_RESP_DRIVES.fieldId, false);
-    for (const CNMessageBase& e : answered) {
-        driveAttributes a;
-        a.firstKey = getInt(e, LS_ELEMENT_FIRST_KEY);
-        a.secondKey = getInt(e, LS_ELEMENT_SECOND_KEY);
-        a.usageValue = getInt(e, LS_ELEMENT_USAGE);
-        for (const driveAttributes& asked : request) {
-            if (asked.firstKey == a.firstKey && asked.secondKey == a.secondKey) {
-                a.callerValue = asked.callerValue;
-                break;
-            }
-        }
-        answer.push_back(std::move(a));
-    }
-    return 0;
+    return buildWithoutThrowing(*this, NoMemory::EventOnly,
+                                [&] {
+                                    for (const CNMessageBase& e : answered) {
+                                        driveAttributes a;
+                                        a.firstKey = getInt(e, LS_ELEMENT_FIRST_KEY);
+                                        a.secondKey = getInt(e, LS_ELEMENT_SECOND_KEY);
+                                        a.usageValue = getInt(e, LS_ELEMENT_USAGE);
+                                        for (const driveAttributes& asked : request) {
+                                            if (asked.firstKey == a.firstKey && asked.secondKey == a.secondKey) {
+                                                a.callerValue = asked.callerValue;
+                                                break;
+                                            }
+                                        }
+                                        answer.push_back(std::move(a));
+                                    }
+                                })
+               ? 0
+               : -1;
 }

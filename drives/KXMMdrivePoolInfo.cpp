@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 namespace {
 
 // The seven texts of a fat-list entry, its own five and the two of its cost category.
 std::array<char**, 7> textSlots(MMDrivePoolFatInfo& e) {
-    return {&e.text1, &e.text2, &e.text3, &e.text4, &e.text5, &e.costCategory.firstText,
-            &e.costCategory.secondText};
+    return {&e.text1, &e.text2, &e.text3, &e.text4, &e.text5, &e.costCategory.firstText, &e.costCategory.secondText};
 }
 
 // Copies a fat-list entry with copies of its texts. False after a text copy failed (reported); the
@@ -19,7 +19,7 @@ bool copyFatEntry(KXMMbase& api, MMDrivePoolFatInfo& d, const MMDrivePoolFatInfo
     d = s;  // the numbers; each text slot still points into the reply
     bool failed = false;
     for (char** slot : textSlots(d)) {
-        *slot = failed ? nullptr : dupText(api, *slot, failed);
+        *slot = failed ? nullptr : dupText(api, *slot, failed, NoMemory::EventAndError);
     }
     return !failed;
 }
@@ -30,7 +30,7 @@ template <class T, class Copy>
 bool holdAnswer(KXMMbase& api, KXMMHeldArray<T>& held, const MMList<T>& answer, Copy copyEntry) {
     T* items = nullptr;
     int count = 0;
-    const bool copied = copyListAnswer(api, answer, items, count, copyEntry);
+    const bool copied = copyListAnswer(api, answer, items, count, copyEntry, NoMemory::EventAndError);
     held.replace(items, count);
     return copied;
 }
@@ -175,37 +175,21 @@ int KXMMdrivePoolInfo::getDrivePoolInfo() {
     return 0;
 }
 
-bool KXMMdrivePoolInfo::recordLoaded() {
-    return m_recordLoaded || getDrivePoolInfo() == 0;
-}
+bool KXMMdrivePoolInfo::recordLoaded() { return m_recordLoaded || getDrivePoolInfo() == 0; }
 
-char* KXMMdrivePoolInfo::getDrivePoolName() {
-    return recordLoaded() ? m_poolName : nullptr;
-}
+char* KXMMdrivePoolInfo::getDrivePoolName() { return recordLoaded() ? m_poolName : nullptr; }
 
-char* KXMMdrivePoolInfo::getMasterPoolName() {
-    return recordLoaded() ? m_masterPoolName : nullptr;
-}
+char* KXMMdrivePoolInfo::getMasterPoolName() { return recordLoaded() ? m_masterPoolName : nullptr; }
 
-int KXMMdrivePoolInfo::getLibraryId() {
-    return recordLoaded() ? m_libraryId : -1;
-}
+int KXMMdrivePoolInfo::getLibraryId() { return recordLoaded() ? m_libraryId : -1; }
 
-int KXMMdrivePoolInfo::getMasterPoolId() {
-    return recordLoaded() ? m_masterPoolId : -1;
-}
+int KXMMdrivePoolInfo::getMasterPoolId() { return recordLoaded() ? m_masterPoolId : -1; }
 
-int KXMMdrivePoolInfo::getCopyMgrCtrlId() {
-    return recordLoaded() ? m_copyMgrCtrlId : 0;
-}
+int KXMMdrivePoolInfo::getCopyMgrCtrlId() { return recordLoaded() ? m_copyMgrCtrlId : 0; }
 
-bool KXMMdrivePoolInfo::getdrivePoolSoftState() {
-    return recordLoaded() && m_softState;
-}
+bool KXMMdrivePoolInfo::getdrivePoolSoftState() { return recordLoaded() && m_softState; }
 
-bool KXMMdrivePoolInfo::getdrivePoolEnabled() {
-    return recordLoaded() && m_enabled;
-}
+bool KXMMdrivePoolInfo::getdrivePoolEnabled() { return recordLoaded() && m_enabled; }
 
 int KXMMdrivePoolInfo::getMaxDrivesToSwitch(int& value) {
     if (!recordLoaded()) {
@@ -223,9 +207,7 @@ int KXMMdrivePoolInfo::getNdmpHostInfo(MMNDMPHostInfoMsg& host) {
     return 0;
 }
 
-int KXMMdrivePoolInfo::getNumGoodDrives() {
-    return recordLoaded() ? m_numGoodDrives : -1;
-}
+int KXMMdrivePoolInfo::getNumGoodDrives() { return recordLoaded() ? m_numGoodDrives : -1; }
 
 template <class T>
 T* KXMMdrivePoolInfo::recordList(KXMMHeldArray<T>& held, int& count) {
@@ -303,11 +285,13 @@ int KXMMdrivePoolInfo::getDrivePoolList(const char* name, int number, MMDrivePoo
     copyField(ex.req.poolName, name);
     MMDrivePoolInfo* pools = nullptr;
     int n = 0;
-    if (ex.exchange() != 0 ||
-        takeListAnswer(*this, ex, ex.resp.pools, pools, n, [](MMDrivePoolInfo& d, const MMDrivePoolInfo& s) {
-            d.poolId = s.poolId;
-            copyField(d.poolName, s.poolName);
-        }) != 0) {
+    if (ex.exchange() != 0 || takeListAnswer(
+                                  *this, ex, ex.resp.pools, pools, n,
+                                  [](MMDrivePoolInfo& d, const MMDrivePoolInfo& s) {
+                                      d.poolId = s.poolId;
+                                      copyField(d.poolName, s.poolName);
+                                  },
+                                  NoMemory::EventAndError) != 0) {
         m_poolList.drop();
         return -1;
     }
@@ -357,9 +341,7 @@ int KXMMdrivePoolInfo::getDrivePool(const char* name, int number, MMDrivePoolInf
     return 0;
 }
 
-int KXMMdrivePoolInfo::getDrivePoolListForER(int, MMDrivePoolInfo*&, int&) {
-    return -1;
-}
+int KXMMdrivePoolInfo::getDrivePoolListForER(int, MMDrivePoolInfo*&, int&) { return -1; }
 
 void KXMMdrivePoolInfo::deleteDrivePoolList(MMDrivePoolInfo* list) { m_poolList.giveBack(list); }
 
@@ -375,7 +357,7 @@ int KXMMdrivePoolInfo::getDrivePoolFatList(const char* name, int number) {
         takeListAnswer(
             *this, ex, ex.resp.pools, pools, n,
             [this](MMDrivePoolFatInfo& d, const MMDrivePoolFatInfo& s) { return copyFatEntry(*this, d, s); },
-            ListCheck::CheckFirst, FatTextsRelease{}) != 0) {
+            NoMemory::EventAndError, ListCheck::CheckFirst, FatTextsRelease{}) != 0) {
         m_fatList.drop();
         return -1;
     }
@@ -400,17 +382,16 @@ void KXMMdrivePoolInfo::deleteDrivePoolFatList() { m_fatList.clear(); }
 // ---- pool changes ----
 
 int KXMMdrivePoolInfo::createDrivePool(char* name, int num1, int num2, const char* text1, int num3, int& poolId,
-                                       int num4, const char* text2, const char* text3, const char* text4,
-                                       int num5) {
+                                       int num4, const char* text2, const char* text3, const char* text4, int num5) {
     if (name == nullptr || text1 == nullptr) {
-        reportNoMemory(false);
+        reportNoMemory(NoMemory::EventOnly);
         return -1;
     }
     const char* texts[5] = {name, text1, text2, text3, text4};
     std::unique_ptr<char[]> copies[5];
     for (int i = 0; i < 5; ++i) {
         bool failed = false;
-        copies[i].reset(dupText(*this, texts[i], failed));
+        copies[i].reset(dupText(*this, texts[i], failed, NoMemory::EventAndError));
         if (failed) {
             return -1;
         }
@@ -500,18 +481,20 @@ int KXMMdrivePoolInfo::getDriveList2(unsigned long requestType, unsigned long re
     if (ex.exchange() != 0) {
         return -1;
     }
-    return takeListAnswer(*this, ex, ex.resp.drives, list, count,
-                          [wholeEntries](MMDriveInfo2& d, const MMDriveInfo2& s) {
-                              d.driveId = s.driveId;
-                              copyField(d.text1, s.text1);
-                              d.value1 = s.value1;
-                              d.value2 = s.value2;
-                              d.value3 = s.value3;
-                              if (wholeEntries) {
-                                  d.value4 = s.value4;
-                                  copyField(d.text2, s.text2);
-                              }
-                          });
+    return takeListAnswer(
+        *this, ex, ex.resp.drives, list, count,
+        [wholeEntries](MMDriveInfo2& d, const MMDriveInfo2& s) {
+            d.driveId = s.driveId;
+            copyField(d.text1, s.text1);
+            d.value1 = s.value1;
+            d.value2 = s.value2;
+            d.value3 = s.value3;
+            if (wholeEntries) {
+                d.value4 = s.value4;
+                copyField(d.text2, s.text2);
+            }
+        },
+        NoMemory::EventAndError);
 }
 
 int KXMMdrivePoolInfo::getDriveListFromPool(MMDriveInfo2*& list, int& count) {
@@ -536,8 +519,9 @@ int KXMMdrivePoolInfo::getHostToDrivePoolListForMasterDrivePool(int masterPoolId
     MMHostToDrivePoolMsg* entries = nullptr;
     int n = 0;
     if (ex.exchange() != 0 ||
-        takeListAnswer(*this, ex, ex.resp.entries, entries, n,
-                       [](MMHostToDrivePoolMsg& d, const MMHostToDrivePoolMsg& s) { d = s; }) != 0) {
+        takeListAnswer(
+            *this, ex, ex.resp.entries, entries, n,
+            [](MMHostToDrivePoolMsg& d, const MMHostToDrivePoolMsg& s) { d = s; }, NoMemory::EventAndError) != 0) {
         m_hostToPoolList.drop();
         return -1;
     }
@@ -561,10 +545,12 @@ int KXMMdrivePoolInfo::getNextDrives(int number, std::list<int>& drives, int&) {
     ex.req.number = number;
     // The ids are appended before the header check, and stay after a failed one.
     return ex.runCopyingFirst([&] {
-        const int32_t n = listCount(ex.resp.driveIds);
-        for (int32_t i = 0; i < n; ++i) {
-            drives.push_back(ex.resp.driveIds.items[i]);
-        }
+        return buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
+            const int32_t n = listCount(ex.resp.driveIds);
+            for (int32_t i = 0; i < n; ++i) {
+                drives.push_back(ex.resp.driveIds.items[i]);
+            }
+        });
     });
 }
 
@@ -584,8 +570,7 @@ int KXMMdrivePoolInfo::getDrivePoolForVolume(int value1, int value2, int value3,
     });
 }
 
-int KXMMdrivePoolInfo::getDrivePoolStatusListByClientId(int clientId, int& status, int number,
-                                                        std::string* errorText) {
+int KXMMdrivePoolInfo::getDrivePoolStatusListByClientId(int clientId, int& status, int number, std::string* errorText) {
     static const char* const kFunction = "KXMMdrivePoolInfo::getDrivePoolStatusListByClientId";
     if (errorText != nullptr) {
         errorText->clear();

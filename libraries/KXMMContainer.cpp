@@ -75,7 +75,7 @@ int KXMMContainer::setMediaContainer(MediaIdInfo* media, int count, int containe
         return -1;
     }
     std::unique_ptr<MMMediaInfo[]> entries;
-    if (!copyListIn(*this, media, count, entries,
+    if (!copyListIn(*this, media, count, entries, NoMemory::EventAndError,
                     [](MMMediaInfo& d, const MediaIdInfo& s) { d.mediaId = s.mediaId; })) {
         return -1;
     }

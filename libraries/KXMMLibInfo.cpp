@@ -117,8 +117,8 @@ void copyController(MMLcpInfo& d, const MMLcpInfo& s) {
 }  // namespace
 
 int KXMMlibInfo::getLibInfo(char* aliasName) {
-    KXMMExchange<MMGetLibraryInfoReq, MMGetLibraryInfoResp> ex(*this, MM_GET_LIBRARY_INFO_REQ,
-                                                               MM_GET_LIBRARY_INFO_RESP, kShortCut);
+    KXMMExchange<MMGetLibraryInfoReq, MMGetLibraryInfoResp> ex(*this, MM_GET_LIBRARY_INFO_REQ, MM_GET_LIBRARY_INFO_RESP,
+                                                               kShortCut);
     m_recordLoaded = false;
     ex.req.libraryId = aliasName != nullptr ? -1 : m_libraryId;
     copyField(ex.req.aliasName, aliasName);
@@ -163,7 +163,8 @@ int KXMMlibInfo::getLibInfo(char* aliasName) {
         }
         MMLcpInfo* controllers = nullptr;
         int count = 0;
-        const bool copied = copyListAnswer(*this, r.controllers, controllers, count, copyController);
+        const bool copied =
+            copyListAnswer(*this, r.controllers, controllers, count, copyController, NoMemory::EventAndError);
         // A caller still holding the controllers of the previous load keeps them until the object goes.
         m_controllers.replace(controllers, count);
         return copied;
@@ -258,8 +259,7 @@ namespace {
 
 // One request that names a library and, where the record has one, a value; answered by the header.
 template <class Req>
-int libraryRequest(KXMMbase& api, unsigned long requestType, unsigned long responseType, int libraryId,
-                   int value = 0) {
+int libraryRequest(KXMMbase& api, unsigned long requestType, unsigned long responseType, int libraryId, int value = 0) {
     KXMMExchange<Req, MMLibraryOpResp> ex(api, requestType, responseType);
     ex.req.libraryId = libraryId;
     if constexpr (std::is_same_v<Req, MMLibraryIdValueReq>) {

@@ -26,7 +26,7 @@ int KXMMlibInfo::identifyNewMediaBySlotId(int value1, int value2, int& count, co
         return 0;
     }
     std::unique_ptr<int32_t[]> copy;
-    if (!copyListIn(*this, slots, count, copy, CopyWholeEntry{}, false)) {
+    if (!copyListIn(*this, slots, count, copy, NoMemory::EventOnly)) {
         return -1;
     }
     KXMMExchange<MMIdentifyNewMediaBySlotIdReq, MMIdentifyNewMediaBySlotIdResp> ex(
@@ -42,11 +42,11 @@ int KXMMlibInfo::identifyNewMediaBySlotId(int value1, int value2, int& count, co
 int KXMMlibInfo::importMedia(char* text1, char* text2) {
     // The request always carries two texts: a missing one is sent empty.
     bool failed = false;
-    std::unique_ptr<char[]> first(dupText(*this, text1 != nullptr ? text1 : "", failed));
+    std::unique_ptr<char[]> first(dupText(*this, text1 != nullptr ? text1 : "", failed, NoMemory::EventAndError));
     if (failed) {
         return -1;
     }
-    std::unique_ptr<char[]> second(dupText(*this, text2 != nullptr ? text2 : "", failed));
+    std::unique_ptr<char[]> second(dupText(*this, text2 != nullptr ? text2 : "", failed, NoMemory::EventAndError));
     if (failed) {
         return -1;
     }
@@ -68,9 +68,8 @@ int sendBarcodes(KXMMbase& api, unsigned long requestType, unsigned long respons
         return -1;
     }
     std::unique_ptr<MMSyncInfo[]> entries;
-    if (!copyListIn(
-            api, barcodes, entries, [](MMSyncInfo& d, const std::string& s) { copyField(d.barcode, s.c_str()); },
-            false)) {
+    if (!copyListIn(api, barcodes, entries, NoMemory::EventOnly,
+                    [](MMSyncInfo& d, const std::string& s) { copyField(d.barcode, s.c_str()); })) {
         return -1;
     }
     KXMMExchange<MMSyncAcslsReq, MMSyncAcslsResp> ex(api, requestType, responseType);
@@ -146,8 +145,7 @@ int KXMMlibInfo::installDriveAndDCP(MMSdriveParams* drive, MMSDcpParams* path, i
 }
 
 int KXMMlibInfo::uninstallDrive(int driveId) {
-    KXMMExchange<MMUninstallDriveReq, MMUninstallDriveResp> ex(*this, MM_UNINSTALL_DRIVE_REQ,
-                                                               MM_UNINSTALL_DRIVE_RESP);
+    KXMMExchange<MMUninstallDriveReq, MMUninstallDriveResp> ex(*this, MM_UNINSTALL_DRIVE_REQ, MM_UNINSTALL_DRIVE_RESP);
     ex.req.libraryId = 0;
     ex.req.value = driveId;
     return ex.run();

@@ -25,7 +25,7 @@ int holdListAnswer(KXMMbase& api, KXMMExchange<Req, Resp>& ex, KXMMHeldArray<T>&
         stated = 0;
     } else {
         n = std::min(stated, listCount(answer));
-        if (!copyListOut(api, answer.items, static_cast<uint32_t>(n), items, copyEntry)) {
+        if (!copyListOut(api, answer.items, n, items, copyEntry, NoMemory::EventAndError)) {
             held.drop();
             return -1;
         }
@@ -207,7 +207,7 @@ MediaIdInfo* fetchMediaList(KXMMbase& api, unsigned long requestType, unsigned l
     }
     count = listCount(ex.resp.media);
     MediaIdInfo* list = nullptr;
-    if (!copyListOut(api, ex.resp.media.items, static_cast<uint32_t>(count), list, copyEntry)) {
+    if (!copyListOut(api, ex.resp.media, list, copyEntry, NoMemory::EventAndError)) {
         return nullptr;
     }
     if (ex.checkHeader() != 0) {
@@ -242,7 +242,7 @@ int fetchGroupList(KXMMbase& api, unsigned long requestType, unsigned long respo
     if (ex.exchange() != 0) {
         return -1;
     }
-    return takeListAnswer(api, ex, ex.resp.groups, list, count, copyGroup);
+    return takeListAnswer(api, ex, ex.resp.groups, list, count, copyGroup, NoMemory::EventAndError);
 }
 
 }  // namespace
@@ -286,11 +286,11 @@ MMVolumeInfo* KXMMlibInfo::getVolumeList(int& count) {
     const auto copyVolume = [this](MMVolumeInfo& d, const MMVolumeInfo& s) {
         d.volumeId = s.volumeId;
         bool failed = false;
-        d.volumeName = dupText(*this, s.volumeName != nullptr ? s.volumeName : "", failed);
+        d.volumeName = dupText(*this, s.volumeName != nullptr ? s.volumeName : "", failed, NoMemory::EventAndError);
         return !failed;
     };
-    if (takeListAnswer(*this, ex, ex.resp.volumes, list, count, copyVolume, ListCheck::CopyFirst, releaseVolumeNames) !=
-        0) {
+    if (takeListAnswer(*this, ex, ex.resp.volumes, list, count, copyVolume, NoMemory::EventAndError,
+                       ListCheck::CopyFirst, releaseVolumeNames) != 0) {
         return nullptr;
     }
     return list;
@@ -315,7 +315,7 @@ int KXMMlibInfo::getAnyVolume(MMVolumeInfo& volume) {
         const MMVolumeInfo& first = ex.resp.volumes.items[0];
         char* name = new (std::nothrow) char[MM_ANY_VOLUME_NAME_MAX + 1];
         if (name == nullptr) {
-            reportNoMemory(false);
+            reportNoMemory(NoMemory::EventOnly);
             return false;
         }
         const size_t n = strnlen(first.volumeName, MM_ANY_VOLUME_NAME_MAX);
@@ -335,7 +335,7 @@ void KXMMlibInfo::deleteAnyVolume(MMVolumeInfo& volume) {
 
 int KXMMlibInfo::fetchLibraryList(LibIdInfo2*& list, int& count, const char* mediaAgentName) {
     bool failed = false;
-    std::unique_ptr<char[]> name(dupText(*this, mediaAgentName, failed));
+    std::unique_ptr<char[]> name(dupText(*this, mediaAgentName, failed, NoMemory::EventAndError));
     if (failed) {
         return -1;
     }
@@ -347,7 +347,7 @@ int KXMMlibInfo::fetchLibraryList(LibIdInfo2*& list, int& count, const char* med
     }
     list = nullptr;
     count = 0;
-    return takeListAnswer(*this, ex, ex.resp.libraries, list, count, copyLibrary);
+    return takeListAnswer(*this, ex, ex.resp.libraries, list, count, copyLibrary, NoMemory::EventAndError);
 }
 
 int KXMMlibInfo::getLibraryList(LibIdInfo2*& list, int& count) { return fetchLibraryList(list, count, nullptr); }
@@ -390,16 +390,14 @@ int KXMMlibInfo::getNewMediaSlotMap(int& count, MMSlotMap*& slots) {
     if (count > 0) {
         // No more entries than the list holds.
         count = std::min(count, static_cast<int>(listCount(ex.resp.slots)));
-        MMSlotMap* copied = nullptr;
-        if (!copyListOut(*this, ex.resp.slots.items, static_cast<uint32_t>(count), copied,
-                         [](MMSlotMap& d, const MMSlotMap& s) {
-                             d = s;
-                             terminateFields(d, &MMSlotMap::text1, &MMSlotMap::text2, &MMSlotMap::text3);
-                         })) {
+        if (!copyListOut(
+                *this, ex.resp.slots.items, count, slots,
+                [](MMSlotMap& d, const MMSlotMap& s) {
+                    d = s;
+                    terminateFields(d, &MMSlotMap::text1, &MMSlotMap::text2, &MMSlotMap::text3);
+                },
+                NoMemory::EventAndError, NoEntryRelease{}, EmptyList::KeepCallers)) {
             return -1;
-        }
-        if (copied != nullptr) {
-            slots = copied;
         }
     }
     return ex.checkHeader();

@@ -54,7 +54,7 @@ constexpr unsigned int kReplyResultId = 0xcdcff2;
 
 // The third value and the text have no place in the message.
 int KXMMlibInfo::updateLibraryPropertyForLSLibrary(int value1, int value2, int /*unusedValue*/,
-                                                    const std::string& /*unusedText*/) {
+                                                   const std::string& /*unusedText*/) {
     if (m_session == nullptr) {
         return -1;
     }
@@ -68,15 +68,14 @@ int KXMMlibInfo::updateLibraryPropertyForLSLibrary(int value1, int value2, int /
 }
 
 int KXMMlibInfo::updateLibraryConfigurationForLSLibrary(int libraryId, const std::string& text,
-                                                         std::vector<MMLSDriveMap>& driveMaps, int& result) {
+                                                        std::vector<MMLSDriveMap>& driveMaps, int& result) {
     if (m_session == nullptr) {
         return -1;
     }
     MMLSUpdateLibraryConfig request;
     MMLSUpdateLibraryConfigParams params;
     m_session->FillXMLRequestHeaderOf(request, MM_LS_UPDATE_LIBRARY_CONFIG_TAG);
-    params.setstring(kParamsTextIndex, kParamsTextIndex, text, MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG,
-                     kParamsTextId);
+    params.setstring(kParamsTextIndex, kParamsTextIndex, text, MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG, kParamsTextId);
     const std::vector<CNMessageBase> maps(driveMaps.begin(), driveMaps.end());
     params.setlistobject(kParamsDrivesIndex, kParamsDrivesTag, &maps, MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG,
                          kParamsDrivesId);
@@ -88,8 +87,8 @@ int KXMMlibInfo::updateLibraryConfigurationForLSLibrary(int libraryId, const std
     if (xmlExchange(*this, request, reply, MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG) != 0 || reply.msg == nullptr) {
         return -1;
     }
-    result = static_cast<int>(
-        reply.msg->getint64(kReplyResultIndex, MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG, kReplyResultId));
+    result =
+        static_cast<int>(reply.msg->getint64(kReplyResultIndex, MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG, kReplyResultId));
     return 0;
 }
 
@@ -119,22 +118,19 @@ bool copyGeneric(KXMMbase& api, MMGenericStruct& d, const MMGenericStruct& s, bo
     d.number2 = s.number2;
     copyField(d.text, s.text);
     bool failed = false;
-    parts.text1.reset(dupText(api, s.heapText1, failed));
+    parts.text1.reset(dupText(api, s.heapText1, failed, NoMemory::EventAndError));
     if (!failed) {
-        parts.text2.reset(dupText(api, s.heapText2, failed));
+        parts.text2.reset(dupText(api, s.heapText2, failed, NoMemory::EventAndError));
     }
     if (failed) {
         return false;
     }
     if (s.list.items != nullptr) {
         // The caller's count, or the service's, as the entries really held.
-        const int32_t n = listCount(s.list);
-        MMGenericList* entries = nullptr;
-        if (!copyListOut(api, s.list.items, static_cast<uint32_t>(n), entries, false)) {
+        if (!copyListAnswer(api, s.list, d.list, CopyWholeEntry{}, NoMemory::EventOnly)) {
             return false;
         }
-        parts.list.reset(entries);
-        d.list = {entries != nullptr ? static_cast<uint32_t>(n) : 0u, entries};
+        parts.list.reset(d.list.items);
     }
     d.heapText1 = parts.text1.get();
     d.heapText2 = parts.text2.get();

@@ -16,23 +16,11 @@ int fetchVendorList(KXMMbase& api, unsigned long requestType, unsigned long resp
     if (ex.exchange() != 0) {
         return -1;
     }
-    const MMList<Entry>& answer = ex.resp.vendors;
-    const int32_t n = listCount(answer);
-    Entry* built = nullptr;
     const auto copyEntry = [](Entry& d, const Entry& s) {
         d = s;
         terminateFields(d, &Entry::vendor, &Entry::product, &Entry::text);
     };
-    if (!copyListOut(api, answer.items, static_cast<uint32_t>(n), built, copyEntry, /*setError=*/false)) {
-        return -1;
-    }
-    if (ex.checkHeader() != 0) {
-        delete[] built;
-        return -1;
-    }
-    list = built;
-    count = built != nullptr ? n : 0;
-    return 0;
+    return takeListAnswer(api, ex, ex.resp.vendors, list, count, copyEntry, NoMemory::EventOnly);
 }
 
 }  // namespace

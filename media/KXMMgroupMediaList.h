@@ -20,11 +20,13 @@ template <class Req, class Resp>
     media.drop();
     MediaIdInfo* list = nullptr;
     int count = 0;
-    const int result =
-        takeListAnswer(api, ex, ex.resp.media, list, count, [](MediaIdInfo& d, const MMGroupMediaEntry& s) {
+    const int result = takeListAnswer(
+        api, ex, ex.resp.media, list, count,
+        [](MediaIdInfo& d, const MMGroupMediaEntry& s) {
             d.mediaId = s.mediaId;
             copyField(d.mediaName, s.mediaName);
-        });
+        },
+        NoMemory::EventAndError);
     if (result != 0) {
         return -1;
     }

@@ -14,9 +14,7 @@ KXMMmedInfo::KXMMmedInfo(int mediaId, int platformType) : KXMMbase(platformType)
     m_mediaId = mediaId;
 }
 
-KXMMmedInfo::KXMMmedInfo(int platformType, long long contextId) : KXMMbase(platformType, contextId) {
-    initValues();
-}
+KXMMmedInfo::KXMMmedInfo(int platformType, long long contextId) : KXMMbase(platformType, contextId) { initValues(); }
 
 KXMMmedInfo::~KXMMmedInfo() { releaseOwned(); }
 
@@ -139,19 +137,21 @@ bool KXMMmedInfo::takeRecord(const MMGetMediaInfoResp& r) {
         return true;
     }
     if (m_numSides > listCount(r.sides)) {
-        reportNoMemory();
+        reportNoMemory(NoMemory::EventAndError);
         return false;
     }
-    return copyListOut(*this, r.sides.items, static_cast<uint32_t>(m_numSides), m_sides,
-                       [](KXMediaSideInfo& to, const MMMediaSideInfo& from) {
-                           std::memcpy(to.ids, from.ids, sizeof(to.ids));
-                           copyField(to.name, from.name);
-                           std::memcpy(to.values, from.values, sizeof(to.values));
-                           to.firstId = from.ids[0];
-                           copyField(to.text, from.text);
-                           to.tail[0] = from.tail[0];
-                           to.tail[1] = from.tail[1];
-                       });
+    return copyListOut(
+        *this, r.sides.items, m_numSides, m_sides,
+        [](KXMediaSideInfo& to, const MMMediaSideInfo& from) {
+            std::memcpy(to.ids, from.ids, sizeof(to.ids));
+            copyField(to.name, from.name);
+            std::memcpy(to.values, from.values, sizeof(to.values));
+            to.firstId = from.ids[0];
+            copyField(to.text, from.text);
+            to.tail[0] = from.tail[0];
+            to.tail[1] = from.tail[1];
+        },
+        NoMemory::EventAndError);
 }
 
 long long KXMMmedInfo::getAttribute() { return ensureLoaded() ? m_attribute : 0; }

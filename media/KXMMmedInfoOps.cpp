@@ -18,8 +18,9 @@ class MediaList {
 public:
     [[nodiscard]] bool build(KXMMbase& api, const MediaIdInfo* media, int count) {
         MMMediaInfo* items = nullptr;
-        if (!copyListOut(api, media, count > 0 ? static_cast<uint32_t>(count) : 0, items,
-                         [](MMMediaInfo& d, const MediaIdInfo& s) { d.mediaId = s.mediaId; })) {
+        if (!copyListOut(
+                api, media, count, items, [](MMMediaInfo& d, const MediaIdInfo& s) { d.mediaId = s.mediaId; },
+                NoMemory::EventAndError)) {
             return false;
         }
         m_items.reset(items);
@@ -38,7 +39,7 @@ private:
 // allocation failure (reported on the object).
 bool copyText(KXMMbase& api, const char* text, std::unique_ptr<char[]>& out) {
     bool failed = false;
-    out.reset(dupText(api, text, failed));
+    out.reset(dupText(api, text, failed, NoMemory::EventAndError));
     return !failed;
 }
 
@@ -130,7 +131,8 @@ int KXMMmedInfo::exportMediaKXMAResponse(char* tag, bool success, int errorCode,
         *this, MM_KXMA_EXPORT_RESP, tag, success, errorCode, errorText, [&](MMKXMAExportResp& r) {
             r.intValue = intValue;
             // A reply without results is not sent.
-            if (results.empty() || !copyListIn(*this, results, entries) || !copyText(*this, lastText, lastCopy)) {
+            if (results.empty() || !copyListIn(*this, results, entries, NoMemory::EventAndError) ||
+                !copyText(*this, lastText, lastCopy)) {
                 return false;
             }
             r.results = {static_cast<uint32_t>(results.size()), entries.get()};
@@ -165,8 +167,7 @@ int KXMMmedInfo::updateMediaInfo(int mediaId, char* first, char* second) {
     if (!copyText(*this, first, firstCopy) || !copyText(*this, second, secondCopy)) {
         return -1;
     }
-    KXMMExchange<MMMediaUpdateReq, MMMediaUpdateResp> ex(*this, MM_MEDIA_UPDATE_REQ, MM_MEDIA_UPDATE_RESP,
-                                                         kLocked);
+    KXMMExchange<MMMediaUpdateReq, MMMediaUpdateResp> ex(*this, MM_MEDIA_UPDATE_REQ, MM_MEDIA_UPDATE_RESP, kLocked);
     ex.req.mediaId = mediaId;
     ex.req.secondText = secondCopy.get();
     ex.req.firstText = firstCopy.get();
@@ -184,9 +185,7 @@ int KXMMmedInfo::setMediaAttributes(int mediaId, int setBits, int resetBits) {
 
 int KXMMmedInfo::setMediaExportable(int mediaId) { return setMediaAttributes(mediaId, MM_MEDIA_ATTR_EXPORTABLE, 0); }
 
-int KXMMmedInfo::resetMediaExportable(int mediaId) {
-    return setMediaAttributes(mediaId, 0, MM_MEDIA_ATTR_EXPORTABLE);
-}
+int KXMMmedInfo::resetMediaExportable(int mediaId) { return setMediaAttributes(mediaId, 0, MM_MEDIA_ATTR_EXPORTABLE); }
 
 int KXMMmedInfo::setMediaPinned(int mediaId, bool pin) {
     return setMediaAttributes(mediaId, pinnedBits(pin), pinnedBits(!pin));
@@ -236,7 +235,7 @@ int KXMMmedInfo::moveMediaToSpareGroup(MediaIdInfo* media, int count, int spareG
         try {
             jobs->insert(jobs->end(), deleted, deleted + listCount(ex.resp.jobs));
         } catch (const std::bad_alloc&) {
-            reportNoMemory();
+            reportNoMemory(NoMemory::EventAndError);
             return false;
         }
         return true;
@@ -261,7 +260,7 @@ MediaIdInfo* KXMMmedInfo::newScratchEntry(int mediaId) {
     deleteMediaIdInfo(m_scratch);
     m_scratch = new (std::nothrow) MediaIdInfo[1]();
     if (m_scratch == nullptr) {
-        reportNoMemory();
+        reportNoMemory(NoMemory::EventAndError);
         return nullptr;
     }
     m_scratch->mediaId = mediaId;
@@ -342,14 +341,8 @@ int KXMMmedInfo::getVolumeListForMedia(int*& volumes, int& count) {
     // The array stays with the caller also when the header check fails.
     return ex.runCopyingFirst([&] {
         // An array also for no volumes.
-        const int32_t n = listCount(ex.resp.volumes);
-        count = 0;
-        if (!copyListOut(*this, ex.resp.volumes.items, static_cast<uint32_t>(n), volumes,
-                         [](int& d, const int& s) { d = s; }, true, NoEntryRelease{}, EmptyList::Array)) {
-            return false;
-        }
-        count = n;
-        return true;
+        return copyListAnswer(*this, ex.resp.volumes, volumes, count, CopyWholeEntry{}, NoMemory::EventAndError,
+                              NoEntryRelease{}, EmptyList::Array);
     });
 }
 
@@ -361,8 +354,7 @@ void KXMMmedInfo::deleteList(int*& list) {
 // ---- data metrics ----
 
 int KXMMmedInfo::getDataMetricsForMedia(int mediaId, int& upload, int& download) {
-    return mmDataMetricsExchange(*this, MM_DATA_METRICS_READ, MM_DATA_METRICS_MEDIA, mediaId, 0, 0, &upload,
-                                 &download);
+    return mmDataMetricsExchange(*this, MM_DATA_METRICS_READ, MM_DATA_METRICS_MEDIA, mediaId, 0, 0, &upload, &download);
 }
 
 int KXMMmedInfo::getDataMetricsForMediaSide(int sideId, int& upload, int& download) {
@@ -391,8 +383,7 @@ int KXMMmedInfo::incrDownloadDataForMedia(int mediaId, int download) {
 }
 
 int KXMMmedInfo::incrDownloadDataForMediaSide(int sideId, int download) {
-    return mmDataMetricsExchange(*this, MM_DATA_METRICS_ADD_DOWNLOAD, MM_DATA_METRICS_MEDIA_SIDE, sideId, 0,
-                                 download);
+    return mmDataMetricsExchange(*this, MM_DATA_METRICS_ADD_DOWNLOAD, MM_DATA_METRICS_MEDIA_SIDE, sideId, 0, download);
 }
 
 // ---- tape copy ----

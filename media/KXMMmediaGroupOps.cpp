@@ -22,9 +22,7 @@ KXMMmediaGroupOps::KXMMmediaGroupOps(int mediaGroupId, int platformType, int con
     initValues();
 }
 
-KXMMmediaGroupOps::KXMMmediaGroupOps(int platformType) : KXMMbase(platformType), m_mediaGroupId(-1) {
-    initValues();
-}
+KXMMmediaGroupOps::KXMMmediaGroupOps(int platformType) : KXMMbase(platformType), m_mediaGroupId(-1) { initValues(); }
 
 // The media list goes with the object unless the caller received it.
 KXMMmediaGroupOps::~KXMMmediaGroupOps() = default;
@@ -188,10 +186,13 @@ int KXMMmediaGroupOps::getMediaGroupList(MMMediaGroupInfo*& list, int& count, in
     if (ex.exchange() != 0) {
         return -1;
     }
-    return takeListAnswer(*this, ex, ex.resp.groups, list, count, [](MMMediaGroupInfo& d, const MMMediaGroupInfo& s) {
-        d.mediaGroupId = s.mediaGroupId;
-        copyField(d.mediaGroupName, s.mediaGroupName);
-    });
+    return takeListAnswer(
+        *this, ex, ex.resp.groups, list, count,
+        [](MMMediaGroupInfo& d, const MMMediaGroupInfo& s) {
+            d.mediaGroupId = s.mediaGroupId;
+            copyField(d.mediaGroupName, s.mediaGroupName);
+        },
+        NoMemory::EventAndError);
 }
 
 int KXMMmediaGroupOps::deleteMediaGroupList(MMMediaGroupInfo*& list) {
@@ -234,10 +235,7 @@ int KXMMmediaGroupOps::GetDPTypeDMTypeAndInlineCopyInfo(MMGetDrvPoolAndDMTypeWit
     const int32_t n = listCount(ex.resp.copies);
     // Built aside and spliced on, so that the caller's outputs are written whole or not at all.
     std::list<MMInlineAuxCopyInfo2> added;
-    try {
-        added.assign(answer, answer + n);
-    } catch (const std::bad_alloc&) {
-        reportNoMemory();
+    if (!buildWithoutThrowing(*this, NoMemory::EventAndError, [&] { added.assign(answer, answer + n); })) {
         return -1;
     }
     drivePoolType = ex.resp.drivePoolType;
@@ -250,8 +248,8 @@ int KXMMmediaGroupOps::GetDPTypeDMTypeAndInlineCopyInfo(MMGetDrvPoolAndDMTypeWit
 }
 
 int KXMMmediaGroupOps::setClientToken(int value1, long long value2, int value3, int value4, int value5) {
-    KXMMExchange<MMSetClientTokenReq, MMSetClientTokenResp> ex(*this, MM_SET_CLIENT_TOKEN_REQ,
-                                                               MM_SET_CLIENT_TOKEN_RESP, kShortCut);
+    KXMMExchange<MMSetClientTokenReq, MMSetClientTokenResp> ex(*this, MM_SET_CLIENT_TOKEN_REQ, MM_SET_CLIENT_TOKEN_RESP,
+                                                               kShortCut);
     ex.req.value1 = value1;
     ex.req.value2 = value2;
     ex.req.value3 = value3;

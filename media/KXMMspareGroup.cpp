@@ -94,7 +94,7 @@ int KXMMspareGroup::createSpareGroup(KxMedGrpSpare group, int& newGroupId) {
     char name[sizeof(group.groupName)];
     copyField(name, group.groupName);
     bool failed = false;
-    std::unique_ptr<char[]> nameCopy(dupText(*this, name, failed));
+    std::unique_ptr<char[]> nameCopy(dupText(*this, name, failed, NoMemory::EventAndError));
     if (failed) {
         return -1;
     }
@@ -112,7 +112,7 @@ int KXMMspareGroup::renameSpareGroup(const char* name) {
         return -1;
     }
     bool failed = false;
-    std::unique_ptr<char[]> nameCopy(dupText(*this, name, failed));
+    std::unique_ptr<char[]> nameCopy(dupText(*this, name, failed, NoMemory::EventAndError));
     if (failed) {
         return -1;
     }
@@ -155,7 +155,7 @@ namespace {
 // A cleaning medium's text for the caller: its own heap copy, empty when the service sent none.
 bool copyCleaningText(KXMMbase& api, char*& dst, const char* text) {
     bool failed = false;
-    dst = dupText(api, text != nullptr ? text : "", failed);
+    dst = dupText(api, text != nullptr ? text : "", failed, NoMemory::EventAndError);
     return !failed;
 }
 
@@ -163,7 +163,7 @@ bool copyCleaningText(KXMMbase& api, char*& dst, const char* text) {
 void releaseCleaningTexts(MMCleaningMediaInfo* list, int count) {
     for (int i = 0; i < count; ++i) {
         for (char** text : {&list[i].text1, &list[i].text2, &list[i].text3, &list[i].text4}) {
-            delete[] *text;
+            delete[] * text;
             *text = nullptr;
         }
     }
@@ -191,7 +191,7 @@ int KXMMspareGroup::getCleaningMediaList(MMCleaningMediaInfo*& list, int& count)
             return copyCleaningText(*this, d.text1, s.text1) && copyCleaningText(*this, d.text2, s.text2) &&
                    copyCleaningText(*this, d.text3, s.text3) && copyCleaningText(*this, d.text4, s.text4);
         },
-        ListCheck::CopyFirst, releaseCleaningTexts);
+        NoMemory::EventAndError, ListCheck::CopyFirst, releaseCleaningTexts);
 }
 
 void KXMMspareGroup::deleteCleaningMediaList(MMCleaningMediaInfo* list, int count) {

@@ -138,8 +138,7 @@ void KXMMvolInfo::sendPending() {
 
 int KXMMvolInfo::getVolumeInfo() {
     // On the central server the zeroed answer counts as the record, without an exchange.
-    KXMMExchange<MMGetVolInfo2Req, MMGetVolInfo2Resp> ex(*this, MM_GET_VOL_INFO2_REQ, MM_GET_VOL_INFO2_RESP,
-                                                         kShortCut);
+    KXMMExchange<MMGetVolInfo2Req, MMGetVolInfo2Resp> ex(*this, MM_GET_VOL_INFO2_REQ, MM_GET_VOL_INFO2_RESP, kShortCut);
     ex.req.volumeId = m_volumeId;
     // Only the cached record is refreshed: counts not yet sent, the pending flags and the flush clock
     // belong to the counters and survive the load.
@@ -544,8 +543,7 @@ int KXMMvolInfo::incrDownloadDataForVolume(int volumeId, int amount) {
 
 int KXMMvolInfo::sendVolumeSizes(std::vector<MMVolumeSize>& sizes, const std::string* requestId) {
     static constexpr const char* kFunction = "KXMMvolInfo::setVolumeSizeWithReqId";
-    KXMMExchange<MMSetVolumeSizeReq, MMSetVolumeSizeResp> ex(*this, MM_SET_VOLUME_SIZE_REQ,
-                                                             MM_SET_VOLUME_SIZE_RESP);
+    KXMMExchange<MMSetVolumeSizeReq, MMSetVolumeSizeResp> ex(*this, MM_SET_VOLUME_SIZE_REQ, MM_SET_VOLUME_SIZE_RESP);
     if (sizes.empty()) {
         if (requestId != nullptr) {
             m_event->Debug(kFunction, "Volume list is empty, will not send size update to MM");
@@ -555,13 +553,13 @@ int KXMMvolInfo::sendVolumeSizes(std::vector<MMVolumeSize>& sizes, const std::st
     std::unique_ptr<char[]> requestIdCopy;
     if (requestId != nullptr) {
         bool failed = false;
-        requestIdCopy.reset(dupText(*this, requestId->c_str(), failed));
+        requestIdCopy.reset(dupText(*this, requestId->c_str(), failed, NoMemory::EventAndError));
         if (failed) {
             return -1;
         }
     }
     std::unique_ptr<MMVolumeSize[]> entries;
-    if (!copyListIn(*this, sizes, entries)) {
+    if (!copyListIn(*this, sizes, entries, NoMemory::EventAndError)) {
         return -1;
     }
     ex.req.sizes.count = static_cast<uint32_t>(sizes.size());
@@ -584,18 +582,20 @@ int KXMMvolInfo::setVolumeSizeWithReqId(std::vector<MMVolumeSize>& sizes, const 
 
 int KXMMvolInfo::getCacheMPIdForVolume(unsigned long long firstId, unsigned long long secondId,
                                        std::map<unsigned long long, unsigned long long>& ids) {
-    KXMMExchange<MMGetCacheMPIdForVolumeReq, MMGetCacheMPIdForVolumeResp> ex(
-        *this, MM_GET_CACHE_MP_ID_FOR_VOLUME_REQ, MM_GET_CACHE_MP_ID_FOR_VOLUME_RESP);
+    KXMMExchange<MMGetCacheMPIdForVolumeReq, MMGetCacheMPIdForVolumeResp> ex(*this, MM_GET_CACHE_MP_ID_FOR_VOLUME_REQ,
+                                                                             MM_GET_CACHE_MP_ID_FOR_VOLUME_RESP);
     ex.req.firstId = firstId;
     ex.req.secondId = secondId;
     bool exchanged = false;
     // The answer is added to what the map holds, whatever the header says.
     const int result = ex.runCopyingFirst([&] {
         exchanged = true;
-        const MMVolCacheMPEntry* entries = ex.resp.entries.items;
-        for (int32_t i = 0; i < listCount(ex.resp.entries); ++i) {
-            ids[entries[i].key] = entries[i].value;
-        }
+        return buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
+            const MMVolCacheMPEntry* entries = ex.resp.entries.items;
+            for (int32_t i = 0; i < listCount(ex.resp.entries); ++i) {
+                ids[entries[i].key] = entries[i].value;
+            }
+        });
     });
     if (!exchanged) {
         m_event->Debug("KXMMvolInfo::getCacheMPIdForVolume", "Failed to get the cache mount paths of volume [%llu]",
@@ -609,7 +609,7 @@ int KXMMvolInfo::sendNotice(unsigned long type, const char* text, unsigned long 
     KXMMOneWay<Rec> ow(*this, type, SessionLock::None);
     ow.stamp();
     bool failed = false;
-    std::unique_ptr<char[]> textCopy(dupText(*this, text, failed));
+    std::unique_ptr<char[]> textCopy(dupText(*this, text, failed, NoMemory::EventAndError));
     if (failed) {
         return -1;
     }

@@ -108,7 +108,7 @@ private:
     [[nodiscard]] bool allocate(MMList<T>& list, int32_t n) {
         T* items = new (std::nothrow) T[static_cast<size_t>(n)]();
         if (items == nullptr) {
-            m_api.reportNoMemory(false);
+            m_api.reportNoMemory(NoMemory::EventOnly);
             return false;
         }
         list.items = items;
@@ -121,7 +121,7 @@ private:
     [[nodiscard]] bool newText(char*& out, const char* source, size_t width, size_t size) {
         char* text = new (std::nothrow) char[size]();
         if (text == nullptr) {
-            m_api.reportNoMemory(false);
+            m_api.reportNoMemory(NoMemory::EventOnly);
             return false;
         }
         std::memcpy(text, source, strnlen(source, std::min(width, size - 1)));
@@ -207,19 +207,18 @@ int KXMMChunkHandler::getAllocatedStreamsByJob(long long jobId, std::list<CopySt
     }
     // Built apart and handed over whole: a failure leaves the caller's list empty.
     std::list<CopyStreamPair> built;
-    try {
-        for (int32_t i = 0; i < n; ++i) {
-            const AM_ChunkHandler_AllocatedStreamMsg& entry = ex.resp.allocated.items[i];
-            CopyStreamPair& pair = built.emplace_back();
-            pair.number = entry.number;
-            pair.stream = takenStream(entry.stream);
-            const int32_t streams = listCount(entry.streams);
-            for (int32_t j = 0; j < streams; ++j) {
-                pair.streams.push_back(takenStream(entry.streams.items[j]));
+    if (!buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
+            for (int32_t i = 0; i < n; ++i) {
+                const AM_ChunkHandler_AllocatedStreamMsg& entry = ex.resp.allocated.items[i];
+                CopyStreamPair& pair = built.emplace_back();
+                pair.number = entry.number;
+                pair.stream = takenStream(entry.stream);
+                const int32_t streams = listCount(entry.streams);
+                for (int32_t j = 0; j < streams; ++j) {
+                    pair.streams.push_back(takenStream(entry.streams.items[j]));
+                }
             }
-        }
-    } catch (const std::bad_alloc&) {
-        reportNoMemory(false);
+        })) {
         return -1;
     }
     pairs.splice(pairs.end(), built);

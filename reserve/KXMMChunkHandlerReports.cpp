@@ -91,26 +91,21 @@ int KXMMChunkHandler::getNextVolumesForReplicateReader(AM_ChunkHandler_GetVolsTo
     copy.head.hdr.errorText = nullptr;
     terminateFields(copy.head, &H::text1, &H::text2);
     terminateFields(copy.head.currentStream, &S::longText, &S::text);
-    int volumes = 0;
     if (!copyListAnswer(
-            *this, ex.resp.volumes, copy.volumes.items, volumes,
+            *this, ex.resp.volumes, copy.volumes,
             [this](AM_ChunkHandler_VolMsg& out, const AM_ChunkHandler_VolMsg& volume) {
                 out = volume;
-                int chunks = 0;
-                if (!copyListAnswer(*this, volume.chunks, out.chunks.items, chunks,
-                                    [](AM_ChunkHandler_VolChunkMsg& c, const AM_ChunkHandler_VolChunkMsg& s) {
-                                        c = s;
-                                        terminateFields(c, &AM_ChunkHandler_VolChunkMsg::text);
-                                    })) {
-                    return false;
-                }
-                out.chunks.count = static_cast<uint32_t>(chunks);
-                return true;
+                return copyListAnswer(
+                    *this, volume.chunks, out.chunks,
+                    [](AM_ChunkHandler_VolChunkMsg& c, const AM_ChunkHandler_VolChunkMsg& s) {
+                        c = s;
+                        terminateFields(c, &AM_ChunkHandler_VolChunkMsg::text);
+                    },
+                    NoMemory::EventAndError);
             },
-            releaseVolumeChunks)) {
+            NoMemory::EventAndError, releaseVolumeChunks)) {
         return -1;
     }
-    copy.volumes.count = static_cast<uint32_t>(volumes);
     response = copy;
     return 0;
 }
@@ -125,13 +120,7 @@ int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatusReq& request,
     }
     std::copy(std::begin(ex.resp.values), std::end(ex.resp.values), response.values);
     response.valueAfter = ex.resp.valueAfter;
-    const int32_t n = listCount(ex.resp.reports);
-    if (!copyListOut(*this, ex.resp.reports.items, static_cast<uint32_t>(n), response.reports.items, copyReport<6>,
-                     false)) {
-        return -1;
-    }
-    response.reports.count = response.reports.items != nullptr ? static_cast<uint32_t>(n) : 0;
-    return 0;
+    return copyListAnswer(*this, ex.resp.reports, response.reports, copyReport<6>, NoMemory::EventOnly) ? 0 : -1;
 }
 
 int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatus110Req& request,
@@ -151,7 +140,7 @@ int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatus110Req& request,
     }
     AM_ChunkHandler_ChunkReportStatus* chunks = new (std::nothrow) AM_ChunkHandler_ChunkReportStatus[n]();
     if (chunks == nullptr) {
-        reportNoMemory(false);
+        reportNoMemory(NoMemory::EventOnly);
         return -1;
     }
     response.chunks.items = chunks;
@@ -163,12 +152,9 @@ int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatus110Req& request,
         AM_ChunkHandler_ChunkReportStatus& to = chunks[i];
         std::copy(std::begin(from.values), std::end(from.values), to.values);
         to.number = from.number;
-        const int32_t reports = listCount(from.reports);
-        if (!copyListOut(*this, from.reports.items, static_cast<uint32_t>(reports), to.reports.items, copyReport<7>,
-                         false)) {
+        if (!copyListAnswer(*this, from.reports, to.reports, copyReport<7>, NoMemory::EventOnly)) {
             return -1;
         }
-        to.reports.count = to.reports.items != nullptr ? static_cast<uint32_t>(reports) : 0;
     }
     return 0;
 }

@@ -15,12 +15,12 @@ constexpr const char* kNoErrorText = "N'/A";
 }  // namespace
 
 KXMMreserveMount::CatalogueOutcome KXMMreserveMount::catalogueExchange(int driveId, int volumeId, int additional4,
-                                                                        int additional5) {
+                                                                       int additional5) {
     CatalogueOutcome out;
     KXMMExchange<MMTapeCatalogReq, MMTapeCatalogResp> ex(*this, MM_TAPE_CATALOG_REQ, MM_TAPE_CATALOG_RESP,
                                                          kCheckAfterFailure);
     bool failed = false;
-    const std::unique_ptr<char[]> mountPoint(dupText(*this, m_drive.mountPoint, failed, false));
+    const std::unique_ptr<char[]> mountPoint(dupText(*this, m_drive.mountPoint, failed, NoMemory::EventOnly));
     if (failed) {
         // Nothing was sent; the medium is still unmounted, and the failure reported as such.
         setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
@@ -45,8 +45,9 @@ KXMMreserveMount::CatalogueOutcome KXMMreserveMount::catalogueExchange(int drive
         const MMSResponseHdr& h = ex.resp.hdr;
         if (h.errorCode != 0) {
             // The service's catalogue error, with its text or the stand-in text.
-            const std::string text = h.errorText ? std::string(h.errorText, strnlen(h.errorText, MM_LAST_ERROR_TEXT_MAX))
-                                                 : std::string(kNoErrorText);
+            const std::string text = h.errorText
+                                         ? std::string(h.errorText, strnlen(h.errorText, MM_LAST_ERROR_TEXT_MAX))
+                                         : std::string(kNoErrorText);
             setLastError(h.errorCode, text.c_str());
         } else {
             // A malformed answer (magic or version) carries no error of its own: the failure is still
@@ -141,7 +142,7 @@ int KXMMreserveMount::verifyMediaPasswordForTapeCatalog(int firstId, int secondI
     KXMMExchange<MMVerifyMediaPasswordReq, MMVerifyMediaPasswordResp> ex(
         *this, MM_VERIFY_MEDIA_PASSWORD_REQ, MM_VERIFY_MEDIA_PASSWORD_RESP, kCheckAfterFailure);
     bool failed = false;
-    const std::unique_ptr<char[]> copy(dupText(*this, password, failed, false));
+    const std::unique_ptr<char[]> copy(dupText(*this, password, failed, NoMemory::EventOnly));
     if (failed) {
         return -1;
     }

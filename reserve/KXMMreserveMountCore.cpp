@@ -16,8 +16,7 @@ namespace {
 void terminateTexts(REL100MMMediaInfoForDM& m) {
     using M = REL100MMMediaInfoForDM;
     terminateFields(m, &M::text2, &M::text3, &M::text7, &M::text19, &M::volumeName, &M::mountPath, &M::userName,
-                    &M::password, &M::text42, &M::text43, &M::text44, &M::text45, &M::text46, &M::text47,
-                    &M::text58);
+                    &M::password, &M::text42, &M::text43, &M::text44, &M::text45, &M::text46, &M::text47, &M::text58);
 }
 
 void terminateTexts(MMDriveInfoForDM& d) {
@@ -42,7 +41,7 @@ int KXMMreserveMount::baseReserveMountVolForDrive(ReserveMountVol_t& r) {
     KXMMExchange<MMReserveMountVolForDriveReq, REL100MMReserveMountVolForDriveResp> ex(
         *this, MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ, MM_RESERVE_MOUNT_VOL_FOR_DRIVE_RESP);
     bool failed = false;
-    const std::unique_ptr<char[]> name(dupText(*this, r.name, failed, false));
+    const std::unique_ptr<char[]> name(dupText(*this, r.name, failed, NoMemory::EventOnly));
     if (failed) {
         return -1;
     }
@@ -84,7 +83,7 @@ int KXMMreserveMount::baseReserveMountVolForDrive(ReserveMountVol_t& r) {
     m_media.hardwareEncryptionKey = nullptr;
     copyMountAnswer(ex.resp);
     // The key text stays the reply's (its release frees it); the handle keeps its own copy.
-    m_media.hardwareEncryptionKey = dupText(*this, ex.resp.media.hardwareEncryptionKey, failed, false);
+    m_media.hardwareEncryptionKey = dupText(*this, ex.resp.media.hardwareEncryptionKey, failed, NoMemory::EventOnly);
     if (failed) {
         return -1;
     }
@@ -119,7 +118,7 @@ void KXMMreserveMount::copyMountAnswer(const REL100MMReserveMountVolForDriveResp
 
 int KXMMreserveMount::takeOverNextVolume() {
     bool failed = false;
-    char* key = dupText(*this, m_nextMedia.hardwareEncryptionKey, failed, false);
+    char* key = dupText(*this, m_nextMedia.hardwareEncryptionKey, failed, NoMemory::EventOnly);
     if (failed) {
         return -1;
     }
@@ -144,14 +143,13 @@ int KXMMreserveMount::baseUnreserveUnmountVolFromDrive(UnReserveUnMountVol_t& u)
         return 0;
     }
     KXMMExchange<MMUnreserveUnmountVolFromDriveReq, MMUnreserveUnmountVolFromDriveResp> ex(
-        *this, MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ, MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_RESP,
-        kCheckAfterFailure);
+        *this, MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ, MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_RESP, kCheckAfterFailure);
     bool failed = false;
-    const std::unique_ptr<char[]> name(dupText(*this, u.name, failed, false));
+    const std::unique_ptr<char[]> name(dupText(*this, u.name, failed, NoMemory::EventOnly));
     if (failed) {
         return -1;
     }
-    const std::unique_ptr<char[]> barcode(dupText(*this, u.barcode, failed, false));
+    const std::unique_ptr<char[]> barcode(dupText(*this, u.barcode, failed, NoMemory::EventOnly));
     if (failed) {
         return -1;
     }
@@ -206,18 +204,18 @@ void KXMMreserveMount::reserveNextVolume() {
 
 void KXMMreserveMount::doNotReserveNextVolume(REL100MMMediaInfoForDM* media, MMDriveInfoForDM* drive,
                                               MMLibInfoForDM* library) {
-    bool present = kxassert(media != nullptr, "mediaInfoForDM != NULL", "KXMMreserveMount", __PRETTY_FUNCTION__,
-                            __LINE__);
-    present = kxassert(drive != nullptr, "driveInfoForDM != NULL", "KXMMreserveMount", __PRETTY_FUNCTION__,
-                       __LINE__) && present;
-    present = kxassert(library != nullptr, "libInfoForDM != NULL", "KXMMreserveMount", __PRETTY_FUNCTION__,
-                       __LINE__) && present;
+    bool present =
+        kxassert(media != nullptr, "mediaInfoForDM != NULL", "KXMMreserveMount", __PRETTY_FUNCTION__, __LINE__);
+    present = kxassert(drive != nullptr, "driveInfoForDM != NULL", "KXMMreserveMount", __PRETTY_FUNCTION__, __LINE__) &&
+              present;
+    present = kxassert(library != nullptr, "libInfoForDM != NULL", "KXMMreserveMount", __PRETTY_FUNCTION__, __LINE__) &&
+              present;
     if (!present) {
         return;
     }
     // The caller's key text stays the caller's: the handle keeps a copy of its own.
     bool failed = false;
-    char* key = dupText(*this, media->hardwareEncryptionKey, failed, false);
+    char* key = dupText(*this, media->hardwareEncryptionKey, failed, NoMemory::EventOnly);
     if (failed) {
         return;
     }
@@ -291,7 +289,7 @@ int KXMMreserveMount::CopyDriveDetailsFromMountResp() {
     copyField(x.mountPoint, d.mountPoint);
     copyField(x.text9, d.text28);
     x.drivePoolType = d.drivePoolType;
-    copyField(x.text11, d.text6);   // at most 15 characters
+    copyField(x.text11, d.text6);  // at most 15 characters
     copyField(x.text12, d.text7);
     copyField(x.text14, d.text37);
     copyField(x.text15, d.text38);

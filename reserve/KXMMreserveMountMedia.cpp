@@ -24,20 +24,25 @@ int KXMMreserveMount::requestAdditionalMedia(long long value64, int a, int b, in
     const int32_t n = listCount(ex.resp.media);
     FXString ids;
     FXString barcodes;
-    for (int32_t i = 0; i < n; ++i) {
-        const MMMediaInfo& received = ex.resp.media.items[i];
-        // The barcode texts belong to the reply, released with it: the caller's entries carry none.
-        MMMediaInfo entry;
-        entry.mediaId = received.mediaId;
-        media.push_back(entry);
-        ids += FXString::Format(i == 0 ? "%d" : ", %d", received.mediaId);
-        if (received.barcode != nullptr) {
-            barcodes += i == 0 ? FXString(received.barcode) : FXString::Format(", %s", received.barcode);
-        }
+    if (!buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
+            for (int32_t i = 0; i < n; ++i) {
+                const MMMediaInfo& received = ex.resp.media.items[i];
+                // The barcode texts belong to the reply, released with it: the caller's entries carry none.
+                MMMediaInfo entry;
+                entry.mediaId = received.mediaId;
+                media.push_back(entry);
+                ids += FXString::Format(i == 0 ? "%d" : ", %d", received.mediaId);
+                if (received.barcode != nullptr) {
+                    barcodes += i == 0 ? FXString(received.barcode) : FXString::Format(", %s", received.barcode);
+                }
+            }
+        })) {
+        return -1;
     }
-    m_event->debug("KXMMReserveMount::requestAdditionalMedia -- Reserved additional [%d] Media. MediaId [%s], Barcode "
-                   "[%s].",
-                   static_cast<int>(media.size()), ids.c_str(), barcodes.c_str());
+    m_event->debug(
+        "KXMMReserveMount::requestAdditionalMedia -- Reserved additional [%d] Media. MediaId [%s], Barcode "
+        "[%s].",
+        static_cast<int>(media.size()), ids.c_str(), barcodes.c_str());
     return ex.checkHeader();
 }
 
@@ -49,7 +54,8 @@ int KXMMreserveMount::releaseAdditionalMedia(long long value64, int value, std::
     ex.req.value = value;
     // Only the ids travel.
     std::unique_ptr<MMMediaInfo[]> ids;
-    if (!copyListIn(*this, media, ids, [](MMMediaInfo& d, const MMMediaInfo& s) { d.mediaId = s.mediaId; })) {
+    if (!copyListIn(*this, media, ids, NoMemory::EventAndError,
+                    [](MMMediaInfo& d, const MMMediaInfo& s) { d.mediaId = s.mediaId; })) {
         return -1;
     }
     ex.req.media.count = static_cast<uint32_t>(media.size());
@@ -73,9 +79,13 @@ int KXMMreserveMount::getInlineAuxCopyInformation(long long value64, int a, int 
         return -1;
     }
     const int32_t n = listCount(ex.resp.entries);
-    for (int32_t i = 0; i < n; ++i) {
-        found = true;
-        entries.push_back(ex.resp.entries.items[i]);
-    }
-    return 0;
+    return buildWithoutThrowing(*this, NoMemory::EventOnly,
+                                [&] {
+                                    for (int32_t i = 0; i < n; ++i) {
+                                        found = true;
+                                        entries.push_back(ex.resp.entries.items[i]);
+                                    }
+                                })
+               ? 0
+               : -1;
 }

@@ -128,7 +128,7 @@ int KXMMreserveMount::isReservationValidForResvOrRCIDList(const MMRCIdAndResvIdI
         return 0;
     }
     std::unique_ptr<MMRCIdAndResvIdInfo[]> sent;
-    if (!copyListIn(*this, entries, count, sent, CopyWholeEntry{}, false)) {
+    if (!copyListIn(*this, entries, count, sent, NoMemory::EventOnly)) {
         return -1;
     }
     KXMMExchange<MMIsReservationValidForResvOrRCIDListReq, MMIsReservationValidForResvOrRCIDListResp> ex(
@@ -140,12 +140,13 @@ int KXMMreserveMount::isReservationValidForResvOrRCIDList(const MMRCIdAndResvIdI
     }
     // The answer must carry one entry for each sent; a null array carries none.
     if (listCount(ex.resp.entries) != count) {
-        m_event->debug("isReservationValidForResvOrRCIDList: Number of reservations in response is not the same as "
-                       "input.");
+        m_event->debug(
+            "isReservationValidForResvOrRCIDList: Number of reservations in response is not the same as "
+            "input.");
         return -1;
     }
     MMRCIdAndResvIdIsValidInfo* copy = nullptr;
-    if (!copyListOut(*this, ex.resp.entries.items, static_cast<uint32_t>(count), copy, false)) {
+    if (!copyListOut(*this, ex.resp.entries, copy, CopyWholeEntry{}, NoMemory::EventOnly)) {
         return -1;
     }
     result = copy;

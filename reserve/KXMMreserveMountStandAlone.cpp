@@ -50,7 +50,7 @@ int KXMMreserveMount::RsmStandAloneUnMountResp(char* text1, char* text2, char* t
                                           return false;
                                       }
                                       bool failed = false;
-                                      optional.reset(dupText(*this, optionalText, failed, false));
+                                      optional.reset(dupText(*this, optionalText, failed, NoMemory::EventOnly));
                                       if (failed) {
                                           setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
                                           return false;
@@ -64,22 +64,22 @@ int KXMMreserveMount::standAloneCheckMediaChangeResp(char* tag, bool success, in
                                                      std::list<MMStandAloneCheckMediaChange>& media) {
     using R = MMStandAloneCheckMediaChangeKXMAResp;
     std::unique_ptr<MMStandAloneCheckMediaChange[]> entries;
-    return sendMediaAgentReply<R>(
-        *this, MM_STAND_ALONE_CHECK_MEDIA_CHANGE_KXMA_RESP, tag, success, errorCode, errorText, [&](R& r) {
-            r.flag = flag ? 1 : 0;
-            // A reply without media is not sent; a failed copy is reported by its event only.
-            if (media.empty() || !copyListIn(*this, media, entries, CopyWholeEntry{}, false)) {
-                return false;
-            }
-            r.media.count = static_cast<uint32_t>(media.size());
-            r.media.items = entries.get();
-            return true;
-        });
+    return sendMediaAgentReply<R>(*this, MM_STAND_ALONE_CHECK_MEDIA_CHANGE_KXMA_RESP, tag, success, errorCode,
+                                  errorText, [&](R& r) {
+                                      r.flag = flag ? 1 : 0;
+                                      // A reply without media is not sent; a failed copy is reported by its event only.
+                                      if (media.empty() || !copyListIn(*this, media, entries, NoMemory::EventOnly)) {
+                                          return false;
+                                      }
+                                      r.media.count = static_cast<uint32_t>(media.size());
+                                      r.media.items = entries.get();
+                                      return true;
+                                  });
 }
 
 int KXMMreserveMount::checkMediaFound(int arg, bool& found) {
-    KXMMExchange<MMCheckMediaFoundReq, MMCheckMediaFoundResp> ex(*this, MM_CHECK_MEDIA_FOUND_REQ,
-                                                                 MM_CHECK_MEDIA_FOUND_RESP, kLocked.checkingAfterFailure());
+    KXMMExchange<MMCheckMediaFoundReq, MMCheckMediaFoundResp> ex(
+        *this, MM_CHECK_MEDIA_FOUND_REQ, MM_CHECK_MEDIA_FOUND_RESP, kLocked.checkingAfterFailure());
     ex.req.arg = arg;
     const int exchanged = ex.exchange();
     // A failed exchange leaves the zeroed answer: not found.

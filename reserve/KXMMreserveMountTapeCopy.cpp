@@ -28,7 +28,7 @@ public:
         }
         m_items = new (std::nothrow) MMTape2TapeHWEncFMInfo[marks.size()]();
         if (m_items == nullptr) {
-            api.reportNoMemory(false);
+            api.reportNoMemory(NoMemory::EventOnly);
             return false;
         }
         m_count = marks.size();
@@ -37,7 +37,7 @@ public:
             m_items[i].last = marks[i].last;
             if (!marks[i].text.empty()) {
                 bool failed = false;
-                m_items[i].text = dupText(api, marks[i].text.c_str(), failed, false);
+                m_items[i].text = dupText(api, marks[i].text.c_str(), failed, NoMemory::EventOnly);
                 if (failed) {
                     return false;
                 }
@@ -107,7 +107,7 @@ int KXMMreserveMount::startTape2TapeCopy(Tape2TapeCopyDS& copy) {
     q.copyValue6 = copy.copyValues3to7[3];
     q.copyValue9 = copy.copyValue9;
     bool failed = false;
-    const std::unique_ptr<char[]> name(dupText(*this, copy.name.c_str(), failed, false));
+    const std::unique_ptr<char[]> name(dupText(*this, copy.name.c_str(), failed, NoMemory::EventOnly));
     SentFileMarks marks;
     if (failed || !marks.build(*this, copy.hwEncFileMarks)) {
         setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);

@@ -33,7 +33,7 @@ int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock) {
     return result;
 }
 
-char* dupText(KXMMbase& api, const char* text, bool& failed, bool setError) {
+char* dupText(KXMMbase& api, const char* text, bool& failed, NoMemory noMemory) {
     failed = false;
     if (text == nullptr) {
         return nullptr;
@@ -41,7 +41,7 @@ char* dupText(KXMMbase& api, const char* text, bool& failed, bool setError) {
     size_t n = std::strlen(text);
     char* copy = new (std::nothrow) char[n + 1];
     if (copy == nullptr) {
-        api.reportNoMemory(setError);
+        api.reportNoMemory(noMemory);
         failed = true;
         return nullptr;
     }

@@ -510,8 +510,8 @@ void copyField(char (&field)[N], const char (&source)[M]) {
 }
 
 // A heap copy of a text (array new), or null for a null text. An allocation failure reports out of
-// memory on the object (the event, and error 105 unless `setError` is false) and sets `failed`.
-[[nodiscard]] char* dupText(KXMMbase& api, const char* text, bool& failed, bool setError = true);
+// memory on the object as `noMemory` says and sets `failed`.
+[[nodiscard]] char* dupText(KXMMbase& api, const char* text, bool& failed, NoMemory noMemory);
 
 // Terminates a fixed text field of a record copied whole from the service: the service may fill the
 // whole field, leaving no terminator for a caller's strlen.

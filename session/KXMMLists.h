@@ -6,6 +6,8 @@
 //   copyListIn         a request's own copy of the caller's entries (array new), held until it is sent
 //   copyListAnswer     a received counted list into a new caller-owned array
 //   appendList         a received counted list appended to a caller's std::vector
+//   appendEntry        one entry appended to a std::list or std::vector, never throwing
+//   buildWithoutThrowing  a caller's container filled with no exception leaving the library
 //   takeListAnswer     the same around the response-header check: the caller receives the array only
 //                      when the whole call succeeds, and a failed check frees only this call's array
 //   KXMMHeldArray<T>   an array the object holds and lends or hands to its caller
@@ -14,6 +16,8 @@
 // (a count of 2^31 or more included), or a null array, is an empty list, so no allocation is ever
 // sized by a count the record does not carry.
 
+#include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -47,45 +51,62 @@ struct NoEntryRelease {
 
 // What an empty list gives the caller.
 enum class EmptyList {
-    Null,   // no array
-    Array,  // an array of no entries (for callers that expect an array whatever the count)
+    Null,         // no array
+    Array,        // an array of no entries (for callers that expect an array whatever the count)
+    KeepCallers,  // nothing: the caller's pointer is left as it was (written only for one or more entries)
 };
 
-// Copies `count` entries into a new caller-owned array (array new); an empty list gives null (or an
-// empty array). False after an allocation failure (reported on the object: event 0x20000001 and, when
-// asked, error 105). copyEntry(Dst&, const Src&) returns nothing, or false when it could not copy an
-// entry (it reported why); the entries built so far are then released with
-// releaseEntries(array, count) and the array deleted.
-template <class Dst, class Src, class Copy, class Release = NoEntryRelease>
-[[nodiscard]] bool copyListOut(KXMMbase& api, const Src* source, uint32_t count, Dst*& out, Copy copyEntry,
-                               bool setError = true, Release releaseEntries = {},
-                               EmptyList empty = EmptyList::Null) {
-    out = nullptr;
-    if (count == 0 || source == nullptr) {
-        count = 0;
-        if (empty == EmptyList::Null) {
-            return true;
-        }
-    }
-    Dst* list = new (std::nothrow) Dst[count]();
+namespace kxmm_detail {
+// Copies `count` entries (1 or more, or 0 for an empty array) into a new array; null after a failure.
+template <class Dst, class Src, class Copy, class Release>
+[[nodiscard]] Dst* buildList(KXMMbase& api, const Src* source, int32_t count, Copy& copyEntry, NoMemory noMemory,
+                             Release& releaseEntries) {
+    Dst* list = new (std::nothrow) Dst[static_cast<size_t>(count)]();
     if (list == nullptr) {
-        api.reportNoMemory(setError);
-        return false;
+        api.reportNoMemory(noMemory);
+        return nullptr;
     }
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!kxmm_detail::succeeded(copyEntry, list[i], source[i])) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (!succeeded(copyEntry, list[i], source[i])) {
             releaseEntries(list, static_cast<int>(count));
             delete[] list;
-            return false;
+            return nullptr;
         }
+    }
+    return list;
+}
+}  // namespace kxmm_detail
+
+// Copies `count` entries into a new caller-owned array (array new); a count of 0 or less, or a null
+// source, is an empty list, which gives what `empty` says. False after an allocation failure (reported
+// on the object as `noMemory` says). copyEntry(Dst&, const Src&) returns nothing, or false when it could
+// not copy an entry (it reported why); the entries built so far are then released with
+// releaseEntries(array, count) and the array deleted. After a failure `out` is null; with
+// EmptyList::KeepCallers it is written only with a complete copy of one or more entries.
+template <class Dst, class Src, std::signed_integral Count, class Copy, class Release = NoEntryRelease>
+requires(sizeof(Count) <= sizeof(int32_t))
+    [[nodiscard]] bool copyListOut(KXMMbase& api, const Src* source, Count count, Dst*& out, Copy copyEntry,
+                                   NoMemory noMemory, Release releaseEntries = {}, EmptyList empty = EmptyList::Null) {
+    const int32_t n = source != nullptr && count > 0 ? static_cast<int32_t>(count) : 0;
+    if (empty != EmptyList::KeepCallers) {
+        out = nullptr;
+    }
+    if (n == 0 && empty != EmptyList::Array) {
+        return true;
+    }
+    Dst* list = kxmm_detail::buildList<Dst>(api, source, n, copyEntry, noMemory, releaseEntries);
+    if (list == nullptr) {
+        return false;
     }
     out = list;
     return true;
 }
 
-template <class T>
-[[nodiscard]] bool copyListOut(KXMMbase& api, const T* source, uint32_t count, T*& out, bool setError = true) {
-    return copyListOut(api, source, count, out, [](T& d, const T& s) { d = s; }, setError);
+// The same for the entries of a received counted list (see listCount).
+template <class Dst, class Src, class Copy, class Release = NoEntryRelease>
+[[nodiscard]] bool copyListOut(KXMMbase& api, const MMList<Src>& list, Dst*& out, Copy copyEntry, NoMemory noMemory,
+                               Release releaseEntries = {}, EmptyList empty = EmptyList::Null) {
+    return copyListOut(api, list.items, listCount(list), out, copyEntry, noMemory, releaseEntries, empty);
 }
 
 // Copies an entry whole.
@@ -98,10 +119,10 @@ struct CopyWholeEntry {
 
 // A request's own copy of the caller's entries: a new array (array new) of copyEntry(Dst&, const Src&)
 // over them, held by `owner` until the request is done; null for no entries. False after a failed
-// allocation, reported on the object: event 0x20000001 and, when asked, error 105.
+// allocation, reported on the object as `noMemory` says.
 template <class Dst, std::ranges::sized_range Entries, class Copy = CopyWholeEntry>
-[[nodiscard]] bool copyListIn(KXMMbase& api, const Entries& entries, std::unique_ptr<Dst[]>& owner, Copy copyEntry = {},
-                              bool setError = true) {
+[[nodiscard]] bool copyListIn(KXMMbase& api, const Entries& entries, std::unique_ptr<Dst[]>& owner, NoMemory noMemory,
+                              Copy copyEntry = {}) {
     owner.reset();
     const size_t count = std::ranges::size(entries);
     if (count == 0) {
@@ -109,7 +130,7 @@ template <class Dst, std::ranges::sized_range Entries, class Copy = CopyWholeEnt
     }
     owner.reset(new (std::nothrow) Dst[count]());
     if (!owner) {
-        api.reportNoMemory(setError);
+        api.reportNoMemory(noMemory);
         return false;
     }
     Dst* to = owner.get();
@@ -122,24 +143,39 @@ template <class Dst, std::ranges::sized_range Entries, class Copy = CopyWholeEnt
 // The same for `count` entries at `source`: none when the source is null or the count 0 or less.
 template <class Dst, class Src, class Copy = CopyWholeEntry>
 [[nodiscard]] bool copyListIn(KXMMbase& api, const Src* source, int count, std::unique_ptr<Dst[]>& owner,
-                              Copy copyEntry = {}, bool setError = true) {
+                              NoMemory noMemory, Copy copyEntry = {}) {
     const size_t n = source != nullptr && count > 0 ? static_cast<size_t>(count) : 0;
-    return copyListIn(api, std::span<const Src>(source, n), owner, copyEntry, setError);
+    return copyListIn(api, std::span<const Src>(source, n), owner, noMemory, copyEntry);
 }
 
 // Copies a received counted list into a new caller-owned array: `out` and `count` receive the array
-// and its number of entries (null and 0 for an empty list, and after a failure). False after a failed
-// allocation or entry copy (reported: the critical event, and error 105 unless setError is false).
+// and its number of entries. EmptyList::Null: null and 0 for an empty list, and after a failure.
+// EmptyList::KeepCallers: nothing is written after a failure; otherwise the count is written, and the
+// pointer only for one or more entries. False after a failed allocation (reported as `noMemory` says)
+// or entry copy.
 template <class Dst, class Src, class Copy, class Release = NoEntryRelease>
 [[nodiscard]] bool copyListAnswer(KXMMbase& api, const MMList<Src>& answer, Dst*& out, int& count, Copy copyEntry,
-                                  Release releaseEntries = {}, bool setError = true) {
+                                  NoMemory noMemory, Release releaseEntries = {}, EmptyList empty = EmptyList::Null) {
     const int32_t n = listCount(answer);
-    count = 0;
-    if (!copyListOut(api, answer.items, static_cast<uint32_t>(n), out, copyEntry, setError, releaseEntries)) {
+    if (empty != EmptyList::KeepCallers) {
+        count = 0;
+    }
+    if (!copyListOut(api, answer, out, copyEntry, noMemory, releaseEntries, empty)) {
         return false;
     }
-    count = out != nullptr ? n : 0;
+    count = (empty == EmptyList::Null && out == nullptr) ? 0 : n;
     return true;
+}
+
+// The same into a counted list of the caller's record, whose count and array are written together
+// (EmptyList::Null or EmptyList::Array).
+template <class Dst, class Src, class Copy, class Release = NoEntryRelease>
+[[nodiscard]] bool copyListAnswer(KXMMbase& api, const MMList<Src>& answer, MMList<Dst>& out, Copy copyEntry,
+                                  NoMemory noMemory, Release releaseEntries = {}, EmptyList empty = EmptyList::Null) {
+    int count = 0;
+    const bool copied = copyListAnswer(api, answer, out.items, count, copyEntry, noMemory, releaseEntries, empty);
+    out.count = static_cast<uint32_t>(count);
+    return copied;
 }
 
 // Appends one entry per entry of a received counted list to the caller's vector, in order: each new
@@ -162,6 +198,43 @@ template <class T, class Src>
     return true;
 }
 
+// The same, reporting a failed allocation on the object as `noMemory` says.
+template <class T, class Src>
+[[nodiscard]] bool appendList(KXMMbase& api, std::vector<T>& out, const MMList<Src>& list, NoMemory noMemory) noexcept {
+    if (!appendList(out, list)) {
+        api.reportNoMemory(noMemory);
+        return false;
+    }
+    return true;
+}
+
+// Appends one entry to a std::list or std::vector; false when memory ran out, the container then
+// unchanged (the caller reports it as its operation does). Never throws.
+template <class Container, class Entry>
+[[nodiscard]] bool appendEntry(Container& out, Entry&& entry) noexcept {
+    try {
+        out.push_back(std::forward<Entry>(entry));
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+// Runs `build` (which fills a caller's std::list, std::vector or map, whose allocations throw) so that
+// no exception leaves the library: a failed allocation is reported as `noMemory` says, and gives false.
+// `build` returns nothing, or false when it failed in its own way (having reported why). What it added
+// before memory ran out stays where it put it; a caller that must not keep a part builds a local
+// container and moves it into place last.
+template <class Build>
+[[nodiscard]] bool buildWithoutThrowing(KXMMbase& api, NoMemory noMemory, Build&& build) noexcept {
+    try {
+        return kxmm_detail::succeeded(build);
+    } catch (const std::exception&) {  // std::bad_alloc, or a length error of an absurd count
+        api.reportNoMemory(noMemory);
+        return false;
+    }
+}
+
 // When a list answer is copied relative to the response-header check.
 enum class ListCheck {
     CopyFirst,   // copy, then check: the copy is made even when the service reports an error
@@ -170,17 +243,18 @@ enum class ListCheck {
 
 // Takes the counted list of a successfully exchanged answer into a new caller-owned array, around the
 // response-header check. The caller's `list` and `count` are written only when the whole call
-// succeeds; a failed copy or check frees only this call's array. 0 or -1.
+// succeeds; a failed copy or check frees only this call's array; a failed allocation is reported as
+// `noMemory` says. 0 or -1.
 template <class Req, class Resp, class Src, class Dst, class Copy, class Release = NoEntryRelease>
 [[nodiscard]] int takeListAnswer(KXMMbase& api, KXMMExchange<Req, Resp>& ex, const MMList<Src>& answer, Dst*& list,
-                                 int& count, Copy copyEntry, ListCheck when = ListCheck::CopyFirst,
+                                 int& count, Copy copyEntry, NoMemory noMemory, ListCheck when = ListCheck::CopyFirst,
                                  Release releaseEntries = {}) {
     if (when == ListCheck::CheckFirst && ex.checkHeader() != 0) {
         return -1;
     }
     Dst* built = nullptr;
     int n = 0;
-    if (!copyListAnswer(api, answer, built, n, copyEntry, releaseEntries)) {
+    if (!copyListAnswer(api, answer, built, n, copyEntry, noMemory, releaseEntries)) {
         return -1;
     }
     if (when == ListCheck::CopyFirst && ex.checkHeader() != 0) {
@@ -195,7 +269,7 @@ template <class Req, class Resp, class Src, class Dst, class Copy, class Release
 
 // Who owns an array that the object has handed to its caller.
 enum class HeldOwnership {
-    GivenToCaller,  // the caller: the object forgets it and never frees it again
+    GivenToCaller,  // the caller: the object forgets it and frees it only when the caller hands it back
     LentToCaller,   // still the object: kept (retired) when a reload replaces it, until the caller
                     // hands it back or the object releases everything it lent
 };
@@ -203,7 +277,9 @@ enum class HeldOwnership {
 // An array (array new) that an object holds for its caller, with its number of entries, whether it is
 // loaded, and whether the caller has been given it. releaseEntries(array, count) releases what the
 // entries own before an array is deleted. Destruction releases what the object still owns: an array
-// given to the caller stays the caller's.
+// given to the caller stays the caller's. A lent array that the object no longer holds is remembered
+// (retired) until it is handed back, so that only the object's own lent arrays are released on the
+// caller's word.
 template <class T, class Release = NoEntryRelease>
 class KXMMHeldArray {
 public:
@@ -233,12 +309,17 @@ public:
 
     // The object stops holding its array and counts as not loaded. One that no caller has been given
     // is released, since nobody else could; a given one is the caller's from now on, a lent one is
-    // kept until the caller hands it back or clear().
+    // kept (retired) until the caller hands it back or clear().
     void drop() {
         if (!m_handedOut) {
             free(m_items, m_count);
         } else if (m_ownership == HeldOwnership::LentToCaller) {
-            m_retired.emplace_back(m_items, m_count);
+            try {
+                m_retired.emplace_back(m_items, m_count);
+            } catch (const std::exception&) {
+                // No room to remember it: the caller still reads it, so it is left to the caller
+                // rather than freed under it (handing it back then releases nothing).
+            }
         }
         m_items = nullptr;
         m_count = 0;
@@ -254,7 +335,9 @@ public:
     }
 
     // The caller hands back an array it was given or lent: it is released, and when it is the one held
-    // the object holds none. A null list changes nothing.
+    // the object holds none. A given array is the caller's, released through any object of the class.
+    // A null list, or a lent one that the object neither holds nor has retired (handed back already, or
+    // another object's), releases nothing.
     void giveBack(T* list) {
         if (list == nullptr) {
             return;
@@ -266,12 +349,12 @@ public:
             m_count = 0;
             m_handedOut = false;
         } else {
-            for (auto it = m_retired.begin(); it != m_retired.end(); ++it) {
-                if (it->first == list) {
-                    count = it->second;
-                    m_retired.erase(it);
-                    break;
-                }
+            auto it = std::ranges::find(m_retired, list, &std::pair<T*, int>::first);
+            if (it != m_retired.end()) {
+                count = it->second;
+                m_retired.erase(it);
+            } else if (m_ownership == HeldOwnership::LentToCaller) {
+                return;
             }
         }
         m_releaseEntries(list, count);

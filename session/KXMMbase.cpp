@@ -110,9 +110,9 @@ int KXMMbase::verifyPlatformType() {
     return 1;
 }
 
-void KXMMbase::reportNoMemory(bool setError) {
+void KXMMbase::reportNoMemory(NoMemory how) {
     m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
-    if (setError) {
+    if (how == NoMemory::EventAndError) {
         setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
     }
 }
@@ -130,7 +130,7 @@ int KXMMbase::FillFromKXMAResponseHeader(MMKXMACommonResp& head, const char* tag
         size_t n = std::strlen(message);
         char* copy = new (std::nothrow) char[n + 1];
         if (copy == nullptr) {
-            reportNoMemory();
+            reportNoMemory(NoMemory::EventAndError);
             return -1;
         }
         std::memcpy(copy, message, n + 1);
@@ -145,8 +145,8 @@ const char* KXMMbase::getCartridgeTypeString(const char* model) {
         const char* family;
     };
     static const Family kFamilies[] = {
-        {"DDS2", "DAT"},     {"DDS3", "DAT"},     {"DDS4", "DAT"},      {"EXB-8205", "8mm"}, {"EXB-8505", "8mm"},
-        {"EXB-8900", "8mm"}, {"Mammoth2", "8mm"}, {"DLT4000", "DLT"},   {"DLT7000", "DLT"},  {"AIT1", "8mm"},
+        {"DDS2", "DAT"},     {"DDS3", "DAT"},      {"DDS4", "DAT"},     {"EXB-8205", "8mm"}, {"EXB-8505", "8mm"},
+        {"EXB-8900", "8mm"}, {"Mammoth2", "8mm"},  {"DLT4000", "DLT"},  {"DLT7000", "DLT"},  {"AIT1", "8mm"},
         {"AIT2", "8mm"},     {"MO-14X", "OPT525"}, {"MO-8X", "OPT525"}, {"MO-4X", "OPT525"},
     };
     if (model != nullptr) {

@@ -14,6 +14,14 @@ inline constexpr int MediaAgent = 2;
 inline constexpr int Client = 4;
 }  // namespace KXMMPlatform
 
+// How an operation reports an allocation that failed. Every report states its choice: the critical event
+// 0x20000001 always, and the last error 105 "Memory Allocation Error" only where the operation's
+// behaviour gives it (as a rule, a request's array or text that cannot be built).
+enum class NoMemory {
+    EventOnly,      // the event alone: the last error stays as it was
+    EventAndError,  // the event, and last error 105
+};
+
 class KXMMbase {
 public:
     explicit KXMMbase(int platformType);
@@ -40,8 +48,7 @@ public:
 
     // 1 on a media agent; 0 with error 501 elsewhere.
     int verifyPlatformType();
-    int FillFromKXMAResponseHeader(MMKXMACommonResp& head, const char* tag, bool success, char* message,
-                                   int errorCode);
+    int FillFromKXMAResponseHeader(MMKXMACommonResp& head, const char* tag, bool success, char* message, int errorCode);
     static const char* getCartridgeTypeString(const char* model);
 
     long long getPlatformType() const { return m_platformType; }
@@ -49,8 +56,8 @@ public:
     bool isCentralServer() const { return (m_platformType & 1) != 0; }
     EvEvent* getEvent() const { return m_event; }
 
-    // An allocation failed: the critical event 0x20000001 and, unless told not to, error 105.
-    void reportNoMemory(bool setError = true);
+    // An allocation failed: the critical event 0x20000001 and, as `how` says, error 105.
+    void reportNoMemory(NoMemory how);
 
 protected:
     bool m_ownsSession;

@@ -6,6 +6,14 @@
 
 namespace kxsim {
 
+namespace {
+thread_local int t_uncounted = 0;  // depth of UncountedAllocations guards on this thread
+}  // namespace
+
+UncountedAllocations::UncountedAllocations() { ++t_uncounted; }
+UncountedAllocations::~UncountedAllocations() { --t_uncounted; }
+bool allocationsUncounted() { return t_uncounted > 0; }
+
 SimService::SimService() { KxRegisterService("VazerUvadavi", this); }
 
 SimService::~SimService() { KxUnregisterService("VazerUvadavi", this); }
@@ -105,6 +113,7 @@ bool SimService::takeFault(int& counter) {
 
 long SimService::attach(const std::string& address, const std::string& service, const std::string& client,
                         KxTransportError& err) {
+    const UncountedAllocations uncounted;
     SimAttach a{address, service, client, false};
     if (takeFault(m_refuseAttach)) {
         a.refused = true;
@@ -136,6 +145,7 @@ void SimService::record(SimRequest&& r) {
 
 int SimService::sendXdr(long connection, unsigned long type, const char* record, unsigned long size,
                         KxTransportError& err) {
+    const UncountedAllocations uncounted;
     if (sendFails(err)) {
         return -1;
     }
@@ -174,8 +184,9 @@ int SimService::receiveFaults(int timeout, bool& timedOut, KxTransportError& err
     return 0;
 }
 
-int SimService::receiveXdr(long, unsigned long* type, char* record, unsigned long size,
-                           kxsHostProtocolHeader* header, int timeout, bool& timedOut, KxTransportError& err) {
+int SimService::receiveXdr(long, unsigned long* type, char* record, unsigned long size, kxsHostProtocolHeader* header,
+                           int timeout, bool& timedOut, KxTransportError& err) {
+    const UncountedAllocations uncounted;
     if (receiveFaults(timeout, timedOut, err) != 0) {
         return -1;
     }
@@ -230,6 +241,7 @@ int SimService::receiveXdr(long, unsigned long* type, char* record, unsigned lon
 }
 
 int SimService::sendXml(long connection, const CNMessageBase& message, KxTransportError& err) {
+    const UncountedAllocations uncounted;
     if (sendFails(err)) {
         return -1;
     }
@@ -244,6 +256,7 @@ int SimService::sendXml(long connection, const CNMessageBase& message, KxTranspo
 
 int SimService::receiveXml(long, unsigned long* type, CNMessageBase*& reply, int timeout, bool& timedOut,
                            KxTransportError& err) {
+    const UncountedAllocations uncounted;
     if (receiveFaults(timeout, timedOut, err) != 0) {
         return -1;
     }
@@ -268,6 +281,7 @@ int SimService::receiveXml(long, unsigned long* type, CNMessageBase*& reply, int
 }
 
 void SimService::freeReceived(unsigned long, char* record, unsigned long) {
+    const UncountedAllocations uncounted;
     ++m_releases;
     auto it = m_received.find(record);
     if (it == m_received.end()) {

@@ -47,15 +47,15 @@ struct SimRequest {
 };
 
 struct SimReply {
-    unsigned long type = 0;                    // 0: the request type + 1
+    unsigned long type = 0;  // 0: the request type + 1
     unsigned long subsystem = MM_SUBSYSTEM_ID;
     std::function<void(char* record, unsigned long size, SimDecoder& decoder)> fill;
-    bool header = true;                        // write a response header into the record
+    bool header = true;  // write a response header into the record
     size_t headerOffset = 0;
     uint32_t magic = MMS2MAGIC;
     std::string version = "1.0";
     int errorCode = 0;
-    std::optional<std::string> errorText;     // heap text of the header, allocated as decoded
+    std::optional<std::string> errorText;  // heap text of the header, allocated as decoded
 };
 
 struct SimAttach {
@@ -114,7 +114,7 @@ public:
 
     // ---- one-shot faults ----
     void refuseAttach(int times = 1);
-    void breakConnection();                       // the present connections report not good
+    void breakConnection();  // the present connections report not good
     void failSend(unsigned long transportCode, int times = 1);
     void failReceive(unsigned long transportCode, int times = 1);
     void timeoutReceive(int times = 1);
@@ -185,7 +185,7 @@ private:
     std::vector<std::string> m_problems;
 
     long m_nextConnection = 1;
-    long m_brokenBelow = 0;   // connections up to this id report not good
+    long m_brokenBelow = 0;  // connections up to this id report not good
     int m_refuseAttach = 0;
     int m_failSend = 0;
     unsigned long m_failSendCode = 0;
@@ -201,7 +201,22 @@ private:
 // kxmmsim_allocation_failure, which each program that uses it links in its own right.
 // Makes the next array allocation with new (std::nothrow) fail (the nth one when n > 1).
 void failArrayAllocation(int nth = 1);
+// Makes the next throwing allocation (new, array new) throw std::bad_alloc (the nth one when n > 1).
+void failThrowingAllocation(int nth = 1);
+// A failure is armed and has not been met yet.
+bool allocationFailurePending();
 // Cancels a pending failure.
 void clearAllocationFailure();
+// While one lives, allocations on this thread are neither counted nor failed: the simulated service
+// holds one around its own work, so that an armed failure meets the library's allocations only.
+class UncountedAllocations {
+public:
+    UncountedAllocations();
+    ~UncountedAllocations();
+    UncountedAllocations(const UncountedAllocations&) = delete;
+    UncountedAllocations& operator=(const UncountedAllocations&) = delete;
+};
+// An UncountedAllocations guard lives on this thread.
+bool allocationsUncounted();
 
 }  // namespace kxsim

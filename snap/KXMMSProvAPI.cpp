@@ -347,7 +347,7 @@ int KXMMSProvAPI::doDaCADForSnapArrays(std::vector<int>& arrayIds, long) {
     notice.stamp();
     if (info.fillXDRStruct(notice.rec.info) != 0) {
         m_event->DebugLvl(fn, 0, info.getJobId(), "No memory when creating request VolSnap.");
-        reportNoMemory();
+        reportNoMemory(NoMemory::EventAndError);
         fail(MM_ERR_NO_MEMORY, "Copying VolSnapInfo to request failed");
         return 0;
     }

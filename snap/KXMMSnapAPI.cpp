@@ -53,7 +53,7 @@ int KXMMSnapAPI::volSnapExchange(const char* fn, unsigned long reqType, unsigned
                 return true;
             }
             m_event->DebugLvl(fn, 0, info.getJobId(), "%s", noMemoryLog);
-            reportNoMemory();
+            reportNoMemory(NoMemory::EventAndError);
             fail(MM_ERR_NO_MEMORY, noMemoryText);
             return false;
         },
@@ -260,7 +260,7 @@ int KXMMSnapAPI::pruneVolumeSnapsForJob(int jobId, long) {
     notice.stamp();
     if (info.fillXDRStruct(notice.rec.info) != 0) {
         m_event->DebugLvl(fn, 0, info.getJobId(), "No memory when creating request VolSnap.");
-        reportNoMemory();
+        reportNoMemory(NoMemory::EventAndError);
         fail(MM_ERR_NO_MEMORY, "Copying VolSnapInfo to request failed");
         return 0;
     }

@@ -24,7 +24,7 @@ int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsign
         MMMsgSnapWrapper::freeString(r.reservedText);
     });
     if (!snaprec::newList(ex.req.fieldSets, fieldSets.size())) {
-        reportNoMemory();
+        reportNoMemory(NoMemory::EventAndError);
         m_event->DebugLvl(fn, 0, "%s", kNoArrayText);
         fail(60320, kNoArrayText);
         return 0;
@@ -36,7 +36,7 @@ int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsign
     ex.req.opCode = opCode;
     ex.req.flags = flags;
     if (!reservedText.empty() && !snaprec::copyText(ex.req.reservedText, reservedText)) {
-        reportNoMemory();
+        reportNoMemory(NoMemory::EventAndError);
         fail(60320, kNoArrayText);
         return 0;
     }
@@ -319,7 +319,7 @@ int KXMMSnapAPI::getArrayList(std::vector<ISArrayInfo>& arrays, const std::strin
             ISArrayInfo vendor;
             vendor.setVendorName(vendorName);
             if (!snaprec::newList(ex.req.arrays, 1)) {
-                reportNoMemory();
+                reportNoMemory(NoMemory::EventAndError);
                 m_event->DebugLvl(fn, 0,
                                   "Failed to allocate memory for sending request to VazerUvadavi Service to "
                                   "get-array-list with vendor name [%s].",

@@ -38,7 +38,7 @@ bool KXMMSnapAPI::getControlHostInfo(int validFlags, SMControlHostInfo& host) {
         MMMsgSnapWrapper::freeXDRReservedStr(r.reservedText);
     });
     bool noMemory = false;
-    ex.req.reservedText = dupText(*this, clientName ? clientName : "", noMemory);
+    ex.req.reservedText = dupText(*this, clientName ? clientName : "", noMemory, NoMemory::EventAndError);
     if (noMemory) {
         // A query without this machine's name would be answered for another client.
         fail(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
@@ -95,7 +95,7 @@ int KXMMSnapAPI::getControlHostList(std::vector<SMControlHostInfo>& list, const 
             }
             // Without its vendor name the request would ask for the control hosts of every vendor.
             bool noMemory = false;
-            ex.req.vendorName = dupText(*this, vendor, noMemory);
+            ex.req.vendorName = dupText(*this, vendor, noMemory, NoMemory::EventAndError);
             if (noMemory) {
                 fail(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
             }

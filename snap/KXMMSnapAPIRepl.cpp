@@ -79,7 +79,7 @@ int KXMMSnapAPI::addAppReplicationConfig(const SMAppReplConfigInfo& config, int 
                 return true;
             }
             // A configuration sent without its texts would be recorded wrong.
-            reportNoMemory();
+            reportNoMemory(NoMemory::EventAndError);
             m_errCode = MM_ERR_NO_MEMORY;
             errorText = MM_ERR_NO_MEMORY_TEXT;
             return false;
@@ -241,7 +241,7 @@ int KXMMSnapAPI::executePrePostCommandOnProxy(unsigned long proxy, KXPrePostSnap
     if (!text.empty()) {
         if (!snaprec::copyText(ex.req.tail.text, text)) {
             // Sending the request without its command would run nothing on the proxy.
-            reportNoMemory();
+            reportNoMemory(NoMemory::EventAndError);
             fail(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
             return m_errCode;
         }
@@ -278,7 +278,7 @@ int KXMMSnapAPI::setSnapIndexMA(long long first, int second, int third, const st
         snaprec::freeList(r.entries, [](MM_SMSetSnapIndexMAInfo& e) { snaprec::freeText(e.fourth); });
     });
     if (!snaprec::newList(ex.req.entries, 1) || !snaprec::copyText(ex.req.entries.items[0].fourth, fourth)) {
-        reportNoMemory();
+        reportNoMemory(NoMemory::EventAndError);
         m_event->DebugLvl(fn, 0, "%s", kNoArrayText);
         fail(60320, kNoArrayText);
         return -1;

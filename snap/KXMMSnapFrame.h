@@ -141,7 +141,7 @@ protected:
                     return true;
                 }
                 if (!appendList(list, answer)) {
-                    reportNoMemory();
+                    reportNoMemory(NoMemory::EventAndError);
                     m_event->DebugLvl(fn, 0, "%s", kNoArrayText);
                     fail(60320, kNoArrayText);
                     return false;
@@ -162,7 +162,7 @@ protected:
     template <class E, class W, class Convert, class Ok>
     const char* buildRequestList(MMList<E>& list, const std::vector<W>& wrappers, Convert convert, Ok ok) {
         if (!snaprec::newList(list, wrappers.size())) {
-            reportNoMemory();
+            reportNoMemory(NoMemory::EventAndError);
             return kNoArrayText;
         }
         for (size_t i = 0; i < wrappers.size(); ++i) {

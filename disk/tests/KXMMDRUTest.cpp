@@ -182,6 +182,7 @@ TEST_F(DruRecords, ListWithoutMemoryHandsBackNothing) {
     EXPECT_EQ(list, nullptr);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
+    EXPECT_EQ(lastError(api), 0) << "the event alone";
 
     // A failed exchange writes no output at all.
     sim->failSend(129);

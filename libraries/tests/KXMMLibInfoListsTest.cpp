@@ -4,6 +4,7 @@
 // no reload releases an array a caller holds.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,12 +150,13 @@ TEST_F(LibraryLists, AFailedSpareGroupLoadGivesNothingAndIsRetried) {
     EXPECT_EQ(sim->count(MM_GET_SPARE_GRP_LIST_REQ), 2u);
 }
 
-TEST_F(LibraryLists, HandingBackAnotherArrayReleasesItAndKeepsTheCachedOne) {
+TEST_F(LibraryLists, HandingBackAnotherArrayReleasesNothingAndKeepsTheCachedOne) {
     answerSpareGroups(2, 2);
     KXMMlibInfo lib(7, KXMMPlatform::Client);
     int count = 0;
     MMSpareGrpInfo* cached = lib.getSpareMediaGrpList(count);
-    lib.deleteSpareMediaGrpList(new MMSpareGrpInfo[3]);
+    std::unique_ptr<MMSpareGrpInfo[]> foreign(new MMSpareGrpInfo[3]);
+    lib.deleteSpareMediaGrpList(foreign.get());  // never lent by the object: refused, still ours
     EXPECT_EQ(cached[0].groupId, 20);
     // The mark is cleared all the same: the next call asks, and the cached array stays with the caller.
     MMSpareGrpInfo* again = lib.getSpareMediaGrpList(count);

@@ -157,9 +157,9 @@ TEST_F(Base, CartridgeFamilies) {
         const char* model;
         const char* family;
     };
-    const Case cases[] = {{"DDS2", "DAT"},     {"DDS4", "DAT"},    {"EXB-8505", "8mm"}, {"Mammoth2", "8mm"},
-                          {"DLT7000", "DLT"},  {"AIT2", "8mm"},    {"MO-8X", "OPT525"}, {"dds2", "DLT"},
-                          {"LTO9", "DLT"},     {nullptr, "DLT"}};
+    const Case cases[] = {{"DDS2", "DAT"},    {"DDS4", "DAT"}, {"EXB-8505", "8mm"}, {"Mammoth2", "8mm"},
+                          {"DLT7000", "DLT"}, {"AIT2", "8mm"}, {"MO-8X", "OPT525"}, {"dds2", "DLT"},
+                          {"LTO9", "DLT"},    {nullptr, "DLT"}};
     for (const Case& c : cases) {
         EXPECT_STREQ(KXMMbase::getCartridgeTypeString(c.model), c.family) << (c.model ? c.model : "null");
     }
@@ -480,15 +480,15 @@ TEST_F(Shapes, ListCopyAndTexts) {
     KXMMbase api(KXMMPlatform::Client);
     TestEntry source[3] = {{1, nullptr}, {2, nullptr}, {3, nullptr}};
     TestEntry* out = reinterpret_cast<TestEntry*>(0x1);
-    ASSERT_TRUE(copyListOut(api, source, 3, out));
+    ASSERT_TRUE(copyListOut(api, source, 3, out, CopyWholeEntry{}, NoMemory::EventAndError));
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out[2].id, 3);
     delete[] out;
-    ASSERT_TRUE(copyListOut(api, source, 0, out));
+    ASSERT_TRUE(copyListOut(api, source, 0, out, CopyWholeEntry{}, NoMemory::EventAndError));
     EXPECT_EQ(out, nullptr);
 
     kxsim::failArrayAllocation();
-    EXPECT_FALSE(copyListOut(api, source, 3, out));
+    EXPECT_FALSE(copyListOut(api, source, 3, out, CopyWholeEntry{}, NoMemory::EventAndError));
     EXPECT_EQ(out, nullptr);
     int code = 0;
     api.GetErrorCode(code);
@@ -505,11 +505,11 @@ TEST_F(Shapes, ListCopyAndTexts) {
     EXPECT_STREQ(field, "abcd") << "reads no further than the source field";
 
     bool failed = true;
-    char* dup = dupText(api, "abc", failed);
+    char* dup = dupText(api, "abc", failed, NoMemory::EventAndError);
     EXPECT_FALSE(failed);
     EXPECT_STREQ(dup, "abc");
     delete[] dup;
-    EXPECT_EQ(dupText(api, nullptr, failed), nullptr);
+    EXPECT_EQ(dupText(api, nullptr, failed, NoMemory::EventAndError), nullptr);
     EXPECT_FALSE(failed);
 }
 

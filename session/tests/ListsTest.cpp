@@ -52,8 +52,9 @@ TEST_F(Lists, CountIsReadAsSigned32BitsAndNeedsAnArray) {
         const void* items;
         int32_t entries;
     };
-    const Case cases[] = {{0, &item, 0},          {1, &item, 1},          {3, nullptr, 0},
-                          {0x7fffffff, &item, 0x7fffffff}, {0x80000000u, &item, 0}, {0xffffffffu, &item, 0}};
+    const Case cases[] = {{0, &item, 0},           {1, &item, 1},
+                          {3, nullptr, 0},         {0x7fffffff, &item, 0x7fffffff},
+                          {0x80000000u, &item, 0}, {0xffffffffu, &item, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         EXPECT_EQ(listCount(c.count, c.items), c.entries);
@@ -88,7 +89,8 @@ TEST_F(Lists, TakeListAnswerHandsOutOnlyAWholeSuccess) {
         {
             KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
             ASSERT_EQ(ex.exchange(), 0);
-            EXPECT_EQ(takeListAnswer(api, ex, ex.resp.entries, list, count, copyEntry, c.when), c.result);
+            EXPECT_EQ(takeListAnswer(api, ex, ex.resp.entries, list, count, copyEntry, NoMemory::EventAndError, c.when),
+                      c.result);
         }
         EXPECT_EQ(sim->outstanding(), 0);
         if (c.handed < 0) {
@@ -115,7 +117,8 @@ TEST_F(Lists, AnEmptyListCanBeAnEmptyArray) {
         SCOPED_TRACE(empty == EmptyList::Null ? "null" : "array");
         for (const TestEntry* items : {source, static_cast<const TestEntry*>(nullptr)}) {
             Named* out = nullptr;
-            EXPECT_TRUE(copyListOut(api, items, items ? 0 : 3, out, copyEntry, true, NoEntryRelease{}, empty));
+            EXPECT_TRUE(copyListOut(api, items, items ? 0 : 3, out, copyEntry, NoMemory::EventAndError,
+                                    NoEntryRelease{}, empty));
             EXPECT_EQ(out != nullptr, empty == EmptyList::Array);
             delete[] out;
         }
@@ -149,10 +152,11 @@ TEST_F(Lists, FailedCopiesReleaseWhatWasBuilt) {
         }
         ++copied;
         bool failed = false;
-        d.text = dupText(api, s.name, failed);
+        d.text = dupText(api, s.name, failed, NoMemory::EventAndError);
         return !failed;
     };
-    EXPECT_EQ(takeListAnswer(api, ex, ex.resp.entries, list, count, copyTwo, ListCheck::CopyFirst, releaseEntries),
+    EXPECT_EQ(takeListAnswer(api, ex, ex.resp.entries, list, count, copyTwo, NoMemory::EventAndError,
+                             ListCheck::CopyFirst, releaseEntries),
               -1);
     EXPECT_EQ(released, 2);
     EXPECT_EQ(list, nullptr);
@@ -160,7 +164,7 @@ TEST_F(Lists, FailedCopiesReleaseWhatWasBuilt) {
 
     kxsim::failArrayAllocation();
     Named* named = nullptr;
-    EXPECT_FALSE(copyListAnswer(api, ex.resp.entries, named, count, copyEntry));
+    EXPECT_FALSE(copyListAnswer(api, ex.resp.entries, named, count, copyEntry, NoMemory::EventAndError));
     EXPECT_EQ(named, nullptr);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
@@ -262,6 +266,28 @@ TEST_F(HeldArrays, LentArraysStayTheObjectsUntilHandedBackOrCleared) {
     EXPECT_EQ(count, 0);
 }
 
+// Only a lent array the object handed out and has not had back is released on the caller's word.
+TEST_F(HeldArrays, ALentArrayNotHandedOutByTheObjectIsRefused) {
+    {
+        KXMMHeldArray<int, Count> held(HeldOwnership::LentToCaller);
+        KXMMHeldArray<int, Count> another(HeldOwnership::LentToCaller);
+        int count = 0;
+        held.replace(make(2), 2);
+        int* mine = held.handOut(count);
+        held.replace(make(1), 1);
+        another.replace(make(3), 3);
+        int* theirs = another.handOut(count);
+        held.giveBack(theirs);
+        EXPECT_EQ(released, 0) << "another object's array";
+        held.giveBack(mine);
+        EXPECT_EQ(released, 1);
+        held.giveBack(mine);
+        EXPECT_EQ(released, 1) << "handed back twice";
+        another.giveBack(theirs);
+        EXPECT_EQ(released, 2);
+    }
+}
+
 TEST_F(HeldArrays, HandingBackTheHeldArrayEmptiesTheObject) {
     KXMMHeldArray<int, Count> held(HeldOwnership::LentToCaller);
     int count = 0;
@@ -291,7 +317,7 @@ TEST_F(Lists, TheCallersEntriesAreCopiedForTheRequest) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         std::unique_ptr<int32_t[]> owner(new int32_t[1]);
-        ASSERT_TRUE(copyListIn(api, row.source, row.count, owner));
+        ASSERT_TRUE(copyListIn(api, row.source, row.count, owner, NoMemory::EventAndError));
         ASSERT_EQ(owner == nullptr, row.copied.empty()) << "no entries give no array";
         if (owner != nullptr) {
             EXPECT_EQ(std::vector<int32_t>(owner.get(), owner.get() + row.copied.size()), row.copied);
@@ -300,7 +326,8 @@ TEST_F(Lists, TheCallersEntriesAreCopiedForTheRequest) {
 
     const std::list<std::string> names = {"alpha", "a name longer than the field"};
     std::unique_ptr<Named[]> named;
-    ASSERT_TRUE(copyListIn(api, names, named, [](Named& d, const std::string& s) { copyField(d.name, s.c_str()); }));
+    ASSERT_TRUE(copyListIn(api, names, named, NoMemory::EventAndError,
+                           [](Named& d, const std::string& s) { copyField(d.name, s.c_str()); }));
     EXPECT_STREQ(named[0].name, "alpha");
     EXPECT_STREQ(named[1].name, "a name ");
     EXPECT_EQ(named[1].id, 0) << "what the copy leaves is zeroed";
@@ -308,13 +335,14 @@ TEST_F(Lists, TheCallersEntriesAreCopiedForTheRequest) {
 
 TEST_F(Lists, AFailedRequestCopyIsReportedAsAsked) {
     const std::vector<int32_t> ids = {1, 2};
-    for (bool setError : {true, false}) {
+    for (NoMemory how : {NoMemory::EventAndError, NoMemory::EventOnly}) {
+        const bool setError = how == NoMemory::EventAndError;
         SCOPED_TRACE(setError ? "event and error" : "event only");
         api.setLastError(0, "");
         KxEventCapture::clear();
         kxsim::failArrayAllocation();
         std::unique_ptr<int32_t[]> owner;
-        EXPECT_FALSE(copyListIn(api, ids, owner, CopyWholeEntry{}, setError));
+        EXPECT_FALSE(copyListIn(api, ids, owner, how));
         EXPECT_EQ(owner, nullptr);
         EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
         EXPECT_EQ(lastError(api), setError ? MM_ERR_NO_MEMORY : 0);
