@@ -1,7 +1,7 @@
 #pragma once
 // The platform as every test (and fuzz run) starts with it: a client's profile with an empty registry,
-// an empty response cache, a cleared log and event capture, the simulated clock, and no pending
-// allocation failure.
+// an empty response cache, a cleared log that keeps every level and event capture, the simulated clock,
+// and no pending allocation failure.
 
 #include "platform/EvDebug.h"
 #include "platform/EvEvent.h"
@@ -15,6 +15,7 @@ inline void resetTestPlatform() {
     kxResetProfile();
     kxResetCacheScript();
     KxLogCapture::clear();
+    EvDebug::setLevel(EvDebug::kEveryLevel);
     KxEventCapture::clear();
     KxClock::useSimulated(1'000'000);
     KxClock::resetSleeps();
