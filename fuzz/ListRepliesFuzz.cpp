@@ -7,8 +7,9 @@
 // fields over them: every counted list (no entries with a null array, none with an array, one, or
 // many up to 64, at every level of nesting, with at most 4096 entries in one reply), every fixed text
 // field (empty, filled to its last byte, raw bytes, or a shorter text) and every heap text (null, or a
-// terminated copy of input bytes). A pointer is never drawn from the input: a decoder hands over only
-// arrays and texts it allocated, or null.
+// terminated copy of input bytes). A named list or text always holds null or what the decoder
+// allocated; a pointer field no row names holds input bytes like any other, so a row must name every
+// list and text its operation reads.
 //
 // Whatever the reply, the caller gets a result of 0 or -1, fixed texts terminated within their fields,
 // counts of at most the entries some list carried, 654 and nothing counted after a reply of the wrong
