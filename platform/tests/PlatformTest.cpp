@@ -127,7 +127,7 @@ TEST_F(Platform, LogLevelDropsMoreDetailedDebugLinesOnly) {
         texts.push_back(l.text);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"detail [5]", "kept [1]", "plain [0]", "failure [9]", "at -1 [-1]",
-                                                "error [9]"}));
+                                               "error [9]"}));
 }
 
 TEST_F(Platform, ProfileDecidesRolesAndRegistry) {
