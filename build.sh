@@ -3,7 +3,10 @@
 #   ./build.sh demo   install what is missing, build, run the walk-through example
 #   ./build.sh test   install what is missing; build the normal, the sanitizer and the fuzz
 #                     configuration; run every test of the three (the fuzz targets for a bounded number
-#                     of executions each)
+#                     of executions each). Each configuration builds only what it runs. On two cores:
+#                     taskset -c 0,1 env JOBS=2 ./build.sh test
+#   ./build.sh bench  install what is missing; build the benchmarks and run them pinned to one core
+#                     (CORE=n, default the last), seven repetitions each, medians and ratios shown
 # Every configuration states each option it depends on, so that a build directory left by the other
 # command (or by hand) is brought back to what this command builds.
 set -euo pipefail
@@ -47,7 +50,7 @@ case "$mode" in
         ;;
     test)
         started=$SECONDS
-        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=ON \
+        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
             -DKXMM_SANITIZE=OFF -DKXMM_FUZZ=OFF
         configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
             -DKXMM_SANITIZE=ON -DKXMM_FUZZ=OFF
@@ -66,8 +69,14 @@ case "$mode" in
         run_tests build-fuzz
         echo "== done in $((SECONDS - started)) s"
         ;;
+    bench)
+        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=ON \
+            -DKXMM_SANITIZE=OFF -DKXMM_FUZZ=OFF
+        core="${CORE:-$(($(nproc 2>/dev/null || echo 1) - 1))}"
+        taskset -c "$core" ./build/kxmm_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
+        ;;
     *)
-        echo "usage: $0 demo|test" >&2
+        echo "usage: $0 demo|test|bench" >&2
         exit 2
         ;;
 esac

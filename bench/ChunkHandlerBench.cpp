@@ -3,10 +3,17 @@
 // passed through the simulated transport directly is the baseline at each size; the handler's run
 // reports its time per archive file ("ns_per_file") and its ratio to the baseline ("vs_transport"),
 // and the complexity fit over the three sizes.
+//
+// Each pair runs twice. First as a default process sees it: glibc's allocator hands the large arrays
+// of every round back to the system and faults their pages in again in the next round, which costs
+// more than the copy at 100,000 files. Then with the allocator told to keep its memory (the
+// "MemoryKept" group, registered to run after every other benchmark): the library's own per-file cost.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <map>
+#include <utility>
 
 #include "bench/BenchSupport.h"
 #include "platform/EvDebug.h"
@@ -20,7 +27,35 @@ namespace {
 constexpr int kChunks = 10;
 constexpr int kOffsetsPerFile = 2;
 
-std::map<int64_t, double> g_transportNs;  // by archive files
+// By archive files and whether the memory was kept.
+std::map<std::pair<int64_t, bool>, kxbench::Baseline> g_transport;
+
+// While it lives, glibc's allocator keeps freed memory (no trim of the heap's top, no separate mapping
+// for a large block), as MALLOC_TRIM_THRESHOLD_ and MALLOC_MMAP_THRESHOLD_ set high would. Afterwards
+// the default thresholds are set back and the kept memory returned.
+class MemoryKept {
+public:
+    explicit MemoryKept(bool keep) : m_keep(keep) {
+        if (m_keep) {
+            mallopt(M_TRIM_THRESHOLD, kKept);
+            mallopt(M_MMAP_THRESHOLD, kKept);
+        }
+    }
+    ~MemoryKept() {
+        if (m_keep) {
+            mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
+            mallopt(M_MMAP_THRESHOLD, kDefaultThreshold);
+            malloc_trim(0);
+        }
+    }
+    MemoryKept(const MemoryKept&) = delete;
+    MemoryKept& operator=(const MemoryKept&) = delete;
+
+private:
+    static constexpr int kKept = 32 * 1024 * 1024;  // the largest mapping threshold glibc accepts
+    static constexpr int kDefaultThreshold = 128 * 1024;
+    bool m_keep;
+};
 
 kxchunk::ChunkShape shapeOf(int64_t files) {
     return kxchunk::ChunkShape(kChunks, std::vector<int>(static_cast<size_t>(files / kChunks), kOffsetsPerFile));
@@ -37,22 +72,27 @@ void answerChunks(kxsim::SimService& sim, int64_t files) {
 }
 
 void BM_ChunkReply_TransportDirect(benchmark::State& state) {
+    const bool kept = state.range(1) != 0;
+    const MemoryKept memory(kept);
     kxResetProfile();
     kxsim::SimService sim;
     answerChunks(sim, state.range(0));
     kxbench::DirectTransport net;
     AM_ChunkHandler_GetChunksToProcess110Req req{};
     AM_ChunkHandler_GetChunksToProcessResp resp{};
-    g_transportNs[state.range(0)] = kxbench::nanosecondsPerIteration(state, [&] {
+    const double ns = kxbench::nanosecondsPerIteration(state, [&] {
         net.roundTrip(MM_GET_NEXT_CHUNKS_REQ, req, resp, 900, [](const AM_ChunkHandler_GetChunksToProcessResp& r) {
             benchmark::DoNotOptimize(r.chunks.items[kChunks - 1].value9);
         });
         sim.clearRecords();
     });
+    g_transport[{state.range(0), kept}].add(state, ns);
     KxLogCapture::clear();
 }
 
 void BM_ChunkHandler_NextChunks(benchmark::State& state) {
+    const bool kept = state.range(1) != 0;
+    const MemoryKept memory(kept);
     kxResetProfile();
     kxsim::SimService sim;
     const int64_t files = state.range(0);
@@ -71,18 +111,29 @@ void BM_ChunkHandler_NextChunks(benchmark::State& state) {
     }
     state.SetComplexityN(files);
     state.counters["ns_per_file"] = ns / static_cast<double>(files);
-    if (g_transportNs[files] > 0) {
-        state.counters["vs_transport"] = ns / g_transportNs[files];
-    }
+    kxbench::reportRatio(state, "vs_transport", g_transport[{files, kept}], ns);
     KxLogCapture::clear();
+}
+
+// The sizes of one group; the second argument is 1 when the memory is kept.
+void sizes(benchmark::internal::Benchmark* b, int kept) {
+    b->ArgNames({"files", "kept"})->Unit(benchmark::kMicrosecond);
+    for (int64_t files : {10, 1'000, 100'000}) {
+        b->Args({files, kept});
+    }
 }
 
 }  // namespace
 
-BENCHMARK(BM_ChunkReply_TransportDirect)->Arg(10)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChunkReply_TransportDirect)->Apply([](benchmark::internal::Benchmark* b) { sizes(b, 0); });
 BENCHMARK(BM_ChunkHandler_NextChunks)
-    ->Arg(10)
-    ->Arg(1'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMicrosecond)
+    ->Apply([](benchmark::internal::Benchmark* b) { sizes(b, 0); })
     ->Complexity(benchmark::oN);
+
+void kxbench::registerMemoryKeptBenchmarks() {
+    sizes(benchmark::RegisterBenchmark("BM_ChunkReply_TransportDirect_MemoryKept", BM_ChunkReply_TransportDirect), 1);
+    benchmark::internal::Benchmark* handler =
+        benchmark::RegisterBenchmark("BM_ChunkHandler_NextChunks_MemoryKept", BM_ChunkHandler_NextChunks);
+    sizes(handler, 1);
+    handler->Complexity(benchmark::oN);
+}

@@ -27,7 +27,7 @@ struct BenchResp {
     int32_t values[16];
 };
 
-double g_transportNs = 0;
+kxbench::Baseline g_transport;
 
 void quiet(kxsim::SimService& sim) {
     sim.answer<BenchResp>(kReq, [](BenchResp& r, kxsim::SimDecoder&) { r.values[0] = 1; });
@@ -40,12 +40,13 @@ void BM_TransportDirect(benchmark::State& state) {
     kxbench::DirectTransport net;
     BenchReq req{};
     BenchResp resp{};
-    g_transportNs = kxbench::nanosecondsPerIteration(state, [&] {
+    const double ns = kxbench::nanosecondsPerIteration(state, [&] {
         net.roundTrip(kReq, req, resp, 7200, [](const BenchResp& r) { benchmark::DoNotOptimize(r.values[0]); });
         if (sim.requests().size() > 4096) {
             sim.clearRecords();
         }
     });
+    g_transport.add(state, ns);
     KxLogCapture::clear();
 }
 
@@ -63,9 +64,7 @@ void BM_SessionStandardExchange(benchmark::State& state) {
             sim.clearRecords();
         }
     });
-    if (g_transportNs > 0) {
-        state.counters["vs_transport"] = ns / g_transportNs;
-    }
+    kxbench::reportRatio(state, "vs_transport", g_transport, ns);
     KxLogCapture::clear();
 }
 

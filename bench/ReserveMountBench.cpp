@@ -15,7 +15,7 @@
 
 namespace {
 
-double g_mountTransportNs = 0;
+kxbench::Baseline g_mountTransport;
 
 void scriptMount(kxsim::SimService& sim) {
     sim.answer<REL100MMReserveMountVolForDriveResp>(
@@ -50,7 +50,7 @@ void BM_MountRoadTransportDirect(benchmark::State& state) {
     static MMUnreserveUnmountVolFromDriveReq unreserve{};
     static MMUnreserveUnmountVolFromDriveResp released{};
     static Kept kept{};
-    g_mountTransportNs = kxbench::nanosecondsPerIteration(state, [&] {
+    const double ns = kxbench::nanosecondsPerIteration(state, [&] {
         net.roundTrip(MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ, reserve, mounted, 7200,
                       [](const REL100MMReserveMountVolForDriveResp& m) {
                           kept.media = m.media;
@@ -67,6 +67,7 @@ void BM_MountRoadTransportDirect(benchmark::State& state) {
             KxLogCapture::clear();
         }
     });
+    g_mountTransport.add(state, ns);
     KxLogCapture::clear();
 }
 
@@ -90,9 +91,7 @@ void BM_MountRoadThroughTheHandle(benchmark::State& state) {
             KxLogCapture::clear();
         }
     });
-    if (g_mountTransportNs > 0) {
-        state.counters["vs_transport"] = ns / g_mountTransportNs;
-    }
+    kxbench::reportRatio(state, "vs_transport", g_mountTransport, ns);
     KxLogCapture::clear();
 }
 

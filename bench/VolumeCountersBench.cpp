@@ -15,17 +15,18 @@ namespace {
 
 constexpr long long kBlockBytes = 256 * 1024;
 
-double g_addAndClockNs = 0;
+kxbench::Baseline g_addAndClock;
 
 void BM_VolumeBlock_BareAddAndClockRead(benchmark::State& state) {
     long long total = 0;
-    g_addAndClockNs = kxbench::nanosecondsPerIteration(state, [&] {
+    const double ns = kxbench::nanosecondsPerIteration(state, [&] {
         total += kBlockBytes;
         benchmark::DoNotOptimize(total);
         MDTime now;
         now.init();
         benchmark::DoNotOptimize(now.getSecondsSince());
     });
+    g_addAndClock.add(state, ns);
 }
 
 void BM_VolumeBlock_IncrNumPhysicalBytes(benchmark::State& state) {
@@ -36,9 +37,7 @@ void BM_VolumeBlock_IncrNumPhysicalBytes(benchmark::State& state) {
         KXMMvolInfo vol(42, KXMMPlatform::Client);
         const double ns = kxbench::nanosecondsPerIteration(
             state, [&] { benchmark::DoNotOptimize(vol.incrNumPhysicalBytes(kBlockBytes, -1)); });
-        if (g_addAndClockNs > 0) {
-            state.counters["vs_add_and_clock"] = ns / g_addAndClockNs;
-        }
+        kxbench::reportRatio(state, "vs_add_and_clock", g_addAndClock, ns);
     }
     KxLogCapture::clear();
 }

@@ -62,9 +62,8 @@ int ping(KXMMbase& api, int value) {
 
 // What the simulated service knows and answers.
 void scriptService(kxsim::SimService& service) {
-    service.answer<PingResp>(kPingReq, [&service](PingResp& r, kxsim::SimDecoder&) {
-        r.value = service.last().as<PingReq>().value * 2;
-    });
+    service.answer<PingResp>(
+        kPingReq, [&service](PingResp& r, kxsim::SimDecoder&) { r.value = service.last().as<PingReq>().value * 2; });
     service.answer<MMGetTimeoutsResp>(MM_GET_TIMEOUTS_REQ, [](MMGetTimeoutsResp& r, kxsim::SimDecoder& d) {
         MMTimeouts* t = d.array(&r.timeouts.items, 2);
         r.timeouts.count = 2;
@@ -88,8 +87,13 @@ void scriptService(kxsim::SimService& service) {
         std::strcpy(r.driveName, "Drive 3 (LTO-9)");
         std::strcpy(r.libraryName, "Library A");
     });
-    service.answer<MMGetMediaInfoResp>(MM_GET_MEDIA_INFO_REQ, [](MMGetMediaInfoResp& r, kxsim::SimDecoder&) {
+    // One side, carried in the side list: a number of sides that the list does not back is refused.
+    service.answer<MMGetMediaInfoResp>(MM_GET_MEDIA_INFO_REQ, [](MMGetMediaInfoResp& r, kxsim::SimDecoder& d) {
         r.numSides = 1;
+        MMMediaSideInfo* side = d.array(&r.sides.items, 1);
+        r.sides.count = 1;
+        side[0].ids[0] = 4201;
+        std::strcpy(side[0].name, "A");
         std::strcpy(r.barcode, "A00042L9");
     });
     service.answer<MMGetVolInfo2Resp>(MM_GET_VOL_INFO2_REQ, [](MMGetVolInfo2Resp& r, kxsim::SimDecoder&) {
@@ -132,9 +136,10 @@ void walkSession(kxsim::SimService& service, KXMMbase& api) {
 
     service.failSend(130);
     answer = ping(api, 50);
-    std::printf("5. The send failed with transport error 130: the session was re-created (%zu attaches)\n"
-                "   and the request sent once more; the service answered %d.\n",
-                service.attaches().size(), answer);
+    std::printf(
+        "5. The send failed with transport error 130: the session was re-created (%zu attaches)\n"
+        "   and the request sent once more; the service answered %d.\n",
+        service.attaches().size(), answer);
     lastError(api);
 
     service.failSend(129);
@@ -193,7 +198,14 @@ void walkDrive(kxsim::SimService& service, MLMMessageInstance* session) {
 void walkMediaAndVolume(kxsim::SimService& service, MLMMessageInstance* session) {
     KXMMmedInfo medium(session);
     medium.setMediaId(42);
-    std::printf("10. Medium 42 has the barcode \"%s\".\n", medium.getBarCode());
+    const char* barcode = medium.getBarCode();
+    if (barcode != nullptr) {
+        std::printf("10. Medium 42 has the barcode \"%s\" and %d side(s).\n", barcode, medium.getNumSides());
+    } else {
+        std::printf("10. Medium 42 could not be read.\n");
+        std::printf(" ");
+        lastError(medium);
+    }
     {
         KXMMvolInfo volume(420, session);
         long long bytes = volume.getNumPhysicalBytes();
@@ -214,7 +226,7 @@ void walkMediaAndVolume(kxsim::SimService& service, MLMMessageInstance* session)
                     service.count(MM_INCR_VOL_DATA_COUNTERS_REQ),
                     sent ? sent->as<REL100MMIncrVolDataCountersReq>().physicalDataMB : 0,
                     sent ? sent->as<REL100MMIncrVolDataCountersReq>().volumeId : 0);
-        std::printf("  ");
+        std::printf(" ");
         lastError(volume);
     }
     std::printf("    The volume object is gone: what it still held was sent on the way out.\n");
@@ -230,19 +242,20 @@ void walkMount(kxsim::SimService& service, MLMMessageInstance* session) {
     char mountPoint[64] = "";
     (void)mount.getMntPnt(mountPoint, sizeof(mountPoint));  // fits: the answer's mount point is short
     std::printf("    The service put it in drive %d (pool %d), mounted at %s; block size %d KB, %lld KB free.\n",
-                mount.getDriveID(), mount.getDrivePoolID(), mountPoint, mount.getBlockSizeKB(),
-                mount.getFreeBytesKB());
+                mount.getDriveID(), mount.getDrivePoolID(), mountPoint, mount.getBlockSizeKB(), mount.getFreeBytesKB());
     const REL100MMMediaInfoForDM* media = mount.getMediaInfoForDM();
     const KXMAOMLParams* oml = mount.getOmlParams();
-    std::printf("    The data mover reads medium %d, its label parameters say volume %d in drive %d (\"%s\"),\n"
-                "    and the volume is encrypted with the handle's own copy of its key: %s.\n",
-                media ? media->mediaId : -1, oml ? oml->volumeId : -1, oml ? oml->driveId : -1,
-                oml ? oml->text8 : "", mount.isEncryptionSharedOnMedia() ? "yes" : "no");
+    std::printf(
+        "    The data mover reads medium %d, its label parameters say volume %d in drive %d (\"%s\"),\n"
+        "    and the volume is encrypted with the handle's own copy of its key: %s.\n",
+        media ? media->mediaId : -1, oml ? oml->volumeId : -1, oml ? oml->driveId : -1, oml ? oml->text8 : "",
+        mount.isEncryptionSharedOnMedia() ? "yes" : "no");
     result = mount.unmountUnreserveVol(job, 420, 0, static_cast<MountFlags>(1));
     const kxsim::SimRequest* sent = service.lastOf(MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ);
     std::printf("    Unmounted and released (result %d): the service received volume %d with reservation value %d.\n",
                 result, sent ? sent->as<MMUnreserveUnmountVolFromDriveReq>().volumeId : -1,
                 sent ? sent->as<MMUnreserveUnmountVolFromDriveReq>().secondReservationValue : -1);
+    std::printf(" ");
     lastError(mount);
 }
 
@@ -252,9 +265,10 @@ int main() {
     KxClock::useSimulated(0);
     kxsim::SimService service;
     scriptService(service);
-    std::printf("1. The simulated storage-management service is running; this machine is a client\n"
-                "   whose central server is %s.\n",
-                kxProfile().hubrinHostName.c_str());
+    std::printf(
+        "1. The simulated storage-management service is running; this machine is a client\n"
+        "   whose central server is %s.\n",
+        kxProfile().hubrinHostName.c_str());
 
     KXMMbase api(KXMMPlatform::Client);
     walkSession(service, api);

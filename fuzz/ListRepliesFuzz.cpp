@@ -1,16 +1,19 @@
 // Replies to the list operations, as a service's decoder could produce them, run through the real
 // session against the simulated service. The input chooses one operation of the hostile-reply tables
 // of every subsystem folder (each row's reply shape and call are reused as they are), then supplies
-// the reply: its type and header (magic, version, error code, error text or none), every counted list
-// (a count of at most 64 with an array of exactly that many entries; an empty list possibly a null
-// array), every fixed text field (empty, filled to its last byte, raw bytes, or a shorter text) and
-// every heap text (null, or a terminated copy of input bytes).
+// the reply: its type and header (magic, version, error code, error text or none); every byte of the
+// record and of each list entry (zeros, one repeated byte, input bytes repeated, or bytes drawn from
+// an input seed), so that counts, flags, ids and texts no row names are hostile too; then the named
+// fields over them: every counted list (no entries with a null array, none with an array, one, or
+// many up to 64, at every level of nesting, with at most 4096 entries in one reply), every fixed text
+// field (empty, filled to its last byte, raw bytes, or a shorter text) and every heap text (null, or a
+// terminated copy of input bytes). A named list or text always holds null or what the decoder
+// allocated; a pointer field no row names holds input bytes like any other, so a row must name every
+// list and text its operation reads.
 //
 // Whatever the reply, the caller gets a result of 0 or -1, fixed texts terminated within their fields,
 // counts of at most the entries some list carried, 654 and nothing counted after a reply of the wrong
 // type or subsystem, and every received record is released.
-
-#define KXMM_HOSTILE_ROWS_ONLY
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -19,9 +22,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "fuzz/ListReplies/ListReplyRows.h"
 #include "platform/EvDebug.h"
 #include "platform/EvEvent.h"
 #include "platform/KxClock.h"
@@ -30,26 +37,15 @@
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "sim/SimService.h"
-#include "sim/testing/HostileReplies.h"
 #include "sim/testing/TestPlatform.h"
-
-// The rows of the three tables.
-#include "config/tests/HostileRepliesTest.cpp"
-#include "drives/tests/HostileRepliesTest.cpp"
-#include "media/tests/HostileRepliesTest.cpp"
-#include "reserve/tests/HostileRepliesTest.cpp"
-#include "reserve/tests/ChunkHandlerHostileRepliesTest.cpp"
-#include "libraries/tests/HostileRepliesTest.cpp"
-#include "disk/tests/MountPathHostileRepliesTest.cpp"
-#include "disk/tests/DiskRepliesHostileRepliesTest.cpp"
-#include "devices/tests/HostileRepliesTest.cpp"
-#include "dedup/tests/HostileRepliesTest.cpp"
-#include "snap/tests/HostileRepliesTest.cpp"
 
 namespace {
 
-// The most entries one list of a reply carries.
+// The most entries one list of a reply carries, and all its lists together.
 constexpr uint32_t kMaxEntries = 64;
+constexpr uint32_t kMaxEntriesInReply = 4096;
+// The most input bytes repeated over a record.
+constexpr size_t kLongestPattern = 64;
 // The longest heap text: longer than any field it may be copied into.
 constexpr size_t kLongestHeapText = 5000;
 constexpr size_t kLongestErrorText = 3 * MM_LAST_ERROR_TEXT_MAX;
@@ -101,14 +97,57 @@ public:
         }
     }
 
+    // The entries of every list, at the first level and below alike. The harness allocates them (the
+    // decoder's arrays), so their sum is bounded here and not by any count the reply carries.
     kxhostile::ListPlan list(bool) override {
-        const uint32_t n = m_in.ConsumeIntegralInRange<uint32_t>(0, kMaxEntries);
-        kxhostile::ListPlan plan{n, n};
-        if (n == 0 && m_in.ConsumeBool()) {
-            plan.entries.reset();
+        uint32_t n = 0;
+        switch (m_in.ConsumeIntegralInRange<int>(0, 3)) {
+            case 0:
+                return {0, std::nullopt};  // no entries, a null array
+            case 1:
+                break;  // no entries, an empty array
+            case 2:
+                n = 1;
+                break;
+            default:
+                n = m_in.ConsumeIntegralInRange<uint32_t>(2, kMaxEntries);
+                break;
         }
+        n = std::min(n, kMaxEntriesInReply - m_entries);
+        m_entries += n;
         m_most = std::max(m_most, n);
-        return plan;
+        return {n, n};
+    }
+
+    // Every byte of a record before its named fields are written.
+    void rawBytes(std::span<char> bytes) override {
+        switch (m_in.ConsumeIntegralInRange<int>(0, 3)) {
+            case 0:
+                break;  // as the decoder zeroed it
+            case 1:
+                std::fill(bytes.begin(), bytes.end(), m_in.ConsumeIntegral<char>());
+                break;
+            case 2: {
+                const std::vector<char> pattern =
+                    m_in.ConsumeBytes<char>(m_in.ConsumeIntegralInRange<size_t>(1, kLongestPattern));
+                for (size_t i = 0; !pattern.empty() && i < bytes.size(); ++i) {
+                    bytes[i] = pattern[i % pattern.size()];
+                }
+                break;
+            }
+            default: {
+                // splitmix64 from a seed of the input: every byte differs, little input is spent.
+                uint64_t state = m_in.ConsumeIntegral<uint64_t>();
+                for (size_t i = 0; i < bytes.size(); i += sizeof(uint64_t)) {
+                    uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+                    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+                    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+                    z ^= z >> 31;
+                    std::memcpy(bytes.data() + i, &z, std::min(sizeof(z), bytes.size() - i));
+                }
+                break;
+            }
+        }
     }
 
     void fixedText(std::span<char> field) override {
@@ -148,6 +187,7 @@ private:
     FuzzedDataProvider& m_in;
     bool m_wrongReply = false;
     uint32_t m_most = 0;
+    uint32_t m_entries = 0;
 };
 
 std::vector<kxhostile::HostileRow> allRows() {
@@ -161,7 +201,6 @@ std::vector<kxhostile::HostileRow> allRows() {
     }
     return rows;
 }
-
 
 }  // namespace
 

@@ -9,6 +9,9 @@
 namespace {
 std::vector<KxLogLine> g_lines;
 std::vector<KxRaisedEvent> g_events;
+int g_level = EvDebug::kEveryLevel;
+
+bool dropped(int level) { return level > g_level; }
 
 bool toStderr() {
     const char* v = std::getenv("KXMM_LOG_STDERR");
@@ -69,6 +72,9 @@ void KxLogCapture::append(KxLogLine line) {
 EvDebug::~EvDebug() = default;
 
 void EvDebug::Debug(const char* function, const char* fmt, ...) {
+    if (dropped(0)) {
+        return;
+    }
     va_list a;
     va_start(a, fmt);
     emit(KxLogLine::DebugLine, function, 0, false, 0, fmt, a);
@@ -76,6 +82,9 @@ void EvDebug::Debug(const char* function, const char* fmt, ...) {
 }
 
 void EvDebug::DebugLvl(const char* function, int level, const char* fmt, ...) {
+    if (dropped(level)) {
+        return;
+    }
     va_list a;
     va_start(a, fmt);
     emit(KxLogLine::DebugLine, function, level, false, 0, fmt, a);
@@ -83,6 +92,9 @@ void EvDebug::DebugLvl(const char* function, int level, const char* fmt, ...) {
 }
 
 void EvDebug::DebugLvl(const char* function, int level, long long jobId, const char* fmt, ...) {
+    if (dropped(level)) {
+        return;
+    }
     va_list a;
     va_start(a, fmt);
     emit(KxLogLine::DebugLine, function, level, true, jobId, fmt, a);
@@ -97,6 +109,9 @@ void EvDebug::Error(const char* function, const char* fmt, ...) {
 }
 
 void EvDebug::debug(const char* fmt, ...) {
+    if (dropped(0)) {
+        return;
+    }
     va_list a;
     va_start(a, fmt);
     emit(KxLogLine::DebugLine, nullptr, 0, false, 0, fmt, a);
@@ -109,6 +124,9 @@ void EvDebug::error(const char* fmt, ...) {
     emit(KxLogLine::ErrorLine, nullptr, 0, false, 0, fmt, a);
     va_end(a);
 }
+
+void EvDebug::setLevel(int level) { g_level = level; }
+int EvDebug::level() { return g_level; }
 
 int EvDebug::getAppDebugLevel(const char* application) {
     return application && std::string(application) == "SnapDebug" ? kxProfile().snapDebugLevel : 0;

@@ -1,6 +1,8 @@
 #pragma once
 // Debug log and product events. Lines and events are kept in memory, where tests read them, and are
 // written to stderr as well when the environment variable KXMM_LOG_STDERR is set to a non-empty value.
+// The log has a level, as a product log has: a debug line above it is dropped before it is formatted.
+// Every line is kept by default (the tests read them); error lines are always kept.
 
 #include <string>
 #include <vector>
@@ -9,7 +11,7 @@ struct KxLogLine {
     enum Kind { DebugLine, ErrorLine } kind = DebugLine;
     std::string function;  // empty for debug()/error() without a function name
     int level = 0;
-    long long jobId = 0;   // 0 when the line carried no job id
+    long long jobId = 0;  // 0 when the line carried no job id
     bool hasJobId = false;
     std::string text;
     bool underLock = false;  // some MDLock was held when the line was logged
@@ -37,6 +39,11 @@ public:
     void Error(const char* function, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void debug(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void error(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // The most detailed debug level kept (Debug() and debug() lines are level 0); kEveryLevel keeps all.
+    static constexpr int kEveryLevel = 0x7fffffff;
+    static void setLevel(int level);
+    static int level();
 
     // Per-application debug level ("SnapDebug"), 0 unless the profile sets one.
     static int getAppDebugLevel(const char* application);

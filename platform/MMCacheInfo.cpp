@@ -1,5 +1,7 @@
 #include "platform/MMCacheInfo.h"
 
+#include <cstring>
+
 KxCacheScript& kxCacheScript() {
     static KxCacheScript script;
     return script;
@@ -38,6 +40,8 @@ bool MMCacheInfo::retrieveXdrFromCache(const unsigned int& responseType, kxsData
         found = false;
         return true;
     }
+    // A cache hit hands back the whole stored record: what the script leaves unset reads as zero.
+    std::memset(buffer->getDataBuffer(), 0, buffer->getValidLen());
     it->second(buffer->getDataBuffer(), buffer->getValidLen());
     found = true;
     return true;

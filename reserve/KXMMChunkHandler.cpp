@@ -103,10 +103,13 @@ public:
     }
 
 private:
-    // A zeroed array of n entries as the list's items, its count set with it.
+    // An array of n entries as the list's items, its count set with it: zeroed, unless the caller
+    // overwrites every entry whole (`Overwritten`).
+    enum class Entries { Zeroed, Overwritten };
     template <class T>
-    [[nodiscard]] bool allocate(MMList<T>& list, int32_t n) {
-        T* items = new (std::nothrow) T[static_cast<size_t>(n)]();
+    [[nodiscard]] bool allocate(MMList<T>& list, int32_t n, Entries entries = Entries::Zeroed) {
+        const size_t count = static_cast<size_t>(n);
+        T* items = entries == Entries::Zeroed ? new (std::nothrow) T[count]() : new (std::nothrow) T[count];
         if (items == nullptr) {
             m_api.reportNoMemory(NoMemory::EventOnly);
             return false;
@@ -162,7 +165,7 @@ private:
             std::copy(std::begin(f.values), std::end(f.values), to.values);
             const int32_t offsets = listCount(f.offsets);
             if (offsets > 0) {
-                if (!allocate(to.offsets, offsets)) {
+                if (!allocate(to.offsets, offsets, Entries::Overwritten)) {
                     return false;
                 }
                 std::copy(f.offsets.items, f.offsets.items + offsets, to.offsets.items);

@@ -1,6 +1,7 @@
 // The two core exchanges of the reservation handle (reserve-and-mount, unreserve-and-unmount), the
 // next-volume hand-over and the rebuilding of the OML parameters and drive details from the records.
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -30,6 +31,18 @@ void terminateTexts(MMLibInfoForDM& l) {
     terminateFields(l, &L::text2, &L::text3, &L::text5, &L::text24);
     terminateField(l.typeInfo.text);
 }
+
+// A text copied into a field of the OML parameters, the rest of the field zeroed: the field reads as
+// after "zero the whole member, then copy", with each byte written once.
+template <size_t N, size_t M>
+void copyZeroPadded(char (&field)[N], const char (&source)[M]) {
+    const size_t n = strnlen(source, M < N - 1 ? M : N - 1);
+    std::memcpy(field, source, n);
+    std::memset(field + n, 0, N - n);
+}
+
+// The OML parameters are written member by member; the only padding is after text6 (zeroed with it).
+static_assert(offsetof(KXMAOMLParams, value7) == offsetof(KXMAOMLParams, text6) + sizeof(KXMAOMLParams::text6) + 3);
 
 }  // namespace
 
@@ -232,46 +245,52 @@ void KXMMreserveMount::doNotReserveNextVolume(REL100MMMediaInfoForDM* media, MMD
 }
 
 int KXMMreserveMount::CopyOmlParamsFromMountResp() {
-    kxmm_detail::zero(m_oml);
+    // Every member is written, those the records do not give with zeros: as a zeroed member then filled.
     KXMAOMLParams& o = m_oml;
     const REL100MMMediaInfoForDM& m = m_media;
     const MMDriveInfoForDM& d = m_drive;
     const MMLibInfoForDM& l = m_library;
-    copyField(o.mountPoint, d.mountPoint);
+    o.value1 = 0;
+    copyZeroPadded(o.mountPoint, d.mountPoint);
     o.volumeId = m.volumeId;
     o.blockSizeKB = m.blockSizeKB;
-    copyField(o.text5, m.text3);
+    copyZeroPadded(o.text5, m.text3);
+    std::memset(reinterpret_cast<char*>(&o) + offsetof(KXMAOMLParams, text6), 0,
+                offsetof(KXMAOMLParams, value7) - offsetof(KXMAOMLParams, text6));  // with its padding
     o.value7 = m.value18;
-    copyField(o.text8, m.text2);
-    copyField(o.text9, m.text7);
+    copyZeroPadded(o.text8, m.text2);
+    copyZeroPadded(o.text9, m.text7);
+    std::memset(o.text10, 0, sizeof(o.text10));
     o.value11 = m.value52;
     o.value12 = l.typeInfo.values[0];
     o.value13 = m.value15;
-    copyField(o.text14, m.text42);
+    copyZeroPadded(o.text14, m.text42);
     o.value15 = m.value17;
     o.drivePoolType = d.drivePoolType;
     o.mediaType = m.mediaType;
     o.driveTypeCode = d.typeCode;
-    copyField(o.text19, d.text38);
-    copyField(o.text20, d.text39);
-    copyField(o.text21, d.text37);
+    copyZeroPadded(o.text19, d.text38);
+    copyZeroPadded(o.text20, d.text39);
+    copyZeroPadded(o.text21, d.text37);
     o.value22 = m.value48;
-    copyField(o.text23, m.text45);
-    copyField(o.text24, m.text46);
-    copyField(o.text25, m.text47);
+    copyZeroPadded(o.text23, m.text45);
+    copyZeroPadded(o.text24, m.text46);
+    copyZeroPadded(o.text25, m.text47);
     o.value26 = m.value21;
     o.value27 = m.value41;
-    copyField(o.text28, m.text43);
-    copyField(o.text29, m.text44);
+    copyZeroPadded(o.text28, m.text43);
+    copyZeroPadded(o.text29, m.text44);
     o.value30 = l.value9;
     o.deviceTypeId = m.webStorageDeviceTypeId;
     o.libraryAttributes = l.libraryAttributes;
     o.value33 = d.value26;
-    copyField(o.text34, d.text16);
+    copyZeroPadded(o.text34, d.text16);
     o.driveId = d.driveId;
     o.value36 = d.value25;
     o.value37 = d.value23;
     o.extendedLibraryAttributes = l.extendedLibraryAttributes;
+    o.value39 = 0;
+    o.value40 = 0;
     return 1;
 }
 

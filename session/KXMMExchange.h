@@ -1,7 +1,8 @@
 #pragma once
 // The exchange shapes that every API operation is built from, written once:
 //
-//   KXMMExchange<Req, Resp>  a request/response exchange. Builds both records zeroed, stamps the request
+//   KXMMExchange<Req, Resp>  a request/response exchange. Builds the request zeroed (the response reads
+//                            as zeroed wherever no record is received into it), stamps the request
 //                            header, applies the central-server short cut where the operation does,
 //                            takes the session lock where asked, exchanges, checks the response header
 //                            and releases the received record exactly once (in its destructor, on every
@@ -163,8 +164,18 @@ public:
           m_responseType(responseType),
           m_options(options) {
         kxmm_detail::zero(m_request);
-        kxmm_detail::zero(resp);
         m_shortCut = options.shortCut && api.isCentralServer();
+        // The response reads as zeroed wherever no received record fills it: a caller's own record from
+        // the start, the short cut's record here, a failed exchange's record in exchange(). A successful
+        // receive writes the whole record, so the exchange's own record is not zeroed first; only its
+        // header is, so that a failure before anything was received keeps no header code.
+        if (externalResponse != nullptr || m_shortCut) {
+            kxmm_detail::zero(resp);
+        } else if constexpr (sizeof(Resp) >= sizeof(MMSResponseHdr)) {
+            if (options.responseHeaderOffset + sizeof(MMSResponseHdr) <= sizeof(Resp)) {
+                std::memset(reinterpret_cast<char*>(&resp) + options.responseHeaderOffset, 0, sizeof(MMSResponseHdr));
+            }
+        }
         m_stampDue = options.stampRequest && m_session != nullptr && (!m_shortCut || options.stampOnShortCut);
         if (!options.stampLater) {
             stamp();
@@ -188,6 +199,7 @@ public:
         }
         m_failedHeaderCode = 0;
         if (m_session == nullptr) {
+            kxmm_detail::zero(resp);
             return -1;
         }
         kxsDatabuf_v2 requestBuffer;

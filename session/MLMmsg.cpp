@@ -13,10 +13,8 @@
 #include "platform/KXPI.h"
 #include "platform/KXPlatformInfo.h"
 #include "platform/MangleHostName.h"
-#include "reserve/MMReserveMountVolForDriveReq.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
-#include "snap/MM_SMVolSnapOpReq.h"
 
 namespace {
 
@@ -28,7 +26,6 @@ constexpr const char* kRecvNoRetryValue = "nMMKXSessRecvNoRetry";
 constexpr const char* kTapeCatalogTimeoutValue = "nMMKXSessRecvTapeCatalogTimeout";
 constexpr int kDefaultRecvTimeout = 7200;
 constexpr int kMinTapeCatalogTimeout = 28800;
-constexpr int kRemoteSnapFloor = 172800;
 
 constexpr const char* kSend = "MLMMessageInstance::SendRequestToKXMLM";
 constexpr const char* kReceive = "MLMMessageInstance::GetResponseFromKXMLM";
@@ -525,82 +522,7 @@ int getTapeCatalogRespTimeOut() {
     return value < kMinTapeCatalogTimeout ? kMinTapeCatalogTimeout : value;
 }
 
-int MLMMessageInstance::chooseReceiveTimeout(const kxsDatabuf_v2& request, unsigned long responseType) {
-    switch (responseType) {
-        case MM_DDB_MOVE_RESP:
-        case MM_TAPE_TO_TAPE_COPY_START_RESP:
-            return -1;
-        case MM_TAPE_CATALOG_RESP: {
-            int t = getTapeCatalogRespTimeOut();
-            m_event->DebugLvl(kReceive, 3, "Receive TimeOut set for tape Catalog operation is [%d].", t);
-            return t;
-        }
-        case MM_BAD_CHUNK_LIST_RESP:
-            return 300;
-        case MM_CHUNK_NEXT_CHUNKS_RESP:
-        case MM_CHUNK_STATUS_RESP:
-        case MM_CHUNK_STREAMS_RESP:
-            return 900;
-        case MM_RESERVE_MOUNT_VOL_FOR_DRIVE_RESP: {
-            const char* data = request.getDataBuffer();
-            if (data == nullptr || request.getValidLen() < sizeof(MMReserveMountVolForDriveReq)) {
-                return getMMKXSessionRecvTimeout();
-            }
-            MMReserveMountVolForDriveReq req;
-            std::memcpy(static_cast<void*>(&req), data, sizeof(req));
-            int t;
-            if (req.operationCode == MM_RESERVE_OP_VALIDATE) {
-                t = -1;
-                m_event->DebugLvl(kReceive, 3, "Receive TimeOut set for drive validation operation is [%d].", t);
-            } else if (req.operationCode == MM_RESERVE_OP_ERASE_MEDIA && req.eraseFlag == 0) {
-                t = -1;
-                m_event->DebugLvl(kReceive, 3, "Receive TimeOut set for erase media operation is [%d].", t);
-            } else {
-                t = getMMKXSessionRecvTimeout();
-            }
-            m_event->DebugLvl(kReceive, 3, "Receive TimeOut set for operation is [%d].", t);
-            return t;
-        }
-        case MM_SM_VOL_SNAP_OP_RESP: {
-            int t = getMMKXSessionRecvTimeout();
-            const char* data = request.getDataBuffer();
-            if (data == nullptr || request.getValidLen() < sizeof(MM_SMVolSnapOpReq)) {
-                return t;
-            }
-            MM_SMVolSnapOpReq req;
-            std::memcpy(static_cast<void*>(&req), data, sizeof(req));
-            const MM_SMVolSnapInfo& info = req.info;
-            if (info.snapOpType != MM_SM_OP_PREPARE_REMOTE_SNAPS && info.snapOpType != MM_SM_OP_CREATE_REMOTE_SNAPS) {
-                return t;
-            }
-            if (info.entries.count == 0 || info.entries.items == nullptr) {
-                return t;
-            }
-            uint32_t flags = 0;
-            std::memcpy(&flags, reinterpret_cast<const char*>(info.entries.items) + MM_SM_VOL_SNAP_ENTRY_FLAGS_OFFSET,
-                        sizeof(flags));
-            if ((flags & MM_SM_VOL_SNAP_ENTRY_LONG_WAIT) == 0) {
-                return t;
-            }
-            if (t < kRemoteSnapFloor) {
-                t = kRemoteSnapFloor;
-            }
-            for (uint32_t i = 0; info.options.items != nullptr && i < info.options.count; ++i) {
-                const MM_SMVolSnapOption& option = info.options.items[i];
-                if (option.key == MM_SM_OPTION_REMOTE_SNAP_HOURS && option.value != nullptr) {
-                    // Hours as decimal text, read as atoi reads it but without its undefined overflow
-                    // (strtoll saturates); a wait that does not fit an int waits as long as an int allows.
-                    long long hours = std::strtoll(option.value, nullptr, 10);
-                    t = hours > INT_MAX / 3600 || hours < INT_MIN / 3600 ? INT_MAX : static_cast<int>(hours * 3600);
-                    break;
-                }
-            }
-            return t;
-        }
-        default:
-            return getMMKXSessionRecvTimeout();
-    }
-}
+// chooseReceiveTimeout, the one rule that reads subsystem records, is in KXMMReceiveTimeout.cpp.
 
 // ---------------------------------------------------------------------------------------------------
 // XML exchange

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/CNMessageBase.h"
 #include "platform/CQiError.h"
@@ -100,6 +102,32 @@ TEST_F(Platform, LogCapturesFormattedLines) {
     EXPECT_TRUE(l.hasJobId);
     EXPECT_EQ(l.jobId, -123456);
     EXPECT_EQ(l.text, "value [7]");
+}
+
+TEST_F(Platform, LogLevelDropsMoreDetailedDebugLinesOnly) {
+    EvEvent ev;
+    EXPECT_EQ(EvDebug::level(), EvDebug::kEveryLevel);  // every line by default
+    ev.DebugLvl("f", 5, "detail [%d]", 5);
+    EXPECT_TRUE(KxLogCapture::contains("detail [5]"));
+
+    EvDebug::setLevel(1);
+    ev.DebugLvl("f", 2, "progress [%d]", 2);
+    ev.DebugLvl("f", 2, -123456LL, "job progress [%d]", 2);
+    ev.DebugLvl("f", 1, "kept [%d]", 1);
+    ev.Debug("f", "plain [%d]", 0);
+    ev.Error("f", "failure [%d]", 9);
+    EvDebug::setLevel(-1);
+    ev.Debug("f", "dropped [%d]", 0);
+    ev.debug("dropped too [%d]", 0);
+    ev.DebugLvl("f", -1, "at -1 [%d]", -1);
+    ev.error("error [%d]", 9);
+
+    std::vector<std::string> texts;
+    for (const KxLogLine& l : KxLogCapture::lines()) {
+        texts.push_back(l.text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"detail [5]", "kept [1]", "plain [0]", "failure [9]", "at -1 [-1]",
+                                               "error [9]"}));
 }
 
 TEST_F(Platform, ProfileDecidesRolesAndRegistry) {

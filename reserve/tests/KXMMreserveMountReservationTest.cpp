@@ -289,6 +289,25 @@ TEST_F(ValidityList, AllocationFailuresRaiseTheEventAndFail) {
     }
 }
 
+// A mount rebuilds the OML parameters whole: nothing a reservation reply put there survives it (not in
+// a text's tail, a field no record feeds, or padding). They read as a fresh handle's after that mount.
+TEST_F(Reservations, MountRebuildsTheOmlParametersWhole) {
+    sim->answer<MMExchangeVolReserveResp>(MM_EXCHANGE_VOL_RESERVE_REQ,
+                                          [](MMExchangeVolReserveResp& r, kxsim::SimDecoder&) {
+                                              r.reservationResult = 5;
+                                              std::memset(static_cast<void*>(&r.oml), 'Z', sizeof(r.oml));
+                                          });
+    KXMMreserveMount h(KXMMPlatform::MediaAgent);
+    mounted(h);
+    (void)h.exchangeVolReservation(3, 4, 0, 0, 0);
+    ASSERT_EQ(h.getOmlParams()->value1, 0x5a5a5a5a) << "the reply's OML parameters were taken";
+    mounted(h);
+    KXMMreserveMount fresh(KXMMPlatform::MediaAgent);
+    mounted(fresh);
+    EXPECT_EQ(std::memcmp(h.getOmlParams(), fresh.getOmlParams(), sizeof(KXMAOMLParams)), 0);
+    EXPECT_STREQ(h.getOmlParams()->mountPoint, "/dev/nst0");
+}
+
 TEST_F(Reservations, ClientLookupFillsTheClientNameOrEmptiesIt) {
     sim->answer<MMLookupReservationResp>(MM_LOOKUP_RESERVATION_REQ, [](MMLookupReservationResp& r, kxsim::SimDecoder&) {
         r.clientId = 14;

@@ -1,6 +1,9 @@
 // The API base: ownership, error access, the media agent's reply head, the cartridge lookup, and the
 // exchange shapes every API class is built from.
 
+#include <algorithm>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "session/KXMMExchange.h"
@@ -332,6 +335,41 @@ TEST_F(Shapes, CheckAfterFailureLooksAtTheZeroedResponse) {
     int code = 0;
     api.GetErrorCode(code);
     EXPECT_EQ(code, 651) << "the failed exchange's error stays";
+}
+
+// The exchange's own response is not zeroed when it is built (a received record overwrites it whole):
+// every path that receives nothing must still leave it reading as zeros. The exchange is built over
+// garbage to show it.
+TEST_F(Shapes, ResponseReadsAsZerosWhereNothingWasReceived) {
+    using Exchange = KXMMExchange<TestReq, TestResp>;
+    struct Case {
+        const char* name;
+        int platform;
+        bool withSession;
+        ExchangeOptions options;
+        void (*inject)(kxsim::SimService&);
+    };
+    const Case cases[] = {
+        {"send error", KXMMPlatform::Client, true, kStandard, [](kxsim::SimService& s) { s.failSend(129); }},
+        {"another type", KXMMPlatform::Client, true, kStandard,
+         [](kxsim::SimService& s) { s.replyWithType(T_RESP + 2); }},
+        {"short cut", KXMMPlatform::CentralServer, true, kShortCut, [](kxsim::SimService&) {}},
+        {"no session", KXMMPlatform::Client, false, kStandard, [](kxsim::SimService&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KXMMbase owned(c.platform);
+        KXMMbase none(static_cast<MLMMessageInstance*>(nullptr));
+        c.inject(*sim);
+        alignas(Exchange) unsigned char storage[sizeof(Exchange)];
+        std::memset(storage, 0xA5, sizeof(storage));
+        Exchange* ex = new (storage) Exchange(c.withSession ? owned : none, T_REQ, T_RESP, c.options);
+        (void)ex->run();
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&ex->resp);
+        EXPECT_EQ(std::count(bytes, bytes + sizeof(TestResp), 0), static_cast<long>(sizeof(TestResp)));
+        ex->~Exchange();
+    }
+    EXPECT_EQ(sim->outstanding(), 0);
 }
 
 // Every failure the service can produce, through the standard and the header-decides exchange: the

@@ -68,6 +68,9 @@ public:
     virtual std::optional<std::string> heapText() = 0;
     // A number of the record that claims how many entries one of its lists holds.
     virtual int32_t claimedCount() = 0;
+    // The bytes of a record (the reply apart from its header, or an entry of a list) before its named
+    // fields are written: as the decoder zeroed them, unless the source makes every byte hostile.
+    virtual void rawBytes(std::span<char> bytes) { (void)bytes; }
 };
 
 template <class E>
@@ -269,10 +272,12 @@ private:
     template <class T, class Entry>
     static void fillEntries(T** slot, const ListPlan& plan, const Fill& f, Entry fillEntry) {
         if (!plan.entries) {
+            *slot = nullptr;  // a null array, whatever the record's bytes held
             return;
         }
         T* items = f.decoder.array(slot, *plan.entries);
         for (size_t i = 0; i < *plan.entries; ++i) {
+            f.source.rawBytes(std::span<char>(reinterpret_cast<char*>(&items[i]), sizeof(T)));
             fillEntry(items[i], i);
         }
     }
@@ -305,7 +310,15 @@ std::function<void(kxsim::SimService&, ReplySource&)> answerWith(unsigned long r
                                                                  unsigned long responseType = 0) {
     return [requestType, shape, headerOffset, responseType](kxsim::SimService& sim, ReplySource& source) {
         kxsim::SimReply& reply = sim.answer<Resp>(
-            requestType, [shape, &source](Resp& r, kxsim::SimDecoder& d) { shape.fill(r, d, source); },
+            requestType,
+            [shape, &source, headerOffset](Resp& r, kxsim::SimDecoder& d) {
+                // Every byte but the response header (written as the source delivers it).
+                char* bytes = reinterpret_cast<char*>(&r);
+                const size_t headerEnd = std::min(headerOffset + sizeof(MMSResponseHdr), sizeof(Resp));
+                source.rawBytes(std::span<char>(bytes, std::min(headerOffset, sizeof(Resp))));
+                source.rawBytes(std::span<char>(bytes + headerEnd, sizeof(Resp) - headerEnd));
+                shape.fill(r, d, source);
+            },
             responseType);
         reply.headerOffset = headerOffset;
         source.deliver(reply, requestType);

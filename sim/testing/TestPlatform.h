@@ -1,7 +1,7 @@
 #pragma once
 // The platform as every test (and fuzz run) starts with it: a client's profile with an empty registry,
-// an empty response cache, a cleared log and event capture, no recorded XML message calls, the simulated
-// clock, and no pending allocation failure.
+// an empty response cache, a cleared log that keeps every level and event capture, no recorded XML
+// message calls, the simulated clock, and no pending allocation failure.
 
 #include "platform/CNMessageBase.h"
 #include "platform/EvDebug.h"
@@ -16,6 +16,7 @@ inline void resetTestPlatform() {
     kxResetProfile();
     kxResetCacheScript();
     KxLogCapture::clear();
+    EvDebug::setLevel(EvDebug::kEveryLevel);
     KxEventCapture::clear();
     CNMessageBase::clearTestRecords();
     KxClock::useSimulated(1'000'000);

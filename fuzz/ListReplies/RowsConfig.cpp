@@ -1,0 +1,6 @@
+// The configuration rows of the list-reply fuzz target.
+
+#define KXMM_HOSTILE_ROWS_ONLY
+
+#include "config/tests/HostileRepliesTest.cpp"
+#include "fuzz/ListReplies/ListReplyRows.h"
