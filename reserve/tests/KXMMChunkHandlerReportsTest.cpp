@@ -239,7 +239,8 @@ TEST_F(StreamReports, ValuesAndReportsAreCopiedWithBoundedTexts) {
 TEST_F(StreamReports, AFailureLeavesTheResponseZero) {
     auto q = callerRequest<AM_ChunkHandler_ReportStatusReq>();
     AM_ChunkHandler_ReportStatusResp got{};
-    const AM_ChunkHandler_ReportStatusResp zero{};
+    // Every byte zero, padding included (a value-initialised record need not zero its padding).
+    static const unsigned char zero[sizeof(got)] = {};
     forEachFailure([this] { answer(1); },
                    [&] {
                        std::memset(static_cast<void*>(&got), 0x5A, sizeof(got));
@@ -247,7 +248,7 @@ TEST_F(StreamReports, AFailureLeavesTheResponseZero) {
                    },
                    "KXMMCleintAPI ReporttStatus API Failed",
                    "KXMMCleintAPI ReporttStatus FillFromResponseHeader Failed",
-                   [&] { EXPECT_EQ(0, std::memcmp(&got, &zero, sizeof(got))); });
+                   [&] { EXPECT_EQ(0, std::memcmp(&got, zero, sizeof(got))); });
 
     // No memory for the reports: the values stay, the list is empty.
     answer(2);
@@ -336,14 +337,15 @@ TEST_F(ChunkStatusReports, ChunkReportsAndTheirStreamReportsAreCopied) {
 TEST_F(ChunkStatusReports, AFailureLeavesTheResponseZero) {
     auto q = callerRequest<AM_ChunkHandler_ReportStatus110Req>();
     AM_ChunkHandler_ReportStatus110Resp got{};
-    const AM_ChunkHandler_ReportStatus110Resp zero{};
+    // Every byte zero, padding included (a value-initialised record need not zero its padding).
+    static const unsigned char zero[sizeof(got)] = {};
     forEachFailure([this] { answer({1}); },
                    [&] {
                        std::memset(static_cast<void*>(&got), 0x5A, sizeof(got));
                        return handler.reportStatus(q, got);
                    },
                    "KXMMCleintAPI ReportStatus API Failed", "KXMMCleintAPI ReportStatus FillFromResponseHeader Failed",
-                   [&] { EXPECT_EQ(0, std::memcmp(&got, &zero, sizeof(got))); });
+                   [&] { EXPECT_EQ(0, std::memcmp(&got, zero, sizeof(got))); });
 }
 
 TEST_F(ChunkStatusReports, NoMemoryPartWayLeavesWhatWasMadeWithCountsThatMatch) {
