@@ -1,15 +1,15 @@
 // Replies to the list operations, as a service's decoder could produce them, run through the real
-// session against the simulated service. The input chooses one operation of the hostile-reply tables
-// of every subsystem folder (each row's reply shape and call are reused as they are), then supplies
-// the reply: its type and header (magic, version, error code, error text or none); every byte of the
-// record and of each list entry (zeros, one repeated byte, input bytes repeated, or bytes drawn from
-// an input seed), so that counts, flags, ids and texts no row names are hostile too; then the named
-// fields over them: every counted list (no entries with a null array, none with an array, one, or
-// many up to 64, at every level of nesting, with at most 4096 entries in one reply), every fixed text
-// field (empty, filled to its last byte, raw bytes, or a shorter text) and every heap text (null, or a
-// terminated copy of input bytes). A named list or text always holds null or what the decoder
-// allocated; a pointer field no row names holds input bytes like any other, so a row must name every
-// list and text its operation reads.
+// session against the simulated service. The input chooses one operation of the hostile-reply
+// tables of every subsystem folder (each row's reply shape and call are reused as they are), then
+// supplies the reply: its type and header (magic, version, error code, error text or none); every
+// byte of the record and of each list entry (zeros, one repeated byte, input bytes repeated, or a
+// pseudo-random stream started from eight input bytes), so that counts, flags, ids and texts that
+// no row lists are hostile too; then the fields a row lists, over them: every counted list (no
+// entries with a null array, none with an array, one, or many up to 64, at every level of nesting,
+// with at most 4096 entries in one reply), every fixed text field (empty, filled to its last byte,
+// raw bytes, or a shorter text) and every heap text (null, or a terminated copy of input bytes). A
+// named list or text always holds null or what the decoder allocated; a pointer field no row names
+// holds input bytes like any other, so a row must name every list and text its operation reads.
 //
 // Whatever the reply, the caller gets a result of 0 or -1, fixed texts terminated within their fields,
 // counts of at most the entries some list carried, 654 and nothing counted after a reply of the wrong
@@ -136,7 +136,7 @@ public:
                 break;
             }
             default: {
-                // splitmix64 from a seed of the input: every byte differs, little input is spent.
+                // A pseudo-random stream started from eight input bytes: every byte differs, little input is spent.
                 uint64_t state = m_in.ConsumeIntegral<uint64_t>();
                 for (size_t i = 0; i < bytes.size(); i += sizeof(uint64_t)) {
                     uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
