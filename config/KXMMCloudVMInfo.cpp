@@ -6,6 +6,7 @@
 #include "platform/KxClock.h"
 #include "platform/MDTime.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 namespace {
 
@@ -97,8 +98,9 @@ int KXMMCloudVMInfo::powerOnCloudVMs(std::vector<std::string> vmNames, int jobId
         for (const std::string& vm : vmNames) {
             m_event->DebugLvl(FN_POWER_ON, 3, "Checking for MediaAgent[%s] can power on...", vm.c_str());
             int status = 0;
-            params.vmName = vm;
-            if (performCloudVMOperations(params, status) != 0) {
+            // A name that memory runs out for fails as the request's own copy of it would (105).
+            if (!buildWithoutThrowing(*this, NoMemory::EventAndError, [&] { params.vmName = vm; }) ||
+                performCloudVMOperations(params, status) != 0) {
                 m_event->Error(FN_POWER_ON, "Failed to send power on request to the Cloud VM[%s]. ", vm.c_str());
                 return -1;
             }

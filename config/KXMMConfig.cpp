@@ -68,8 +68,9 @@ KXMMconfig::KXMMconfig(int platformType, int contextId)
     initValues();
 }
 
-// The time-out array still remembered is released with the object, although the caller was given it;
-// the arrays handed out before stay the callers'.
+// The time-out array still remembered is released with the object, although the caller was given it,
+// unless it has come back already (through this object or another); the arrays handed out before stay
+// the callers'.
 KXMMconfig::~KXMMconfig() { m_timeouts.clear(); }
 
 void KXMMconfig::initValues() {
@@ -98,9 +99,10 @@ int KXMMconfig::getTimeouts(MMtimeouts** list, int& count) {
             return false;  // no entries: -1 with count 0, the remembered array unchanged
         }
         // Remembering the new array leaves the one handed out before to the caller who received it.
+        // Recording it as given can fail for memory: then nothing is handed out, and the object keeps
+        // the array until it reads again or goes.
         m_timeouts.replace(copied, count);
-        *list = m_timeouts.handOut(count);
-        return true;
+        return m_timeouts.handOut(*this, *list, count, NoMemory::EventAndError);
     });
 }
 
@@ -118,6 +120,7 @@ int KXMMconfig::setTimeouts(MMtimeouts* list, int count) {
     return ex.run();
 }
 
+// Released once, whichever object it comes back through; a pointer not out releases nothing.
 void KXMMconfig::deleteTimeouts(MMtimeouts* list) { m_timeouts.giveBack(list); }
 
 // ---- operations with nothing to do ----

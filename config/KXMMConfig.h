@@ -29,7 +29,10 @@ public:
     // ---- service time-outs (minutes on the caller's side, seconds on the wire) ----
     // The array handed out is also remembered by the object until deleteTimeouts is given it; a failed
     // header check still hands the copied entries out with -1. No entries (a count of 0 or less, or
-    // of 2^31 and more): -1 with count 0 and no list.
+    // of 2^31 and more): -1 with count 0 and no list. The array is the caller's: deleteTimeouts of any
+    // configuration object releases it, once; the object's destruction releases the one it remembers
+    // only if it has not come back yet. A pointer not handed out, or back already, releases nothing.
+    // When the array cannot be recorded as handed out: -1, no list, count 0, the event and error 105.
     int getTimeouts(MMtimeouts** list, int& count);
     int setTimeouts(MMtimeouts* list, int count);
     void deleteTimeouts(MMtimeouts* list);

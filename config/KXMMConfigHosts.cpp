@@ -3,10 +3,12 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "config/KXMMConfig.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/MMMessageTypes.h"
 
 namespace {
 
@@ -157,14 +159,21 @@ int KXMMconfig::deleteAgent(int value, const char* hostName) {
                                                                  hostName);
 }
 
+namespace {
+// Runs `call` on a configuration object of its own, built here: -1, with the out-of-memory event, when
+// it cannot be built for want of memory (no exception leaves an entry point).
+template <class Call>
+int onOwnConfig(int platformType, Call call) {
+    return onOwnObject<KXMMconfig>(-1, call, platformType);
+}
+}  // namespace
+
 extern "C" int addAgent(int platformType, int value, char* hostName) {
-    KXMMconfig config(platformType);
-    return config.addAgent(value, hostName);
+    return onOwnConfig(platformType, [&](KXMMconfig& config) { return config.addAgent(value, hostName); });
 }
 
 extern "C" int deleteAgent(int platformType, int value, char* hostName) {
-    KXMMconfig config(platformType);
-    return config.deleteAgent(value, hostName);
+    return onOwnConfig(platformType, [&](KXMMconfig& config) { return config.deleteAgent(value, hostName); });
 }
 
 // ---- duplicate barcodes ----

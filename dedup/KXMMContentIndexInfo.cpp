@@ -1,6 +1,7 @@
 #include "dedup/KXMMContentIndexInfo.h"
 
 #include <memory>
+#include <optional>
 
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
@@ -49,14 +50,16 @@ int KXMMContentIndexInfo::pruneCIDocsResp(const std::vector<MMPrunedCIFileInfo>&
         return -1;
     }
     const ReportTypes& types = kReportTypes[mode];
-    // Declared before the exchange: the lock is held until the reply has been released.
-    KXMMSessionLock lock(*this);
-    KXMMExchange<MMPrunedCIAFilesReq, MMPrunedCIAFilesResp> ex(*this, types.request, types.response);
+    // Released in the reverse order: the reply, then the lock, then the array.
     std::unique_ptr<MMPrunedCIFileInfo[]> array;
+    std::optional<KXMMSessionLock> lock;
+    KXMMExchange<MMPrunedCIAFilesReq, MMPrunedCIAFilesResp> ex(*this, types.request, types.response);
+    // Stamped and built before the lock is taken: a failed allocation waits for no other holder.
     if (!buildFiles(*this, files, array, ex.req.files,
                     [](MMPrunedCIFileInfo& d, const MMPrunedCIFileInfo& s) { d = s; })) {
         return -1;
     }
+    lock.emplace(*this);  // held for the exchange and the reply's release
     return ex.run();
 }
 

@@ -215,5 +215,7 @@ int KXMMIdxSIDBStoreInfo::handleCleanupDDBResp(MMCleanupFilesKXMAResp& reply) {
 
 int KXMMIdxSIDBStoreInfo::handleCreateICLKXMAResp(MMCreateICLLabelKXMAResp& reply, char* tag, bool success,
                                                   MmStatus status, char* errorText) {
-    return sendCallersReply(*this, MM_CREATE_ICL_LABEL_KXMA_RESP, reply, tag, success, status, errorText);
+    // The caller's record is only read: the copy sent carries the filled head.
+    return sendCallersReply(*this, MM_CREATE_ICL_LABEL_KXMA_RESP, reply, tag, success, status, errorText,
+                            SessionLock::Take, CallersRecord::LeftAlone);
 }

@@ -1,7 +1,10 @@
 #include "devices/KXMMNDMPHostInfo.h"
 
+#include <new>
+
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/MMMessageTypes.h"
 
 namespace {
 
@@ -148,18 +151,29 @@ int KXMMNDMPHostInfo::setLoginAndPasswd(const char* hostName, const char* login,
     return ex.run();
 }
 
+namespace {
+// Runs `call` on an NDMP host object of its own, built here: -1, with the out-of-memory event, when it
+// cannot be built for want of memory (no exception leaves an entry point).
+template <class Call>
+long onOwnNDMPHostInfo(int platformType, Call call) {
+    return onOwnObject<KXMMNDMPHostInfo>(-1L, call, platformType);
+}
+}  // namespace
+
 long mmndmpAddNDMPHost(MMNDMPHostInfoMsg& host) {
-    KXMMNDMPHostInfo api(KXMMPlatform::MediaAgent);
-    int serviceError = 0;
-    const int result = api.addNDMPHost(host, &serviceError);
-    return (result != 0 && serviceError == kHostAlreadyKnown) ? 0 : result;
+    return onOwnNDMPHostInfo(KXMMPlatform::MediaAgent, [&](KXMMNDMPHostInfo& api) {
+        int serviceError = 0;
+        const int result = api.addNDMPHost(host, &serviceError);
+        return (result != 0 && serviceError == kHostAlreadyKnown) ? 0 : result;
+    });
 }
 
 long mmndmpDeleteNDMPHost(unsigned long clientId, char* hostName, OSType osType) {
     if (clientId == 0 || hostName == nullptr) {
         return 0;
     }
-    KXMMNDMPHostInfo api(KXMMPlatform::CentralServer);
-    // The service's client ids are 32-bit: the low half, as a signed number.
-    return api.deleteNDMPHost(static_cast<int>(static_cast<uint32_t>(clientId)), hostName, osType);
+    return onOwnNDMPHostInfo(KXMMPlatform::CentralServer, [&](KXMMNDMPHostInfo& api) {
+        // The service's client ids are 32-bit: the low half, as a signed number.
+        return api.deleteNDMPHost(static_cast<int>(static_cast<uint32_t>(clientId)), hostName, osType);
+    });
 }

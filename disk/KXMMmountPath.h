@@ -4,7 +4,6 @@
 // changed, deleted, read and listed; their state and attributes set; disk-library jobs started; pruning
 // controlled; scale-out storage configured; RP stores read; and a few XML requests made.
 
-#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -149,9 +148,10 @@ private:
         return result;
     }
     // The common part of the three RP-store reads: the exchange, and the answer's entries handed to
-    // `take` before the header check (false after an allocation failure).
-    int readRPStores(int hostId, int subClientId, int rpStoreId,
-                     const std::function<bool(const MMRPStoreConfigList* entries, int count)>& take);
+    // `take(entries, count)` before the header check (false after an allocation failure). A template, so
+    // that no wrapper of `take` has to be allocated (defined beside the reads).
+    template <class Take>
+    int readRPStores(int hostId, int subClientId, int rpStoreId, Take take);
     // Appends a record per answer entry to the caller's list. After an allocation failure the list is as
     // it was before the call (the event raised when asked).
     int appendRPStores(int hostId, int subClientId, std::list<MMRPStoreConfigList>& stores, bool withText,

@@ -63,8 +63,8 @@ void KXMMmountPath::Free(MMRPStoreConfigList& store) {
     store.text = nullptr;
 }
 
-int KXMMmountPath::readRPStores(int hostId, int subClientId, int rpStoreId,
-                                const std::function<bool(const MMRPStoreConfigList*, int)>& take) {
+template <class Take>
+int KXMMmountPath::readRPStores(int hostId, int subClientId, int rpStoreId, Take take) {
     KXMMExchange<MMGetRPStoreConfigReq, MMGetRPStoreConfigResp> ex(*this, MM_GET_RP_STORE_CONFIG_REQ,
                                                                    MM_GET_RP_STORE_CONFIG_RESP, kLocked);
     ex.req.hostId = hostId;

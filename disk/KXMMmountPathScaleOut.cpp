@@ -2,6 +2,8 @@
 // fills (this library stamps or fills only their heads), the two XML requests and the copy of metadata
 // files to another host.
 
+#include <utility>
+
 #include "disk/KXMMmountPath.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMSessionLock.h"
@@ -179,7 +181,8 @@ int KXMMmountPath::submitScaleOutStorageDiskOperationReq(App::ScaleoutStorageDis
 int KXMMmountPath::sendScaleOutGlusterMetadataFile(std::string first, std::string second,
                                                    std::vector<_KXS_FILE_COPY_INFO>& files) {
     KxCopyFile client;
-    if (client.GetConnection(first, second, false).IsError()) {
+    // Handed on, not copied: a copy could fail to allocate here.
+    if (client.GetConnection(std::move(first), std::move(second), false).IsError()) {
         return -1;
     }
     if (client.CopyFiles(files, false, nullptr, std::string(), std::string()).IsError()) {

@@ -4,6 +4,7 @@
 #include "disk/KXMMmountPath.h"
 #include "platform/KXPI.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 #include "session/KXMMSessionLock.h"
 
 namespace {
@@ -64,11 +65,17 @@ int listRequest(KXMMbase& api, CNMessageBase& request, const ListRequest& r, Tak
         log->Debug(r.function, "%s - errorCode[%d], errorString[%s].", r.serviceFailure, code, text.c_str());
         return -1;
     }
-    if (CNMessageBase* list =
-            answer.msg->getObjectAccessor(true, true, 1, 1, r.answerTag, r.listField, 10, r.listNumber)) {
-        return take(*list);
+    // Reading the list copies it: memory running out there is the operation's failure (the event alone).
+    int taken = 0;
+    if (!buildWithoutThrowing(api, NoMemory::EventOnly, [&] {
+            if (CNMessageBase* list =
+                    answer.msg->getObjectAccessor(true, true, 1, 1, r.answerTag, r.listField, 10, r.listNumber)) {
+                taken = take(*list);
+            }
+        })) {
+        return -1;
     }
-    return 0;
+    return taken;
 }
 
 // A take step that assigns the answer's list to the caller's list object.
@@ -92,6 +99,9 @@ int KXMMmountPath::getClientsWithDataServerIPAccessToStorage(std::string& list, 
         clients = answered;
         const int serialized = clients.serialize(list, false);
         if (serialized != 0) {
+            if (serialized == CNMessageBase::kNoMemory) {
+                reportNoMemory(NoMemory::EventOnly);
+            }
             m_event->Debug(kClientList.function, "Failed to serialize access list to string, error[%d].", serialized);
             return -1;
         }

@@ -149,7 +149,7 @@ MMSRecordFormats* KXMMdriveInfo::getRecordingFormats() {
         return nullptr;
     }
     int count = 0;
-    return m_formats.handOut(count);
+    return m_formats.handOut(*this, count, NoMemory::EventAndError);
 }
 
 void KXMMdriveInfo::deleteRecordingFormats(MMSRecordFormats* formats) {
@@ -197,13 +197,17 @@ int KXMMdriveInfo::getDcpInfo() {
         MMDcpInfo2* list = paths.getDcpListByDrive(m_driveId, count);
         m_dcpList.replace(list, count);
     };
-    if (m_givenSession != nullptr) {
-        KXMMdcpInfo paths(m_givenSession);
-        fetch(paths);
-    } else {
-        KXMMdcpInfo paths(static_cast<int>(m_givenPlatformType));
-        fetch(paths);
-    }
+    // A path object that cannot be built (its session or event object cannot be allocated) is a list
+    // that cannot be fetched: no error, the event alone, and the accessors fetch again next time.
+    (void)buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
+        if (m_givenSession != nullptr) {
+            KXMMdcpInfo paths(m_givenSession);
+            fetch(paths);
+        } else {
+            KXMMdcpInfo paths(static_cast<int>(m_givenPlatformType));
+            fetch(paths);
+        }
+    });
     return 0;
 }
 

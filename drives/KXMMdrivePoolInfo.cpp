@@ -215,7 +215,7 @@ T* KXMMdrivePoolInfo::recordList(KXMMHeldArray<T>& held, int& count) {
         count = 0;
         return nullptr;
     }
-    return held.handOut(count);
+    return held.handOut(*this, count, NoMemory::EventAndError);
 }
 
 MMDriveInfo* KXMMdrivePoolInfo::getDriveList(int& count) { return recordList(m_drives, count); }
@@ -301,9 +301,15 @@ int KXMMdrivePoolInfo::getDrivePoolList(const char* name, int number, MMDrivePoo
         list = nullptr;
         return 0;
     }
-    // A list held before stays the caller's to hand back.
+    // A list held before stays the caller's to hand back. One that cannot be recorded as given is not
+    // handed out (-1 with the event and error 105, list untouched): the object keeps it until it reads
+    // again or goes.
     m_poolList.replace(pools, n);
-    list = m_poolList.handOut(count);
+    MMDrivePoolInfo* given = nullptr;
+    if (!m_poolList.handOut(*this, given, count, NoMemory::EventAndError)) {
+        return -1;
+    }
+    list = given;
     return 0;
 }
 
@@ -373,8 +379,7 @@ int KXMMdrivePoolInfo::getDrivePoolList(MMDrivePoolFatInfo*& list, int& count) {
         count = 0;
         return -1;
     }
-    list = m_fatList.handOut(count);
-    return 0;
+    return m_fatList.handOut(*this, list, count, NoMemory::EventAndError) ? 0 : -1;
 }
 
 void KXMMdrivePoolInfo::deleteDrivePoolFatList() { m_fatList.clear(); }
@@ -536,8 +541,7 @@ int KXMMdrivePoolInfo::getHostToDrivePoolListForMasterPool(int masterPoolId, MMH
         count = 0;
         return -1;
     }
-    list = m_hostToPoolList.handOut(count);
-    return 0;
+    return m_hostToPoolList.handOut(*this, list, count, NoMemory::EventAndError) ? 0 : -1;
 }
 
 int KXMMdrivePoolInfo::getNextDrives(int number, std::list<int>& drives, int&) {
@@ -584,14 +588,16 @@ int KXMMdrivePoolInfo::getDrivePoolStatusListByClientId(int clientId, int& statu
             int code = 0;
             char text[1024];
             GetLastError(code, text, sizeof(text));
-            *errorText = text;
+            // The exchange's own error stays the last error when its text cannot be handed over.
+            (void)buildWithoutThrowing(*this, NoMemory::EventOnly, [&] { *errorText = text; });
         }
         return -1;
     }
     // The service's answer is read from the header directly; the session's last error stays as it is.
     const MMSResponseHdr& hdr = ex.resp.hdr;
-    if (errorText != nullptr && hdr.errorText != nullptr) {
-        *errorText = hdr.errorText;
+    if (errorText != nullptr && hdr.errorText != nullptr &&
+        !buildWithoutThrowing(*this, NoMemory::EventAndError, [&] { *errorText = hdr.errorText; })) {
+        return -1;  // the caller would take the missing text for a service without complaint
     }
     if (hdr.errorCode != 0) {
         return -1;

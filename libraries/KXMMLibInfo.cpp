@@ -244,7 +244,7 @@ MMLcpInfo* KXMMlibInfo::getLcpList(int& count) {
     if (!record()) {
         return nullptr;
     }
-    return m_controllers.handOut(count);
+    return m_controllers.handOut(*this, count, NoMemory::EventAndError);
 }
 
 int KXMMlibInfo::getUnidentifiedGrpId() { return unidentifiedGroup() ? m_unidentifiedGroupId : -1; }

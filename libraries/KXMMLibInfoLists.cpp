@@ -40,14 +40,15 @@ int holdListAnswer(KXMMbase& api, KXMMExchange<Req, Resp>& ex, KXMMHeldArray<T>&
     return 0;
 }
 
-// The held list, loaded first when it is not.
+// The held list, loaded first when it is not; null with count 0 when that load fails, or when the room
+// to retire the list cannot be had (the event and error 105, as the load's own allocation failures).
 template <class T, class Load>
-T* lendList(KXMMHeldArray<T>& held, int& count, Load load) {
+T* lendList(KXMMbase& api, KXMMHeldArray<T>& held, int& count, Load load) {
     if (!held.loaded() && load() != 0) {
         count = 0;
         return nullptr;
     }
-    return held.handOut(count);
+    return held.handOut(api, count, NoMemory::EventAndError);
 }
 
 // A lent list handed back: released, and read again at the next use.
@@ -92,7 +93,7 @@ int KXMMlibInfo::getSpareMediaGroups() {
 }
 
 MMSpareGrpInfo* KXMMlibInfo::getSpareMediaGrpList(int& count) {
-    return lendList(m_spareGroups, count, [this] { return getSpareMediaGroups(); });
+    return lendList(*this, m_spareGroups, count, [this] { return getSpareMediaGroups(); });
 }
 
 void KXMMlibInfo::deleteSpareMediaGrpList(MMSpareGrpInfo* list) { takeBackList(m_spareGroups, list); }
@@ -116,12 +117,12 @@ int KXMMlibInfo::getMediaTypes(int& count) {
 
 MMMediaTypes* KXMMlibInfo::getCleaningMediaTypeList(int& count) {
     m_mediaTypeSelector = 1;
-    return getMediaTypes(count) == 0 ? m_mediaTypes.handOut(count) : nullptr;
+    return getMediaTypes(count) == 0 ? m_mediaTypes.handOut(*this, count, NoMemory::EventAndError) : nullptr;
 }
 
 MMMediaTypes* KXMMlibInfo::getMediaTypeList(int& count) {
     m_mediaTypeSelector = 0;
-    return getMediaTypes(count) == 0 ? m_mediaTypes.handOut(count) : nullptr;
+    return getMediaTypes(count) == 0 ? m_mediaTypes.handOut(*this, count, NoMemory::EventAndError) : nullptr;
 }
 
 // The media types have no mark: every list call asks the service again.
@@ -141,7 +142,7 @@ int KXMMlibInfo::getDrives() {
 }
 
 MMDriveInfo* KXMMlibInfo::getDrivesList(int& count) {
-    return lendList(m_drives, count, [this] { return getDrives(); });
+    return lendList(*this, m_drives, count, [this] { return getDrives(); });
 }
 
 void KXMMlibInfo::deleteDrivesList(MMDriveInfo* list) { takeBackList(m_drives, list); }

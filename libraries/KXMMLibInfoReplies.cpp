@@ -2,9 +2,11 @@
 // request.
 
 #include <memory>
+#include <vector>
 
 #include "libraries/KXMMLibInfo.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 // ---- a media agent's replies ----
 
@@ -72,11 +74,17 @@ int KXMMlibInfo::updateLibraryConfigurationForLSLibrary(int libraryId, const std
     if (m_session == nullptr) {
         return -1;
     }
+    // The drive maps as the list field takes them: the request's own copy, made before the stamp so that
+    // a copy that cannot be made spends no sequence number.
+    std::vector<CNMessageBase> maps;
+    if (!buildWithoutThrowing(*this, NoMemory::EventAndError,
+                              [&] { maps.assign(driveMaps.begin(), driveMaps.end()); })) {
+        return -1;
+    }
     MMLSUpdateLibraryConfig request;
     MMLSUpdateLibraryConfigParams params;
     m_session->FillXMLRequestHeaderOf(request, MM_LS_UPDATE_LIBRARY_CONFIG_TAG);
     params.setstring(kParamsTextIndex, kParamsTextIndex, text, MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG, kParamsTextId);
-    const std::vector<CNMessageBase> maps(driveMaps.begin(), driveMaps.end());
     params.setlistobject(kParamsDrivesIndex, kParamsDrivesTag, &maps, MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG,
                          kParamsDrivesId);
     request.setint64(kConfigLibraryIndex, kConfigLibraryIndex, libraryId, MM_LS_UPDATE_LIBRARY_CONFIG_TAG,

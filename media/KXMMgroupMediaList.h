@@ -36,14 +36,15 @@ template <class Req, class Resp>
 }
 
 // The loaded media list for the caller, loading it first through `load` when it is not loaded; null
-// with count 0 when that load fails or the group has no media.
+// with count 0 when that load fails, the group has no media, or the list cannot be recorded as given
+// (the event and error 105, as the load's own allocation failures).
 template <class Load>
-[[nodiscard]] MediaIdInfo* handOutGroupMedia(KXMMHeldArray<MediaIdInfo>& media, int& count, Load load) {
+[[nodiscard]] MediaIdInfo* handOutGroupMedia(KXMMbase& api, KXMMHeldArray<MediaIdInfo>& media, int& count, Load load) {
     if (!media.loaded() && load() != 0) {
         count = 0;
         return nullptr;
     }
-    return media.handOut(count);
+    return media.handOut(api, count, NoMemory::EventAndError);
 }
 
 // The number of media of the loaded list (loading it first through `load` when needed); 0 when that
@@ -54,7 +55,8 @@ template <class Load>
 }
 
 // The caller hands back an array it received (null changes nothing but the load state): it is
-// released, and the object forgets its own list and counts as not loaded.
+// released once, through whichever group object it comes back, and this object forgets its own list
+// and counts as not loaded.
 inline void giveBackGroupMedia(KXMMHeldArray<MediaIdInfo>& media, MediaIdInfo* list) {
     media.giveBack(list);
     media.drop();

@@ -228,17 +228,7 @@ int KXMMmedInfo::moveMediaToSpareGroup(MediaIdInfo* media, int count, int spareG
     // The flag and the deleted jobs are the caller's whatever the header says.
     return ex.runCopyingFirst([&] {
         flag = ex.resp.flag == 1;
-        if (jobs == nullptr) {
-            return true;
-        }
-        const MMDeletedJob* deleted = ex.resp.jobs.items;
-        try {
-            jobs->insert(jobs->end(), deleted, deleted + listCount(ex.resp.jobs));
-        } catch (const std::bad_alloc&) {
-            reportNoMemory(NoMemory::EventAndError);
-            return false;
-        }
-        return true;
+        return jobs == nullptr || appendList(*this, *jobs, ex.resp.jobs, NoMemory::EventAndError);
     });
 }
 

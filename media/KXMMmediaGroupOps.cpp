@@ -157,7 +157,7 @@ int KXMMmediaGroupOps::getMediaListInGroup() {
 }
 
 MediaIdInfo* KXMMmediaGroupOps::getMediaList(int& count) {
-    return handOutGroupMedia(m_media, count, [this] { return getMediaListInGroup(); });
+    return handOutGroupMedia(*this, m_media, count, [this] { return getMediaListInGroup(); });
 }
 
 int KXMMmediaGroupOps::getNumMedia() {

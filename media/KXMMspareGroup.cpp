@@ -80,7 +80,7 @@ int KXMMspareGroup::getMediaListInGroup() {
 }
 
 MediaIdInfo* KXMMspareGroup::getMediaList(int& count) {
-    return handOutGroupMedia(m_media, count, [this] { return getMediaListInGroup(); });
+    return handOutGroupMedia(*this, m_media, count, [this] { return getMediaListInGroup(); });
 }
 
 int KXMMspareGroup::getNumMedia() {

@@ -216,10 +216,11 @@ int KXMMvolInfo::getMaxWriters() { return loadedOr(&VolumeRecord::maxWriters, -1
 int KXMMvolInfo::getMountPathID() { return loadedOr(&VolumeRecord::mountPathId, -1); }
 
 int KXMMvolInfo::getVolumeName(std::string& name) {
-    if (!loaded() || m_record.volumeName[0] == '\0') {
+    // A copy that memory runs out for fails too (the event alone), the caller's string untouched.
+    if (!loaded() || m_record.volumeName[0] == '\0' ||
+        !buildWithoutThrowing(*this, NoMemory::EventOnly, [&] { name = m_record.volumeName; })) {
         return -1;
     }
-    name = m_record.volumeName;
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/CKxNetwork.h"
 
 #include <map>
+#include <new>
 
 #include "platform/KxServiceEndpoint.h"
 
@@ -10,6 +11,7 @@ std::map<std::string, KxServiceEndpoint*>& services() {
     return s;
 }
 constexpr unsigned long kNotConnected = 129;
+constexpr unsigned long kNoMemory = 12;  // out of memory, as the system's ENOMEM
 }  // namespace
 
 KxServiceEndpoint::~KxServiceEndpoint() = default;
@@ -30,31 +32,38 @@ KxServiceEndpoint* KxFindService(const std::string& name) {
 
 CKxNetwork::~CKxNetwork() = default;
 
-KxServiceEndpoint* CKxNetwork::endpoint() const {
-    return m_connection > 0 ? KxFindService(m_service) : nullptr;
-}
+KxServiceEndpoint* CKxNetwork::endpoint() const { return m_connection > 0 ? KxFindService(m_service) : nullptr; }
 
+// Keeps the code whatever happens to the text: a text that cannot be copied is left out.
 CQiError CKxNetwork::fail(unsigned long code, const std::string& text) {
     m_lastCode = code;
-    m_lastText = text;
+    try {
+        m_lastText = text;
+    } catch (const std::bad_alloc&) {
+        m_lastText.clear();
+    }
     return CQiError(-static_cast<int>(code == 0 ? 1 : code), text.c_str());
 }
 
 CQiError CKxNetwork::Attach_RemoteService(const char* address, const char* service, const char* clientName, int,
                                           bool&) {
-    m_service = service ? service : "";
     m_connection = 0;
-    KxServiceEndpoint* ep = KxFindService(m_service);
-    if (ep == nullptr) {
-        return fail(kNotConnected, "No such service [" + m_service + "]");
+    try {
+        m_service = service ? service : "";
+        KxServiceEndpoint* ep = KxFindService(m_service);
+        if (ep == nullptr) {
+            return fail(kNotConnected, "No such service [" + m_service + "]");
+        }
+        KxTransportError err;
+        long conn = ep->attach(address ? address : "", m_service, clientName ? clientName : "", err);
+        if (conn <= 0) {
+            return fail(err.code, err.text);
+        }
+        m_connection = conn;
+        return CQiError::Success();
+    } catch (const std::bad_alloc&) {
+        return fail(kNoMemory, std::string());  // an attach that cannot allocate is refused
     }
-    KxTransportError err;
-    long conn = ep->attach(address ? address : "", m_service, clientName ? clientName : "", err);
-    if (conn <= 0) {
-        return fail(err.code, err.text);
-    }
-    m_connection = conn;
-    return CQiError::Success();
 }
 
 CQiError CKxNetwork::SendXDRMessage(unsigned long type, kxsDatabuf_v2& buffer, int, int, bool&) {
@@ -69,8 +78,8 @@ CQiError CKxNetwork::SendXDRMessage(unsigned long type, kxsDatabuf_v2& buffer, i
     return CQiError::Success();
 }
 
-CQiError CKxNetwork::ReceiveXDRMessage(unsigned long* type, kxsDatabuf_v2& buffer, kxsHostProtocolHeader* header,
-                                       int, int timeout, bool& timedOut) {
+CQiError CKxNetwork::ReceiveXDRMessage(unsigned long* type, kxsDatabuf_v2& buffer, kxsHostProtocolHeader* header, int,
+                                       int timeout, bool& timedOut) {
     KxServiceEndpoint* ep = endpoint();
     if (ep == nullptr) {
         return fail(kNotConnected, "Not connected");
@@ -119,7 +128,11 @@ CQiError CKxNetwork::GetLastErrorGenericText(unsigned long* code, std::string& t
     if (code) {
         *code = m_lastCode;
     }
-    text = m_lastText;
+    try {
+        text = m_lastText;
+    } catch (const std::bad_alloc&) {
+        text.clear();  // the code alone
+    }
     return CQiError::Success();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Transport to a named remote service: attach, XDR and XML sends and receives, release of received
-// records, the last transport error, connection test, disconnect and abort.
+// records, the last transport error, connection test, disconnect and abort. No call throws: one that
+// cannot allocate returns an error (an attach is refused; an error text that cannot be kept is empty).
 
 #include <string>
 

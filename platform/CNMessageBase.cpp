@@ -1,6 +1,7 @@
 #include "platform/CNMessageBase.h"
 
 #include <atomic>
+#include <new>
 #include <sstream>
 
 namespace {
@@ -25,7 +26,11 @@ CNMessageBase::CNMessageBase(int nameSpace, int messageNumber)
 }
 
 CNMessageBase::CNMessageBase(const CNMessageBase& other)
-    : m_nameSpace(other.m_nameSpace), m_number(other.m_number), m_tag(other.m_tag), m_fields(other.m_fields) {
+    : m_nameSpace(other.m_nameSpace),
+      m_number(other.m_number),
+      m_tag(other.m_tag),
+      m_fields(other.m_fields),
+      m_unwritable(other.m_unwritable) {
     ++g_live;
 }
 
@@ -92,8 +97,34 @@ bool CNMessageBase::hasField(unsigned long msgTag, unsigned int fieldId) const {
     return find(msgTag, fieldId) != nullptr;
 }
 
+template <class Store>
+void CNMessageBase::store(Store s) noexcept {
+    try {
+        s();
+    } catch (const std::bad_alloc&) {
+        m_unwritable = true;
+    }
+}
+
+bool CNMessageBase::writable() const {
+    if (m_unwritable) {
+        return false;
+    }
+    for (const auto& [key, f] : m_fields) {
+        if (f.object && !f.object->writable()) {
+            return false;
+        }
+        for (const CNMessageBase& m : f.list) {
+            if (!m.writable()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void CNMessageBase::setint64(short index, short tag, long long value, unsigned long msgTag, unsigned int fieldId) {
-    slot(msgTag, fieldId, index, tag, Field::Int).value = value;
+    store([&] { slot(msgTag, fieldId, index, tag, Field::Int).value = value; });
 }
 
 long long CNMessageBase::getint64(short, unsigned long msgTag, unsigned int fieldId) const {
@@ -103,7 +134,7 @@ long long CNMessageBase::getint64(short, unsigned long msgTag, unsigned int fiel
 
 void CNMessageBase::setstring(short index, short tag, const std::string& text, unsigned long msgTag,
                               unsigned int fieldId) {
-    slot(msgTag, fieldId, index, tag, Field::Text).text = text;
+    store([&] { slot(msgTag, fieldId, index, tag, Field::Text).text = text; });
 }
 
 std::string CNMessageBase::getstring(short index, short tag, unsigned long msgTag, unsigned int fieldId) const {
@@ -118,13 +149,19 @@ const std::string& CNMessageBase::getstringByRef(short, short, unsigned long msg
 
 void CNMessageBase::setObjectAccessor(const void* nested, short index, short tag, unsigned long msgTag,
                                       unsigned int fieldId) {
-    Field& f = slot(msgTag, fieldId, index, tag, Field::Object);
-    f.object = nested ? std::make_unique<CNMessageBase>(*static_cast<const CNMessageBase*>(nested)) : nullptr;
+    store([&] {
+        Field& f = slot(msgTag, fieldId, index, tag, Field::Object);
+        f.object = nested ? std::make_unique<CNMessageBase>(*static_cast<const CNMessageBase*>(nested)) : nullptr;
+    });
 }
 
 CNMessageBase* CNMessageBase::getObjectAccessor(bool create, bool flag, short index, short tag, unsigned long msgTag,
                                                 unsigned int fieldId, int nameSpace, int messageNumber) {
-    accessorRecord().push_back({create, flag, index, tag, msgTag, fieldId, nameSpace, messageNumber});
+    try {
+        accessorRecord().push_back({create, flag, index, tag, msgTag, fieldId, nameSpace, messageNumber});
+    } catch (const std::bad_alloc&) {
+        // only the record of the call is lost
+    }
     auto it = m_fields.find({msgTag, fieldId});
     if (it != m_fields.end() && it->second.kind == Field::Object && it->second.object) {
         return it->second.object.get();
@@ -139,8 +176,10 @@ CNMessageBase* CNMessageBase::getObjectAccessor(bool create, bool flag, short in
 
 void CNMessageBase::setlistobject(short index, short tag, const std::vector<CNMessageBase>* list, unsigned long msgTag,
                                   unsigned int fieldId) {
-    Field& f = slot(msgTag, fieldId, index, tag, Field::List);
-    f.list = list ? *list : std::vector<CNMessageBase>();
+    store([&] {
+        Field& f = slot(msgTag, fieldId, index, tag, Field::List);
+        f.list = list ? *list : std::vector<CNMessageBase>();
+    });
 }
 
 const std::vector<CNMessageBase>& CNMessageBase::getlistobject(short, short, unsigned long msgTag, unsigned int fieldId,
@@ -150,7 +189,19 @@ const std::vector<CNMessageBase>& CNMessageBase::getlistobject(short, short, uns
     return f && f->kind == Field::List ? f->list : empty;
 }
 
-int CNMessageBase::serialize(std::string& out, bool) const {
+int CNMessageBase::serialize(std::string& out, bool pretty) const {
+    if (!writable()) {
+        return kNoMemory;
+    }
+    try {
+        out = written(pretty);
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    }
+    return 0;
+}
+
+std::string CNMessageBase::written(bool) const {
     std::ostringstream s;
     s << "<msg tag=\"0x" << std::hex << m_tag << std::dec << "\">";
     for (const auto& [key, f] : m_fields) {
@@ -164,22 +215,20 @@ int CNMessageBase::serialize(std::string& out, bool) const {
                 break;
             case Field::Object:
                 if (f.object) {
-                    std::string nested;
-                    (void)f.object->serialize(nested, false);  // the stand-in always writes
-                    s << nested;
+                    s << f.object->written(false);
                 }
                 break;
             case Field::List:
                 for (const CNMessageBase& m : f.list) {
-                    std::string nested;
-                    (void)m.serialize(nested, false);  // the stand-in always writes
-                    s << nested;
+                    s << m.written(false);
                 }
                 break;
         }
         s << "</f>";
     }
     s << "</msg>";
-    out = s.str();
-    return 0;
+    if (s.bad()) {
+        throw std::bad_alloc();  // a stream that cannot grow stops writing instead of throwing
+    }
+    return s.str();
 }

@@ -3,6 +3,11 @@
 // which replies are told apart; fields are addressed by index and tag under the tag of the message
 // that holds them and carry a 32-bit field id. Fields hold 64-bit integers, texts, nested messages or
 // lists of messages. No virtual destructor: messages are destroyed as CNMessageBase.
+//
+// The setters return nothing, so they do not throw either: a field that cannot be stored for want of
+// memory leaves the message unwritable (writable() false, serialize fails), and the session refuses to
+// send such a message. Reads, copies and created nested messages throw std::bad_alloc as the values they
+// hand back would.
 
 #include <functional>
 #include <map>
@@ -43,6 +48,12 @@ public:
 
     // The message as text. 0, or the platform's error code when the message cannot be written.
     int serialize(std::string& out, bool pretty) const;
+    static constexpr int kNoMemory = 12;  // serialize's code for a message that memory ran out for
+
+    // False when a field of this message, or of one nested in it, could not be stored.
+    bool writable() const;
+    // Marks the message as missing a field that its builder could not make.
+    void markUnwritable() { m_unwritable = true; }
 
     // True when a field with this message tag and field id has been set.
     bool hasField(unsigned long msgTag, unsigned int fieldId) const;
@@ -88,9 +99,15 @@ private:
     using Key = std::pair<unsigned long, unsigned int>;
     Field& slot(unsigned long msgTag, unsigned int fieldId, short index, short tag, Field::Kind kind);
     const Field* find(unsigned long msgTag, unsigned int fieldId) const;
+    // The text serialize gives; throws std::bad_alloc when it cannot be built.
+    std::string written(bool pretty) const;
+    // Stores a field; a store that cannot allocate marks the message unwritable.
+    template <class Store>
+    void store(Store s) noexcept;
 
     int m_nameSpace;
     int m_number;
     unsigned long m_tag;
     std::map<Key, Field> m_fields;
+    bool m_unwritable = false;
 };

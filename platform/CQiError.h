@@ -1,6 +1,7 @@
 #pragma once
 // Result value of every transport and file-copy call: a signed code (negative = error) and a shared,
-// reference-counted detail holding the error text.
+// reference-counted detail holding the error text. Nothing here throws: a detail or text that cannot be
+// allocated is left out.
 
 #include <boost/shared_ptr.hpp>
 #include <string>

@@ -1,6 +1,9 @@
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "platform/EvEvent.h"
 #include "platform/KxProfile.h"
@@ -10,6 +13,7 @@ namespace {
 std::vector<KxLogLine> g_lines;
 std::vector<KxRaisedEvent> g_events;
 int g_level = EvDebug::kEveryLevel;
+std::atomic<long> g_liveEvents{0};
 
 bool dropped(int level) { return level > g_level; }
 
@@ -35,17 +39,21 @@ std::string format(const char* fmt, va_list args) {
     return out;
 }
 
+// A line that cannot be formatted or kept for want of memory is dropped, as a product log drops it.
 void emit(KxLogLine::Kind kind, const char* function, int level, bool hasJob, long long job, const char* fmt,
           va_list args) {
-    KxLogLine line;
-    line.kind = kind;
-    line.function = function ? function : "";
-    line.level = level;
-    line.hasJobId = hasJob;
-    line.jobId = job;
-    line.text = format(fmt, args);
-    line.underLock = MDLock::heldCount() > 0;
-    KxLogCapture::append(std::move(line));
+    try {
+        KxLogLine line;
+        line.kind = kind;
+        line.function = function ? function : "";
+        line.level = level;
+        line.hasJobId = hasJob;
+        line.jobId = job;
+        line.text = format(fmt, args);
+        line.underLock = MDLock::heldCount() > 0;
+        KxLogCapture::append(std::move(line));
+    } catch (const std::bad_alloc&) {
+    }
 }
 }  // namespace
 
@@ -129,7 +137,7 @@ void EvDebug::setLevel(int level) { g_level = level; }
 int EvDebug::level() { return g_level; }
 
 int EvDebug::getAppDebugLevel(const char* application) {
-    return application && std::string(application) == "SnapDebug" ? kxProfile().snapDebugLevel : 0;
+    return application && std::strcmp(application, "SnapDebug") == 0 ? kxProfile().snapDebugLevel : 0;
 }
 
 const char* EvDebug::getClientName() { return kxProfile().clientName.c_str(); }
@@ -145,16 +153,27 @@ int KxEventCapture::count(int id) {
     return n;
 }
 
-EvEvent::~EvEvent() = default;
+EvEvent::EvEvent() { ++g_liveEvents; }
+EvEvent::EvEvent(const EvEvent& other)
+    : EvDebug(other), m_arguments(other.m_arguments), m_argumentLost(other.m_argumentLost) {
+    ++g_liveEvents;
+}
+EvEvent::~EvEvent() { --g_liveEvents; }
+long EvEvent::liveCount() { return g_liveEvents.load(); }
 
 void EvEvent::addArgument(const void* value, int type) {
-    if (type == 11) {
-        m_arguments.emplace_back(value ? static_cast<const char*>(value) : "");
-    } else {
-        m_arguments.emplace_back("<arg>");
+    try {
+        if (type == 11) {
+            m_arguments.emplace_back(value ? static_cast<const char*>(value) : "");
+        } else {
+            m_arguments.emplace_back("<arg>");
+        }
+    } catch (const std::bad_alloc&) {
+        m_argumentLost = true;  // the event it belongs to cannot be told whole
     }
 }
 
+// An event that lost an argument, or that cannot be kept, for want of memory is dropped.
 void EvEvent::raise(KxRaisedEvent::Kind kind, int id, long long arg1, int arg2) {
     KxRaisedEvent e;
     e.kind = kind;
@@ -162,11 +181,18 @@ void EvEvent::raise(KxRaisedEvent::Kind kind, int id, long long arg1, int arg2) 
     e.arg1 = arg1;
     e.arg2 = arg2;
     e.arguments.swap(m_arguments);
+    if (m_argumentLost) {
+        m_argumentLost = false;
+        return;
+    }
     if (toStderr()) {
         std::fprintf(stderr, "EVENT %s 0x%08x\n", kind == KxRaisedEvent::Critical ? "critical" : "major",
                      static_cast<unsigned>(id));
     }
-    g_events.push_back(std::move(e));
+    try {
+        g_events.push_back(std::move(e));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void EvEvent::CriticalEvent(int id, long long arg1, int arg2) { raise(KxRaisedEvent::Critical, id, arg1, arg2); }

@@ -2,7 +2,8 @@
 // Debug log and product events. Lines and events are kept in memory, where tests read them, and are
 // written to stderr as well when the environment variable KXMM_LOG_STDERR is set to a non-empty value.
 // The log has a level, as a product log has: a debug line above it is dropped before it is formatted.
-// Every line is kept by default (the tests read them); error lines are always kept.
+// Every line is kept by default (the tests read them); error lines are always kept. A line that cannot
+// be formatted or kept for want of memory is dropped: logging never throws.
 
 #include <string>
 #include <vector>

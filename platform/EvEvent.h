@@ -1,6 +1,7 @@
 #pragma once
 // Product events. An API object raises critical and major events by id with text arguments added
-// beforehand; the event object is also the object through which it writes its log lines.
+// beforehand; the event object is also the object through which it writes its log lines. Neither an
+// event nor a line throws: one that cannot be kept for want of memory is dropped.
 
 #include <string>
 #include <vector>
@@ -24,8 +25,13 @@ public:
 
 class EvEvent : public EvDebug {
 public:
-    EvEvent() = default;
+    EvEvent();
+    EvEvent(const EvEvent& other);
+    EvEvent& operator=(const EvEvent& other) = default;
     ~EvEvent() override;
+
+    // The event objects alive in this process now (for tests of what a failed construction frees).
+    static long liveCount();
 
     // Adds an argument for the next event; type 11 is a text.
     void addArgument(const void* value, int type);
@@ -39,4 +45,5 @@ public:
 private:
     void raise(KxRaisedEvent::Kind kind, int id, long long arg1, int arg2);
     std::vector<std::string> m_arguments;
+    bool m_argumentLost = false;  // an argument could not be kept: the next event is dropped
 };

@@ -1,6 +1,7 @@
 #include "platform/KxClock.h"
 
 #include <chrono>
+#include <new>
 #include <thread>
 
 #include "platform/MDTime.h"
@@ -39,7 +40,11 @@ void KxClock::resetSleeps() {
 
 void QISLEEP_InTeRnAl(unsigned int milliseconds, const char*, int) {
     g_sleptMs += milliseconds;
-    g_sleeps.push_back(milliseconds);
+    try {
+        g_sleeps.push_back(milliseconds);
+    } catch (const std::bad_alloc&) {
+        // the sleep is made all the same; only its record is lost
+    }
     if (g_simulated) {
         g_simMs += milliseconds;
         return;

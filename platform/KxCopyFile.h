@@ -1,7 +1,7 @@
 #pragma once
 // The platform's file copy client: connects to a host, copies a list of files there and disconnects.
 // This stand-in copies nothing: it records each call in the process-wide copy log, where tests read it
-// and set which step fails.
+// and set which step fails. A call that cannot allocate fails (its error result), never throws.
 
 #include <string>
 #include <vector>

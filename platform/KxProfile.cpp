@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/KXPI.h"
 #include "platform/KXPlatformInfo.h"
@@ -25,13 +26,16 @@ bool copyName(const std::string& name, char* buffer, int size) {
     return !name.empty();
 }
 
+// Compares the names in place: a read allocates nothing, so that it cannot fail for want of memory.
 template <class T>
 bool readRegistry(const char* key, const char* valueName, T* value) {
     if (key == nullptr || valueName == nullptr) {
         return false;
     }
     const auto& reg = kxProfile().registry;
-    auto it = reg.find({key, valueName});
+    auto it = std::find_if(reg.begin(), reg.end(), [&](const auto& entry) {
+        return entry.first.first == key && entry.first.second == valueName;
+    });
     if (it == reg.end()) {
         return false;
     }
@@ -92,7 +96,11 @@ bool KXPI_FileSystemAgent::setStorageAndAccessClientListForzelvane(const char* l
     if (kxProfile().accessClientListWriteFails) {
         return false;
     }
-    kxProfile().lastAccessClientList = list ? list : "";
+    try {
+        kxProfile().lastAccessClientList = list ? list : "";
+    } catch (const std::bad_alloc&) {
+        return false;  // not written
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/MMCacheInfo.h"
 
 #include <cstring>
+#include <new>
 
 KxCacheScript& kxCacheScript() {
     static KxCacheScript script;
@@ -42,7 +43,13 @@ bool MMCacheInfo::retrieveXdrFromCache(const unsigned int& responseType, kxsData
     }
     // A cache hit hands back the whole stored record: what the script leaves unset reads as zero.
     std::memset(buffer->getDataBuffer(), 0, buffer->getValidLen());
-    it->second(buffer->getDataBuffer(), buffer->getValidLen());
+    try {
+        it->second(buffer->getDataBuffer(), buffer->getValidLen());
+    } catch (const std::bad_alloc&) {
+        // A cache that cannot allocate cannot be asked; it leaves nothing in the record.
+        std::memset(buffer->getDataBuffer(), 0, buffer->getValidLen());
+        return false;
+    }
     found = true;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <sstream>
 
 namespace snaprec {
@@ -101,6 +102,33 @@ void readConfigs(const ISConfigsXdr& c, std::vector<std::pair<std::string, int>>
 
 using namespace snaprec;
 
+namespace {
+// The texts below are for log lines: one that cannot be built for want of memory is left out (empty),
+// as a log drops what it cannot format.
+template <class Build>
+std::string logText(Build build) noexcept {
+    try {
+        return build();
+    } catch (const std::bad_alloc&) {
+        return std::string();
+    }
+}
+// The text a stream built; a stream that cannot grow stops writing (it sets badbit) instead of throwing.
+std::string streamed(const std::ostringstream& s) {
+    if (s.bad()) {
+        throw std::bad_alloc();
+    }
+    return s.str();
+}
+template <class Build>
+void appendLogText(std::string& out, Build build) noexcept {
+    try {
+        out += build();
+    } catch (const std::bad_alloc&) {
+    }
+}
+}  // namespace
+
 // ---- ISExtendedFieldsDS ----
 
 namespace {
@@ -144,17 +172,19 @@ bool ISExtendedFieldsDS::getExtendedFieldString(const std::string& key, std::str
 }
 
 void ISExtendedFieldsDS::dump(std::string& out, bool) const {
-    std::ostringstream s;
-    for (const auto& f : m_int64) {
-        s << f.first << "=" << f.second << ";";
-    }
-    for (const auto& f : m_int32) {
-        s << f.first << "=" << f.second << ";";
-    }
-    for (const auto& f : m_strings) {
-        s << f.first << "=" << f.second << ";";
-    }
-    out += s.str();
+    appendLogText(out, [&] {
+        std::ostringstream s;
+        for (const auto& f : m_int64) {
+            s << f.first << "=" << f.second << ";";
+        }
+        for (const auto& f : m_int32) {
+            s << f.first << "=" << f.second << ";";
+        }
+        for (const auto& f : m_strings) {
+            s << f.first << "=" << f.second << ";";
+        }
+        return streamed(s);
+    });
 }
 
 // ---- SMControlHostInfo ----
@@ -224,17 +254,21 @@ void SMVolSnapInfo::addMetaData(const SMMetaDataInfo& entry, bool replace) {
 }
 
 std::string SMVolSnapInfo::getReqeustInfoStr(int) const {
-    std::ostringstream s;
-    s << "OpType[" << m_snapOpType << "] Job[" << m_jobId << "] SnapJob[" << m_snapJobId << "] Status[" << m_status
-      << "] Err[" << m_errorCode << ":" << m_errorString << "]";
-    return s.str();
+    return logText([&] {
+        std::ostringstream s;
+        s << "OpType[" << m_snapOpType << "] Job[" << m_jobId << "] SnapJob[" << m_snapJobId << "] Status[" << m_status
+          << "] Err[" << m_errorCode << ":" << m_errorString << "]";
+        return streamed(s);
+    });
 }
 
 std::string SMVolSnapInfo::getVolSnapInfoStr() const {
-    std::ostringstream s;
-    s << "V-" << m_volumes.size() << " S-" << m_snaps.size() << " M-" << m_maps.size() << " C-" << m_controlHosts.size()
-      << " D-" << m_metaData.size();
-    return s.str();
+    return logText([&] {
+        std::ostringstream s;
+        s << "V-" << m_volumes.size() << " S-" << m_snaps.size() << " M-" << m_maps.size() << " C-"
+          << m_controlHosts.size() << " D-" << m_metaData.size();
+        return streamed(s);
+    });
 }
 
 int SMVolSnapInfo::fillCommon(MMList<MM_SMVolumeInfo>& volumes, MMList<MM_SMSnapInfo>& snaps,
@@ -477,10 +511,12 @@ int SMArrayReplicaInfo::fillXDRStruct(MM_SMArrayReplicaInfo& rec) const {
 }
 
 void SMArrayReplicaInfo::dump(std::string& out) const {
-    std::ostringstream s;
-    s << "Replica[" << m_replicaId << "] Group[" << m_groupId << "] Status[" << m_opStatus << "] Err[" << m_errorCode
-      << ":" << m_errorString << "]";
-    out = s.str();
+    out = logText([&] {
+        std::ostringstream s;
+        s << "Replica[" << m_replicaId << "] Group[" << m_groupId << "] Status[" << m_opStatus << "] Err["
+          << m_errorCode << ":" << m_errorString << "]";
+        return streamed(s);
+    });
 }
 
 // ---- active snapshots ----
@@ -509,21 +545,25 @@ int SMActiveSnapInfoMsg::fillXDRStruct(MM_SMActiveSnapInfoMsg& rec) const {
 }
 
 std::string SMActiveSnapInfoMsg::dump(const std::string& title) const {
-    std::ostringstream s;
-    s << title << ": OpType[" << m_opType << "] Job[" << m_jobId << "] Snap[" << m_snapId << "] Status[" << m_status
-      << "] Err[" << m_errCode << ":" << m_errString << "]";
-    return s.str();
+    return logText([&] {
+        std::ostringstream s;
+        s << title << ": OpType[" << m_opType << "] Job[" << m_jobId << "] Snap[" << m_snapId << "] Status[" << m_status
+          << "] Err[" << m_errCode << ":" << m_errString << "]";
+        return streamed(s);
+    });
 }
 
 // ---- IS wrappers ----
 
 void ISTestCloneInfo::dump(std::string& out, bool) const {
-    out += "CloneJob[" + std::to_string(m_cloneJobId) + "] Name[" + m_cloneName + "]";
+    appendLogText(out, [&] { return "CloneJob[" + std::to_string(m_cloneJobId) + "] Name[" + m_cloneName + "]"; });
 }
 
 void ISVolMountRsrvInfo::dump(std::string& out, bool) const {
-    out += "MountJob[" + std::to_string(m_mountJobId) + "] Volume[" + std::to_string(m_volumeId) + "] Snap[" +
-           std::to_string(m_snapId) + "]";
+    appendLogText(out, [&] {
+        return "MountJob[" + std::to_string(m_mountJobId) + "] Volume[" + std::to_string(m_volumeId) + "] Snap[" +
+               std::to_string(m_snapId) + "]";
+    });
 }
 
 int ISSnapOpStat::fillXDRStruct(ISSnapOpStatXdr& rec) const {
@@ -533,7 +573,10 @@ int ISSnapOpStat::fillXDRStruct(ISSnapOpStatXdr& rec) const {
 }
 
 void ISSnapOpStat::dump(std::string& out) const {
-    out = "Volume[" + std::to_string(m_volumeId) + ":" + m_volumeName + "] Percent[" + std::to_string(m_percent) + "]";
+    out = logText([&] {
+        return "Volume[" + std::to_string(m_volumeId) + ":" + m_volumeName + "] Percent[" + std::to_string(m_percent) +
+               "]";
+    });
 }
 
 // ---- releases ----

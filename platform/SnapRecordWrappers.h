@@ -3,7 +3,10 @@
 // objects that callers fill and read. A wrapper converts itself into its record (fillXDRStruct: 0 on
 // success) and is assigned from a received one (operator=). Every text or array a conversion puts into
 // a record is allocated with array new; MMMsgSnapWrapper and SnapMsgXformer release them with array
-// delete and null every pointer they free, so that a second release finds nothing.
+// delete and null every pointer they free, so that a second release finds nothing. The texts made for
+// log lines (dump, getReqeustInfoStr, getVolSnapInfoStr) are empty when memory runs out; conversions
+// into records report a failed copy in their result, and assignments from records throw std::bad_alloc
+// as the texts they fill do.
 
 #include <cstddef>
 #include <cstdint>

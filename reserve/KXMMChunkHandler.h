@@ -47,7 +47,8 @@ public:
     int reportStatus(AM_ChunkHandler_ReportStatus110Req& request, AM_ChunkHandler_ReportStatus110Resp& response);
     // The volume and per-reader reports receive the reply straight into the caller's response (zeroed
     // first). On success it stays there, to be released with freeResponse(response, 72, response
-    // type); on failure it is released and the response's pointers are null.
+    // type); on failure it is released and the response reads as all zeros (a free of it releases
+    // nothing).
     int reportStatus(AM_ChunkHandler_VolReportStatusReq& request, AM_ChunkHandler_VolReportStatusResp& response);
     int reportStatus(AM_ChunkHandler_ChunkReportPerReaderStatusReq& request,
                      AM_ChunkHandler_ChunkReportPerReaderStatusResp& response);

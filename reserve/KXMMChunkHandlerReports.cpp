@@ -59,15 +59,16 @@ void releaseVolumeChunks(AM_ChunkHandler_VolMsg* volumes, int count) {
 }
 
 // The reply of a status report that the caller receives in its own record: kept there on success,
-// released (and the record's pointers cleared) on failure.
+// released on failure, after which the record reads as all zeros.
 template <class Req, class Resp>
 int directStatus(KXMMbase& api, Req& request, Resp& response, unsigned long requestType, unsigned long responseType) {
     KXMMExchange<Req, Resp> ex(api, requestType, responseType, kLocked, &response);
     if (runReporting(api, ex, request, kDirectReportLines) != 0) {
-        // The transport's release frees what it decoded, the array included: nothing of it stays.
+        // The transport's release frees what it decoded, the array included. A refused reply (service
+        // error, wrong magic or version) still holds its header bytes: zeroed like every failed
+        // exchange's record, it holds nothing that the caller's freeResponse would hand back again.
         ex.release();
-        response.hdr.errorText = nullptr;
-        response.array = nullptr;
+        kxmm_detail::zero(response);
         return -1;
     }
     ex.keep();

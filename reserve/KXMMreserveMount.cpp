@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 #include "session/MLMmsg.h"
 
 KXMMreserveMount::KXMMreserveMount(MLMMessageInstance* session) : KXMMbase(session) { initMembers(); }
@@ -78,12 +79,12 @@ T whenValid(bool valid, T value, std::type_identity_t<T> fallback) {
     return valid ? value : fallback;
 }
 
-// A caller's string receives the field when it is not empty: 0, else -1 and the string untouched.
-int textInto(const char* field, std::string& out) {
-    if (field[0] == '\0') {
+// A caller's string receives the field when it is not empty: 0, else -1 and the string untouched (also
+// when memory runs out for the copy, which raises the event).
+int textInto(KXMMbase& api, const char* field, std::string& out) {
+    if (field[0] == '\0' || !buildWithoutThrowing(api, NoMemory::EventOnly, [&] { out = field; })) {
         return -1;
     }
-    out = field;
     return 0;
 }
 }  // namespace
@@ -111,11 +112,11 @@ int KXMMreserveMount::getMntPnt(char* buffer, unsigned int size) {
     return 0;
 }
 
-int KXMMreserveMount::getMountPathCClip(std::string& out) { return textInto(m_media.mountPath, out); }
-int KXMMreserveMount::getVolumeCClip(std::string& out) { return textInto(m_media.volumeName, out); }
+int KXMMreserveMount::getMountPathCClip(std::string& out) { return textInto(*this, m_media.mountPath, out); }
+int KXMMreserveMount::getVolumeCClip(std::string& out) { return textInto(*this, m_media.volumeName, out); }
 
 int KXMMreserveMount::getVolumeName(std::string& out) {
-    return m_dmInfoValid ? textInto(m_media.volumeName, out) : -1;
+    return m_dmInfoValid ? textInto(*this, m_media.volumeName, out) : -1;
 }
 
 KXMAOMLParams* KXMMreserveMount::getOmlParams() { return whenValid(m_dmInfoValid, &m_oml, nullptr); }

@@ -16,6 +16,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "config/KXMAOMLParams.h"
@@ -275,7 +276,7 @@ private:
     // The catalogue request completed, and the error to report when it failed (none when it did not).
     struct CatalogueOutcome {
         bool exchanged = false;
-        std::unique_ptr<KeptLastError> error;
+        std::optional<KeptLastError> error;
     };
     CatalogueOutcome catalogueExchange(int driveId, int volumeId, int additional4, int additional5);
     int finishCatalogue(const CatalogueOutcome& outcome, UnReserveUnMountVol_t& release);

@@ -24,7 +24,7 @@ KXMMreserveMount::CatalogueOutcome KXMMreserveMount::catalogueExchange(int drive
     if (failed) {
         // Nothing was sent; the medium is still unmounted, and the failure reported as such.
         setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
-        out.error = std::make_unique<KeptLastError>(*this);
+        out.error.emplace(*this);
         return out;
     }
     MMTapeCatalogReq& q = ex.req;
@@ -37,24 +37,22 @@ KXMMreserveMount::CatalogueOutcome KXMMreserveMount::catalogueExchange(int drive
     q.additionalArg5 = additional5;
     q.libraryId = m_library.libraryId;
     if (ex.exchange() != 0) {
-        out.error = std::make_unique<KeptLastError>(*this);
+        out.error.emplace(*this);
         return out;
     }
     out.exchanged = true;
     if (ex.checkHeader() != 0) {
         const MMSResponseHdr& h = ex.resp.hdr;
         if (h.errorCode != 0) {
-            // The service's catalogue error, with its text or the stand-in text.
-            const std::string text = h.errorText
-                                         ? std::string(h.errorText, strnlen(h.errorText, MM_LAST_ERROR_TEXT_MAX))
-                                         : std::string(kNoErrorText);
-            setLastError(h.errorCode, text.c_str());
+            // The service's catalogue error, with its text (kept to the last error's width) or the
+            // stand-in text.
+            setLastError(h.errorCode, h.errorText != nullptr ? h.errorText : kNoErrorText);
         } else {
             // A malformed answer (magic or version) carries no error of its own: the failure is still
             // reported as one.
             setLastError(MM_ERR_WRONG_REPLY, MM_ERR_WRONG_MESSAGE_TEXT);
         }
-        out.error = std::make_unique<KeptLastError>(*this);
+        out.error.emplace(*this);
     }
     return out;
 }

@@ -104,7 +104,11 @@ int KXMMreserveMount::mountAndSearchBlindMedia(MountAndSearchParams& params, Mou
     // A failed exchange leaves the zeroed answer.
     result.found = ex.resp.found != 0;
     result.value = ex.resp.value;
-    result.text = ex.resp.text != nullptr ? ex.resp.text : kNoSearchText;
+    const char* text = ex.resp.text != nullptr ? ex.resp.text : kNoSearchText;
+    // A text that memory runs out for fails the search (the event alone).
+    if (!buildWithoutThrowing(*this, NoMemory::EventOnly, [&] { result.text = text; })) {
+        return -1;
+    }
     return exchanged != 0 ? -1 : ex.checkHeader();
 }
 

@@ -3,11 +3,13 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "reserve/KXMMreserveMount.h"
 #include "reserve/KXMMreserveMountSupport.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 
 namespace {
 // The file marks of a start request as sent: an array of entries and the text copies they point to.
@@ -64,26 +66,38 @@ int KXMMreserveMount::mountVolumesAndStartTape2TapeCopy(Tape2TapeCopyDS& copy) {
         r.secondReservationValue = 0;
         return baseReserveMountVolForDrive(r);
     };
+    // The drive just mounted, into the record. False when its mount point could not be copied, reported
+    // as the start request's own allocation failures are: the event, and error 105 as the last error and
+    // in the record.
+    auto takeDrive = [&](int& driveId, std::string& mountPoint) {
+        driveId = m_drive.driveId;
+        if (!buildWithoutThrowing(*this, NoMemory::EventAndError, [&] { mountPoint = m_drive.mountPoint; })) {
+            copy.errorCode = MM_ERR_NO_MEMORY;
+            return false;
+        }
+        return true;
+    };
+    // A failure once volumes are mounted: they are unmounted (the destination too when `both`), and the
+    // failure's error is the one reported, not the clean-up's.
+    auto unmountAfterFailure = [&](bool both) {
+        KeptLastError failure(*this);
+        (void)unmountVolumesForTapeCopy(copy, both);
+        failure.restore();
+        return -1;
+    };
     if (mountOne(copy.sourceVolumeId, copy.sourceExtraInt, MM_RESERVE_OP_TAPE_COPY_SOURCE) != 0) {
         copy.errorCode = MM_T2T_SOURCE_MOUNT_FAILED;
         return -1;
     }
-    copy.sourceDriveId = m_drive.driveId;
-    copy.sourceMountPoint = m_drive.mountPoint;
+    if (!takeDrive(copy.sourceDriveId, copy.sourceMountPoint)) {
+        return unmountAfterFailure(false);
+    }
     if (mountOne(copy.destinationVolumeId, copy.destinationExtraInt, MM_RESERVE_OP_VOLUME) != 0) {
         copy.errorCode = MM_T2T_DESTINATION_MOUNT_FAILED;
-        KeptLastError failure(*this);
-        (void)unmountVolumesForTapeCopy(copy, false);  // clean-up: the mount's failure is the one reported
-        failure.restore();
-        return -1;
+        return unmountAfterFailure(false);
     }
-    copy.destinationDriveId = m_drive.driveId;
-    copy.destinationMountPoint = m_drive.mountPoint;
-    if (startTape2TapeCopy(copy) != 0) {
-        KeptLastError failure(*this);
-        (void)unmountVolumesForTapeCopy(copy, true);  // clean-up: the start's failure is the one reported
-        failure.restore();
-        return -1;
+    if (!takeDrive(copy.destinationDriveId, copy.destinationMountPoint) || startTape2TapeCopy(copy) != 0) {
+        return unmountAfterFailure(true);
     }
     const int unmounted = unmountVolumesForTapeCopy(copy, true);
     if (unmounted != 0) {

@@ -463,21 +463,31 @@ template <class Rec, class Fill = kxmm_detail::NoReplyBody>
     return out.send();
 }
 
+// What a reply sent on the caller's record leaves in that record.
+enum class CallersRecord {
+    GetsTheHead,  // the head as filled for the copy (zeroed after a null tag), its error text null
+    LeftAlone,    // byte for byte as the caller passed it: its own error text stays the caller's
+};
+
 // A media agent's reply on the caller's record (a reply head, then the caller's part): sent as a copy
-// whose head is filled here (see KXMMOneWay::fillReplyHead); the caller's record then shows the head as
-// sent, without the error text copy, which is freed on every path. 0 or -1 (nothing sent when the head
+// whose head is filled here (see KXMMOneWay::fillReplyHead); the error text copy is freed on every path.
+// With CallersRecord::GetsTheHead the caller's record then shows the head as sent, without the text
+// copy; with CallersRecord::LeftAlone nothing is written into it. 0 or -1 (nothing sent when the head
 // cannot be filled).
 template <class Rec>
 [[nodiscard]] int sendCallersReply(KXMMbase& api, unsigned long type, Rec& reply, const char* tag, bool success,
-                                   int errorCode, char* errorText, SessionLock lock = SessionLock::Take) {
+                                   int errorCode, char* errorText, SessionLock lock = SessionLock::Take,
+                                   CallersRecord callers = CallersRecord::GetsTheHead) {
     KXMMOneWay<Rec> out(api, type, lock);
     out.rec = reply;
     int result = out.fillReplyHead(tag, success, errorText, errorCode);
     if (result == 0) {
         result = out.send();
     }
-    reply.head = out.rec.head;
-    reply.head.errorText = nullptr;
+    if (callers == CallersRecord::GetsTheHead) {
+        reply.head = out.rec.head;
+        reply.head.errorText = nullptr;
+    }
     return result;
 }
 

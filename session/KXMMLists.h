@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "session/KXMMExchange.h"
+#include "session/KXMMGivenArrays.h"
 #include "session/KXMMbase.h"
 #include "session/MMHeaders.h"
 
@@ -269,7 +270,8 @@ template <class Req, class Resp, class Src, class Dst, class Copy, class Release
 
 // Who owns an array that the object has handed to its caller.
 enum class HeldOwnership {
-    GivenToCaller,  // the caller: the object forgets it and frees it only when the caller hands it back
+    GivenToCaller,  // the caller: it may come back through any object of the class, and is released
+                    // once, by whoever takes it back first (the giver's clear() included)
     LentToCaller,   // still the object: kept (retired) when a reload replaces it, until the caller
                     // hands it back or the object releases everything it lent
 };
@@ -277,16 +279,22 @@ enum class HeldOwnership {
 // An array (array new) that an object holds for its caller, with its number of entries, whether it is
 // loaded, and whether the caller has been given it. releaseEntries(array, count) releases what the
 // entries own before an array is deleted. Destruction releases what the object still owns: an array
-// given to the caller stays the caller's. A lent array that the object no longer holds is remembered
-// (retired) until it is handed back, so that only the object's own lent arrays are released on the
-// caller's word.
+// given to the caller stays the caller's.
+//
+// A given array is recorded as out (session/KXMMGivenArrays.h) when it is handed out, and released
+// exactly once: by the object it comes back through first, or by its giver's clear() if it has not
+// come back by then; a pointer never given, or back already, releases nothing. A giver whose array
+// came back through another object forgets it (it no longer counts as loaded). A lent array that the
+// object no longer holds is remembered (retired) until it is handed back, so that only the object's
+// own lent arrays are released on the caller's word; the room to retire it is taken when it is lent,
+// so that a reload never has to allocate to remember it.
 template <class T, class Release = NoEntryRelease>
 class KXMMHeldArray {
 public:
     explicit KXMMHeldArray(HeldOwnership ownership, Release releaseEntries = {})
         : m_ownership(ownership), m_releaseEntries(releaseEntries) {}
     ~KXMMHeldArray() {
-        if (m_ownership == HeldOwnership::GivenToCaller) {
+        if (given()) {
             drop();
         } else {
             clear();
@@ -295,9 +303,9 @@ public:
     KXMMHeldArray(const KXMMHeldArray&) = delete;
     KXMMHeldArray& operator=(const KXMMHeldArray&) = delete;
 
-    [[nodiscard]] T* items() const { return m_items; }
-    [[nodiscard]] int count() const { return m_count; }
-    [[nodiscard]] bool loaded() const { return m_loaded; }
+    [[nodiscard]] T* items() const { return takenBackElsewhere() ? nullptr : m_items; }
+    [[nodiscard]] int count() const { return takenBackElsewhere() ? 0 : m_count; }
+    [[nodiscard]] bool loaded() const { return m_loaded && !takenBackElsewhere(); }
     void setLoaded(bool loaded) { m_loaded = loaded; }
 
     // Holds a new array (null for none) in place of the present one, which is dropped.
@@ -309,78 +317,142 @@ public:
 
     // The object stops holding its array and counts as not loaded. One that no caller has been given
     // is released, since nobody else could; a given one is the caller's from now on, a lent one is
-    // kept (retired) until the caller hands it back or clear().
+    // kept (retired, in the room taken when it was lent) until the caller hands it back or clear().
     void drop() {
         if (!m_handedOut) {
             free(m_items, m_count);
-        } else if (m_ownership == HeldOwnership::LentToCaller) {
-            try {
-                m_retired.emplace_back(m_items, m_count);
-            } catch (const std::exception&) {
-                // No room to remember it: the caller still reads it, so it is left to the caller
-                // rather than freed under it (handing it back then releases nothing).
-            }
+        } else if (!given()) {
+            m_retired.emplace_back(m_items, m_count);  // within the reserved capacity: cannot throw
         }
-        m_items = nullptr;
-        m_count = 0;
-        m_handedOut = false;
-        m_loaded = false;
+        forget();
     }
 
-    // The array for the caller, with its number of entries (null and 0 when none is held).
-    [[nodiscard]] T* handOut(int& count) {
-        m_handedOut = m_items != nullptr;
+    // The array for the caller: `list` and `count` receive it (null and 0 when none is held). Before
+    // anything is handed out, a given array is recorded as out and a lent one gets the room its
+    // retirement will need. When that cannot be allocated the hand-out fails, reported on the object as
+    // `noMemory` says: false, null and 0, and the array stays the object's (released when it reloads,
+    // drops or goes).
+    [[nodiscard]] bool handOut(KXMMbase& api, T*& list, int& count, NoMemory noMemory) {
+        settle();
+        list = nullptr;
+        count = 0;
+        if (m_items != nullptr && !m_handedOut) {
+            if (!(given() ? recordGiving() : reserveRetirement())) {
+                api.reportNoMemory(noMemory);
+                return false;
+            }
+            m_handedOut = true;
+        }
+        list = m_items;
         count = m_count;
-        return m_items;
+        return true;
+    }
+
+    // The same for operations whose answer is the array alone: null with count 0 when none is held or
+    // the hand-out failed (reported).
+    [[nodiscard]] T* handOut(KXMMbase& api, int& count, NoMemory noMemory) {
+        T* list = nullptr;
+        (void)handOut(api, list, count, noMemory);  // a failure leaves null and 0, already reported
+        return list;
     }
 
     // The caller hands back an array it was given or lent: it is released, and when it is the one held
-    // the object holds none. A given array is the caller's, released through any object of the class.
-    // A null list, or a lent one that the object neither holds nor has retired (handed back already, or
-    // another object's), releases nothing.
+    // the object holds none and counts as not loaded. A given array is the caller's, taken back through any object of
+    // the class, once. A null list, a given one not out (never given, or back already), or a lent one that the object
+    // neither holds nor has retired (handed back already, or another object's), releases nothing.
     void giveBack(T* list) {
         if (list == nullptr) {
             return;
         }
-        int count = 0;
+        settle();
         if (list == m_items) {
-            count = m_count;
-            m_items = nullptr;
-            m_count = 0;
-            m_handedOut = false;
-        } else {
-            auto it = std::ranges::find(m_retired, list, &std::pair<T*, int>::first);
-            if (it != m_retired.end()) {
-                count = it->second;
-                m_retired.erase(it);
-            } else if (m_ownership == HeldOwnership::LentToCaller) {
+            const int count = m_count;
+            const bool released = !m_handedOut || !given() || kxgiven::takeBackGiving(list, m_ticket);
+            forget();
+            if (released) {
+                free(list, count);
+            }
+            return;
+        }
+        int count = 0;
+        if (given()) {
+            if (!kxgiven::takeBack(kind(), list, count)) {
                 return;
             }
+        } else {
+            auto it = std::ranges::find(m_retired, list, &std::pair<T*, int>::first);
+            if (it == m_retired.end()) {
+                return;
+            }
+            count = it->second;
+            m_retired.erase(it);
         }
-        m_releaseEntries(list, count);
-        delete[] list;
+        free(list, count);
     }
 
-    // Releases the held array whether or not the caller was given it, and every lent array retired
-    // before; the object holds nothing and counts as not loaded.
+    // Releases the held array, and every lent array retired before; the object holds nothing and
+    // counts as not loaded. A given array held is released only if it has not come back yet.
     void clear() {
-        free(m_items, m_count);
+        if (!m_handedOut || !given() || kxgiven::takeBackGiving(m_items, m_ticket)) {
+            free(m_items, m_count);
+        }
         for (auto& [items, count] : m_retired) {
             free(items, count);
         }
         m_retired.clear();
-        m_items = nullptr;
-        m_count = 0;
-        m_handedOut = false;
-        m_loaded = false;
+        forget();
     }
 
 private:
+    // The kind of holder, by which a given array is taken back only through a holder of its class.
+    static constexpr char s_kind = 0;
+    static const void* kind() { return &s_kind; }
+
+    [[nodiscard]] bool given() const { return m_ownership == HeldOwnership::GivenToCaller; }
+
     void free(T* items, int count) {
         if (items != nullptr) {
             m_releaseEntries(items, count);
             delete[] items;
         }
+    }
+
+    // Holds nothing, not loaded.
+    void forget() {
+        m_items = nullptr;
+        m_count = 0;
+        m_handedOut = false;
+        m_ticket = 0;
+        m_loaded = false;
+    }
+
+    // The given array held came back through another object: it is no longer the giver's to hand out,
+    // count or take back, and reads as none held, not loaded.
+    [[nodiscard]] bool takenBackElsewhere() const {
+        return given() && m_handedOut && !kxgiven::isOut(m_items, m_ticket);
+    }
+    void settle() {
+        if (takenBackElsewhere()) {
+            forget();
+        }
+    }
+
+    [[nodiscard]] bool recordGiving() {
+        m_ticket = kxgiven::record(kind(), m_items, m_count);
+        return m_ticket != 0;
+    }
+
+    // Room for one more retired array: the one about to be lent.
+    [[nodiscard]] bool reserveRetirement() noexcept {
+        if (m_retired.size() < m_retired.capacity()) {
+            return true;
+        }
+        try {
+            m_retired.reserve(m_retired.size() * 2 + 1);
+        } catch (const std::exception&) {  // std::bad_alloc
+            return false;
+        }
+        return true;
     }
 
     HeldOwnership m_ownership;
@@ -389,5 +461,6 @@ private:
     int m_count = 0;
     bool m_loaded = false;
     bool m_handedOut = false;  // the caller has been given (or lent) m_items
+    uint64_t m_ticket = 0;     // the record of m_items given out (given arrays)
     std::vector<std::pair<T*, int>> m_retired;
 };

@@ -9,40 +9,36 @@
 #include "session/MMMessageTypes.h"
 
 KXMMbase::KXMMbase(int platformType)
-    : m_ownsSession(true), m_session(nullptr), m_event(new EvEvent()), m_platformType(platformType) {
-    m_session = new MLMMessageInstance();
+    : m_ownedEvent(std::make_unique<EvEvent>()),
+      m_ownedSession(std::make_unique<MLMMessageInstance>()),
+      m_session(m_ownedSession.get()),
+      m_event(m_ownedEvent.get()),
+      m_platformType(platformType) {
     m_session->setPlatformType(platformType);
 }
 
 KXMMbase::KXMMbase(int platformType, long long contextId)
-    : m_ownsSession(true), m_session(nullptr), m_event(new EvEvent()), m_platformType(platformType) {
-    m_session = new MLMMessageInstance(contextId);
+    : m_ownedEvent(std::make_unique<EvEvent>()),
+      m_ownedSession(std::make_unique<MLMMessageInstance>(contextId)),
+      m_session(m_ownedSession.get()),
+      m_event(m_ownedEvent.get()),
+      m_platformType(platformType) {
     m_session->setPlatformType(platformType);
 }
 
 KXMMbase::KXMMbase(MLMMessageInstance* session)
-    : m_ownsSession(false), m_session(session), m_event(new EvEvent()), m_platformType(0) {
+    : m_ownedEvent(std::make_unique<EvEvent>()), m_session(session), m_event(m_ownedEvent.get()), m_platformType(0) {
     KXPlatformInfo info;
     m_platformType = info.getKXPlatformType();
 }
 
-KXMMbase::~KXMMbase() {
-    if (m_ownsSession) {
-        delete m_session;
-        m_session = nullptr;
-    }
-    delete m_event;
-    m_event = nullptr;
-}
+KXMMbase::~KXMMbase() = default;
 
 void KXMMbase::setMLMMsgInstance(MLMMessageInstance* session) {
     if (session == m_session) {
         return;  // the same session: an owned one stays owned, or nothing would ever delete it
     }
-    if (m_ownsSession) {
-        delete m_session;
-    }
-    m_ownsSession = false;
+    m_ownedSession.reset();
     m_session = session;
 }
 

@@ -3,9 +3,14 @@
 // object and the caller's platform type, the error convention, the head of a media agent's replies,
 // and the central-server short cut that many operations apply.
 
+#include <memory>
+#include <new>
+#include <utility>
+
 #include "platform/EvEvent.h"
 #include "session/MLMmsg.h"
 #include "session/MMHeaders.h"
+#include "session/MMMessageTypes.h"
 
 // The caller's platform type, given to every API class's constructor (the constructors keep their int).
 namespace KXMMPlatform {
@@ -24,6 +29,7 @@ enum class NoMemory {
 
 class KXMMbase {
 public:
+    // A constructor that cannot allocate throws std::bad_alloc, having freed whatever it had made.
     explicit KXMMbase(int platformType);
     KXMMbase(int platformType, long long contextId);
     explicit KXMMbase(MLMMessageInstance* session);
@@ -59,9 +65,27 @@ public:
     // An allocation failed: the critical event 0x20000001 and, as `how` says, error 105.
     void reportNoMemory(NoMemory how);
 
+private:
+    // What the object owns, declared first: a construction that fails part-way frees what it made.
+    std::unique_ptr<EvEvent> m_ownedEvent;
+    std::unique_ptr<MLMMessageInstance> m_ownedSession;  // null while the session is borrowed
+
 protected:
-    bool m_ownsSession;
-    MLMMessageInstance* m_session;
+    MLMMessageInstance* m_session;  // the owned session, or the borrowed one
     EvEvent* m_event;
     long long m_platformType;
 };
+
+// A plain entry point's call on an API object of its own, built here from `args` for this one call:
+// what `call(api)` returns, or `failed` with the out-of-memory event when the object cannot be built (its
+// constructor throws std::bad_alloc). No exception leaves the entry point.
+template <class Api, class R, class Call, class... Args>
+R onOwnObject(R failed, Call&& call, Args&&... args) noexcept {
+    try {
+        Api api(std::forward<Args>(args)...);
+        return call(api);
+    } catch (const std::bad_alloc&) {
+        EvEvent().CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+        return failed;
+    }
+}

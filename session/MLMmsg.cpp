@@ -91,18 +91,16 @@ void MLMMessageInstance::commonInit() {
     m_threadId = static_cast<int32_t>(static_cast<uint64_t>(pthread_self()) & 0xffffffffu);
     copyBounded(m_focus, sizeof(m_focus), KXPI_Focus::getFocus());
     m_timeoutVal = -1;
-    m_event = new EvEvent();
+    m_event = std::make_unique<EvEvent>();
     std::memset(m_serverHost, 0, sizeof(m_serverHost));
     m_lastErrorCode = 0;
     std::memset(m_lastErrorText, 0, sizeof(m_lastErrorText));
-    m_ext = new MLMMessageInstanceExtensions();
+    m_ext = std::make_unique<MLMMessageInstanceExtensions>();
 }
 
 MLMMessageInstance::~MLMMessageInstance() {
-    delete m_ext;
-    m_ext = nullptr;
-    delete m_event;
-    m_event = nullptr;
+    m_ext.reset();  // the connection goes before the event object
+    m_event.reset();
 }
 
 int MLMMessageInstance::Init() {
@@ -114,6 +112,16 @@ int MLMMessageInstance::Init() {
 int MLMMessageInstance::Init(int platformType) { return Init(platformType, nullptr); }
 
 int MLMMessageInstance::Init(int platformType, const char* host) {
+    try {
+        return attachAs(platformType, host);
+    } catch (const std::bad_alloc&) {
+        // The attach address could not be built: the attach fails as when the network object cannot be made.
+        m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+        return -1;
+    }
+}
+
+int MLMMessageInstance::attachAs(int platformType, const char* host) {
     KXPI_Session session(0, 1);
     KXPlatformInfo info;
 
@@ -137,25 +145,25 @@ int MLMMessageInstance::Init(int platformType, const char* host) {
     switch (platformType) {
         case 4:
         case 1: {
-            KXPI_PlatformBase* platform =
+            std::unique_ptr<KXPI_PlatformBase> platform(
                 platformType == 4 ? static_cast<KXPI_PlatformBase*>(new (std::nothrow) KXPI_Dovrel())
-                                  : static_cast<KXPI_PlatformBase*>(new (std::nothrow) KXPI_Hubrin());
+                                  : static_cast<KXPI_PlatformBase*>(new (std::nothrow) KXPI_Hubrin()));
             if (platform == nullptr) {
                 m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
                 return -1;
             }
             platform->setFocus(KXPI_Focus::getFocus());
             bool invalid = platform->invalidKXPlatform();
+            // The host name is the platform object's: it is read while the object lives.
             const char* serverHost = invalid ? nullptr : platform->getHubrinHostName();
-            std::string hostCopy = serverHost ? serverHost : "";
-            delete platform;
             if (invalid || serverHost == nullptr) {
                 return -1;
             }
-            if (!copyWhole(m_serverHost, sizeof(m_serverHost), hostCopy.c_str())) {
-                m_event->Error(kInit, "Server host name [%.64s...] is too long", hostCopy.c_str());
+            if (!copyWhole(m_serverHost, sizeof(m_serverHost), serverHost)) {
+                m_event->Error(kInit, "Server host name [%.64s...] is too long", serverHost);
                 return -1;
             }
+            platform.reset();
             char hubrinClient[256] = {0};
             info.findHubrinClientName(hubrinClient, sizeof(hubrinClient));
             address = MangleHostName(m_serverHost, hubrinClient, 8400, 8042);
@@ -221,8 +229,8 @@ int MLMMessageInstance::Init(int platformType, const char* host) {
     }
 
     bool flag = false;
-    CQiError result = m_ext->network->Attach_RemoteService(address.c_str(), kServiceName, clientName,
-                                                           kServiceTimeout, flag);
+    CQiError result =
+        m_ext->network->Attach_RemoteService(address.c_str(), kServiceName, clientName, kServiceTimeout, flag);
     if (result.IsError()) {
         unsigned long code = 0;
         std::string text;
@@ -500,8 +508,7 @@ int MLMMessageInstance::GetResponseFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v
     if (receivedType == responseType) {
         return 0;
     }
-    m_event->Debug(kReceive, "Incorrect message type received, expected %lu received %lu", responseType,
-                   receivedType);
+    m_event->Debug(kReceive, "Incorrect message type received, expected %lu received %lu", responseType, receivedType);
     setLastError(MM_ERR_WRONG_REPLY, MM_ERR_WRONG_MESSAGE_TEXT);
     releaseUnwantedReply(receivedType, response);
     return -1;
@@ -527,14 +534,23 @@ int getTapeCatalogRespTimeOut() {
 // ---------------------------------------------------------------------------------------------------
 // XML exchange
 
+// A header whose texts cannot be made is left unwritable: the request that carries it is then refused by
+// SendXMLRequestToKXMLM, as a request whose own memory ran out.
 void MLMMessageInstance::stampXmlHeader(CNMessageBase& h) {
     using namespace VazerUvadavi;
     const unsigned long tag = MM_XML_REQUEST_HDR_TAG;
-    h.setint64(XMLHDR_MAGIC.index, XMLHDR_MAGIC.tag, static_cast<long long>(MMS2MAGIC), tag, XMLHDR_MAGIC.fieldId);
-    h.setstring(XMLHDR_FOCUS.index, XMLHDR_FOCUS.tag, std::string(m_focus), tag, XMLHDR_FOCUS.fieldId);
-    h.setint64(XMLHDR_PROCESS_ID.index, XMLHDR_PROCESS_ID.tag, m_processId, tag, XMLHDR_PROCESS_ID.fieldId);
-    h.setint64(XMLHDR_THREAD_ID.index, XMLHDR_THREAD_ID.tag, m_threadId, tag, XMLHDR_THREAD_ID.fieldId);
-    h.setstring(XMLHDR_VERSION.index, XMLHDR_VERSION.tag, std::string(MMS2VERSION), tag, XMLHDR_VERSION.fieldId);
+    try {
+        h.setint64(XMLHDR_MAGIC.index, XMLHDR_MAGIC.tag, static_cast<long long>(MMS2MAGIC), tag, XMLHDR_MAGIC.fieldId);
+        h.setstring(XMLHDR_FOCUS.index, XMLHDR_FOCUS.tag, std::string(m_focus), tag, XMLHDR_FOCUS.fieldId);
+        h.setint64(XMLHDR_PROCESS_ID.index, XMLHDR_PROCESS_ID.tag, m_processId, tag, XMLHDR_PROCESS_ID.fieldId);
+        h.setint64(XMLHDR_THREAD_ID.index, XMLHDR_THREAD_ID.tag, m_threadId, tag, XMLHDR_THREAD_ID.fieldId);
+        h.setstring(XMLHDR_VERSION.index, XMLHDR_VERSION.tag, std::string(MMS2VERSION), tag, XMLHDR_VERSION.fieldId);
+    } catch (const std::bad_alloc&) {
+        h.markUnwritable();
+    }
+    if (!h.writable()) {
+        return;  // no sequence number is spent on a request that cannot go out
+    }
     h.setint64(XMLHDR_SEQUENCE.index, XMLHDR_SEQUENCE.tag, m_sequence++, tag, XMLHDR_SEQUENCE.fieldId);
     h.setint64(XMLHDR_TIMEOUT.index, XMLHDR_TIMEOUT.tag, m_timeoutVal, tag, XMLHDR_TIMEOUT.fieldId);
 }
@@ -543,14 +559,27 @@ void MLMMessageInstance::FillRequestHeader(VazerUvadavi::MMXMLRequestHdr& header
 
 void MLMMessageInstance::FillXMLRequestHeaderOf(CNMessageBase& request, unsigned long requestTag) {
     using namespace VazerUvadavi;
-    CNMessageBase* header = request.getObjectAccessor(true, true, XML_REQUEST_HDR_INDEX, XML_REQUEST_HDR_FIELD_TAG,
-                                                      requestTag, XML_REQUEST_HDR_FIELD_ID, 10, 0x29);
+    CNMessageBase* header = nullptr;
+    try {
+        header = request.getObjectAccessor(true, true, XML_REQUEST_HDR_INDEX, XML_REQUEST_HDR_FIELD_TAG, requestTag,
+                                           XML_REQUEST_HDR_FIELD_ID, 10, 0x29);
+    } catch (const std::bad_alloc&) {
+        request.markUnwritable();  // refused at its send: it has no header
+        return;
+    }
     if (header != nullptr) {
         stampXmlHeader(*header);
     }
 }
 
 int MLMMessageInstance::SendXMLRequestToKXMLM(CNMessageBase& request) {
+    if (!request.writable()) {
+        // A field of the request (its header's included) could not be stored for want of memory: it is
+        // not sent half-built, and the operation fails as when a request's own memory runs out.
+        m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+        setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
+        return -1;
+    }
     bool flag = false;
     return sendWithRetry(
         kSendXml, [&] { return m_ext->network->SendXMLMessage(request, 0, kServiceTimeout, flag); },

@@ -4,6 +4,7 @@
 // response checking, the receive time-outs, the response cache, the last error and the session lock.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/CKxNetwork.h"
 #include "platform/CNMessageBase.h"
@@ -21,14 +22,15 @@ public:
     MLMMessageInstanceExtensions(const MLMMessageInstanceExtensions&) = delete;
     MLMMessageInstanceExtensions& operator=(const MLMMessageInstanceExtensions&) = delete;
 
-    CKxNetwork* network = nullptr;   // owned; null until the first attach
+    CKxNetwork* network = nullptr;  // owned; null until the first attach
     MMCacheInfo cache;
-    bool reconnecting = false;       // set only while reconnect() runs its Init
+    bool reconnecting = false;  // set only while reconnect() runs its Init
     int32_t recvTimeoutOverride = -1;
 };
 
 class MLMMessageInstance {
 public:
+    // A constructor that cannot allocate throws std::bad_alloc, having freed whatever it had made.
     MLMMessageInstance();
     explicit MLMMessageInstance(long long contextId);
     ~MLMMessageInstance();
@@ -54,7 +56,7 @@ public:
     void setPlatformType(long long type) { m_platformType = type; }
     const char* getServerHost() const { return m_serverHost; }
     const char* getFocus() const { return m_focus; }
-    EvEvent* getEvent() const { return m_event; }
+    EvEvent* getEvent() const { return m_event.get(); }
 
     void setLastError(int code, const char* text);
     int getLastErrorCode() const { return m_lastErrorCode; }
@@ -93,6 +95,8 @@ public:
 
 private:
     void commonInit();
+    // Init's steps; an allocation that fails in them throws, and Init turns that into its failure.
+    int attachAs(int platformType, const char* host);
     // One send with the retry rule: re-create the session first when there is no good connection, and
     // once more after a transport error that the rule allows.
     template <class Send, class FirstFailure, class SecondFailure>
@@ -100,19 +104,19 @@ private:
     void stampXmlHeader(CNMessageBase& header);
     void releaseUnwantedReply(unsigned long receivedType, kxsDatabuf_v2& response);
 
-    MLMMessageInstanceExtensions* m_ext;
+    std::unique_ptr<MLMMessageInstanceExtensions> m_ext;
     long long m_contextId;
     int32_t m_sequence = 0;
     int32_t m_processId = 0;
     int32_t m_threadId = 0;
     char m_focus[256];
     int32_t m_timeoutVal = -1;
-    EvEvent* m_event = nullptr;
+    std::unique_ptr<EvEvent> m_event;
     char m_serverHost[256];
     int32_t m_lastErrorCode = 0;
     char m_lastErrorText[2048];
     MDLock m_lock;
-    long long m_platformType = 0;   // refused by Init until KXMMbase(int) or a successful Init sets it
+    long long m_platformType = 0;  // refused by Init until KXMMbase(int) or a successful Init sets it
 };
 
 // The receive time-out of tape-catalogue answers: "nMMKXSessRecvTapeCatalogTimeout", at least 28800.

@@ -268,7 +268,7 @@ int SimService::receiveXml(long, unsigned long* type, CNMessageBase*& reply, int
     const SimRequest& request = m_requests[static_cast<size_t>(index)];
     m_answered[static_cast<size_t>(index)] = true;
     auto it = m_xmlAnswers.find(request.type);
-    CNMessageBase* message = it == m_xmlAnswers.end() ? nullptr : it->second(*request.xml);
+    CNMessageBase* message = it == m_xmlAnswers.end() || !it->second ? nullptr : it->second(*request.xml);
     if (message == nullptr) {
         timedOut = true;
         return 0;

@@ -109,7 +109,7 @@ public:
         };
     }
     // Answers XML requests with this tag: `reply` returns a new message (owned by the receiver) or null
-    // for no answer (the receive then times out).
+    // for no answer (the receive then times out); an empty `reply` answers no more.
     void answerXml(unsigned long requestTag, std::function<CNMessageBase*(const CNMessageBase& request)> reply);
 
     // ---- one-shot faults ----

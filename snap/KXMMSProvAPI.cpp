@@ -170,149 +170,164 @@ bool KXMMSProvAPI::exchangeXml(CNMessageBase& req, KXMMXmlReply& reply, unsigned
 
 int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
     static const char* const fn = "KXMMSProvAPI::manageHost";
-    m_errCode = 0;
-    m_event->DebugLvl(
-        fn, 1, "manageHost clientId[%d] userId[%d] groupId[%d] operation[%d]",
-        static_cast<int>(entityId(host, SPROV_HOST_CLIENT, CLIENT_ENTITY_CLASS, App::CLIENT_ENTITY_ID)),
-        static_cast<int>(entityId(host, SPROV_HOST_USER, USER_ENTITY_CLASS, App::USER_ENTITY_ID)),
-        static_cast<int>(entityId(host, SPROV_HOST_GROUP, USER_GROUP_ENTITY_CLASS, App::USER_GROUP_ENTITY_ID)),
-        operation);
-    if (isCentralServer()) {
+    // The request and the answer are XML messages: every step of the call allocates.
+    return withoutThrowing(fn, 0, [&] {
+        m_errCode = 0;
+        m_event->DebugLvl(
+            fn, 1, "manageHost clientId[%d] userId[%d] groupId[%d] operation[%d]",
+            static_cast<int>(entityId(host, SPROV_HOST_CLIENT, CLIENT_ENTITY_CLASS, App::CLIENT_ENTITY_ID)),
+            static_cast<int>(entityId(host, SPROV_HOST_USER, USER_ENTITY_CLASS, App::USER_ENTITY_ID)),
+            static_cast<int>(entityId(host, SPROV_HOST_GROUP, USER_GROUP_ENTITY_CLASS, App::USER_GROUP_ENTITY_ID)),
+            operation);
+        if (isCentralServer()) {
+            return 1;
+        }
+        MMSProvManageHostReq req;
+        const SProvField& f = SPROV_MANAGE_HOST_REQ_HOST;
+        req.setObjectAccessor(&host, f.index, f.tag, f.msgTag, f.fieldId);
+        KXMMXmlReply reply;
+        if (!exchangeXml(
+                req, reply, MMSPROV_MANAGE_HOST_RESP_TAG,
+                "Failed to send request or receive response from VazerUvadavi Service for Manage Host request.",
+                nullptr, [&](const char*) {
+                    m_event->DebugLvl(fn, 0,
+                                      "Failed to send request or receive response from VazerUvadavi Service for "
+                                      "Manage Host request with operation[%d].",
+                                      operation);
+                })) {
+            return 0;
+        }
+        if (CNMessageBase* answered =
+                nested(*reply.msg, SPROV_MANAGE_HOST_RESP_HOST, SPROV_NAMESPACE, SPROV_HOST_INFO_CLASS)) {
+            host = *answered;
+        }
         return 1;
-    }
-    MMSProvManageHostReq req;
-    const SProvField& f = SPROV_MANAGE_HOST_REQ_HOST;
-    req.setObjectAccessor(&host, f.index, f.tag, f.msgTag, f.fieldId);
-    KXMMXmlReply reply;
-    if (!exchangeXml(req, reply, MMSPROV_MANAGE_HOST_RESP_TAG,
-                     "Failed to send request or receive response from VazerUvadavi Service for Manage Host request.",
-                     nullptr, [&](const char*) {
-                         m_event->DebugLvl(fn, 0,
-                                           "Failed to send request or receive response from VazerUvadavi Service for "
-                                           "Manage Host request with operation[%d].",
-                                           operation);
-                     })) {
-        return 0;
-    }
-    if (CNMessageBase* answered =
-            nested(*reply.msg, SPROV_MANAGE_HOST_RESP_HOST, SPROV_NAMESPACE, SPROV_HOST_INFO_CLASS)) {
-        host = *answered;
-    }
-    return 1;
+    });
 }
 
 int KXMMSProvAPI::getSProvInfo(MMSProvInfo& info) {
     static const char* const fn = "KXMMSProvAPI::getSProvInfo";
-    m_errCode = 0;
-    if (isCentralServer()) {
+    // The request and the answer are XML messages: every step of the call allocates.
+    return withoutThrowing(fn, 0, [&] {
+        m_errCode = 0;
+        if (isCentralServer()) {
+            m_event->DebugLvl(fn, 0, -1LL, "Completed the getClientList operation.");
+            return 1;
+        }
+        MMSProvGetInfoReq req;
+        const SProvField& f = SPROV_GET_INFO_REQ_INFO;
+        req.setObjectAccessor(&info, f.index, f.tag, f.msgTag, f.fieldId);
+        KXMMXmlReply reply;
+        if (!exchangeXml(
+                req, reply, MMSPROV_GET_INFO_RESP_TAG,
+                "Failed to send request or receive response from VazerUvadavi Service for Get Client List request.",
+                &info, LogAs{m_event, fn, -1LL})) {
+            return 0;
+        }
+        info = replyRecord(*reply.msg, SPROV_GET_INFO_RESP_INFO);
+        if (lunCount(info) == 0 || familyCount(info) == 0) {
+            m_event->DebugLvl(fn, 0, -1LL, "No data returned for request");
+            failInto(kSProvFailure, "No data returned for request", info);
+            return 0;
+        }
         m_event->DebugLvl(fn, 0, -1LL, "Completed the getClientList operation.");
         return 1;
-    }
-    MMSProvGetInfoReq req;
-    const SProvField& f = SPROV_GET_INFO_REQ_INFO;
-    req.setObjectAccessor(&info, f.index, f.tag, f.msgTag, f.fieldId);
-    KXMMXmlReply reply;
-    if (!exchangeXml(
-            req, reply, MMSPROV_GET_INFO_RESP_TAG,
-            "Failed to send request or receive response from VazerUvadavi Service for Get Client List request.", &info,
-            LogAs{m_event, fn, -1LL})) {
-        return 0;
-    }
-    info = replyRecord(*reply.msg, SPROV_GET_INFO_RESP_INFO);
-    if (lunCount(info) == 0 || familyCount(info) == 0) {
-        m_event->DebugLvl(fn, 0, -1LL, "No data returned for request");
-        failInto(kSProvFailure, "No data returned for request", info);
-        return 0;
-    }
-    m_event->DebugLvl(fn, 0, -1LL, "Completed the getClientList operation.");
-    return 1;
+    });
 }
 
 int KXMMSProvAPI::updateSProvInfo(MMSProvInfo& info) {
     static const char* const fn = "KXMMSProvAPI::updateSProvInfo";
-    m_errCode = 0;
-    if (lunCount(info) == 0) {
-        m_event->DebugLvl(fn, 0, -1LL, "Input parameter contains no LUNs!");
-        failInto(103, "Input parameter contains no LUNs!", info);
-        return 0;
-    }
-    if (isCentralServer()) {
+    // The request and the answer are XML messages: every step of the call allocates.
+    return withoutThrowing(fn, 0, [&] {
+        m_errCode = 0;
+        if (lunCount(info) == 0) {
+            m_event->DebugLvl(fn, 0, -1LL, "Input parameter contains no LUNs!");
+            failInto(103, "Input parameter contains no LUNs!", info);
+            return 0;
+        }
+        if (isCentralServer()) {
+            m_event->DebugLvl(fn, 0, -1LL, "Completed the Update operation.");
+            return 1;
+        }
+        MMSProvUpdateInfoReq req;
+        const SProvField& f = SPROV_UPDATE_INFO_REQ_INFO;
+        req.setObjectAccessor(&info, f.index, f.tag, f.msgTag, f.fieldId);
+        KXMMXmlReply reply;
+        if (!exchangeXml(req, reply, MMSPROV_UPDATE_INFO_RESP_TAG,
+                         "Failed to send request or receive response from VazerUvadavi Service for update request.",
+                         &info, LogAs{m_event, fn, -1LL})) {
+            return 0;
+        }
+        CNMessageBase* answered = nested(*reply.msg, SPROV_UPDATE_INFO_RESP_INFO, SPROV_NAMESPACE, SPROV_INFO_CLASS);
+        if (answered == nullptr) {
+            // A reply without its record answers nothing: the caller's record is not emptied into a success.
+            m_errCode = -1;
+            return 0;
+        }
+        info = *answered;
+        if (status(info) != 0 || errorCode(info) != 0) {
+            m_event->DebugLvl(fn, 0, -1LL, "Update Operation Failed. Status [%d] Err [%d:%s]",
+                              static_cast<int>(status(info)), static_cast<int>(errorCode(info)),
+                              errorText(info).c_str());
+            fail(kSProvFailure, "Update SProvInfo operation failed");
+            return 0;
+        }
         m_event->DebugLvl(fn, 0, -1LL, "Completed the Update operation.");
         return 1;
-    }
-    MMSProvUpdateInfoReq req;
-    const SProvField& f = SPROV_UPDATE_INFO_REQ_INFO;
-    req.setObjectAccessor(&info, f.index, f.tag, f.msgTag, f.fieldId);
-    KXMMXmlReply reply;
-    if (!exchangeXml(req, reply, MMSPROV_UPDATE_INFO_RESP_TAG,
-                     "Failed to send request or receive response from VazerUvadavi Service for update request.", &info,
-                     LogAs{m_event, fn, -1LL})) {
-        return 0;
-    }
-    CNMessageBase* answered = nested(*reply.msg, SPROV_UPDATE_INFO_RESP_INFO, SPROV_NAMESPACE, SPROV_INFO_CLASS);
-    if (answered == nullptr) {
-        // A reply without its record answers nothing: the caller's record is not emptied into a success.
-        m_errCode = -1;
-        return 0;
-    }
-    info = *answered;
-    if (status(info) != 0 || errorCode(info) != 0) {
-        m_event->DebugLvl(fn, 0, -1LL, "Update Operation Failed. Status [%d] Err [%d:%s]",
-                          static_cast<int>(status(info)), static_cast<int>(errorCode(info)), errorText(info).c_str());
-        fail(kSProvFailure, "Update SProvInfo operation failed");
-        return 0;
-    }
-    m_event->DebugLvl(fn, 0, -1LL, "Completed the Update operation.");
-    return 1;
+    });
 }
 
 int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info) {
     static const char* const fn = "KXMMSProvAPI::processSProvOperation";
-    MMSProvManageLUNReq req;
-    MMXMLRequestHdr header;  // sent empty
-    m_errCode = 0;
-    CNMessageBase* r =
-        info.getObjectAccessor(true, false, SPROV_INFO_REQUEST.index, SPROV_INFO_REQUEST.tag, SPROV_INFO_REQUEST.msgTag,
-                               SPROV_INFO_REQUEST.fieldId, SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS);
-    r->setint64(SPROV_REQUEST_OP_TYPE.index, SPROV_REQUEST_OP_TYPE.tag, operation, SPROV_REQUEST_OP_TYPE.msgTag,
-                SPROV_REQUEST_OP_TYPE.fieldId);
-    std::string text;
-    m_event->DebugLvl(fn, 0, jobId(info), "Request to MM -- << %s >>", getRequestInfoStr(info, text, 0).c_str());
-    m_event->DebugLvl(fn, 0, jobId(info), "SProvInfo to MM -- << %s >>", getSProvInfoStr(info, text).c_str());
-    if (lunCount(info) == 0) {
-        m_event->DebugLvl(fn, 0, jobId(info), "opType [%d]: Input parameter has missing data!", operation);
-        failInto(103, "Input parameter has missing data!", info);
-        return 0;
-    }
-    req.setObjectAccessor(&header, SPROV_MANAGE_LUN_REQ_HDR.index, SPROV_MANAGE_LUN_REQ_HDR.tag,
-                          SPROV_MANAGE_LUN_REQ_HDR.msgTag, SPROV_MANAGE_LUN_REQ_HDR.fieldId);
-    req.setObjectAccessor(&info, SPROV_MANAGE_LUN_REQ_INFO.index, SPROV_MANAGE_LUN_REQ_INFO.tag,
-                          SPROV_MANAGE_LUN_REQ_INFO.msgTag, SPROV_MANAGE_LUN_REQ_INFO.fieldId);
-    KXMMXmlReply reply;
-    if (!exchangeXml(
-            req, reply, MMSPROV_MANAGE_LUN_RESP_TAG,
-            "Failed to send request or receive response from VazerUvadavi Service for manage lun operation request.",
-            &info, LogAs{m_event, fn, jobId(info)})) {
-        return 0;
-    }
-    info = replyRecord(*reply.msg, SPROV_MANAGE_LUN_RESP_INFO);
-    m_event->DebugLvl(fn, 0, jobId(info), "Response from MM -- << %s >>", getRequestInfoStr(info, text, 0).c_str());
-    m_event->DebugLvl(fn, 0, jobId(info), "SProv Info from MM -- << %s >>", getSProvInfoStr(info, text).c_str());
-    info.serialize(text, false);
-    m_event->DebugLvl(fn, 0, jobId(info), "Response from MM -- << %s >>", text.c_str());
-    if (status(info) != 0 || errorCode(info) != 0) {
-        m_event->DebugLvl(fn, 0, jobId(info), "Manage lun Operation Failed. Status [%d] Err [%d:%s]",
-                          static_cast<int>(status(info)), static_cast<int>(errorCode(info)), errorText(info).c_str());
-        // A status alone leaves the code at 0: only the error code is carried into the class.
-        const long long code = errorCode(info);
-        fail(code == 0 ? 0 : classCode(code), errorText(info));
-    } else if (lunCount(info) == 0) {
-        m_event->DebugLvl(fn, 0, jobId(info), "Response has missing data.");
-        failInto(kSProvFailure, "Response has missing data.", info);
-    } else {
-        m_event->DebugLvl(fn, 0, jobId(info), "OpType[%d]: Operation completed successfully.", operation);
-    }
-    return m_errCode == 0 ? 1 : 0;
+    // The request and log texts and the XML messages are built around the exchange.
+    return withoutThrowing(fn, 0, [&] {
+        MMSProvManageLUNReq req;
+        MMXMLRequestHdr header;  // sent empty
+        m_errCode = 0;
+        CNMessageBase* r = info.getObjectAccessor(true, false, SPROV_INFO_REQUEST.index, SPROV_INFO_REQUEST.tag,
+                                                  SPROV_INFO_REQUEST.msgTag, SPROV_INFO_REQUEST.fieldId,
+                                                  SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS);
+        r->setint64(SPROV_REQUEST_OP_TYPE.index, SPROV_REQUEST_OP_TYPE.tag, operation, SPROV_REQUEST_OP_TYPE.msgTag,
+                    SPROV_REQUEST_OP_TYPE.fieldId);
+        std::string text;
+        m_event->DebugLvl(fn, 0, jobId(info), "Request to MM -- << %s >>", getRequestInfoStr(info, text, 0).c_str());
+        m_event->DebugLvl(fn, 0, jobId(info), "SProvInfo to MM -- << %s >>", getSProvInfoStr(info, text).c_str());
+        if (lunCount(info) == 0) {
+            m_event->DebugLvl(fn, 0, jobId(info), "opType [%d]: Input parameter has missing data!", operation);
+            failInto(103, "Input parameter has missing data!", info);
+            return 0;
+        }
+        req.setObjectAccessor(&header, SPROV_MANAGE_LUN_REQ_HDR.index, SPROV_MANAGE_LUN_REQ_HDR.tag,
+                              SPROV_MANAGE_LUN_REQ_HDR.msgTag, SPROV_MANAGE_LUN_REQ_HDR.fieldId);
+        req.setObjectAccessor(&info, SPROV_MANAGE_LUN_REQ_INFO.index, SPROV_MANAGE_LUN_REQ_INFO.tag,
+                              SPROV_MANAGE_LUN_REQ_INFO.msgTag, SPROV_MANAGE_LUN_REQ_INFO.fieldId);
+        KXMMXmlReply reply;
+        if (!exchangeXml(req, reply, MMSPROV_MANAGE_LUN_RESP_TAG,
+                         "Failed to send request or receive response from VazerUvadavi Service for manage lun "
+                         "operation request.",
+                         &info, LogAs{m_event, fn, jobId(info)})) {
+            return 0;
+        }
+        info = replyRecord(*reply.msg, SPROV_MANAGE_LUN_RESP_INFO);
+        m_event->DebugLvl(fn, 0, jobId(info), "Response from MM -- << %s >>", getRequestInfoStr(info, text, 0).c_str());
+        m_event->DebugLvl(fn, 0, jobId(info), "SProv Info from MM -- << %s >>", getSProvInfoStr(info, text).c_str());
+        info.serialize(text, false);
+        m_event->DebugLvl(fn, 0, jobId(info), "Response from MM -- << %s >>", text.c_str());
+        if (status(info) != 0 || errorCode(info) != 0) {
+            m_event->DebugLvl(fn, 0, jobId(info), "Manage lun Operation Failed. Status [%d] Err [%d:%s]",
+                              static_cast<int>(status(info)), static_cast<int>(errorCode(info)),
+                              errorText(info).c_str());
+            // A status alone leaves the code at 0: only the error code is carried into the class.
+            const long long code = errorCode(info);
+            fail(code == 0 ? 0 : classCode(code), errorText(info));
+        } else if (lunCount(info) == 0) {
+            m_event->DebugLvl(fn, 0, jobId(info), "Response has missing data.");
+            failInto(kSProvFailure, "Response has missing data.", info);
+        } else {
+            m_event->DebugLvl(fn, 0, jobId(info), "OpType[%d]: Operation completed successfully.", operation);
+        }
+        return m_errCode == 0 ? 1 : 0;
+    });
 }
 
 int KXMMSProvAPI::createLUN(MMSProvInfo& info) { return processSProvOperation(SPROV_OP_CREATE, info); }

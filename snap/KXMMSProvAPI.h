@@ -1,7 +1,9 @@
 #pragma once
 // Storage provisioning of LUNs over XML messages, and the array snapshot notice. The class keeps its
 // own error code and text like the snapshot class and also writes every failure into the caller's
-// record (status -1, code, text). Operations return 1 for success and 0 for failure.
+// record (status -1, code, text), except memory running out: that is reported on the class alone, as
+// the snapshot class reports it (the event, last error 105, 60320 and its text), since writing the
+// record takes memory. Operations return 1 for success and 0 for failure.
 
 #include <string>
 #include <vector>

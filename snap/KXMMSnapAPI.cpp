@@ -79,47 +79,51 @@ int KXMMSnapAPI::volSnapExchange(const char* fn, unsigned long reqType, unsigned
 
 int KXMMSnapAPI::processVolSnapOperation(SnapShotOpType op, SMVolSnapInfo& info) {
     static const char* const fn = "KXMMSnapAPI::processVolSnapOperation";
-    m_errCode = 0;
-    info.setSnapOpType(op);
-    m_event->DebugLvl(fn, 0, info.getJobId(), "Request to MM -- << %s >>", info.getReqeustInfoStr(0).c_str());
-    m_event->DebugLvl(fn, 0, info.getJobId(), "VolSnap to MM -- << %s >>", info.getVolSnapInfoStr().c_str());
-    const bool complete =
-        op == SM_OP_RECON_VOLUMES
-            ? !info.getSnaps().empty() && !info.getControlHosts().empty()
-            : !info.getVolumes().empty() &&
-                  (info.getVmHostId() != 0 || (!info.getSnaps().empty() && !info.getVolSnapMaps().empty()));
-    if (!complete) {
-        m_event->DebugLvl(fn, 0, info.getJobId(), "opType [%d]: Input parameter has missing data!", op);
-        fail(103, "Input parameter has missing data!");
-        reportInto(info);
-        return 0;
-    }
-    char noMemoryLog[128];
-    std::snprintf(noMemoryLog, sizeof(noMemoryLog),
-                  "No memory when creating request VolSnap for number of volume [%d].",
-                  static_cast<int>(info.getVolumes().size()));
-    (void)volSnapExchange(  // a failure is in the class's code, and reported into the record
-        fn, MM_SM_VOL_SNAP_OP_REQ, MM_SM_VOL_SNAP_OP_RESP, kStandard, info, noMemoryLog,
-        "Copying VolSnapInfo to request failed",
-        "Failed to send request or receive response from VazerUvadavi Service for Volume Snap operation request.",
-        false, [&] {
-            m_event->DebugLvl(fn, 0, info.getJobId(), "Response from MM -- << %s >>",
-                              info.getReqeustInfoStr(0).c_str());
-            m_event->DebugLvl(fn, 0, info.getJobId(), "VolSnap from MM -- << %s >>", info.getVolSnapInfoStr().c_str());
-            if (info.getStatus() != 0 || info.getErrorCode() != 0) {
-                m_event->DebugLvl(fn, 0, info.getJobId(), "VolSnaps Operation Failed. Status [%d] Err [%d:%s]",
-                                  info.getStatus(), info.getErrorCode(), info.getErrorString().c_str());
-                // A non-zero status alone leaves the code at 0: the operation then succeeds.
-                fail(info.getErrorCode(), info.getErrorString());
-            } else if (op != SM_OP_RECON_VOLUMES && !hasAnswers(info)) {
-                m_event->DebugLvl(fn, 0, info.getJobId(), "Response has missing data.");
-                fail(60320, "Response has missing data.");
-                reportInto(info);
-            } else {
-                m_event->DebugLvl(fn, 0, info.getJobId(), "OpType[%d]: Operation completed successfully.", op);
-            }
-        });
-    return m_errCode == 0 ? 1 : 0;
+    // The record's log lines are built before the step, and a failure's text is copied into it after.
+    return withoutThrowing(fn, 0, [&] {
+        m_errCode = 0;
+        info.setSnapOpType(op);
+        m_event->DebugLvl(fn, 0, info.getJobId(), "Request to MM -- << %s >>", info.getReqeustInfoStr(0).c_str());
+        m_event->DebugLvl(fn, 0, info.getJobId(), "VolSnap to MM -- << %s >>", info.getVolSnapInfoStr().c_str());
+        const bool complete =
+            op == SM_OP_RECON_VOLUMES
+                ? !info.getSnaps().empty() && !info.getControlHosts().empty()
+                : !info.getVolumes().empty() &&
+                      (info.getVmHostId() != 0 || (!info.getSnaps().empty() && !info.getVolSnapMaps().empty()));
+        if (!complete) {
+            m_event->DebugLvl(fn, 0, info.getJobId(), "opType [%d]: Input parameter has missing data!", op);
+            fail(103, "Input parameter has missing data!");
+            reportInto(info);
+            return 0;
+        }
+        char noMemoryLog[128];
+        std::snprintf(noMemoryLog, sizeof(noMemoryLog),
+                      "No memory when creating request VolSnap for number of volume [%d].",
+                      static_cast<int>(info.getVolumes().size()));
+        (void)volSnapExchange(  // a failure is in the class's code, and reported into the record
+            fn, MM_SM_VOL_SNAP_OP_REQ, MM_SM_VOL_SNAP_OP_RESP, kStandard, info, noMemoryLog,
+            "Copying VolSnapInfo to request failed",
+            "Failed to send request or receive response from VazerUvadavi Service for Volume Snap operation request.",
+            false, [&] {
+                m_event->DebugLvl(fn, 0, info.getJobId(), "Response from MM -- << %s >>",
+                                  info.getReqeustInfoStr(0).c_str());
+                m_event->DebugLvl(fn, 0, info.getJobId(), "VolSnap from MM -- << %s >>",
+                                  info.getVolSnapInfoStr().c_str());
+                if (info.getStatus() != 0 || info.getErrorCode() != 0) {
+                    m_event->DebugLvl(fn, 0, info.getJobId(), "VolSnaps Operation Failed. Status [%d] Err [%d:%s]",
+                                      info.getStatus(), info.getErrorCode(), info.getErrorString().c_str());
+                    // A non-zero status alone leaves the code at 0: the operation then succeeds.
+                    fail(info.getErrorCode(), info.getErrorString());
+                } else if (op != SM_OP_RECON_VOLUMES && !hasAnswers(info)) {
+                    m_event->DebugLvl(fn, 0, info.getJobId(), "Response has missing data.");
+                    fail(60320, "Response has missing data.");
+                    reportInto(info);
+                } else {
+                    m_event->DebugLvl(fn, 0, info.getJobId(), "OpType[%d]: Operation completed successfully.", op);
+                }
+            });
+        return m_errCode == 0 ? 1 : 0;
+    });
 }
 
 int KXMMSnapAPI::deleteVolumeSnaps(SMVolSnapInfo& info) { return processVolSnapOperation(SM_OP_DELETE_SNAPS, info); }
@@ -140,101 +144,107 @@ int KXMMSnapAPI::deleteRemoteSnaps(SMVolSnapInfo& info) {
 
 int KXMMSnapAPI::getVolumeSnaps(SMVolSnapInfo& info) {
     static const char* const fn = "KXMMSnapAPI::getVolumeSnaps";
-    m_errCode = 0;
-    const bool volumesAllowed = (info.getRetrieveValidFlags() & (0x4000 | 0x8000)) != 0;
-    if (!info.getSnaps().empty() || !info.getVolSnapMaps().empty() || (!info.getVolumes().empty() && !volumesAllowed)) {
-        m_event->DebugLvl(fn, 0, info.getJobId(), "Input parameter contains old data!");
-        fail(103, "Input parameter contains old data!");
-        reportInto(info);
-        return 0;
-    }
-    const bool offlineReplication = (info.getRetrieveValidFlags() & 0x100000) != 0;
-    bool emptyForTool = false;
-    (void)volSnapExchange(  // a failure is in the class's code, and reported into the record
-        fn, MM_SM_GET_VOL_SNAP_LIST_REQ, MM_SM_GET_VOL_SNAP_LIST_RESP, kShortCut, info,
-        "No memory when creating request VolSnap.", MM_ERR_NO_MEMORY_TEXT,
-        "Failed to send request or receive response from VazerUvadavi Service for Get Volume Snap List request.", false,
-        [&] {
-            if (info.getStatus() != 0 || info.getErrorCode() != 0) {
-                m_event->DebugLvl(fn, 0, info.getJobId(), "Get VolSnaps Operation Failed. Status [%d] Err [%d:%s]",
-                                  info.getStatus(), info.getErrorCode(), info.getErrorString().c_str());
-                fail(60258, "Get VolSnaps operation failed");
-                return;
-            }
-            if (hasAnswers(info)) {
-                return;
-            }
-            if (info.getOpSource() == 5) {
-                m_event->DebugLvl(fn, 0, info.getJobId(),
-                                  "Get VolSnaps Operation for SnapManagementTool returned no volumes/snaps");
-                emptyForTool = true;
-                return;
-            }
-            if ((info.getSnapActionFlags() & 0x20000) != 0) {
-                m_errCode = 60313;
-                std::string text;
-                (void)getErrCodeAndString(text);  // the catalogue text becomes the class's text
-            } else if (offlineReplication) {
-                fail(60355, "No data returned for request - Ignoring, as this is Offline Replication.");
-            } else {
-                fail(60320, "No data returned for request");
-            }
-            m_event->DebugLvl(fn, 0, info.getJobId(), "%s", m_errString.c_str());
+    // A failure's text is copied into the caller's record outside the step.
+    return withoutThrowing(fn, 0, [&] {
+        m_errCode = 0;
+        const bool volumesAllowed = (info.getRetrieveValidFlags() & (0x4000 | 0x8000)) != 0;
+        if (!info.getSnaps().empty() || !info.getVolSnapMaps().empty() ||
+            (!info.getVolumes().empty() && !volumesAllowed)) {
+            m_event->DebugLvl(fn, 0, info.getJobId(), "Input parameter contains old data!");
+            fail(103, "Input parameter contains old data!");
             reportInto(info);
-        });
-    if (m_errCode == 0 && !emptyForTool) {
-        m_event->DebugLvl(fn, 0, info.getJobId(), "Completed the getVolumeSnaps operation.");
-    }
-    return m_errCode == 0 ? 1 : 0;
+            return 0;
+        }
+        const bool offlineReplication = (info.getRetrieveValidFlags() & 0x100000) != 0;
+        bool emptyForTool = false;
+        (void)volSnapExchange(  // a failure is in the class's code, and reported into the record
+            fn, MM_SM_GET_VOL_SNAP_LIST_REQ, MM_SM_GET_VOL_SNAP_LIST_RESP, kShortCut, info,
+            "No memory when creating request VolSnap.", MM_ERR_NO_MEMORY_TEXT,
+            "Failed to send request or receive response from VazerUvadavi Service for Get Volume Snap List request.",
+            false, [&] {
+                if (info.getStatus() != 0 || info.getErrorCode() != 0) {
+                    m_event->DebugLvl(fn, 0, info.getJobId(), "Get VolSnaps Operation Failed. Status [%d] Err [%d:%s]",
+                                      info.getStatus(), info.getErrorCode(), info.getErrorString().c_str());
+                    fail(60258, "Get VolSnaps operation failed");
+                    return;
+                }
+                if (hasAnswers(info)) {
+                    return;
+                }
+                if (info.getOpSource() == 5) {
+                    m_event->DebugLvl(fn, 0, info.getJobId(),
+                                      "Get VolSnaps Operation for SnapManagementTool returned no volumes/snaps");
+                    emptyForTool = true;
+                    return;
+                }
+                if ((info.getSnapActionFlags() & 0x20000) != 0) {
+                    m_errCode = 60313;
+                    takeCatalogueText();
+                } else if (offlineReplication) {
+                    fail(60355, "No data returned for request - Ignoring, as this is Offline Replication.");
+                } else {
+                    fail(60320, "No data returned for request");
+                }
+                m_event->DebugLvl(fn, 0, info.getJobId(), "%s", m_errString);
+                reportInto(info);
+            });
+        if (m_errCode == 0 && !emptyForTool) {
+            m_event->DebugLvl(fn, 0, info.getJobId(), "Completed the getVolumeSnaps operation.");
+        }
+        return m_errCode == 0 ? 1 : 0;
+    });
 }
 
 int KXMMSnapAPI::updateVolumeSnaps(SMVolSnapInfo& info) {
     static const char* const fn = "KXMMSnapAPI::updateVolumeSnaps";
-    m_errCode = 0;
-    if (info.getOpMode() == 1) {
-        m_event->DebugLvl(fn, 1, info.getJobId(), "OpMode [%d] set as HW-only so skipping DB op", info.getOpMode());
-        return 1;
-    }
-    const int savedCode = info.getErrorCode();
-    const std::string savedText = info.getErrorString();
-    const int savedStatus = info.getStatus();
-    info.resetStatusAndError(false);
-    if (!hasAnswers(info)) {
-        m_event->DebugLvl(fn, 0, info.getJobId(), "Input parameter has missing data!");
-        fail(103, "Input parameter has missing data!");
-        reportInto(info);
-    } else {
-        char noMemoryLog[128];
-        std::snprintf(noMemoryLog, sizeof(noMemoryLog),
-                      "No memory when creating request VolSnap for number of volume [%d].",
-                      static_cast<int>(info.getVolumes().size()));
-        (void)volSnapExchange(  // a failure is in the class's code, and reported into the record
-            fn, MM_SM_UPDATE_VOL_SNAP_REQ, MM_SM_UPDATE_VOL_SNAP_RESP, kShortCut, info, noMemoryLog,
-            MM_ERR_NO_MEMORY_TEXT,
-            "Failed to send request or receive response from VazerUvadavi Service for Update Volume Snap request.",
-            true, [&] {
-                if (info.getStatus() != 0 || info.getErrorCode() != 0) {
-                    m_event->DebugLvl(fn, 0, info.getJobId(),
-                                      "Update VolSnaps Operation Failed. Status [%d] Err [%d:%s]", info.getStatus(),
-                                      info.getErrorCode(), info.getErrorString().c_str());
-                    fail(60257, "Update VolSnaps operation failed");
-                } else if (!hasAnswers(info)) {
-                    m_event->DebugLvl(fn, 0, info.getJobId(), "Response has missing data.");
-                    fail(60320, "Response has missing data.");
-                    reportInto(info);
-                }
-            });
-        if (m_errCode == 0) {
-            m_event->DebugLvl(fn, 0, info.getJobId(), "Completed the updateVolumeSnaps operation.");
+    // The caller's own error is kept in a text before the step and given back after it.
+    return withoutThrowing(fn, 0, [&] {
+        m_errCode = 0;
+        if (info.getOpMode() == 1) {
+            m_event->DebugLvl(fn, 1, info.getJobId(), "OpMode [%d] set as HW-only so skipping DB op", info.getOpMode());
+            return 1;
         }
-    }
-    // An error the caller's record already carried wins over what this update reported.
-    if (savedCode != 0) {
-        info.setErrorCode(savedCode);
-        info.setErrorString(savedText);
-        info.setStatus(savedStatus);
-    }
-    return m_errCode == 0 ? 1 : 0;
+        const int savedCode = info.getErrorCode();
+        const std::string savedText = info.getErrorString();
+        const int savedStatus = info.getStatus();
+        info.resetStatusAndError(false);
+        if (!hasAnswers(info)) {
+            m_event->DebugLvl(fn, 0, info.getJobId(), "Input parameter has missing data!");
+            fail(103, "Input parameter has missing data!");
+            reportInto(info);
+        } else {
+            char noMemoryLog[128];
+            std::snprintf(noMemoryLog, sizeof(noMemoryLog),
+                          "No memory when creating request VolSnap for number of volume [%d].",
+                          static_cast<int>(info.getVolumes().size()));
+            (void)volSnapExchange(  // a failure is in the class's code, and reported into the record
+                fn, MM_SM_UPDATE_VOL_SNAP_REQ, MM_SM_UPDATE_VOL_SNAP_RESP, kShortCut, info, noMemoryLog,
+                MM_ERR_NO_MEMORY_TEXT,
+                "Failed to send request or receive response from VazerUvadavi Service for Update Volume Snap request.",
+                true, [&] {
+                    if (info.getStatus() != 0 || info.getErrorCode() != 0) {
+                        m_event->DebugLvl(fn, 0, info.getJobId(),
+                                          "Update VolSnaps Operation Failed. Status [%d] Err [%d:%s]", info.getStatus(),
+                                          info.getErrorCode(), info.getErrorString().c_str());
+                        fail(60257, "Update VolSnaps operation failed");
+                    } else if (!hasAnswers(info)) {
+                        m_event->DebugLvl(fn, 0, info.getJobId(), "Response has missing data.");
+                        fail(60320, "Response has missing data.");
+                        reportInto(info);
+                    }
+                });
+            if (m_errCode == 0) {
+                m_event->DebugLvl(fn, 0, info.getJobId(), "Completed the updateVolumeSnaps operation.");
+            }
+        }
+        // An error the caller's record already carried wins over what this update reported.
+        if (savedCode != 0) {
+            info.setErrorCode(savedCode);
+            info.setErrorString(savedText);
+            info.setStatus(savedStatus);
+        }
+        return m_errCode == 0 ? 1 : 0;
+    });
 }
 
 int KXMMSnapAPI::pruneVolumeSnapsForJob(int jobId, long) {

@@ -3,7 +3,10 @@
 // snapshot engines and relations, DFM job records, replication, data sets, active snapshots, arrays,
 // clones and the generic key/value request. The class keeps its own error code and text beside the
 // session's last error: every operation starts with code 0, and a failing one sets both. Operations
-// return 1 for success and 0 for failure unless their comment says otherwise.
+// return 1 for success and 0 for failure unless their comment says otherwise. Memory running out is
+// one of an operation's failures, never an exception: the out-of-memory event, last error 105, and
+// 60320 with "Unable to allocate memory for requested data." (a lookup keeps its own text for a
+// failure of the lookup).
 
 #include <memory>
 #include <string>
@@ -135,16 +138,41 @@ private:
     int volSnapExchange(const char* fn, unsigned long reqType, unsigned long respType, ExchangeOptions options,
                         SMVolSnapInfo& info, const char* noMemoryLog, const char* noMemoryText, const char* failText,
                         bool keepDevices, Answered answered);
-    template <class Lookup>
+    // A lookup by one key: a rejected argument fails with 103 and rejectText; otherwise find() sets the
+    // key and fetches the record (1 or 0), and its failure keeps its code (60320 when it set none) with
+    // failText, after logFailure() logged it.
+    template <class Find, class LogFailure>
+    int keyedLookup(const char* fn, bool rejected, const char* rejectLog, const char* rejectText, Find find,
+                    LogFailure logFailure, const char* failText) {
+        // The key goes into the caller's record before the step.
+        return withoutThrowing(fn, 0, [&] {
+            m_errCode = 0;
+            if (rejected) {
+                m_event->DebugLvl(fn, 0, "%s", rejectLog);
+                fail(103, rejectText);
+                return 0;
+            }
+            if (find() == 1) {
+                return 1;
+            }
+            logFailure();
+            if (m_errCode == 0) {
+                m_errCode = 60320;
+            }
+            copyField(m_errString, failText);
+            return 0;
+        });
+    }
+    template <class Setter, class Lookup>
     int lookupHost(const char* fn, bool rejected, const char* rejectLog, const char* rejectText, int flags,
-                   SMControlHostInfo& host, Lookup logFailure, const char* failText);
+                   SMControlHostInfo& host, Setter set, Lookup logFailure, const char* failText);
     int fetchArrayConfig(const char* fn, int id, SMControlHostInfo& host);
     template <class V>
     int arrayConfigValue(const char* fn, int id, const std::string& key, V& value,
                          bool (SMControlHostInfo::*read)(const std::string&, V&) const);
-    template <class Setter>
+    template <class Setter, class LogFailure>
     int arrayLookup(const char* fn, bool rejected, const char* rejectLog, const char* rejectText, Setter set,
-                    unsigned long validFlags, ISArrayInfo& array, const std::string& failLog, const char* failText);
+                    unsigned long validFlags, ISArrayInfo& array, LogFailure logFailure, const char* failText);
     struct StatusListTexts;
     template <class Req, class Resp, class Build>
     int runStatusList(KXMMExchange<Req, Resp>& ex, const StatusListTexts& t, Build build, int32_t Resp::*errorCode,

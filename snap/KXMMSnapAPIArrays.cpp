@@ -17,73 +17,74 @@ constexpr const char* kRespMetaData = "IS_GEN_LIST_RESP_METADATA";
 int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsigned long long& flags,
                                   const std::string& reservedText, std::vector<ISExtendedFieldsDS>& fieldSets) {
     static const char* const fn = "KXMMSnapAPI::sendISGenListReq";
-    m_errCode = 0;
-    KXMMExchange<MM_ISGenListReq, MM_ISGenListResp> ex(*this, MM_IS_GEN_LIST_REQ, MM_IS_GEN_LIST_RESP);
-    const auto held = releasedAtEnd(ex.req, [](MM_ISGenListReq& r) {
-        snaprec::freeList(r.fieldSets, [](ISExtendedFieldsXdr& x) { SnapMsgXformer::releaseISExtendedFieldsXdr(x); });
-        MMMsgSnapWrapper::freeString(r.reservedText);
+    // The request's sets and its debug lines are texts built before the step.
+    return withoutThrowing(fn, 0, [&] {
+        m_errCode = 0;
+        KXMMExchange<MM_ISGenListReq, MM_ISGenListResp> ex(*this, MM_IS_GEN_LIST_REQ, MM_IS_GEN_LIST_RESP);
+        const auto held = releasedAtEnd(ex.req, [](MM_ISGenListReq& r) {
+            snaprec::freeList(r.fieldSets,
+                              [](ISExtendedFieldsXdr& x) { SnapMsgXformer::releaseISExtendedFieldsXdr(x); });
+            MMMsgSnapWrapper::freeString(r.reservedText);
+        });
+        if (!snaprec::newList(ex.req.fieldSets, fieldSets.size())) {
+            failNoMemory(fn);
+            return 0;
+        }
+        for (size_t i = 0; i < fieldSets.size(); ++i) {
+            // A field the copy could not take is missing from the set; the service answers for what it got.
+            (void)SnapMsgXformer::wrapper2xdr(fieldSets[i], ex.req.fieldSets.items[i]);
+        }
+        ex.req.opCode = opCode;
+        ex.req.flags = flags;
+        if (!reservedText.empty() && !snaprec::copyText(ex.req.reservedText, reservedText)) {
+            reportNoMemory(NoMemory::EventAndError);
+            fail(60320, kNoArrayText);
+            return 0;
+        }
+        if (snapDebug()) {
+            m_event->DebugLvl(fn, 0, kNoJob, "IS Gen List Request: OpCode[%llu] Flags[%llu] ResField[%s]", opCode,
+                              flags, reservedText.c_str());
+            for (size_t i = 0; i < fieldSets.size(); ++i) {
+                std::string text;
+                fieldSets[i].dump(text, false);
+                m_event->DebugLvl(fn, 0, kNoJob, "IS Gen List Request ExtdField[%d] : [%s]", static_cast<int>(i),
+                                  text.c_str());
+            }
+        }
+        static const char* const sendFailText =
+            "Failed to send request or receive response from VazerUvadavi service for IS Gen List Request.";
+        // The answer's own error code decides.
+        const int answered = snapRun(
+            ex, {.fn = fn, .sendFailText = sendFailText}, {},
+            [&] {
+                // The answer replaces the caller's sets only once it is whole: memory running out part-way
+                // leaves them as sent, as a failed exchange does.
+                fieldSets = convertedList<ISExtendedFieldsDS>(
+                    ex.resp.fieldSets, [](const ISExtendedFieldsXdr& x, ISExtendedFieldsDS& set) {
+                        (void)SnapMsgXformer::xdr2wrapper(x, set);  // cannot fail
+                    });
+                if (ex.resp.errorCode > 0) {
+                    fail(ex.resp.errorCode, ex.resp.errorText ? ex.resp.errorText : "");
+                }
+            },
+            [&] { m_event->DebugLvl(fn, -1, kNoJob, "%s", sendFailText); });
+        if (answered == 0) {
+            return 0;
+        }
+        if (snapDebug()) {
+            m_event->DebugLvl(fn, 0, kNoJob, "IS Gen List Response");
+            for (size_t i = 0; i < fieldSets.size(); ++i) {
+                std::string text;
+                fieldSets[i].dump(text, false);
+                m_event->DebugLvl(fn, 0, kNoJob, "IS Gen List Response ExtdField[%d] : [%s]", static_cast<int>(i),
+                                  text.c_str());
+            }
+        }
+        m_event->DebugLvl(fn, 0, kNoJob,
+                          "Completed IS Gen List Request. Extd Filed Count[%lu] ErrorCode[%d] ErrorString[%s]",
+                          static_cast<unsigned long>(fieldSets.size()), m_errCode, m_errString);
+        return m_errCode == 0 ? 1 : 0;
     });
-    if (!snaprec::newList(ex.req.fieldSets, fieldSets.size())) {
-        reportNoMemory(NoMemory::EventAndError);
-        m_event->DebugLvl(fn, 0, "%s", kNoArrayText);
-        fail(60320, kNoArrayText);
-        return 0;
-    }
-    for (size_t i = 0; i < fieldSets.size(); ++i) {
-        // A field the copy could not take is missing from the set; the service answers for what it got.
-        (void)SnapMsgXformer::wrapper2xdr(fieldSets[i], ex.req.fieldSets.items[i]);
-    }
-    ex.req.opCode = opCode;
-    ex.req.flags = flags;
-    if (!reservedText.empty() && !snaprec::copyText(ex.req.reservedText, reservedText)) {
-        reportNoMemory(NoMemory::EventAndError);
-        fail(60320, kNoArrayText);
-        return 0;
-    }
-    if (snapDebug()) {
-        m_event->DebugLvl(fn, 0, kNoJob, "IS Gen List Request: OpCode[%llu] Flags[%llu] ResField[%s]", opCode, flags,
-                          reservedText.c_str());
-        for (size_t i = 0; i < fieldSets.size(); ++i) {
-            std::string text;
-            fieldSets[i].dump(text, false);
-            m_event->DebugLvl(fn, 0, kNoJob, "IS Gen List Request ExtdField[%d] : [%s]", static_cast<int>(i),
-                              text.c_str());
-        }
-    }
-    static const char* const sendFailText =
-        "Failed to send request or receive response from VazerUvadavi service for IS Gen List Request.";
-    // The answer's own error code decides.
-    const int answered = snapRun(
-        ex, {.fn = fn, .sendFailText = sendFailText}, {},
-        [&] {
-            fieldSets.clear();
-            const int32_t n = listCount(ex.resp.fieldSets);
-            for (int32_t i = 0; i < n; ++i) {
-                ISExtendedFieldsDS set;
-                (void)SnapMsgXformer::xdr2wrapper(ex.resp.fieldSets.items[i], set);  // cannot fail
-                fieldSets.push_back(set);
-            }
-            if (ex.resp.errorCode > 0) {
-                fail(ex.resp.errorCode, ex.resp.errorText ? ex.resp.errorText : "");
-            }
-        },
-        [&] { m_event->DebugLvl(fn, -1, kNoJob, "%s", sendFailText); });
-    if (answered == 0) {
-        return 0;
-    }
-    if (snapDebug()) {
-        m_event->DebugLvl(fn, 0, kNoJob, "IS Gen List Response");
-        for (size_t i = 0; i < fieldSets.size(); ++i) {
-            std::string text;
-            fieldSets[i].dump(text, false);
-            m_event->DebugLvl(fn, 0, kNoJob, "IS Gen List Response ExtdField[%d] : [%s]", static_cast<int>(i),
-                              text.c_str());
-        }
-    }
-    m_event->DebugLvl(fn, 0, kNoJob,
-                      "Completed IS Gen List Request. Extd Filed Count[%lu] ErrorCode[%d] ErrorString[%s]",
-                      static_cast<unsigned long>(fieldSets.size()), m_errCode, m_errString.c_str());
-    return m_errCode == 0 ? 1 : 0;
 }
 
 // One user of the generic request: one field set out, and the metadata texts back when asked for.
@@ -96,13 +97,16 @@ int KXMMSnapAPI::genListUser(const char* fn, unsigned long long opCode, ISExtend
         return 0;
     }
     if (metaData != nullptr) {
+        // Gathered apart, then added whole: memory running out leaves the caller's texts as they were.
+        std::vector<std::string> texts;
         for (const ISExtendedFieldsDS& set : sets) {
             std::string text;
             (void)set.getExtendedFieldString(kRespMetaData, text);  // a set without the key adds nothing
             if (!text.empty()) {
-                metaData->push_back(text);
+                texts.push_back(std::move(text));
             }
         }
+        appendMoved(*metaData, std::move(texts));
     }
     m_event->DebugLvl(fn, doneLevel, kNoJob, "%s", doneLog.c_str());
     return m_errCode == 0 ? 1 : 0;
@@ -111,189 +115,209 @@ int KXMMSnapAPI::genListUser(const char* fn, unsigned long long opCode, ISExtend
 int KXMMSnapAPI::getMetaDataUsingSnapJobCopy(const long& jobId, const int& copyId, const int& metaDataType,
                                              const int& refType, std::vector<std::string>& metaData) {
     static const char* const fn = "KXMMSnapAPI::getMetaDataUsingSnapJobCopy";
-    m_errCode = 0;
-    metaData.clear();
-    m_event->DebugLvl(fn, 1, kNoJob, "Sending request to MM to fetch metadata using snap job copy.");
-    m_event->DebugLvl(fn, 1, kNoJob, "Inputs: JobId[%ld] CopyId[%d] MetaDataType[%d] RefType[%d]", jobId, copyId,
-                      metaDataType, refType);
-    ISExtendedFieldsDS fields;
-    fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_JOB_ID", jobId);
-    fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_COPY_ID", copyId);
-    fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_METADATA_TYPE", metaDataType);
-    fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_REF_TYPE", refType);
-    return genListUser(fn, 1, std::move(fields), &metaData, "Failed to fetch metadata using snap job and copy.",
-                       "Completed fetching metadata using snap job and copy.", 0);
+    // The request's fields and log texts are built before the step. A failure leaves the caller's texts
+    // emptied.
+    return withoutThrowing(fn, 0, [&] {
+        m_errCode = 0;
+        metaData.clear();
+        m_event->DebugLvl(fn, 1, kNoJob, "Sending request to MM to fetch metadata using snap job copy.");
+        m_event->DebugLvl(fn, 1, kNoJob, "Inputs: JobId[%ld] CopyId[%d] MetaDataType[%d] RefType[%d]", jobId, copyId,
+                          metaDataType, refType);
+        ISExtendedFieldsDS fields;
+        fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_JOB_ID", jobId);
+        fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_COPY_ID", copyId);
+        fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_METADATA_TYPE", metaDataType);
+        fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_REF_TYPE", refType);
+        return genListUser(fn, 1, std::move(fields), &metaData, "Failed to fetch metadata using snap job and copy.",
+                           "Completed fetching metadata using snap job and copy.", 0);
+    });
 }
 
 int KXMMSnapAPI::getMetaDataUsingCloneJob(const long& cloneJobId, const int& metaDataType, const int& refType,
                                           std::vector<std::string>& metaData) {
     static const char* const fn = "KXMMSnapAPI::getMetaDataUsingCloneJob";
-    m_errCode = 0;
-    metaData.clear();
-    m_event->DebugLvl(fn, 1, kNoJob, "Sending request to MM to fetch metadata using clone job.");
-    m_event->DebugLvl(fn, 1, kNoJob, "Inputs: Clone JobId[%ld] MetaDataType[%d] RefType[%d]", cloneJobId, metaDataType,
-                      refType);
-    ISExtendedFieldsDS fields;
-    fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_JOB_ID", cloneJobId);
-    fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_METADATA_TYPE", metaDataType);
-    fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_REF_TYPE", refType);
-    return genListUser(fn, 2, std::move(fields), &metaData, "Failed to fetch metadata using clone job.",
-                       "Completed fetching metadata using clone job.", 0);
+    // The request's fields and log texts are built before the step. A failure leaves the caller's texts
+    // emptied.
+    return withoutThrowing(fn, 0, [&] {
+        m_errCode = 0;
+        metaData.clear();
+        m_event->DebugLvl(fn, 1, kNoJob, "Sending request to MM to fetch metadata using clone job.");
+        m_event->DebugLvl(fn, 1, kNoJob, "Inputs: Clone JobId[%ld] MetaDataType[%d] RefType[%d]", cloneJobId,
+                          metaDataType, refType);
+        ISExtendedFieldsDS fields;
+        fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_JOB_ID", cloneJobId);
+        fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_METADATA_TYPE", metaDataType);
+        fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_REF_TYPE", refType);
+        return genListUser(fn, 2, std::move(fields), &metaData, "Failed to fetch metadata using clone job.",
+                           "Completed fetching metadata using clone job.", 0);
+    });
 }
 
 int KXMMSnapAPI::convertTestCloneToPermanentClone(const long& testCloneJobId) {
     static const char* const fn = "KXMMSnapAPI::convertTestCloneToPermanentClone";
-    m_errCode = 0;
-    m_event->DebugLvl(fn, 0, kNoJob, "Sending request to MM to convert test clone job [%ld] to permanent clone.",
-                      testCloneJobId);
-    ISExtendedFieldsDS fields;
-    fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_CLONE_JOB_ID", testCloneJobId);
-    return genListUser(fn, 3, std::move(fields), nullptr, "Failed to convert test clone to permanent clone.",
-                       "Completed converting test clone to permanent clone.", 0);
+    // The request's fields and log texts are built before the step.
+    return withoutThrowing(fn, 0, [&] {
+        m_errCode = 0;
+        m_event->DebugLvl(fn, 0, kNoJob, "Sending request to MM to convert test clone job [%ld] to permanent clone.",
+                          testCloneJobId);
+        ISExtendedFieldsDS fields;
+        fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_CLONE_JOB_ID", testCloneJobId);
+        return genListUser(fn, 3, std::move(fields), nullptr, "Failed to convert test clone to permanent clone.",
+                           "Completed converting test clone to permanent clone.", 0);
+    });
 }
 
 int KXMMSnapAPI::updateArrayConfigValueInt(int arrayNum, const char* key, const int& value, int overrideLevel) {
     static const char* const fn = "KXMMSnapAPI::updateArrayConfigValueInt";
-    m_errCode = 0;
-    if (key == nullptr) {
-        m_event->DebugLvl(fn, 0, kNoJob, "Empty array config key specified.");
-        fail(103, "Empty array config key specified.");
-        return 0;
-    }
-    m_event->DebugLvl(fn, 0, kNoJob,
-                      "Sending request to MM to update array config [%s] to [%d] at override level [%d].", key, value,
-                      overrideLevel);
-    ISExtendedFieldsDS fields;
-    fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_ARRAY_NUM", arrayNum);
-    fields.setExtendedFieldString("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_KEY", key);
-    fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_VALUE", value);
-    fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_TYPE", 2);
-    fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_OVERRIDE_LEVEL", overrideLevel);
-    return genListUser(fn, 4, std::move(fields), nullptr, std::string("Failed to update array config [") + key + "].",
-                       std::string("Successfully updated array config [") + key + "].", 0);
+    // The request's fields and log texts are built before the step.
+    return withoutThrowing(fn, 0, [&] {
+        m_errCode = 0;
+        if (key == nullptr) {
+            m_event->DebugLvl(fn, 0, kNoJob, "Empty array config key specified.");
+            fail(103, "Empty array config key specified.");
+            return 0;
+        }
+        m_event->DebugLvl(fn, 0, kNoJob,
+                          "Sending request to MM to update array config [%s] to [%d] at override level [%d].", key,
+                          value, overrideLevel);
+        ISExtendedFieldsDS fields;
+        fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_ARRAY_NUM", arrayNum);
+        fields.setExtendedFieldString("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_KEY", key);
+        fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_VALUE", value);
+        fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_TYPE", 2);
+        fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_OVERRIDE_LEVEL", overrideLevel);
+        return genListUser(fn, 4, std::move(fields), nullptr,
+                           std::string("Failed to update array config [") + key + "].",
+                           std::string("Successfully updated array config [") + key + "].", 0);
+    });
 }
 
 int KXMMSnapAPI::updateArrayClientId(int arrayNum, const std::string& arrayId, int clientId) {
     static const char* const fn = "KXMMSnapAPI::updateArrayClientId";
-    m_errCode = 0;
-    m_event->DebugLvl(fn, 1, kNoJob, "Sending request to MM to update array [ %s ] num [ %d ] with client id [ %d ].",
-                      arrayId.c_str(), arrayNum, clientId);
-    ISExtendedFieldsDS fields;
-    fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_ARRAY_NUM", arrayNum);
-    fields.setExtendedFieldString("IS_GEN_LIST_REQ_ARRAY_ID", arrayId);
-    fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_CLIENT_ID", clientId);
-    const std::string what = "array [ " + arrayId + " ] num [ " + std::to_string(arrayNum) + " ] with client id [ " +
-                             std::to_string(clientId) + " ].";
-    return genListUser(fn, 5, std::move(fields), nullptr, "Failed to update " + what, "Completed updating  " + what, 1);
+    // The request's fields and log texts are built before the step.
+    return withoutThrowing(fn, 0, [&] {
+        m_errCode = 0;
+        m_event->DebugLvl(fn, 1, kNoJob,
+                          "Sending request to MM to update array [ %s ] num [ %d ] with client id [ %d ].",
+                          arrayId.c_str(), arrayNum, clientId);
+        ISExtendedFieldsDS fields;
+        fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_ARRAY_NUM", arrayNum);
+        fields.setExtendedFieldString("IS_GEN_LIST_REQ_ARRAY_ID", arrayId);
+        fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_CLIENT_ID", clientId);
+        const std::string what = "array [ " + arrayId + " ] num [ " + std::to_string(arrayNum) +
+                                 " ] with client id [ " + std::to_string(clientId) + " ].";
+        return genListUser(fn, 5, std::move(fields), nullptr, "Failed to update " + what, "Completed updating  " + what,
+                           1);
+    });
 }
 
 // ---- storage arrays ----
 
 int KXMMSnapAPI::getArrayInfo(unsigned long validFlags, ISArrayInfo& array) {
     static const char* const fn = "KXMMSnapAPI::getArrayInfo";
-    m_errCode = 0;
-    const char* clientName = EvDebug::getClientName();
-    m_event->DebugLvl(fn, 0, "Got client name [%s]", clientName ? clientName : "");
-    array.setMAHostName(clientName ? clientName : "");
-    // On a central server the lookup fails unless the caller asks for it there.
-    KXMMExchange<MM_ISGetStorageArrayInfoReq, MM_ISGetStorageArrayInfoResp> ex(
-        *this, MM_IS_GET_STORAGE_ARRAY_INFO_REQ, MM_IS_GET_STORAGE_ARRAY_INFO_RESP,
-        (validFlags & 0x400) != 0 ? kStandard : kShortCutFails);
-    if (ex.shortCutTaken()) {
-        return 0;
-    }
-    const auto held =
-        releasedAtEnd(ex.req, [](MM_ISGetStorageArrayInfoReq& r) { SnapMsgXformer::resetISArrayXdr(r.array); });
-    ex.req.validFlags = validFlags;
-    (void)SnapMsgXformer::wrapper2xdr(array, ex.req.array);  // the service matches what the record carries
-    (void)snapRun(                                           // the array number decides below
-        ex,
-        {.fn = fn,
-         .sendFailText =
-             "Failed to send request or receive response from VazerUvadavi Service for get-array-info request.",
-         .header = SnapHeader::Fails,
-         .refusedText = "Failed to get array info through VazerUvadavi."},
-        {}, [&] { (void)SnapMsgXformer::xdr2wrapper(ex.resp.array, array); },  // cannot fail
-        [&] { m_event->DebugLvl(fn, 0, "Failed to send request or receive response for get-array-info request."); },
-        [&] { m_event->DebugLvl(fn, 0, "Failed to get array info through VazerUvadavi."); });
-    if (array.getArrayNum() > 0) {
-        m_event->DebugLvl(fn, 2, "Retrieved Array Info successfully.");
-    } else {
-        if (m_errCode == 0) {
-            m_errCode = 60254;
+    // The client's name goes into the caller's record before the step.
+    return withoutThrowing(fn, 0, [&] {
+        m_errCode = 0;
+        const char* clientName = EvDebug::getClientName();
+        m_event->DebugLvl(fn, 0, "Got client name [%s]", clientName ? clientName : "");
+        array.setMAHostName(clientName ? clientName : "");
+        // On a central server the lookup fails unless the caller asks for it there.
+        KXMMExchange<MM_ISGetStorageArrayInfoReq, MM_ISGetStorageArrayInfoResp> ex(
+            *this, MM_IS_GET_STORAGE_ARRAY_INFO_REQ, MM_IS_GET_STORAGE_ARRAY_INFO_RESP,
+            (validFlags & 0x400) != 0 ? kStandard : kShortCutFails);
+        if (ex.shortCutTaken()) {
+            return 0;
         }
-        m_event->DebugLvl(fn, 0, "Failed to retrieve array info");
-    }
-    return m_errCode == 0 ? 1 : 0;
+        const auto held =
+            releasedAtEnd(ex.req, [](MM_ISGetStorageArrayInfoReq& r) { SnapMsgXformer::resetISArrayXdr(r.array); });
+        ex.req.validFlags = validFlags;
+        (void)SnapMsgXformer::wrapper2xdr(array, ex.req.array);  // the service matches what the record carries
+        (void)snapRun(                                           // the array number decides below
+            ex,
+            {.fn = fn,
+             .sendFailText =
+                 "Failed to send request or receive response from VazerUvadavi Service for get-array-info request.",
+             .header = SnapHeader::Fails,
+             .refusedText = "Failed to get array info through VazerUvadavi."},
+            {}, [&] { (void)SnapMsgXformer::xdr2wrapper(ex.resp.array, array); },  // cannot fail
+            [&] { m_event->DebugLvl(fn, 0, "Failed to send request or receive response for get-array-info request."); },
+            [&] { m_event->DebugLvl(fn, 0, "Failed to get array info through VazerUvadavi."); });
+        if (array.getArrayNum() > 0) {
+            m_event->DebugLvl(fn, 2, "Retrieved Array Info successfully.");
+        } else {
+            if (m_errCode == 0) {
+                m_errCode = 60254;
+            }
+            m_event->DebugLvl(fn, 0, "Failed to retrieve array info");
+        }
+        return m_errCode == 0 ? 1 : 0;
+    });
 }
 
-template <class Setter>
+template <class Setter, class LogFailure>
 int KXMMSnapAPI::arrayLookup(const char* fn, bool rejected, const char* rejectLog, const char* rejectText, Setter set,
-                             unsigned long validFlags, ISArrayInfo& array, const std::string& failLog,
+                             unsigned long validFlags, ISArrayInfo& array, LogFailure logFailure,
                              const char* failText) {
-    m_errCode = 0;
-    if (rejected) {
-        m_event->DebugLvl(fn, 0, "%s", rejectLog);
-        fail(103, rejectText);
-        return 0;
-    }
-    set(array);
-    if (getArrayInfo(validFlags, array) == 1) {
-        return 1;
-    }
-    m_event->DebugLvl(fn, 0, "%s", failLog.c_str());
-    if (m_errCode == 0) {
-        m_errCode = 60320;
-    }
-    m_errString = failText;
-    return 0;
+    return keyedLookup(
+        fn, rejected, rejectLog, rejectText,
+        [&] {
+            set(array);
+            return getArrayInfo(validFlags, array);
+        },
+        logFailure, failText);
 }
 
 int KXMMSnapAPI::getArrayInfoByArrayNum(int arrayNum, ISArrayInfo& array) {
+    static const char* const fn = "KXMMSnapAPI::getArrayInfoByArrayNum";
     return arrayLookup(
-        "KXMMSnapAPI::getArrayInfoByArrayNum", arrayNum < 1, "Invalid array num specified.",
-        "Invalid array num specified.", [&](ISArrayInfo& a) { a.setArrayNum(arrayNum); }, 0x1, array,
-        "Unable to get array information for array num [" + std::to_string(arrayNum) + "].",
+        fn, arrayNum < 1, "Invalid array num specified.", "Invalid array num specified.",
+        [&](ISArrayInfo& a) { a.setArrayNum(arrayNum); }, 0x1, array,
+        [&] { m_event->DebugLvl(fn, 0, "Unable to get array information for array num [%d].", arrayNum); },
         "Unable to get array information for array num.");
 }
 
 int KXMMSnapAPI::getArrayInfoByArrayId(const std::string& arrayId, ISArrayInfo& array) {
+    static const char* const fn = "KXMMSnapAPI::getArrayInfoByArrayId";
     return arrayLookup(
-        "KXMMSnapAPI::getArrayInfoByArrayId", arrayId.empty(), "Empty array ID specified.", "Empty array id specified.",
+        fn, arrayId.empty(), "Empty array ID specified.", "Empty array id specified.",
         [&](ISArrayInfo& a) { a.setArrayId(arrayId); }, 0x200, array,
-        "Unable to get array information for array id [" + arrayId + "].",
+        [&] { m_event->DebugLvl(fn, 0, "Unable to get array information for array id [%s].", arrayId.c_str()); },
         "Unable to get array information for array ID.");
 }
 
 int KXMMSnapAPI::getArrayInfoByHostName(const std::string& hostName, ISArrayInfo& array) {
+    static const char* const fn = "KXMMSnapAPI::getArrayInfoByHostName";
     return arrayLookup(
-        "KXMMSnapAPI::getArrayInfoByHostName", hostName.empty(), "Empty host name specified.",
-        "Empty host name specified.", [&](ISArrayInfo& a) { a.setHostName(hostName); }, 0x8, array,
-        "Unable to get array information for host name [" + hostName + "].",
+        fn, hostName.empty(), "Empty host name specified.", "Empty host name specified.",
+        [&](ISArrayInfo& a) { a.setHostName(hostName); }, 0x8, array,
+        [&] { m_event->DebugLvl(fn, 0, "Unable to get array information for host name [%s].", hostName.c_str()); },
         "Unable to get array information by host name.");
 }
 
 int KXMMSnapAPI::getArrayInfoByClientId(unsigned long clientId, ISArrayInfo& array) {
+    static const char* const fn = "KXMMSnapAPI::getArrayInfoByClientId";
     return arrayLookup(
-        "KXMMSnapAPI::getArrayInfoByClientId", clientId == 0, "Invalid client id specified.",
-        "Invalid client id specified.", [&](ISArrayInfo& a) { a.setClientId(static_cast<uint32_t>(clientId)); }, 0x800,
-        array, "Unable to get array information for client id [" + std::to_string(clientId) + "].",
+        fn, clientId == 0, "Invalid client id specified.", "Invalid client id specified.",
+        [&](ISArrayInfo& a) { a.setClientId(static_cast<uint32_t>(clientId)); }, 0x800, array,
+        [&] { m_event->DebugLvl(fn, 0, "Unable to get array information for client id [%lu].", clientId); },
         "Unable to get array information for client id.");
 }
 
 int KXMMSnapAPI::getArrayInfoByClientName(const std::string& clientName, ISArrayInfo& array) {
+    static const char* const fn = "KXMMSnapAPI::getArrayInfoByClientName";
     return arrayLookup(
-        "KXMMSnapAPI::getArrayInfoByClientName", clientName.empty(), "Empty client name specified.",
-        "Empty client name specified.", [&](ISArrayInfo& a) { a.setPseudoClientName(clientName); }, 0x1000, array,
-        "Unable to get array information for client name [" + clientName + "].",
+        fn, clientName.empty(), "Empty client name specified.", "Empty client name specified.",
+        [&](ISArrayInfo& a) { a.setPseudoClientName(clientName); }, 0x1000, array,
+        [&] { m_event->DebugLvl(fn, 0, "Unable to get array information for client name [%s].", clientName.c_str()); },
         "Unable to get array information by client name.");
 }
 
 int KXMMSnapAPI::getArrayConfigs(ISArrayInfo& array) {
+    static const char* const fn = "KXMMSnapAPI::getArrayConfigs";
+    const int arrayNum = array.getArrayNum();  // the number asked for, not the answer's
     return arrayLookup(
-        "KXMMSnapAPI::getArrayConfigs", array.getArrayNum() == 0, "Empty array number passed.",
-        "Empty array number passed.", [](ISArrayInfo&) {}, 0x2001, array,
-        "Unable to get array information for array number [" + std::to_string(array.getArrayNum()) + "].",
+        fn, arrayNum == 0, "Empty array number passed.", "Empty array number passed.", [](ISArrayInfo&) {}, 0x2001,
+        array, [&] { m_event->DebugLvl(fn, 0, "Unable to get array information for array number [%d].", arrayNum); },
         "Unable to get array information for array number.");
 }
 
@@ -331,16 +355,15 @@ int KXMMSnapAPI::getArrayList(std::vector<ISArrayInfo>& arrays, const std::strin
             return true;
         },
         [&] {
-            const int32_t n = listCount(ex.resp.arrays);
-            if (n == 0) {
+            if (listCount(ex.resp.arrays) == 0) {
                 m_event->DebugLvl(fn, 0, "No array fetched - vendor name [%s].", vendorName.c_str());
                 return;
             }
-            for (int32_t i = 0; i < n; ++i) {
-                ISArrayInfo array;
-                (void)SnapMsgXformer::xdr2wrapper(ex.resp.arrays.items[i], array);  // cannot fail
-                arrays.push_back(array);
-            }
+            // The caller's list was emptied when the call began; it takes the answer only once it is
+            // whole, so that memory running out part-way leaves it empty, as every failure of the call does.
+            arrays = convertedList<ISArrayInfo>(ex.resp.arrays, [](const ISArrayXdr& x, ISArrayInfo& array) {
+                (void)SnapMsgXformer::xdr2wrapper(x, array);  // cannot fail
+            });
             m_event->DebugLvl(fn, 0, "Found [%zu] arrays for vendor [%s] from get-array-list request", arrays.size(),
                               vendorName.c_str());
         },

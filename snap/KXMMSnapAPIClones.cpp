@@ -62,14 +62,14 @@ int KXMMSnapAPI::runStatusList(KXMMExchange<Req, Resp>& ex, const StatusListText
     if (replyCode > 0) {
         fail(replyCode, replyText);
         if (t.replyErrorLog) {
-            log(-1, t.withJob, t.replyErrorLog, m_errCode, m_errString.c_str());
+            log(-1, t.withJob, t.replyErrorLog, m_errCode, m_errString);
         }
     }
     if (t.replyDumpLog && snapDebug()) {
         log(0, t.withJob, t.replyDumpLog, replyCode, replyText);
     }
     if (t.completionStatus) {
-        log(t.completionLevel, t.withJob, t.completionStatus, m_errCode, m_errString.c_str());
+        log(t.completionLevel, t.withJob, t.completionStatus, m_errCode, m_errString);
     }
     log(t.completionLevel, t.withJob, "%s", t.completion);
     if (t.completion2) {

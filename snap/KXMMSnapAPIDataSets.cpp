@@ -92,54 +92,58 @@ int KXMMSnapAPI::mapSnapDataSetMembers(std::vector<SMSnapDataSetMemberMapInfo>& 
 
 int KXMMSnapAPI::activeSnapOperation(long long jobId, SMActiveSnapReqOpType op, SMActiveSnapInfoMsg& record) {
     static const char* const fn = "KXMMSnapAPI::activeSnapOperation";
-    m_event->DebugLvl(fn, 0, jobId, "%s", record.dump("ActiveSnapInfoMsg request").c_str());
-    const std::string name = getActiveSnapOPName(op);
-    auto reportIntoRecord = [&] {
-        record.setStatus(-1);
-        record.setErrCode(m_errCode);
-        record.setErrString(m_errString);
-    };
-    if (op != SM_ACTIVE_SNAP_GET && op != SM_ACTIVE_SNAP_SET && op != SM_ACTIVE_SNAP_DELETE) {
-        m_event->DebugLvl(fn, -1, jobId, "Failed to send SMActiveSnap request due to invalid OpType [%d]", op);
-        fail(103, "Failed to send SMActiveSnap request due to invalid OpType");
-        reportIntoRecord();
-        return 0;
-    }
-    record.setOpType(op);
-    m_errCode = 0;
-    // One record is request and reply at once: the reply lands in a record of its own.
-    KXMMExchange<MM_SMActiveSnapInfoMsg, MM_SMActiveSnapInfoMsg> ex(
-        *this, MM_SM_ACTIVE_SNAP_REQ, MM_SM_ACTIVE_SNAP_RESP, kShortCut.headerAt(sizeof(MMSRequestHdr)));
-    static const char* const sendFailText =
-        "Failed to send request or receive response from VazerUvadavi service for SMActiveSnap operation";
-    // The record's own error code decides.
-    const int answered = snapRun(
-        ex, {.fn = fn, .sendFailText = sendFailText},
-        [&] {
-            MMSRequestHdr stamp = ex.req.reqHdr;
-            (void)record.fillXDRStruct(ex.req);  // the service reads what the record carries
-            ex.req.reqHdr = stamp;
-            ex.req.jobId = jobId;
-            m_event->DebugLvl(fn, 1, jobId, "Sending %sSMActiveSnaps request to MM", name.c_str());
-        },
-        [&] {
-            record = ex.resp;
-            m_event->DebugLvl(fn, 0, jobId, "%s", record.dump("ActiveSnapInfoMsg response").c_str());
-            if (record.getErrCode() != 0) {
-                m_event->DebugLvl(fn, 0, jobId, "%sSMActiveSnap Operation Failed. Status [%d] Err [%d:%s]",
-                                  name.c_str(), record.getStatus(), record.getErrCode(), record.getErrString().c_str());
-                fail(60327, "SMActiveSnap Operation failed");
-            }
-        },
-        [&] { m_event->DebugLvl(fn, -1, jobId, "%s", sendFailText); });
-    if (answered == 0) {
-        reportIntoRecord();
-        return 0;
-    }
-    if (m_errCode == 0) {
-        m_event->DebugLvl(fn, 0, jobId, "Completed the %sSMActiveSnap operation", name.c_str());
-    }
-    return m_errCode == 0 ? 1 : 0;
+    // The record's dumps are texts built around the step.
+    return withoutThrowing(fn, 0, [&] {
+        m_event->DebugLvl(fn, 0, jobId, "%s", record.dump("ActiveSnapInfoMsg request").c_str());
+        const std::string name = getActiveSnapOPName(op);
+        auto reportIntoRecord = [&] {
+            record.setStatus(-1);
+            record.setErrCode(m_errCode);
+            record.setErrString(m_errString);
+        };
+        if (op != SM_ACTIVE_SNAP_GET && op != SM_ACTIVE_SNAP_SET && op != SM_ACTIVE_SNAP_DELETE) {
+            m_event->DebugLvl(fn, -1, jobId, "Failed to send SMActiveSnap request due to invalid OpType [%d]", op);
+            fail(103, "Failed to send SMActiveSnap request due to invalid OpType");
+            reportIntoRecord();
+            return 0;
+        }
+        record.setOpType(op);
+        m_errCode = 0;
+        // One record is request and reply at once: the reply lands in a record of its own.
+        KXMMExchange<MM_SMActiveSnapInfoMsg, MM_SMActiveSnapInfoMsg> ex(
+            *this, MM_SM_ACTIVE_SNAP_REQ, MM_SM_ACTIVE_SNAP_RESP, kShortCut.headerAt(sizeof(MMSRequestHdr)));
+        static const char* const sendFailText =
+            "Failed to send request or receive response from VazerUvadavi service for SMActiveSnap operation";
+        // The record's own error code decides.
+        const int answered = snapRun(
+            ex, {.fn = fn, .sendFailText = sendFailText},
+            [&] {
+                MMSRequestHdr stamp = ex.req.reqHdr;
+                (void)record.fillXDRStruct(ex.req);  // the service reads what the record carries
+                ex.req.reqHdr = stamp;
+                ex.req.jobId = jobId;
+                m_event->DebugLvl(fn, 1, jobId, "Sending %sSMActiveSnaps request to MM", name.c_str());
+            },
+            [&] {
+                record = ex.resp;
+                m_event->DebugLvl(fn, 0, jobId, "%s", record.dump("ActiveSnapInfoMsg response").c_str());
+                if (record.getErrCode() != 0) {
+                    m_event->DebugLvl(fn, 0, jobId, "%sSMActiveSnap Operation Failed. Status [%d] Err [%d:%s]",
+                                      name.c_str(), record.getStatus(), record.getErrCode(),
+                                      record.getErrString().c_str());
+                    fail(60327, "SMActiveSnap Operation failed");
+                }
+            },
+            [&] { m_event->DebugLvl(fn, -1, jobId, "%s", sendFailText); });
+        if (answered == 0) {
+            reportIntoRecord();
+            return 0;
+        }
+        if (m_errCode == 0) {
+            m_event->DebugLvl(fn, 0, jobId, "Completed the %sSMActiveSnap operation", name.c_str());
+        }
+        return m_errCode == 0 ? 1 : 0;
+    });
 }
 
 int KXMMSnapAPI::processDetachVMDisk(SMAppAwareSnapInfo& record) {
@@ -189,43 +193,46 @@ int KXMMSnapAPI::processDetachVMDisk(SMAppAwareSnapInfo& record) {
 int KXMMSnapAPI::getArrayControllerList(int first, std::vector<SMArrayControllerInfo>& controllers,
                                         std::string& errorText, int fourth, int fifth, int flags, int seventh) {
     static const char* const fn = "KXMMSnapAPI::getArrayControllerList";
-    m_errCode = 0;
-    KXMMExchange<MM_ISGetArrayControllerListReq, MM_ISGetArrayControllerListResp> ex(
-        *this, MM_IS_GET_ARRAY_CONTROLLER_LIST_REQ, MM_IS_GET_ARRAY_CONTROLLER_LIST_RESP, kShortCut);
-    ex.req.first = first;
-    ex.req.fifth = fifth;
-    ex.req.fourth = fourth;
-    ex.req.flags = flags;
-    ex.req.seventh = seventh;
-    const int answered = snapRun(
-        ex,
-        {.fn = fn,
-         .sendFailText = "Failed to send request or receive response from VazerUvadavi Service for Get Array "
-                         "Controller list request.",
-         .header = SnapHeader::Fails},
-        {},
-        [&] {
-            const int32_t n = listCount(ex.resp.controllers);
-            if (n == 0) {
-                m_event->DebugLvl(fn, 0, "No Array Controller fetched.");
-                return;
-            }
-            for (int32_t i = 0; i < n; ++i) {
-                SMArrayControllerInfo controller;
-                (void)SnapMsgXformer::xdr2wrapper(ex.resp.controllers.items[i], controller);  // cannot fail
-                controllers.push_back(controller);
-            }
-            m_event->DebugLvl(fn, 0, "Operation completed successfully.");
-        },
-        [&] {
-            m_event->DebugLvl(fn, 0,
-                              "Failed to send request or receive response from VazerUvadavi Service for Get Array "
-                              "Controller list request with flags[%d].",
-                              flags);
-        },
-        [&] { m_event->DebugLvl(fn, 0, "Failed to get Array Controller list request with flags[%d].", flags); });
-    if (answered == 0) {
-        errorText = m_errString;
-    }
-    return m_errCode;
+    // A failure's text is copied into the caller's string after the step.
+    return withoutThrowing(fn, kNoMemoryCode, [&] {
+        m_errCode = 0;
+        KXMMExchange<MM_ISGetArrayControllerListReq, MM_ISGetArrayControllerListResp> ex(
+            *this, MM_IS_GET_ARRAY_CONTROLLER_LIST_REQ, MM_IS_GET_ARRAY_CONTROLLER_LIST_RESP, kShortCut);
+        ex.req.first = first;
+        ex.req.fifth = fifth;
+        ex.req.fourth = fourth;
+        ex.req.flags = flags;
+        ex.req.seventh = seventh;
+        const int answered = snapRun(
+            ex,
+            {.fn = fn,
+             .sendFailText = "Failed to send request or receive response from VazerUvadavi Service for Get Array "
+                             "Controller list request.",
+             .header = SnapHeader::Fails},
+            {},
+            [&] {
+                if (listCount(ex.resp.controllers) == 0) {
+                    m_event->DebugLvl(fn, 0, "No Array Controller fetched.");
+                    return;
+                }
+                // Added to the caller's controllers only once whole: memory running out leaves them as they were.
+                appendMoved(controllers,
+                            convertedList<SMArrayControllerInfo>(
+                                ex.resp.controllers, [](const MM_ISArrayControllerXdr& x, SMArrayControllerInfo& c) {
+                                    (void)SnapMsgXformer::xdr2wrapper(x, c);  // cannot fail
+                                }));
+                m_event->DebugLvl(fn, 0, "Operation completed successfully.");
+            },
+            [&] {
+                m_event->DebugLvl(fn, 0,
+                                  "Failed to send request or receive response from VazerUvadavi Service for Get Array "
+                                  "Controller list request with flags[%d].",
+                                  flags);
+            },
+            [&] { m_event->DebugLvl(fn, 0, "Failed to get Array Controller list request with flags[%d].", flags); });
+        if (answered == 0) {
+            errorText = m_errString;
+        }
+        return m_errCode;
+    });
 }

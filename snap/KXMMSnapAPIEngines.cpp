@@ -43,39 +43,43 @@ int KXMMSnapAPI::getAutoSnapShotEngineList(std::vector<SMSnapShotEngineInfo>& li
 
 int KXMMSnapAPI::registerThirdPartyEngine(int engineId, _SMThirdPartySnapInfo& info) {
     static const char* const fn = "KXMMSnapAPI::registerThirdPartyEngine";
-    m_errCode = 0;
-    if (engineId == -1) {
-        m_event->DebugLvl(fn, 0, "Invalid engineId specified.");
-        fail(103, "Invalid engineId specified.");
-        return 0;
-    }
-    info.engineId = engineId;
-    KXMMExchange<MM_SMThirdPartyRegistrationReq, MM_SMThirdPartyRegistrationResp> ex(
-        *this, MM_SM_THIRD_PARTY_REGISTRATION_REQ, MM_SM_THIRD_PARTY_REGISTRATION_RESP);
-    ex.req.engineId = engineId;
-    // The names decide.
-    if (snapRun(ex,
-                {.fn = fn,
-                 .sendFailText = "Failed to send request or receive response for Third Party Engine Registration "
-                                 "request."},
-                {}, {}, [&] {
-                    m_event->DebugLvl(fn, 0,
-                                      "Failed to send request or receive response for Third Party Engine "
-                                      "Registration request with engineId [%d].",
-                                      engineId);
-                }) == 0) {
-        return 0;
-    }
-    if (ex.resp.vendorName == nullptr || ex.resp.engineName == nullptr) {
-        m_event->DebugLvl(fn, 0,
-                          "Empty Vendor name or Engine name received from Hubrin. Please check if snap engine id exist "
-                          "on HX.");
-        return 0;
-    }
-    info.vendorName = ex.resp.vendorName;
-    info.engineName = ex.resp.engineName;
-    info.value = ex.resp.value;
-    return 1;
+    // The answer's names are copied into the caller's record after the step.
+    return withoutThrowing(fn, 0, [&] {
+        m_errCode = 0;
+        if (engineId == -1) {
+            m_event->DebugLvl(fn, 0, "Invalid engineId specified.");
+            fail(103, "Invalid engineId specified.");
+            return 0;
+        }
+        info.engineId = engineId;
+        KXMMExchange<MM_SMThirdPartyRegistrationReq, MM_SMThirdPartyRegistrationResp> ex(
+            *this, MM_SM_THIRD_PARTY_REGISTRATION_REQ, MM_SM_THIRD_PARTY_REGISTRATION_RESP);
+        ex.req.engineId = engineId;
+        // The names decide.
+        if (snapRun(ex,
+                    {.fn = fn,
+                     .sendFailText = "Failed to send request or receive response for Third Party Engine Registration "
+                                     "request."},
+                    {}, {}, [&] {
+                        m_event->DebugLvl(fn, 0,
+                                          "Failed to send request or receive response for Third Party Engine "
+                                          "Registration request with engineId [%d].",
+                                          engineId);
+                    }) == 0) {
+            return 0;
+        }
+        if (ex.resp.vendorName == nullptr || ex.resp.engineName == nullptr) {
+            m_event->DebugLvl(
+                fn, 0,
+                "Empty Vendor name or Engine name received from Hubrin. Please check if snap engine id exist "
+                "on HX.");
+            return 0;
+        }
+        info.vendorName = ex.resp.vendorName;
+        info.engineName = ex.resp.engineName;
+        info.value = ex.resp.value;
+        return 1;
+    });
 }
 
 int KXMMSnapAPI::getSnapToSnapList(std::vector<SMSnapToSnapInfo>& list, int, int) {

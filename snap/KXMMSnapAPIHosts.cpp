@@ -74,86 +74,75 @@ bool KXMMSnapAPI::getControlHostInfo(int validFlags, SMControlHostInfo& host) {
 
 int KXMMSnapAPI::getControlHostList(std::vector<SMControlHostInfo>& list, const char* vendorName) {
     static const char* const fn = "KXMMSnapAPI::getControlHostList";
-    m_errCode = 0;
-    list.clear();
-    const char* vendor = vendorName ? vendorName : "";
-    KXMMExchange<MM_SMGetControlHostListReq, MM_SMGetControlHostListResp> ex(
-        *this, MM_SM_GET_CONTROL_HOST_LIST_REQ, MM_SM_GET_CONTROL_HOST_LIST_RESP, kShortCut);
-    const auto held =
-        releasedAtEnd(ex.req, [](MM_SMGetControlHostListReq& r) { MMMsgSnapWrapper::freeString(r.vendorName); });
-    const std::string failLog = std::string(
-                                    "Failed to send request or receive response from VazerUvadavi Service for "
-                                    "Get Control Host list request with snapEngineVendorName [") +
-                                vendor + "].";
-    const std::string noneLog = std::string("No Control Host fetched - snapEngineVendorName [") + vendor + "].";
-    return readList(
-        fn, ex, ex.resp.entries, list, false, failLog,
-        "Failed to send request or receive response from VazerUvadavi Service for Get Control Host list request.",
-        noneLog, [&] {
-            if (*vendor == '\0') {
-                return true;
-            }
-            // Without its vendor name the request would ask for the control hosts of every vendor.
-            bool noMemory = false;
-            ex.req.vendorName = dupText(*this, vendor, noMemory, NoMemory::EventAndError);
-            if (noMemory) {
-                fail(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
-            }
-            return !noMemory;
-        });
+    // The log lines that name the vendor are texts built before the step.
+    return withoutThrowing(fn, 0, [&] {
+        m_errCode = 0;
+        list.clear();
+        const char* vendor = vendorName ? vendorName : "";
+        KXMMExchange<MM_SMGetControlHostListReq, MM_SMGetControlHostListResp> ex(
+            *this, MM_SM_GET_CONTROL_HOST_LIST_REQ, MM_SM_GET_CONTROL_HOST_LIST_RESP, kShortCut);
+        const auto held =
+            releasedAtEnd(ex.req, [](MM_SMGetControlHostListReq& r) { MMMsgSnapWrapper::freeString(r.vendorName); });
+        const std::string failLog = std::string(
+                                        "Failed to send request or receive response from VazerUvadavi Service for "
+                                        "Get Control Host list request with snapEngineVendorName [") +
+                                    vendor + "].";
+        const std::string noneLog = std::string("No Control Host fetched - snapEngineVendorName [") + vendor + "].";
+        return readList(
+            fn, ex, ex.resp.entries, list, false, failLog.c_str(),
+            "Failed to send request or receive response from VazerUvadavi Service for Get Control Host list request.",
+            noneLog.c_str(), [&] {
+                if (*vendor == '\0') {
+                    return true;
+                }
+                // Without its vendor name the request would ask for the control hosts of every vendor.
+                bool noMemory = false;
+                ex.req.vendorName = dupText(*this, vendor, noMemory, NoMemory::EventAndError);
+                if (noMemory) {
+                    fail(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
+                }
+                return !noMemory;
+            });
+    });
 }
 
-// A lookup through getControlHostInfo: the argument check, the key, the flag and the texts.
-template <class Lookup>
+// A lookup through getControlHostInfo: the argument check, the key (set into the caller's record by
+// set(host)), the flag and the texts.
+template <class Setter, class Lookup>
 int KXMMSnapAPI::lookupHost(const char* fn, bool rejected, const char* rejectLog, const char* rejectText, int flags,
-                            SMControlHostInfo& host, Lookup logFailure, const char* failText) {
-    m_errCode = 0;
-    if (rejected) {
-        m_event->DebugLvl(fn, 0, "%s", rejectLog);
-        fail(103, rejectText);
-        return 0;
-    }
-    if (!getControlHostInfo(flags, host)) {
-        logFailure();
-        if (m_errCode == 0) {
-            m_errCode = 60320;
-        }
-        m_errString = failText;
-        return 0;
-    }
-    return 1;
+                            SMControlHostInfo& host, Setter set, Lookup logFailure, const char* failText) {
+    return keyedLookup(
+        fn, rejected, rejectLog, rejectText,
+        [&] {
+            set(host);
+            return getControlHostInfo(flags, host) ? 1 : 0;
+        },
+        logFailure, failText);
 }
 
 int KXMMSnapAPI::getControlHostInfoByHostName(const char* hostName, SMControlHostInfo& host) {
     static const char* const fn = "KXMMSnapAPI::getControlHostInfoByHostName";
-    if (hostName != nullptr) {
-        host.setSMHostName(hostName);
-    }
     return lookupHost(
         fn, hostName == nullptr, "Empty hostname specified.", "Empty hostname specified.", kKeyHostName, host,
+        [&](SMControlHostInfo& h) { h.setSMHostName(hostName); },
         [&] { m_event->DebugLvl(fn, 0, "Unable to get control host information for hostname [%s].", hostName); },
         "Unable to get control host information by hostname.");
 }
 
 int KXMMSnapAPI::getControlHostInfoByArrayId(const char* arrayId, SMControlHostInfo& host) {
     static const char* const fn = "KXMMSnapAPI::getControlHostInfoByArrayId";
-    if (arrayId != nullptr) {
-        host.setSMArrayId(arrayId);
-    }
     return lookupHost(
         fn, arrayId == nullptr, "Invalid arrayId specified.", "Invalid ArrayId specified.", kKeyArrayId, host,
+        [&](SMControlHostInfo& h) { h.setSMArrayId(arrayId); },
         [&] { m_event->DebugLvl(fn, 0, "Unable to get control host information for arrayId [%s].", arrayId); },
         "Unable to get control host information for ArrayId.");
 }
 
 int KXMMSnapAPI::getControlHostByControlHostId(int controlHostId, SMControlHostInfo& host) {
     static const char* const fn = "KXMMSnapAPI::getControlHostByControlHostId";
-    if (controlHostId != 0) {
-        host.setControlHostId(controlHostId);
-    }
     return lookupHost(
         fn, controlHostId == 0, "Invalid controlhostid specified.", "Invalid controlhostid specified.",
-        kKeyControlHostId, host,
+        kKeyControlHostId, host, [&](SMControlHostInfo& h) { h.setControlHostId(controlHostId); },
         [&] {
             m_event->DebugLvl(fn, 0, "Unable to get control host information for controlhostid [%d].", controlHostId);
         },
@@ -162,23 +151,18 @@ int KXMMSnapAPI::getControlHostByControlHostId(int controlHostId, SMControlHostI
 
 int KXMMSnapAPI::getControlHostByClientId(int clientId, SMControlHostInfo& host) {
     static const char* const fn = "KXMMSnapAPI::getControlHostByClientId";
-    if (clientId != 0) {
-        host.setControlHostId(clientId);
-    }
     return lookupHost(
         fn, clientId == 0, "Invalid clientId specified.", "Invalid clientId specified.", kKeyClientId, host,
+        [&](SMControlHostInfo& h) { h.setControlHostId(clientId); },
         [&] { m_event->DebugLvl(fn, 0, "Unable to get control host information for clientId [%d].", clientId); },
         "Unable to get control host information for clientId.");
 }
 
 int KXMMSnapAPI::getControlHostByClientName(const char* clientName, SMControlHostInfo& host) {
     static const char* const fn = "KXMMSnapAPI::getControlHostByClientName";
-    const bool empty = clientName == nullptr || *clientName == '\0';
-    if (!empty) {
-        host.setSMHostName(clientName);
-    }
     return lookupHost(
-        fn, empty, "Empty clientName specified.", "Empty clientName specified.", kKeyClientName, host,
+        fn, clientName == nullptr || *clientName == '\0', "Empty clientName specified.", "Empty clientName specified.",
+        kKeyClientName, host, [&](SMControlHostInfo& h) { h.setSMHostName(clientName); },
         [&] { m_event->DebugLvl(fn, 0, "Unable to get control host information for clientName [%s].", clientName); },
         "Unable to get control host information by clientName.");
 }
@@ -187,10 +171,9 @@ int KXMMSnapAPI::getClientIdByControlHostId(int controlHostId, int& clientId) {
     static const char* const fn = "KXMMSnapAPI::getClientIdByControlHostId";
     clientId = 0;
     SMControlHostInfo host;
-    host.setControlHostId(controlHostId);
     const int result = lookupHost(
         fn, controlHostId == 0, "Invalid controlHostId specified.", "Invalid controlHostId specified.",
-        kClientIdOfControlHostId, host,
+        kClientIdOfControlHostId, host, [&](SMControlHostInfo& h) { h.setControlHostId(controlHostId); },
         [&] { m_event->DebugLvl(fn, 0, "Unable to get ClientId for controlHostId [%d].", controlHostId); },
         "Unable to get ClientId for controlHostId.");
     if (result == 1) {
@@ -202,13 +185,11 @@ int KXMMSnapAPI::getClientIdByControlHostId(int controlHostId, int& clientId) {
 int KXMMSnapAPI::getClientIdByControlHostName(const char* controlHostName, int& clientId) {
     static const char* const fn = "KXMMSnapAPI::getClientIdByControlHostName";
     clientId = 0;
-    const bool empty = controlHostName == nullptr || *controlHostName == '\0';
     SMControlHostInfo host;
-    if (!empty) {
-        host.setSMHostName(controlHostName);
-    }
     const int result = lookupHost(
-        fn, empty, "Empty controlHostName specified.", "Empty controlHostName specified.", kClientIdOfHostName, host,
+        fn, controlHostName == nullptr || *controlHostName == '\0', "Empty controlHostName specified.",
+        "Empty controlHostName specified.", kClientIdOfHostName, host,
+        [&](SMControlHostInfo& h) { h.setSMHostName(controlHostName); },
         [&] { m_event->DebugLvl(fn, 0, "Unable to get ClientId for controlHostName [%s].", controlHostName); },
         "Unable to get ClientId for controlHostName.");
     if (result == 1) {
@@ -220,43 +201,36 @@ int KXMMSnapAPI::getClientIdByControlHostName(const char* controlHostName, int& 
 // The control host `id` with its configuration values into `host`, which carries the id and the reserve
 // fields to send; 0 after a failure already set (an id of 0 is refused before any exchange).
 int KXMMSnapAPI::fetchArrayConfig(const char* fn, int id, SMControlHostInfo& host) {
-    m_errCode = 0;
-    if (id == 0) {
-        m_event->DebugLvl(fn, 0, "Invalid ArrayId/ControlHostId passed.");
-        fail(103, "Invalid ArrayId/ControlHostId passed.");
-        return 0;
-    }
-    if (!getControlHostInfo(kWithConfiguration, host)) {
-        m_event->DebugLvl(fn, 0, "Unable to get control host information for ArrayId/ControlHostId[%d].", id);
-        if (m_errCode == 0) {
-            m_errCode = 60320;
-        }
-        m_errString = "Unable to get control host information for ArrayId/ControlHostId.";
-        return 0;
-    }
-    return 1;
+    return lookupHost(
+        fn, id == 0, "Invalid ArrayId/ControlHostId passed.", "Invalid ArrayId/ControlHostId passed.",
+        kWithConfiguration, host, [](SMControlHostInfo&) {},
+        [&] { m_event->DebugLvl(fn, 0, "Unable to get control host information for ArrayId/ControlHostId[%d].", id); },
+        "Unable to get control host information for ArrayId/ControlHostId.");
 }
 
 template <class V>
 int KXMMSnapAPI::arrayConfigValue(const char* fn, int id, const std::string& key, V& value,
                                   bool (SMControlHostInfo::*read)(const std::string&, V&) const) {
-    SMControlHostInfo host;
-    host.setControlHostId(id);
-    host.setReserveField1(0);
-    host.setReserveField2(0);
-    if (fetchArrayConfig(fn, id, host) == 0) {
-        return 0;
-    }
-    if (!(host.*read)(key, value)) {
-        m_event->DebugLvl(fn, 0, "Unable to get control array config[%s] for ArrayId/ControlHostId[%d].", key.c_str(),
-                          id);
-        if (m_errCode == 0) {
-            m_errCode = 60320;
+    // The configuration is read into texts after the step.
+    return withoutThrowing(fn, 0, [&] {
+        SMControlHostInfo host;
+        host.setControlHostId(id);
+        host.setReserveField1(0);
+        host.setReserveField2(0);
+        if (fetchArrayConfig(fn, id, host) == 0) {
+            return 0;
         }
-        m_errString = "Unable to get array config for ArrayId/ControlHostId.";
-        return 0;
-    }
-    return 1;
+        if (!(host.*read)(key, value)) {
+            m_event->DebugLvl(fn, 0, "Unable to get control array config[%s] for ArrayId/ControlHostId[%d].",
+                              key.c_str(), id);
+            if (m_errCode == 0) {
+                m_errCode = 60320;
+            }
+            copyField(m_errString, "Unable to get array config for ArrayId/ControlHostId.");
+            return 0;
+        }
+        return 1;
+    });
 }
 
 int KXMMSnapAPI::getArrayConfigValueInt(int id, const std::string& key, int& value) {
@@ -271,36 +245,39 @@ int KXMMSnapAPI::getArrayConfigValueStr(int id, const std::string& key, std::str
 
 int KXMMSnapAPI::getArrayConfigs(int id, SMVolSnapInfo& info) {
     static const char* const fn = "KXMMSnapAPI::getArrayConfigs";
-    SMControlHostInfo fetched;
-    fetched.setControlHostId(id);
-    if (!info.getVolumes().empty()) {
-        fetched.setReserveField1(info.getVolumes().front().getCopyId());
-        fetched.setReserveField2(info.getVolumes().front().getAppId());
-    }
-    if (fetchArrayConfig(fn, id, fetched) == 0) {
-        return 0;
-    }
-    bool present = false;
-    for (const SMMetaDataInfo& m : info.getMetaData()) {
-        present = present || (m.getMetaDataType() == kMetaDataArrayInfo && m.getRefType() == kRefTypeControlHost &&
-                              m.getRefId() == id);
-    }
-    if (!present) {
-        SMMetaDataInfo entry;
-        entry.setRefId(id);
-        entry.setRefType(kRefTypeControlHost);
-        entry.setMetaDataType(kMetaDataArrayInfo);
-        entry.setDbOpMode(-1);
-        entry.setMetaData(fetched.getReserveFieldStr());
-        info.addMetaData(entry, true);
-    }
-    for (SMControlHostInfo& h : info.getControlHosts()) {
-        if (h.getControlHostId() == id && h.getSnapVendorName() == "NetApp" &&
-            (h.getSMHostFlags() & (0x8 | 0x20)) != 0) {
-            h.setSMHostIP(fetched.getSMHostIP());
+    // The configuration goes into the caller's record after the step.
+    return withoutThrowing(fn, 0, [&] {
+        SMControlHostInfo fetched;
+        fetched.setControlHostId(id);
+        if (!info.getVolumes().empty()) {
+            fetched.setReserveField1(info.getVolumes().front().getCopyId());
+            fetched.setReserveField2(info.getVolumes().front().getAppId());
         }
-    }
-    return 1;
+        if (fetchArrayConfig(fn, id, fetched) == 0) {
+            return 0;
+        }
+        bool present = false;
+        for (const SMMetaDataInfo& m : info.getMetaData()) {
+            present = present || (m.getMetaDataType() == kMetaDataArrayInfo && m.getRefType() == kRefTypeControlHost &&
+                                  m.getRefId() == id);
+        }
+        if (!present) {
+            SMMetaDataInfo entry;
+            entry.setRefId(id);
+            entry.setRefType(kRefTypeControlHost);
+            entry.setMetaDataType(kMetaDataArrayInfo);
+            entry.setDbOpMode(-1);
+            entry.setMetaData(fetched.getReserveFieldStr());
+            info.addMetaData(entry, true);
+        }
+        for (SMControlHostInfo& h : info.getControlHosts()) {
+            if (h.getControlHostId() == id && h.getSnapVendorName() == "NetApp" &&
+                (h.getSMHostFlags() & (0x8 | 0x20)) != 0) {
+                h.setSMHostIP(fetched.getSMHostIP());
+            }
+        }
+        return 1;
+    });
 }
 
 int KXMMSnapAPI::getArrayConfigs(SMControlHostInfo& host) {

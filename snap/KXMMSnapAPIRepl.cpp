@@ -44,60 +44,64 @@ int KXMMSnapAPI::getAppReplicationConfig(unsigned long appId, unsigned long valu
 
 int KXMMSnapAPI::addAppReplicationConfig(const SMAppReplConfigInfo& config, int flags, std::string& errorText) {
     static const char* const fn = "KXMMSnapAPI::addAppReplicationConfig";
-    m_errCode = 0;
-    m_event->DebugLvl(fn, 1, "AddAppReplicationConfig App[%lu] DFM[%d] Relation[%d] DataSet[%d] Name[%s] Flags[%d]",
-                      config.getAppId(), config.getControlHostId(), config.getRelationId(), config.getDataSetId(),
-                      config.getDataSetName().c_str(), flags);
-    KXMMExchange<MM_SMAddAppReplConfigReq, MM_SMAddAppReplConfigResp> ex(*this, MM_SM_ADD_APP_REPL_CONFIG_REQ,
-                                                                         MM_SM_ADD_APP_REPL_CONFIG_RESP, kShortCut);
-    const auto held = releasedAtEnd(ex.req, [](MM_SMAddAppReplConfigReq& r) {
-        MMMsgSnapWrapper::freeXDRStruct(r.config);
-        MMMsgSnapWrapper::freeXDRReservedStr(r.tail.text);
-    });
-    (void)snapRun(  // the result is the class's code
-        ex,
-        {.fn = fn,
-         .sendFailText = "Failed to send request or receive response from VazerUvadavi Service for Add App "
-                         "Replication Config Info request.",
-         .header = SnapHeader::Fails,
-         .text = &errorText},
-        [&] {
-            MM_SMAppReplConfigInfo& c = ex.req.config;
-            c.appId = config.getAppId();
-            c.archGroupCopyId = config.getArchGroupCopyId();
-            c.controlHostId = config.getControlHostId();
-            c.relationId = config.getRelationId();
-            c.extRelationId = config.getExtRelationId();
-            c.nodeId = config.getNodeId();
-            c.dataSetId = config.getDataSetId();
-            c.flags = config.getFlags();
-            c.reserveField1 = config.getReserveField1();
-            c.reserveField2 = config.getReserveField2();
-            if (snaprec::copyText(c.extRelationName, config.getExtRelationName()) &&
-                snaprec::copyText(c.dataSetName, config.getDataSetName()) &&
-                snaprec::copyText(c.reserveFieldStr, config.getReserveFieldStr())) {
-                return true;
-            }
-            // A configuration sent without its texts would be recorded wrong.
-            reportNoMemory(NoMemory::EventAndError);
-            m_errCode = MM_ERR_NO_MEMORY;
-            errorText = MM_ERR_NO_MEMORY_TEXT;
-            return false;
-        },
-        {},
-        [&] {
-            m_event->DebugLvl(fn, 0,
-                              "Failed to send request or receive response from VazerUvadavi Service for Add App "
-                              "Replication Config Info request with flags[%d].",
-                              flags);
-        },
-        [&] {
-            m_event->DebugLvl(fn, 0, "Failure in response to Add App Replication Config Info with flags[%d].", flags);
+    // The configuration's names are read into texts for the log before the step.
+    return withoutThrowing(fn, kNoMemoryCode, [&] {
+        m_errCode = 0;
+        m_event->DebugLvl(fn, 1, "AddAppReplicationConfig App[%lu] DFM[%d] Relation[%d] DataSet[%d] Name[%s] Flags[%d]",
+                          config.getAppId(), config.getControlHostId(), config.getRelationId(), config.getDataSetId(),
+                          config.getDataSetName().c_str(), flags);
+        KXMMExchange<MM_SMAddAppReplConfigReq, MM_SMAddAppReplConfigResp> ex(*this, MM_SM_ADD_APP_REPL_CONFIG_REQ,
+                                                                             MM_SM_ADD_APP_REPL_CONFIG_RESP, kShortCut);
+        const auto held = releasedAtEnd(ex.req, [](MM_SMAddAppReplConfigReq& r) {
+            MMMsgSnapWrapper::freeXDRStruct(r.config);
+            MMMsgSnapWrapper::freeXDRReservedStr(r.tail.text);
         });
-    if (m_errCode == 0) {
-        m_event->DebugLvl(fn, 0, "Added Replication Config Info successfully.");
-    }
-    return m_errCode;
+        (void)snapRun(  // the result is the class's code
+            ex,
+            {.fn = fn,
+             .sendFailText = "Failed to send request or receive response from VazerUvadavi Service for Add App "
+                             "Replication Config Info request.",
+             .header = SnapHeader::Fails,
+             .text = &errorText},
+            [&] {
+                MM_SMAppReplConfigInfo& c = ex.req.config;
+                c.appId = config.getAppId();
+                c.archGroupCopyId = config.getArchGroupCopyId();
+                c.controlHostId = config.getControlHostId();
+                c.relationId = config.getRelationId();
+                c.extRelationId = config.getExtRelationId();
+                c.nodeId = config.getNodeId();
+                c.dataSetId = config.getDataSetId();
+                c.flags = config.getFlags();
+                c.reserveField1 = config.getReserveField1();
+                c.reserveField2 = config.getReserveField2();
+                if (snaprec::copyText(c.extRelationName, config.getExtRelationName()) &&
+                    snaprec::copyText(c.dataSetName, config.getDataSetName()) &&
+                    snaprec::copyText(c.reserveFieldStr, config.getReserveFieldStr())) {
+                    return true;
+                }
+                // A configuration sent without its texts would be recorded wrong.
+                reportNoMemory(NoMemory::EventAndError);
+                m_errCode = MM_ERR_NO_MEMORY;
+                errorText = MM_ERR_NO_MEMORY_TEXT;
+                return false;
+            },
+            {},
+            [&] {
+                m_event->DebugLvl(fn, 0,
+                                  "Failed to send request or receive response from VazerUvadavi Service for Add App "
+                                  "Replication Config Info request with flags[%d].",
+                                  flags);
+            },
+            [&] {
+                m_event->DebugLvl(fn, 0, "Failure in response to Add App Replication Config Info with flags[%d].",
+                                  flags);
+            });
+        if (m_errCode == 0) {
+            m_event->DebugLvl(fn, 0, "Added Replication Config Info successfully.");
+        }
+        return m_errCode;
+    });
 }
 
 int KXMMSnapAPI::isReplicationEnabled(int appId, int flags, bool& enabled, int& replicationType,
@@ -141,52 +145,55 @@ int KXMMSnapAPI::isReplicationEnabled(int appId, int flags, bool& enabled, int& 
 
 int KXMMSnapAPI::updateReplicaGroups(long long jobId, int second, int third, SMArrayReplicaInfo& replica) {
     static const char* const fn = "KXMMSnapAPI::updateReplicaGroups";
-    if (snapDebug()) {
-        std::string text;
-        replica.dump(text);
-        m_event->DebugLvl(fn, 0, jobId, "Update Replica Groups Request [%s]", text.c_str());
-    }
-    m_errCode = 0;
-    KXMMExchange<MM_SMUpdateReplicaGroupReq, MM_SMUpdateReplicaGroupResp> ex(*this, MM_SM_UPDATE_REPLICA_GROUP_REQ,
-                                                                             MM_SM_UPDATE_REPLICA_GROUP_RESP);
-    const auto held =
-        releasedAtEnd(ex.req, [](MM_SMUpdateReplicaGroupReq& r) { MMMsgSnapWrapper::freeXDRStruct(r.replica); });
-    (void)replica.fillXDRStruct(ex.req.replica);  // the service reads what the record carries
-    ex.req.third = third;
-    ex.req.second = second;
-    ex.req.jobId = jobId;
-    m_event->DebugLvl(fn, 1, jobId, "Sending updateReplicaGroups request to MM");
-    // The replica record's own error decides.
-    const int answered = snapRun(
-        ex,
-        {.fn = fn,
-         .sendFailText =
-             "Failed to send request or receive response from VazerUvadavi service for reserving replica groups"},
-        {}, [&] { replica = ex.resp.replica; },
-        [&] {
-            m_event->DebugLvl(fn, -1, jobId,
-                              "Failed to send request or receive response from VazerUvadavi service for reserving "
-                              "replica groups.");
-        });
-    if (answered == 0) {
-        replica.setOpStatus(-1);
-        replica.setErrorCode(m_errCode);
-        replica.setErrorString(m_errString);
-        return 0;
-    }
-    if (snapDebug()) {
-        std::string text;
-        replica.dump(text);
-        m_event->DebugLvl(fn, 0, jobId, "Update Replica Groups Response [%s]", text.c_str());
-    }
-    if (replica.getErrorCode() != 0) {
-        m_event->DebugLvl(fn, 0, jobId, "Operation Failed. Err [%d:%s]", replica.getErrorCode(),
-                          replica.getErrorString().c_str());
-        fail(replica.getErrorCode(), "Updating replica group failed");
-    } else {
-        m_event->DebugLvl(fn, 0, jobId, "Completed updating replica groups");
-    }
-    return m_errCode == 0 ? 1 : 0;
+    // The replica's dumps are texts built around the step.
+    return withoutThrowing(fn, 0, [&] {
+        if (snapDebug()) {
+            std::string text;
+            replica.dump(text);
+            m_event->DebugLvl(fn, 0, jobId, "Update Replica Groups Request [%s]", text.c_str());
+        }
+        m_errCode = 0;
+        KXMMExchange<MM_SMUpdateReplicaGroupReq, MM_SMUpdateReplicaGroupResp> ex(*this, MM_SM_UPDATE_REPLICA_GROUP_REQ,
+                                                                                 MM_SM_UPDATE_REPLICA_GROUP_RESP);
+        const auto held =
+            releasedAtEnd(ex.req, [](MM_SMUpdateReplicaGroupReq& r) { MMMsgSnapWrapper::freeXDRStruct(r.replica); });
+        (void)replica.fillXDRStruct(ex.req.replica);  // the service reads what the record carries
+        ex.req.third = third;
+        ex.req.second = second;
+        ex.req.jobId = jobId;
+        m_event->DebugLvl(fn, 1, jobId, "Sending updateReplicaGroups request to MM");
+        // The replica record's own error decides.
+        const int answered = snapRun(
+            ex,
+            {.fn = fn,
+             .sendFailText =
+                 "Failed to send request or receive response from VazerUvadavi service for reserving replica groups"},
+            {}, [&] { replica = ex.resp.replica; },
+            [&] {
+                m_event->DebugLvl(fn, -1, jobId,
+                                  "Failed to send request or receive response from VazerUvadavi service for reserving "
+                                  "replica groups.");
+            });
+        if (answered == 0) {
+            replica.setOpStatus(-1);
+            replica.setErrorCode(m_errCode);
+            replica.setErrorString(m_errString);
+            return 0;
+        }
+        if (snapDebug()) {
+            std::string text;
+            replica.dump(text);
+            m_event->DebugLvl(fn, 0, jobId, "Update Replica Groups Response [%s]", text.c_str());
+        }
+        if (replica.getErrorCode() != 0) {
+            m_event->DebugLvl(fn, 0, jobId, "Operation Failed. Err [%d:%s]", replica.getErrorCode(),
+                              replica.getErrorString().c_str());
+            fail(replica.getErrorCode(), "Updating replica group failed");
+        } else {
+            m_event->DebugLvl(fn, 0, jobId, "Completed updating replica groups");
+        }
+        return m_errCode == 0 ? 1 : 0;
+    });
 }
 
 int KXMMSnapAPI::getHostVolumeSizeDetails(long long jobId, int flags, unsigned long long& totalSpace,

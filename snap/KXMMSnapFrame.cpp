@@ -3,14 +3,18 @@
 #include <cstring>
 
 #include "platform/MMS2BaseError.h"
+#include "session/KXMMLists.h"
 #include "session/MMErrorCodes.h"
 
+void KXMMSnapFrame::takeCatalogueText() {
+    std::memset(m_errString, 0, sizeof(m_errString));
+    MMS2BaseError::getErrorStringForCode(m_errCode, m_errString, static_cast<int>(sizeof(m_errString)) - 1, 0);
+}
+
 int KXMMSnapFrame::getErrCodeAndString(std::string& text) {
-    char buffer[2048];
-    std::memset(buffer, 0, sizeof(buffer));
-    MMS2BaseError::getErrorStringForCode(m_errCode, buffer, 2047, 0);
-    m_errString = buffer;
-    text = m_errString;
+    takeCatalogueText();
+    // A caller's text that cannot take the catalogue text stays as it was; the code is still the answer.
+    (void)buildWithoutThrowing(*this, NoMemory::EventAndError, [&] { text = m_errString; });
     return m_errCode;
 }
 

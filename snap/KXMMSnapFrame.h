@@ -1,8 +1,11 @@
 #pragma once
 // What the snapshot and provisioning classes share: their base with its own error code and text and the
-// catalogue text of a code, the one exchange step of their operations, the list read, the building of
-// a request list from the caller's wrappers, and the release of a request's converted data.
+// catalogue text of a code, the one exchange step of their operations, the guard that keeps an
+// allocation failure from leaving an operation, the list read, the building of a request list from the
+// caller's wrappers, and the release of a request's converted data.
 
+#include <exception>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -30,7 +33,7 @@ enum class SnapHeader {
 
 // The texts of one exchange step. Its failures set the class's code and, unless said otherwise, text:
 // 651 and `sendFailText` after a failed exchange, the header's code and `refusedText` after a refused
-// header.
+// header, 60320 and the class's out-of-memory text when an allocation fails.
 struct SnapStep {
     const char* fn;            // the operation's name in its log lines
     const char* sendFailText;  // null: a failed exchange leaves the text as it was
@@ -38,7 +41,8 @@ struct SnapStep {
     // Null: the header's own text, or `refusedFallback` when the header carries none.
     const char* refusedText = nullptr;
     const char* refusedFallback = "";
-    // Where the texts go: null for the class's own text.
+    // Where the texts go: null for the class's own text. An allocation failure sets the class's own
+    // text whatever this says: a caller's string takes no text without memory.
     std::string* text = nullptr;
 };
 
@@ -63,9 +67,37 @@ public:
     int getErrCodeAndString(std::string& text);
 
 protected:
-    void fail(int code, const std::string& text) {
+    // The class's code and text (a text is kept to its first kErrTextSize - 1 characters). Allocates
+    // nothing, so that it also reports an allocation that failed.
+    void fail(int code, const char* text) noexcept {
         m_errCode = code;
-        m_errString = text;
+        copyField(m_errString, text);
+    }
+    void fail(int code, const std::string& text) noexcept { fail(code, text.c_str()); }
+    // The catalogue text of the class's code becomes the class's text. Allocates nothing.
+    void takeCatalogueText();
+
+    // An allocation of the operation failed: the out-of-memory event, last error 105, and the class's
+    // code 60320 with kNoArrayText, logged at level 0 under the operation's name. Builds no text.
+    void failNoMemory(const char* fn) {
+        reportNoMemory(NoMemory::EventAndError);
+        m_event->DebugLvl(fn, 0, "%s", kNoArrayText);
+        fail(kNoMemoryCode, kNoArrayText);
+    }
+
+    // Runs `body` (an operation's work, returning its result) so that no exception leaves it: an
+    // allocation that fails there (std::bad_alloc, or a length error of an absurd size) ends it with
+    // failNoMemory(fn) and the result `failed`. The objects `body` built are destroyed on the way out,
+    // an exchange among them releasing its received record; what it left in the caller's outputs is as
+    // each operation says.
+    template <class R, class Body>
+    R withoutThrowing(const char* fn, R failed, Body&& body) {
+        try {
+            return body();
+        } catch (const std::exception&) {
+            failNoMemory(fn);
+            return failed;
+        }
     }
 
     // The one exchange step of an operation. On a central server whose exchange takes the short cut,
@@ -76,59 +108,26 @@ protected:
     //   header      checked, and acted on as step.header says: a refused header sets the header's code
     //               and the step's text, then logRefusal() logs (it may read the code);
     //   copy()      copies the answer (false: it could not, having reported why).
-    // The hooks return nothing, or false for a failure they reported. 1 or 0.
+    // The hooks return nothing, or false for a failure they reported. An allocation that fails anywhere
+    // in the step ends it as withoutThrowing says; the exchange, built by the operation, releases its
+    // record when the operation returns. 1 or 0.
     template <class Req, class Resp, class Prepare = snapframe::NoHook, class Copy = snapframe::NoHook,
               class LogSendFailure = snapframe::LogSendFailText, class LogRefusal = snapframe::NoHook>
     int snapRun(KXMMExchange<Req, Resp>& ex, const SnapStep& step, Prepare prepare = {}, Copy copy = {},
                 LogSendFailure logSendFailure = {}, LogRefusal logRefusal = {}) {
-        if (ex.shortCutTaken()) {
-            return ex.exchange() == 0 ? 1 : 0;
-        }
-        if (!kxmm_detail::succeeded(prepare)) {
-            return 0;
-        }
-        std::string& text = step.text != nullptr ? *step.text : m_errString;
-        if (ex.exchange() != 0) {
-            if constexpr (std::is_same_v<LogSendFailure, snapframe::LogSendFailText>) {
-                m_event->DebugLvl(step.fn, 0, "%s", step.sendFailText);
-            } else {
-                logSendFailure();
-            }
-            m_errCode = MM_ERR_SEND;
-            if (step.sendFailText != nullptr) {
-                text = step.sendFailText;
-            }
-            return 0;
-        }
-        const bool accepted = ex.checkHeader() == 0;
-        if (step.header != SnapHeader::Fails && !kxmm_detail::succeeded(copy)) {
-            return 0;
-        }
-        if (step.header == SnapHeader::NotActedOn) {
-            return 1;
-        }
-        if (!accepted) {
-            const MMSResponseHdr& hdr = ex.responseHeader();
-            m_errCode = snapHeaderCode(hdr);
-            text = step.refusedText ? step.refusedText : (hdr.errorText ? hdr.errorText : step.refusedFallback);
-            logRefusal();
-            return 0;
-        }
-        if (step.header == SnapHeader::Fails) {
-            return kxmm_detail::succeeded(copy) ? 1 : 0;
-        }
-        return 1;
+        return withoutThrowing(step.fn, 0,
+                               [&] { return snapStep(ex, step, prepare, copy, logSendFailure, logRefusal); });
     }
 
     // A list read: one step whose answer is `answer` (a list of the reply), appended as one fresh wrapper
     // per entry to `list`, in order, emptying the list first when `clearOnAnswer`. The reply header's
     // verdict is not acted on: the list decides, and the service's error stays the session's last error.
-    // A list that cannot take the entries keeps what it held and fails with 60320 (and the
-    // out-of-memory event and error). 1, or 0 with 651 and failText after a failed exchange (logged as
-    // failLog; the list then stays as it was). On a central server's short cut: 1, nothing logged.
+    // A list that cannot take the entries keeps what it held and fails as failNoMemory says. 1, or 0
+    // with 651 and failText after a failed exchange (logged as failLog; the list then stays as it was).
+    // On a central server's short cut: 1, nothing logged.
     template <class Req, class Resp, class W, class E, class Prepare = snapframe::NoHook>
     int readList(const char* fn, KXMMExchange<Req, Resp>& ex, const MMList<E>& answer, std::vector<W>& list,
-                 bool clearOnAnswer, const std::string& failLog, const char* failText, const std::string& noneLog,
+                 bool clearOnAnswer, const char* failLog, const char* failText, const char* noneLog,
                  Prepare prepare = {}) {
         return snapRun(
             ex, {.fn = fn, .sendFailText = failText}, prepare,
@@ -137,21 +136,41 @@ protected:
                     list.clear();
                 }
                 if (listCount(answer) == 0) {
-                    m_event->DebugLvl(fn, 0, "%s", noneLog.c_str());
+                    m_event->DebugLvl(fn, 0, "%s", noneLog);
                     return true;
                 }
                 if (!appendList(list, answer)) {
-                    reportNoMemory(NoMemory::EventAndError);
-                    m_event->DebugLvl(fn, 0, "%s", kNoArrayText);
-                    fail(60320, kNoArrayText);
+                    failNoMemory(fn);
                     return false;
                 }
                 m_event->DebugLvl(fn, 0, "Operation completed successfully.");
                 return true;
             },
-            [&] { m_event->DebugLvl(fn, 0, "%s", failLog.c_str()); });
+            [&] { m_event->DebugLvl(fn, 0, "%s", failLog); });
     }
 
+    // The wrappers of a received list, one per entry in order, each converted by convert(entry, wrapper).
+    // Built apart from the caller's vector: memory running out part-way leaves nothing half-made there.
+    template <class W, class E, class Convert>
+    static std::vector<W> convertedList(const MMList<E>& list, Convert convert) {
+        const int32_t n = listCount(list);
+        std::vector<W> out;
+        out.reserve(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+            convert(list.items[i], out.emplace_back());
+        }
+        return out;
+    }
+    // Moves `entries` to the end of `out`: the one allocation comes first, so that memory running out
+    // leaves `out` as it was.
+    template <class W>
+    static void appendMoved(std::vector<W>& out, std::vector<W>&& entries) {
+        static_assert(std::is_nothrow_move_constructible_v<W>, "a move that throws could stop part-way");
+        out.reserve(out.size() + entries.size());
+        std::move(entries.begin(), entries.end(), std::back_inserter(out));
+    }
+
+    static constexpr int kNoMemoryCode = 60320;
     static constexpr const char* kNoArrayText = "Unable to allocate memory for requested data.";
     static constexpr const char* kNoConversionText = "Unable to construct requested data.";
 
@@ -200,10 +219,62 @@ protected:
         return std::unique_ptr<Req, RequestRelease<Req, Release>>(&request, RequestRelease<Req, Release>{release});
     }
 
+    // The class's error text: a fixed field, so that an allocation failure can be reported in it.
+    static constexpr size_t kErrTextSize = 2048;
     int m_errCode = 0;
-    std::string m_errString;
+    char m_errString[kErrTextSize] = {};
 
 private:
+    template <class Req, class Resp, class Prepare, class Copy, class LogSendFailure, class LogRefusal>
+    int snapStep(KXMMExchange<Req, Resp>& ex, const SnapStep& step, Prepare& prepare, Copy& copy,
+                 LogSendFailure& logSendFailure, LogRefusal& logRefusal) {
+        if (ex.shortCutTaken()) {
+            return ex.exchange() == 0 ? 1 : 0;
+        }
+        if (!kxmm_detail::succeeded(prepare)) {
+            return 0;
+        }
+        if (ex.exchange() != 0) {
+            if constexpr (std::is_same_v<LogSendFailure, snapframe::LogSendFailText>) {
+                m_event->DebugLvl(step.fn, 0, "%s", step.sendFailText);
+            } else {
+                logSendFailure();
+            }
+            m_errCode = MM_ERR_SEND;
+            if (step.sendFailText != nullptr) {
+                setStepText(step, step.sendFailText);
+            }
+            return 0;
+        }
+        const bool accepted = ex.checkHeader() == 0;
+        if (step.header != SnapHeader::Fails && !kxmm_detail::succeeded(copy)) {
+            return 0;
+        }
+        if (step.header == SnapHeader::NotActedOn) {
+            return 1;
+        }
+        if (!accepted) {
+            const MMSResponseHdr& hdr = ex.responseHeader();
+            m_errCode = snapHeaderCode(hdr);
+            setStepText(step,
+                        step.refusedText ? step.refusedText : (hdr.errorText ? hdr.errorText : step.refusedFallback));
+            logRefusal();
+            return 0;
+        }
+        if (step.header == SnapHeader::Fails) {
+            return kxmm_detail::succeeded(copy) ? 1 : 0;
+        }
+        return 1;
+    }
+    // A step's failure text, where the step sends its texts.
+    void setStepText(const SnapStep& step, const char* text) {
+        if (step.text != nullptr) {
+            *step.text = text != nullptr ? text : "";
+        } else {
+            copyField(m_errString, text);
+        }
+    }
+
     // Tests read the error text as the last operation left it (getErrCodeAndString replaces it).
     friend struct SnapFrameProbe;
 };

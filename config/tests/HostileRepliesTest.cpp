@@ -26,6 +26,7 @@ HostileRow listRow(std::string name, unsigned long requestType, MMList<Wire> Res
     return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().list(field, wire)),
             [caller, get, release](Received& got) {
                 KXMMconfig cfg(KXMMPlatform::Client);
+                got.start();
                 Entry* list = nullptr;
                 int count = 0;
                 got.outcome(cfg, get(cfg, list, count));
@@ -83,6 +84,7 @@ HostileRow barcodeRow(std::string name, bool barcodesShaped) {
                                                    &MMGetDuplicateBarcodeListResp::barcodes, barcode, barcodesShaped)),
         [barcode, barcodesShaped](Received& got) {
             KXMMconfig cfg(KXMMPlatform::Client);
+            got.start();
             MMDuplicateBarcodeInfo* list = nullptr;
             int count = 0;
             got.outcome(cfg, cfg.getDuplicateBarcodeList(list, count));
@@ -150,6 +152,7 @@ std::vector<HostileRow> configRows() {
                  answerWith<MMConfigGetDiskArrayVendorInfoResp>(MM_GET_DISK_ARRAY_VENDOR_INFO_REQ, vendors),
                  [vendors](Received& got) {
                      KXMMconfig cfg(KXMMPlatform::Client);
+                     got.start();
                      MMConfigGetDiskArrayVendorInfoResp resp;
                      got.outcome(cfg, cfg.getDiskArrayVendorInfo(resp));
                      got.record(resp, vendors);
@@ -163,6 +166,7 @@ std::vector<HostileRow> configRows() {
                                                                               &MMGetMMConfigsParamResp::param, param)),
          [param](Received& got) {
              KXMMconfig cfg(KXMMPlatform::Client);
+             got.start();
              MMConfigsParam result;
              got.outcome(cfg, cfg.getMMConfigsParam("MaxStreams", result));
              got.record(result, param);
@@ -177,6 +181,7 @@ std::vector<HostileRow> configRows() {
              MM_GET_MED_AGENT_INFO_REQ, Shape<MMGetMedAgentInfoResp>().part(&MMGetMedAgentInfoResp::indexCache, cache)),
          [cache](Received& got) {
              KXMMmedAgentInfo agent("ma01", KXMMPlatform::Client);
+             got.start();
              got.outcome(agent, agent.getMediaAgentInfo());
              IndexCacheInfo info{};
              (void)agent.getIndexCacheInfo(info);  // a failed load leaves the zeroed record
@@ -190,6 +195,7 @@ std::vector<HostileRow> configRows() {
              Shape<MMInstallLibrary2Resp>().text(&MMInstallLibrary2Resp::text1).text(&MMInstallLibrary2Resp::text2)),
          [](Received& got) {
              KXMMmedAgentInfo agent("ma01", KXMMPlatform::Client);
+             got.start();
              MMLibraryParams2 params{};
              MMInstallLibResponse_t result{};
              got.outcome(agent, agent.installLibrary2(&params, result));
@@ -204,8 +210,17 @@ std::vector<HostileRow> configRows() {
 
 #ifndef KXMM_HOSTILE_ROWS_ONLY
 
+#include "sim/testing/AllocationSweep.h"
+
 TEST_P(HostileReplies, CallerReceivesOnlyWhatTheReplyCarries) { runCase(); }
 
 INSTANTIATE_TEST_SUITE_P(HostileConfig, HostileReplies, hostileCases(kxhostile::configRows()), hostileCaseName);
+
+// Every operation of the table with each of its allocations failing in turn.
+class ConfigAllocationSweep : public AllocationSweep {};
+
+TEST_P(ConfigAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ConfigAllocationSweep, ::testing::ValuesIn(kxhostile::configRows()), sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

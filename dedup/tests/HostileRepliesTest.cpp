@@ -57,6 +57,7 @@ HostileRow subStoreAppendRow(const std::string& name, Call call) {
                     .list(&MMGetSIDBSubStoreListResp::subStores, Shape<MMIdxSIDBSubStoreInfo>())),
             [call](Received& got) {
                 Store store(KXMMPlatform::Client);
+                got.start();
                 std::vector<MMIdxSIDBSubStoreInfo> subStores;
                 got.outcome(store, call(store, subStores));
                 got.count(static_cast<long long>(subStores.size()), "subStores");
@@ -71,6 +72,7 @@ std::vector<HostileRow> storeRows() {
                      Shape<MMGetSIDBStoreInfoResp>().part(&MMGetSIDBStoreInfoResp::store, storeShape())),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
+                     got.start();
                      MMIdxSIDBStoreInfo info{};
                      got.outcome(store, store.getSIDBStoreInfo(5, info));
                      got.record(info, storeShape());
@@ -81,6 +83,7 @@ std::vector<HostileRow> storeRows() {
                      Shape<MMGetSIDBStoreListResp>().list(&MMGetSIDBStoreListResp::stores, storeShape())),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
+                     got.start();
                      MMIdxSIDBStoreInfo* stores = nullptr;
                      int count = 0;
                      got.outcome(store, store.getSIDBStoreList(1, 2, 3, 4, stores, count));
@@ -94,6 +97,7 @@ std::vector<HostileRow> storeRows() {
                      Shape<MMGetSIDBSubStoreInfoResp>().part(&MMGetSIDBSubStoreInfoResp::store, storeShape())),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
+                     got.start();
                      MMIdxSIDBSubStoreInfo sub{};
                      MMIdxSIDBStoreInfo info{};
                      got.outcome(store, store.getSIDBSubStoreInfo(1, 2, 3, sub, info));
@@ -107,6 +111,7 @@ std::vector<HostileRow> storeRows() {
                          .list(&MMGetSIDBSubStoreListResp::subStores, Shape<MMIdxSIDBSubStoreInfo>())),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
+                     got.start();
                      MMIdxSIDBSubStoreInfo* subStores = nullptr;
                      MMIdxSIDBStoreInfo info{};
                      int count = 0, value = 0;
@@ -137,6 +142,7 @@ std::vector<HostileRow> storeRows() {
                      Shape<MMValidateAFListResp>().list(&MMValidateAFListResp::archFiles, Shape<MMAFDetails>())),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
+                     got.start();
                      std::vector<AFValidInfo> files;
                      got.outcome(store, store.getAFStatus(1, files));
                      got.count(static_cast<long long>(files.size()), "archFiles");
@@ -147,6 +153,7 @@ std::vector<HostileRow> storeRows() {
                      Shape<MMGetAVCInfoListResp>().list(&MMGetAVCInfoListResp::entries, Shape<MMAVCInfo>())),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
+                     got.start();
                      std::vector<MMAVCInfo> entries;
                      got.outcome(store, store.getAVCListForSICopy(1, entries));
                      got.count(static_cast<long long>(entries.size()), "entries");
@@ -154,6 +161,7 @@ std::vector<HostileRow> storeRows() {
     {
         HostileRow row{"store_getBadChunkInfoListForStore", {}, [](Received& got) {
                            Store store(KXMMPlatform::Client);
+                           got.start();
                            std::vector<MMBadChunkInfo> chunks;
                            got.outcome(store, store.getBadChunkInfoListForStore(1, 2, 3, 4, chunks));
                            got.count(static_cast<long long>(chunks.size()), "chunks");
@@ -176,6 +184,7 @@ std::vector<HostileRow> storeRows() {
              Shape<MMGetArchFilesToRecopyResp>().list(&MMGetArchFilesToRecopyResp::archFiles, Shape<MMAFToRecopy>())),
          [](Received& got) {
              Store store(KXMMPlatform::Client);
+             got.start();
              std::vector<MMAFToRecopy> files;
              int value = 0;
              got.outcome(store, store.getAFsToRecopyForCopy(1, files, value));
@@ -188,6 +197,7 @@ std::vector<HostileRow> storeRows() {
                                                    &MMGetMigratedSiloVolumesResp::volumes, Shape<MMCopyVolumeID_t>())),
          [](Received& got) {
              Store store(KXMMPlatform::Client);
+             got.start();
              MMGetMigratedSiloVolumesReq req{};
              MMGetMigratedSiloVolumesResp reply{};
              got.outcome(store, store.getMigratedSiloVolumesReq(req, reply));
@@ -199,6 +209,7 @@ std::vector<HostileRow> storeRows() {
                                                   Shape<MMGetSiloVolInfoResp>().text(&MMGetSiloVolInfoResp::text)),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
+                     got.start();
                      MMGetSiloVolInfoReq req{};
                      MMGetSiloVolInfoResp reply{};
                      got.outcome(store, store.getSiloVolInfoReq(req, reply));
@@ -211,6 +222,7 @@ std::vector<HostileRow> storeRows() {
                      Shape<MMSIDBReplayPrunedDeletedAFResp>().text(&MMSIDBReplayPrunedDeletedAFResp::text)),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
+                     got.start();
                      MMSIDBReplayPrunedDeletedAFReq req{};
                      MMSIDBReplayPrunedDeletedAFResp reply{};
                      got.outcome(store, store.replayPrunedDeletedAF(req, reply));
@@ -225,6 +237,7 @@ std::vector<HostileRow> storeRows() {
                                                            .claimedCount(&MMSetSILOVolumeStatusResp::secondCount)),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
+                     got.start();
                      KXMASILODiskCleanupList list{};
                      unsigned int first = 0;
                      unsigned int second = 0;
@@ -238,6 +251,7 @@ std::vector<HostileRow> storeRows() {
                                                  })),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
+                     got.start();
                      MMRecallSiloVolReq req{};
                      MMRecallSiloVolResp reply{};
                      got.outcome(store, store.recallSiloVolReq(req, reply));
@@ -255,6 +269,7 @@ HostileRow treeRow(const std::string& name, bool nestedShaped) {
                                                            poolShape(nestedShaped), !nestedShaped)),
             [nestedShaped](Received& got) {
                 KXMMIdxInfo idx(KXMMPlatform::Client, 57ul, 1);
+                got.start();
                 MMIndexPoolCompInfo* pools = nullptr;
                 int count = 0;
                 got.outcome(idx, idx.getIndexCacheListByHostId(static_cast<unsigned long>(-1), 1, pools, count));
@@ -274,6 +289,7 @@ std::vector<HostileRow> indexRows() {
                      Shape<MMGetSharedIndexCacheListResp>().list(&MMGetSharedIndexCacheListResp::caches, cacheShape())),
                  [](Received& got) {
                      KXMMIdxInfo idx(KXMMPlatform::Client);
+                     got.start();
                      MMIndexCacheInfo* caches = nullptr;
                      int count = 0;
                      got.outcome(idx, idx.getSharedIndexCacheList(caches, count));
@@ -291,6 +307,7 @@ std::vector<HostileRow> indexRows() {
                                                            &MMGetAccessPathListForCacheIDResp::accessPaths, extended)),
          [extended](Received& got) {
              KXMMIdxInfo idx(KXMMPlatform::Client);
+             got.start();
              MMExtendedIndexAccessInfo* paths = nullptr;
              int count = 0;
              got.outcome(idx, idx.getIndexAccessPathsForIndexCache(3, paths, count));
@@ -303,6 +320,7 @@ std::vector<HostileRow> indexRows() {
                                               Shape<MMIndexCacheResp>().part(&MMIndexCacheResp::access, accessShape())),
                  [](Received& got) {
                      KXMMIdxInfo idx(KXMMPlatform::Client);
+                     got.start();
                      MMIndexAccessInfo path{};
                      got.outcome(idx, idx.getIndexAccessPathInfo(3, path));
                      got.record(path, accessShape());
@@ -316,6 +334,7 @@ std::vector<HostileRow> indexRows() {
                  Shape<MMCatalogServerInfo>().text(&MMCatalogServerInfo::text1).text(&MMCatalogServerInfo::text2))),
          [](Received& got) {
              KXMMIdxInfo idx(KXMMPlatform::Client);
+             got.start();
              MMCatalogServerInfo info{};
              got.outcome(idx, idx.getCatalogServerInfo("server", info));
              got.text(info.text1, "text1");
@@ -327,6 +346,7 @@ std::vector<HostileRow> indexRows() {
                      Shape<MMIndexAccessPathInfoResp>().text(&MMIndexAccessPathInfoResp::stagingCachePath)),
                  [](Received& got) {
                      KXMMIdxInfo idx(KXMMPlatform::Client, 57ul, 1);
+                     got.start();
                      int flag = 0;
                      char path[512];
                      const int result = idx.getStagingCacheFlagAndPath(flag, path, sizeof(path));
@@ -350,9 +370,18 @@ std::vector<HostileRow> dedupRows() {
 
 #ifndef KXMM_HOSTILE_ROWS_ONLY
 
+#include "sim/testing/AllocationSweep.h"
+
 TEST_P(HostileReplies, CallerReceivesOnlyWhatTheReplyCarries) { runCase(); }
 
 INSTANTIATE_TEST_SUITE_P(HostileDedup, HostileReplies, hostileCases(kxhostile::deduprows::dedupRows()),
                          hostileCaseName);
+
+// Every operation of the table with each of its allocations failing in turn.
+class DedupAllocationSweep : public AllocationSweep {};
+
+TEST_P(DedupAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DedupAllocationSweep, ::testing::ValuesIn(kxhostile::deduprows::dedupRows()), sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

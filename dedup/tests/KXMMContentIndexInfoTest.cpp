@@ -1,9 +1,12 @@
 // Content-index pruning: the report in its two modes and the prune submission.
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <vector>
 
 #include "dedup/KXMMContentIndexInfo.h"
+#include "session/KXMMSessionLock.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
 
@@ -61,6 +64,26 @@ TEST_F(ContentIndex, NothingToReportOrAnUnknownModeSendsNothing) {
     // The session stays free for the next operation.
     EXPECT_FALSE(ci.getMLMMsgInstance()->isSessionLocked());
     EXPECT_EQ(ci.pruneCIDocsResp({file(1)}, 1), 0);
+}
+
+// The request is stamped and its array built before the lock is taken: while another holder has the
+// session lock, a report whose array cannot be built fails at once instead of waiting for that lock.
+TEST_F(ContentIndex, AReportWhoseArrayCannotBeBuiltDoesNotWaitForTheLock) {
+    std::future<int> report;
+    bool returned = false;
+    {
+        KXMMSessionLock otherHolder(ci.getMLMMsgInstance());
+        kxsim::failArrayAllocation();
+        report = std::async(std::launch::async, [this] { return ci.pruneCIDocsResp({file(1)}, 0); });
+        // Bounded only so that a report that does wait cannot hang the run; one that does not is ready
+        // at once.
+        returned = report.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    }
+    EXPECT_TRUE(returned) << "the report waited for the other holder's lock";
+    EXPECT_EQ(report.get(), -1);
+    EXPECT_EQ(lastError(ci), MM_ERR_NO_MEMORY);
+    EXPECT_TRUE(sim->requests().empty());
+    EXPECT_FALSE(ci.getMLMMsgInstance()->isSessionLocked());
 }
 
 TEST_F(ContentIndex, PruneSubmissionConvertsEachElement) {

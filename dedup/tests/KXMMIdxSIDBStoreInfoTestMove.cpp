@@ -274,4 +274,50 @@ TEST_F(DDBMove, MediaAgentRepliesFillTheHeadAndHoldTheLock) {
     EXPECT_FALSE(store.getMLMMsgInstance()->isSessionLocked());
 }
 
+// The ICL label reply is sent as a copy of the caller's record with its head filled: the caller's
+// record, its own error text included, is byte for byte as it was, whether the reply went out or not.
+TEST_F(DDBMove, TheICLLabelReplyLeavesTheCallersRecordAlone) {
+    std::string sentText;
+    sim->inspect<MMCreateICLLabelKXMAResp>(MM_CREATE_ICL_LABEL_KXMA_RESP,
+                                           [&](const MMCreateICLLabelKXMAResp& r, kxsim::SimRequest&) {
+                                               sentText = r.head.errorText != nullptr ? r.head.errorText : "<null>";
+                                           });
+    char tag[] = "ICL";
+    char text[] = "label refused";
+    struct Row {
+        const char* name;
+        char* tag;
+        int result;
+        size_t sent;
+    };
+    for (const Row& row : {Row{"tag", tag, 0, 1}, Row{"null tag", nullptr, -1, 0}}) {
+        SCOPED_TRACE(row.name);
+        const size_t before = sim->requests().size();
+        MMCreateICLLabelKXMAResp reply;
+        std::memset(static_cast<void*>(&reply), 0x5A, sizeof(reply));
+        copyField(reply.head.requestTag, "the caller's tag");
+        reply.head.success = 1;
+        reply.head.errorCode = 99;
+        reply.head.errorText = std::strcpy(new char[32], "the caller's own text");
+        reply.values[6] = 70;
+        MMCreateICLLabelKXMAResp copy;
+        std::memcpy(static_cast<void*>(&copy), &reply, sizeof(reply));
+
+        EXPECT_EQ(store.handleCreateICLKXMAResp(reply, row.tag, false, static_cast<MmStatus>(12), text), row.result);
+        EXPECT_EQ(0, std::memcmp(&reply, &copy, sizeof(reply)));
+        EXPECT_EQ(sim->requests().size(), before + row.sent);
+        EXPECT_STREQ(text, "label refused");
+        delete[] reply.head.errorText;  // the caller's to free: nothing was taken from it
+    }
+    ASSERT_EQ(sim->count(MM_CREATE_ICL_LABEL_KXMA_RESP), 1u);
+    const auto sent = sim->last().as<MMCreateICLLabelKXMAResp>();
+    EXPECT_STREQ(sent.head.requestTag, "ICL");
+    EXPECT_EQ(sent.head.success, 0);
+    EXPECT_EQ(sent.head.errorCode, 12);
+    EXPECT_EQ(sentText, "label refused");
+    EXPECT_EQ(sent.values[6], 70);
+    EXPECT_TRUE(sim->last().lockHeld);
+    EXPECT_FALSE(store.getMLMMsgInstance()->isSessionLocked());
+}
+
 }  // namespace

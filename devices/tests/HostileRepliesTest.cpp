@@ -78,6 +78,7 @@ HostileRow ndmpListRow() {
                                                                     .claimedCount(&MMGetNDMPListResp::numHosts)),
             [](Received& got) {
                 KXMMNDMPHostInfo api(KXMMPlatform::Client);
+                got.start();
                 MMNDMPHostInfoMsg* list = nullptr;
                 const int n = api.getNDMPHostList(list);
                 int error = 0;
@@ -95,6 +96,7 @@ HostileRow ndmpLookupRow() {
                                           Shape<MMGetNDMPHostResp>().part(&MMGetNDMPHostResp::host, ndmpHost())),
             [](Received& got) {
                 KXMMNDMPHostInfo api(KXMMPlatform::Client);
+                got.start();
                 MMNDMPHostInfoMsg host;
                 got.outcome(api, api.getNDMPHostInfo("filer", host));
                 got.record(host, ndmpHost());
@@ -109,6 +111,7 @@ HostileRow copyMgrListRow(std::string name, unsigned long requestType, MMList<T>
     return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().list(field, entry)),
             [entry, get, release](Received& got) {
                 KXMMCopyManager api(KXMMPlatform::Client);
+                got.start();
                 T* list = nullptr;
                 int count = 0;
                 got.outcome(api, (api.*get)(list, count));
@@ -125,6 +128,7 @@ HostileRow accessPathRow() {
                 Shape<MMGetCopyMgrCtrlInfoResp>().part(&MMGetCopyMgrCtrlInfoResp::info, copyMgrCtrl())),
             [](Received& got) {
                 KXMMCopyManager api(KXMMPlatform::Client);
+                got.start();
                 char path[COPY_MGR_ACCESS_PATH_SIZE] = {};
                 got.outcome(api, api.getCopyMgrCtrlAccessPath(3, path));
                 got.text(path, "accessPath");
@@ -140,6 +144,7 @@ HostileRow deviceListRow(std::string name, bool devicesShaped) {
                                                                               device(!devicesShaped), devicesShaped)),
             [devicesShaped](Received& got) {
                 KXMMDeviceInfo api(KXMMPlatform::Client);
+                got.start();
                 MMDeviceInfo* list = nullptr;
                 int count = 0;
                 got.outcome(api, api.getDeviceList(list, count));
@@ -156,6 +161,7 @@ HostileRow mountPathRow() {
                                                           &MMGetControlersForMountPathResp::controllers, controller())),
             [](Received& got) {
                 KXMMDeviceInfo api(KXMMPlatform::Client);
+                got.start();
                 MMDeviceControllerMsg* list = nullptr;
                 int count = 0;
                 got.outcome(api, api.getDeviceControllersForMountPath(1, 2, list, count));
@@ -173,6 +179,7 @@ HostileRow scmListRow() {
                                              Shape<MMGetScmInfoListResp>().list(&MMGetScmInfoListResp::records, scm())),
             [](Received& got) {
                 KXMMScmInfo api(KXMMPlatform::Client);
+                got.start();
                 MMScmInfoMsg* list = nullptr;
                 int count = 0;
                 got.outcome(api, api.getScmInfoList(list, count));
@@ -188,6 +195,7 @@ HostileRow scmRecordRow() {
                                          Shape<MMGetScmInfoResp>().part(&MMGetScmInfoResp::info, scm())),
             [](Received& got) {
                 KXMMScmInfo api(KXMMPlatform::Client);
+                got.start();
                 MMScmParams selection;
                 MMScmInfoMsg info;
                 got.outcome(api, api.getScmInfo(selection, info));
@@ -204,6 +212,7 @@ HostileRow switchListRow() {
                 Shape<MMGetSanSwitchListResp>().list(&MMGetSanSwitchListResp::switches, sanSwitch())),
             [](Received& got) {
                 KXMMSanDataPath api(KXMMPlatform::Client);
+                got.start();
                 std::list<MMSanSwitchInfo> switches;
                 got.outcome(api, api.getSwitchList(switches));
                 got.count(static_cast<long long>(switches.size()));
@@ -220,6 +229,7 @@ HostileRow switchRecordRow() {
                                                                            &MMGetSanSwitchInfoResp::info, sanSwitch())),
         [](Received& got) {
             KXMMSanDataPath api(KXMMPlatform::Client);
+            got.start();
             MMSanSwitchInfo info;
             got.outcome(api, api.getSwitchInfo(1, info));
             got.record(info, sanSwitch());
@@ -233,6 +243,7 @@ HostileRow dataPathListRow() {
                 Shape<MMGetSanDataPathListResp>().list(&MMGetSanDataPathListResp::paths, dataPath())),
             [](Received& got) {
                 KXMMSanDataPath api(KXMMPlatform::Client);
+                got.start();
                 std::list<MMSanDataPathInfo> paths;
                 got.outcome(api, api.getSanDataPathList(true, paths));
                 got.count(static_cast<long long>(paths.size()));
@@ -274,8 +285,17 @@ std::vector<HostileRow> devicesRows() {
 
 #ifndef KXMM_HOSTILE_ROWS_ONLY
 
+#include "sim/testing/AllocationSweep.h"
+
 TEST_P(HostileReplies, CallerReceivesOnlyWhatTheReplyCarries) { runCase(); }
 
 INSTANTIATE_TEST_SUITE_P(HostileDevices, HostileReplies, hostileCases(kxhostile::devicesRows()), hostileCaseName);
+
+// Every operation of the table with each of its allocations failing in turn.
+class DevicesAllocationSweep : public AllocationSweep {};
+
+TEST_P(DevicesAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DevicesAllocationSweep, ::testing::ValuesIn(kxhostile::devicesRows()), sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -52,6 +52,7 @@ std::vector<HostileRow> diskRepliesRows() {
                      MM_ADD_CENTERA_INFO_REQ, Shape<MMAddCenteraInfoResp>().text(&MMAddCenteraInfoResp::friendlyName)),
                  [](Received& got) {
                      KXMMCentera api(KXMMPlatform::Client);
+                     got.start();
                      MMCenteraInfoMsg info;
                      got.outcome(api, api.addCenteraInfo(info));
                      got.text(info.friendlyName, "friendlyName");
@@ -61,6 +62,7 @@ std::vector<HostileRow> diskRepliesRows() {
                                                                                &MMGetCenteraInfoResp::info, cluster())),
                  [](Received& got) {
                      KXMMCentera api(KXMMPlatform::Client);
+                     got.start();
                      MMCenteraInfoMsg info;
                      got.outcome(api, api.getCenteraInfo(1, info));
                      got.record(info, cluster());
@@ -71,6 +73,7 @@ std::vector<HostileRow> diskRepliesRows() {
              MM_GET_CENTERA_LIST_REQ, Shape<MMGetCenteraListResp>().list(&MMGetCenteraListResp::clusters, cluster())),
          [](Received& got) {
              KXMMCentera api(KXMMPlatform::Client);
+             got.start();
              std::list<MMCenteraInfoMsg> clusters;
              got.outcome(api, api.getCenteraList(clusters));
              appended(got, clusters, cluster());
@@ -81,6 +84,7 @@ std::vector<HostileRow> diskRepliesRows() {
                      Shape<MMGetCenteraAccessNodeResp>().part(&MMGetCenteraAccessNodeResp::node, accessNode())),
                  [](Received& got) {
                      KXMMCentera api(KXMMPlatform::Client);
+                     got.start();
                      MMCenteraAccessNodeInfoMsg node;
                      got.outcome(api, api.getAccessNodeInfo(1, node));
                      got.record(node, accessNode());
@@ -91,6 +95,7 @@ std::vector<HostileRow> diskRepliesRows() {
                                                                 &MMGetCenteraAccessNodeListResp::nodes, accessNode())),
                  [](Received& got) {
                      KXMMCentera api(KXMMPlatform::Client);
+                     got.start();
                      std::list<MMCenteraAccessNodeInfoMsg> nodes;
                      got.outcome(api, api.getAccessNodeList(3, nodes));
                      appended(got, nodes, accessNode());
@@ -100,6 +105,7 @@ std::vector<HostileRow> diskRepliesRows() {
                                               Shape<MMGetDRUInfoResp>().part(&MMGetDRUInfoResp::info, dru())),
                  [](Received& got) {
                      KXMMDru api(KXMMPlatform::Client);
+                     got.start();
                      MMDRUInfoMsg info;
                      got.outcome(api, api.getDRUInfo(1, info));
                      got.record(info, dru());
@@ -109,6 +115,7 @@ std::vector<HostileRow> diskRepliesRows() {
                                               Shape<MMGetDRUListResp>().list(&MMGetDRUListResp::entries, dru())),
                  [](Received& got) {
                      KXMMDru api(KXMMPlatform::Client);
+                     got.start();
                      MMDRUInfoMsg* list = nullptr;
                      int count = 0;
                      got.outcome(api, api.getDRUList(list, count));
@@ -123,6 +130,8 @@ std::vector<HostileRow> diskRepliesRows() {
 
 #ifndef KXMM_HOSTILE_ROWS_ONLY
 
+#include "sim/testing/AllocationSweep.h"
+
 // A suite of its own: the disk folder's other classes have their own table in this test program.
 class DiskRepliesHostile : public HostileReplies {};
 
@@ -130,5 +139,12 @@ TEST_P(DiskRepliesHostile, CallerReceivesOnlyWhatTheReplyCarries) { runCase(); }
 
 INSTANTIATE_TEST_SUITE_P(HostileDiskReplies, DiskRepliesHostile,
                          hostileCases(kxhostile::diskreplyrows::diskRepliesRows()), hostileCaseName);
+
+// Every operation of the table with each of its allocations failing in turn.
+class DiskRepliesAllocationSweep : public AllocationSweep {};
+
+TEST_P(DiskRepliesAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DiskRepliesAllocationSweep, ::testing::ValuesIn(kxhostile::diskreplyrows::diskRepliesRows()), sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -37,6 +37,7 @@ HostileRow objectListRow(const std::string& name, unsigned long requestType,
                 requestType, Shape<MMListMountPathsResp>().list(&MMListMountPathsResp::mountPaths, mountPathRecord())),
             [call](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
+                got.start();
                 std::list<MountPathInfo>* list = nullptr;
                 int count = 0;
                 got.outcome(mp, call(mp, list, count));
@@ -51,6 +52,7 @@ HostileRow lookupRow() {
                                                                         &MMMountPathInfoResp::info, mountPathRecord())),
             [](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
+                got.start();
                 MMSMountpathInfo* info = nullptr;
                 got.outcome(mp, mp.getMountPathInfo(7, info));
                 if (info != nullptr) {
@@ -72,6 +74,7 @@ HostileRow storeListRow() {
                 Shape<MMListMountPathsForStoreResp>().list(&MMListMountPathsForStoreResp::entries, entry)),
             [](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
+                got.start();
                 std::list<MountPathInfo2> list;
                 got.outcome(mp, mp.getMountPathListForStore(1, 2, list));
                 got.count(static_cast<long long>(list.size()));
@@ -91,6 +94,7 @@ HostileRow sharedListRow() {
                                                            Shape<KXMAMagneticMountParams>())),
             [](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
+                got.start();
                 std::list<KXMAMagneticMountParams> list;
                 int count = 0;
                 got.outcome(mp, mp.getSharedMountPathList("/shared", list, count));
@@ -107,6 +111,7 @@ HostileRow copyListRow() {
                                                          Shape<MMMountPathIdStatusInfo>())),
             [](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
+                got.start();
                 std::list<MMMountPathIdStatusInfo> list;
                 got.outcome(mp, mp.getMountPathListForCopy(3, list));
                 got.count(static_cast<long long>(list.size()));
@@ -120,6 +125,7 @@ HostileRow reconciliationRow() {
                 Shape<MMMagLibVolReconResp>().list(&MMMagLibVolReconResp::results, Shape<MMMagLibVolReconResult_t>())),
             [](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
+                got.start();
                 std::vector<MMMagLibVolReconResult_t*> results;
                 got.outcome(mp, mp.performVolumeReconciliation({}, results));
                 got.count(static_cast<long long>(results.size()));
@@ -148,6 +154,7 @@ auto rpStoreAnswer() {
 HostileRow rpStoreListRow(const std::string& name, int (*call)(KXMMmountPath&, std::list<MMRPStoreConfigList>&)) {
     return {name, rpStoreAnswer(), [call](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
+                got.start();
                 std::list<MMRPStoreConfigList> stores;
                 got.outcome(mp, call(mp, stores));
                 got.count(static_cast<long long>(stores.size()), "stores");
@@ -162,6 +169,7 @@ HostileRow rpStoreListRow(const std::string& name, int (*call)(KXMMmountPath&, s
 HostileRow rpStoreInfoRow() {
     return {"mountPath_getRPStoreInfo", rpStoreAnswer(), [](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
+                got.start();
                 MMRPStoreConfigList store;
                 got.outcome(mp, mp.getRPStoreInfo(4, 5, store));
                 got.record(store, storeRecord(), "store");
@@ -199,6 +207,8 @@ std::vector<HostileRow> mountPathRows() {
 
 #ifndef KXMM_HOSTILE_ROWS_ONLY
 
+#include "sim/testing/AllocationSweep.h"
+
 namespace {
 
 // A suite of its own: the disk folder's other classes bring their own table into this binary.
@@ -208,6 +218,13 @@ TEST_P(MountPathHostileReplies, CallerReceivesOnlyWhatTheReplyCarries) { runCase
 
 INSTANTIATE_TEST_SUITE_P(HostileMountPaths, MountPathHostileReplies,
                          hostileCases(kxhostile::mountpathrows::mountPathRows()), hostileCaseName);
+
+// Every operation of the table with each of its allocations failing in turn.
+class MountPathAllocationSweep : public AllocationSweep {};
+
+TEST_P(MountPathAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, MountPathAllocationSweep, ::testing::ValuesIn(kxhostile::mountpathrows::mountPathRows()), sweepCaseName<kxhostile::HostileRow>);
 
 }  // namespace
 

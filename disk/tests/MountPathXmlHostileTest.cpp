@@ -40,6 +40,7 @@ XmlHostileRow scaleOutRow(const char* name, int (KXMMmountPath::*operation)(Requ
                 .nested({tag, 3, 3, 0x30}, XmlShape(0x1e, 0x30).text({0x1e000030, 1, 1, 0x31})),
             [operation](XmlReceived& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
+                got.start();
                 Request request;
                 Request* ptr = &request;
                 App::GenericResp* answer = nullptr;
@@ -55,6 +56,7 @@ std::vector<XmlHostileRow> mountPathXmlRows() {
          listAnswer(GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG, 0xa8b1b9, STORAGE_CLIENT_LIST_NUMBER),
          [](XmlReceived& got) {
              KXMMmountPath mp(KXMMPlatform::Client);
+             got.start();
              std::string text;
              got.outcome(mp, mp.getClientsWithDataServerIPAccessToStorage(text, "storage", ""), 0, -1);
          }},
@@ -62,6 +64,7 @@ std::vector<XmlHostileRow> mountPathXmlRows() {
          listAnswer(GET_CACHE_MOUNT_PATH_INFO_RESP_TAG, 0x51659c, MOUNT_PATH_INFO_LIST_NUMBER),
          [](XmlReceived& got) {
              KXMMmountPath mp(KXMMPlatform::Client);
+             got.start();
              MountPathInfoList list;
              got.outcome(mp, mp.getCacheMountPathInfo(1, 2, 3, list), 0, -1);
          }},
@@ -70,6 +73,7 @@ std::vector<XmlHostileRow> mountPathXmlRows() {
          listAnswer(GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG, 0xefdc99, MP_DISTRIBUTED_STORAGE_LIST_NUMBER),
          [](XmlReceived& got) {
              KXMMmountPath mp(KXMMPlatform::Client);
+             got.start();
              MPDistributedStorageList list;
              got.outcome(mp, mp.getDistributedStorageMountPathInfo(4, list), 0, -1);
          }},
@@ -77,6 +81,7 @@ std::vector<XmlHostileRow> mountPathXmlRows() {
          XmlShape(10, 0).number({INITIATE_PRUNING_RESP_TAG, 1, 1, kCodeField}),
          [](XmlReceived& got) {
              KXMMmountPath mp(KXMMPlatform::Client);
+             got.start();
              InitiatePruningReq request;
              InitiatePruningReq* ptr = &request;
              int code = 0;
@@ -93,11 +98,20 @@ std::vector<XmlHostileRow> mountPathXmlRows() {
 
 #ifndef KXMM_HOSTILE_ROWS_ONLY
 
+#include "sim/testing/AllocationSweep.h"
+
 class MountPathXmlHostile : public XmlHostileReplies {};
 
 TEST_P(MountPathXmlHostile, EndsWithADefinedResult) { runCase(); }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MountPathXmlHostile, xmlHostileCases(kxhostile::mountpathxmlrows::mountPathXmlRows()),
                          xmlHostileCaseName);
+
+// Every operation of the table with each of its allocations failing in turn.
+class MountPathXmlAllocationSweep : public XmlAllocationSweep {};
+
+TEST_P(MountPathXmlAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, MountPathXmlAllocationSweep, ::testing::ValuesIn(kxhostile::mountpathxmlrows::mountPathXmlRows()), sweepCaseName<kxhostile::XmlHostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -86,6 +86,7 @@ HostileRow driveRecordRow() {
                                                  .text(&MMGetDriveInfoResp::privateData);
     return {"driveInfo_getDriveInfo", answerWith<MMGetDriveInfoResp>(MM_GET_DRIVE_INFO_REQ, record), [](Received& got) {
                 KXMMdriveInfo d(7, KXMMPlatform::Client);
+                got.start();
                 got.outcome(d, d.getDriveInfo(-1));
                 // The accessors point into the object's fields.
                 got.text(d.getDriveName(), sizeof(MMGetDriveInfoResp::driveName), "driveName");
@@ -116,6 +117,7 @@ HostileRow driveListRow(std::string name, unsigned long requestType, Shape<Entry
     return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().list(&Resp::drives, entry)),
             [entry, get, release](Received& got) {
                 KXMMdriveInfo d(KXMMPlatform::Client);
+                got.start();
                 Entry* list = nullptr;
                 int count = 0;
                 got.outcome(d, get(d, list, count));
@@ -135,6 +137,7 @@ HostileRow drivePathsRow() {
                 MLMMessageInstance session;
                 session.setPlatformType(KXMMPlatform::Client);
                 KXMMdriveInfo d(7, &session);
+                got.start();
                 (void)d.getDcpInfo();  // always 0: the accessors tell what was found
                 got.outcome(d, d.GetDcpListIndex(1) >= 0 ? 0 : -1);
                 int found = 0;
@@ -159,6 +162,7 @@ HostileRow dcpListRow() {
                                          Shape<MMGetDcpListResp>().list(&MMGetDcpListResp::entries, path())),
             [](Received& got) {
                 KXMMdcpInfo dcp(KXMMPlatform::Client);
+                got.start();
                 int count = 0;
                 MMDcpInfo2* list = dcp.getDcpList(7, "host01", count);
                 got.outcome(dcp, list != nullptr ? 0 : -1);
@@ -174,6 +178,7 @@ HostileRow dcpInfoRow() {
                                           Shape<MMGetDcpInfo2Resp>().part(&MMGetDcpInfo2Resp::info, path())),
             [](Received& got) {
                 KXMMdcpInfo dcp(KXMMPlatform::Client);
+                got.start();
                 MMDcpInfo2 entry{};
                 got.outcome(dcp, dcp.getDcpInfo(3, entry));
                 got.record(entry, path());
@@ -196,6 +201,7 @@ HostileRow poolRecordRow() {
     return {"drivePool_getDrivePoolInfo", answerWith<MMGetDrivePoolInfoResp>(MM_GET_DRIVE_POOL_INFO_REQ, record),
             [](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
+                got.start();
                 got.outcome(pool, pool.getDrivePoolInfo());
                 got.text(pool.getDrivePoolName(), kPoolNameWidth, "poolName");
                 got.text(pool.getMasterPoolName(), sizeof(MMGetDrivePoolInfoResp::masterPoolName), "masterPoolName");
@@ -228,6 +234,7 @@ HostileRow poolNameRow(std::string name, unsigned long requestType, char (Resp::
                        char* (KXMMdrivePoolInfo::*get)()) {
     return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().text(field)), [get](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
+                got.start();
                 const char* text = (pool.*get)();
                 got.outcome(pool, text != nullptr ? 0 : -1);
                 got.text(text, N, "name");
@@ -246,6 +253,7 @@ std::function<void(kxsim::SimService&, ReplySource&)> poolListReply() {
 HostileRow poolListRow(std::string name, std::function<int(KXMMdrivePoolInfo&, MMDrivePoolInfo*&, int&)> get) {
     return {std::move(name), poolListReply(), [get](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
+                got.start();
                 MMDrivePoolInfo* list = nullptr;
                 int count = 0;
                 got.outcome(pool, get(pool, list, count));
@@ -259,6 +267,7 @@ HostileRow poolListRow(std::string name, std::function<int(KXMMdrivePoolInfo&, M
 HostileRow poolRow() {
     return {"drivePool_getDrivePool", poolListReply(), [](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
+                got.start();
                 MMDrivePoolInfo* list = nullptr;
                 const int result = pool.getDrivePool("pool", 1, list);
                 got.outcome(pool, result == 1 ? 0 : result);
@@ -282,6 +291,7 @@ HostileRow poolFatListRow() {
             [entry](Received& got) {
                 // The fat list stays the object's.
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
+                got.start();
                 MMDrivePoolFatInfo* list = nullptr;
                 int count = 0;
                 got.outcome(pool, pool.getDrivePoolList(list, count));
@@ -296,6 +306,7 @@ HostileRow createPoolRow() {
                                                Shape<MMCreateDrivePool3Resp>().text(&MMCreateDrivePool3Resp::poolName)),
             [](Received& got) {
                 KXMMdrivePoolInfo pool(KXMMPlatform::Client);
+                got.start();
                 char name[sizeof(MMCreateDrivePool3Resp::poolName)] = "pool";
                 int poolId = 0;
                 got.outcome(pool,
@@ -311,6 +322,7 @@ HostileRow driveList2Row(std::string name, unsigned long requestType,
                                                                     &MMGetDriveListFromPoolResp::drives, driveInfo2())),
             [get](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
+                got.start();
                 MMDriveInfo2* list = nullptr;
                 int count = 0;
                 got.outcome(pool, (pool.*get)(list, count));
@@ -329,6 +341,7 @@ HostileRow hostToPoolRow() {
             [](Received& got) {
                 // The list stays the object's.
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
+                got.start();
                 MMHostToDrivePoolMsg* list = nullptr;
                 int count = 0;
                 got.outcome(pool, pool.getHostToDrivePoolListForMasterPool(9, list, count));
@@ -342,6 +355,7 @@ HostileRow nextDrivesRow() {
                                             Shape<MMGetNextDrivesResp>().list(&MMGetNextDrivesResp::driveIds)),
             [](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
+                got.start();
                 std::list<int> drives;
                 int unused = 0;
                 got.outcome(pool, pool.getNextDrives(2, drives, unused));
@@ -360,6 +374,7 @@ HostileRow poolForVolumeRow() {
                 Shape<MMGetDrivePoolForVolumeResp>().part(&MMGetDrivePoolForVolumeResp::info, info)),
             [info](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
+                got.start();
                 MMDrivePoolForVolumeInfo result{};
                 got.outcome(pool, pool.getDrivePoolForVolume(1, 2, 3, 4, result));
                 got.record(result, info);
@@ -376,6 +391,7 @@ HostileRow poolStatusRow() {
                     Shape<MMDrivePoolStateEntry>().ordinal(&MMDrivePoolStateEntry::state))),
             [](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
+                got.start();
                 int status = -1;
                 std::string errorText;
                 got.outcome(pool, pool.getDrivePoolStatusListByClientId(11, status, 1, &errorText));
@@ -392,6 +408,7 @@ HostileRow masterInfoRow() {
                 Shape<MMGetMasterDrivePoolInfoResp>().part(&MMGetMasterDrivePoolInfoResp::info, masterPool())),
             [](Received& got) {
                 KXMMMasterDrivePool master(KXMMPlatform::Client);
+                got.start();
                 MMMasterDrivePoolInfo info{};
                 got.outcome(master, master.getMasterDrivePoolInfo(info, 3));
                 got.record(info, masterPool());
@@ -406,6 +423,7 @@ HostileRow masterListRow() {
                                                            &MMGetMasterDrivePoolListResp::count, masterPool())),
             [](Received& got) {
                 KXMMMasterDrivePool master(KXMMPlatform::Client);
+                got.start();
                 int count = 0;
                 MMMasterDrivePoolInfo* list = master.getMasterDrivePoolList(count, 0);
                 got.outcome(master, list != nullptr ? 0 : -1);
@@ -424,6 +442,7 @@ HostileRow installMasterRow() {
                                                          .text(&MMInstallMasterDrivePoolResp::name)),
             [](Received& got) {
                 KXMMMasterDrivePool master(KXMMPlatform::Client);
+                got.start();
                 char name[sizeof(MMInstallMasterDrivePoolResp::name)] = "master";
                 got.outcome(master, master.installMasterDrivePool(1, name) > 0 ? 0 : -1);
                 got.text(name, "name");
@@ -490,8 +509,17 @@ std::vector<HostileRow> drivesRows() {
 
 #ifndef KXMM_HOSTILE_ROWS_ONLY
 
+#include "sim/testing/AllocationSweep.h"
+
 TEST_P(HostileReplies, CallerReceivesOnlyWhatTheReplyCarries) { runCase(); }
 
 INSTANTIATE_TEST_SUITE_P(HostileDrives, HostileReplies, hostileCases(kxhostile::drivesRows()), hostileCaseName);
+
+// Every operation of the table with each of its allocations failing in turn.
+class DrivesAllocationSweep : public AllocationSweep {};
+
+TEST_P(DrivesAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DrivesAllocationSweep, ::testing::ValuesIn(kxhostile::drivesRows()), sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

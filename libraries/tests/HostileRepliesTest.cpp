@@ -10,18 +10,20 @@
 #include "libraries/KXMMLibInfo.h"
 #include "libraries/KXMMVendorInfo.h"
 #include "libraries/KXMMlcpInfo.h"
+#include "platform/EvEvent.h"
+#include "session/MMMessageTypes.h"
 #include "sim/testing/HostileReplies.h"
 
 namespace kxhostile::libraryrows {
 
 constexpr int kLibraryId = 7;
 
-// The result of an operation that answers with an array alone: an array, or none without an error, is
-// success.
+// The result of an operation that answers with an array alone: an array, or none without an error or
+// an allocation that failed, is success.
 int arrayOutcome(KXMMbase& api, const void* array) {
     int code = 0;
     api.GetErrorCode(code);
-    return array != nullptr || code == 0 ? 0 : -1;
+    return array != nullptr || (code == 0 && KxEventCapture::count(MM_EVENT_NO_MEMORY) == 0) ? 0 : -1;
 }
 
 // ---- the cached library record and small records ----
@@ -51,6 +53,7 @@ HostileRow libraryRecordRow() {
                                                    .text(&MMGetLibraryInfoResp::configParam);
     return {"libInfo_getLibInfo", answerWith<MMGetLibraryInfoResp>(MM_GET_LIBRARY_INFO_REQ, record), [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                got.start();
                 got.outcome(lib, lib.getLibInfo(nullptr));
                 // The getters serve the object's own fields, as wide as the service's.
                 using R = MMGetLibraryInfoResp;
@@ -88,6 +91,7 @@ HostileRow unidentifiedGroupRow() {
             MM_GET_UNIDENTIFIED_GRP_REQ, Shape<MMGetUnidentifiedGrpResp>().text(&MMGetUnidentifiedGrpResp::groupName)),
         [](Received& got) {
             KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+            got.start();
             got.outcome(lib, lib.getUnidentifiedGroups());
             got.text(lib.getUnidentifiedGrpName(), sizeof(MMGetUnidentifiedGrpResp::groupName), "groupName");
         }};
@@ -99,6 +103,7 @@ HostileRow hostRow() {
                                              Shape<MMGetLibraryHostResp>().text(&MMGetLibraryHostResp::hostName)),
             [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                got.start();
                 const char* host = lib.getHost();
                 got.outcome(lib, arrayOutcome(lib, host));
                 got.text(host, sizeof(MMGetLibraryHostResp::hostName), "hostName");
@@ -113,6 +118,7 @@ HostileRow libraryTypeInfoRow() {
                                                        Shape<MMLibraryTypeInfo>().text(&MMLibraryTypeInfo::text))),
             [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                got.start();
                 MMLibraryTypeInfo info;
                 got.outcome(lib, lib.getLibraryTypeInfo(info, 3));
                 got.record(info, Shape<MMLibraryTypeInfo>().text(&MMLibraryTypeInfo::text));
@@ -130,6 +136,7 @@ HostileRow spareGroupsRow() {
                                                   .list(&MMGetSpareGrpListResp::groups, group)),
             [group](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                got.start();
                 got.outcome(lib, lib.getSpareMediaGroups());
                 int count = 0;
                 const MMSpareGrpInfo* groups = lib.getSpareMediaGrpList(count);
@@ -145,6 +152,7 @@ HostileRow mediaTypesRow() {
                                             Shape<MMGetMediaTypesResp>().list(&MMGetMediaTypesResp::mediaTypes, type)),
             [type](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                got.start();
                 int count = 0;
                 got.outcome(lib, lib.getMediaTypes(count));
                 const MMMediaTypes* types = lib.getMediaTypeList(count);
@@ -161,6 +169,7 @@ HostileRow drivesRow() {
                                                                       .list(&MMGetDriveListResp::drives, drive)),
             [drive](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                got.start();
                 got.outcome(lib, lib.getDrives());
                 int count = 0;
                 const MMDriveInfo* drives = lib.getDrivesList(count);
@@ -177,6 +186,7 @@ HostileRow mediaListRow(std::string name, unsigned long requestType, Shape<Entry
     return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().list(&Resp::media, entry)),
             [call](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                got.start();
                 int count = 0;
                 MediaIdInfo* media = call(lib, count);
                 got.outcome(lib, arrayOutcome(lib, media));
@@ -207,6 +217,7 @@ std::function<void(kxsim::SimService&, ReplySource&)> volumeListAnswer() {
 HostileRow volumesRow() {
     return {"libInfo_getVolumeList", volumeListAnswer(), [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                got.start();
                 int count = 0;
                 MMVolumeInfo* volumes = lib.getVolumeList(count);
                 got.outcome(lib, arrayOutcome(lib, volumes));
@@ -219,6 +230,7 @@ HostileRow volumesRow() {
 HostileRow anyVolumeRow() {
     return {"libInfo_getAnyVolume", volumeListAnswer(), [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                got.start();
                 MMVolumeInfo volume;
                 // An answer without a named volume has none to give: -1 with no error, which counts as a
                 // sound outcome here.
@@ -237,6 +249,7 @@ HostileRow libraryListRow() {
                 MM_GET_LIBRARY_LIST_REQ, Shape<MMGetLibraryListResp>().list(&MMGetLibraryListResp::libraries, library)),
             [library](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                got.start();
                 LibIdInfo2* list = nullptr;
                 int count = 0;
                 got.outcome(lib, lib.getLibraryListForMedAgent(list, count, "agent"));
@@ -254,6 +267,7 @@ HostileRow groupListRow(std::string name, unsigned long requestType, int (KXMMli
                                            Shape<MMLibGroupListResp>().list(&MMLibGroupListResp::groups, group)),
             [group, get, release](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                got.start();
                 MMLibGroupInfo* list = nullptr;
                 int count = 0;
                 got.outcome(lib, (lib.*get)(list, count));
@@ -273,6 +287,7 @@ HostileRow slotMapRow() {
                                                      .list(&MMGetNewMediaSlotMapResp::slots, slot)),
             [slot](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                got.start();
                 MMSlotMap* slots = nullptr;
                 int count = 0;
                 got.outcome(lib, lib.getNewMediaSlotMap(count, slots));
@@ -295,6 +310,7 @@ HostileRow genericRow() {
                                           Shape<MMGenericResponse>().part(&MMGenericResponse::record, record)),
             [record](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
+                got.start();
                 MMGenericStruct request{};
                 MMGenericStruct answer{};
                 got.outcome(lib, lib.genericReqResp(1, request, answer));
@@ -316,6 +332,7 @@ HostileRow vendorRow(std::string name, unsigned long requestType, int (KXMMVendo
                 requestType, Shape<MMVendorInfoListResp<Entry>>().list(&MMVendorInfoListResp<Entry>::vendors, entry)),
             [entry, get, release](Received& got) {
                 KXMMVendorInfo vendors(KXMMPlatform::Client);
+                got.start();
                 Entry* list = nullptr;
                 int count = 0;
                 got.outcome(vendors, (vendors.*get)(list, count));
@@ -334,6 +351,7 @@ HostileRow installControllerRow() {
         answerWith<MMInstallLCPResp>(MM_INSTALL_LCP_REQ, Shape<MMInstallLCPResp>().text(&MMInstallLCPResp::lcpName)),
         [](Received& got) {
             KXMMlcpInfo lcp(KXMMPlatform::Client);
+            got.start();
             MMSLcpParams params;
             got.outcome(lcp, lcp.installLCP(&params));
             got.record(params, Shape<MMSLcpParams>().text(&MMSLcpParams::lcpName));
@@ -393,8 +411,18 @@ std::vector<HostileRow> libraryRows() {
 
 #ifndef KXMM_HOSTILE_ROWS_ONLY
 
+#include "sim/testing/AllocationSweep.h"
+
 TEST_P(HostileReplies, CallerReceivesOnlyWhatTheReplyCarries) { runCase(); }
 
 INSTANTIATE_TEST_SUITE_P(HostileLibraries, HostileReplies, hostileCases(kxhostile::libraryRows()), hostileCaseName);
+
+// Every operation of the table with each of its allocations failing in turn.
+class LibrariesAllocationSweep : public AllocationSweep {};
+
+TEST_P(LibrariesAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, LibrariesAllocationSweep, ::testing::ValuesIn(kxhostile::libraryRows()),
+                         sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -23,6 +23,7 @@ std::vector<XmlHostileRow> libConfigXmlRows() {
              [](XmlReceived& got) {
                  KXMMlibInfo lib(7, KXMMPlatform::Client);
                  std::vector<MMLSDriveMap> maps(2);
+                 got.start();
                  int result = 0;
                  got.outcome(lib, lib.updateLibraryConfigurationForLSLibrary(31, "config", maps, result), 0, -1);
              }}};
@@ -32,12 +33,21 @@ std::vector<XmlHostileRow> libConfigXmlRows() {
 
 #ifndef KXMM_HOSTILE_ROWS_ONLY
 
+#include "sim/testing/AllocationSweep.h"
+
 class LibConfigXmlHostile : public XmlHostileReplies {};
 
 TEST_P(LibConfigXmlHostile, EndsWithADefinedResult) { runCase(); }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LibConfigXmlHostile, xmlHostileCases(kxhostile::libconfigrows::libConfigXmlRows()),
                          xmlHostileCaseName);
+
+// Every operation of the table with each of its allocations failing in turn.
+class LibConfigXmlAllocationSweep : public XmlAllocationSweep {};
+
+TEST_P(LibConfigXmlAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, LibConfigXmlAllocationSweep, ::testing::ValuesIn(kxhostile::libconfigrows::libConfigXmlRows()), sweepCaseName<kxhostile::XmlHostileRow>);
 
 namespace {
 

@@ -41,6 +41,7 @@ HostileRow mediaRecordRow() {
                                                  .text(&MMGetMediaInfoResp::containerName);
     return {"medInfo_getMediaInfo", answerWith<MMGetMediaInfoResp>(MM_GET_MEDIA_INFO_REQ, record), [](Received& got) {
                 KXMMmedInfo med(9, KXMMPlatform::Client);
+                got.start();
                 const int loaded = med.getMediaInfo();
                 got.outcome(med, loaded);
                 // The accessors point into the object's fields, one byte wider than the service's where
@@ -69,6 +70,7 @@ HostileRow libForMediaRow() {
                                                    Shape<MMLibInfo>().text(&MMLibInfo::libraryName))),
             [](Received& got) {
                 KXMMmedInfo med(9, KXMMPlatform::Client);
+                got.start();
                 LibIdInfo library{};
                 got.outcome(med, med.getLibForMedia(0, library));
                 got.record(library, Shape<LibIdInfo>().text(&LibIdInfo::libraryName));
@@ -82,6 +84,7 @@ HostileRow volumeListRow() {
                                          offsetof(MMVolumeListResp, hdr)),
             [](Received& got) {
                 KXMMmedInfo med(9, KXMMPlatform::Client);
+                got.start();
                 int* volumes = nullptr;
                 int count = 0;
                 got.outcome(med, med.getVolumeListForMedia(volumes, count));
@@ -97,6 +100,7 @@ HostileRow moveToSpareRow() {
                 Shape<MMmoveMediaToSpareResp>().list(&MMmoveMediaToSpareResp::jobs, Shape<MMDeletedJob>())),
             [](Received& got) {
                 KXMMmedInfo med(KXMMPlatform::Client);
+                got.start();
                 MediaIdInfo medium{};
                 medium.mediaId = 9;
                 bool flag = false;
@@ -114,6 +118,7 @@ HostileRow volumeNameRow() {
                                           Shape<MMGetVolInfo2Resp>().text(&MMGetVolInfo2Resp::volumeName)),
             [](Received& got) {
                 KXMMvolInfo vol(3, KXMMPlatform::Client);
+                got.start();
                 got.outcome(vol, vol.getVolumeInfo());
                 std::string name;
                 (void)vol.getVolumeName(name);  // -1 leaves the name empty
@@ -130,6 +135,7 @@ HostileRow checkFileMarkerRow() {
                                                        .text(&MMCheckFileMarkerOnVolResp::text)),
             [](Received& got) {
                 KXMMvolInfo vol(3, KXMMPlatform::Client);
+                got.start();
                 int result = 0;
                 char text[64];
                 got.outcome(vol, vol.checkFileMarker(12, result, text, sizeof(text)));
@@ -145,6 +151,7 @@ HostileRow cacheMountPathsRow() {
                                                           Shape<MMVolCacheMPEntry>().ordinal(&MMVolCacheMPEntry::key))),
             [](Received& got) {
                 KXMMvolInfo vol(3, KXMMPlatform::Client);
+                got.start();
                 std::map<unsigned long long, unsigned long long> ids;
                 got.outcome(vol, vol.getCacheMPIdForVolume(3, 4, ids));
                 got.count(static_cast<long long>(ids.size()), "mount paths");
@@ -168,6 +175,7 @@ HostileRow mediaListRow(std::string name, unsigned long requestType) {
                                                                                &MMGroupMediaEntry::mediaName))),
             [](Received& got) {
                 Group group(3, KXMMPlatform::Client);
+                got.start();
                 got.outcome(group, group.getMediaListInGroup());
                 int count = 0;
                 MediaIdInfo* list = group.getMediaList(count);
@@ -185,6 +193,7 @@ HostileRow nameRow(std::string name, unsigned long requestType, char* Resp::*fie
     return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().text(field)),
             [load, get, width](Received& got) {
                 Group group(3, KXMMPlatform::Client);
+                got.start();
                 got.outcome(group, (group.*load)());
                 got.text((group.*get)(), width, "name");
             }};
@@ -202,6 +211,7 @@ HostileRow cleaningMediaRow() {
                 Shape<MMGetCleaningMediaListResp>().list(&MMGetCleaningMediaListResp::media, entry)),
             [entry](Received& got) {
                 KXMMspareGroup group(3, KXMMPlatform::Client);
+                got.start();
                 MMCleaningMediaInfo* list = nullptr;
                 int count = 0;
                 got.outcome(group, group.getCleaningMediaList(list, count));
@@ -219,6 +229,7 @@ HostileRow groupRecordRow() {
                                                                         .text(&MMGetMedgrpInfoResp::mediaType)),
             [](Received& got) {
                 KXMMmediaGroupOps group(3, KXMMPlatform::Client);
+                got.start();
                 got.outcome(group, group.getInfo());
                 got.text(group.getRecordingFormat(), sizeof(MMGetMedgrpInfoResp::recordingFormat), "recordingFormat");
                 got.text(group.getMediaType(), sizeof(MMGetMedgrpInfoResp::mediaType), "mediaType");
@@ -234,6 +245,7 @@ HostileRow groupListRow() {
                                                                              &MMGetMediaGroupListResp::groups, entry)),
         [entry](Received& got) {
             KXMMmediaGroupOps group(KXMMPlatform::Client);
+            got.start();
             MMMediaGroupInfo* list = nullptr;
             int count = 0;
             got.outcome(group, group.getMediaGroupList(list, count, 1));
@@ -251,6 +263,7 @@ HostileRow inlineCopiesRow() {
                                                                    Shape<MMInlineAuxCopyInfo2>())),
             [](Received& got) {
                 KXMMmediaGroupOps group(3, KXMMPlatform::Client);
+                got.start();
                 int drivePoolType = 0;
                 int dmType = 0;
                 int inlineCopy = 0;
@@ -300,8 +313,17 @@ std::vector<HostileRow> mediaRows() {
 
 #ifndef KXMM_HOSTILE_ROWS_ONLY
 
+#include "sim/testing/AllocationSweep.h"
+
 TEST_P(HostileReplies, CallerReceivesOnlyWhatTheReplyCarries) { runCase(); }
 
 INSTANTIATE_TEST_SUITE_P(HostileMedia, HostileReplies, hostileCases(kxhostile::mediaRows()), hostileCaseName);
+
+// Every operation of the table with each of its allocations failing in turn.
+class MediaAllocationSweep : public AllocationSweep {};
+
+TEST_P(MediaAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, MediaAllocationSweep, ::testing::ValuesIn(kxhostile::mediaRows()), sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

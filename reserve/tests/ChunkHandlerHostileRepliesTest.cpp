@@ -48,6 +48,7 @@ HostileRow allocatedStreamsRow(Level level) {
                 0, MM_GET_ALLOCATED_STREAMS_RESP),
             [level](Received& got) {
                 KXMMChunkHandler handler(KXMMPlatform::Client);
+                got.start();
                 std::list<CopyStreamPair> pairs;
                 got.outcome(handler, handler.getAllocatedStreamsByJob(1, pairs));
                 got.count(static_cast<long long>(pairs.size()), "pairs", level == Top);
@@ -94,6 +95,7 @@ HostileRow nextChunksRow(Level level) {
         answerWith<AM_ChunkHandler_GetChunksToProcessResp>(MM_GET_NEXT_CHUNKS_REQ, reply, 0, MM_GET_NEXT_CHUNKS_RESP),
         [received](Received& got) {
             KXMMChunkHandler handler(KXMMPlatform::Client);
+            got.start();
             AM_ChunkHandler_GetChunksToProcess110Req request{};
             KXA_AuxCopyReadDataReq_t readData{};
             got.outcome(handler, handler.getNextChunksForReplicateReader(request, readData));
@@ -115,6 +117,7 @@ HostileRow nextVolumesRow(Level level) {
     return {levelName("chunk_getNextVolumesForReplicateReader", level),
             answerWith<AM_ChunkHandler_GetVolsToProcessResp>(MM_GET_NEXT_VOLUMES_REQ, reply), [reply](Received& got) {
                 KXMMChunkHandler handler(KXMMPlatform::Client);
+                got.start();
                 AM_ChunkHandler_GetVolsToProcessReq request{};
                 AM_ChunkHandler_GetVolsToProcessResp response{};
                 got.outcome(handler, handler.getNextVolumesForReplicateReader(request, response));
@@ -145,6 +148,7 @@ HostileRow streamReportsRow() {
     return {"chunk_reportStatus_streams",
             answerWith<AM_ChunkHandler_ReportStatusResp>(MM_CHUNK_REPORT_STATUS_REQ, reply), [reply](Received& got) {
                 KXMMChunkHandler handler(KXMMPlatform::Client);
+                got.start();
                 AM_ChunkHandler_ReportStatusReq request{};
                 AM_ChunkHandler_ReportStatusResp response{};
                 got.outcome(handler, handler.reportStatus(request, response));
@@ -166,6 +170,7 @@ HostileRow chunkReportsRow(Level level) {
                                                             MM_CHUNK_REPORT_STATUS110_RESP),
             [reply](Received& got) {
                 KXMMChunkHandler handler(KXMMPlatform::Client);
+                got.start();
                 AM_ChunkHandler_ReportStatus110Req request{};
                 AM_ChunkHandler_ReportStatus110Resp response{};
                 got.outcome(handler, handler.reportStatus(request, response));
@@ -198,6 +203,8 @@ std::vector<HostileRow> chunkHandlerRows() {
 
 #ifndef KXMM_HOSTILE_ROWS_ONLY
 
+#include "sim/testing/AllocationSweep.h"
+
 // Its own suite: the folder's other table instantiates HostileReplies itself.
 class ChunkHandlerHostileReplies : public HostileReplies {};
 
@@ -205,5 +212,12 @@ TEST_P(ChunkHandlerHostileReplies, CallerReceivesOnlyWhatTheReplyCarries) { runC
 
 INSTANTIATE_TEST_SUITE_P(HostileChunkHandler, ChunkHandlerHostileReplies, hostileCases(kxhostile::chunkHandlerRows()),
                          hostileCaseName);
+
+// Every operation of the table with each of its allocations failing in turn.
+class ChunkHandlerAllocationSweep : public AllocationSweep {};
+
+TEST_P(ChunkHandlerAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ChunkHandlerAllocationSweep, ::testing::ValuesIn(kxhostile::chunkHandlerRows()), sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -83,6 +83,7 @@ HostileRow mountAnswerRow() {
             [](Received& got) {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
+                got.start();
                 char name[] = "job";
                 got.outcome(h, h.mountVol(name, 5, static_cast<MountFlags>(1)));
                 if (h.getMediaInfoForDM() != nullptr) {
@@ -113,6 +114,7 @@ HostileRow additionalMediaRow() {
             [](Received& got) {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
+                got.start();
                 std::list<MMMediaInfo> media;
                 got.outcome(h, h.requestAdditionalMedia(1, 2, 3, 4, 5, 6, false, media));
                 got.count(static_cast<long long>(media.size()), "media");
@@ -131,6 +133,7 @@ HostileRow inlineCopiesRow() {
             [](Received& got) {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
+                got.start();
                 std::list<MMInlineAuxCopyInfo> entries;
                 bool found = false;
                 got.outcome(h, h.getInlineAuxCopyInformation(1, 2, 3, 4, found, entries));
@@ -147,6 +150,7 @@ HostileRow validityListRow() {
             [](Received& got) {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
+                got.start();
                 const MMRCIdAndResvIdInfo query[kCarried] = {{1, 2}, {3, 4}};
                 MMRCIdAndResvIdIsValidInfo* result = nullptr;
                 got.outcome(h, h.isReservationValidForResvOrRCIDList(query, kCarried, result));
@@ -164,6 +168,7 @@ HostileRow clientLookupRow() {
             [](Received& got) {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
+                got.start();
                 int client = 0;
                 got.outcome(h, h.GetClientIdByRCID(9, client));
                 got.text(h.GetClientName(), sizeof(MMLookupReservationResp::clientName), "clientName");
@@ -179,6 +184,7 @@ HostileRow blindSearchRow(const std::string& name, const std::string& slot) {
         [slot](Received& got) {
             onMediaAgent();
             KXMMreserveMount h(KXMMPlatform::MediaAgent);
+            got.start();
             MountAndSearchResp result;
             got.outcome(h, h.verifyMediaInSlot(1, 2, slot.c_str(), result));
             got.heapText(result.text.c_str(), "text");
@@ -194,6 +200,7 @@ HostileRow releaseMediaRow() {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
                 std::list<MMMediaInfo> media(2);
+                got.start();
                 got.outcome(h, h.releaseAdditionalMedia(1, 2, media));
             }};
 }
@@ -211,9 +218,18 @@ std::vector<HostileRow> reserveRows() {
 
 #ifndef KXMM_HOSTILE_ROWS_ONLY
 
+#include "sim/testing/AllocationSweep.h"
+
 TEST_P(HostileReplies, CallerReceivesOnlyWhatTheReplyCarries) { runCase(); }
 
 INSTANTIATE_TEST_SUITE_P(HostileReserve, HostileReplies, hostileCases(kxhostile::reserverows::reserveRows()),
                          hostileCaseName);
+
+// Every operation of the table with each of its allocations failing in turn.
+class ReserveAllocationSweep : public AllocationSweep {};
+
+TEST_P(ReserveAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReserveAllocationSweep, ::testing::ValuesIn(kxhostile::reserverows::reserveRows()), sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

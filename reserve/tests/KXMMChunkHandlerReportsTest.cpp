@@ -1,6 +1,7 @@
 // The next volumes of a replicated copy's reader and the four status reports: the requests as sent,
 // what reaches the caller, the log lines of failures, and who releases what.
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -47,6 +48,7 @@ const std::vector<FailureRow>& failureRows() {
         {"wrong reply", [](kxsim::SimService& s) { s.replyWithType(0x20000555); }, MM_ERR_WRONG_REPLY, true},
         {"service error", [](kxsim::SimService& s) { s.replyServiceError(3005, "refused"); }, 3005, false},
         {"bad magic", [](kxsim::SimService& s) { s.replyBadMagic(); }, 0, false},
+        {"bad version", [](kxsim::SimService& s) { s.replyBadVersion(); }, 0, false},
     };
     return rows;
 }
@@ -416,13 +418,17 @@ protected:
         EXPECT_EQ(central.freeResponse(reinterpret_cast<char*>(&got), sizeof(got), responseType), 0);
         EXPECT_EQ(sim->outstanding(), 0);
 
-        // Failure: released, and nothing in the record points into it.
+        // Failure: released once, and the record reads as all zeros (a refused reply's header included),
+        // so that the caller's free, as after any call, hands the transport nothing more.
         forEachFailure(
             script, [&] { return handler.reportStatus(q, got); }, "KXMMCleintAPI reportStatus API Failed",
             "KXMMCleintAPI reportStatus FillFromResponseHeader Failed",
             [&] {
-                EXPECT_EQ(got.array, nullptr);
-                EXPECT_EQ(got.hdr.errorText, nullptr);
+                const auto* bytes = reinterpret_cast<const unsigned char*>(&got);
+                EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(got), [](unsigned char b) { return b == 0; }));
+                const int releases = sim->releases();
+                EXPECT_EQ(handler.freeResponse(reinterpret_cast<char*>(&got), sizeof(got), responseType), 0);
+                EXPECT_EQ(sim->releases(), releases) << "the caller's free handed the record back again";
             });
     }
 };

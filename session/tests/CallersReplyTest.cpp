@@ -1,6 +1,7 @@
 // A media agent's reply sent on the caller's record: the head filled on the copy sent, the caller's
 // record showing the head without the text copy, nothing sent when the head cannot be filled.
 
+#include <cstring>
 #include <string>
 
 #include "session/KXMMExchange.h"
@@ -43,6 +44,45 @@ TEST_F(CallersReply, TheCopyIsSentAndTheCallerSeesTheHead) {
     EXPECT_EQ(sendCallersReply(api, T_NOTICE + 2, reply, "PRUNE", false, 1, message), -1);
     EXPECT_EQ(reply.head.errorText, nullptr);
     EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
+}
+
+// Left alone, the caller's record is only read: sent, not sent (no tag) or failed, it is byte for byte
+// as it was, and the error text it holds stays the caller's (freed here: a leak under the sanitizer
+// build otherwise).
+TEST_F(CallersReply, ACallersRecordLeftAloneIsOnlyRead) {
+    onMediaAgent();
+    KXMMbase api(KXMMPlatform::MediaAgent);
+    char message[] = "volume full";
+    struct Row {
+        const char* name;
+        const char* tag;
+        bool failSend;
+        int result;
+        size_t sent;
+    };
+    for (const Row& row : {Row{"sent", "PRUNE", false, 0, 1}, Row{"no tag", nullptr, false, -1, 0},
+                           Row{"send failed", "PRUNE", true, -1, 0}}) {
+        SCOPED_TRACE(row.name);
+        if (row.failSend) {
+            sim->failSend(129);
+        }
+        const size_t before = sim->requests().size();
+        TestReply reply;
+        std::memset(static_cast<void*>(&reply), 0x5A, sizeof(reply));
+        reply.head.errorText = std::strcpy(new char[16], "caller's text");
+        reply.extra = 12;
+        TestReply copy;
+        std::memcpy(static_cast<void*>(&copy), &reply, sizeof(reply));
+        EXPECT_EQ(sendCallersReply(api, T_NOTICE + 2, reply, row.tag, false, 7, message, SessionLock::Take,
+                                   CallersRecord::LeftAlone),
+                  row.result);
+        EXPECT_EQ(0, std::memcmp(&reply, &copy, sizeof(reply)));
+        EXPECT_EQ(sim->requests().size(), before + row.sent);
+        EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
+        delete[] reply.head.errorText;
+    }
+    EXPECT_EQ(sim->last().as<TestReply>().head.errorCode, 7);
+    EXPECT_EQ(sim->last().as<TestReply>().extra, 12);
 }
 
 }  // namespace

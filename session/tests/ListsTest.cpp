@@ -186,6 +186,7 @@ protected:
         KxTest::SetUp();
         released = 0;
     }
+    KXMMbase api{KXMMPlatform::Client};
 };
 
 TEST_F(HeldArrays, NeverHandedOutIsReleasedOnDropAndReplace) {
@@ -215,7 +216,7 @@ TEST_F(HeldArrays, GivenArrayIsTheCallers) {
         KXMMHeldArray<int, Count> held(HeldOwnership::GivenToCaller);
         held.replace(make(2), 2);
         int count = 0;
-        given = held.handOut(count);
+        given = held.handOut(api, count, NoMemory::EventAndError);
         EXPECT_EQ(count, 2);
         held.replace(make(1), 1);
         EXPECT_EQ(released, 0) << "a handed-out array is not the object's to free";
@@ -232,7 +233,7 @@ TEST_F(HeldArrays, DestructionLeavesTheCallerItsGivenArray) {
     {
         KXMMHeldArray<int, Count> held(HeldOwnership::GivenToCaller);
         held.replace(make(2), 2);
-        given = held.handOut(count);
+        given = held.handOut(api, count, NoMemory::EventAndError);
     }
     EXPECT_EQ(released, 0);
     given[1] = 7;  // still the caller's to use (the sanitizer build sees a use after free)
@@ -240,7 +241,7 @@ TEST_F(HeldArrays, DestructionLeavesTheCallerItsGivenArray) {
     {
         KXMMHeldArray<int, Count> held(HeldOwnership::LentToCaller);
         held.replace(make(2), 2);
-        (void)held.handOut(count);  // lent: the object releases it all the same
+        (void)held.handOut(api, count, NoMemory::EventAndError);  // lent: the object releases it all the same
     }
     EXPECT_EQ(released, 1);
 }
@@ -249,9 +250,9 @@ TEST_F(HeldArrays, LentArraysStayTheObjectsUntilHandedBackOrCleared) {
     KXMMHeldArray<int, Count> held(HeldOwnership::LentToCaller);
     int count = 0;
     held.replace(make(2), 2);
-    int* first = held.handOut(count);
+    int* first = held.handOut(api, count, NoMemory::EventAndError);
     held.replace(make(3), 3);  // a reload: the lent array is retired, not freed
-    int* second = held.handOut(count);
+    int* second = held.handOut(api, count, NoMemory::EventAndError);
     held.replace(make(4), 4);
     EXPECT_EQ(released, 0);
     held.giveBack(first);
@@ -261,7 +262,7 @@ TEST_F(HeldArrays, LentArraysStayTheObjectsUntilHandedBackOrCleared) {
     held.clear();
     EXPECT_EQ(released, 3) << "the held array and the retired lent one";
     EXPECT_NE(second, first);
-    int* current = held.handOut(count);
+    int* current = held.handOut(api, count, NoMemory::EventAndError);
     EXPECT_EQ(current, nullptr);
     EXPECT_EQ(count, 0);
 }
@@ -273,10 +274,10 @@ TEST_F(HeldArrays, ALentArrayNotHandedOutByTheObjectIsRefused) {
         KXMMHeldArray<int, Count> another(HeldOwnership::LentToCaller);
         int count = 0;
         held.replace(make(2), 2);
-        int* mine = held.handOut(count);
+        int* mine = held.handOut(api, count, NoMemory::EventAndError);
         held.replace(make(1), 1);
         another.replace(make(3), 3);
-        int* theirs = another.handOut(count);
+        int* theirs = another.handOut(api, count, NoMemory::EventAndError);
         held.giveBack(theirs);
         EXPECT_EQ(released, 0) << "another object's array";
         held.giveBack(mine);
@@ -293,7 +294,7 @@ TEST_F(HeldArrays, HandingBackTheHeldArrayEmptiesTheObject) {
     int count = 0;
     held.replace(make(2), 2);
     held.setLoaded(true);
-    held.giveBack(held.handOut(count));
+    held.giveBack(held.handOut(api, count, NoMemory::EventAndError));
     EXPECT_EQ(released, 1);
     EXPECT_EQ(held.items(), nullptr);
     EXPECT_EQ(held.count(), 0);

@@ -34,10 +34,12 @@
 #include <vector>
 
 #include "session/KXMMbase.h"
+#include "session/MLMmsg.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMHeaders.h"
 #include "sim/SimDecoder.h"
 #include "sim/SimService.h"
+#include "sim/testing/OperationSpan.h"
 
 namespace kxhostile {
 
@@ -76,8 +78,9 @@ public:
 template <class E>
 class Shape;
 
-// What the caller of one operation received, as the row's call reports it.
-class Received {
+// What the caller of one operation received, as the row's call reports it. The call says start() once
+// its object is built; reporting the outcome ends the operation's span.
+class Received : public OperationSpan {
 public:
     struct Count {
         std::string what;
@@ -86,18 +89,23 @@ public:
     };
     struct Text {
         std::string what;
-        size_t width;   // of the field the text lies in; the maximum of size_t for a heap text
-        size_t length;  // characters before the terminator, read no further than the width
+        size_t width;         // of the field the text lies in; the maximum of size_t for a heap text
+        size_t length;        // characters before the terminator, read no further than the width
+        std::string content;  // those characters
     };
 
     explicit Received(size_t entryLimit) : m_entryLimit(entryLimit) {}
 
     // The operation's result (an operation with other results than 0 and -1 reports what they mean:
-    // 0 for success, -1 for failure) and the object's last error right after it.
+    // 0 for success, -1 for failure), the object's last error and whether its session lock is held, right
+    // after it.
     void outcome(KXMMbase& api, int operationResult) {
+        end();
         reported = true;
         result = operationResult;
         api.GetErrorCode(lastError);
+        MLMMessageInstance* s = api.getMLMMsgInstance();
+        lockHeld = s != nullptr && s->isSessionLocked();
     }
     // A count handed to the caller.
     void count(long long handed, const std::string& what = "count", bool shaped = true) {
@@ -106,7 +114,8 @@ public:
     // A text handed to the caller in (or pointing into) a field of `width` bytes; null is allowed.
     void text(const char* t, size_t width, const std::string& what) {
         if (t != nullptr) {
-            texts.push_back({what, width, strnlen(t, width)});
+            const size_t n = strnlen(t, width);
+            texts.push_back({what, width, n, std::string(t, n)});
         }
     }
     template <size_t N>
@@ -115,13 +124,14 @@ public:
     }
     // A copy the caller received of a text that the library keeps in a field of `width` bytes.
     void textCopy(const std::string& t, size_t width, const std::string& what) {
-        texts.push_back({what, width, std::min(t.size(), width)});
+        const size_t n = std::min(t.size(), width);
+        texts.push_back({what, width, n, t.substr(0, n)});
     }
     // A heap text handed to the caller: null, or terminated somewhere (one read past its block is
     // reported by ASan).
     void heapText(const char* t, const std::string& what) {
         if (t != nullptr) {
-            texts.push_back({what, std::numeric_limits<size_t>::max(), std::strlen(t)});
+            texts.push_back({what, std::numeric_limits<size_t>::max(), std::strlen(t), t});
         }
     }
     // The first `n` entries of a list handed to the caller, no more than the entry limit.
@@ -140,6 +150,7 @@ public:
     bool reported = false;
     int result = 0;
     int lastError = 0;
+    bool lockHeld = false;
     std::vector<Count> counts;
     std::vector<Text> texts;
 

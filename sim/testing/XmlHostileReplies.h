@@ -28,6 +28,7 @@
 #include "session/MLMmsg.h"
 #include "session/MMErrorCodes.h"
 #include "sim/SimService.h"
+#include "sim/testing/OperationSpan.h"
 
 namespace kxhostile {
 
@@ -161,10 +162,12 @@ private:
     std::vector<std::function<void(CNMessageBase&, XmlReplySource&)>> m_steps;
 };
 
-// How one XML operation ended, as the row's call reports it.
-struct XmlReceived {
+// How one XML operation ended, as the row's call reports it. The call says start() once its object is
+// built; reporting the outcome ends the operation's span.
+struct XmlReceived : OperationSpan {
     // The operation's result, its two defined values, and the object's last error and lock right after.
     void outcome(KXMMbase& api, int operationResult, int success, int failure) {
+        end();
         reported = true;
         result = operationResult;
         defined = result == success || result == failure;
@@ -202,8 +205,11 @@ struct XmlRun {
 };
 
 // Scripts the service to answer the row's request with a reply shaped by the source, calls the row's
-// operation and sees which replies were deleted.
-inline XmlRun runXmlRow(kxsim::SimService& sim, const XmlHostileRow& row, XmlReplySource& source) {
+// operation and sees which replies were deleted. `watch` (when given) is called with what the call
+// reports to, before the call. An exception out of the call leaves the service and the message observer
+// as they were before it (no handler or observer refers to this run any more), and propagates.
+inline XmlRun runXmlRow(kxsim::SimService& sim, const XmlHostileRow& row, XmlReplySource& source,
+                        const std::function<void(XmlReceived&)>& watch = {}) {
     XmlRun run;
     std::set<const CNMessageBase*> alive;
     sim.answerXml(row.requestTag, [&](const CNMessageBase&) {
@@ -215,9 +221,19 @@ inline XmlRun runXmlRow(kxsim::SimService& sim, const XmlHostileRow& row, XmlRep
         ++run.delivered;
         return reply;
     });
+    struct Observing {
+        kxsim::SimService& sim;
+        unsigned long tag;
+        ~Observing() {
+            CNMessageBase::observeDestruction(nullptr);
+            sim.answerXml(tag, nullptr);
+        }
+    } observing{sim, row.requestTag};
     CNMessageBase::observeDestruction([&alive](const CNMessageBase& m) { alive.erase(&m); });
+    if (watch) {
+        watch(run.got);
+    }
     row.call(run.got);
-    CNMessageBase::observeDestruction(nullptr);
     run.undeleted = alive.size();
     return run;
 }

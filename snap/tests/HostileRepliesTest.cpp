@@ -69,6 +69,7 @@ HostileRow controlHostListRow() {
                 Shape<MM_SMGetControlHostListResp>().list(&MM_SMGetControlHostListResp::entries, hostShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
+                got.start();
                 std::vector<SMControlHostInfo> list;
                 listOutcome(got, api, api.getControlHostList(list, "Acme"));
                 got.count(static_cast<long long>(list.size()), "hosts");
@@ -82,6 +83,7 @@ HostileRow controlHostInfoRow() {
                 Shape<MM_SMGetControlHostInfoResp>().part(&MM_SMGetControlHostInfoResp::info, hostShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
+                got.start();
                 SMControlHostInfo host;
                 outcome(got, api, api.getControlHostByControlHostId(4, host) ? 1 : 0);
             }};
@@ -97,6 +99,7 @@ HostileRow engineListRow() {
                                                              .text(&MM_SMSnapShotEngineInfo::engineName))),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
+                got.start();
                 std::vector<SMSnapShotEngineInfo> list;
                 listOutcome(got, api, api.getSnapShotEngineList(list, 0));
                 got.count(static_cast<long long>(list.size()), "engines");
@@ -114,6 +117,7 @@ HostileRow autoEngineListRow() {
                                                              .part(&ISEngineXdr::extended, fieldsShape()))),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
+                got.start();
                 std::vector<SMSnapShotEngineInfo> list;
                 listOutcome(got, api, api.getAutoSnapShotEngineList(list, 0));
                 got.count(static_cast<long long>(list.size()), "engines");
@@ -131,6 +135,7 @@ HostileRow snapToSnapRow() {
                                                          .text(&MM_SMSnapToSnapInfo::relationName))),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
+                got.start();
                 std::vector<SMSnapToSnapInfo> list;
                 listOutcome(got, api, api.getSnapToSnapList(list, 0, 0));
                 got.count(static_cast<long long>(list.size()), "relations");
@@ -148,6 +153,7 @@ HostileRow controllerListRow() {
                     .part(&MM_ISGetArrayControllerListResp::extended, fieldsShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
+                got.start();
                 std::vector<SMArrayControllerInfo> list;
                 std::string text;
                 const int code = api.getArrayControllerList(0, list, text, 0, 0, 0, 0);
@@ -164,6 +170,7 @@ HostileRow genListRow() {
                                                                  .text(&MM_ISGenListResp::unusedText)),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
+                got.start();
                 // Sent empty: after a failed exchange the vector keeps what was sent.
                 std::vector<ISExtendedFieldsDS> sets;
                 listOutcome(got, api, api.sendISGenListReq(1, 0, "reserved", sets));
@@ -178,6 +185,7 @@ HostileRow arrayListRow() {
                 Shape<MM_ISGetStorageArrayListResp>().list(&MM_ISGetStorageArrayListResp::arrays, arrayShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
+                got.start();
                 std::vector<ISArrayInfo> list;
                 listOutcome(got, api, api.getArrayList(list, "Acme"));
                 got.count(static_cast<long long>(list.size()), "arrays");
@@ -191,6 +199,7 @@ HostileRow arrayInfoRow() {
                 Shape<MM_ISGetStorageArrayInfoResp>().part(&MM_ISGetStorageArrayInfoResp::array, arrayShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
+                got.start();
                 ISArrayInfo array;
                 outcome(got, api, api.getArrayInfoByArrayNum(3, array));
             }};
@@ -206,6 +215,7 @@ HostileRow dataSetMembersRow() {
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 std::vector<SMDataSetMemberInfo> members(kCarried);
+                got.start();
                 outcome(got, api, api.addDataSetMembers(members));
                 // The members the reply changed.
                 long long changed = 0;
@@ -233,6 +243,7 @@ HostileRow volumeSnapsRow() {
             Shape<MM_SMVolSnapOpResp>().part(&MM_SMVolSnapOpResp::info, info).text(&MM_SMVolSnapOpResp::reservedText)),
         [](Received& got) {
             KXMMSnapAPI api(KXMMPlatform::Client);
+            got.start();
             SMVolSnapInfo query;
             listOutcome(got, api, api.getVolumeSnaps(query));
             got.count(static_cast<long long>(query.getVolumes().size()), "volumes");
@@ -257,6 +268,7 @@ HostileRow detachVMDiskRow() {
                     .part(&MM_SMProcessDetachVMDiskResp::tail, tailShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
+                got.start();
                 SMAppAwareSnapInfo record;
                 outcome(got, api, api.processDetachVMDisk(record));
             }};
@@ -272,6 +284,7 @@ HostileRow replicaGroupsRow() {
                                                               .part(&MM_SMArrayReplicaInfo::extended, fieldsShape()))),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
+                got.start();
                 SMArrayReplicaInfo replica;
                 // The replica record's own error decides; a service error stays the last error.
                 listOutcome(got, api, api.updateReplicaGroups(5, 0, 0, replica));
@@ -292,6 +305,7 @@ HostileRow appReplicationConfigRow() {
                     .part(&MM_SMGetAppReplConfigResp::tail, tailShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
+                got.start();
                 SMControlHostInfo host;
                 SMAppReplConfigInfo config;
                 std::string text;
@@ -307,6 +321,7 @@ HostileRow hostVolumeSizeRow() {
                 Shape<MM_SMGetHostVolumeSizeDetailsResp>().part(&MM_SMGetHostVolumeSizeDetailsResp::tail, tailShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
+                got.start();
                 unsigned long long total = 0;
                 unsigned long long used = 0;
                 codeOutcome(got, api, api.getHostVolumeSizeDetails(5, 0, total, used));
@@ -321,6 +336,7 @@ HostileRow prePostCommandRow() {
                                                        .part(&MM_SMPrePostCmdOnProxyResp::tail, tailShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
+                got.start();
                 int result1 = 0;
                 int result2 = 0;
                 std::string text = "run";
@@ -342,8 +358,17 @@ std::vector<HostileRow> snapRows() {
 
 #ifndef KXMM_HOSTILE_ROWS_ONLY
 
+#include "sim/testing/AllocationSweep.h"
+
 TEST_P(HostileReplies, CallerReceivesOnlyWhatTheReplyCarries) { runCase(); }
 
 INSTANTIATE_TEST_SUITE_P(HostileSnap, HostileReplies, hostileCases(kxhostile::snaprows::snapRows()), hostileCaseName);
+
+// Every operation of the table with each of its allocations failing in turn.
+class SnapAllocationSweep : public AllocationSweep {};
+
+TEST_P(SnapAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, SnapAllocationSweep, ::testing::ValuesIn(kxhostile::snaprows::snapRows()), sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -51,6 +51,7 @@ XmlHostileRow recordRow(const char* name, unsigned long requestTag, unsigned lon
             [operation](XmlReceived& got) {
                 KXMMSProvAPI api(KXMMPlatform::Client);
                 MMSProvInfo info = callersRecord();
+                got.start();
                 got.outcome(api, (api.*operation)(info), 1, 0);
             }};
 }
@@ -66,6 +67,7 @@ XmlHostileRow manageHostRow() {
     return {"manageHost", MMSPROV_MANAGE_HOST_REQ_TAG, MMSPROV_MANAGE_HOST_RESP_TAG,
             XmlShape(SPROV_NAMESPACE, 0).nested(at(SPROV_MANAGE_HOST_RESP_HOST), host), [](XmlReceived& got) {
                 KXMMSProvAPI api(KXMMPlatform::Client);
+                got.start();
                 MMSProvHostInfo callers;
                 got.outcome(api, api.manageHost(callers, 1), 1, 0);
             }};
@@ -98,12 +100,21 @@ std::vector<XmlHostileRow> sprovXmlRows() {
 
 #ifndef KXMM_HOSTILE_ROWS_ONLY
 
+#include "sim/testing/AllocationSweep.h"
+
 class SProvXmlHostile : public XmlHostileReplies {};
 
 TEST_P(SProvXmlHostile, EndsWithADefinedResult) { runCase(); }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SProvXmlHostile, xmlHostileCases(kxhostile::sprovrows::sprovXmlRows()),
                          xmlHostileCaseName);
+
+// Every operation of the table with each of its allocations failing in turn.
+class SProvXmlAllocationSweep : public XmlAllocationSweep {};
+
+TEST_P(SProvXmlAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, SProvXmlAllocationSweep, ::testing::ValuesIn(kxhostile::sprovrows::sprovXmlRows()), sweepCaseName<kxhostile::XmlHostileRow>);
 
 namespace {
 

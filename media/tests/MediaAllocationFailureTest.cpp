@@ -1,0 +1,32 @@
+// Allocation failures of the media accessors: a volume name that cannot be copied into the caller's
+// string fails the call (-1 and the event alone, the string untouched) and throws nothing.
+
+#include <cstring>
+#include <string>
+
+#include "media/KXMMvolInfo.h"
+#include "sim/testing/FailedAllocationTable.h"
+#include "sim/testing/KxTestFixture.h"
+
+namespace {
+
+using kxalloc::Attempt;
+using kxalloc::Form;
+
+class MediaAllocationFailure : public KxTest {};
+
+TEST_F(MediaAllocationFailure, ANameThatCannotBeCopiedFailsTheCall) {
+    sim->answer<MMGetVolInfo2Resp>(MM_GET_VOL_INFO2_REQ, [](MMGetVolInfo2Resp& r, kxsim::SimDecoder&) {
+        std::memset(r.volumeName, 'n', 40);  // too long to stay inside a string object
+    });
+    kxalloc::runRow(*sim, {"getVolumeName", Form::Throwing, -1, 1, 0, [](Attempt& run) {
+                               KXMMvolInfo vol(1, KXMMPlatform::Client);
+                               (void)vol.getMediaID();  // the record is read first: the copy is what fails
+                               std::string name = "kept";
+                               run.arm();
+                               run.done(&vol, vol.getVolumeName(name));
+                               run.handed = name;
+                           }});
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#pragma once
+// A table of operations, each run with its 1st, 2nd, ... allocation of one form failing (new throwing
+// std::bad_alloc, or array new (std::nothrow) returning null) until a run no longer meets the failure.
+// The row says where the failure is armed (just before the call, or once a reply is decoded, so that it
+// meets the operation's own allocations) and what a met failure gives.
+//
+// Every run: no exception leaves the call, every received record is released, the session lock is
+// free. A run that meets the failure gives the row's failure result, its number of out-of-memory events
+// and its last error, or (where the failed allocation only dropped a log line or a test record)
+// exactly what an unfailed run gives, as does the run that no longer meets it.
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/EvEvent.h"
+#include "platform/MDLock.h"
+#include "session/KXMMbase.h"
+#include "session/MMMessageTypes.h"
+#include "sim/SimService.h"
+
+namespace kxalloc {
+
+enum class Form { Throwing, NonThrowing };
+
+// One run of a row's operation.
+class Attempt {
+public:
+    Attempt() = default;  // the unfailed run
+    Attempt(Form form, int nth) : m_form(form), m_nth(nth), m_failing(true) {}
+
+    // Arms this run's failure (nothing in the unfailed run). Called by the row right before the call,
+    // or where its allocations start (a reply tweak, a scripted XML answer).
+    void arm() const {
+        if (!m_failing) {
+            return;
+        }
+        if (m_form == Form::Throwing) {
+            kxsim::failThrowingAllocation(m_nth);
+        } else {
+            kxsim::failArrayAllocation(m_nth);
+        }
+    }
+    // The operation returned: whether the failure was met, its result, the object's last error and
+    // whether its session lock is held (no object: 0 and not held). Disarms, so that what the row does
+    // afterwards is not failed.
+    void done(KXMMbase* api, int operationResult) {
+        met = m_failing && !kxsim::allocationFailurePending();
+        kxsim::clearAllocationFailure();
+        result = operationResult;
+        if (api != nullptr) {
+            api->GetErrorCode(lastError);
+            locked = api->getMLMMsgInstance() != nullptr && api->getMLMMsgInstance()->isSessionLocked();
+        }
+    }
+
+    bool met = false;
+    int result = 0;
+    int lastError = 0;
+    bool locked = false;
+    std::string handed;  // what the caller received, described by the row after done()
+
+private:
+    Form m_form = Form::Throwing;
+    int m_nth = 0;
+    bool m_failing = false;
+};
+
+struct Row {
+    std::string label;
+    Form form;
+    int failure;                        // the operation's result after a met failure
+    int events;                         // out-of-memory events raised then
+    int error;                          // the last error then
+    std::function<void(Attempt&)> run;  // builds the object(s), arms, calls, says done(), describes
+    int mostSteps = 200;                // failures tried at most (the 1st to this one)
+};
+
+inline const char* formName(Form form) { return form == Form::Throwing ? "throwing new" : "array new (nothrow)"; }
+
+// Runs one row: unfailed, then failing each allocation in turn.
+inline void runRow(kxsim::SimService& sim, const Row& row) {
+    SCOPED_TRACE(row.label + ", " + formName(row.form));
+    Attempt want;
+    row.run(want);
+    ASSERT_EQ(sim.outstanding(), 0);
+    for (int nth = 1; nth <= row.mostSteps; ++nth) {
+        SCOPED_TRACE("failing allocation " + std::to_string(nth));
+        KxEventCapture::clear();
+        Attempt got(row.form, nth);
+        try {
+            row.run(got);
+        } catch (const std::exception& e) {
+            kxsim::clearAllocationFailure();
+            ADD_FAILURE() << "an exception left the call: " << e.what();
+            return;
+        }
+        EXPECT_EQ(sim.outstanding(), 0) << "received records not released";
+        EXPECT_FALSE(got.locked) << "the session lock is still held";
+        EXPECT_EQ(MDLock::heldCount(), 0);
+        if (got.met && got.result == row.failure) {
+            EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), row.events);
+            EXPECT_EQ(got.lastError, row.error);
+            continue;
+        }
+        // Missed, or met where nothing is lost (a log line or test record dropped): as unfailed.
+        EXPECT_EQ(got.result, want.result);
+        EXPECT_EQ(got.lastError, want.lastError);
+        EXPECT_EQ(got.handed, want.handed);
+        if (!got.met) {
+            return;
+        }
+    }
+}
+
+inline void runRows(kxsim::SimService& sim, const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+        runRow(sim, row);
+    }
+}
+
+// The throwing allocations that `build` makes (building an API object, say).
+template <class Build>
+int throwingAllocationsOf(Build build) {
+    for (int nth = 1;; ++nth) {
+        kxsim::failThrowingAllocation(nth);
+        try {
+            build();
+        } catch (const std::bad_alloc&) {
+        }
+        const bool met = !kxsim::allocationFailurePending();
+        kxsim::clearAllocationFailure();
+        if (!met) {
+            return nth - 1;
+        }
+    }
+}
+
+}  // namespace kxalloc

@@ -1,0 +1,731 @@
+// Memory running out in the snapshot and provisioning operations. Each operation of the table runs with
+// its 1st, 2nd, ... allocation failing, first in the throwing form (new throws std::bad_alloc), then in
+// the non-throwing one (array new (std::nothrow) returns null), until it completes without meeting the
+// failure. Whichever allocation fails: no exception leaves the call and the result is 1 or 0; a failure
+// that met the allocation raises the out-of-memory event with last error 105, and where the allocation
+// threw, the class's code is 60320 with its out-of-memory text (or the text a lookup gives every failure
+// of its own); every received record and reply message is released once and the session lock is free;
+// the caller's list holds what a failure of the call leaves there, and a success hands out what a run
+// without the failure hands out.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/CNMessageBase.h"
+#include "platform/EvEvent.h"
+#include "platform/MDLock.h"
+#include "session/MMErrorCodes.h"
+#include "sim/testing/HostileReplies.h"
+#include "sim/testing/KxTestFixture.h"
+#include "sim/testing/OperationSpan.h"
+#include "sim/testing/TestPlatform.h"
+#include "sim/testing/XmlHostileReplies.h"
+#include "snap/KXMMSProvAPI.h"
+#include "snap/KXMMSnapAPI.h"
+#include "snap/MMSnapArrayRecords.h"
+#include "snap/MMSnapHostRecords.h"
+#include "snap/MMSnapVolRecords.h"
+#include "snap/tests/SnapFrameProbe.h"
+
+// The hostile-reply tables of this folder (HostileRepliesTest.cpp, SProvXmlHostileTest.cpp): their
+// scripts, fed a sound source, answer an operation with a well-formed reply.
+namespace kxhostile::snaprows {
+std::vector<HostileRow> snapRows();
+}
+namespace kxhostile::sprovrows {
+std::vector<XmlHostileRow> sprovXmlRows();
+StorageProvisioning::MMSProvInfo callersRecord();
+}  // namespace kxhostile::sprovrows
+
+namespace {
+
+using StorageProvisioning::MMSProvInfo;
+
+constexpr int kNoMemoryEvent = 0x20000001;
+constexpr const char* kNoMemoryText = "Unable to allocate memory for requested data.";
+constexpr int kMostAllocations = 5000;
+// A caller's text too long for a string's own buffer, built before any failure is armed.
+const std::string kLongText = "a caller's text long enough to be allocated";
+
+// Scripts the service for one operation; XML replies handed out are added to `delivered`.
+using Script = std::function<void(kxsim::SimService&, std::set<const CNMessageBase*>& delivered)>;
+
+// One run of an operation: the failure is armed once its object and inputs are built (start()) and
+// looked at when its outcome is reported, with the object's error state right after the call.
+struct SnapRun : kxhostile::OperationSpan {
+    void outcome(KXMMSnapFrame& api, int operationResult, long long callersEntries) {
+        end();
+        reported = true;
+        result = operationResult;
+        api.GetErrorCode(lastError);
+        code = errCode(api);
+        text = errText(api);
+        MLMMessageInstance* s = api.getMLMMsgInstance();
+        lockHeld = s != nullptr && s->isSessionLocked();
+        entries = callersEntries;
+    }
+    bool reported = false;
+    int result = -1;
+    int lastError = 0;
+    int code = 0;
+    std::string text;
+    bool lockHeld = false;
+    long long entries = -1;  // the caller's list after the call; -1 for an operation without one
+};
+
+struct Row {
+    std::string name;
+    Script script;
+    std::function<void(SnapRun&)> call;
+    std::vector<long long> afterFailure;                   // what the caller's list may hold after a failure
+    std::vector<std::string> failureTexts{kNoMemoryText};  // the class's text after a thrown allocation
+    // The last error after a failure that met the allocation: 105, or 651 where memory ran out in the
+    // transport (the exchange failed).
+    std::vector<int> lastErrors{MM_ERR_NO_MEMORY, MM_ERR_SEND};
+};
+
+void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+
+template <class T>
+long long entriesOf(const std::vector<T>& list) {
+    return static_cast<long long>(list.size());
+}
+template <class T>
+long long entriesOf(const T&) {
+    return -1;
+}
+struct NoInput {};
+const auto none = [] { return NoInput{}; };
+
+// A row: make() builds the call's input before the failure is armed; call(api, input) runs the
+// operation and gives 1 or 0. A vector input is the caller's list.
+template <class Api = KXMMSnapAPI, class Make, class Call>
+Row row(std::string name, Script script, Make make, Call call, std::vector<long long> afterFailure = {},
+        std::vector<std::string> failureTexts = {kNoMemoryText}) {
+    return {std::move(name), std::move(script),
+            [make, call](SnapRun& run) {
+                Api api(KXMMPlatform::Client);
+                auto input = make();
+                run.start();
+                const int result = call(api, input);
+                run.outcome(api, result, entriesOf(input));
+            },
+            std::move(afterFailure), std::move(failureTexts)};
+}
+
+// A row whose request entries are converted by the record library, which does not tell a text it could
+// not copy from an entry it refuses: such a failure is the operation's conversion failure (60320,
+// "Unable to construct requested data.", the last error left as it was).
+Row converting(Row r) {
+    r.lastErrors.push_back(0);
+    return r;
+}
+
+// A kind of reply of the hostile-reply table, by name.
+const kxhostile::HostileKind& replyKind(const char* name) {
+    for (const kxhostile::HostileKind& k : kxhostile::kHostileKinds) {
+        if (std::string(k.name) == name) {
+            return k;
+        }
+    }
+    ADD_FAILURE() << "no reply kind " << name;
+    return kxhostile::kHostileKinds[0];
+}
+
+// The well-formed reply of a row of the hostile-reply table, by default with texts long enough that
+// every copy of them allocates (the reply reads its source when it is delivered: the source lives as
+// long as the script).
+Script replyOf(const std::string& hostileRow, const char* kind = "FullWidthTexts") {
+    for (kxhostile::HostileRow& r : kxhostile::snaprows::snapRows()) {
+        if (r.name == hostileRow) {
+            auto source = std::make_shared<kxhostile::HostileSource>(replyKind(kind));
+            return [script = r.script, source](kxsim::SimService& sim, std::set<const CNMessageBase*>&) {
+                script(sim, *source);
+            };
+        }
+    }
+    ADD_FAILURE() << "no hostile row " << hostileRow;
+    return {};
+}
+
+// The well-formed reply of a row of the provisioning XML table.
+Script xmlReplyOf(const std::string& xmlRow) {
+    for (kxhostile::XmlHostileRow& r : kxhostile::sprovrows::sprovXmlRows()) {
+        if (r.name == xmlRow) {
+            return [r](kxsim::SimService& sim, std::set<const CNMessageBase*>& delivered) {
+                sim.answerXml(r.requestTag, [r, &delivered](const CNMessageBase&) {
+                    kxhostile::XmlHostileSource sound(kxhostile::kXmlHostileKinds[0]);
+                    auto* reply =
+                        new CNMessageBase(static_cast<int>(r.replyTag >> 24), static_cast<int>(r.replyTag & 0xffffff));
+                    r.reply.fill(*reply, sound);
+                    delivered.insert(reply);
+                    return reply;
+                });
+            };
+        }
+    }
+    ADD_FAILURE() << "no XML row " << xmlRow;
+    return {};
+}
+
+// Two field sets, each carrying one metadata text and one number.
+void answerGenList(kxsim::SimService& sim, std::set<const CNMessageBase*>&) {
+    sim.answer<MM_ISGenListResp>(MM_IS_GEN_LIST_REQ, [](MM_ISGenListResp& r, kxsim::SimDecoder& d) {
+        ISExtendedFieldsXdr* sets = d.array(&r.fieldSets.items, 2);
+        r.fieldSets.count = 2;
+        for (int i = 0; i < 2; ++i) {
+            ISExtFieldStr* s = d.array(&sets[i].strings.items, 1);
+            sets[i].strings.count = 1;
+            d.text(&s->key, "IS_GEN_LIST_RESP_METADATA");
+            d.text(&s->value, "metadata text long enough to be allocated " + std::to_string(i));
+            ISExtField64* n = d.array(&sets[i].int64s.items, 1);
+            sets[i].int64s.count = 1;
+            d.text(&n->key, "IS_GEN_LIST_RESP_NUMBER");
+        }
+    });
+}
+
+// Every volume-snapshot request answered with two volumes, snapshots and maps.
+void answerVolSnaps(kxsim::SimService& sim, std::set<const CNMessageBase*>&) {
+    for (unsigned long type : {MM_SM_VOL_SNAP_OP_REQ, MM_SM_GET_VOL_SNAP_LIST_REQ, MM_SM_UPDATE_VOL_SNAP_REQ}) {
+        sim.answer<MM_SMVolSnapOpResp>(type, [](MM_SMVolSnapOpResp& r, kxsim::SimDecoder& d) {
+            MM_SMVolumeInfo* v = d.array(&r.info.volumes.items, 2);
+            MM_SMSnapInfo* s = d.array(&r.info.snaps.items, 2);
+            MM_SMVolSnapMapInfo* m = d.array(&r.info.maps.items, 2);
+            r.info.volumes.count = r.info.snaps.count = r.info.maps.count = 2;
+            for (int i = 0; i < 2; ++i) {
+                v[i].volumeId = m[i].volumeId = 5 + i;
+                s[i].snapId = m[i].snapId = 10 + i;
+                d.text(&v[i].name, "a volume name long enough to be allocated");
+                d.text(&s[i].name, "a snapshot name long enough to be allocated");
+            }
+            d.text(&r.reservedText, "reserved");
+        });
+    }
+}
+
+// The service's default reply: an empty record with a good header.
+void noScript(kxsim::SimService&, std::set<const CNMessageBase*>&) {}
+
+void answerRegistration(kxsim::SimService& sim, std::set<const CNMessageBase*>&) {
+    sim.answer<MM_SMThirdPartyRegistrationResp>(MM_SM_THIRD_PARTY_REGISTRATION_REQ,
+                                                [](MM_SMThirdPartyRegistrationResp& r, kxsim::SimDecoder& d) {
+                                                    d.text(&r.vendorName, "a vendor name long enough to be allocated");
+                                                    d.text(&r.engineName, "an engine name long enough to be allocated");
+                                                });
+}
+
+// Records the caller hands in, with texts that must be copied.
+SMDFMJobInfo dfmJob() {
+    SMDFMJobInfo job;
+    job.m_dataSetName = kLongText;
+    job.m_jobName = kLongText;
+    return job;
+}
+ISTestCloneInfo testClone() {
+    ISTestCloneInfo clone;
+    clone.m_cloneJobId = 5;
+    clone.m_cloneName = kLongText;
+    return clone;
+}
+ISVolMountRsrvInfo mountedVolume() {
+    ISVolMountRsrvInfo volume;
+    volume.m_volumeId = 5;
+    return volume;
+}
+SMAppReplConfigInfo replicationConfig() {
+    SMAppReplConfigInfo config;
+    config.m_dataSetName = kLongText;
+    config.m_extRelationName = kLongText;
+    return config;
+}
+std::vector<std::shared_ptr<ISSnapOpStat>> volumeProgress() {
+    std::vector<std::shared_ptr<ISSnapOpStat>> stats;
+    for (int i = 0; i < 2; ++i) {
+        stats.push_back(std::make_shared<ISSnapOpStat>());
+        stats.back()->m_volumeName = kLongText;
+    }
+    return stats;
+}
+
+// A record with one volume, one snapshot and one map entry: what the operations that send a record need.
+SMVolSnapInfo volSnapRecord() {
+    SMVolSnapInfo info;
+    info.setJobId(77);
+    SMVolumeInfo v;
+    v.setVolumeId(5);
+    v.m_name = "a volume name long enough to be allocated";
+    info.getVolumes().push_back(v);
+    info.getSnaps().push_back({9, 0, "a snapshot name long enough to be allocated"});
+    info.getVolSnapMaps().push_back({5, 9});
+    return info;
+}
+
+std::vector<Row> rows() {
+    const Script arrays = replyOf("snap_getArrayInfo");
+    const Script host = replyOf("snap_getControlHostInfo");
+    // A lookup gives a failure of the lookup a text of its own; memory running out in the lookup's own
+    // work (its key, a configuration value) keeps the out-of-memory text.
+    const auto lookup = [](const char* text) { return std::vector<std::string>{text, kNoMemoryText}; };
+    const char* configLookup = "Unable to get control host information for ArrayId/ControlHostId.";
+    std::vector<Row> table = {
+        // A failure leaves the list emptied, as every failure of the call does.
+        row(
+            "getArrayList", replyOf("snap_getArrayList"), [] { return std::vector<ISArrayInfo>(1); },
+            [](KXMMSnapAPI& api, std::vector<ISArrayInfo>& list) { return api.getArrayList(list, "Acme"); }, {0}),
+        // The caller's sets stay as sent until the answer is whole.
+        row(
+            "sendISGenListReq", answerGenList, [] { return std::vector<ISExtendedFieldsDS>(1); },
+            [](KXMMSnapAPI& api, std::vector<ISExtendedFieldsDS>& sets) {
+                return api.sendISGenListReq(1, 0, kLongText, sets);
+            },
+            {1}),
+        row(
+            "getMetaDataUsingSnapJobCopy", answerGenList, [] { return std::vector<std::string>(1); },
+            [](KXMMSnapAPI& api, std::vector<std::string>& texts) {
+                return api.getMetaDataUsingSnapJobCopy(5, 1, 2, 3, texts);
+            },
+            {0}),
+        row(
+            "getMetaDataUsingCloneJob", answerGenList, [] { return std::vector<std::string>(1); },
+            [](KXMMSnapAPI& api, std::vector<std::string>& texts) {
+                return api.getMetaDataUsingCloneJob(5, 2, 3, texts);
+            },
+            {0}),
+        row("convertTestCloneToPermanentClone", answerGenList, none,
+            [](KXMMSnapAPI& api, NoInput&) { return api.convertTestCloneToPermanentClone(5); }),
+        row("updateArrayConfigValueInt", answerGenList, none,
+            [](KXMMSnapAPI& api, NoInput&) { return api.updateArrayConfigValueInt(3, "MaxSnaps", 9, 1); }),
+        row("updateArrayClientId", answerGenList, none,
+            [](KXMMSnapAPI& api, NoInput&) { return api.updateArrayClientId(3, "array-3", 7); }),
+        // Added to the caller's controllers only whole.
+        row(
+            "getArrayControllerList", replyOf("snap_getArrayControllerList"),
+            [] { return std::vector<SMArrayControllerInfo>(1); },
+            [](KXMMSnapAPI& api, std::vector<SMArrayControllerInfo>& list) {
+                std::string text;
+                return api.getArrayControllerList(0, list, text, 0, 0, 0, 0) == 0 ? 1 : 0;
+            },
+            {1}),
+        row("getArrayInfo", arrays, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                ISArrayInfo array;
+                array.setArrayNum(3);
+                return api.getArrayInfo(0x1, array);
+            }),
+        row(
+            "getArrayInfoByArrayNum", arrays, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                ISArrayInfo array;
+                return api.getArrayInfoByArrayNum(3, array);
+            },
+            {}, lookup("Unable to get array information for array num.")),
+        row(
+            "getArrayInfoByArrayId", arrays, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                ISArrayInfo array;
+                return api.getArrayInfoByArrayId(kLongText, array);
+            },
+            {}, lookup("Unable to get array information for array ID.")),
+        row(
+            "getArrayInfoByHostName", arrays, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                ISArrayInfo array;
+                return api.getArrayInfoByHostName(kLongText, array);
+            },
+            {}, lookup("Unable to get array information by host name.")),
+        row(
+            "getArrayInfoByClientId", arrays, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                ISArrayInfo array;
+                return api.getArrayInfoByClientId(7, array);
+            },
+            {}, lookup("Unable to get array information for client id.")),
+        row(
+            "getArrayInfoByClientName", arrays, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                ISArrayInfo array;
+                return api.getArrayInfoByClientName(kLongText, array);
+            },
+            {}, lookup("Unable to get array information by client name.")),
+        row(
+            "getArrayConfigs(array)", arrays, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                ISArrayInfo array;
+                array.setArrayNum(3);
+                return api.getArrayConfigs(array);
+            },
+            {}, lookup("Unable to get array information for array number.")),
+        // Emptied when the call begins.
+        row(
+            "getControlHostList", replyOf("snap_getControlHostList"), [] { return std::vector<SMControlHostInfo>(1); },
+            [](KXMMSnapAPI& api, std::vector<SMControlHostInfo>& list) {
+                return api.getControlHostList(list, "a vendor name long enough to be allocated");
+            },
+            {0}),
+        row("getControlHostInfo", host, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                SMControlHostInfo h;
+                h.setControlHostId(4);
+                return api.getControlHostInfo(0x1, h) ? 1 : 0;
+            }),
+        row(
+            "getControlHostInfoByHostName", host, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                SMControlHostInfo h;
+                return api.getControlHostInfoByHostName("a host name long enough to be allocated", h);
+            },
+            {}, lookup("Unable to get control host information by hostname.")),
+        row(
+            "getControlHostInfoByArrayId", host, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                SMControlHostInfo h;
+                return api.getControlHostInfoByArrayId("an array id long enough to be allocated", h);
+            },
+            {}, lookup("Unable to get control host information for ArrayId.")),
+        row(
+            "getControlHostByControlHostId", host, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                SMControlHostInfo h;
+                return api.getControlHostByControlHostId(4, h);
+            },
+            {}, lookup("Unable to get control host information for ControlHostId.")),
+        row(
+            "getControlHostByClientId", host, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                SMControlHostInfo h;
+                return api.getControlHostByClientId(4, h);
+            },
+            {}, lookup("Unable to get control host information for clientId.")),
+        row(
+            "getControlHostByClientName", host, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                SMControlHostInfo h;
+                return api.getControlHostByClientName("a client name long enough to be allocated", h);
+            },
+            {}, lookup("Unable to get control host information by clientName.")),
+        row(
+            "getClientIdByControlHostId", host, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                int clientId = 0;
+                return api.getClientIdByControlHostId(4, clientId);
+            },
+            {}, lookup("Unable to get ClientId for controlHostId.")),
+        row(
+            "getClientIdByControlHostName", host, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                int clientId = 0;
+                return api.getClientIdByControlHostName("a host name long enough to be allocated", clientId);
+            },
+            {}, lookup("Unable to get ClientId for controlHostName.")),
+        // Short texts: the configuration's key is "text".
+        row(
+            "getArrayConfigValueStr", replyOf("snap_getControlHostInfo", "Sound"), none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                std::string value;
+                return api.getArrayConfigValueStr(4, "text", value);
+            },
+            {}, lookup(configLookup)),
+        row(
+            "getArrayConfigs(record)", host, volSnapRecord,
+            [](KXMMSnapAPI& api, SMVolSnapInfo& info) { return api.getArrayConfigs(4, info); }, {},
+            lookup(configLookup)),
+        // Emptied when the call begins (the automatic list: once the answer is in).
+        row(
+            "getSnapShotEngineList", replyOf("snap_getSnapShotEngineList"),
+            [] { return std::vector<SMSnapShotEngineInfo>(1); },
+            [](KXMMSnapAPI& api, std::vector<SMSnapShotEngineInfo>& list) {
+                return api.getSnapShotEngineList(list, 0);
+            },
+            {0}),
+        row(
+            "getAutoSnapShotEngineList", replyOf("snap_getAutoSnapShotEngineList"),
+            [] { return std::vector<SMSnapShotEngineInfo>(1); },
+            [](KXMMSnapAPI& api, std::vector<SMSnapShotEngineInfo>& list) {
+                return api.getAutoSnapShotEngineList(list, 0);
+            },
+            {0, 1}),
+        row(
+            "getSnapToSnapList", replyOf("snap_getSnapToSnapList"), [] { return std::vector<SMSnapToSnapInfo>(1); },
+            [](KXMMSnapAPI& api, std::vector<SMSnapToSnapInfo>& list) { return api.getSnapToSnapList(list, 0, 0); },
+            {0}),
+        row(
+            "getVolumeSnaps", answerVolSnaps, [] { return SMVolSnapInfo(); },
+            [](KXMMSnapAPI& api, SMVolSnapInfo& query) { return api.getVolumeSnaps(query); }),
+        row("processVolSnapOperation", answerVolSnaps, volSnapRecord,
+            [](KXMMSnapAPI& api, SMVolSnapInfo& info) {
+                return api.processVolSnapOperation(SM_OP_MOUNT_VOLUMES, info);
+            }),
+        row("updateVolumeSnaps", answerVolSnaps, volSnapRecord,
+            [](KXMMSnapAPI& api, SMVolSnapInfo& info) { return api.updateVolumeSnaps(info); }),
+        row("pruneVolumeSnapsForJob", answerVolSnaps, none,
+            [](KXMMSnapAPI& api, NoInput&) { return api.pruneVolumeSnapsForJob(77, 0); }),
+        row("getAppReplicationConfig", replyOf("snap_getAppReplicationConfig"), none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                SMControlHostInfo h;
+                SMAppReplConfigInfo config;
+                std::string text;
+                return api.getAppReplicationConfig(7, 0, 0, h, config, text) == 0 ? 1 : 0;
+            }),
+        // The class's other operations (answered by the service's default reply where no row scripts one).
+        row(
+            "getArrayConfigs(host)", host, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                SMControlHostInfo h;
+                h.setControlHostId(4);
+                return api.getArrayConfigs(h);
+            },
+            {}, lookup(configLookup)),
+        row("registerThirdPartyEngine", answerRegistration, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                _SMThirdPartySnapInfo info;
+                return api.registerThirdPartyEngine(5, info);
+            }),
+        converting(row(
+            "updateDFMJobInfoList", noScript, [] { return std::vector<SMDFMJobInfo>(2, dfmJob()); },
+            [](KXMMSnapAPI& api, std::vector<SMDFMJobInfo>& jobs) { return api.updateDFMJobInfoList(std::move(jobs)); },
+            {0})),
+        row(
+            "addDataSetMembers", replyOf("snap_addDataSetMembers"), [] { return std::vector<SMDataSetMemberInfo>(2); },
+            [](KXMMSnapAPI& api, std::vector<SMDataSetMemberInfo>& members) { return api.addDataSetMembers(members); },
+            {2}),
+        row(
+            "mapSnapDataSetMembers", noScript, [] { return std::vector<SMSnapDataSetMemberMapInfo>(2); },
+            [](KXMMSnapAPI& api, std::vector<SMSnapDataSetMemberMapInfo>& maps) {
+                return api.mapSnapDataSetMembers(maps);
+            },
+            {2}),
+        row("activeSnapOperation", noScript, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                SMActiveSnapInfoMsg record;
+                return api.activeSnapOperation(5, SM_ACTIVE_SNAP_GET, record);
+            }),
+        row("processDetachVMDisk", replyOf("snap_processDetachVMDisk"), none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                SMAppAwareSnapInfo record;
+                return api.processDetachVMDisk(record);
+            }),
+        row(
+            "addAppReplicationConfig", noScript, [] { return replicationConfig(); },
+            [](KXMMSnapAPI& api, SMAppReplConfigInfo& config) {
+                std::string text;
+                return api.addAppReplicationConfig(config, 0, text) == 0 ? 1 : 0;
+            }),
+        row("isReplicationEnabled", noScript, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                bool enabled = false;
+                int type = 0;
+                std::string text;
+                return api.isReplicationEnabled(7, 0, enabled, type, text) == 0 ? 1 : 0;
+            }),
+        row("updateReplicaGroups", replyOf("snap_updateReplicaGroups"), none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                SMArrayReplicaInfo replica;
+                return api.updateReplicaGroups(5, 0, 0, replica);
+            }),
+        row("getHostVolumeSizeDetails", replyOf("snap_getHostVolumeSizeDetails"), none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                unsigned long long total = 0;
+                unsigned long long used = 0;
+                return api.getHostVolumeSizeDetails(5, 0, total, used) == 0 ? 1 : 0;
+            }),
+        row(
+            "executePrePostCommandOnProxy", replyOf("snap_executePrePostCommandOnProxy"), [] { return kLongText; },
+            [](KXMMSnapAPI& api, std::string& text) {
+                int result1 = 0;
+                int result2 = 0;
+                return api.executePrePostCommandOnProxy(1, KXPrePostSnapCmdPhase{}, 5, result1, result2, text) == 0 ? 1
+                                                                                                                    : 0;
+            }),
+        row("setSnapIndexMA", noScript, none,
+            [](KXMMSnapAPI& api, NoInput&) { return api.setSnapIndexMA(1, 2, 3, kLongText, 5) == 0 ? 1 : 0; }),
+        row("checkManagedSnap", noScript, none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                int count = 0;
+                int limit = 0;
+                return api.checkManagedSnap(5, 1, 2, 3, 0, count, limit) == 0 ? 1 : 0;
+            }),
+        converting(row(
+            "addTestCloneDetailsReq", noScript, [] { return std::vector<ISTestCloneInfo>(2, testClone()); },
+            [](KXMMSnapAPI& api, std::vector<ISTestCloneInfo>& clones) {
+                return api.addTestCloneDetailsReq(clones, 1);
+            },
+            {2})),
+        row(
+            "extendSnapVolumeMountList", noScript, [] { return std::vector<ISVolMountRsrvInfo>(2, mountedVolume()); },
+            [](KXMMSnapAPI& api, std::vector<ISVolMountRsrvInfo>& volumes) {
+                return api.extendSnapVolumeMountList(volumes, 1);
+            },
+            {2}),
+        converting(row("updateVolumeProgress", noScript, volumeProgress,
+                       [](KXMMSnapAPI& api, std::vector<std::shared_ptr<ISSnapOpStat>>& stats) {
+                           return api.updateVolumeProgress(stats, 1);
+                       },
+                       {2})),
+    };
+    const struct {
+        const char* name;
+        int (KXMMSProvAPI::*operation)(MMSProvInfo&);
+    } provisioning[] = {{"createLUN", &KXMMSProvAPI::createLUN},
+                        {"deleteLUN", &KXMMSProvAPI::deleteLUN},
+                        {"mapLUN", &KXMMSProvAPI::mapLUN},
+                        {"unmapLUN", &KXMMSProvAPI::unmapLUN},
+                        {"resizeLUN", &KXMMSProvAPI::resizeLUN},
+                        {"resolveLunsToUsers", &KXMMSProvAPI::resolveLunsToUsers},
+                        {"getSProvInfo", &KXMMSProvAPI::getSProvInfo},
+                        {"updateSProvInfo", &KXMMSProvAPI::updateSProvInfo}};
+    for (const auto& p : provisioning) {
+        table.push_back(
+            row<KXMMSProvAPI>(p.name, xmlReplyOf(p.name), kxhostile::sprovrows::callersRecord,
+                              [op = p.operation](KXMMSProvAPI& api, MMSProvInfo& info) { return (api.*op)(info); }));
+    }
+    table.push_back(row<KXMMSProvAPI>(
+        "manageHost", xmlReplyOf("manageHost"), [] { return StorageProvisioning::MMSProvHostInfo(); },
+        [](KXMMSProvAPI& api, StorageProvisioning::MMSProvHostInfo& h) { return api.manageHost(h, 1); }));
+    return table;
+}
+
+enum class Form { Throwing, NonThrowing };
+
+class SnapAllocationFailure : public KxTest, public ::testing::WithParamInterface<Row> {
+protected:
+    void TearDown() override {
+        CNMessageBase::observeDestruction(nullptr);
+        CNMessageBase::clearTestRecords();
+        KxTest::TearDown();
+    }
+
+    struct Step {
+        SnapRun run;
+        bool met = false;
+        std::string fault;  // an exception that left the call
+        int events = 0;
+        bool lockFree = true;
+        int outstanding = 0;
+        size_t undeleted = 0;
+    };
+
+    // One run on a fresh service, profile and object, with the nth allocation of `form` failing.
+    Step runStep(const Row& r, std::optional<Form> form, int nth) {
+        kxsim::resetTestPlatform();
+        MDLock::resetUnheldReleaseCount();
+        sim = std::make_unique<kxsim::SimService>();
+        std::set<const CNMessageBase*> delivered;
+        r.script(*sim, delivered);
+        CNMessageBase::observeDestruction([&delivered](const CNMessageBase& m) { delivered.erase(&m); });
+        KxEventCapture::clear();
+        Step s;
+        s.run.watch(
+            [form, nth] {
+                if (form == Form::Throwing) {
+                    kxsim::failThrowingAllocation(nth);
+                } else if (form == Form::NonThrowing) {
+                    kxsim::failArrayAllocation(nth);
+                }
+            },
+            [form, &s] {
+                s.met = form.has_value() && !kxsim::allocationFailurePending();
+                kxsim::clearAllocationFailure();
+            });
+        try {
+            r.call(s.run);
+        } catch (const std::exception& e) {
+            s.fault = std::string("an exception left the call: ") + e.what();
+        } catch (...) {
+            s.fault = "an exception left the call";
+        }
+        kxsim::clearAllocationFailure();
+        CNMessageBase::observeDestruction(nullptr);
+        s.events = KxEventCapture::count(kNoMemoryEvent);
+        s.lockFree = !s.run.lockHeld && MDLock::heldCount() == 0 && MDLock::unheldReleaseCount() == 0;
+        s.outstanding = sim->outstanding();
+        s.undeleted = delivered.size();
+        return s;
+    }
+
+    // What is wrong with one step, empty when nothing.
+    static std::vector<std::string> faults(const Row& r, const Step& plain, const Step& s, Form form) {
+        if (!s.fault.empty()) {
+            return {s.fault};
+        }
+        std::vector<std::string> found;
+        auto expect = [&found](bool sound, const std::string& what) {
+            if (!sound) {
+                found.push_back(what);
+            }
+        };
+        const SnapRun& got = s.run;
+        expect(got.reported, "no outcome reported");
+        expect(got.result == 0 || got.result == 1, "result " + std::to_string(got.result));
+        expect(s.lockFree, "the session lock is held, or was released unheld");
+        expect(s.outstanding == 0, "received records not released");
+        expect(s.undeleted == 0, "reply messages not deleted");
+        if (s.met && got.result == 0) {
+            // Memory that runs out in the transport fails the exchange: the operation's own failure (651).
+            expect(std::find(r.lastErrors.begin(), r.lastErrors.end(), got.lastError) != r.lastErrors.end(),
+                   "last error " + std::to_string(got.lastError));
+            expect(got.lastError != MM_ERR_NO_MEMORY || s.events >= 1, "error 105 without the out-of-memory event");
+            if (form == Form::Throwing && got.code != MM_ERR_SEND) {
+                expect(got.code == 60320, "class code " + std::to_string(got.code));
+                expect(std::find(r.failureTexts.begin(), r.failureTexts.end(), got.text) != r.failureTexts.end(),
+                       "class text \"" + got.text + "\"");
+            }
+            expect(got.entries < 0 ||
+                       std::find(r.afterFailure.begin(), r.afterFailure.end(), got.entries) != r.afterFailure.end(),
+                   "the caller's list holds " + std::to_string(got.entries));
+        }
+        if (s.met && got.result == 1) {
+            expect(got.entries == plain.run.entries, "a success hands out " + std::to_string(got.entries) +
+                                                         " entries, not " + std::to_string(plain.run.entries));
+        }
+        return found;
+    }
+};
+
+TEST_P(SnapAllocationFailure, NoExceptionLeavesAndTheFailureIsReported) {
+    const Row& r = GetParam();
+    const Step plain = runStep(r, std::nullopt, 0);
+    ASSERT_TRUE(plain.fault.empty()) << plain.fault;
+    ASSERT_EQ(plain.run.result, 1) << "the scripted reply answers the operation";
+    for (Form form : {Form::Throwing, Form::NonThrowing}) {
+        const char* formName = form == Form::Throwing ? "throwing new" : "array new (nothrow)";
+        for (int nth = 1;; ++nth) {
+            ASSERT_LE(nth, kMostAllocations) << formName << ": the sweep does not end";
+            const Step s = runStep(r, form, nth);
+            const std::vector<std::string> found = faults(r, plain, s, form);
+            if (!found.empty()) {
+                std::string all;
+                for (const std::string& f : found) {
+                    all += "\n  " + f;
+                }
+                ADD_FAILURE() << formName << " failing allocation " << nth << ":" << all;
+                break;  // the later steps of this form usually repeat it
+            }
+            if (!s.met) {
+                break;  // the call completed without reaching the nth allocation
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, SnapAllocationFailure, ::testing::ValuesIn(rows()),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             std::string name = info.param.name;
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             return name;
+                         });
+
+}  // namespace
