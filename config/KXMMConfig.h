@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "config/MMConfigRecords.h"
-#include "drives/MMDrivePoolRecords.h"
+#include "config/MMCostCategoryInfo.h"
 #include "session/KXMMLists.h"
 #include "session/KXMMbase.h"
 

@@ -145,10 +145,8 @@ int KXMMmedAgentInfo::getIndexCacheInfo(IndexCacheInfo& info) {
     return 0;
 }
 
-void KXMMmedAgentInfo::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long responseType) {
-    if (m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
+void KXMMmedAgentInfo::freeResponse(kxsDatabuf_v2* buffer, void* record, unsigned long responseType) {
+    KXMMbase::freeResponse(buffer, record, responseType, CentralServerReplies::Released);
 }
 
 // ---- library install and uninstall ----

@@ -1,3 +1,5 @@
+// Content-index pruning: construction, the report of pruned content-index files and the prune submission.
+
 #include "dedup/KXMMContentIndexInfo.h"
 
 #include <memory>

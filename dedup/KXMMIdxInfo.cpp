@@ -1,3 +1,5 @@
+// Index caches: construction, the media agent, and the changes to index pools, caches and access paths.
+
 #include "dedup/KXMMIdxInfo.h"
 
 #include "config/KXMMmedAgentInfo.h"
@@ -52,12 +54,6 @@ void KXMMIdxInfo::initSummary(unsigned long hostId, int listType) {
 }
 
 void KXMMIdxInfo::SetMediaAgentHostId(unsigned long hostId) { m_hostId = hostId; }
-
-void KXMMIdxInfo::freeResponse(kxsDatabuf_v2* buffer, void* /*response*/, unsigned long responseType) {
-    if (!isCentralServer() && m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
-}
 
 template <class Fill, class Done, class Failed>
 int KXMMIdxInfo::indexCacheOp(int code, Fill fill, Done done, Failed failed) {

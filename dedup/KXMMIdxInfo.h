@@ -32,8 +32,6 @@ public:
     // Replaces the host id; the summary already loaded still describes the former host until
     // refreshDataForMA.
     void SetMediaAgentHostId(unsigned long hostId);
-    // Hands a received reply back to the transport; does nothing on the central server.
-    void freeResponse(kxsDatabuf_v2* buffer, void* response, unsigned long responseType);
 
     // ---- pools, caches and access paths (every operation fails on the central server) ----
     int addIndexPoolAndCache(const char* poolName, const char* cacheName, int value, int& poolId, int& cacheId);

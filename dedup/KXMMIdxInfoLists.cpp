@@ -10,19 +10,23 @@ uint32_t listWord(uint64_t id, int listType) {
     return static_cast<uint32_t>(id) | (static_cast<uint32_t>(listType) << 24);
 }
 
-// A new array of `n` entries (zero-filled), or null; no event is raised for a failure here.
+// A new array of `n` entries (zero-filled), or null; a failure here is reported by the result alone.
 template <class T>
-T* newEntries(int32_t n) {
-    return new (std::nothrow) T[static_cast<size_t>(n)]();
+T* newEntries(KXMMbase& api, int32_t n) {
+    T* entries = new (std::nothrow) T[static_cast<size_t>(n)]();
+    if (entries == nullptr) {
+        api.reportNoMemory(NoMemory::Silent);
+    }
+    return entries;
 }
 
 // A received nested list into a new array of its own (an empty array for no entries), each entry
 // copied by copyEntry; false when an array could not be allocated (what was built stays attached, for
 // freeIndexCacheList).
 template <class T, class Copy>
-bool copyNested(MMList<T>& out, const MMList<T>& in, Copy copyEntry) {
+bool copyNested(KXMMbase& api, MMList<T>& out, const MMList<T>& in, Copy copyEntry) {
     const int32_t n = listCount(in);
-    out.items = newEntries<T>(n);
+    out.items = newEntries<T>(api, n);
     if (out.items == nullptr) {
         out.count = 0;
         return false;
@@ -44,12 +48,12 @@ void terminateAccessTexts(MMIndexAccessInfo& a) {
 // A received flat list into a new caller-owned array. An empty list or a failed allocation is a
 // failure here.
 template <class T, class Terminate>
-int copyFlatList(const MMList<T>& listed, T*& out, int& count, Terminate terminate) {
+int copyFlatList(KXMMbase& api, const MMList<T>& listed, T*& out, int& count, Terminate terminate) {
     const int32_t n = listCount(listed);
     if (n == 0) {
         return -1;
     }
-    T* copy = newEntries<T>(n);
+    T* copy = newEntries<T>(api, n);
     if (copy == nullptr) {
         return -1;
     }
@@ -105,7 +109,7 @@ int KXMMIdxInfo::getSharedIndexCacheList(MMIndexCacheInfo*& caches, int& count) 
     if (ex.run() != 0) {
         return -1;
     }
-    return copyFlatList(ex.resp.caches, caches, count,
+    return copyFlatList(*this, ex.resp.caches, caches, count,
                         [](MMIndexCacheInfo& c) { terminateFields(c, &MMIndexCacheInfo::cacheName); });
 }
 
@@ -119,7 +123,7 @@ int KXMMIdxInfo::getIndexAccessPathsForIndexCache(int cacheId, MMExtendedIndexAc
     if (ex.run() != 0) {
         return -1;
     }
-    return copyFlatList(ex.resp.accessPaths, accessPaths, count, [](MMExtendedIndexAccessInfo& a) {
+    return copyFlatList(*this, ex.resp.accessPaths, accessPaths, count, [](MMExtendedIndexAccessInfo& a) {
         terminateAccessTexts(a.access);
         terminateFields(a, &MMExtendedIndexAccessInfo::text);
     });
@@ -128,7 +132,7 @@ int KXMMIdxInfo::getIndexAccessPathsForIndexCache(int cacheId, MMExtendedIndexAc
 int KXMMIdxInfo::fillIndexCacheList(MMGetIndexCacheListForMAResp& reply, MMIndexPoolCompInfo*& pools, int& count) {
     count = 0;
     const int32_t numPools = listCount(reply.pools);
-    pools = newEntries<MMIndexPoolCompInfo>(numPools);
+    pools = newEntries<MMIndexPoolCompInfo>(*this, numPools);
     if (pools == nullptr) {
         return -1;
     }
@@ -140,14 +144,14 @@ int KXMMIdxInfo::fillIndexCacheList(MMGetIndexCacheListForMAResp& reply, MMIndex
     const auto copyCache = [&](MMIndexCacheCompInfo& d, const MMIndexCacheCompInfo& src) {
         d.cache = src.cache;
         terminateFields(d.cache, &MMIndexCacheInfo::cacheName);
-        return copyNested(d.accessPaths, src.accessPaths, copyPath);
+        return copyNested(*this, d.accessPaths, src.accessPaths, copyPath);
     };
     bool built = true;
     for (int32_t p = 0; built && p < numPools; ++p) {
         const MMIndexPoolCompInfo& src = reply.pools.items[p];
         pools[p].pool = src.pool;
         terminateFields(pools[p].pool, &MMIndexPoolInfo::poolName);
-        built = copyNested(pools[p].caches, src.caches, copyCache);
+        built = copyNested(*this, pools[p].caches, src.caches, copyCache);
         if (built) {
             ++count;
         }

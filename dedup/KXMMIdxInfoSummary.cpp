@@ -1,3 +1,5 @@
+// The summary of the index cache that serves the object's media agent: its loading and its accessors.
+
 #include "dedup/KXMMIdxInfo.h"
 #include "session/KXMMExchange.h"
 

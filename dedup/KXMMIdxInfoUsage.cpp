@@ -1,3 +1,5 @@
+// An index cache's disk usage, thresholds, speed and capacity; the catalog-server and staging-cache lookups.
+
 #include <cstring>
 
 #include "dedup/KXMMIdxInfo.h"

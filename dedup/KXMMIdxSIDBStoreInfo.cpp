@@ -1,3 +1,6 @@
+// Deduplication stores: construction, adding, reading, listing, updating and removing stores, key pruning
+// and the media agent's replies about unused stores and substores.
+
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
 
 #include <memory>
@@ -9,12 +12,6 @@
 KXMMIdxSIDBStoreInfo::KXMMIdxSIDBStoreInfo(MLMMessageInstance* session) : KXMMbase(session) {}
 
 KXMMIdxSIDBStoreInfo::KXMMIdxSIDBStoreInfo(int platformType) : KXMMbase(platformType) {}
-
-void KXMMIdxSIDBStoreInfo::freeResponse(kxsDatabuf_v2* buffer, void* /*response*/, unsigned long responseType) {
-    if (!isCentralServer() && m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
-}
 
 int KXMMIdxSIDBStoreInfo::addIdxSIDBStore(MMIdxSIDBStoreInfo& store) {
     KXMMExchange<MMAddSIDBStoreReq, MMAddSIDBStoreResp> ex(*this, MM_ADD_SIDB_STORE_REQ, MM_ADD_SIDB_STORE_RESP);

@@ -34,10 +34,6 @@ public:
     explicit KXMMIdxSIDBStoreInfo(MLMMessageInstance* session);
     explicit KXMMIdxSIDBStoreInfo(int platformType);
 
-    // Hands a received reply back to the transport; on the central server, which receives nothing
-    // for the operations that test the platform type, it does nothing.
-    void freeResponse(kxsDatabuf_v2* buffer, void* response, unsigned long responseType);
-
     // ---- stores ----
     int addIdxSIDBStore(MMIdxSIDBStoreInfo& store);
     int removeSIDBStore(int storeId);
@@ -147,13 +143,6 @@ private:
     int validateAFList(const char* function, int storeId, std::vector<AFValidInfo>& archFiles, int subStoreId,
                        int phaseNumber, bool alwaysList);
 };
-
-// The texts of a store record handed to the caller end within their fields.
-inline void terminateStoreTexts(MMIdxSIDBStoreInfo& store) {
-    terminateFields(store, &MMIdxSIDBStoreInfo::mediaAgentName, &MMIdxSIDBStoreInfo::mediaAgentHostName,
-                    &MMIdxSIDBStoreInfo::accessPath, &MMIdxSIDBStoreInfo::pathUserName,
-                    &MMIdxSIDBStoreInfo::pathPassword);
-}
 
 // A reply copied whole for the caller, with its text as the caller's own copy (array delete) and a
 // null error-text pointer: nothing the caller receives points into the reply, which is released on

@@ -1,3 +1,5 @@
+// Store keys: a single-instance copy's AVC list, the last snapshot time, pruned-file replay and key cloning.
+
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
 #include "session/KXMMCallerRequest.h"
 #include "session/KXMMExchange.h"

@@ -1,3 +1,6 @@
+// Store maintenance: archive-file validation and status, corrupted substores, archive-file table population,
+// substore upgrades, and the exchanges whose replies the caller keeps (with their frees).
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>

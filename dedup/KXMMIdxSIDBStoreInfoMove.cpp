@@ -1,3 +1,6 @@
+// The deduplication-database move: the move-files framework, ICL creation, the post-move operation, liveness
+// and progress reports, and the media agent's replies.
+
 #include <cstring>
 #include <memory>
 #include <new>

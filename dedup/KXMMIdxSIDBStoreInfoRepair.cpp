@@ -1,3 +1,5 @@
+// Repair: deleting corrupt store files (and the media agent's reply), bad-chunk lists, archive files to recopy.
+
 #include <memory>
 
 #include "dedup/KXMMIdxSIDBStoreInfo.h"

@@ -1,3 +1,5 @@
+// Silo volumes: recall, volume information, migrated volumes, and the disk clean-up's volume status and reply.
+
 #include <memory>
 
 #include "dedup/KXMMIdxSIDBStoreInfo.h"

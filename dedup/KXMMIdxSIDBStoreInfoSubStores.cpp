@@ -1,3 +1,5 @@
+// Substores of deduplication stores: adding, removing, reading, listing and updating them.
+
 #include <memory>
 #include <new>
 

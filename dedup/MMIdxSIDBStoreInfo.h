@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "session/KXMMExchange.h"
+
 struct MMIdxSIDBStoreInfo {
     int32_t storeId;
     char reserved1[256];
@@ -31,3 +33,10 @@ static_assert(offsetof(MMIdxSIDBStoreInfo, mediaAgentHostName) == 1372);
 static_assert(offsetof(MMIdxSIDBStoreInfo, accessPath) == 2600);
 static_assert(offsetof(MMIdxSIDBStoreInfo, pathUserName) == 3624);
 static_assert(offsetof(MMIdxSIDBStoreInfo, pathPassword) == 4648);
+
+// The texts of a store record handed to the caller end within their fields.
+inline void terminateStoreTexts(MMIdxSIDBStoreInfo& store) {
+    terminateFields(store, &MMIdxSIDBStoreInfo::mediaAgentName, &MMIdxSIDBStoreInfo::mediaAgentHostName,
+                    &MMIdxSIDBStoreInfo::accessPath, &MMIdxSIDBStoreInfo::pathUserName,
+                    &MMIdxSIDBStoreInfo::pathPassword);
+}

@@ -41,12 +41,6 @@ KXMMDeviceInfo::KXMMDeviceInfo(MLMMessageInstance* session) : KXMMbase(session) 
 
 KXMMDeviceInfo::KXMMDeviceInfo(int platformType) : KXMMbase(platformType) {}
 
-void KXMMDeviceInfo::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long responseType) {
-    if (!isCentralServer() && m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
-}
-
 int KXMMDeviceInfo::addDevice(MMDeviceParams& device, MMDeviceControllerParams& controller, int value) {
     KXMMExchange<MMAddDeviceReq, MMAddDeviceResp> ex(*this, MM_ADD_DEVICE_REQ, MM_ADD_DEVICE_RESP);
     ex.req.device = device;

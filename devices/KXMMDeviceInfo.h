@@ -48,8 +48,6 @@ public:
     // Releases a list from getDeviceList (the first `count` entries' controllers, then the array) and
     // sets the pointer to null; a null pointer does nothing.
     void freeDeviceList(MMDeviceInfo*& devices, int count);
-    // Returns a received record to the transport, except on the central server.
-    void freeResponse(kxsDatabuf_v2* buffer, void* record, unsigned long responseType);
 
     // The media agent's replies. The caller holds the session lock; it is released on every return.
     // -1 without sending for a null tag. `first` and `second` travel in reverse order.

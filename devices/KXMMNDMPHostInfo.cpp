@@ -42,12 +42,6 @@ int setNumber(KXMMbase& api, unsigned long requestType, unsigned long responseTy
 
 KXMMNDMPHostInfo::KXMMNDMPHostInfo(int platformType) : KXMMbase(platformType) {}
 
-void KXMMNDMPHostInfo::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long responseType) {
-    if (!isCentralServer() && m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
-}
-
 int KXMMNDMPHostInfo::addNDMPHost(MMNDMPHostInfoMsg& host, int* serviceError) {
     KXMMExchange<MMAddNdmpHostReq, MMAddNdmpHostResp> ex(*this, MM_ADD_NDMP_HOST_REQ, MM_ADD_NDMP_HOST_RESP);
     ex.req.host = host;

@@ -42,9 +42,6 @@ public:
     int setProtocolRev(const char* hostName, const char* revision);
     int setCapabilityFlags(const char* hostName, unsigned int flags);
 
-    // Returns a received record to the transport, except on the central server.
-    void freeResponse(kxsDatabuf_v2* buffer, void* record, unsigned long responseType);
-
 private:
     int setRevision(unsigned long requestType, unsigned long responseType, const char* hostName, const char* revision);
 };

@@ -50,12 +50,6 @@ KXMMScmInfo::KXMMScmInfo(MLMMessageInstance* session) : KXMMbase(session) {}
 
 KXMMScmInfo::KXMMScmInfo(int platformType) : KXMMbase(platformType) {}
 
-void KXMMScmInfo::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long responseType) {
-    if (!isCentralServer() && m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
-}
-
 void KXMMScmInfo::InitScmInfo(MMScmInfoMsg& info) {
     info = MMScmInfoMsg();
     info.lun1 = info.lun2 = -1;

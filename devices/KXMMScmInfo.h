@@ -52,9 +52,6 @@ public:
     // Sets the caller's record's Scm id, then sends the record.
     int updateSanVolInfo(int scmId, MMScmInfoMsg& info);
 
-    // Returns a received record to the transport, except on the central server.
-    void freeResponse(kxsDatabuf_v2* buffer, void* record, unsigned long responseType);
-
 private:
     // Sets the id text and two numbers of a client's path (the LUN's or the snapshot's).
     int updateIdAndNumbers(int clientId, const char* localPath, char (MMScmInfoMsg::*idField)[256], const char* id,

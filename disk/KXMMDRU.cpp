@@ -16,12 +16,6 @@ KXMMDru::KXMMDru(MLMMessageInstance* session) : KXMMbase(session) {}
 
 KXMMDru::KXMMDru(int platformType) : KXMMbase(platformType) {}
 
-void KXMMDru::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long responseType) {
-    if (!isCentralServer() && m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
-}
-
 int KXMMDru::addDRUInfo(MMDRUInfoMsg& info) {
     KXMMExchange<MMAddDRUInfoReq, MMAddDRUInfoResp> ex(*this, MM_ADD_DRU_INFO_REQ, MM_ADD_DRU_INFO_RESP);
     ex.req.info = info;

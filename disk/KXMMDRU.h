@@ -13,9 +13,6 @@ public:
     explicit KXMMDru(int platformType);
     ~KXMMDru() = default;
 
-    // Returns a received response to the transport; on the central server nothing was received.
-    void freeResponse(kxsDatabuf_v2* buffer, void* record, unsigned long responseType);
-
     // The record is sent as it is; the new id is written into its DRU id, also when the service
     // reports an error after answering.
     int addDRUInfo(MMDRUInfoMsg& info);

@@ -92,12 +92,6 @@ void KXMMmountPath::setMountPathData(const MMSMountpathInfo& info) {
     (void)holdText(kHeldTexts[2], text3, true);
 }
 
-void KXMMmountPath::freeResponse(kxsDatabuf_v2* buffer, void* /*response*/, unsigned long responseType) {
-    if (!isCentralServer() && m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
-}
-
 namespace {
 // The request's own copy of a held text, at most `limit` characters: null for a null text, and for an
 // empty one unless `keepEmpty`. False after an allocation failure (the event is raised).

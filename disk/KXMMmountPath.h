@@ -33,8 +33,6 @@ public:
     void setMountPathData(const MMSMountpathInfo& info);
     // Empties the held texts.
     void clearData();
-    // Releases a received response, except on the central server.
-    void freeResponse(kxsDatabuf_v2* buffer, void* response, unsigned long responseType);
 
     // ---- add, delete, update and information ----
     int addMountPath(int& newMountPathId);
@@ -153,9 +151,9 @@ private:
     template <class Take>
     int readRPStores(int hostId, int subClientId, int rpStoreId, Take take);
     // Appends a record per answer entry to the caller's list. After an allocation failure the list is as
-    // it was before the call (the event raised when asked).
+    // it was before the call, the failure reported as `noMemory` says.
     int appendRPStores(int hostId, int subClientId, std::list<MMRPStoreConfigList>& stores, bool withText,
-                       bool raiseEvent);
+                       NoMemory noMemory);
     // The common part of the scale-out XML requests.
     int scaleOutRequest(CNMessageBase& request, App::GenericResp*& answer);
 

@@ -75,7 +75,7 @@ int KXMMmountPath::readRPStores(int hostId, int subClientId, int rpStoreId, Take
 }
 
 int KXMMmountPath::appendRPStores(int hostId, int subClientId, std::list<MMRPStoreConfigList>& stores, bool withText,
-                                  bool raiseEvent) {
+                                  NoMemory noMemory) {
     return readRPStores(hostId, subClientId, 0, [&](const MMRPStoreConfigList* entries, int count) {
         const size_t before = stores.size();
         for (int i = 0; i < count; ++i) {
@@ -87,9 +87,7 @@ int KXMMmountPath::appendRPStores(int hostId, int subClientId, std::list<MMRPSto
                     Free(stores.back());
                     stores.pop_back();
                 }
-                if (raiseEvent) {
-                    reportNoMemory(NoMemory::EventOnly);
-                }
+                reportNoMemory(noMemory);
                 return false;
             }
         }
@@ -101,14 +99,14 @@ int KXMMmountPath::getRPStoresForHost(int hostId, std::list<MMRPStoreConfigList>
     if (hostId <= 0) {
         return -1;
     }
-    return appendRPStores(hostId, 0, stores, true, false);
+    return appendRPStores(hostId, 0, stores, true, NoMemory::Silent);
 }
 
 int KXMMmountPath::getRPStoresForSubClientAndHost(int subClientId, int hostId, std::list<MMRPStoreConfigList>& stores) {
     if (hostId <= 0) {
         return -1;
     }
-    return appendRPStores(hostId, subClientId, stores, false, true);
+    return appendRPStores(hostId, subClientId, stores, false, NoMemory::EventOnly);
 }
 
 int KXMMmountPath::getRPStoreInfo(int rpStoreId, int hostId, MMRPStoreConfigList& store) {
@@ -123,6 +121,7 @@ int KXMMmountPath::getRPStoreInfo(int rpStoreId, int hostId, MMRPStoreConfigList
             }
             if (!takeStore(store, entries[i], true)) {
                 Free(store);
+                reportNoMemory(NoMemory::Silent);
                 return false;
             }
         }

@@ -69,17 +69,14 @@ int KXMMmountPath::sendScaleMountPathConfigResp(const char* tag, MMScaleMountPat
 }
 
 namespace {
-// An exchange on the caller's two records: the response record is zeroed and receives the answer.
-// Whatever the answer carried on the heap went back with it: its header's text is not left pointing there.
+// An exchange on the caller's two records: the response record is zeroed and receives the answer, which
+// stays there without the header's text (it goes back with the reply).
 template <class Req, class Resp>
 int exchangeCallersRecords(KXMMbase& api, unsigned long requestType, unsigned long responseType, Req& request,
                            Resp& response) {
     KXMMExchange<Req, Resp> ex(api, requestType, responseType, kStandard, &response);
     takeCallersRecord(ex.req, request);
-    const int result = ex.run();
-    ex.release();
-    response.hdr.errorText = nullptr;
-    return result;
+    return ex.run();
 }
 }  // namespace
 

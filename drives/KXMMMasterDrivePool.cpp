@@ -4,7 +4,6 @@
 
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
-#include "session/MMErrorCodes.h"
 
 namespace {
 
@@ -24,12 +23,6 @@ KXMMMasterDrivePool::KXMMMasterDrivePool(const char* name, int platformType) : K
 }
 
 KXMMMasterDrivePool::KXMMMasterDrivePool(int platformType) : KXMMbase(platformType) {}
-
-void KXMMMasterDrivePool::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long responseType) {
-    if (!isCentralServer() && m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
-}
 
 int KXMMMasterDrivePool::getMasterDrivePoolInfo(MMMasterDrivePoolInfo& info, int masterPoolId) {
     KXMMExchange<MMGetMasterDrivePoolInfoReq, MMGetMasterDrivePoolInfoResp> ex(
@@ -56,7 +49,7 @@ MMMasterDrivePoolInfo* KXMMMasterDrivePool::getMasterDrivePoolList(int& count, i
     // error tells the two apart.
     MMMasterDrivePoolInfo* list = new (std::nothrow) MMMasterDrivePoolInfo[n]();
     if (list == nullptr) {
-        setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
+        reportNoMemory(NoMemory::ErrorOnly);
         return nullptr;
     }
     for (int32_t i = 0; i < n; ++i) {

@@ -32,9 +32,6 @@ public:
     int setMasterDrivepoolName(const char* name);
     int setMasterPoolEnableFlag(int enableFlag);
 
-    // Returns a received record to the transport, except under the central-server short cut.
-    void freeResponse(kxsDatabuf_v2* buffer, void* record, unsigned long responseType);
-
 private:
     int m_masterPoolId = -1;
     char m_masterPoolName[64] = {};

@@ -21,12 +21,6 @@ KXMMdcpInfo::KXMMdcpInfo(int platformType, int contextId) : KXMMbase(platformTyp
     initValues();
 }
 
-void KXMMdcpInfo::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long responseType) {
-    if (!isCentralServer() && m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
-}
-
 // The notices name a path by its drive and path names; nothing is sent without them.
 bool KXMMdcpInfo::namesGiven(const char* driveName, const char* dcpName) {
     if (dcpName == nullptr) {

@@ -22,10 +22,10 @@ public:
     int markDrivesOnline(const char* clientName);
     // Media agent replies to the service's activate and deactivate requests; `alternateType` selects
     // the second message type of each. -1 when the reply head cannot be built.
-    int sendDcpActivateResp(const char* tag, const char* driveName, const char* dcpName, bool success,
-                            int errorCode, char* errorText, bool alternateType);
-    int sendDcpDeActivateResp(const char* tag, const char* driveName, const char* dcpName, bool success,
-                              int errorCode, char* errorText, bool alternateType);
+    int sendDcpActivateResp(const char* tag, const char* driveName, const char* dcpName, bool success, int errorCode,
+                            char* errorText, bool alternateType);
+    int sendDcpDeActivateResp(const char* tag, const char* driveName, const char* dcpName, bool success, int errorCode,
+                              char* errorText, bool alternateType);
 
     // The id of the new path, or -1.
     int installDCP(MMSDcpParams* params);
@@ -46,9 +46,6 @@ public:
     int setScsiId(int dcpId, const char* scsiAddress);
     int setAccessPath(int dcpId, const char* accessPath);
     int setFTDriveId(int dcpId, int ftDriveId);
-
-    // Returns a received record to the transport, except under the central-server short cut.
-    void freeResponse(kxsDatabuf_v2* buffer, void* record, unsigned long responseType);
 
 private:
     int sendDcpNotice(unsigned long type, const char* driveName, const char* dcpName);

@@ -72,12 +72,6 @@ void KXMMdriveInfo::initValues() {
     std::memset(m_pendingCounters, 0, sizeof m_pendingCounters);
 }
 
-void KXMMdriveInfo::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long responseType) {
-    if (!isCentralServer() && m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
-}
-
 // ---- the drive record ----
 
 int KXMMdriveInfo::getDriveInfo(int passThrough) {

@@ -32,7 +32,6 @@ public:
     void setDriveId(int driveId);
     int getDriveId() const { return m_driveId; }
     void initValues();
-    void freeResponse(kxsDatabuf_v2* buffer, void* record, unsigned long responseType);
 
     // ---- the drive record ----
     // Loads the whole record: 0, or -1 (the service's or the transport's error kept in the session).
@@ -155,10 +154,9 @@ public:
     int setDriveControllerAccessibleStatus(int dcpId, int status, DriveControllerOfflineReasons reason);
 
     // ---- XML calls ----
-    int sendDriveReservationResponse(const std::vector<VazerUvadavi::MMLSDriveElement>& drives,
-                                     const std::string& text, int value);
-    int getLSDriveUsageDetailsFromMM(const std::vector<driveAttributes>& request,
-                                     std::vector<driveAttributes>& answer);
+    int sendDriveReservationResponse(const std::vector<VazerUvadavi::MMLSDriveElement>& drives, const std::string& text,
+                                     int value);
+    int getLSDriveUsageDetailsFromMM(const std::vector<driveAttributes>& request, std::vector<driveAttributes>& answer);
 
 private:
     bool loaded() { return m_recordLoaded || getDriveInfo(-1) == 0; }
@@ -221,6 +219,6 @@ private:
     int32_t m_offlineReason = 0;
     char m_WWN[64] = {};
     int32_t m_pendingCounters[6] = {};
-    int32_t m_givenPlatformType = 0;            // builds the control-path object when no session was given
+    int32_t m_givenPlatformType = 0;  // builds the control-path object when no session was given
     MLMMessageInstance* m_givenSession = nullptr;
 };

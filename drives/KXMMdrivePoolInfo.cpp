@@ -75,12 +75,6 @@ KXMMdrivePoolInfo::KXMMdrivePoolInfo(int platformType) : KXMMbase(platformType) 
 // short list is the caller's from the moment it was handed out: the object only forgets it.
 KXMMdrivePoolInfo::~KXMMdrivePoolInfo() { m_poolList.drop(); }
 
-void KXMMdrivePoolInfo::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long responseType) {
-    if (!isCentralServer() && m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
-}
-
 void KXMMdrivePoolInfo::releaseRecordArrays() {
     m_drives.clear();
     m_freeDrives.clear();

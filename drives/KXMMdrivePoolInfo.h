@@ -37,9 +37,6 @@ public:
     explicit KXMMdrivePoolInfo(int platformType);
     ~KXMMdrivePoolInfo();
 
-    // Returns a received record to the transport, except under the central-server short cut.
-    void freeResponse(kxsDatabuf_v2* buffer, void* record, unsigned long responseType);
-
     // Releases the fat list and the record arrays, then binds the object to another pool.
     void setDrivePoolId(int poolId);
     // Forgets the record (the pool id stays).
@@ -137,8 +134,8 @@ private:
     T* recordList(KXMMHeldArray<T>& held, int& count);
     bool recordLoaded();
     void releaseRecordArrays();
-    int getDriveList2(unsigned long requestType, unsigned long responseType, bool wholeEntries,
-                      MMDriveInfo2*& list, int& count);
+    int getDriveList2(unsigned long requestType, unsigned long responseType, bool wholeEntries, MMDriveInfo2*& list,
+                      int& count);
     int sendPoolValue(unsigned long requestType, unsigned long responseType, int value);
     template <class Req, class Resp>
     char* fetchName(unsigned long requestType, unsigned long responseType, ExchangeOptions options,

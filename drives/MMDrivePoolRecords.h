@@ -1,12 +1,13 @@
 #pragma once
 // The drive pool's wire records: those other classes share (the media-type entry, the drive-pool list
-// entry, the cost-category entry and the NDMP host record) and every request/response pair of the
-// drive-pool class, each named beside its records, with the list entries that only it uses. Field order
-// and widths are the wire contract with the service.
+// entry and the NDMP host record; the cost-category entry has a header of its own) and every
+// request/response pair of the drive-pool class, each named beside its records, with the list entries
+// that only it uses. Field order and widths are the wire contract with the service.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "config/MMCostCategoryInfo.h"
 #include "drives/MMDriveRecords.h"
 #include "session/MMHeaders.h"
 
@@ -29,20 +30,6 @@ struct MMDrivePoolInfo {
 };
 static_assert(sizeof(MMDrivePoolInfo) == 1028);
 static_assert(offsetof(MMDrivePoolInfo, poolName) == 4);
-
-// A cost category. Whoever holds the entry owns its two texts and releases them with array delete.
-struct MMCostCategoryInfo {
-    int32_t categoryId = 0;
-    char* firstText = nullptr;
-    char* secondText = nullptr;
-    int32_t value1 = 0;
-    int32_t value2 = 0;
-};
-static_assert(sizeof(MMCostCategoryInfo) == 32);
-static_assert(offsetof(MMCostCategoryInfo, firstText) == 8);
-static_assert(offsetof(MMCostCategoryInfo, secondText) == 16);
-static_assert(offsetof(MMCostCategoryInfo, value1) == 24);
-static_assert(offsetof(MMCostCategoryInfo, value2) == 28);
 
 // The NDMP host record the service keeps; copied whole between callers and the service.
 struct MMNDMPHostInfoMsg {

@@ -85,14 +85,6 @@ void KXMMlibInfo::setLibraryId(int libraryId) {
     initValues();
 }
 
-// Nothing is released on the central server, where the reading operations take the short cut and
-// receive nothing.
-void KXMMlibInfo::freeResponse(kxsDatabuf_v2* buffer, void* /*response*/, unsigned long responseType) {
-    if (!isCentralServer() && m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
-}
-
 // ---- the cached records ----
 
 namespace {

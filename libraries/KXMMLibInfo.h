@@ -41,7 +41,6 @@ public:
     void initValues();
     void setLibraryId(int libraryId);
     int getLibraryId() const { return m_libraryId; }
-    void freeResponse(kxsDatabuf_v2* buffer, void* response, unsigned long responseType);
 
     // ---- the cached records ----
     int getLibInfo(char* aliasName);

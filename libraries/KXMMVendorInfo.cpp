@@ -46,10 +46,3 @@ void KXMMVendorInfo::deleteDriveVendorList(MMDriveVendorInfoMsg* list) { delete[
 void KXMMVendorInfo::deleteLibraryVendorList(MMLibraryVendorInfoMsg* list) { delete[] list; }
 
 void KXMMVendorInfo::deleteCopyMgrVendorList(MMCopyMgrVendorInfoMsg* list) { delete[] list; }
-
-// Nothing is released on the central server, where the queries receive nothing.
-void KXMMVendorInfo::freeResponse(kxsDatabuf_v2* buffer, void* /*response*/, unsigned long responseType) {
-    if (!isCentralServer() && m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
-}

@@ -16,5 +16,4 @@ public:
     void deleteDriveVendorList(MMDriveVendorInfoMsg* list);
     void deleteLibraryVendorList(MMLibraryVendorInfoMsg* list);
     void deleteCopyMgrVendorList(MMCopyMgrVendorInfoMsg* list);
-    void freeResponse(kxsDatabuf_v2* buffer, void* response, unsigned long responseType);
 };

@@ -56,12 +56,6 @@ void KXMMmedInfo::initValues() {
     m_driveId = 0;
 }
 
-void KXMMmedInfo::freeResponse(kxsDatabuf_v2* buffer, void* /*response*/, unsigned long responseType) {
-    if (!isCentralServer() && m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
-}
-
 void KXMMmedInfo::deleteSideInfo(KXMediaSideInfo* sides) {
     if (sides == nullptr) {
         return;

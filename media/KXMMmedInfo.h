@@ -35,8 +35,6 @@ public:
     void initValues();
     // Loads the medium's record. 0, or -1 (no media id, failed exchange, service error, no memory).
     int getMediaInfo();
-    // Releases a received response, except under the central-server short cut.
-    void freeResponse(kxsDatabuf_v2* buffer, void* response, unsigned long responseType);
     void deleteSideInfo(KXMediaSideInfo* sides);
     void deleteMediaIdInfo(MediaIdInfo* entry);
 

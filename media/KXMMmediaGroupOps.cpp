@@ -52,14 +52,6 @@ void KXMMmediaGroupOps::initValues() {
     m_mediaTypeId = 0;
 }
 
-// Nothing is released on the central server, where the reading operations take the short cut and
-// receive nothing.
-void KXMMmediaGroupOps::freeResponse(kxsDatabuf_v2* buffer, void* /*response*/, unsigned long responseType) {
-    if (!isCentralServer() && m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
-}
-
 int KXMMmediaGroupOps::getInfo() {
     KXMMExchange<MMGetMedgrpInfoReq, MMGetMedgrpInfoResp> ex(*this, MM_GET_MEDGRP_INFO_REQ, MM_GET_MEDGRP_INFO_RESP);
     m_fullLoaded = false;

@@ -23,7 +23,6 @@ public:
 
     void setMediaGroupId(int mediaGroupId);
     void initValues();
-    void freeResponse(kxsDatabuf_v2* buffer, void* response, unsigned long responseType);
 
     // The group's record: the full record, or the light one that brings only the media agent name.
     int getInfo();

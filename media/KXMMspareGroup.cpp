@@ -39,14 +39,6 @@ void KXMMspareGroup::initValues() {
     m_media.drop();
 }
 
-// Nothing is released on the central server, where the reading operations take the short cut and
-// receive nothing.
-void KXMMspareGroup::freeResponse(kxsDatabuf_v2* buffer, void* /*response*/, unsigned long responseType) {
-    if (!isCentralServer() && m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
-}
-
 int KXMMspareGroup::getSpareInfo() {
     KXMMExchange<MMGetSpareGrpInfoReq, MMGetSpareGrpInfoResp> ex(*this, MM_GET_SPARE_GRP_INFO_REQ,
                                                                  MM_GET_SPARE_GRP_INFO_RESP, kShortCutStamped);

@@ -21,7 +21,6 @@ public:
 
     void setSpareGroupId(int groupId);
     void initValues();
-    void freeResponse(kxsDatabuf_v2* buffer, void* response, unsigned long responseType);
 
     // The group's record, loaded on first use. A failed load gives the fallback: null or -1.
     int getSpareInfo();

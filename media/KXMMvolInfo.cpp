@@ -111,12 +111,6 @@ void KXMMvolInfo::resetRecord() {
     m_record.volumeName[0] = '\0';
 }
 
-void KXMMvolInfo::freeResponse(kxsDatabuf_v2* buffer, void*, unsigned long responseType) {
-    if (!isCentralServer() && m_session != nullptr) {
-        m_session->freeResponse(buffer, responseType);
-    }
-}
-
 // Each group is sent whatever the previous one gave; nothing is retried and failures are only logged.
 void KXMMvolInfo::sendPending() {
     if (m_dataPending && incrVolDataCounters() != 0) {

@@ -36,8 +36,6 @@ public:
     void setVolumeId(int volumeId);
     // Resets the local state: counts, flags, the flush clock and the cached record.
     void initValues();
-    // Releases a received response through the session, except on the central server.
-    void freeResponse(kxsDatabuf_v2* buffer, void* response, unsigned long responseType);
     // Loads the volume record. 0 or -1.
     int getVolumeInfo();
 
@@ -52,7 +50,7 @@ public:
     long long getCapacity();
     long long getNumLogicalBytes();
     long long getNumPhysicalBytes();
-    long long getNumFreeBytes();   // KB
+    long long getNumFreeBytes();  // KB
     int getNumFiles();
     int getNumActiveFiles();
     int getCurrentTapePosition();
@@ -128,7 +126,7 @@ private:
         int32_t platform;
         int32_t recordingFormat;
         int32_t chunkSize;
-        int32_t minSpaceRequired;   // KB
+        int32_t minSpaceRequired;  // KB
         int64_t blockSize;
         int64_t capacity;
         int64_t logicalBytes;
@@ -173,12 +171,12 @@ private:
     bool m_dataPending = false;
     bool m_errorPending = false;
     bool m_reservePending = false;
-    bool m_filePending = false;        // a file-count change not yet acknowledged
-    int64_t m_lastDataFlush = 0;       // seconds
+    bool m_filePending = false;   // a file-count change not yet acknowledged
+    int64_t m_lastDataFlush = 0;  // seconds
     int32_t m_volumeId = 0;
     VolumeRecord m_record{};
-    int64_t m_logicalBytesToSend = 0;  // bytes
-    int64_t m_physicalBytesToSend = 0; // bytes
+    int64_t m_logicalBytesToSend = 0;   // bytes
+    int64_t m_physicalBytesToSend = 0;  // bytes
     int64_t m_freeSpaceToSendMB = 0;
     int32_t m_softErrorsToSend = 0;
     int32_t m_hardErrorsToSend = 0;

@@ -63,16 +63,9 @@ void releaseVolumeChunks(AM_ChunkHandler_VolMsg* volumes, int count) {
 template <class Req, class Resp>
 int directStatus(KXMMbase& api, Req& request, Resp& response, unsigned long requestType, unsigned long responseType) {
     KXMMExchange<Req, Resp> ex(api, requestType, responseType, kLocked, &response);
-    if (runReporting(api, ex, request, kDirectReportLines) != 0) {
-        // The transport's release frees what it decoded, the array included. A refused reply (service
-        // error, wrong magic or version) still holds its header bytes: zeroed like every failed
-        // exchange's record, it holds nothing that the caller's freeResponse would hand back again.
-        ex.release();
-        kxmm_detail::zero(response);
-        return -1;
-    }
-    ex.keep();
-    return 0;
+    // A refused reply (service error, wrong magic or version) goes back at once, the array included, and
+    // leaves nothing that the caller's freeResponse would hand back again.
+    return ex.keepIfSucceeded(runReporting(api, ex, request, kDirectReportLines));
 }
 
 }  // namespace

@@ -20,10 +20,9 @@ KXMMreserveMount::CatalogueOutcome KXMMreserveMount::catalogueExchange(int drive
     KXMMExchange<MMTapeCatalogReq, MMTapeCatalogResp> ex(*this, MM_TAPE_CATALOG_REQ, MM_TAPE_CATALOG_RESP,
                                                          kCheckAfterFailure);
     bool failed = false;
-    const std::unique_ptr<char[]> mountPoint(dupText(*this, m_drive.mountPoint, failed, NoMemory::EventOnly));
+    const std::unique_ptr<char[]> mountPoint(dupText(*this, m_drive.mountPoint, failed, NoMemory::EventAndError));
     if (failed) {
         // Nothing was sent; the medium is still unmounted, and the failure reported as such.
-        setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
         out.error.emplace(*this);
         return out;
     }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "dedup/KXMMIdxSIDBStoreInfo.h"
+#include "dedup/MMIdxSIDBStoreInfo.h"
 #include "platform/kxassert.h"
 #include "reserve/KXMMreserveMount.h"
 #include "session/KXMMExchange.h"
@@ -102,7 +102,6 @@ int KXMMreserveMount::baseReserveMountVolForDrive(ReserveMountVol_t& r) {
     }
     m_dmInfoValid = true;
     const int result = ex.checkHeader();
-    ex.release();
     if (r.mount) {
         m_status = result == 0 ? KXMM_RM_MOUNTED : KXMM_RM_MOUNT_FAILED;
     }

@@ -50,9 +50,8 @@ int KXMMreserveMount::RsmStandAloneUnMountResp(char* text1, char* text2, char* t
                                           return false;
                                       }
                                       bool failed = false;
-                                      optional.reset(dupText(*this, optionalText, failed, NoMemory::EventOnly));
+                                      optional.reset(dupText(*this, optionalText, failed, NoMemory::EventAndError));
                                       if (failed) {
-                                          setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
                                           return false;
                                       }
                                       r.optionalText = optional.get();

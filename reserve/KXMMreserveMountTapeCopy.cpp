@@ -23,14 +23,14 @@ public:
             delete[] m_items;
         }
     }
-    // False after an allocation failure (reported).
+    // False after an allocation failure (reported with the event and error 105).
     bool build(KXMMbase& api, const std::vector<Tape2TapeCopyHWEncFMInfo>& marks) {
         if (marks.empty()) {
             return true;
         }
         m_items = new (std::nothrow) MMTape2TapeHWEncFMInfo[marks.size()]();
         if (m_items == nullptr) {
-            api.reportNoMemory(NoMemory::EventOnly);
+            api.reportNoMemory(NoMemory::EventAndError);
             return false;
         }
         m_count = marks.size();
@@ -39,7 +39,7 @@ public:
             m_items[i].last = marks[i].last;
             if (!marks[i].text.empty()) {
                 bool failed = false;
-                m_items[i].text = dupText(api, marks[i].text.c_str(), failed, NoMemory::EventOnly);
+                m_items[i].text = dupText(api, marks[i].text.c_str(), failed, NoMemory::EventAndError);
                 if (failed) {
                     return false;
                 }
@@ -121,10 +121,9 @@ int KXMMreserveMount::startTape2TapeCopy(Tape2TapeCopyDS& copy) {
     q.copyValue6 = copy.copyValues3to7[3];
     q.copyValue9 = copy.copyValue9;
     bool failed = false;
-    const std::unique_ptr<char[]> name(dupText(*this, copy.name.c_str(), failed, NoMemory::EventOnly));
+    const std::unique_ptr<char[]> name(dupText(*this, copy.name.c_str(), failed, NoMemory::EventAndError));
     SentFileMarks marks;
     if (failed || !marks.build(*this, copy.hwEncFileMarks)) {
-        setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
         copy.errorCode = MM_ERR_NO_MEMORY;
         return -1;
     }

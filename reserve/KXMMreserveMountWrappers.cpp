@@ -5,8 +5,10 @@
 #include "session/KXMMExchange.h"
 
 namespace {
-constexpr MountFlags kFlags2 = static_cast<MountFlags>(2);
-constexpr MountFlags kFlags4 = static_cast<MountFlags>(4);
+// The mount option of a drive's verification mount.
+constexpr MountFlags kVerifyMount = static_cast<MountFlags>(2);
+// The option of the unmount and the clean that come before a volume is mounted again in its drive.
+constexpr MountFlags kCleanBeforeRemount = static_cast<MountFlags>(4);
 
 ReserveMountVol_t zeroedReserve() {
     ReserveMountVol_t r;
@@ -218,7 +220,7 @@ int KXMMreserveMount::physicalUnmountBarCode(char* barcode, MountFlags flags) {
 
 int KXMMreserveMount::verifyDrive(int driveId, int extraInt2, char* name, int& verifyResult) {
     m_status = KXMM_RM_IDLE;
-    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_VERIFY_DRIVE, kMountOnly, kFlags2);
+    ReserveMountVol_t r = reserveRecord(MM_RESERVE_OP_VERIFY_DRIVE, kMountOnly, kVerifyMount);
     r.name = name;
     r.driveId = driveId;
     r.extraInt2 = extraInt2;
@@ -327,10 +329,10 @@ int KXMMreserveMount::readOML(int driveId) {
 }
 
 int KXMMreserveMount::unmountForCleanAndRemount(char* name, int volumeId, int driveId) {
-    if (physicalUnmountFromDrive(driveId, kFlags4) != 0) {
+    if (physicalUnmountFromDrive(driveId, kCleanBeforeRemount) != 0) {
         return -1;
     }
-    if (autoCleanDrive(name, driveId, kFlags4) != 0) {
+    if (autoCleanDrive(name, driveId, kCleanBeforeRemount) != 0) {
         m_event->debug(
             "KXMMReserveMount::unmountForCleanAndRemount -- Error while cleaning the drive.. continue and remount "
             "old volume [%d].",

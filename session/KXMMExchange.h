@@ -182,7 +182,13 @@ public:
         }
     }
 
-    ~KXMMExchange() { release(); }
+    // A record received into the caller's own record keeps its answer there, but not the header's text,
+    // which went back to the transport with the record.
+    ~KXMMExchange() {
+        if (giveBack() && &resp != &m_response) {
+            forgetHeaderText();
+        }
+    }
     KXMMExchange(const KXMMExchange&) = delete;
     KXMMExchange& operator=(const KXMMExchange&) = delete;
 
@@ -288,15 +294,24 @@ public:
         return checkHeader();
     }
 
-    // Releases the received record now (once; later calls and the destructor do nothing).
+    // Releases the received record now (once; later calls and the destructor do nothing). A caller's own
+    // record is then left as the session's release leaves it: all zeros, nothing in it to release again.
     void release() {
-        if (!m_received || m_kept) {
-            return;
+        if (giveBack() && &resp != &m_response) {
+            kxmm_detail::zero(resp);
         }
-        m_received = false;
-        if (CKxNetwork* network = m_session->getSessionPtr()) {
-            network->FreeReceivedMessage(m_responseType, m_responseBuffer);
+    }
+
+    // The reply stays in the caller's record when the call succeeded (`result` 0), for the caller to give
+    // back later; otherwise it is released now and the record reads as all zeros, like every failed
+    // exchange's. Returns `result`.
+    [[nodiscard]] int keepIfSucceeded(int result) {
+        if (result == 0) {
+            keep();
+        } else {
+            release();
         }
+        return result;
     }
 
     // Stamps the request header, where the options stamp it and it is not stamped yet: when the exchange
@@ -331,6 +346,27 @@ public:
     Resp& resp;
 
 private:
+    // Hands the received record back to the transport, once. True when it did.
+    bool giveBack() {
+        if (!m_received || m_kept) {
+            return false;
+        }
+        m_received = false;
+        if (CKxNetwork* network = m_session->getSessionPtr()) {
+            network->FreeReceivedMessage(m_responseType, m_responseBuffer);
+        }
+        return true;
+    }
+
+    void forgetHeaderText() {
+        if constexpr (sizeof(Resp) >= sizeof(MMSResponseHdr)) {
+            if (m_options.responseHeaderOffset + sizeof(MMSResponseHdr) <= sizeof(Resp)) {
+                reinterpret_cast<MMSResponseHdr*>(reinterpret_cast<char*>(&resp) + m_options.responseHeaderOffset)
+                    ->errorText = nullptr;
+            }
+        }
+    }
+
     Req m_request;
     Resp m_response;
     MLMMessageInstance* m_session;

@@ -106,9 +106,18 @@ int KXMMbase::verifyPlatformType() {
     return 1;
 }
 
+void KXMMbase::freeResponse(kxsDatabuf_v2* buffer, void* /*response*/, unsigned long responseType,
+                            CentralServerReplies central) {
+    if (m_session != nullptr && (central == CentralServerReplies::Released || !isCentralServer())) {
+        m_session->freeResponse(buffer, responseType);
+    }
+}
+
 void KXMMbase::reportNoMemory(NoMemory how) {
-    m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
-    if (how == NoMemory::EventAndError) {
+    if (how == NoMemory::EventOnly || how == NoMemory::EventAndError) {
+        m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+    }
+    if (how == NoMemory::ErrorOnly || how == NoMemory::EventAndError) {
         setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
     }
 }

@@ -20,11 +20,22 @@ inline constexpr int Client = 4;
 }  // namespace KXMMPlatform
 
 // How an operation reports an allocation that failed. Every report states its choice: the critical event
-// 0x20000001 always, and the last error 105 "Memory Allocation Error" only where the operation's
-// behaviour gives it (as a rule, a request's array or text that cannot be built).
+// 0x20000001 and the last error 105 "Memory Allocation Error", each only where the operation's
+// behaviour gives it (as a rule, both for a request's array or text that cannot be built, the event
+// alone for a received list that cannot be copied out).
 enum class NoMemory {
     EventOnly,      // the event alone: the last error stays as it was
     EventAndError,  // the event, and last error 105
+    Silent,         // neither: the operation's result alone tells the caller
+    ErrorOnly,      // last error 105 without the event
+};
+
+// Whether a reply received through an API class goes back to the transport on the central server. Most
+// classes receive nothing there (their reading operations take the short cut); one exchanges on every
+// platform type and releases there as well.
+enum class CentralServerReplies {
+    NoneReceived,  // the short cut: nothing was received, nothing is released
+    Released,      // released on every platform type
 };
 
 class KXMMbase {
@@ -62,7 +73,12 @@ public:
     bool isCentralServer() const { return (m_platformType & 1) != 0; }
     EvEvent* getEvent() const { return m_event; }
 
-    // An allocation failed: the critical event 0x20000001 and, as `how` says, error 105.
+    // Hands a received reply back to the transport; the record pointer is not read. Where `central` says
+    // nothing is received on the central server, nothing is released there.
+    void freeResponse(kxsDatabuf_v2* buffer, void* response, unsigned long responseType,
+                      CentralServerReplies central = CentralServerReplies::NoneReceived);
+
+    // An allocation failed: the critical event 0x20000001 and error 105, each as `how` says.
     void reportNoMemory(NoMemory how);
 
 private:

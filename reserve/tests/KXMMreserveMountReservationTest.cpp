@@ -1,12 +1,16 @@
 // The reservation exchanges: what each sends, what the handle takes from the reply (and when), the
 // validity checks and the client lookup.
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/EvDebug.h"
+#include "reserve/MMReservationRecords.h"
 #include "reserve/MMTapeCatalogRecords.h"
 #include "reserve/tests/KXMMreserveMountTestSupport.h"
 #include "session/MMErrorCodes.h"
@@ -55,10 +59,37 @@ void answerReservation(kxsim::SimService& sim, unsigned long type, int volumeOrR
     });
 }
 
+// What a reservation request carried: its context id and its ints after it, in record order.
+struct SentArgs {
+    int64_t contextId = 0;
+    std::vector<int32_t> ints;
+};
+using ArgsReader = std::function<SentArgs(const kxsim::SimRequest&)>;
+
+// Reads the context id and the named int fields (an int array field gives all its entries) of a
+// request as `Req`.
+template <class Req, class... Fields>
+ArgsReader argsOf(Fields... fields) {
+    return [=](const kxsim::SimRequest& sent) {
+        const Req q = sent.as<Req>();
+        SentArgs args{q.contextId, {}};
+        auto add = [&args](const auto& field) {
+            if constexpr (std::is_array_v<std::remove_cvref_t<decltype(field)>>) {
+                args.ints.insert(args.ints.end(), std::begin(field), std::end(field));
+            } else {
+                args.ints.push_back(field);
+            }
+        };
+        (add(q.*fields), ...);
+        return args;
+    };
+}
+
 struct ExchangeRow {
     const char* name;
     std::function<int(KXMMreserveMount&)> call;
     unsigned long type;
+    ArgsReader read;            // the request's fields, by member
     std::vector<int32_t> sent;  // the request's ints after the context id
     int volumeAfter;            // the handle's volume id member after a completed exchange
     bool takesValues;           // the reservation values and OML parameters come from the reply
@@ -69,23 +100,29 @@ TEST_F(Reservations, ExchangeFormsSendTheirArgumentsAndTakeTheReplyIntoTheHandle
     answerReservation<MMExchangeVolReserveResp>(*sim, MM_EXCHANGE_VOL_RESERVE_REQ, 5);
     answerReservation<MMExchangeMAAndDPReserveResp>(*sim, MM_EXCHANGE_MA_AND_DP_RESERVE_REQ, 5);
     answerReservation<MMExchangeMAAndDPReserveByProxyResp>(*sim, MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_REQ, 5);
+    using Replace = MMReplaceActiveVol2Req;
+    using Args = MMReservationArgsReq;
+    using Proxy = MMExchangeMAAndDPReserveByProxyReq;
+    const ArgsReader replaceArgs = argsOf<Replace>(&Replace::firstArg, &Replace::thirdArg, &Replace::secondArg);
+    const ArgsReader fiveArgs = argsOf<Args>(&Args::args);
+    const ArgsReader proxyArgs = argsOf<Proxy>(&Proxy::args, &Proxy::reserved1, &Proxy::reserved2);
     const std::vector<ExchangeRow> rows = {
         {"replaceActiveVol", [](KXMMreserveMount& h) { return h.replaceActiveVol(1, 2, 3); },
-         MM_REPLACE_ACTIVE_VOL2_REQ, {1, 3, 2}, 88, false},
+         MM_REPLACE_ACTIVE_VOL2_REQ, replaceArgs, {1, 3, 2}, 88, false},
         {"exchangeVolReservation", [](KXMMreserveMount& h) { return h.exchangeVolReservation(1, 2, 3, 4, 5); },
-         MM_EXCHANGE_VOL_RESERVE_REQ, {1, 2, 3, 4, 5}, 2, true},
+         MM_EXCHANGE_VOL_RESERVE_REQ, fiveArgs, {1, 2, 3, 4, 5}, 2, true},
         {"exchangeVolReserve/4", [](KXMMreserveMount& h) { return h.exchangeVolReserve(1, 2, 3, 4); },
-         MM_EXCHANGE_VOL_RESERVE_REQ, {1, 2, -1, 3, 4}, 2, true},
+         MM_EXCHANGE_VOL_RESERVE_REQ, fiveArgs, {1, 2, -1, 3, 4}, 2, true},
         {"exchangeVolReserve/5", [](KXMMreserveMount& h) { return h.exchangeVolReserve(1, 2, 3, 4, 5); },
-         MM_EXCHANGE_VOL_RESERVE_REQ, {1, 2, 3, 4, 5}, 2, true},
+         MM_EXCHANGE_VOL_RESERVE_REQ, fiveArgs, {1, 2, 3, 4, 5}, 2, true},
         {"reserveVolAndUseDrivePoolReserveIfYouCan",
          [](KXMMreserveMount& h) { return h.reserveVolAndUseDrivePoolReserveIfYouCan(1, 2, 3); },
-         MM_EXCHANGE_VOL_RESERVE_REQ, {-1, 1, 2, 3, 0}, 1, true},
+         MM_EXCHANGE_VOL_RESERVE_REQ, fiveArgs, {-1, 1, 2, 3, 0}, 1, true},
         {"exchangeMAAndDPReservation", [](KXMMreserveMount& h) { return h.exchangeMAAndDPReservation(1, 2, 3, 4, 5); },
-         MM_EXCHANGE_MA_AND_DP_RESERVE_REQ, {1, 2, 3, 4, 5}, 77, true},
+         MM_EXCHANGE_MA_AND_DP_RESERVE_REQ, fiveArgs, {1, 2, 3, 4, 5}, 77, true},
         {"exchangeMAAndDPReservationByProxy",
          [](KXMMreserveMount& h) { return h.exchangeMAAndDPReservationByProxy(1, 2, 3, 4, 5); },
-         MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_REQ, {1, 2, 3, 4, 5, 0, 0}, 77, true},
+         MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_REQ, proxyArgs, {1, 2, 3, 4, 5, 0, 0}, 77, true},
     };
     for (const ExchangeRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -98,13 +135,11 @@ TEST_F(Reservations, ExchangeFormsSendTheirArgumentsAndTakeTheReplyIntoTheHandle
         EXPECT_EQ(sent.type, row.type);
         EXPECT_EQ(sent.header().magic, MMS2MAGIC);
         EXPECT_FALSE(sent.lockHeld);
-        int64_t context = 0;
-        std::memcpy(&context, sent.bytes.data() + sizeof(MMSRequestHdr), sizeof(context));
-        EXPECT_EQ(context, 600);
+        const SentArgs args = row.read(sent);
+        EXPECT_EQ(args.contextId, 600);
+        ASSERT_EQ(args.ints.size(), row.sent.size());
         for (size_t i = 0; i < row.sent.size(); ++i) {
-            int32_t v = 0;
-            std::memcpy(&v, sent.bytes.data() + sizeof(MMSRequestHdr) + 8 + 4 * i, sizeof(v));
-            EXPECT_EQ(v, row.sent[i]) << "argument " << i;
+            EXPECT_EQ(args.ints[i], row.sent[i]) << "argument " << i;
         }
         EXPECT_EQ(h.getOmlParams()->driveId, 555) << "the reply's OML parameters";
         if (row.type == MM_REPLACE_ACTIVE_VOL2_REQ) {

@@ -14,8 +14,6 @@ namespace rmtest {
 using MountResp = REL100MMReserveMountVolForDriveResp;
 
 constexpr MountFlags kFlags1 = static_cast<MountFlags>(1);
-constexpr MountFlags kFlags2 = static_cast<MountFlags>(2);
-constexpr MountFlags kFlags4 = static_cast<MountFlags>(4);
 
 inline std::string textOrNull(const char* t) { return t ? std::string(t) : std::string("<null>"); }
 

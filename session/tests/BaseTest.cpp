@@ -480,6 +480,87 @@ TEST_F(Shapes, KeptRecordIsReleasedByItsKeeper) {
     EXPECT_EQ(kept.note, nullptr);
 }
 
+// The one release: what a caller's record holds once the exchange gave its reply back, and the API
+// classes' freeResponse.
+TEST_F(Shapes, TheCallersRecordKeepsTheAnswerButNotTheHeaderTextThatWentBack) {
+    KXMMbase api(KXMMPlatform::Client);
+    TestResp callers;
+    sim->replyServiceError(31, "busy");
+    {
+        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kStandard, &callers);
+        EXPECT_EQ(ex.run(), -1);
+    }
+    EXPECT_EQ(sim->outstanding(), 0);
+    EXPECT_EQ(callers.hdr.errorCode, 31) << "the answer stays";
+    EXPECT_EQ(callers.hdr.errorText, nullptr) << "no pointer into the released reply";
+}
+
+TEST_F(Shapes, AReplyKeptOnlyOnSuccessIsOtherwiseReleasedAndZeroed) {
+    struct Case {
+        const char* name;
+        bool refused;
+        int result;
+        int outstanding;
+    };
+    const Case cases[] = {{"succeeded: kept", false, 0, 1}, {"refused: released", true, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KXMMbase api(KXMMPlatform::Client);
+        if (c.refused) {
+            sim->replyServiceError(31, "busy");
+        }
+        TestResp callers;
+        {
+            KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kStandard, &callers);
+            EXPECT_EQ(ex.keepIfSucceeded(ex.run()), c.result);
+        }
+        EXPECT_EQ(sim->outstanding(), c.outstanding);
+        const char* bytes = reinterpret_cast<const char*>(&callers);
+        EXPECT_EQ(std::all_of(bytes, bytes + sizeof(callers), [](char b) { return b == 0; }), c.refused)
+            << "a refused reply leaves nothing to hand back";
+        // The caller's free hands back what it kept, once, and nothing after a refusal.
+        const int releases = sim->releases();
+        kxsDatabuf_v2 buffer;
+        buffer.setExternalBuffer(reinterpret_cast<char*>(&callers), sizeof(callers));
+        api.freeResponse(&buffer, &callers, T_RESP);
+        api.freeResponse(&buffer, &callers, T_RESP);
+        EXPECT_EQ(sim->outstanding(), 0);
+        EXPECT_EQ(sim->releases(), releases + c.outstanding);
+    }
+}
+
+TEST_F(Shapes, FreeResponseReleasesOnTheCentralServerOnlyWhenTheClassSaysSo) {
+    struct Case {
+        const char* name;
+        int platform;
+        CentralServerReplies central;
+        int outstandingAfter;
+    };
+    const Case cases[] = {
+        {"client", KXMMPlatform::Client, CentralServerReplies::NoneReceived, 0},
+        {"central server", KXMMPlatform::CentralServer, CentralServerReplies::NoneReceived, 1},
+        {"central server, released there", KXMMPlatform::CentralServer, CentralServerReplies::Released, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KXMMbase receiver(KXMMPlatform::Client);
+        TestResp kept;
+        {
+            KXMMExchange<TestReq, TestResp> ex(receiver, T_REQ, T_RESP, kStandard, &kept);
+            ASSERT_EQ(ex.run(), 0);
+            ex.keep();
+        }
+        KXMMbase api(c.platform);
+        api.setMLMMsgInstance(receiver.getMLMMsgInstance());
+        kxsDatabuf_v2 buffer;
+        buffer.setExternalBuffer(reinterpret_cast<char*>(&kept), sizeof(kept));
+        api.freeResponse(&buffer, &kept, T_RESP, c.central);
+        EXPECT_EQ(sim->outstanding(), c.outstandingAfter);
+        receiver.getMLMMsgInstance()->freeResponse(&buffer, T_RESP);  // what is left goes back here
+        EXPECT_EQ(sim->outstanding(), 0);
+    }
+}
+
 TEST_F(Shapes, OneWayNoticeAndReply) {
     onMediaAgent();
     KXMMbase api(KXMMPlatform::MediaAgent);
