@@ -5,6 +5,7 @@
 
 #include "platform/KxClock.h"
 #include "platform/MDTime.h"
+#include "session/KXMMCallerRequest.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
 
@@ -138,13 +139,9 @@ int KXMMCloudVMInfo::powerOnCloudVMs(std::vector<std::string> vmNames, int jobId
 }
 
 int KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement(MMPowerManagementRegReq& request) {
-    // The caller's record is stamped and sent as it is.
     KXMMExchange<MMPowerManagementRegReq, MMPowerManagementRegResp> ex(*this, MM_CLOUD_VM_PGMT_REG_REQ,
-                                                                       MM_CLOUD_VM_PGMT_REG_RESP, kUnstamped);
-    if (m_session != nullptr) {
-        m_session->FillRequestHeader(&request.hdr);
-    }
-    ex.req = request;
+                                                                       MM_CLOUD_VM_PGMT_REG_RESP);
+    takeCallerRequest(ex, request);
     if (ex.exchange() != 0) {
         m_event->Error(FN_REGISTRY, " Could not send request to update registry to Media Manager.");
         return -1;

@@ -111,12 +111,10 @@ int KXMMconfig::setTimeouts(MMtimeouts* list, int count) {
     if (count <= 0 || list == nullptr) {
         return -1;
     }
-    MMTimeouts* wire = nullptr;
-    if (!copyListOut(*this, list, count, wire, toSeconds, NoMemory::EventAndError)) {
+    std::unique_ptr<MMTimeouts[]> owned;
+    if (!copyListIn(*this, list, count, owned, ex.req.timeouts, NoMemory::EventAndError, toSeconds)) {
         return -1;
     }
-    std::unique_ptr<MMTimeouts[]> owned(wire);
-    ex.req.timeouts = {static_cast<uint32_t>(count), wire};
     return ex.run();
 }
 

@@ -183,13 +183,7 @@ int KXMMconfig::getDuplicateBarcodeList(MMDuplicateBarcodeInfo*& list, int& coun
         *this, MM_GET_DUPLICATE_BARCODE_LIST_REQ, MM_GET_DUPLICATE_BARCODE_LIST_RESP);
     auto copyBarcode = [this](MMDuplicateBarcodeInfo& out, const MMDuplicateBarcodeInfo& in) {
         copyField(out.barcode, in.barcode);
-        int locations = 0;
-        if (!copyListAnswer(*this, in.locations, out.locations.items, locations, copyLocation,
-                            NoMemory::EventAndError)) {
-            return false;
-        }
-        out.locations.count = static_cast<uint32_t>(locations);
-        return true;
+        return copyListAnswer(*this, in.locations, out.locations, copyLocation, NoMemory::EventAndError);
     };
     // Entries copied before a failed header check stay with the caller, with their count.
     return ex.runCopyingFirst([&] {
@@ -292,7 +286,7 @@ int KXMMconfig::getInfoForLDConfig(const std::vector<std::string>& mediaAgents, 
     }
     KXMMHeldArray<MMConfigMANameStruct, ReleaseNames> names(HeldOwnership::LentToCaller);
     names.replace(built, static_cast<int>(mediaAgents.size()));
-    ex.req.mediaAgents = {static_cast<uint32_t>(names.count()), names.items()};
+    pointList(ex.req.mediaAgents, names.items(), names.count());
     ex.req.value = value;
     // The caller reads the record and gives it back to freeMMGetInfoForLDConfig70Resp.
     return ex.runCopyingFirst([&] { ex.keep(); });

@@ -34,12 +34,10 @@ int KXMMconfig::reSyncKXMA(const char* mediaAgentName, std::list<std::string> na
     ow.stamp();
     copyField(ow.rec.mediaAgentName, mediaAgentName);
     std::unique_ptr<MMResyncVmMaName[]> entries;
-    if (!copyListIn(*this, names, entries, NoMemory::EventAndError,
+    if (!copyListIn(*this, names, entries, ow.rec.names, NoMemory::EventAndError,
                     [](MMResyncVmMaName& d, const std::string& s) { copyField(d.name, s.c_str()); })) {
         return -1;
     }
-    ow.rec.names.count = static_cast<uint32_t>(names.size());
-    ow.rec.names.items = entries.get();
     ow.rec.flags = flagBits | (flag ? 1 : 0);
     return ow.send();
 }

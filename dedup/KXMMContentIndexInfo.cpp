@@ -21,9 +21,7 @@ bool buildFiles(KXMMbase& api, const std::vector<Src>& elements, std::unique_ptr
         return false;
     }
     out.reset(built);
-    if (built != nullptr) {
-        list = {static_cast<uint32_t>(elements.size()), built};
-    }
+    pointList(list, built, elements.size());
     return true;
 }
 

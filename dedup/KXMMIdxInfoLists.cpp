@@ -1,5 +1,3 @@
-#include <new>
-
 #include "dedup/KXMMIdxInfo.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
@@ -10,34 +8,14 @@ uint32_t listWord(uint64_t id, int listType) {
     return static_cast<uint32_t>(id) | (static_cast<uint32_t>(listType) << 24);
 }
 
-// A new array of `n` entries (zero-filled), or null; a failure here is reported by the result alone.
-template <class T>
-T* newEntries(KXMMbase& api, int32_t n) {
-    T* entries = new (std::nothrow) T[static_cast<size_t>(n)]();
-    if (entries == nullptr) {
-        api.reportNoMemory(NoMemory::Silent);
-    }
-    return entries;
-}
+// The index cache lists report a failed allocation by their result alone.
+constexpr NoMemory kNoMemory = NoMemory::Silent;
 
-// A received nested list into a new array of its own (an empty array for no entries), each entry
-// copied by copyEntry; false when an array could not be allocated (what was built stays attached, for
-// freeIndexCacheList).
-template <class T, class Copy>
-bool copyNested(KXMMbase& api, MMList<T>& out, const MMList<T>& in, Copy copyEntry) {
-    const int32_t n = listCount(in);
-    out.items = newEntries<T>(api, n);
-    if (out.items == nullptr) {
-        out.count = 0;
-        return false;
+// The access path arrays of `count` cache entries.
+void releaseAccessPaths(MMIndexCacheCompInfo* caches, int count) {
+    for (int c = 0; c < count; ++c) {
+        delete[] caches[c].accessPaths.items;
     }
-    out.count = static_cast<uint32_t>(n);
-    for (int32_t i = 0; i < n; ++i) {
-        if (!copyEntry(out.items[i], in.items[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 void terminateAccessTexts(MMIndexAccessInfo& a) {
@@ -49,21 +27,12 @@ void terminateAccessTexts(MMIndexAccessInfo& a) {
 // failure here.
 template <class T, class Terminate>
 int copyFlatList(KXMMbase& api, const MMList<T>& listed, T*& out, int& count, Terminate terminate) {
-    const int32_t n = listCount(listed);
-    if (n == 0) {
-        return -1;
-    }
-    T* copy = newEntries<T>(api, n);
-    if (copy == nullptr) {
-        return -1;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        copy[i] = listed.items[i];
-        terminate(copy[i]);
-    }
-    out = copy;
-    count = n;
-    return 0;
+    const auto copyTerminated = [&terminate](T& to, const T& from) {
+        to = from;
+        terminate(to);
+    };
+    return copyListAnswer(api, listed, out, count, copyTerminated, kNoMemory, NoEntryRelease{}, EmptyList::Fails) ? 0
+                                                                                                                  : -1;
 }
 }  // namespace
 
@@ -132,26 +101,29 @@ int KXMMIdxInfo::getIndexAccessPathsForIndexCache(int cacheId, MMExtendedIndexAc
 int KXMMIdxInfo::fillIndexCacheList(MMGetIndexCacheListForMAResp& reply, MMIndexPoolCompInfo*& pools, int& count) {
     count = 0;
     const int32_t numPools = listCount(reply.pools);
-    pools = newEntries<MMIndexPoolCompInfo>(*this, numPools);
+    pools = newListArray<MMIndexPoolCompInfo>(*this, numPools, kNoMemory);
     if (pools == nullptr) {
         return -1;
     }
+    // Each nested list is an array of its own, an empty array for no entries; a nested list that
+    // cannot be built entirely is released with what it holds.
     const auto copyPath = [](MMIndexAccessInfo& d, const MMIndexAccessInfo& src) {
         d = src;
         terminateAccessTexts(d);
-        return true;
     };
     const auto copyCache = [&](MMIndexCacheCompInfo& d, const MMIndexCacheCompInfo& src) {
         d.cache = src.cache;
         terminateFields(d.cache, &MMIndexCacheInfo::cacheName);
-        return copyNested(*this, d.accessPaths, src.accessPaths, copyPath);
+        return copyListAnswer(*this, src.accessPaths, d.accessPaths, copyPath, kNoMemory, NoEntryRelease{},
+                              EmptyList::Array);
     };
     bool built = true;
     for (int32_t p = 0; built && p < numPools; ++p) {
         const MMIndexPoolCompInfo& src = reply.pools.items[p];
         pools[p].pool = src.pool;
         terminateFields(pools[p].pool, &MMIndexPoolInfo::poolName);
-        built = copyNested(*this, pools[p].caches, src.caches, copyCache);
+        built = copyListAnswer(*this, src.caches, pools[p].caches, copyCache, kNoMemory, releaseAccessPaths,
+                               EmptyList::Array);
         if (built) {
             ++count;
         }

@@ -93,8 +93,7 @@ int KXMMIdxSIDBStoreInfo::pruneArchFileSIDBKeys(const std::vector<MMArchFileIdKR
     }
     KXMMExchange<MMPruneArchFileSIDBKeysReq, MMPruneArchFileSIDBKeysResp> ex(*this, MM_PRUNE_ARCH_FILE_SIDB_KEYS_REQ,
                                                                              MM_PRUNE_ARCH_FILE_SIDB_KEYS_RESP);
-    ex.req.keys.count = static_cast<uint32_t>(keys.size());
-    ex.req.keys.items = array.get();
+    pointList(ex.req.keys, array.get(), keys.size());
     return ex.run();
 }
 

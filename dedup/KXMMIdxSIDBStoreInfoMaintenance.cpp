@@ -42,16 +42,9 @@ int KXMMIdxSIDBStoreInfo::validateAFList(const char* function, int storeId, std:
     ex.req.storeId = storeId;
     ex.req.numArchFiles = count;
     std::unique_ptr<MMAFDetails[]> entries;
-    if (count > 0) {
-        entries.reset(new (std::nothrow) MMAFDetails[static_cast<size_t>(count)]());
-        if (!entries) {
-            reportNoMemory(NoMemory::EventAndError);
-            return -1;
-        }
-        for (int i = 0; i < count; ++i) {
-            entries[i].archFileId = archFiles[static_cast<size_t>(i)].archFileId;
-        }
-        ex.req.archFiles = {static_cast<uint32_t>(count), entries.get()};
+    if (!copyListIn(*this, archFiles, entries, ex.req.archFiles, NoMemory::EventAndError,
+                    [](MMAFDetails& d, const AFValidInfo& s) { d.archFileId = s.archFileId; })) {
+        return -1;
     }
     const int exchanged = ex.exchange();
     if (exchanged != 0) {

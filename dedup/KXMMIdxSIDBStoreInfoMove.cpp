@@ -80,28 +80,22 @@ int KXMMIdxSIDBStoreInfo::doMoveFilesFrameworkPhysicalMove(MoveFilesInput& input
     KXMMExchange<MMMoveFilesReq, MMMoveFilesResp> ex(*this, MM_MOVE_FILES_REQ, MM_MOVE_FILES_RESP);
     MoveTexts texts(*this);
     std::unique_ptr<MoveFilesInfo[]> entries;
-    if (!input.pairs.empty()) {
-        entries.reset(new (std::nothrow) MoveFilesInfo[input.pairs.size()]());
-        if (!entries) {
-            reportNoMemory(NoMemory::EventAndError);
-            return -1;
-        }
-        size_t i = 0;
-        for (const MMMoveFilesSourceTargetInfo& pair : input.pairs) {
-            MoveFilesInfo& e = entries[i++];
-            e.sourceId = input.sourceId;
-            e.sourcePath = texts.add(pair.sourcePath);
-            e.targetId = input.targetId;
-            e.targetPath = texts.add(pair.targetPath);
-            e.entryFlag = input.entryFlag ? 1 : 0;
-            if (texts.failed()) {
-                return -1;
-            }
-            m_event->DebugLvl("doMoveFilesFrameworkPhysicalMove", 3, kNoJobId, "Source [%s], Target [%s].",
-                              e.sourcePath, e.targetPath);
-        }
+    if (!copyListIn(*this, input.pairs, entries, ex.req.files, NoMemory::EventAndError,
+                    [&](MoveFilesInfo& e, const MMMoveFilesSourceTargetInfo& pair) {
+                        e.sourceId = input.sourceId;
+                        e.sourcePath = texts.add(pair.sourcePath);
+                        e.targetId = input.targetId;
+                        e.targetPath = texts.add(pair.targetPath);
+                        e.entryFlag = input.entryFlag ? 1 : 0;
+                        if (texts.failed()) {
+                            return false;
+                        }
+                        m_event->DebugLvl("doMoveFilesFrameworkPhysicalMove", 3, kNoJobId, "Source [%s], Target [%s].",
+                                          e.sourcePath, e.targetPath);
+                        return true;
+                    })) {
+        return -1;
     }
-    ex.req.files = {static_cast<uint32_t>(input.pairs.size()), entries.get()};
     ex.req.firstValue = input.firstValue;
     ex.req.sourceId = input.sourceId;
     ex.req.targetId = input.targetId;

@@ -36,11 +36,9 @@ int KXMMIdxSIDBStoreInfo::createBadChunkInfoList(std::vector<MMBadChunkInfo>& ch
                                                                        MM_CREATE_BAD_CHUNK_INFO_RESP);
     ex.req.value = value;
     std::unique_ptr<MMBadChunkInfo[]> array;
-    const int count = static_cast<int>(chunks.size());
-    if (!copyListIn(*this, chunks, array, NoMemory::EventAndError)) {
+    if (!copyListIn(*this, chunks, array, ex.req.chunks, NoMemory::EventAndError)) {
         return -1;
     }
-    ex.req.chunks = {static_cast<uint32_t>(count), array.get()};
     // The central server sends nothing here and fails.
     if (isCentralServer()) {
         return -1;

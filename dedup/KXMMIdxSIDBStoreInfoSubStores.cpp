@@ -93,13 +93,11 @@ int KXMMIdxSIDBStoreInfo::updateSIDBSubStoreInfoList(const MMIdxSIDBStoreInfo& s
     // Both request arrays are released on every path, also when the second cannot be built.
     std::unique_ptr<MMIdxSIDBSubStoreInfo[]> subStoreArray;
     std::unique_ptr<int32_t[]> intArray;
-    if (!copyListIn(*this, subStores, count, subStoreArray, NoMemory::EventAndError) ||
-        !copyListIn(*this, ints, count, intArray, NoMemory::EventAndError)) {
+    if (!copyListIn(*this, subStores, count, subStoreArray, ex.req.subStores, NoMemory::EventAndError) ||
+        !copyListIn(*this, ints, count, intArray, ex.req.ints, NoMemory::EventAndError)) {
         return -1;
     }
-    ex.req.subStores = {static_cast<uint32_t>(count), subStoreArray.get()};
     ex.req.value = value;
-    ex.req.ints = {static_cast<uint32_t>(count), intArray.get()};
     ex.req.numSubStores = count;
     return ex.run();
 }
@@ -109,10 +107,9 @@ int KXMMIdxSIDBStoreInfo::updateDDBUsageStats(std::vector<MMIdxSIDBSubStoreUsage
         *this, MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_REQ, MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_RESP);
     std::unique_ptr<MMIdxSIDBSubStoreUsageInfo[]> array;
     const int count = static_cast<int>(usage.size());
-    if (!copyListIn(*this, usage, array, NoMemory::EventAndError)) {
+    if (!copyListIn(*this, usage, array, ex.req.usage, NoMemory::EventAndError)) {
         return -1;
     }
-    ex.req.usage = {static_cast<uint32_t>(count), array.get()};
     ex.req.numEntries = count;
     return ex.run();
 }

@@ -117,15 +117,13 @@ int KXMMDeviceInfo::configDeviceControllerList(int key, std::vector<MMConfigDevi
     ex.req.key = key;
     // The list sent is the operation's own copy, released on every path (none for no controllers).
     std::unique_ptr<MMConfigDeviceControllerInfo[]> list;
-    if (!copyListIn(*this, controllers, list, NoMemory::EventAndError,
+    if (!copyListIn(*this, controllers, list, ex.req.controllers, NoMemory::EventAndError,
                     [](MMConfigDeviceControllerInfo& d, const MMConfigDeviceControllerInfo& s) {
                         d.controller = s.controller;
                         d.value1 = s.value1;
                     })) {
         return -1;
     }
-    ex.req.controllers.count = static_cast<uint32_t>(controllers.size());
-    ex.req.controllers.items = list.get();
     return ex.run();
 }
 

@@ -36,12 +36,7 @@ void copyClip(Clip& to, const Clip& from) {
 // is done. False after an allocation failure (reported on the object); the list is then empty.
 template <class T, class Entries, class Copy = CopyWholeEntry>
 bool listOf(KXMMbase& api, const Entries& entries, std::unique_ptr<T[]>& array, MMList<T>& list, Copy copyEntry = {}) {
-    list = {0, nullptr};
-    if (!copyListIn(api, entries, array, NoMemory::EventAndError, copyEntry)) {
-        return false;
-    }
-    list = {static_cast<uint32_t>(entries.size()), array.get()};
-    return true;
+    return copyListIn(api, entries, array, list, NoMemory::EventAndError, copyEntry);
 }
 
 }  // namespace
@@ -150,9 +145,7 @@ int KXMMmagInfo::updateMagneticConfig(REL110KXMAMountpathInfo* mountPaths, int c
     KXMMOneWay<REL110MMMagneticConfig> ow(*this, MM_UPDATE_MAGNETIC_CONFIG);
     copyField(ow.rec.name, name);
     // A count the array cannot back would have the transport read what is not there.
-    if (mountPaths != nullptr && count > 0) {
-        ow.rec.mountPaths = {static_cast<uint32_t>(count), mountPaths};
-    }
+    pointList(ow.rec.mountPaths, mountPaths, count);
     return ow.send();
 }
 

@@ -50,10 +50,10 @@ public:
     ReconParams(const ReconParams&) = delete;
     ReconParams& operator=(const ReconParams&) = delete;
     ~ReconParams() {
-        for (uint32_t i = 0; i < m_count; ++i) {
-            delete[] m_entries[i].subEntries.items;
+        for (int32_t i = 0; i < listCount(m_list); ++i) {
+            delete[] m_list.items[i].subEntries.items;
         }
-        delete[] m_entries;
+        delete[] m_list.items;
     }
 
     // False after an allocation failure (reported on the object, without a last error).
@@ -61,41 +61,32 @@ public:
         if (params.empty()) {
             return true;
         }
-        m_entries = new (std::nothrow) MMMagLibVolReconParams_t[params.size()]();
-        if (m_entries == nullptr) {
-            api.reportNoMemory(NoMemory::EventOnly);
+        MMMagLibVolReconParams_t* entries =
+            newListArray<MMMagLibVolReconParams_t>(api, params.size(), NoMemory::EventOnly);
+        if (entries == nullptr) {
             return false;
         }
-        m_count = static_cast<uint32_t>(params.size());
-        for (uint32_t i = 0; i < m_count; ++i) {
+        pointList(m_list, entries, params.size());
+        for (size_t i = 0; i < params.size(); ++i) {
             if (params[i] == nullptr) {
                 continue;
             }
             const MMMagLibVolReconParams_t& from = *params[i];
-            MMMagLibVolReconParams_t& to = m_entries[i];
+            MMMagLibVolReconParams_t& to = entries[i];
             to.value1 = from.value1;
             to.value2 = from.value2;
             to.value3 = from.value3;
-            const int32_t n = listCount(from.subEntries);
-            if (n == 0) {
-                continue;
-            }
-            to.subEntries.items = new (std::nothrow) MagLibVolReconParams_t[n]();
-            if (to.subEntries.items == nullptr) {
-                api.reportNoMemory(NoMemory::EventOnly);
+            if (!copyListAnswer(api, from.subEntries, to.subEntries, CopyWholeEntry{}, NoMemory::EventOnly)) {
                 return false;
             }
-            to.subEntries.count = static_cast<uint32_t>(n);
-            std::copy(from.subEntries.items, from.subEntries.items + n, to.subEntries.items);
         }
         return true;
     }
 
-    [[nodiscard]] MMList<MMMagLibVolReconParams_t> list() const { return {m_count, m_entries}; }
+    [[nodiscard]] MMList<MMMagLibVolReconParams_t> list() const { return m_list; }
 
 private:
-    MMMagLibVolReconParams_t* m_entries = nullptr;
-    uint32_t m_count = 0;
+    MMList<MMMagLibVolReconParams_t> m_list{0, nullptr};
 };
 }  // namespace
 

@@ -50,15 +50,6 @@ MountPathInfo2 storeEntry(const MMStoreMountPathEntry& s) {
     return d;
 }
 
-// Appends every entry of a received list to the caller's list, in order; false when memory ran out
-// (the event alone; the caller's list then holds what it held before).
-template <class T>
-bool appendAll(KXMMbase& api, std::list<T>& list, const MMList<T>& answer) {
-    return buildWithoutThrowing(api, NoMemory::EventOnly, [&] {
-        const int32_t n = listCount(answer);
-        list.insert(list.end(), answer.items, answer.items + n);
-    });
-}
 }  // namespace
 
 // On the central server nothing is exchanged: the list is emptied and the count is 0.
@@ -68,16 +59,10 @@ int KXMMmountPath::runMountPathList(KXMMExchange<Req, MMListMountPathsResp>& ex,
     return ex.runCopyingFirst([&] {
         m_mountPaths.clear();
         const MMList<MMSMountpathInfo>& answer = ex.resp.mountPaths;
-        const int32_t n = listCount(answer);
-        if (!buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
-                for (int32_t i = 0; i < n; ++i) {
-                    m_mountPaths.push_back(listEntry(answer.items[i]));
-                }
-            })) {
-            m_mountPaths.clear();
+        if (!appendList(*this, m_mountPaths, answer, NoMemory::EventOnly, listEntry)) {
             return false;
         }
-        count = n;
+        count = listCount(answer);
         list = &m_mountPaths;
         return true;
     });
@@ -104,14 +89,13 @@ int KXMMmountPath::getMountPathListForStore(int firstId, int secondId, std::list
     ex.req.first = firstId;
     ex.req.second = secondId;
     return ex.runCopyingFirst([&] {
-        return buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
-            std::list<MountPathInfo2> built;
-            const int32_t n = listCount(ex.resp.entries);
-            for (int32_t i = 0; i < n; ++i) {
-                built.push_back(storeEntry(ex.resp.entries.items[i]));
-            }
-            list = std::move(built);
-        });
+        // Built apart and handed over whole: memory running out leaves the caller's list as it was.
+        std::list<MountPathInfo2> built;
+        if (!appendList(*this, built, ex.resp.entries, NoMemory::EventOnly, storeEntry)) {
+            return false;
+        }
+        list = std::move(built);
+        return true;
     });
 }
 
@@ -124,7 +108,7 @@ int KXMMmountPath::getSharedMountPathList(const char* path, std::list<KXMAMagnet
                                                                                MM_GET_SHARED_MOUNT_PATH_LIST_RESP);
     copyField(ex.req.path, path);
     return ex.runCopyingFirst([&] {
-        if (!appendAll(*this, list, ex.resp.mounts)) {
+        if (!appendList(*this, list, ex.resp.mounts, NoMemory::EventOnly)) {
             return false;
         }
         count = listCount(ex.resp.mounts);
@@ -139,5 +123,5 @@ int KXMMmountPath::getMountPathListForCopy(int id, std::list<MMMountPathIdStatus
     KXMMExchange<MMGetMountPathsForCopyReq, MMGetMountPathsForCopyResp> ex(*this, MM_GET_MOUNT_PATHS_FOR_COPY_REQ,
                                                                            MM_GET_MOUNT_PATHS_FOR_COPY_RESP, kLocked);
     ex.req.id = id;
-    return ex.runCopyingFirst([&] { return appendAll(*this, list, ex.resp.mountPaths); });
+    return ex.runCopyingFirst([&] { return appendList(*this, list, ex.resp.mountPaths, NoMemory::EventOnly); });
 }

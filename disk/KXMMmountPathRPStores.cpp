@@ -9,9 +9,17 @@
 #include "session/KXMMLists.h"
 
 namespace {
+void copyMountPath(REL110KXMAMountpathInfo& to, const REL110KXMAMountpathInfo& from) {
+    to.mountPathId = from.mountPathId;
+    copyField(to.path, from.path);
+    copyField(to.text5, from.text5);
+    copyField(to.text6, from.text6);
+    to.field7 = from.field7;
+}
+
 // Takes one answer entry into a record. False when an allocation failed: the record then holds what
 // was taken so far, and whatever it owns is released by Free.
-bool takeStore(MMRPStoreConfigList& to, const MMRPStoreConfigList& from, bool withText) {
+bool takeStore(KXMMbase& api, MMRPStoreConfigList& to, const MMRPStoreConfigList& from, bool withText) {
     to.value1 = from.value1;
     copyField(to.name, from.name);
     to.value3 = from.value3;
@@ -24,24 +32,11 @@ bool takeStore(MMRPStoreConfigList& to, const MMRPStoreConfigList& from, bool wi
     to.value11 = from.value11;
     to.value12 = from.value12;
     if (from.mountPaths.items != nullptr) {
-        // A count the array does not back is no list: the record gets none (and a count of 0).
-        const int32_t n = listCount(from.mountPaths);
-        REL110KXMAMountpathInfo* paths = nullptr;
-        if (n > 0) {
-            paths = new (std::nothrow) REL110KXMAMountpathInfo[n];
-            if (paths == nullptr) {
-                return false;
-            }
-            for (int32_t i = 0; i < n; ++i) {
-                const REL110KXMAMountpathInfo& s = from.mountPaths.items[i];
-                paths[i].mountPathId = s.mountPathId;
-                copyField(paths[i].path, s.path);
-                copyField(paths[i].text5, s.text5);
-                copyField(paths[i].text6, s.text6);
-                paths[i].field7 = s.field7;
-            }
+        // A count the array does not back is no list: the record gets none (and a count of 0). The
+        // caller reports a failed allocation as its operation does.
+        if (!copyListAnswer(api, from.mountPaths, to.mountPaths, copyMountPath, NoMemory::Silent)) {
+            return false;
         }
-        to.mountPaths = {static_cast<uint32_t>(n), paths};
     }
     if (withText && from.text != nullptr && from.text[0] != '\0') {
         const size_t n = std::strlen(from.text);
@@ -80,7 +75,7 @@ int KXMMmountPath::appendRPStores(int hostId, int subClientId, std::list<MMRPSto
         const size_t before = stores.size();
         for (int i = 0; i < count; ++i) {
             MMRPStoreConfigList store;
-            if (!takeStore(store, entries[i], withText) || !appendEntry(stores, store)) {
+            if (!takeStore(*this, store, entries[i], withText) || !appendEntry(stores, store)) {
                 // Only what this call appended is released; the caller's own records stay.
                 Free(store);
                 while (stores.size() > before) {
@@ -119,7 +114,7 @@ int KXMMmountPath::getRPStoreInfo(int rpStoreId, int hostId, MMRPStoreConfigList
             if (i > 0) {
                 Free(store);
             }
-            if (!takeStore(store, entries[i], true)) {
+            if (!takeStore(*this, store, entries[i], true)) {
                 Free(store);
                 reportNoMemory(NoMemory::Silent);
                 return false;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "disk/KXMMmountPath.h"
+#include "session/KXMMCallerRequest.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMSessionLock.h"
 
@@ -13,22 +14,12 @@ constexpr const char* kPruningConfig = "KXMMmountPath::performStartStopPruningCo
 constexpr const char* kPruningReply = "KXMMmountPath::sendStartStopPruningConfigResp";
 constexpr int kPruningNotSentToAll = 126;
 constexpr int kPruningNotSent = 125;
-
-// The caller's record with the exchange's stamped header: the record goes out as the caller filled it,
-// and the caller's copy shows the stamp.
-template <class Rec>
-void takeCallersRecord(Rec& sent, Rec& callers) {
-    const MMSRequestHdr stamped = sent.hdr;
-    sent = callers;
-    sent.hdr = stamped;
-    callers.hdr = stamped;
-}
 }  // namespace
 
 int KXMMmountPath::performStartStopPruningConfig(MMStartStopOnGoingPruningReq& request) {
     KXMMExchange<MMStartStopOnGoingPruningReq, MMStartStopOnGoingPruningResp> ex(
         *this, MM_START_STOP_ONGOING_PRUNING_REQ, MM_START_STOP_ONGOING_PRUNING_RESP);
-    takeCallersRecord(ex.req, request);
+    takeCallerRequest(ex, request);
     if (ex.exchange() != 0) {
         m_event->Error(kPruningConfig, " Could not send request MM_START_STOP_ONGOING_PRUNING_REQ  to Media Manager.");
         return -1;
@@ -75,7 +66,7 @@ template <class Req, class Resp>
 int exchangeCallersRecords(KXMMbase& api, unsigned long requestType, unsigned long responseType, Req& request,
                            Resp& response) {
     KXMMExchange<Req, Resp> ex(api, requestType, responseType, kStandard, &response);
-    takeCallersRecord(ex.req, request);
+    takeCallerRequest(ex, request);
     return ex.run();
 }
 }  // namespace
@@ -98,7 +89,7 @@ int KXMMmountPath::sendScaleOutFSHealthInformation(MMGlusterVolHealthCheckReq& r
     KXMMSessionLock lock(*this);
     KXMMOneWay<MMGlusterVolHealthCheckReq> out(*this, MM_GLUSTER_VOL_HEALTH_CHECK_REQ, SessionLock::None);
     out.stamp();
-    takeCallersRecord(out.rec, request);
+    takeCallerRequest(out, request);
     return out.send() == 0 ? 0 : -1;
 }
 

@@ -1,7 +1,5 @@
 #include "drives/KXMMMasterDrivePool.h"
 
-#include <new>
-
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
 
@@ -47,13 +45,9 @@ MMMasterDrivePoolInfo* KXMMMasterDrivePool::getMasterDrivePoolList(int& count, i
     }
     // This class raises no event for a failed allocation: it reads like an empty list, but the last
     // error tells the two apart.
-    MMMasterDrivePoolInfo* list = new (std::nothrow) MMMasterDrivePoolInfo[n]();
-    if (list == nullptr) {
-        reportNoMemory(NoMemory::ErrorOnly);
+    MMMasterDrivePoolInfo* list = nullptr;
+    if (!copyListOut(*this, ex.resp.entries, n, list, copyPool, NoMemory::ErrorOnly)) {
         return nullptr;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        copyPool(list[i], ex.resp.entries[i]);
     }
     if (ex.checkHeader() != 0) {
         delete[] list;
@@ -67,8 +61,8 @@ int KXMMMasterDrivePool::installMasterDrivePool(int value, char* name) {
     if (name == nullptr) {
         return -1;
     }
-    KXMMExchange<MMInstallMasterDrivePoolReq, MMInstallMasterDrivePoolResp> ex(
-        *this, MM_INSTALL_MASTER_DRIVE_POOL_REQ, MM_INSTALL_MASTER_DRIVE_POOL_RESP);
+    KXMMExchange<MMInstallMasterDrivePoolReq, MMInstallMasterDrivePoolResp> ex(*this, MM_INSTALL_MASTER_DRIVE_POOL_REQ,
+                                                                               MM_INSTALL_MASTER_DRIVE_POOL_RESP);
     copyField(ex.req.name, name);
     ex.req.value = value;
     ex.req.zero = 0;
@@ -105,8 +99,8 @@ int KXMMMasterDrivePool::setMasterDrivepoolName(const char* name) {
 }
 
 int KXMMMasterDrivePool::setMasterPoolEnableFlag(int enableFlag) {
-    KXMMExchange<MMSetMasterPoolEnableFlagReq, MMSetMasterPoolEnableFlagResp> ex(
-        *this, MM_SET_MASTER_POOL_ENABLE_REQ, MM_SET_MASTER_POOL_ENABLE_RESP);
+    KXMMExchange<MMSetMasterPoolEnableFlagReq, MMSetMasterPoolEnableFlagResp> ex(*this, MM_SET_MASTER_POOL_ENABLE_REQ,
+                                                                                 MM_SET_MASTER_POOL_ENABLE_RESP);
     ex.req.masterPoolId = m_masterPoolId;
     ex.req.enableFlag = enableFlag;
     return ex.run();

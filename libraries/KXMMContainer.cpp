@@ -75,11 +75,10 @@ int KXMMContainer::setMediaContainer(MediaIdInfo* media, int count, int containe
         return -1;
     }
     std::unique_ptr<MMMediaInfo[]> entries;
-    if (!copyListIn(*this, media, count, entries, NoMemory::EventAndError,
+    if (!copyListIn(*this, media, count, entries, ex.req.media, NoMemory::EventAndError,
                     [](MMMediaInfo& d, const MediaIdInfo& s) { d.mediaId = s.mediaId; })) {
         return -1;
     }
-    ex.req.media = {static_cast<uint32_t>(count), entries.get()};
     ex.req.mediaCount = count;
     ex.req.containerId = containerId;
     return ex.run();

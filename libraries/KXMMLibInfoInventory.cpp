@@ -35,7 +35,7 @@ int KXMMlibInfo::identifyNewMediaBySlotId(int value1, int value2, int& count, co
     ex.req.value2 = value2;
     ex.req.value1 = value1;
     ex.req.slotCount = count;
-    ex.req.slots = {static_cast<uint32_t>(count), copy.get()};
+    pointList(ex.req.slots, copy.get(), count);
     return ex.runCopyingFirst([&] { count = ex.resp.count; });
 }
 
@@ -74,7 +74,7 @@ int sendBarcodes(KXMMbase& api, unsigned long requestType, unsigned long respons
     }
     KXMMExchange<MMSyncAcslsReq, MMSyncAcslsResp> ex(api, requestType, responseType);
     ex.req.libraryId = libraryId;
-    ex.req.barcodes = {static_cast<uint32_t>(barcodes.size()), entries.get()};
+    pointList(ex.req.barcodes, entries.get(), barcodes.size());
     return ex.run();
 }
 

@@ -293,12 +293,10 @@ int KXMMlcpInfo::activateDeactivateController(const std::vector<int>& controller
     std::unique_ptr<int32_t[]> controllers;
     std::unique_ptr<int32_t[]> hosts;
     // The id lists as the request carries them: new arrays of the ids in order, or none for no ids.
-    if (!copyListIn(*this, controllerIds, controllers, NoMemory::EventAndError) ||
-        !copyListIn(*this, hostIds, hosts, NoMemory::EventAndError)) {
+    if (!copyListIn(*this, controllerIds, controllers, ex.req.controllerIds, NoMemory::EventAndError) ||
+        !copyListIn(*this, hostIds, hosts, ex.req.hostIds, NoMemory::EventAndError)) {
         return -1;
     }
-    ex.req.controllerIds = {static_cast<uint32_t>(controllerIds.size()), controllers.get()};
-    ex.req.hostIds = {static_cast<uint32_t>(hostIds.size()), hosts.get()};
     return ex.run();
 }
 

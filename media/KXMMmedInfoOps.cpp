@@ -17,22 +17,15 @@ namespace {
 class MediaList {
 public:
     [[nodiscard]] bool build(KXMMbase& api, const MediaIdInfo* media, int count) {
-        MMMediaInfo* items = nullptr;
-        if (!copyListOut(
-                api, media, count, items, [](MMMediaInfo& d, const MediaIdInfo& s) { d.mediaId = s.mediaId; },
-                NoMemory::EventAndError)) {
-            return false;
-        }
-        m_items.reset(items);
-        m_count = items != nullptr ? count : 0;
-        return true;
+        return copyListIn(api, media, count, m_items, m_list, NoMemory::EventAndError,
+                          [](MMMediaInfo& d, const MediaIdInfo& s) { d.mediaId = s.mediaId; });
     }
-    [[nodiscard]] MMList<MMMediaInfo> list() const { return {static_cast<uint32_t>(m_count), m_items.get()}; }
-    [[nodiscard]] int32_t count() const { return m_count; }
+    [[nodiscard]] MMList<MMMediaInfo> list() const { return m_list; }
+    [[nodiscard]] int32_t count() const { return listCount(m_list); }
 
 private:
     std::unique_ptr<MMMediaInfo[]> m_items;
-    int32_t m_count = 0;
+    MMList<MMMediaInfo> m_list{0, nullptr};
 };
 
 // A heap copy of a text that a request points to, released with the operation. False after an
@@ -131,11 +124,10 @@ int KXMMmedInfo::exportMediaKXMAResponse(char* tag, bool success, int errorCode,
         *this, MM_KXMA_EXPORT_RESP, tag, success, errorCode, errorText, [&](MMKXMAExportResp& r) {
             r.intValue = intValue;
             // A reply without results is not sent.
-            if (results.empty() || !copyListIn(*this, results, entries, NoMemory::EventAndError) ||
+            if (results.empty() || !copyListIn(*this, results, entries, r.results, NoMemory::EventAndError) ||
                 !copyText(*this, lastText, lastCopy)) {
                 return false;
             }
-            r.results = {static_cast<uint32_t>(results.size()), entries.get()};
             r.lastText = lastCopy.get();
             return true;
         });

@@ -554,11 +554,9 @@ int KXMMvolInfo::sendVolumeSizes(std::vector<MMVolumeSize>& sizes, const std::st
         }
     }
     std::unique_ptr<MMVolumeSize[]> entries;
-    if (!copyListIn(*this, sizes, entries, NoMemory::EventAndError)) {
+    if (!copyListIn(*this, sizes, entries, ex.req.sizes, NoMemory::EventAndError)) {
         return -1;
     }
-    ex.req.sizes.count = static_cast<uint32_t>(sizes.size());
-    ex.req.sizes.items = entries.get();
     ex.req.requestId = requestIdCopy.get();
     if (ex.exchange() != 0) {
         if (requestId != nullptr) {

@@ -70,13 +70,13 @@ int fillFields(const ISExtendedFieldsDS& ds, ISExtendedFieldsXdr& x) {
 
 void readFields(const ISExtendedFieldsXdr& x, ISExtendedFieldsDS& ds) {
     ds = ISExtendedFieldsDS();
-    for (uint32_t i = 0; i < walkable(x.int64s); ++i) {
+    for (int32_t i = 0; i < listCount(x.int64s); ++i) {
         ds.m_int64.emplace_back(text(x.int64s.items[i].key), x.int64s.items[i].value);
     }
-    for (uint32_t i = 0; i < walkable(x.int32s); ++i) {
+    for (int32_t i = 0; i < listCount(x.int32s); ++i) {
         ds.m_int32.emplace_back(text(x.int32s.items[i].key), x.int32s.items[i].value);
     }
-    for (uint32_t i = 0; i < walkable(x.strings); ++i) {
+    for (int32_t i = 0; i < listCount(x.strings); ++i) {
         ds.m_strings.emplace_back(text(x.strings.items[i].key), text(x.strings.items[i].value));
     }
 }
@@ -90,10 +90,10 @@ void readConfigs(const ISConfigsXdr& c, std::vector<std::pair<std::string, int>>
                  std::vector<std::pair<std::string, std::string>>& strings) {
     ints.clear();
     strings.clear();
-    for (uint32_t i = 0; i < walkable(c.ints); ++i) {
+    for (int32_t i = 0; i < listCount(c.ints); ++i) {
         ints.emplace_back(text(c.ints.items[i].key), c.ints.items[i].value);
     }
-    for (uint32_t i = 0; i < walkable(c.strings); ++i) {
+    for (int32_t i = 0; i < listCount(c.strings); ++i) {
         strings.emplace_back(text(c.strings.items[i].key), text(c.strings.items[i].value));
     }
 }
@@ -337,7 +337,7 @@ int SMVolSnapInfo::fillXDRStruct(MM_SMVolSnapInfo& rec) const {
 
 SMVolSnapInfo& SMVolSnapInfo::operator=(const MM_SMVolSnapInfo& rec) {
     m_volumes.clear();
-    for (uint32_t i = 0; i < walkable(rec.volumes); ++i) {
+    for (int32_t i = 0; i < listCount(rec.volumes); ++i) {
         const MM_SMVolumeInfo& v = rec.volumes.items[i];
         SMVolumeInfo w;
         w.m_volumeId = v.volumeId;
@@ -348,11 +348,11 @@ SMVolSnapInfo& SMVolSnapInfo::operator=(const MM_SMVolSnapInfo& rec) {
         m_volumes.push_back(w);
     }
     m_snaps.clear();
-    for (uint32_t i = 0; i < walkable(rec.snaps); ++i) {
+    for (int32_t i = 0; i < listCount(rec.snaps); ++i) {
         m_snaps.push_back({rec.snaps.items[i].snapId, rec.snaps.items[i].flags, text(rec.snaps.items[i].name)});
     }
     m_metaData.clear();
-    for (uint32_t i = 0; i < walkable(rec.options); ++i) {
+    for (int32_t i = 0; i < listCount(rec.options); ++i) {
         const MM_SMVolSnapOption& o = rec.options.items[i];
         SMMetaDataInfo m;
         m.setRefType(o.type);
@@ -363,17 +363,17 @@ SMVolSnapInfo& SMVolSnapInfo::operator=(const MM_SMVolSnapInfo& rec) {
         m_metaData.push_back(m);
     }
     m_maps.clear();
-    for (uint32_t i = 0; i < walkable(rec.maps); ++i) {
+    for (int32_t i = 0; i < listCount(rec.maps); ++i) {
         m_maps.push_back({rec.maps.items[i].volumeId, rec.maps.items[i].snapId});
     }
     m_controlHosts.clear();
-    for (uint32_t i = 0; i < walkable(rec.controlHosts); ++i) {
+    for (int32_t i = 0; i < listCount(rec.controlHosts); ++i) {
         SMControlHostInfo h;
         h = rec.controlHosts.items[i];
         m_controlHosts.push_back(h);
     }
     m_remoteCopies.clear();
-    for (uint32_t i = 0; i < walkable(rec.entries); ++i) {
+    for (int32_t i = 0; i < listCount(rec.entries); ++i) {
         m_remoteCopies.push_back({rec.entries.items[i].flags, rec.entries.items[i].ids[0]});
     }
     m_status = rec.fields1[kVsStatus];

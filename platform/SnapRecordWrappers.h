@@ -837,12 +837,6 @@ template <class... Texts>
 void freeTexts(Texts&... texts) {
     (freeText(texts), ...);
 }
-// The entries of a list that can be walked: a count that is no real count walks none.
-template <class T>
-uint32_t walkable(const MMList<T>& l) {
-    const int32_t n = static_cast<int32_t>(l.count);
-    return n > 0 && l.items != nullptr ? static_cast<uint32_t>(n) : 0;
-}
 // A new zeroed array of n entries for a request list. False when it cannot be had.
 template <class T>
 bool newList(MMList<T>& l, size_t n) {
@@ -858,15 +852,15 @@ bool newList(MMList<T>& l, size_t n) {
     l.count = static_cast<uint32_t>(n);
     return true;
 }
-// Releases each walkable entry, then the array, nulling it. An array behind a count that is no real
+// Releases each entry listCount walks, then the array, nulling it. An array behind a count that is no real
 // count is left in place for the transport, which knows its true extent.
 template <class T, class Release>
 void freeList(MMList<T>& l, Release releaseEntry) {
-    const uint32_t n = walkable(l);
+    const int32_t n = listCount(l);
     if (n == 0) {
         return;
     }
-    for (uint32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < n; ++i) {
         releaseEntry(l.items[i]);
     }
     delete[] l.items;

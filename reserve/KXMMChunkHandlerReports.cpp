@@ -132,13 +132,12 @@ int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatus110Req& request,
     if (n == 0) {
         return 0;
     }
-    AM_ChunkHandler_ChunkReportStatus* chunks = new (std::nothrow) AM_ChunkHandler_ChunkReportStatus[n]();
+    AM_ChunkHandler_ChunkReportStatus* chunks =
+        newListArray<AM_ChunkHandler_ChunkReportStatus>(*this, n, NoMemory::EventOnly);
     if (chunks == nullptr) {
-        reportNoMemory(NoMemory::EventOnly);
         return -1;
     }
-    response.chunks.items = chunks;
-    response.chunks.count = static_cast<uint32_t>(n);
+    pointList(response.chunks, chunks, n);
     // A failure part way leaves the chunk reports converted so far (and their arrays) with the caller;
     // every count stays equal to its array.
     for (int32_t i = 0; i < n; ++i) {

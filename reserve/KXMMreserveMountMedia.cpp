@@ -54,12 +54,10 @@ int KXMMreserveMount::releaseAdditionalMedia(long long value64, int value, std::
     ex.req.value = value;
     // Only the ids travel.
     std::unique_ptr<MMMediaInfo[]> ids;
-    if (!copyListIn(*this, media, ids, NoMemory::EventAndError,
+    if (!copyListIn(*this, media, ids, ex.req.media, NoMemory::EventAndError,
                     [](MMMediaInfo& d, const MMMediaInfo& s) { d.mediaId = s.mediaId; })) {
         return -1;
     }
-    ex.req.media.count = static_cast<uint32_t>(media.size());
-    ex.req.media.items = ids.get();
     if (ex.exchange() != 0) {
         m_event->debug("KXMMReserveMount::releaseAdditionalMedia -- Error in receiving message from MLM");
         return -1;

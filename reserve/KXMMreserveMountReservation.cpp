@@ -133,8 +133,7 @@ int KXMMreserveMount::isReservationValidForResvOrRCIDList(const MMRCIdAndResvIdI
     }
     KXMMExchange<MMIsReservationValidForResvOrRCIDListReq, MMIsReservationValidForResvOrRCIDListResp> ex(
         *this, MM_IS_RESERVATION_VALID_LIST_REQ, MM_IS_RESERVATION_VALID_LIST_RESP, kLocked.checkingAfterFailure());
-    ex.req.entries.count = static_cast<uint32_t>(count);
-    ex.req.entries.items = sent.get();
+    pointList(ex.req.entries, sent.get(), count);
     if (ex.exchange() != 0 || ex.checkHeader() != 0) {
         return -1;
     }

@@ -63,17 +63,15 @@ int KXMMreserveMount::standAloneCheckMediaChangeResp(char* tag, bool success, in
                                                      std::list<MMStandAloneCheckMediaChange>& media) {
     using R = MMStandAloneCheckMediaChangeKXMAResp;
     std::unique_ptr<MMStandAloneCheckMediaChange[]> entries;
-    return sendMediaAgentReply<R>(*this, MM_STAND_ALONE_CHECK_MEDIA_CHANGE_KXMA_RESP, tag, success, errorCode,
-                                  errorText, [&](R& r) {
-                                      r.flag = flag ? 1 : 0;
-                                      // A reply without media is not sent; a failed copy is reported by its event only.
-                                      if (media.empty() || !copyListIn(*this, media, entries, NoMemory::EventOnly)) {
-                                          return false;
-                                      }
-                                      r.media.count = static_cast<uint32_t>(media.size());
-                                      r.media.items = entries.get();
-                                      return true;
-                                  });
+    return sendMediaAgentReply<R>(
+        *this, MM_STAND_ALONE_CHECK_MEDIA_CHANGE_KXMA_RESP, tag, success, errorCode, errorText, [&](R& r) {
+            r.flag = flag ? 1 : 0;
+            // A reply without media is not sent; a failed copy is reported by its event only.
+            if (media.empty() || !copyListIn(*this, media, entries, r.media, NoMemory::EventOnly)) {
+                return false;
+            }
+            return true;
+        });
 }
 
 int KXMMreserveMount::checkMediaFound(int arg, bool& found) {

@@ -16,30 +16,28 @@ namespace {
 class SentFileMarks {
 public:
     ~SentFileMarks() {
-        if (m_items != nullptr) {
-            for (size_t i = 0; i < m_count; ++i) {
-                delete[] m_items[i].text;
-            }
-            delete[] m_items;
+        for (int32_t i = 0; i < listCount(m_list); ++i) {
+            delete[] m_list.items[i].text;
         }
+        delete[] m_list.items;
     }
     // False after an allocation failure (reported with the event and error 105).
     bool build(KXMMbase& api, const std::vector<Tape2TapeCopyHWEncFMInfo>& marks) {
         if (marks.empty()) {
             return true;
         }
-        m_items = new (std::nothrow) MMTape2TapeHWEncFMInfo[marks.size()]();
-        if (m_items == nullptr) {
-            api.reportNoMemory(NoMemory::EventAndError);
+        MMTape2TapeHWEncFMInfo* items =
+            newListArray<MMTape2TapeHWEncFMInfo>(api, marks.size(), NoMemory::EventAndError);
+        if (items == nullptr) {
             return false;
         }
-        m_count = marks.size();
+        pointList(m_list, items, marks.size());
         for (size_t i = 0; i < marks.size(); ++i) {
-            m_items[i].first = marks[i].first;
-            m_items[i].last = marks[i].last;
+            items[i].first = marks[i].first;
+            items[i].last = marks[i].last;
             if (!marks[i].text.empty()) {
                 bool failed = false;
-                m_items[i].text = dupText(api, marks[i].text.c_str(), failed, NoMemory::EventAndError);
+                items[i].text = dupText(api, marks[i].text.c_str(), failed, NoMemory::EventAndError);
                 if (failed) {
                     return false;
                 }
@@ -47,12 +45,10 @@ public:
         }
         return true;
     }
-    MMTape2TapeHWEncFMInfo* items() const { return m_items; }
-    uint32_t count() const { return static_cast<uint32_t>(m_count); }
+    [[nodiscard]] MMList<MMTape2TapeHWEncFMInfo> list() const { return m_list; }
 
 private:
-    MMTape2TapeHWEncFMInfo* m_items = nullptr;
-    size_t m_count = 0;
+    MMList<MMTape2TapeHWEncFMInfo> m_list{0, nullptr};
 };
 }  // namespace
 
@@ -137,8 +133,7 @@ int KXMMreserveMount::startTape2TapeCopy(Tape2TapeCopyDS& copy) {
     q.copyValue4 = copy.copyValues3to7[1];
     q.copyValue7 = copy.copyValues3to7[4];
     q.copyValue8 = copy.copyValue8;
-    q.fileMarks.count = marks.count();
-    q.fileMarks.items = marks.items();
+    q.fileMarks = marks.list();
     ex.stamp();
     if (ex.exchange() != 0) {
         // Nothing arrived: no service code; the session's last error tells why.

@@ -335,6 +335,12 @@ public:
     // a failure without a header, or before any exchange.
     [[nodiscard]] int failedHeaderCode() const { return m_failedHeaderCode; }
 
+    // The session's reading of the response header's form (MLMMessageInstance::judgeHeaderForm): a
+    // header refused for its form carries no code of the service's.
+    [[nodiscard]] MLMMessageInstance::HeaderForm responseHeaderForm() const {
+        return MLMMessageInstance::judgeHeaderForm(responseHeader());
+    }
+
     // The response header, where the options place it in the response record.
     [[nodiscard]] const MMSResponseHdr& responseHeader() const {
         static_assert(sizeof(Resp) >= sizeof(MMSResponseHdr));

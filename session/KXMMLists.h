@@ -1,11 +1,15 @@
 #pragma once
 // The counted lists of replies and the arrays an object keeps for its caller, written once:
 //
-//   listCount          the number of entries a received counted list really holds
+//   listCount          the number of entries a received counted list really holds (session/MMHeaders.h)
+//   newListArray       a new zero-filled array (array new) for a list's entries
 //   copyListOut        a new caller-owned array (array new) copied entry by entry
-//   copyListIn         a request's own copy of the caller's entries (array new), held until it is sent
+//   copyListIn         a request's own copy of the caller's entries (array new), held until it is sent,
+//                      and (given the request's MMList) the request's counted list written over it
+//   pointList          a counted list of a record to send over an array someone else keeps
 //   copyListAnswer     a received counted list into a new caller-owned array
-//   appendList         a received counted list appended to a caller's std::vector
+//   appendList         a received counted list appended to a caller's std::vector or std::list, each
+//                      entry converted; the container unchanged when memory runs out
 //   appendEntry        one entry appended to a std::list or std::vector, never throwing
 //   buildWithoutThrowing  a caller's container filled with no exception leaving the library
 //   takeListAnswer     the same around the response-header check: the caller receives the array only
@@ -33,15 +37,12 @@
 #include "session/KXMMbase.h"
 #include "session/MMHeaders.h"
 
-// The number of entries of a received counted list (see above).
-[[nodiscard]] inline int32_t listCount(uint32_t count, const void* items) {
-    const int32_t n = static_cast<int32_t>(count);
-    return (n > 0 && items != nullptr) ? n : 0;
-}
-
-template <class T>
-[[nodiscard]] int32_t listCount(const MMList<T>& list) {
-    return listCount(list.count, list.items);
+// Points a counted list of a record to send at `count` entries of an array that someone else keeps
+// (the caller, the object, or an owner of the operation): empty for a null array or a count of 0 or less.
+template <class T, std::integral Count>
+void pointList(MMList<T>& list, T* items, Count count) {
+    const bool any = items != nullptr && count > 0;
+    list = {any ? static_cast<uint32_t>(count) : 0u, any ? items : nullptr};
 }
 
 // Entries that own nothing: nothing to release before their array is deleted.
@@ -55,16 +56,27 @@ enum class EmptyList {
     Null,         // no array
     Array,        // an array of no entries (for callers that expect an array whatever the count)
     KeepCallers,  // nothing: the caller's pointer is left as it was (written only for one or more entries)
+    Fails,        // a failure (false, nothing reported): no array, for operations whose answer must list something
 };
+
+// A new zero-filled array (array new) for `count` entries of a list (an array of no entries for a
+// count of 0 or less); null after a failed allocation, reported on the object as `noMemory` says.
+template <class T, std::integral Count>
+[[nodiscard]] T* newListArray(KXMMbase& api, Count count, NoMemory noMemory) {
+    T* list = new (std::nothrow) T[count > 0 ? static_cast<size_t>(count) : 0]();
+    if (list == nullptr) {
+        api.reportNoMemory(noMemory);
+    }
+    return list;
+}
 
 namespace kxmm_detail {
 // Copies `count` entries (1 or more, or 0 for an empty array) into a new array; null after a failure.
 template <class Dst, class Src, class Copy, class Release>
 [[nodiscard]] Dst* buildList(KXMMbase& api, const Src* source, int32_t count, Copy& copyEntry, NoMemory noMemory,
                              Release& releaseEntries) {
-    Dst* list = new (std::nothrow) Dst[static_cast<size_t>(count)]();
+    Dst* list = newListArray<Dst>(api, count, noMemory);
     if (list == nullptr) {
-        api.reportNoMemory(noMemory);
         return nullptr;
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -79,9 +91,9 @@ template <class Dst, class Src, class Copy, class Release>
 }  // namespace kxmm_detail
 
 // Copies `count` entries into a new caller-owned array (array new); a count of 0 or less, or a null
-// source, is an empty list, which gives what `empty` says. False after an allocation failure (reported
-// on the object as `noMemory` says). copyEntry(Dst&, const Src&) returns nothing, or false when it could
-// not copy an entry (it reported why); the entries built so far are then released with
+// source, is an empty list, which gives what `empty` says (EmptyList::Fails: false). False after an
+// allocation failure (reported on the object as `noMemory` says). copyEntry(Dst&, const Src&) returns nothing, or false
+// when it could not copy an entry (it reported why); the entries built so far are then released with
 // releaseEntries(array, count) and the array deleted. After a failure `out` is null; with
 // EmptyList::KeepCallers it is written only with a complete copy of one or more entries.
 template <class Dst, class Src, std::signed_integral Count, class Copy, class Release = NoEntryRelease>
@@ -93,7 +105,7 @@ requires(sizeof(Count) <= sizeof(int32_t))
         out = nullptr;
     }
     if (n == 0 && empty != EmptyList::Array) {
-        return true;
+        return empty != EmptyList::Fails;
     }
     Dst* list = kxmm_detail::buildList<Dst>(api, source, n, copyEntry, noMemory, releaseEntries);
     if (list == nullptr) {
@@ -120,7 +132,8 @@ struct CopyWholeEntry {
 
 // A request's own copy of the caller's entries: a new array (array new) of copyEntry(Dst&, const Src&)
 // over them, held by `owner` until the request is done; null for no entries. False after a failed
-// allocation, reported on the object as `noMemory` says.
+// allocation, reported on the object as `noMemory` says, or when copyEntry returned false (it reported
+// why; `owner` is then null).
 template <class Dst, std::ranges::sized_range Entries, class Copy = CopyWholeEntry>
 [[nodiscard]] bool copyListIn(KXMMbase& api, const Entries& entries, std::unique_ptr<Dst[]>& owner, NoMemory noMemory,
                               Copy copyEntry = {}) {
@@ -129,14 +142,16 @@ template <class Dst, std::ranges::sized_range Entries, class Copy = CopyWholeEnt
     if (count == 0) {
         return true;
     }
-    owner.reset(new (std::nothrow) Dst[count]());
+    owner.reset(newListArray<Dst>(api, count, noMemory));
     if (!owner) {
-        api.reportNoMemory(noMemory);
         return false;
     }
     Dst* to = owner.get();
     for (const auto& entry : entries) {
-        copyEntry(*to++, entry);
+        if (!kxmm_detail::succeeded(copyEntry, *to++, entry)) {
+            owner.reset();
+            return false;
+        }
     }
     return true;
 }
@@ -149,11 +164,32 @@ template <class Dst, class Src, class Copy = CopyWholeEntry>
     return copyListIn(api, std::span<const Src>(source, n), owner, noMemory, copyEntry);
 }
 
+// The same, writing the request's counted list too: `list` carries the copy (count and array), and is
+// empty for no entries and after a failure.
+template <class Dst, std::ranges::sized_range Entries, class Copy = CopyWholeEntry>
+[[nodiscard]] bool copyListIn(KXMMbase& api, const Entries& entries, std::unique_ptr<Dst[]>& owner, MMList<Dst>& list,
+                              NoMemory noMemory, Copy copyEntry = {}) {
+    list = {0, nullptr};
+    if (!copyListIn(api, entries, owner, noMemory, copyEntry)) {
+        return false;
+    }
+    pointList(list, owner.get(), std::ranges::size(entries));
+    return true;
+}
+
+// The same for `count` entries at `source` (none when the source is null or the count 0 or less).
+template <class Dst, class Src, class Copy = CopyWholeEntry>
+[[nodiscard]] bool copyListIn(KXMMbase& api, const Src* source, int count, std::unique_ptr<Dst[]>& owner,
+                              MMList<Dst>& list, NoMemory noMemory, Copy copyEntry = {}) {
+    const size_t n = source != nullptr && count > 0 ? static_cast<size_t>(count) : 0;
+    return copyListIn(api, std::span<const Src>(source, n), owner, list, noMemory, copyEntry);
+}
+
 // Copies a received counted list into a new caller-owned array: `out` and `count` receive the array
 // and its number of entries. EmptyList::Null: null and 0 for an empty list, and after a failure.
 // EmptyList::KeepCallers: nothing is written after a failure; otherwise the count is written, and the
-// pointer only for one or more entries. False after a failed allocation (reported as `noMemory` says)
-// or entry copy.
+// pointer only for one or more entries. EmptyList::Fails: an empty list is a failure (null and 0). False after a failed
+// allocation (reported as `noMemory` says) or entry copy.
 template <class Dst, class Src, class Copy, class Release = NoEntryRelease>
 [[nodiscard]] bool copyListAnswer(KXMMbase& api, const MMList<Src>& answer, Dst*& out, int& count, Copy copyEntry,
                                   NoMemory noMemory, Release releaseEntries = {}, EmptyList empty = EmptyList::Null) {
@@ -179,30 +215,43 @@ template <class Dst, class Src, class Copy, class Release = NoEntryRelease>
     return copied;
 }
 
-// Appends one entry per entry of a received counted list to the caller's vector, in order: each new
-// entry is default-built, then assigned the received one (a plain record, or a wrapper that takes its
-// record by assignment). False when memory ran out: the vector then holds exactly what it held before,
-// and the caller reports the failure as its operation does. Never throws.
-template <class T, class Src>
-[[nodiscard]] bool appendList(std::vector<T>& out, const MMList<Src>& list) noexcept {
+// The conversion of appendList that default-builds each new entry, then assigns it the received one (a
+// plain record, or a wrapper that takes its record by assignment).
+struct AssignEntry {};
+
+// Appends one entry per entry of a received counted list to the caller's container (a std::vector or
+// std::list), in order: convert(const Src&) gives each new entry, or AssignEntry. False when memory ran
+// out: the container then holds exactly what it held before, and the caller reports the failure as its
+// operation does. Never throws.
+template <class Container, class Src, class Convert = AssignEntry>
+[[nodiscard]] bool appendList(Container& out, const MMList<Src>& list, Convert convert = {}) noexcept {
     const int32_t n = listCount(list);
     const size_t before = out.size();
     try {
-        out.reserve(before + static_cast<size_t>(n));
+        if constexpr (requires { out.reserve(before); }) {
+            out.reserve(before + static_cast<size_t>(n));
+        }
         for (int32_t i = 0; i < n; ++i) {
-            out.emplace_back() = list.items[i];
+            if constexpr (std::is_same_v<Convert, AssignEntry>) {
+                out.emplace_back() = list.items[i];
+            } else {
+                out.push_back(convert(list.items[i]));
+            }
         }
     } catch (const std::exception&) {  // std::bad_alloc, or a length error of an absurd count
-        out.erase(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+        while (out.size() > before) {
+            out.pop_back();
+        }
         return false;
     }
     return true;
 }
 
 // The same, reporting a failed allocation on the object as `noMemory` says.
-template <class T, class Src>
-[[nodiscard]] bool appendList(KXMMbase& api, std::vector<T>& out, const MMList<Src>& list, NoMemory noMemory) noexcept {
-    if (!appendList(out, list)) {
+template <class Container, class Src, class Convert = AssignEntry>
+[[nodiscard]] bool appendList(KXMMbase& api, Container& out, const MMList<Src>& list, NoMemory noMemory,
+                              Convert convert = {}) noexcept {
+    if (!appendList(out, list, convert)) {
         api.reportNoMemory(noMemory);
         return false;
     }

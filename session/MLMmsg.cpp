@@ -300,17 +300,29 @@ void MLMMessageInstance::FillRequestHeader(MMSRequestHdr* header) {
     header->timeout = m_timeoutVal;
 }
 
+MLMMessageInstance::HeaderForm MLMMessageInstance::judgeHeaderForm(const MMSResponseHdr& header) {
+    if (header.magic != MMS2MAGIC) {
+        return HeaderForm::WrongMagic;
+    }
+    if (std::memcmp(header.version, MMS2VERSION, sizeof(header.version)) != 0) {
+        return HeaderForm::WrongVersion;
+    }
+    return HeaderForm::Accepted;
+}
+
 int MLMMessageInstance::FillFromResponseHeader(MMSResponseHdr* header) {
     if (header == nullptr) {
         return -1;
     }
-    if (header->magic != MMS2MAGIC) {
-        m_event->debug("Incorrect magic number in the message received. MMS2MAGIC = [%x]", header->magic);
-        return -1;
-    }
-    if (std::memcmp(header->version, MMS2VERSION, sizeof(header->version)) != 0) {
-        m_event->debug("Version mismatch between KXMLM and KXMM");
-        return -1;
+    switch (judgeHeaderForm(*header)) {
+        case HeaderForm::WrongMagic:
+            m_event->debug("Incorrect magic number in the message received. MMS2MAGIC = [%x]", header->magic);
+            return -1;
+        case HeaderForm::WrongVersion:
+            m_event->debug("Version mismatch between KXMLM and KXMM");
+            return -1;
+        case HeaderForm::Accepted:
+            break;
     }
     setLastError(header->errorCode, header->errorText);
     return header->errorCode == 0 ? 0 : -1;

@@ -69,6 +69,11 @@ public:
     int GetResponseFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long responseType);
     void FillRequestHeader(MMSRequestHdr* header);
     int FillFromResponseHeader(MMSResponseHdr* header);
+    // How the response header check reads a header before its code: one that is not this library's (its
+    // magic, then its version) is refused whatever its code says, and that code is no verdict of the
+    // service's.
+    enum class HeaderForm { Accepted, WrongMagic, WrongVersion };
+    static HeaderForm judgeHeaderForm(const MMSResponseHdr& header);
     void freeResponse(kxsDatabuf_v2* buffer, unsigned long responseType);
     int recreateKXSessionForThisError(unsigned long transportCode);
     void lockSession();

@@ -38,8 +38,8 @@ void releaseVolSnapRequest(MM_SMVolSnapOpReq& r) {
 }  // namespace
 
 // Converts the record, exchanges it and assigns the answer to the record, then has `answered` judge it.
-// 1 when the service answered (or a central server's short cut sent nothing), 0 after a failure already
-// set and reported into the record.
+// The operation's answer: 1 when it succeeded (the class's code is 0, also after a central server's
+// short cut that sent nothing), 0 after a failure set in the class's code and reported into the record.
 template <class Answered>
 int KXMMSnapAPI::volSnapExchange(const char* fn, unsigned long reqType, unsigned long respType, ExchangeOptions options,
                                  SMVolSnapInfo& info, const char* noMemoryLog, const char* noMemoryText,
@@ -74,7 +74,7 @@ int KXMMSnapAPI::volSnapExchange(const char* fn, unsigned long reqType, unsigned
         }
         reportInto(info);
     }
-    return result;
+    return m_errCode == 0 ? 1 : 0;
 }
 
 int KXMMSnapAPI::processVolSnapOperation(SnapShotOpType op, SMVolSnapInfo& info) {
@@ -100,7 +100,7 @@ int KXMMSnapAPI::processVolSnapOperation(SnapShotOpType op, SMVolSnapInfo& info)
         std::snprintf(noMemoryLog, sizeof(noMemoryLog),
                       "No memory when creating request VolSnap for number of volume [%d].",
                       static_cast<int>(info.getVolumes().size()));
-        (void)volSnapExchange(  // a failure is in the class's code, and reported into the record
+        return volSnapExchange(
             fn, MM_SM_VOL_SNAP_OP_REQ, MM_SM_VOL_SNAP_OP_RESP, kStandard, info, noMemoryLog,
             "Copying VolSnapInfo to request failed",
             "Failed to send request or receive response from VazerUvadavi Service for Volume Snap operation request.",
@@ -122,7 +122,6 @@ int KXMMSnapAPI::processVolSnapOperation(SnapShotOpType op, SMVolSnapInfo& info)
                     m_event->DebugLvl(fn, 0, info.getJobId(), "OpType[%d]: Operation completed successfully.", op);
                 }
             });
-        return m_errCode == 0 ? 1 : 0;
     });
 }
 
@@ -157,7 +156,7 @@ int KXMMSnapAPI::getVolumeSnaps(SMVolSnapInfo& info) {
         }
         const bool offlineReplication = (info.getRetrieveValidFlags() & 0x100000) != 0;
         bool emptyForTool = false;
-        (void)volSnapExchange(  // a failure is in the class's code, and reported into the record
+        const int succeeded = volSnapExchange(
             fn, MM_SM_GET_VOL_SNAP_LIST_REQ, MM_SM_GET_VOL_SNAP_LIST_RESP, kShortCut, info,
             "No memory when creating request VolSnap.", MM_ERR_NO_MEMORY_TEXT,
             "Failed to send request or receive response from VazerUvadavi Service for Get Volume Snap List request.",
@@ -188,10 +187,10 @@ int KXMMSnapAPI::getVolumeSnaps(SMVolSnapInfo& info) {
                 m_event->DebugLvl(fn, 0, info.getJobId(), "%s", m_errString);
                 reportInto(info);
             });
-        if (m_errCode == 0 && !emptyForTool) {
+        if (succeeded == 1 && !emptyForTool) {
             m_event->DebugLvl(fn, 0, info.getJobId(), "Completed the getVolumeSnaps operation.");
         }
-        return m_errCode == 0 ? 1 : 0;
+        return succeeded;
     });
 }
 
@@ -208,6 +207,7 @@ int KXMMSnapAPI::updateVolumeSnaps(SMVolSnapInfo& info) {
         const std::string savedText = info.getErrorString();
         const int savedStatus = info.getStatus();
         info.resetStatusAndError(false);
+        int succeeded = 0;
         if (!hasAnswers(info)) {
             m_event->DebugLvl(fn, 0, info.getJobId(), "Input parameter has missing data!");
             fail(103, "Input parameter has missing data!");
@@ -217,7 +217,7 @@ int KXMMSnapAPI::updateVolumeSnaps(SMVolSnapInfo& info) {
             std::snprintf(noMemoryLog, sizeof(noMemoryLog),
                           "No memory when creating request VolSnap for number of volume [%d].",
                           static_cast<int>(info.getVolumes().size()));
-            (void)volSnapExchange(  // a failure is in the class's code, and reported into the record
+            succeeded = volSnapExchange(
                 fn, MM_SM_UPDATE_VOL_SNAP_REQ, MM_SM_UPDATE_VOL_SNAP_RESP, kShortCut, info, noMemoryLog,
                 MM_ERR_NO_MEMORY_TEXT,
                 "Failed to send request or receive response from VazerUvadavi Service for Update Volume Snap request.",
@@ -233,7 +233,7 @@ int KXMMSnapAPI::updateVolumeSnaps(SMVolSnapInfo& info) {
                         reportInto(info);
                     }
                 });
-            if (m_errCode == 0) {
+            if (succeeded == 1) {
                 m_event->DebugLvl(fn, 0, info.getJobId(), "Completed the updateVolumeSnaps operation.");
             }
         }
@@ -243,7 +243,7 @@ int KXMMSnapAPI::updateVolumeSnaps(SMVolSnapInfo& info) {
             info.setErrorString(savedText);
             info.setStatus(savedStatus);
         }
-        return m_errCode == 0 ? 1 : 0;
+        return succeeded;
     });
 }
 

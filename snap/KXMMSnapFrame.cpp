@@ -18,10 +18,9 @@ int KXMMSnapFrame::getErrCodeAndString(std::string& text) {
     return m_errCode;
 }
 
-int snapHeaderCode(const MMSResponseHdr& hdr) {
-    if (hdr.magic != MMS2MAGIC || std::memcmp(hdr.version, MMS2VERSION, sizeof(hdr.version)) != 0 ||
-        hdr.errorCode == 0) {
+int snapHeaderCode(MLMMessageInstance::HeaderForm form, int headerCode) {
+    if (form != MLMMessageInstance::HeaderForm::Accepted || headerCode == 0) {
         return MM_ERR_WRONG_REPLY;
     }
-    return hdr.errorCode;
+    return headerCode;
 }

@@ -20,9 +20,9 @@
 #include "session/MMErrorCodes.h"
 #include "session/MMHeaders.h"
 
-// The class's code after the session refused a response header: the service's code, or 654 when the
-// header was refused for its magic or version (its code is then no verdict of the service's).
-int snapHeaderCode(const MMSResponseHdr& hdr);
+// The class's code after the session refused a response header, on the session's reading of its form:
+// the service's code, or 654 when the header was refused for its form (or carries no code).
+int snapHeaderCode(MLMMessageInstance::HeaderForm form, int headerCode);
 
 // What a refused response header does to one exchange step.
 enum class SnapHeader {
@@ -255,7 +255,7 @@ private:
         }
         if (!accepted) {
             const MMSResponseHdr& hdr = ex.responseHeader();
-            m_errCode = snapHeaderCode(hdr);
+            m_errCode = snapHeaderCode(ex.responseHeaderForm(), hdr.errorCode);
             setStepText(step,
                         step.refusedText ? step.refusedText : (hdr.errorText ? hdr.errorText : step.refusedFallback));
             logRefusal();

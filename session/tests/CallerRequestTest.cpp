@@ -30,6 +30,30 @@ TEST_F(CallerRequest, TheCallersFieldsGoOutUnderTheStampAndTheCallerSeesTheStamp
     }
 }
 
+// A one-way notice the caller builds: its fields go out under the notice's stamp, which the caller sees,
+// and each notice spends its own sequence number.
+TEST_F(CallerRequest, ANoticeGoesOutWithTheCallersFieldsUnderItsStamp) {
+    KXMMbase api(KXMMPlatform::Client);
+    TestNotice mine{};
+    mine.hdr.sequenceNumber = 777;
+    mine.state = 5;
+    for (int32_t notice : {0, 1}) {
+        KXMMOneWay<TestNotice> out(api, T_NOTICE);
+        out.stamp();
+        takeCallerRequest(out, mine);
+        ASSERT_EQ(out.send(), 0);
+        EXPECT_EQ(mine.hdr.sequenceNumber, notice) << "the caller sees each notice's stamp";
+    }
+    EXPECT_EQ(mine.hdr.magic, MMS2MAGIC);
+    ASSERT_EQ(sim->requests().size(), 2u);
+    for (int32_t notice : {0, 1}) {
+        const TestNotice sent = sim->requests()[notice].as<TestNotice>();
+        EXPECT_EQ(sent.state, 5);
+        EXPECT_EQ(sent.hdr.magic, MMS2MAGIC);
+        EXPECT_EQ(sent.hdr.sequenceNumber, notice);
+    }
+}
+
 // On the central server a short cut sends nothing: the caller's header carries the stamp only where the
 // preset stamps there too, and is otherwise left as the caller had it (never zeroed).
 TEST_F(CallerRequest, UnderTheShortCutTheCallerSeesAStampOnlyWhereOneWasMade) {

@@ -350,6 +350,91 @@ TEST_F(Lists, AFailedRequestCopyIsReportedAsAsked) {
     }
 }
 
+// A list going out is written with its copy: count and array together, empty for none and after a
+// failure (whatever the record held before), and pointList writes a list over an array kept elsewhere.
+TEST_F(Lists, TheRequestListIsWrittenWithItsCopy) {
+    const std::vector<int32_t> ids = {4, 5, 6};
+    int32_t stale[1] = {9};
+    MMList<int32_t> list{7, stale};
+    std::unique_ptr<int32_t[]> owner;
+    ASSERT_TRUE(copyListIn(api, ids, owner, list, NoMemory::EventAndError));
+    EXPECT_EQ(list.count, 3u);
+    EXPECT_EQ(list.items, owner.get());
+    EXPECT_EQ(std::vector<int32_t>(list.items, list.items + 3), ids);
+
+    ASSERT_TRUE(copyListIn(api, ids.data(), -2, owner, list, NoMemory::EventAndError));
+    EXPECT_EQ(list.count, 0u);
+    EXPECT_EQ(list.items, nullptr);
+
+    list = {7, stale};
+    kxsim::failArrayAllocation();
+    EXPECT_FALSE(copyListIn(api, ids, owner, list, NoMemory::EventAndError));
+    EXPECT_EQ(list.count, 0u);
+    EXPECT_EQ(list.items, nullptr);
+    EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
+
+    // An entry that cannot be copied drops the copy.
+    list = {7, stale};
+    EXPECT_FALSE(
+        copyListIn(api, ids, owner, list, NoMemory::EventAndError, [](int32_t& d, int32_t s) { return (d = s) != 5; }));
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(list.count, 0u);
+    EXPECT_EQ(list.items, nullptr);
+
+    struct Row {
+        const char* label;
+        int32_t* items;
+        long count;
+        uint32_t written;
+    };
+    const Row rows[] = {{"entries", stale, 1, 1}, {"null", nullptr, 3, 0}, {"negative", stale, -1, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        list = {7, stale};
+        pointList(list, row.items, row.count);
+        EXPECT_EQ(list.count, row.written);
+        EXPECT_EQ(list.items, row.written ? row.items : nullptr);
+    }
+}
+
+// An operation whose answer must list something treats an empty list as a failure, without an event
+// or a last error.
+TEST_F(Lists, AnEmptyListCanBeAFailure) {
+    TestEntry entries[1] = {{3, nullptr}};
+    for (const MMList<TestEntry>& empty : {MMList<TestEntry>{0, entries}, MMList<TestEntry>{1, nullptr}}) {
+        Named* out = nullptr;
+        int count = 5;
+        EXPECT_FALSE(copyListAnswer(api, empty, out, count, copyEntry, NoMemory::EventAndError, NoEntryRelease{},
+                                    EmptyList::Fails));
+        EXPECT_EQ(out, nullptr);
+        EXPECT_EQ(count, 0);
+    }
+    EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 0);
+    EXPECT_EQ(lastError(api), 0);
+    Named* out = nullptr;
+    int count = 0;
+    ASSERT_TRUE(copyListAnswer(api, MMList<TestEntry>{1, entries}, out, count, copyEntry, NoMemory::EventAndError,
+                               NoEntryRelease{}, EmptyList::Fails));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(out[0].id, 3);
+    delete[] out;
+}
+
+// appendList fills a std::list too, each entry converted, and leaves it as it was when memory runs out.
+TEST_F(Lists, AppendListConvertsIntoAnyContainer) {
+    TestEntry entries[3] = {{1, nullptr}, {2, nullptr}, {3, nullptr}};
+    const auto twice = [](const TestEntry& e) { return e.id * 2; };
+    std::list<int32_t> out{7};
+    ASSERT_TRUE(appendList(api, out, MMList<TestEntry>{3, entries}, NoMemory::EventOnly, twice));
+    EXPECT_EQ(out, (std::list<int32_t>{7, 2, 4, 6}));
+
+    kxsim::failThrowingAllocation(2);
+    EXPECT_FALSE(appendList(api, out, MMList<TestEntry>{3, entries}, NoMemory::EventOnly, twice));
+    EXPECT_EQ(out, (std::list<int32_t>{7, 2, 4, 6})) << "unchanged when memory runs out";
+    EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
+    EXPECT_EQ(lastError(api), 0);
+}
+
 }  // namespace
 
 TEST(AppendList, AppendsTheCountedEntriesAfterWhatTheVectorHeld) {
