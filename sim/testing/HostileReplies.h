@@ -26,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -75,6 +76,7 @@ public:
     virtual void rawBytes(std::span<char> bytes) { (void)bytes; }
 };
 
+class RecordShape;
 template <class E>
 class Shape;
 
@@ -137,10 +139,9 @@ public:
     // The first `n` entries of a list handed to the caller, no more than the entry limit.
     template <class T>
     void entries(const T* list, long long n, const Shape<T>& shape, const std::string& what = "entry") {
-        for (long long i = 0; list != nullptr && i < n && static_cast<size_t>(i) < m_entryLimit; ++i) {
-            shape.observe(list[i], *this, what + "[" + std::to_string(i) + "]");
-        }
+        entriesOf(reinterpret_cast<const char*>(list), sizeof(T), n, shape.steps(), what);
     }
+    void entriesOf(const char* items, size_t entrySize, long long n, const RecordShape& shape, const std::string& what);
     // A whole record handed to the caller.
     template <class T>
     void record(const T& rec, const Shape<T>& shape, const std::string& what = "record") {
@@ -158,6 +159,191 @@ private:
     size_t m_entryLimit;
 };
 
+// The fields of a record, by where they lie in it: what a Shape keeps once its member pointers are read.
+// Every step works on the record's bytes, so that a table of many record types costs one copy of the
+// steps rather than one per field and type.
+class RecordShape {
+public:
+    // Where a scripted reply's content comes from while one record is written.
+    struct Fill {
+        kxsim::SimDecoder& decoder;
+        ReplySource& source;
+        size_t index;  // of the entry being written, in its list
+    };
+    // Reads and writes a number field of the record's own type.
+    using WriteNumber = void (*)(char* field, uint64_t value);
+    using ReadNumber = long long (*)(const char* field);
+    // Allocates a zeroed array of entries of the list's own type, as the decoder does, stored into *slot.
+    using AllocateArray = char* (*)(kxsim::SimDecoder& decoder, char** slot, size_t entries);
+
+    struct ListField {
+        size_t label;  // the offset named in failure labels
+        size_t countAt;
+        WriteNumber writeCount;
+        ReadNumber readCount;
+        size_t itemsAt;
+        size_t entrySize;
+        AllocateArray allocate;
+        std::shared_ptr<const RecordShape> entry;  // null: a list of numbers, entry i holding i + 1
+        WriteNumber writeEntry;
+        bool shaped;
+    };
+
+    void fixedText(size_t at, size_t width) { m_steps.push_back({Kind::FixedText, at, width}); }
+    void heapText(size_t at) { m_steps.push_back({Kind::HeapText, at}); }
+    void list(ListField field) {
+        Step s{Kind::List, field.label};
+        s.list = std::move(field);
+        m_steps.push_back(std::move(s));
+    }
+    void part(size_t at, std::shared_ptr<const RecordShape> inner) {
+        Step s{Kind::Part, at};
+        s.list.entry = std::move(inner);
+        m_steps.push_back(std::move(s));
+    }
+    void ordinal(size_t at, WriteNumber write) {
+        Step s{Kind::Ordinal, at};
+        s.list.writeCount = write;
+        m_steps.push_back(std::move(s));
+    }
+    void claimedCount(size_t at) { m_steps.push_back({Kind::ClaimedCount, at}); }
+    void set(std::function<void(char*)> values) {
+        Step s{Kind::Set, 0};
+        s.values = std::move(values);
+        m_steps.push_back(std::move(s));
+    }
+
+    // Writes the record as decoded, with the source's content.
+    void fill(char* record, const Fill& f) const {
+        for (const Step& s : m_steps) {
+            char* field = record + s.at;
+            switch (s.kind) {
+                case Kind::FixedText:
+                    f.source.fixedText(std::span<char>(field, s.width));
+                    break;
+                case Kind::HeapText: {
+                    std::optional<std::string> t = f.source.heapText();
+                    f.decoder.text(reinterpret_cast<char**>(field), t ? t->c_str() : nullptr);
+                    break;
+                }
+                case Kind::List:
+                    fillList(record, s.list, f);
+                    break;
+                case Kind::Part:
+                    s.list.entry->fill(field, f);
+                    break;
+                case Kind::Ordinal:
+                    s.list.writeCount(field, f.index + 1);
+                    break;
+                case Kind::ClaimedCount: {
+                    const int32_t claimed = f.source.claimedCount();
+                    std::memcpy(field, &claimed, sizeof claimed);
+                    break;
+                }
+                case Kind::Set:
+                    s.values(record);
+                    break;
+            }
+        }
+    }
+
+    // Reports the texts and counts of a record the caller received.
+    void observe(const char* record, Received& got, const std::string& at) const {
+        for (const Step& s : m_steps) {
+            const char* field = record + s.at;
+            const std::string here = at + ".+" + std::to_string(s.at);
+            switch (s.kind) {
+                case Kind::FixedText:
+                    got.text(field, s.width, here + "[" + std::to_string(s.width) + "]");
+                    break;
+                case Kind::HeapText: {
+                    const char* t = nullptr;
+                    std::memcpy(&t, field, sizeof t);
+                    got.heapText(t, here);
+                    break;
+                }
+                case Kind::List:
+                    observeList(record, s.list, got, here);
+                    break;
+                case Kind::Part:
+                    s.list.entry->observe(field, got, here);
+                    break;
+                case Kind::Ordinal:
+                case Kind::ClaimedCount:
+                case Kind::Set:
+                    break;
+            }
+        }
+    }
+
+    // Reports the first `n` entries of an array of records of this shape, no more than `limit`.
+    void observeEntries(const char* items, size_t entrySize, long long n, size_t limit, Received& got,
+                        const std::string& what) const {
+        for (long long i = 0; items != nullptr && i < n && static_cast<size_t>(i) < limit; ++i) {
+            observe(items + static_cast<size_t>(i) * entrySize, got, what + "[" + std::to_string(i) + "]");
+        }
+    }
+
+private:
+    enum class Kind { FixedText, HeapText, List, Part, Ordinal, ClaimedCount, Set };
+    struct Step {
+        Step(Kind k, size_t offset, size_t fieldWidth = 0) : kind(k), at(offset), width(fieldWidth) {}
+        Kind kind;
+        size_t at;
+        size_t width;
+        ListField list{};  // a list; the nested shape of a part; the writer of an ordinal
+        std::function<void(char*)> values;
+    };
+
+    // Allocates the planned array as a decoder does and fills its entries.
+    static void fillList(char* record, const ListField& l, const Fill& f) {
+        const ListPlan plan = f.source.list(l.shaped);
+        l.writeCount(record + l.countAt, plan.count);
+        char** slot = reinterpret_cast<char**>(record + l.itemsAt);
+        if (!plan.entries) {
+            *slot = nullptr;  // a null array, whatever the record's bytes held
+            return;
+        }
+        char* items = l.allocate(f.decoder, slot, *plan.entries);
+        for (size_t i = 0; i < *plan.entries; ++i) {
+            char* item = items + i * l.entrySize;
+            f.source.rawBytes(std::span<char>(item, l.entrySize));
+            if (l.entry) {
+                l.entry->fill(item, Fill{f.decoder, f.source, i});
+            } else {
+                l.writeEntry(item, i + 1);
+            }
+        }
+    }
+    static void observeList(const char* record, const ListField& l, Received& got, const std::string& here) {
+        const long long count = l.readCount(record + l.countAt);
+        got.count(count, here + ".count", l.shaped);
+        if (l.entry) {
+            const char* items = nullptr;
+            std::memcpy(&items, record + l.itemsAt, sizeof items);
+            got.entriesOf(items, l.entrySize, count, *l.entry, here);
+        }
+    }
+
+    std::vector<Step> m_steps;
+};
+
+template <class N>
+void writeNumberAs(char* field, uint64_t value) {
+    const N n = static_cast<N>(value);
+    std::memcpy(field, &n, sizeof n);
+}
+template <class N>
+long long readNumberAs(const char* field) {
+    N n;
+    std::memcpy(&n, field, sizeof n);
+    return static_cast<long long>(n);
+}
+template <class T>
+char* allocateArrayOf(kxsim::SimDecoder& decoder, char** slot, size_t entries) {
+    return reinterpret_cast<char*>(decoder.array(reinterpret_cast<T**>(slot), entries));
+}
+
 // The fields of a record (the service's response, or the caller's result), named by member pointers.
 // fill() writes a reply as a decoder would, drawing its content from a ReplySource; observe() reports
 // the texts and counts of a record the caller received.
@@ -167,141 +353,109 @@ public:
     // A fixed text field.
     template <size_t N>
     Shape& text(char (E::*field)[N]) {
-        m_fill.push_back([field](E& e, const Fill& f) { f.source.fixedText(std::span<char>(e.*field, N)); });
-        m_observe.push_back([field](const E& e, Received& got, const std::string& at) {
-            got.text(e.*field, at + offsetLabel(e, e.*field) + "[" + std::to_string(N) + "]");
-        });
+        own().fixedText(offsetOf(field), N);
         return *this;
     }
     // A heap text field.
     Shape& text(char* E::*field) {
-        m_fill.push_back([field](E& e, const Fill& f) {
-            std::optional<std::string> t = f.source.heapText();
-            f.decoder.text(&(e.*field), t ? t->c_str() : nullptr);
-        });
-        m_observe.push_back([field](const E& e, Received& got, const std::string& at) {
-            got.heapText(e.*field, at + offsetLabel(e, e.*field));
-        });
+        own().heapText(offsetOf(field));
         return *this;
     }
     // A counted list whose entries are records.
     template <class T>
     Shape& list(MMList<T> E::*field, Shape<T> entry, bool shaped = true) {
-        m_fill.push_back([field, entry, shaped](E& e, const Fill& f) {
-            MMList<T>& l = e.*field;
-            ListPlan plan = f.source.list(shaped);
-            l.count = plan.count;
-            fillEntries(&l.items, plan, f,
-                        [&entry, &f](T& item, size_t i) { entry.fill(item, f.decoder, f.source, i); });
-        });
-        m_observe.push_back([field, entry, shaped](const E& e, Received& got, const std::string& at) {
-            const MMList<T>& l = e.*field;
-            const std::string here = at + offsetLabel(e, l);
-            got.count(static_cast<long long>(l.count), here + ".count", shaped);
-            got.entries(l.items, static_cast<long long>(l.count), entry, here);
-        });
+        own().list(counted(field, entry.m_shape, nullptr, shaped));
         return *this;
     }
     // A counted list of numbers: entry i holds i + 1.
     template <class T>
     Shape& list(MMList<T> E::*field, bool shaped = true) requires std::is_arithmetic_v<T> {
-        m_fill.push_back([field, shaped](E& e, const Fill& f) {
-            MMList<T>& l = e.*field;
-            ListPlan plan = f.source.list(shaped);
-            l.count = plan.count;
-            fillEntries(&l.items, plan, f, [](T& item, size_t i) { item = static_cast<T>(i + 1); });
-        });
-        m_observe.push_back([field, shaped](const E& e, Received& got, const std::string& at) {
-            got.count(static_cast<long long>((e.*field).count), at + offsetLabel(e, e.*field) + ".count", shaped);
-        });
+        own().list(counted<T>(field, nullptr, &writeNumberAs<T>, shaped));
         return *this;
     }
     // A list given by an array member and a count member of its own (of any integer type).
     template <class T, class C>
     Shape& list(T* E::*items, C E::*count, Shape<T> entry, bool shaped = true) {
-        m_fill.push_back([items, count, entry, shaped](E& e, const Fill& f) {
-            ListPlan plan = f.source.list(shaped);
-            e.*count = static_cast<C>(plan.count);
-            fillEntries(&(e.*items), plan, f,
-                        [&entry, &f](T& item, size_t i) { entry.fill(item, f.decoder, f.source, i); });
-        });
-        m_observe.push_back([items, count, entry, shaped](const E& e, Received& got, const std::string& at) {
-            const std::string here = at + offsetLabel(e, e.*items);
-            got.count(static_cast<long long>(e.*count), here + ".count", shaped);
-            got.entries(e.*items, static_cast<long long>(e.*count), entry, here);
-        });
+        own().list({offsetOf(items), offsetOf(count), &writeNumberAs<C>, &readNumberAs<C>, offsetOf(items), sizeof(T),
+                    &allocateArrayOf<T>, entry.m_shape, nullptr, shaped});
         return *this;
     }
     // A record nested in this one.
     template <class Inner>
     Shape& part(Inner E::*field, Shape<Inner> inner) {
-        m_fill.push_back([field, inner](E& e, const Fill& f) { inner.fill(e.*field, f.decoder, f.source, f.index); });
-        m_observe.push_back([field, inner](const E& e, Received& got, const std::string& at) {
-            inner.observe(e.*field, got, at + offsetLabel(e, e.*field));
-        });
+        own().part(offsetOf(field), inner.m_shape);
         return *this;
     }
     // A number that tells the entries of a list apart: entry i holds i + 1.
     template <class N>
     Shape& ordinal(N E::*field) {
-        m_fill.push_back([field](E& e, const Fill& f) { e.*field = static_cast<N>(f.index + 1); });
+        own().ordinal(offsetOf(field), &writeNumberAs<N>);
         return *this;
     }
     // A number that claims how many entries a list of the record holds.
     Shape& claimedCount(int32_t E::*field) {
-        m_fill.push_back([field](E& e, const Fill& f) { e.*field = f.source.claimedCount(); });
+        own().claimedCount(offsetOf(field));
         return *this;
     }
     // Values the operation needs to act on the reply at all (a flag, an id).
     Shape& set(std::function<void(E&)> values) {
-        m_fill.push_back([values](E& e, const Fill&) { values(e); });
+        own().set([values](char* record) { values(*reinterpret_cast<E*>(record)); });
         return *this;
     }
 
     // Writes the record (entry `index` of a list) as decoded, with the source's content.
     void fill(E& e, kxsim::SimDecoder& decoder, ReplySource& source, size_t index = 0) const {
-        const Fill f{decoder, source, index};
-        for (const auto& step : m_fill) {
-            step(e, f);
-        }
+        m_shape->fill(reinterpret_cast<char*>(&e), RecordShape::Fill{decoder, source, index});
     }
     // Reports the texts and counts of a record the caller received.
     void observe(const E& e, Received& got, const std::string& at) const {
-        for (const auto& step : m_observe) {
-            step(e, got, at);
-        }
+        m_shape->observe(reinterpret_cast<const char*>(&e), got, at);
     }
+    const RecordShape& steps() const { return *m_shape; }
 
 private:
-    struct Fill {
-        kxsim::SimDecoder& decoder;
-        ReplySource& source;
-        size_t index;
-    };
+    template <class>
+    friend class Shape;
 
-    // Allocates the planned array as a decoder does and fills its entries.
-    template <class T, class Entry>
-    static void fillEntries(T** slot, const ListPlan& plan, const Fill& f, Entry fillEntry) {
-        if (!plan.entries) {
-            *slot = nullptr;  // a null array, whatever the record's bytes held
-            return;
-        }
-        T* items = f.decoder.array(slot, *plan.entries);
-        for (size_t i = 0; i < *plan.entries; ++i) {
-            f.source.rawBytes(std::span<char>(reinterpret_cast<char*>(&items[i]), sizeof(T)));
-            fillEntry(items[i], i);
-        }
+    // Where a member lies in the record.
+    template <class M>
+    static size_t offsetOf(M E::*member) {
+        static const E probe{};
+        return static_cast<size_t>(reinterpret_cast<const char*>(&(probe.*member)) -
+                                   reinterpret_cast<const char*>(&probe));
+    }
+    template <class T>
+    static RecordShape::ListField counted(MMList<T> E::*field, std::shared_ptr<const RecordShape> entry,
+                                          RecordShape::WriteNumber writeEntry, bool shaped) {
+        const size_t at = offsetOf(field);
+        return {at,
+                at + offsetof(MMList<T>, count),
+                &writeNumberAs<uint32_t>,
+                &readNumberAs<uint32_t>,
+                at + offsetof(MMList<T>, items),
+                sizeof(T),
+                &allocateArrayOf<T>,
+                std::move(entry),
+                writeEntry,
+                shaped};
     }
 
-    // Where a field lies in its record, for failure labels: ".+offset".
-    template <class F>
-    static std::string offsetLabel(const E& e, const F& field) {
-        return ".+" + std::to_string(reinterpret_cast<const char*>(&field) - reinterpret_cast<const char*>(&e));
+    // Copies of a Shape (and the shapes it was added to) share its steps until one of them adds a step:
+    // that one copies them first.
+    RecordShape& own() {
+        if (m_shape.use_count() != 1) {
+            m_shape = std::make_shared<RecordShape>(*m_shape);
+        }
+        return *m_shape;
     }
 
-    std::vector<std::function<void(E&, const Fill&)>> m_fill;
-    std::vector<std::function<void(const E&, Received&, const std::string&)>> m_observe;
+    std::shared_ptr<RecordShape> m_shape = std::make_shared<RecordShape>();
 };
+
+inline void Received::entriesOf(const char* items, size_t entrySize, long long n, const RecordShape& shape,
+                                const std::string& what) {
+    shape.observeEntries(items, entrySize, n, m_entryLimit, *this, what);
+}
 
 // One list operation: how its reply is scripted for a source, and how it is called.
 struct HostileRow {
