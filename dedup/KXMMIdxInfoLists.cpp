@@ -1,3 +1,6 @@
+// Index cache lists: the pool tree by host, client or list type, shared caches and a cache's access paths,
+// copied into arrays the caller frees with the matching free operation.
+
 #include "dedup/KXMMIdxInfo.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"

@@ -1,3 +1,6 @@
+// The chunk handler: construction, the stream pairs allocated to a job, the next chunks of a replicated
+// copy's reader and the release of a reply left with the caller.
+
 #include "reserve/KXMMChunkHandler.h"
 
 #include <algorithm>
