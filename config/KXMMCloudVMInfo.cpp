@@ -40,21 +40,6 @@ KXMMCloudVMInfo::KXMMCloudVMInfo(int platformType, long long contextId)
     : KXMMbase(platformType, contextId), m_hostId(0) {}
 KXMMCloudVMInfo::KXMMCloudVMInfo(MLMMessageInstance* session) : KXMMbase(session), m_hostId(0) {}
 
-// The outcome of a checked answer: a service error is logged with its reason and kept as the last
-// error. The result is the header check's, so a damaged header is a failure too.
-int KXMMCloudVMInfo::judgeHeader(int checkResult, const MMSResponseHdr& hdr, const char* function,
-                                 const char* failureLine) {
-    int result = checkResult;
-    if (hdr.errorCode != 0) {
-        m_event->Error(function, failureLine, hdr.errorText ? hdr.errorText : "");
-        result = -1;
-    }
-    if (hdr.errorText != nullptr) {
-        setLastError(hdr.errorCode, hdr.errorText);
-    }
-    return result;
-}
-
 int KXMMCloudVMInfo::performCloudVMOperations(CloudVMPowerManagementParams& params, int& status) {
     std::unique_ptr<char[]> name;
     if (!params.vmName.empty()) {
@@ -71,15 +56,16 @@ int KXMMCloudVMInfo::performCloudVMOperations(CloudVMPowerManagementParams& para
     ex.req.value2 = params.value2;
     ex.req.jobId = params.jobId;
     ex.req.vmName = name.get();
-    if (ex.exchange() != 0) {
-        m_event->Error(FN_PERFORM,
-                       " Could not send request MM_CLOUD_VM_OPERATION_REQ to Media Manager for operation[%d].",
-                       params.operation);
-        return -1;
-    }
-    int result = judgeHeader(ex.checkHeader(), ex.resp.hdr, FN_PERFORM, "Failed to power on the VM. Reason[%s].");
-    status = params.operation == OPERATION_WITH_OWN_STATUS ? ex.resp.statusOperation5 : ex.resp.status;
-    return result;
+    // A service error is logged with its reason and kept as the last error; a damaged header fails too.
+    ex.reportFailures(
+        {.function = FN_PERFORM,
+         .exchangeFailed = " Could not send request MM_CLOUD_VM_OPERATION_REQ to Media Manager for operation[%d].",
+         .headerRefused = "Failed to power on the VM. Reason[%s].",
+         .log = FailureLog::Error,
+         .refusal = RefusalLine::WithReason});
+    return ex.runCopyingFirst(
+        [&] { status = params.operation == OPERATION_WITH_OWN_STATUS ? ex.resp.statusOperation5 : ex.resp.status; },
+        params.operation);
 }
 
 int KXMMCloudVMInfo::powerOnCloudVMs(std::vector<std::string> vmNames, int jobId, int timeoutMinutes) {
@@ -142,12 +128,12 @@ int KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement(MMPowerManagementR
     KXMMExchange<MMPowerManagementRegReq, MMPowerManagementRegResp> ex(*this, MM_CLOUD_VM_PGMT_REG_REQ,
                                                                        MM_CLOUD_VM_PGMT_REG_RESP);
     takeCallerRequest(ex, request);
-    if (ex.exchange() != 0) {
-        m_event->Error(FN_REGISTRY, " Could not send request to update registry to Media Manager.");
-        return -1;
-    }
-    return judgeHeader(ex.checkHeader(), ex.resp.hdr, FN_REGISTRY,
-                       "Failed to update registry for power management. Reason[%s].");
+    ex.reportFailures({.function = FN_REGISTRY,
+                       .exchangeFailed = " Could not send request to update registry to Media Manager.",
+                       .headerRefused = "Failed to update registry for power management. Reason[%s].",
+                       .log = FailureLog::Error,
+                       .refusal = RefusalLine::WithReason});
+    return ex.run();
 }
 
 int KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp(const char* tag, MMPowerManagementRegKXMAResp& reply, bool success,

@@ -39,7 +39,5 @@ public:
                                    int errorCode, char* errorText);
 
 private:
-    int judgeHeader(int checkResult, const MMSResponseHdr& hdr, const char* function, const char* failureLine);
-
     int m_hostId;
 };

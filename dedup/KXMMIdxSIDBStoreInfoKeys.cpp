@@ -7,6 +7,8 @@
 
 namespace {
 constexpr long long kNoJobId = -123456;
+// What the failure lines give as the failed step's return code.
+constexpr int kStepFailed = -1;
 
 // The snapshot-time setter and the key clone: three values and nothing copied out.
 int sendThreeValues(KXMMbase& api, unsigned long requestType, unsigned long responseType, int value1, int value2,
@@ -28,16 +30,12 @@ int KXMMIdxSIDBStoreInfo::getAVCListForSICopy(int copyId, std::vector<MMAVCInfo>
     KXMMExchange<MMGetAVCInfoListReq, MMGetAVCInfoListResp> ex(*this, MM_GET_AVC_INFO_LIST_REQ,
                                                                MM_GET_AVC_INFO_LIST_RESP, kShortCutStamped);
     ex.req.copyId = copyId;
-    const int exchanged = ex.exchange();
-    if (exchanged != 0) {
-        m_event->DebugLvl(kFunction, 0, kNoJobId,
-                          "Could not send request to get AVC List for copyId [%d]. RetCode [%d]", copyId, exchanged);
-        return -1;
-    }
-    const int checked = ex.checkHeader();
-    if (checked != 0) {
-        m_event->DebugLvl(kFunction, 0, kNoJobId, "Unable to get AVC List for copyId [%d] from MM. RetCode [%d]",
-                          copyId, checked);
+    ex.reportFailures({.function = kFunction,
+                       .exchangeFailed = "Could not send request to get AVC List for copyId [%d]. RetCode [%d]",
+                       .headerRefused = "Unable to get AVC List for copyId [%d] from MM. RetCode [%d]",
+                       .log = FailureLog::Level0ForJob,
+                       .jobId = kNoJobId});
+    if (ex.run(copyId, kStepFailed) != 0) {
         return -1;
     }
     return appendList(*this, entries, ex.resp.entries, NoMemory::EventOnly) ? 0 : -1;

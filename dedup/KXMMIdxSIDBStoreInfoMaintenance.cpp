@@ -14,6 +14,8 @@
 
 namespace {
 constexpr long long kNoJobId = -123456;
+// What the failure lines give as the failed step's return code.
+constexpr int kStepFailed = -1;
 constexpr const char* kInvalidStoreId = "Invalid SIDBStoreId [%d] specified.";
 }  // namespace
 
@@ -46,27 +48,18 @@ int KXMMIdxSIDBStoreInfo::validateAFList(const char* function, int storeId, std:
                     [](MMAFDetails& d, const AFValidInfo& s) { d.archFileId = s.archFileId; })) {
         return -1;
     }
-    const int exchanged = ex.exchange();
-    if (exchanged != 0) {
-        m_event->DebugLvl(function, 0, kNoJobId,
-                          "Could not send request to get AFInfoList for SIDBStoreId [%d]. RetCode [%d]", storeId,
-                          exchanged);
-        return -1;
-    }
-    const int checked = ex.checkHeader();
-    if (checked != 0) {
-        m_event->DebugLvl(function, 0, kNoJobId, "Unable to get AFInfoList for SIDBStoreId [%d] from MM. RetCode [%d]",
-                          storeId, checked);
+    ex.reportFailures({.function = function,
+                       .exchangeFailed = "Could not send request to get AFInfoList for SIDBStoreId [%d]. RetCode [%d]",
+                       .headerRefused = "Unable to get AFInfoList for SIDBStoreId [%d] from MM. RetCode [%d]",
+                       .log = FailureLog::Level0ForJob,
+                       .jobId = kNoJobId});
+    if (ex.run(storeId, kStepFailed) != 0) {
         return -1;
     }
     const MMList<MMAFDetails>& listed = ex.resp.archFiles;
     archFiles.clear();
-    return buildWithoutThrowing(*this, NoMemory::EventOnly,
-                                [&] {
-                                    for (int32_t i = 0; i < listCount(listed); ++i) {
-                                        archFiles.push_back({listed.items[i].archFileId, listed.items[i].validity});
-                                    }
-                                })
+    return appendList(*this, archFiles, listed, NoMemory::EventOnly,
+                      [](const MMAFDetails& d) { return AFValidInfo{d.archFileId, d.validity}; })
                ? 0
                : -1;
 }
@@ -132,20 +125,14 @@ int KXMMIdxSIDBStoreInfo::callerKeptExchange(const char* function, const char* a
     m_event->DebugLvl(function, 1, kNoJobId, "Get %s for StoreId[%d]", asked, request.storeId);
     // Stamped only when it is really sent (not on the central server).
     takeCallerRequest(ex, request);
-    const int exchanged = ex.exchange();
-    if (exchanged != 0) {
-        m_event->DebugLvl(function, 0, kNoJobId, "Could not send request to get %s for SIDBStoreId [%d]. RetCode [%d]",
-                          what, request.storeId, exchanged);
-        return -1;
-    }
-    // The caller keeps the decoded reply until it hands it to the matching free operation.
+    // The caller keeps the decoded reply, refused or not, until it hands it to the matching free operation.
     ex.keep();
-    if (ex.checkHeader() != 0) {
-        m_event->DebugLvl(function, 0, kNoJobId, "Unable to get %s for SIDBStoreId [%d] from MM. RetCode [%d]", what,
-                          request.storeId, -1);
-        return -1;
-    }
-    return 0;
+    ex.reportFailures({.function = function,
+                       .exchangeFailed = "Could not send request to get %s for SIDBStoreId [%d]. RetCode [%d]",
+                       .headerRefused = "Unable to get %s for SIDBStoreId [%d] from MM. RetCode [%d]",
+                       .log = FailureLog::Level0ForJob,
+                       .jobId = kNoJobId});
+    return ex.run(what, request.storeId, kStepFailed);
 }
 
 int KXMMIdxSIDBStoreInfo::getVolListForStore(MMGetStoreVolsReq& request, MMGetStoreVolsResp& reply) {

@@ -140,15 +140,11 @@ int KXMMIdxSIDBStoreInfo::handleCreateICLRequest(int value1, int value2, int val
         return -1;
     }
     ex.req.value4 = value4;
-    if (ex.exchange() != 0) {
-        m_event->Error(kCreateICLRequest, "Message passing with MLM failed.");
-        return -1;
-    }
-    if (ex.checkHeader() != 0) {
-        m_event->Error(kCreateICLRequest, "Fill From Response Header failed.");
-        return -1;
-    }
-    return 0;
+    ex.reportFailures({.function = kCreateICLRequest,
+                       .exchangeFailed = "Message passing with MLM failed.",
+                       .headerRefused = "Fill From Response Header failed.",
+                       .log = FailureLog::Error});
+    return ex.run();
 }
 
 int KXMMIdxSIDBStoreInfo::doPostMoveMAOperation(KXOpType operation, const PostMoveMAOperationData& data) {

@@ -47,13 +47,12 @@ int KXMMSanDataPath::getSwitchInfo(int switchId, MMSanSwitchInfo& info) {
 int KXMMSanDataPath::getSwitchList(std::list<MMSanSwitchInfo>& switches) {
     KXMMExchange<MMGetSanSwitchListReq, MMGetSanSwitchListResp> ex(*this, MM_GET_SAN_SWITCH_LIST_REQ,
                                                                    MM_GET_SAN_SWITCH_LIST_RESP);
-    // The switches appended before memory runs out stay the caller's.
+    // Memory running out leaves the caller's list as it was.
     return ex.runCopyingFirst([&] {
-        return buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
-            const int32_t n = listCount(ex.resp.switches);
-            for (int32_t i = 0; i < n; ++i) {
-                copySwitch(switches.emplace_back(), ex.resp.switches.items[i]);
-            }
+        return appendList(*this, switches, ex.resp.switches, NoMemory::EventOnly, [](const MMSanSwitchInfo& s) {
+            MMSanSwitchInfo copy;
+            copySwitch(copy, s);
+            return copy;
         });
     });
 }

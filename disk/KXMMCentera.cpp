@@ -7,24 +7,18 @@
 
 namespace {
 
-// A cluster record as received: every text terminated within its field.
-void terminateCluster(MMCenteraInfoMsg& info) {
+// A cluster record as the caller receives it: every text terminated within its field.
+MMCenteraInfoMsg terminatedCluster(const MMCenteraInfoMsg& received) {
+    MMCenteraInfoMsg info = received;
     terminateFields(info, &MMCenteraInfoMsg::friendlyName, &MMCenteraInfoMsg::clusterName, &MMCenteraInfoMsg::text3,
                     &MMCenteraInfoMsg::version, &MMCenteraInfoMsg::text5);
+    return info;
 }
 
-void terminateNode(MMCenteraAccessNodeInfoMsg& node) { terminateFields(node, &MMCenteraAccessNodeInfoMsg::nodeName); }
-
-// Appends the entries of a received list behind the caller's, each terminated; false when memory ran
-// out (the event alone; the entries appended before stay the caller's).
-template <class T, class Terminate>
-bool appendEntries(KXMMbase& api, const MMList<T>& answer, std::list<T>& out, Terminate terminate) {
-    return buildWithoutThrowing(api, NoMemory::EventOnly, [&] {
-        const int32_t n = listCount(answer);
-        for (int32_t i = 0; i < n; ++i) {
-            terminate(out.emplace_back(answer.items[i]));
-        }
-    });
+MMCenteraAccessNodeInfoMsg terminatedNode(const MMCenteraAccessNodeInfoMsg& received) {
+    MMCenteraAccessNodeInfoMsg node = received;
+    terminateFields(node, &MMCenteraAccessNodeInfoMsg::nodeName);
+    return node;
 }
 
 }  // namespace
@@ -57,10 +51,7 @@ int KXMMCentera::getCenteraInfo(int clusterId, int mountPathId, MMCenteraInfoMsg
                                                                MM_GET_CENTERA_INFO_RESP);
     ex.req.clusterId = clusterId;
     ex.req.mountPathId = mountPathId;
-    return ex.runCopyingFirst([&] {
-        info = ex.resp.info;
-        terminateCluster(info);
-    });
+    return ex.runCopyingFirst([&] { info = terminatedCluster(ex.resp.info); });
 }
 
 int KXMMCentera::getCenteraInfo(int clusterId, MMCenteraInfoMsg& info) { return getCenteraInfo(clusterId, -1, info); }
@@ -72,7 +63,9 @@ int KXMMCentera::getCenteraInfoByMountPath(int mountPathId, MMCenteraInfoMsg& in
 int KXMMCentera::getCenteraList(std::list<MMCenteraInfoMsg>& clusters) {
     KXMMExchange<MMGetCenteraListReq, MMGetCenteraListResp> ex(*this, MM_GET_CENTERA_LIST_REQ, MM_GET_CENTERA_LIST_RESP,
                                                                kShortCutStamped);
-    return ex.runCopyingFirst([&] { return appendEntries(*this, ex.resp.clusters, clusters, terminateCluster); });
+    // The clusters are appended behind the caller's; memory running out leaves the caller's list as it was.
+    return ex.runCopyingFirst(
+        [&] { return appendList(*this, clusters, ex.resp.clusters, NoMemory::EventOnly, terminatedCluster); });
 }
 
 int KXMMCentera::updateCentera(int clusterId, const MMCenteraInfoMsg& info) {
@@ -154,17 +147,15 @@ int KXMMCentera::getAccessNodeInfo(int nodeId, MMCenteraAccessNodeInfoMsg& node)
     KXMMExchange<MMGetCenteraAccessNodeReq, MMGetCenteraAccessNodeResp> ex(*this, MM_GET_CENTERA_ACCESS_NODE_REQ,
                                                                            MM_GET_CENTERA_ACCESS_NODE_RESP);
     ex.req.nodeId = nodeId;
-    return ex.runCopyingFirst([&] {
-        node = ex.resp.node;
-        terminateNode(node);
-    });
+    return ex.runCopyingFirst([&] { node = terminatedNode(ex.resp.node); });
 }
 
 int KXMMCentera::getAccessNodeList(int clusterId, std::list<MMCenteraAccessNodeInfoMsg>& nodes) {
     KXMMExchange<MMGetCenteraAccessNodeListReq, MMGetCenteraAccessNodeListResp> ex(
         *this, MM_GET_CENTERA_ACCESS_NODE_LIST_REQ, MM_GET_CENTERA_ACCESS_NODE_LIST_RESP, kShortCutStamped);
     ex.req.clusterId = clusterId;
-    return ex.runCopyingFirst([&] { return appendEntries(*this, ex.resp.nodes, nodes, terminateNode); });
+    return ex.runCopyingFirst(
+        [&] { return appendList(*this, nodes, ex.resp.nodes, NoMemory::EventOnly, terminatedNode); });
 }
 
 int KXMMCentera::getAccessNodeList(std::list<MMCenteraAccessNodeInfoMsg>& nodes) {

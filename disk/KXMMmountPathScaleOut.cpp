@@ -20,11 +20,11 @@ int KXMMmountPath::performStartStopPruningConfig(MMStartStopOnGoingPruningReq& r
     KXMMExchange<MMStartStopOnGoingPruningReq, MMStartStopOnGoingPruningResp> ex(
         *this, MM_START_STOP_ONGOING_PRUNING_REQ, MM_START_STOP_ONGOING_PRUNING_RESP);
     takeCallerRequest(ex, request);
-    if (ex.exchange() != 0) {
-        m_event->Error(kPruningConfig, " Could not send request MM_START_STOP_ONGOING_PRUNING_REQ  to Media Manager.");
-        return -1;
-    }
-    int result = ex.checkHeader();
+    ex.reportFailures({.function = kPruningConfig,
+                       .exchangeFailed = " Could not send request MM_START_STOP_ONGOING_PRUNING_REQ  to Media Manager.",
+                       .log = FailureLog::Error});
+    // A failed exchange leaves a zeroed reply: no code, no text below.
+    int result = ex.run();
     if (ex.resp.hdr.errorCode == kPruningNotSentToAll) {
         m_event->Error(kPruningConfig,
                        "Failed to send pruning control request to all the Media Agents. Please check Media Agents are "

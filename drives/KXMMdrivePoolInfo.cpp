@@ -542,14 +542,7 @@ int KXMMdrivePoolInfo::getNextDrives(int number, std::list<int>& drives, int&) {
     KXMMExchange<MMGetNextDrivesReq, MMGetNextDrivesResp> ex(*this, MM_GET_NEXT_DRIVES_REQ, MM_GET_NEXT_DRIVES_RESP);
     ex.req.number = number;
     // The ids are appended before the header check, and stay after a failed one.
-    return ex.runCopyingFirst([&] {
-        return buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
-            const int32_t n = listCount(ex.resp.driveIds);
-            for (int32_t i = 0; i < n; ++i) {
-                drives.push_back(ex.resp.driveIds.items[i]);
-            }
-        });
-    });
+    return ex.runCopyingFirst([&] { return appendList(*this, drives, ex.resp.driveIds, NoMemory::EventOnly); });
 }
 
 int KXMMdrivePoolInfo::getDrivePoolForVolume(int value1, int value2, int value3, long long value4,

@@ -219,11 +219,11 @@ int KXMMChunkHandler::getAllocatedStreamsByJob(long long jobId, std::list<CopySt
                 CopyStreamPair& pair = built.emplace_back();
                 pair.number = entry.number;
                 pair.stream = takenStream(entry.stream);
-                const int32_t streams = listCount(entry.streams);
-                for (int32_t j = 0; j < streams; ++j) {
-                    pair.streams.push_back(takenStream(entry.streams.items[j]));
+                if (!appendList(*this, pair.streams, entry.streams, NoMemory::EventOnly, takenStream)) {
+                    return false;
                 }
             }
+            return true;
         })) {
         return -1;
     }

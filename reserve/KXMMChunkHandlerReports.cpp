@@ -10,38 +10,20 @@
 
 namespace {
 
-// What an operation logs when its exchange fails and when the response header check fails.
-struct FailureLines {
-    const char* function;
-    const char* exchangeFailed;
-    const char* checkFailed;
-};
-
-constexpr FailureLines kVolumesLines{"KXMMChunkHandler::getNextVolumesForReplicateReader",
-                                     "KXMMCleintAPI getNextVolumesForReplicateReader API Failed",
-                                     "KXMMCleintAPI getNextVolumesForReplicateReader FillFromResponseHeader Failed"};
-constexpr FailureLines kStreamReportLines{"KXMMChunkHandler::reportStatus", "KXMMCleintAPI ReporttStatus API Failed",
-                                          "KXMMCleintAPI ReporttStatus FillFromResponseHeader Failed"};
-constexpr FailureLines kChunkReportLines{"KXMMChunkHandler::reportStatus", "KXMMCleintAPI ReportStatus API Failed",
-                                         "KXMMCleintAPI ReportStatus FillFromResponseHeader Failed"};
-constexpr FailureLines kDirectReportLines{"KXMMChunkHandler::reportStatus", "KXMMCleintAPI reportStatus API Failed",
-                                          "KXMMCleintAPI reportStatus FillFromResponseHeader Failed"};
-
-// The chunk handler's exchange of a caller-built request under the session lock: exchange, then check
-// the header, logging the operation's line for the step that failed. 0 or -1.
-template <class Req, class Resp>
-[[nodiscard]] int runReporting(KXMMbase& api, KXMMExchange<Req, Resp>& ex, Req& request, const FailureLines& lines) {
-    takeCallerRequest(ex, request);
-    if (ex.exchange() != 0) {
-        api.getEvent()->Debug(lines.function, "%s", lines.exchangeFailed);
-        return -1;
-    }
-    if (ex.checkHeader() != 0) {
-        api.getEvent()->Debug(lines.function, "%s", lines.checkFailed);
-        return -1;
-    }
-    return 0;
-}
+// What the chunk handler's exchanges log when the exchange fails and when the header is refused.
+constexpr FailureReport kVolumesReport{
+    .function = "KXMMChunkHandler::getNextVolumesForReplicateReader",
+    .exchangeFailed = "KXMMCleintAPI getNextVolumesForReplicateReader API Failed",
+    .headerRefused = "KXMMCleintAPI getNextVolumesForReplicateReader FillFromResponseHeader Failed"};
+constexpr FailureReport kStreamReport{.function = "KXMMChunkHandler::reportStatus",
+                                      .exchangeFailed = "KXMMCleintAPI ReporttStatus API Failed",
+                                      .headerRefused = "KXMMCleintAPI ReporttStatus FillFromResponseHeader Failed"};
+constexpr FailureReport kChunkReport{.function = "KXMMChunkHandler::reportStatus",
+                                     .exchangeFailed = "KXMMCleintAPI ReportStatus API Failed",
+                                     .headerRefused = "KXMMCleintAPI ReportStatus FillFromResponseHeader Failed"};
+constexpr FailureReport kDirectReport{.function = "KXMMChunkHandler::reportStatus",
+                                      .exchangeFailed = "KXMMCleintAPI reportStatus API Failed",
+                                      .headerRefused = "KXMMCleintAPI reportStatus FillFromResponseHeader Failed"};
 
 // A stream report as the caller receives it: every text terminated within its own field.
 template <size_t N>
@@ -65,7 +47,9 @@ int directStatus(KXMMbase& api, Req& request, Resp& response, unsigned long requ
     KXMMExchange<Req, Resp> ex(api, requestType, responseType, kLocked, &response);
     // A refused reply (service error, wrong magic or version) goes back at once, the array included, and
     // leaves nothing that the caller's freeResponse would hand back again.
-    return ex.keepIfSucceeded(runReporting(api, ex, request, kDirectReportLines));
+    takeCallerRequest(ex, request);
+    ex.reportFailures(kDirectReport);
+    return ex.keepIfSucceeded(ex.run());
 }
 
 }  // namespace
@@ -74,7 +58,9 @@ int KXMMChunkHandler::getNextVolumesForReplicateReader(AM_ChunkHandler_GetVolsTo
                                                        AM_ChunkHandler_GetVolsToProcessResp& response) {
     KXMMExchange<AM_ChunkHandler_GetVolsToProcessReq, AM_ChunkHandler_GetVolsToProcessResp> ex(
         *this, MM_GET_NEXT_VOLUMES_REQ, MM_GET_NEXT_VOLUMES_RESP, kLocked);
-    if (runReporting(*this, ex, request, kVolumesLines) != 0) {
+    takeCallerRequest(ex, request);
+    ex.reportFailures(kVolumesReport);
+    if (ex.run() != 0) {
         return -1;
     }
     using H = MMChunkReaderReplyHead;
@@ -109,7 +95,9 @@ int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatusReq& request,
     kxmm_detail::zero(response);
     KXMMExchange<AM_ChunkHandler_ReportStatusReq, AM_ChunkHandler_ReportStatusResp> ex(
         *this, MM_CHUNK_REPORT_STATUS_REQ, MM_CHUNK_REPORT_STATUS_RESP, kLocked);
-    if (runReporting(*this, ex, request, kStreamReportLines) != 0) {
+    takeCallerRequest(ex, request);
+    ex.reportFailures(kStreamReport);
+    if (ex.run() != 0) {
         return -1;
     }
     std::copy(std::begin(ex.resp.values), std::end(ex.resp.values), response.values);
@@ -122,7 +110,9 @@ int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatus110Req& request,
     kxmm_detail::zero(response);
     KXMMExchange<AM_ChunkHandler_ReportStatus110Req, AM_ChunkHandler_ReportStatus110Resp> ex(
         *this, MM_CHUNK_REPORT_STATUS110_REQ, MM_CHUNK_REPORT_STATUS110_RESP, kLocked);
-    if (runReporting(*this, ex, request, kChunkReportLines) != 0) {
+    takeCallerRequest(ex, request);
+    ex.reportFailures(kChunkReport);
+    if (ex.run() != 0) {
         return -1;
     }
     response.value1 = ex.resp.value1;

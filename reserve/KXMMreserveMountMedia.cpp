@@ -76,14 +76,8 @@ int KXMMreserveMount::getInlineAuxCopyInformation(long long value64, int a, int 
     if (ex.run() != 0) {
         return -1;
     }
-    const int32_t n = listCount(ex.resp.entries);
-    return buildWithoutThrowing(*this, NoMemory::EventOnly,
-                                [&] {
-                                    for (int32_t i = 0; i < n; ++i) {
-                                        found = true;
-                                        entries.push_back(ex.resp.entries.items[i]);
-                                    }
-                                })
-               ? 0
-               : -1;
+    if (listCount(ex.resp.entries) > 0) {
+        found = true;  // whether or not memory holds out for the entries
+    }
+    return appendList(*this, entries, ex.resp.entries, NoMemory::EventOnly) ? 0 : -1;
 }

@@ -27,6 +27,7 @@
 
 #include "platform/CNMessageBase.h"
 #include "platform/kxsDatabuf_v2.h"
+#include "session/KXMMFailureReport.h"
 #include "session/KXMMbase.h"
 #include "session/MLMmsg.h"
 #include "session/MMHeaders.h"
@@ -159,6 +160,7 @@ public:
                  ExchangeOptions options = kStandard, Resp* externalResponse = nullptr)
         : req(m_request),
           resp(externalResponse ? *externalResponse : m_response),
+          m_api(api),
           m_session(api.getMLMMsgInstance()),
           m_requestType(requestType),
           m_responseType(responseType),
@@ -271,27 +273,34 @@ public:
             reinterpret_cast<MMSResponseHdr*>(reinterpret_cast<char*>(&resp) + m_options.responseHeaderOffset));
     }
 
-    // The standard exchange: exchange, then check the header. 0 or -1.
-    [[nodiscard]] int run() {
+    // What run() and runCopyingFirst() log when the exchange fails or the header is refused.
+    void reportFailures(const FailureReport& report) { m_report = report; }
+
+    // The standard exchange: exchange, then check the header, logging a failure as the operation's report
+    // says (`lineArgs`: the arguments of its lines). 0 or -1.
+    template <class... Args>
+    [[nodiscard]] int run(const Args&... lineArgs) {
         if (exchange() != 0) {
+            reportLine(m_report.exchangeFailed, lineArgs...);
             return -1;
         }
-        return checkHeader();
+        return judgeHeader(lineArgs...);
     }
 
     // Exchange, copy the results, then check the header: `copy()` runs after a successful exchange (or
     // under the short cut, with the zeroed response) and before the check, so a service error still
     // leaves what was copied. A copy that returns false (it could not copy and reported why) ends the
-    // call with -1 and no header check. 0 or -1.
-    template <class Copy>
-    [[nodiscard]] int runCopyingFirst(Copy copy) {
+    // call with -1 and no header check. Failures are logged as run() logs them. 0 or -1.
+    template <class Copy, class... Args>
+    [[nodiscard]] int runCopyingFirst(Copy copy, const Args&... lineArgs) {
         if (exchange() != 0) {
+            reportLine(m_report.exchangeFailed, lineArgs...);
             return -1;
         }
         if (!kxmm_detail::succeeded(copy)) {
             return -1;
         }
-        return checkHeader();
+        return judgeHeader(lineArgs...);
     }
 
     // Releases the received record now (once; later calls and the destructor do nothing). A caller's own
@@ -352,6 +361,34 @@ public:
     Resp& resp;
 
 private:
+    // The header check of run() and runCopyingFirst(), with the report's line for a refused header.
+    template <class... Args>
+    int judgeHeader(const Args&... lineArgs) {
+        const int checked = checkHeader();
+        if (m_report.refusal == RefusalLine::WithArguments) {
+            if (checked != 0) {
+                reportLine(m_report.headerRefused, lineArgs...);
+            }
+            return checked;
+        }
+        const MMSResponseHdr& header = responseHeader();
+        int result = checked;
+        if (header.errorCode != 0) {
+            reportLine(m_report.headerRefused, header.errorText != nullptr ? header.errorText : "");
+            result = -1;
+        }
+        if (header.errorText != nullptr) {
+            m_api.setLastError(header.errorCode, header.errorText);
+        }
+        return result;
+    }
+    template <class... Args>
+    void reportLine(const char* line, const Args&... args) {
+        if (line != nullptr && m_report.function != nullptr) {
+            logFailureLine(*m_api.getEvent(), m_report, line, args...);
+        }
+    }
+
     // Hands the received record back to the transport, once. True when it did.
     bool giveBack() {
         if (!m_received || m_kept) {
@@ -375,6 +412,7 @@ private:
 
     Req m_request;
     Resp m_response;
+    KXMMbase& m_api;
     MLMMessageInstance* m_session;
     unsigned long m_requestType;
     unsigned long m_responseType;
@@ -385,6 +423,7 @@ private:
     bool m_received = false;  // a record was received and not yet released
     bool m_kept = false;
     int m_failedHeaderCode = 0;
+    FailureReport m_report{};
 };
 
 // Hands back a reply that an operation left in the caller's record (KXMMExchange::keep). What the

@@ -394,6 +394,36 @@ int MLMMessageInstance::GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 re
     return GetResponseFromKXMLM(request, response, responseType);
 }
 
+template <class Attempt, class FirstFailure, class SecondFailure>
+int MLMMessageInstance::retryOnce(const char* function, int failCode, const char* failText, Attempt attempt,
+                                  FirstFailure firstFailure, SecondFailure secondFailure) {
+    CQiError result = attempt();
+    if (!result.IsError()) {
+        return 0;
+    }
+    unsigned long code = 0;
+    std::string text;
+    m_ext->network->GetLastErrorGenericText(&code, text, 0);
+    firstFailure(result);
+    if (!recreateKXSessionForThisError(code)) {
+        setLastError(failCode, failText);
+        return -1;
+    }
+    m_event->Debug(function, "recreating kxsession object for error [%lu]", code);
+    if (reconnect() != 0) {
+        m_lastErrorCode = failCode;  // the text stays the one the re-creation set
+        return -1;
+    }
+    result = attempt();
+    if (!result.IsError()) {
+        return 0;
+    }
+    secondFailure(result, code);
+    m_ext->network->GetLastErrorGenericText(&code, text, 0);
+    setLastError(failCode, failText);
+    return -1;
+}
+
 template <class Send, class FirstFailure, class SecondFailure>
 int MLMMessageInstance::sendWithRetry(const char* function, Send send, FirstFailure firstFailure,
                                       SecondFailure secondFailure) {
@@ -404,31 +434,8 @@ int MLMMessageInstance::sendWithRetry(const char* function, Send send, FirstFail
             return -1;
         }
     }
-    CQiError result = send();
-    if (!result.IsError()) {
-        return 0;
-    }
-    unsigned long code = 0;
-    std::string text;
-    m_ext->network->GetLastErrorGenericText(&code, text, 0);
-    firstFailure(result);
-    if (!recreateKXSessionForThisError(code)) {
-        setLastError(MM_ERR_SEND, MM_ERR_SEND_TEXT);
-        return -1;
-    }
-    m_event->Debug(function, "recreating kxsession object for error [%lu]", code);
-    if (reconnect() != 0) {
-        m_lastErrorCode = MM_ERR_SEND;
-        return -1;
-    }
-    result = send();
-    if (!result.IsError()) {
-        return 0;
-    }
-    m_ext->network->GetLastErrorGenericText(&code, text, 0);
-    secondFailure(result);
-    setLastError(MM_ERR_SEND, MM_ERR_SEND_TEXT);
-    return -1;
+    return retryOnce(function, MM_ERR_SEND, MM_ERR_SEND_TEXT, send, firstFailure,
+                     [&](const CQiError& r, unsigned long) { secondFailure(r); });
 }
 
 int MLMMessageInstance::SendRequestToKXMLM(kxsDatabuf_v2 buffer, unsigned long type) {
@@ -466,31 +473,19 @@ int MLMMessageInstance::GetResponseFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v
     }
 
     bool timedOut = false;
-    CQiError result = m_ext->network->ReceiveXDRMessage(&receivedType, response, &header, 0, timeout, timedOut);
-    if (result.IsError()) {
-        unsigned long code = 0;
-        std::string text;
-        m_ext->network->GetLastErrorGenericText(&code, text, 0);
-        m_event->DebugLvl(kReceive, 1, "receiveMessage error[%s]", result.AsString().c_str());
-        if (recreateKXSessionForThisError(code)) {
-            m_event->Debug(kReceive, "recreating kxsession object for error [%lu]", code);
-            if (reconnect() != 0) {
-                m_lastErrorCode = MM_ERR_RECEIVE;
-                return -1;
-            }
-            receivedType = 0;
-            header = kxsHostProtocolHeader();
-            timedOut = false;
-            result = m_ext->network->ReceiveXDRMessage(&receivedType, response, &header, 0, timeout, timedOut);
-            if (result.IsError()) {
-                m_event->DebugLvl(kReceive, 1, "receiveMessage error[%s]", result.AsString().c_str());
-                m_ext->network->GetLastErrorGenericText(&code, text, 0);
-            }
-        }
-        if (result.IsError()) {
-            setLastError(MM_ERR_RECEIVE, MM_ERR_RECEIVE_TEXT);
-            return -1;
-        }
+    const auto logFailure = [&](const CQiError& r) {
+        m_event->DebugLvl(kReceive, 1, "receiveMessage error[%s]", r.AsString().c_str());
+    };
+    if (retryOnce(
+            kReceive, MM_ERR_RECEIVE, MM_ERR_RECEIVE_TEXT,
+            [&] {
+                receivedType = 0;
+                header = kxsHostProtocolHeader();
+                timedOut = false;
+                return m_ext->network->ReceiveXDRMessage(&receivedType, response, &header, 0, timeout, timedOut);
+            },
+            logFailure, [&](const CQiError& r, unsigned long) { logFailure(r); }) != 0) {
+        return -1;
     }
 
     if (timedOut) {
@@ -611,32 +606,22 @@ int MLMMessageInstance::GetXMLResponseFromKXMLM(CNMessageBase*& reply, unsigned 
     }
     unsigned long receivedType = 0;
     bool timedOut = false;
-    int timeout = getMMKXSessionRecvTimeout();
-    CQiError result = m_ext->network->ReceiveXMLMessage(&receivedType, reply, nullptr, 0, timeout, timedOut);
-    if (result.IsError()) {
-        m_event->DebugLvl(kReceiveXml, 1, "receiveObject error [%s]", result.AsString().c_str());
-        unsigned long code = 0;
-        std::string text;
-        m_ext->network->GetLastErrorGenericText(&code, text, 0);
-        if (!recreateKXSessionForThisError(code)) {
-            setLastError(MM_ERR_RECEIVE, MM_ERR_RECEIVE_TEXT);
-            return -1;
-        }
-        m_event->Debug(kReceiveXml, "recreating kxsession object for error [%lu]", code);
-        if (reconnect() != 0) {
-            m_lastErrorCode = MM_ERR_RECEIVE;
-            return -1;
-        }
-        timedOut = false;
-        timeout = getMMKXSessionRecvTimeout();
-        result = m_ext->network->ReceiveXMLMessage(&receivedType, reply, nullptr, 0, timeout, timedOut);
-        if (result.IsError()) {
-            m_event->Error(kReceiveXml, "KXSession ReceiveXMLMessage Err[%ld:%s]", static_cast<long>(code),
-                           result.AsString().c_str());
-            m_ext->network->GetLastErrorGenericText(&code, text, 0);
-            setLastError(MM_ERR_RECEIVE, MM_ERR_RECEIVE_TEXT);
-            return -1;
-        }
+    int timeout = 0;
+    if (retryOnce(
+            kReceiveXml, MM_ERR_RECEIVE, MM_ERR_RECEIVE_TEXT,
+            [&] {
+                timedOut = false;
+                timeout = getMMKXSessionRecvTimeout();
+                return m_ext->network->ReceiveXMLMessage(&receivedType, reply, nullptr, 0, timeout, timedOut);
+            },
+            [&](const CQiError& r) {
+                m_event->DebugLvl(kReceiveXml, 1, "receiveObject error [%s]", r.AsString().c_str());
+            },
+            [&](const CQiError& r, unsigned long code) {
+                m_event->Error(kReceiveXml, "KXSession ReceiveXMLMessage Err[%ld:%s]", static_cast<long>(code),
+                               r.AsString().c_str());
+            }) != 0) {
+        return -1;
     }
     if (timedOut) {
         m_event->DebugLvl(kReceiveXml, 0,

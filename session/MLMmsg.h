@@ -106,6 +106,13 @@ private:
     // once more after a transport error that the rule allows.
     template <class Send, class FirstFailure, class SecondFailure>
     int sendWithRetry(const char* function, Send send, FirstFailure firstFailure, SecondFailure secondFailure);
+    // The retry rule of a send or a receive: `attempt()` once, and after a transport error that the rule
+    // allows (firstFailure(result) logs the first), the session re-created and `attempt()` once more
+    // (secondFailure(result, code) logs a second failure, `code` the first's). A failure leaves
+    // `failCode` and `failText` as the last error (a failed re-creation only `failCode`, with its text).
+    template <class Attempt, class FirstFailure, class SecondFailure>
+    int retryOnce(const char* function, int failCode, const char* failText, Attempt attempt, FirstFailure firstFailure,
+                  SecondFailure secondFailure);
     void stampXmlHeader(CNMessageBase& header);
     void releaseUnwantedReply(unsigned long receivedType, kxsDatabuf_v2& response);
 
