@@ -8,6 +8,8 @@
 #include "session/KXMMCallerRequest.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 
@@ -83,40 +85,40 @@ int KXMMCloudVMInfo::powerOnCloudVMs(std::vector<std::string> vmNames, int jobId
     while (waiting && !timedOut) {
         waiting = false;
         for (const std::string& vm : vmNames) {
-            m_event->DebugLvl(FN_POWER_ON, 3, "Checking for MediaAgent[%s] can power on...", vm.c_str());
+            event().DebugLvl(FN_POWER_ON, 3, "Checking for MediaAgent[%s] can power on...", vm.c_str());
             int status = 0;
             // A name that memory runs out for fails as the request's own copy of it would (105).
             if (!buildWithoutThrowing(*this, NoMemory::EventAndError, [&] { params.vmName = vm; }) ||
                 performCloudVMOperations(params, status) != 0) {
-                m_event->Error(FN_POWER_ON, "Failed to send power on request to the Cloud VM[%s]. ", vm.c_str());
+                event().Error(FN_POWER_ON, "Failed to send power on request to the Cloud VM[%s]. ", vm.c_str());
                 return -1;
             }
             if (status == CLOUD_VM_POWERING_ON) {
-                m_event->DebugLvl(FN_POWER_ON, 3, "MediaAgent[%s] is powering on...", vm.c_str());
+                event().DebugLvl(FN_POWER_ON, 3, "MediaAgent[%s] is powering on...", vm.c_str());
                 waiting = true;
             }
             if (status == CLOUD_VM_POWER_ON_FAILED) {
-                m_event->Error(FN_POWER_ON,
+                event().Error(FN_POWER_ON,
                                "MediaAgent[%s] is failed to power on. Please check the reason in MediaAgent "
                                "properties and take action.",
                                vm.c_str());
             } else {
-                m_event->DebugLvl(FN_POWER_ON, 3, "MediaAgent[%s] is online or not applicable for power management.",
+                event().DebugLvl(FN_POWER_ON, 3, "MediaAgent[%s] is online or not applicable for power management.",
                                   vm.c_str());
             }
         }
         if (waiting) {
-            m_event->DebugLvl(FN_POWER_ON, 2, "Thread is waiting for MediaAgent(s) to come online...");
+            event().DebugLvl(FN_POWER_ON, 2, "Thread is waiting for MediaAgent(s) to come online...");
             QISLEEP_InTeRnAl(interval * 1000, __FILE__, __LINE__);
         } else {
-            m_event->DebugLvl(FN_POWER_ON, 2,
+            event().DebugLvl(FN_POWER_ON, 2,
                               "Requested power managed MediaAgent(s) came online... Exiting from blocking call...");
         }
         if (interval > HALVE_ABOVE_SECONDS) {
             interval /= 2;
         }
         if (timeoutMinutes != 0 && nowSeconds() - start > limitSeconds) {
-            m_event->Error(FN_POWER_ON, "Time out reached for wating to power on MediaAgent(s) for the job[%d]. ",
+            event().Error(FN_POWER_ON, "Time out reached for wating to power on MediaAgent(s) for the job[%d]. ",
                            jobId);
             timedOut = true;
         }
@@ -141,9 +143,9 @@ int KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp(const char* tag, MMPowerManageme
     const int result =
         sendCallersReply(*this, MM_CLOUD_VM_PGMT_REG_KXMA_RESP, reply, tag, success, errorCode, errorText);
     if (result == 0) {
-        m_event->Debug(FN_REG_RESP, "Response MM_CLOUD_VM_PGMT_REG_KXMA_RESP sent successfully to Media Manager.");
+        event().Debug(FN_REG_RESP, "Response MM_CLOUD_VM_PGMT_REG_KXMA_RESP sent successfully to Media Manager.");
     } else {
-        m_event->Error(FN_REG_RESP, " Could not send response MM_CLOUD_VM_PGMT_REG_KXMA_RESP  to Media Manager.");
+        event().Error(FN_REG_RESP, " Could not send response MM_CLOUD_VM_PGMT_REG_KXMA_RESP  to Media Manager.");
     }
     return result;
 }

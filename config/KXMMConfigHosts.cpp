@@ -7,7 +7,10 @@
 
 #include "config/KXMMConfig.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMKeptReply.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMTexts.h"
 #include "session/MMMessageTypes.h"
 
 namespace {

@@ -7,6 +7,8 @@
 #include "config/KXMMConfig.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 

@@ -6,6 +6,9 @@
 #include "config/SafeDelete.h"
 #include "platform/KXPlatformInfo.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMTexts.h"
+#include "session/KXMMXml.h"
 
 namespace {
 
@@ -295,7 +298,7 @@ int KXMMmedAgentInfo::setMediaAgentAsLibraryServer(unsigned long clientId, bool 
 
 bool KXMMmedAgentInfo::refuseHost(int hostId, const char* hostName) {
     if (hostId < 1 && hostName == nullptr) {
-        m_event->debug("No Host Id or Name provided");
+        event().debug("No Host Id or Name provided");
         return true;
     }
     return false;
@@ -337,7 +340,7 @@ int KXMMmedAgentInfo::PerformOSScanForNewDevicesResponse(MmStatus status) {
 
 int KXMMmedAgentInfo::detectDeviceOnMA(int hostId) {
     if (hostId < 1) {
-        m_event->debug("No Host Id provided");
+        event().debug("No Host Id provided");
         return -1;
     }
     KXMMExchange<MMDetectDeviceOnMAReq, MMDetectDeviceOnMAResp> ex(*this, MM_DETECT_DEVICE_ON_MA_REQ,
@@ -351,7 +354,7 @@ int KXMMmedAgentInfo::detectDeviceOnMA(int hostId) {
 template <class Info, class Req>
 int KXMMmedAgentInfo::sendCoreInfo(const Info& info, unsigned long requestType, unsigned long responseType) {
     if (info.coreId < 1 && info.clientId < 1) {
-        m_event->debug("No search server core Id or client Id provided.");
+        event().debug("No search server core Id or client Id provided.");
         return -1;
     }
     KXMMExchange<Req, MMUpdateMASearchServerCoreInfoResp> ex(*this, requestType, responseType);
@@ -376,7 +379,7 @@ int KXMMmedAgentInfo::updateSearchServerCoreInfoV3(SearchServerCoreCollectionInf
 
 int KXMMmedAgentInfo::updateSearchServerHealthInfo(SearchServerHealthInfo& info) {
     if (info.stats.count == 0) {
-        m_event->debug("Search server stats list is empty.Not sending request to server");
+        event().debug("Search server stats list is empty.Not sending request to server");
         return -1;
     }
     KXMMExchange<MMSearchServerHealthInfoReq, MMSearchServerHealthInfoResp> ex(*this, MM_SEARCH_SERVER_HEALTH_REQ,

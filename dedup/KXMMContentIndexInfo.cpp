@@ -7,6 +7,7 @@
 
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
 #include "session/KXMMSessionLock.h"
 
 namespace {
@@ -46,7 +47,7 @@ int KXMMContentIndexInfo::pruneCIDocsResp(const std::vector<MMPrunedCIFileInfo>&
     if (files.empty()) {
         return 0;
     }
-    if ((mode != 0 && mode != 1) || m_session == nullptr) {
+    if ((mode != 0 && mode != 1) || session() == nullptr) {
         return -1;
     }
     const ReportTypes& types = kReportTypes[mode];

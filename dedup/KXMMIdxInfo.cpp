@@ -4,6 +4,7 @@
 
 #include "config/KXMMmedAgentInfo.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 constexpr uint64_t kNoHost = ~uint64_t{0};

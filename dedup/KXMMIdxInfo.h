@@ -10,7 +10,7 @@
 
 #include "dedup/MMIndexCacheRecords.h"
 #include "platform/kxsDatabuf_v2.h"
-#include "session/KXMMExchange.h"
+#include "session/KXMMExchangeOptions.h"
 #include "session/KXMMbase.h"
 
 class KXMMIdxInfo : public KXMMbase {

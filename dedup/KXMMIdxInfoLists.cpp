@@ -4,6 +4,7 @@
 #include "dedup/KXMMIdxInfo.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 // The list word: the id's low 32 bits OR-ed with the list type in the top byte.

@@ -1,7 +1,7 @@
 // The summary of the index cache that serves the object's media agent: its loading and its accessors.
 
 #include "dedup/KXMMIdxInfo.h"
-#include "session/KXMMExchange.h"
+#include "session/KXMMTexts.h"
 
 int KXMMIdxInfo::getMASpecificData() {
     m_dataLoaded = false;

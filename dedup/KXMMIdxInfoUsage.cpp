@@ -4,6 +4,8 @@
 
 #include "dedup/KXMMIdxInfo.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMTexts.h"
 #include "session/MMErrorCodes.h"
 
 namespace {

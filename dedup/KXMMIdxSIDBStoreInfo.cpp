@@ -8,6 +8,7 @@
 
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
 
 KXMMIdxSIDBStoreInfo::KXMMIdxSIDBStoreInfo(MLMMessageInstance* session) : KXMMbase(session) {}
 

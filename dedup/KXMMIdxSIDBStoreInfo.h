@@ -25,8 +25,9 @@
 #include "dedup/MMIdxSIDBSubStoreRecords.h"
 #include "platform/IndexCacheMessages.h"
 #include "platform/kxsDatabuf_v2.h"
-#include "session/KXMMExchange.h"
+#include "session/KXMMExchangeOptions.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 #include "session/KXMMbase.h"
 
 class KXMMIdxSIDBStoreInfo : public KXMMbase {

@@ -24,7 +24,7 @@ int sendThreeValues(KXMMbase& api, unsigned long requestType, unsigned long resp
 int KXMMIdxSIDBStoreInfo::getAVCListForSICopy(int copyId, std::vector<MMAVCInfo>& entries) {
     constexpr const char* kFunction = "KXMMIdxSIDBStoreInfo::getAVCListForSICopy";
     if (copyId < 0) {
-        m_event->DebugLvl(kFunction, 0, kNoJobId, "Invalid CopyId [%d] specified.", copyId);
+        event().DebugLvl(kFunction, 0, kNoJobId, "Invalid CopyId [%d] specified.", copyId);
         return -1;
     }
     KXMMExchange<MMGetAVCInfoListReq, MMGetAVCInfoListResp> ex(*this, MM_GET_AVC_INFO_LIST_REQ,

@@ -10,7 +10,10 @@
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
 #include "session/KXMMCallerRequest.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMKeptReply.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 constexpr long long kNoJobId = -123456;
@@ -22,11 +25,11 @@ constexpr const char* kInvalidStoreId = "Invalid SIDBStoreId [%d] specified.";
 int KXMMIdxSIDBStoreInfo::validateAFList(const char* function, int storeId, std::vector<AFValidInfo>& archFiles,
                                          int subStoreId, int phaseNumber, bool alwaysList) {
     if (storeId < 0) {
-        m_event->DebugLvl(function, 0, kNoJobId, kInvalidStoreId, storeId);
+        event().DebugLvl(function, 0, kNoJobId, kInvalidStoreId, storeId);
         return -1;
     }
     if (!alwaysList && phaseNumber > 0 && subStoreId <= 0) {
-        m_event->DebugLvl(function, 0, kNoJobId, "Invalid SubStoreId[%d] specified for phase[%d]", subStoreId,
+        event().DebugLvl(function, 0, kNoJobId, "Invalid SubStoreId[%d] specified for phase[%d]", subStoreId,
                           phaseNumber);
         return -1;
     }
@@ -34,9 +37,9 @@ int KXMMIdxSIDBStoreInfo::validateAFList(const char* function, int storeId, std:
                                                                kLocked);
     const int count = static_cast<int>(archFiles.size());
     if (alwaysList) {
-        m_event->DebugLvl(function, 1, kNoJobId, "Get AFList for StoreId[%d] numAFs[%d]", storeId, count);
+        event().DebugLvl(function, 1, kNoJobId, "Get AFList for StoreId[%d] numAFs[%d]", storeId, count);
     } else {
-        m_event->DebugLvl(function, 1, kNoJobId, "Get AFList for StoreId[%d] SubStoreId[%d] PhaseNum[%d] numAFs[%d]",
+        event().DebugLvl(function, 1, kNoJobId, "Get AFList for StoreId[%d] SubStoreId[%d] PhaseNum[%d] numAFs[%d]",
                           storeId, subStoreId, phaseNumber, count);
         ex.req.subStoreId = subStoreId;
         ex.req.phaseNumber = phaseNumber;
@@ -118,11 +121,11 @@ template <class Req, class Resp>
 int KXMMIdxSIDBStoreInfo::callerKeptExchange(const char* function, const char* asked, const char* what, Req& request,
                                              Resp& reply, unsigned long requestType, unsigned long responseType) {
     if (request.storeId < 0) {
-        m_event->DebugLvl(function, 0, kNoJobId, kInvalidStoreId, request.storeId);
+        event().DebugLvl(function, 0, kNoJobId, kInvalidStoreId, request.storeId);
         return -1;
     }
     KXMMExchange<Req, Resp> ex(*this, requestType, responseType, kShortCutFails.locked(), &reply);
-    m_event->DebugLvl(function, 1, kNoJobId, "Get %s for StoreId[%d]", asked, request.storeId);
+    event().DebugLvl(function, 1, kNoJobId, "Get %s for StoreId[%d]", asked, request.storeId);
     // Stamped only when it is really sent (not on the central server).
     takeCallerRequest(ex, request);
     // The caller keeps the decoded reply, refused or not, until it hands it to the matching free operation.

@@ -10,6 +10,9 @@
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMTexts.h"
+#include "session/KXMMXml.h"
 
 namespace {
 constexpr long long kNoJobId = -123456;
@@ -90,7 +93,7 @@ int KXMMIdxSIDBStoreInfo::doMoveFilesFrameworkPhysicalMove(MoveFilesInput& input
                         if (texts.failed()) {
                             return false;
                         }
-                        m_event->DebugLvl("doMoveFilesFrameworkPhysicalMove", 3, kNoJobId, "Source [%s], Target [%s].",
+                        event().DebugLvl("doMoveFilesFrameworkPhysicalMove", 3, kNoJobId, "Source [%s], Target [%s].",
                                           e.sourcePath, e.targetPath);
                         return true;
                     })) {
@@ -125,7 +128,7 @@ int KXMMIdxSIDBStoreInfo::doMoveFilesFrameworkPhysicalMove(MoveFilesInput& input
 int KXMMIdxSIDBStoreInfo::handleCreateICLRequest(int value1, int value2, int value3, int targetHostId,
                                                  std::string label, int value4) {
     if (targetHostId <= 0) {
-        m_event->debug("Invalid target hostId");
+        event().debug("Invalid target hostId");
         return -1;
     }
     KXMMExchange<MMCreateICLLabelReq, MMCreateICLLabelResp> ex(*this, MM_CREATE_ICL_LABEL_REQ,
@@ -174,7 +177,7 @@ int KXMMIdxSIDBStoreInfo::sendMoveFileLivelinessCheckReq(int value1, int value2)
 }
 
 int KXMMIdxSIDBStoreInfo::updateDDBMoveStats(MMDataTransferStatusUpdateReq& counters) {
-    m_event->DebugLvl("updateDDBMoveStats", 3, kNoJobId,
+    event().DebugLvl("updateDDBMoveStats", 3, kNoJobId,
                       "Sending DDB Move update request : MBToCopy [%d], MBCopied [%d], TotalFiles [%d], "
                       "FilesCopied [%d]",
                       counters.mbToCopy, counters.mbCopied, counters.totalFiles, counters.filesCopied);

@@ -5,6 +5,7 @@
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
 
 int KXMMIdxSIDBStoreInfo::deleteCorruptDDBStoreFiles(int value1, int value2, unsigned int value3, int value4,
                                                      int value5) {

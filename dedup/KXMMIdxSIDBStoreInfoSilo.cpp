@@ -6,6 +6,7 @@
 #include "session/KXMMCallerRequest.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
 
 int KXMMIdxSIDBStoreInfo::recallSiloVolReq(MMRecallSiloVolReq& request, MMRecallSiloVolResp& reply) {
     KXMMExchange<MMRecallSiloVolReq, MMRecallSiloVolResp> ex(*this, MM_RECALL_SILO_VOL_REQ, MM_RECALL_SILO_VOL_RESP);

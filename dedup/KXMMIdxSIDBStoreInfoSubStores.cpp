@@ -60,7 +60,7 @@ int KXMMIdxSIDBStoreInfo::getSIDBSubStoreList(int storeId, int flags, MMIdxSIDBS
             return false;
         }
         if (count > 0) {
-            m_event->DebugLvl("KXMMIdxSIDBStoreInfo::getSIDBSubStoreList", 0, kNoJobId,
+            event().DebugLvl("KXMMIdxSIDBStoreInfo::getSIDBSubStoreList", 0, kNoJobId,
                               "Received SIDBSubStores [%d] for SIDBStoreId [%d]. ", count, storeId);
         }
         store = ex.resp.store;

@@ -1,4 +1,5 @@
 #pragma once
+#include "session/KXMMTexts.h"
 // One deduplication store as the service keeps it: a fixed-size plain record copied whole between
 // callers and messages. The reservation handle receives one inside the reserve-and-mount answer; the
 // store class adds, reads, lists and updates them.
@@ -6,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "session/KXMMExchange.h"
 
 struct MMIdxSIDBStoreInfo {
     int32_t storeId;

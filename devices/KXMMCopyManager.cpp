@@ -6,6 +6,7 @@
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
 #include "session/KXMMScsiAddress.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 #include <memory>
 #include <new>
 
-#include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "session/KXMMExchange.h"
+#include "session/KXMMTexts.h"
 
 const KXMMmountPath::HeldText KXMMmountPath::kHeldTexts[3] = {
     {&MMSMountpathInfo::path, MOUNT_PATH_TEXT_MAX, MOUNT_PATH_TEXT_SIZE},

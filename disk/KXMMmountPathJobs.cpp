@@ -11,6 +11,7 @@
 #include "reserve/MMTapeCatalogRecords.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 
 // The disk catalogue travels as a tape catalogue, so the session waits for it with the tape-catalogue
 // time-out.
@@ -143,7 +144,7 @@ int KXMMmountPath::PerformRoboDumpCopyReq(int hostId, std::string hostName, std:
     KXMMExchange<MM_RoboDumpDirInfoReq, MM_RoboDumpDirInfoResp> ex(*this, MM_ROBODUMP_DIR_INFO_REQ,
                                                                    MM_ROBODUMP_DIR_INFO_RESP);
     if (hostId <= 0 && hostName.empty()) {
-        m_event->Debug("PerformRoboDumpCopyReq", "No Host Id or Name provided");
+        event().Debug("PerformRoboDumpCopyReq", "No Host Id or Name provided");
         return -1;
     }
     ex.req.hostId = hostId;

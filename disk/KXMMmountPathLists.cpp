@@ -7,6 +7,7 @@
 #include "disk/KXMMmountPath.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 // Copies at most `most` characters of a text (fewer than the field holds) into a fixed field.

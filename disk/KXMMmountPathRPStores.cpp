@@ -7,6 +7,7 @@
 #include "disk/KXMMmountPath.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 void copyMountPath(REL110KXMAMountpathInfo& to, const REL110KXMAMountpathInfo& from) {

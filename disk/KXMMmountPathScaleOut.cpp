@@ -7,7 +7,10 @@
 #include "disk/KXMMmountPath.h"
 #include "session/KXMMCallerRequest.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMOneWay.h"
 #include "session/KXMMSessionLock.h"
+#include "session/KXMMTexts.h"
+#include "session/KXMMXml.h"
 
 namespace {
 constexpr const char* kPruningConfig = "KXMMmountPath::performStartStopPruningConfig";
@@ -26,12 +29,12 @@ int KXMMmountPath::performStartStopPruningConfig(MMStartStopOnGoingPruningReq& r
     // A failed exchange leaves a zeroed reply: no code, no text below.
     int result = ex.run();
     if (ex.resp.hdr.errorCode == kPruningNotSentToAll) {
-        m_event->Error(kPruningConfig,
+        event().Error(kPruningConfig,
                        "Failed to send pruning control request to all the Media Agents. Please check Media Agents are "
                        "online.");
         result = -1;
     } else if (ex.resp.hdr.errorCode == kPruningNotSent) {
-        m_event->Error(kPruningConfig, "Failed to send pruning control request to the Media Agents.");
+        event().Error(kPruningConfig, "Failed to send pruning control request to the Media Agents.");
         result = -1;
     }
     if (ex.resp.hdr.errorText != nullptr) {
@@ -45,10 +48,10 @@ int KXMMmountPath::sendStartStopPruningConfigResp(const char* tag, MMStartStopOn
     const int result =
         sendCallersReply(*this, MM_START_STOP_ONGOING_PRUNING_KXMA_RESP, reply, tag, success, errorCode, errorText);
     if (result == 0) {
-        m_event->Debug(kPruningReply,
+        event().Debug(kPruningReply,
                        "Response MM_START_STOP_ONGOING_PRUNING_KXMA_RESP sent successfully to Media Manager.");
     } else {
-        m_event->Error(kPruningReply,
+        event().Error(kPruningReply,
                        " Could not send response MM_START_STOP_ONGOING_PRUNING_KXMA_RESP  to Media Manager.");
     }
     return result;
@@ -82,7 +85,7 @@ int KXMMmountPath::setScaleMountPathInfo(MMScaleMountPathInfoReq& request, MMSca
 }
 
 int KXMMmountPath::sendScaleOutFSHealthInformation(MMGlusterVolHealthCheckReq& request) {
-    if (m_session == nullptr) {
+    if (session() == nullptr) {
         return -1;
     }
     // The lock is held from before the stamp to after the send.
@@ -139,7 +142,7 @@ int KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp(MMGlusterReplaceDisk
 
 // The answer is handed over only after a successful exchange; its contents are the caller's to read.
 int KXMMmountPath::scaleOutRequest(CNMessageBase& request, App::GenericResp*& answer) {
-    if (m_session == nullptr) {
+    if (session() == nullptr) {
         return -1;
     }
     // Declared before the answer: the lock is held until the answer is handed over or deleted.

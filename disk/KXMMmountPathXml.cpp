@@ -3,9 +3,10 @@
 
 #include "disk/KXMMmountPath.h"
 #include "platform/KXPI.h"
-#include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
 #include "session/KXMMSessionLock.h"
+#include "session/KXMMXml.h"
 
 namespace {
 // Where the list-answered requests' answers carry the service's error code and text.
@@ -102,7 +103,7 @@ int KXMMmountPath::getClientsWithDataServerIPAccessToStorage(std::string& list, 
             if (serialized == CNMessageBase::kNoMemory) {
                 reportNoMemory(NoMemory::EventOnly);
             }
-            m_event->Debug(kClientList.function, "Failed to serialize access list to string, error[%d].", serialized);
+            event().Debug(kClientList.function, "Failed to serialize access list to string, error[%d].", serialized);
             return -1;
         }
         return 0;
@@ -113,17 +114,17 @@ int KXMMmountPath::pullAndSaveDataServerIPAccessList(const std::string& text) {
     constexpr const char* kFunction = "pullAndSaveDataServerIPAccessList";
     std::string list;
     if (getClientsWithDataServerIPAccessToStorage(list, text, std::string()) != 0) {
-        m_event->Debug(
+        event().Debug(
             kFunction,
             "Failed to get zelvane access client list from VazerUvadavi service, will retry after 24 hours.");
         return -1;
     }
     KXPI_FileSystemAgent agent;
     if (!agent.setStorageAndAccessClientListForzelvane(list.c_str())) {
-        m_event->Debug(kFunction, "Failed to update registry with zelvane access client list.");
+        event().Debug(kFunction, "Failed to update registry with zelvane access client list.");
         return -1;
     }
-    m_event->Debug(kFunction, "Successfully updated registry with zelvane access client list.");
+    event().Debug(kFunction, "Successfully updated registry with zelvane access client list.");
     return 0;
 }
 
@@ -145,7 +146,7 @@ int KXMMmountPath::getDistributedStorageMountPathInfo(int id, VazerUvadavi::MPDi
 
 // The answer's code goes to the caller's int only; the result says whether an answer came.
 int KXMMmountPath::sendInitiatePruningReq(VazerUvadavi::InitiatePruningReq*& request, int& code) {
-    if (request == nullptr || m_session == nullptr) {
+    if (request == nullptr || session() == nullptr) {
         return -1;
     }
     // Declared before the answer: the lock is held until the answer is deleted.
@@ -182,7 +183,7 @@ int KXMMmountPath::sendKXMAMagneticUpdatesForMountPath(int mountPathId) {
     KXMMSessionLock lock(*this);
     const int result = out.send();
     if (result != 0) {
-        m_event->Error("sendKXMAMagneticUpdatesForMountPath",
+        event().Error("sendKXMAMagneticUpdatesForMountPath",
                        " Sending message MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP to MM failed.");
     }
     return result;

@@ -2,6 +2,8 @@
 
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 
@@ -24,11 +26,11 @@ KXMMdcpInfo::KXMMdcpInfo(int platformType, int contextId) : KXMMbase(platformTyp
 // The notices name a path by its drive and path names; nothing is sent without them.
 bool KXMMdcpInfo::namesGiven(const char* driveName, const char* dcpName) {
     if (dcpName == nullptr) {
-        m_event->debug("No Dcp Name provided");
+        event().debug("No Dcp Name provided");
         return false;
     }
     if (driveName == nullptr) {
-        m_event->debug("No Drive Name provided");
+        event().debug("No Drive Name provided");
         return false;
     }
     return true;
@@ -69,7 +71,7 @@ int KXMMdcpInfo::sendDcpBootReq(const char* driveName, const char* dcpName) {
 
 int KXMMdcpInfo::markDrivesOnline(const char* clientName) {
     if (clientName == nullptr) {
-        m_event->debug("No Client Name provided");
+        event().debug("No Client Name provided");
         return -1;
     }
     KXMMOneWay<MMMarkDrivesOnlineReq> ow(*this, MM_MARK_DRIVES_ONLINE_REQ, SessionLock::Take);

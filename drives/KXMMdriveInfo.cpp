@@ -10,6 +10,8 @@
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
 #include "session/KXMMScsiAddress.h"
+#include "session/KXMMTexts.h"
+#include "session/KXMMXml.h"
 
 using namespace VazerUvadavi;
 
@@ -349,7 +351,7 @@ int KXMMdriveInfo::incrDriveDataCounters() {
 
 void KXMMdriveInfo::flushCounters() {
     if (m_countersDirty && incrDriveDataCounters() != 0) {
-        m_event->debug("Error in updating drive counters.");
+        event().debug("Error in updating drive counters.");
     }
 }
 
@@ -561,8 +563,8 @@ int32_t getInt(const CNMessageBase& m, const MMLSField& f) {
 int KXMMdriveInfo::sendDriveReservationResponse(const std::vector<MMLSDriveElement>& drives, const std::string& text,
                                                 int value) {
     MMLSReserveDriveResp message;
-    if (m_session != nullptr) {
-        m_session->FillXMLRequestHeaderOf(message, MM_LS_RESERVE_DRIVE_RESP_TAG);
+    if (session() != nullptr) {
+        session()->FillXMLRequestHeaderOf(message, MM_LS_RESERVE_DRIVE_RESP_TAG);
     }
     setText(message, LS_RESERVE_TEXT, text);
     setList(message, LS_RESERVE_DRIVES, std::vector<CNMessageBase>(drives.begin(), drives.end()));
@@ -574,8 +576,8 @@ int KXMMdriveInfo::getLSDriveUsageDetailsFromMM(const std::vector<driveAttribute
                                                 std::vector<driveAttributes>& answer) {
     answer.clear();
     MMLSDriveUsageDetailsReq query;
-    if (m_session != nullptr) {
-        m_session->FillXMLRequestHeaderOf(query, MM_LS_DRIVE_USAGE_DETAILS_REQ_TAG);
+    if (session() != nullptr) {
+        session()->FillXMLRequestHeaderOf(query, MM_LS_DRIVE_USAGE_DETAILS_REQ_TAG);
     }
     if (!buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
             std::vector<CNMessageBase> drives;

@@ -5,6 +5,7 @@
 
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 
@@ -598,13 +599,13 @@ int KXMMdrivePoolInfo::getDrivePoolStatusListByClientId(int clientId, int& statu
     }
     if (online == 0) {
         status = 2;
-        m_event->Debug(kFunction, "No Drive Pools are Online.");
+        event().Debug(kFunction, "No Drive Pools are Online.");
     } else if (online == n) {
         status = 0;
-        m_event->Debug(kFunction, "All Pools are Online.");
+        event().Debug(kFunction, "All Pools are Online.");
     } else {
         status = 1;
-        m_event->Debug(kFunction, "Atleast one Drive Pool is Online.");
+        event().Debug(kFunction, "Atleast one Drive Pool is Online.");
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 #include "session/MMErrorCodes.h"
 
 // ---- construction ----

@@ -6,6 +6,7 @@
 #include "libraries/KXMMLibInfo.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 
 int KXMMlibInfo::identifyNewMedia(int value1, IdentifyMediaActions& action, int value2, int& count) {
     KXMMExchange<MMIdentifyNewMediaReq, MMIdentifyNewMediaResp> ex(*this, MM_IDENTIFY_NEW_MEDIA_REQ,

@@ -8,6 +8,7 @@
 #include "libraries/KXMMLibInfo.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 

@@ -7,6 +7,9 @@
 #include "libraries/KXMMLibInfo.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMTexts.h"
+#include "session/KXMMXml.h"
 
 // ---- a media agent's replies ----
 
@@ -57,11 +60,11 @@ constexpr unsigned int kReplyResultId = 0xcdcff2;
 // The third value and the text have no place in the message.
 int KXMMlibInfo::updateLibraryPropertyForLSLibrary(int value1, int value2, int /*unusedValue*/,
                                                    const std::string& /*unusedText*/) {
-    if (m_session == nullptr) {
+    if (session() == nullptr) {
         return -1;
     }
     LSUpdateLibraryPropertyReq request;
-    m_session->FillXMLRequestHeaderOf(request, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG);
+    session()->FillXMLRequestHeaderOf(request, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG);
     request.setint64(kPropertyFirstIndex, kPropertyFirstIndex, value1, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG,
                      kPropertyFirstId);
     request.setint64(kPropertySecondIndex, kPropertySecondIndex, value2, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG,
@@ -71,7 +74,7 @@ int KXMMlibInfo::updateLibraryPropertyForLSLibrary(int value1, int value2, int /
 
 int KXMMlibInfo::updateLibraryConfigurationForLSLibrary(int libraryId, const std::string& text,
                                                         std::vector<MMLSDriveMap>& driveMaps, int& result) {
-    if (m_session == nullptr) {
+    if (session() == nullptr) {
         return -1;
     }
     // The drive maps as the list field takes them: the request's own copy, made before the stamp so that
@@ -83,7 +86,7 @@ int KXMMlibInfo::updateLibraryConfigurationForLSLibrary(int libraryId, const std
     }
     MMLSUpdateLibraryConfig request;
     MMLSUpdateLibraryConfigParams params;
-    m_session->FillXMLRequestHeaderOf(request, MM_LS_UPDATE_LIBRARY_CONFIG_TAG);
+    session()->FillXMLRequestHeaderOf(request, MM_LS_UPDATE_LIBRARY_CONFIG_TAG);
     params.setstring(kParamsTextIndex, kParamsTextIndex, text, MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG, kParamsTextId);
     params.setlistobject(kParamsDrivesIndex, kParamsDrivesTag, &maps, MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG,
                          kParamsDrivesId);

@@ -3,6 +3,7 @@
 
 #include "libraries/KXMMLibInfo.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMTexts.h"
 
 KXMMlcpInfo::KXMMlcpInfo(MLMMessageInstance* session) : KXMMbase(session) { initValues(); }
 
@@ -40,7 +42,7 @@ bool namesGiven(EvEvent& log, const char* libraryName, const char* lcpName) {
 }  // namespace
 
 int KXMMlcpInfo::sendStatus(char* libraryName, char* lcpName, int state, int value) {
-    if (!namesGiven(*m_event, libraryName, lcpName)) {
+    if (!namesGiven(event(), libraryName, lcpName)) {
         return -1;
     }
     KXMMOneWay<MMLcpStatusReq> notice(*this, MM_LCP_STATUS_REQ);
@@ -60,7 +62,7 @@ int KXMMlcpInfo::markLcpOffline(char* libraryName, char* lcpName, int value) {
 }
 
 int KXMMlcpInfo::sendLcpBootReq(char* libraryName, char* lcpName) {
-    if (!namesGiven(*m_event, libraryName, lcpName)) {
+    if (!namesGiven(event(), libraryName, lcpName)) {
         return -1;
     }
     KXMMOneWay<MMLcpBootReq> notice(*this, MM_LCP_BOOT_REQ);
@@ -71,7 +73,7 @@ int KXMMlcpInfo::sendLcpBootReq(char* libraryName, char* lcpName) {
 
 int KXMMlcpInfo::sendLCPConfig(MMLcpConfig* config) {
     if (config == nullptr) {
-        m_event->debug("Called with wrong data, LCP Config info is NULL");
+        event().debug("Called with wrong data, LCP Config info is NULL");
         return -1;
     }
     KXMMOneWay<MMLcpConfig> notice(*this, MM_LCP_CONFIG);

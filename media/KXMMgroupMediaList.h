@@ -7,6 +7,7 @@
 #include "media/MMMediaRecords.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 
 // Loads a group's media list through the exchange given (its request filled) into `media`: media ids
 // and names (empty when the service sends none). After a failed exchange the object keeps the array

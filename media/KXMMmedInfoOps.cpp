@@ -9,6 +9,8 @@
 #include "media/KXMMmedInfo.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 

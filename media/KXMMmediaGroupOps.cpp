@@ -6,6 +6,7 @@
 #include "media/MMVolRecords.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 
 KXMMmediaGroupOps::KXMMmediaGroupOps(int mediaGroupId, MLMMessageInstance* session)
     : KXMMbase(session), m_mediaGroupId(mediaGroupId) {

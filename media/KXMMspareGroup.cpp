@@ -5,6 +5,7 @@
 #include "media/KXMMgroupMediaList.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 
 KXMMspareGroup::KXMMspareGroup(int groupId, MLMMessageInstance* session) : KXMMbase(session), m_groupId(groupId) {
     initValues();

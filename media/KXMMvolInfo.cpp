@@ -8,6 +8,8 @@
 #include "platform/MDTime.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 
@@ -114,17 +116,17 @@ void KXMMvolInfo::resetRecord() {
 // Each group is sent whatever the previous one gave; nothing is retried and failures are only logged.
 void KXMMvolInfo::sendPending() {
     if (m_dataPending && incrVolDataCounters() != 0) {
-        m_event->debug("Error in updating volume data counters on HX.");
+        event().debug("Error in updating volume data counters on HX.");
     }
     if (m_errorPending && incrVolErrorCounters() != 0) {
-        m_event->debug("Error in updating volume error counters on HX.");
+        event().debug("Error in updating volume error counters on HX.");
     }
     if (m_reservePending && incrVolReserveCounters() != 0) {
-        m_event->debug("Error in updating volume reserve counters on HX.");
+        event().debug("Error in updating volume reserve counters on HX.");
     }
     // A file-count change whose own send failed would otherwise be lost with the object.
     if (m_filePending && incrVolFileCounter() != 0) {
-        m_event->debug("Error in updating volume file counter on HX.");
+        event().debug("Error in updating volume file counter on HX.");
     }
 }
 
@@ -237,7 +239,7 @@ int KXMMvolInfo::incrNumPhysicalBytes(long long bytes, long long freeBytes) {
     }
     if (incrVolDataCounters() != 0) {
         // The clock is not moved, so the next addition tries again.
-        m_event->debug("Error in updating volume data counters on HX.");
+        event().debug("Error in updating volume data counters on HX.");
         return -1;
     }
     m_lastDataFlush = now;
@@ -267,7 +269,7 @@ int KXMMvolInfo::changeFiles(int count, bool removing) {
     }
     m_filePending = true;
     if (incrVolFileCounter() != 0) {
-        m_event->debug("Error in updating volume file counter on HX.");
+        event().debug("Error in updating volume file counter on HX.");
         return -1;
     }
     return 0;
@@ -397,7 +399,7 @@ int KXMMvolInfo::incrVolFileCounter() {
     return sendGroup<MMIncrVolFileCounterReq, MMIncrVolFileCounterResp>(
         MM_INCR_VOL_FILE_COUNTER_REQ, MM_INCR_VOL_FILE_COUNTER_RESP,
         [this](MMIncrVolFileCounterReq& q) {
-            q.contextId = m_session != nullptr ? m_session->getContextID() : 0;
+            q.contextId = session() != nullptr ? session()->getContextID() : 0;
             q.volumeId = m_volumeId;
             q.files = m_filesToSend;
             q.fileQualifier = m_fileQualifier;
@@ -541,7 +543,7 @@ int KXMMvolInfo::sendVolumeSizes(std::vector<MMVolumeSize>& sizes, const std::st
     KXMMExchange<MMSetVolumeSizeReq, MMSetVolumeSizeResp> ex(*this, MM_SET_VOLUME_SIZE_REQ, MM_SET_VOLUME_SIZE_RESP);
     if (sizes.empty()) {
         if (requestId != nullptr) {
-            m_event->Debug(kFunction, "Volume list is empty, will not send size update to MM");
+            event().Debug(kFunction, "Volume list is empty, will not send size update to MM");
         }
         return -1;
     }
@@ -560,7 +562,7 @@ int KXMMvolInfo::sendVolumeSizes(std::vector<MMVolumeSize>& sizes, const std::st
     ex.req.requestId = requestIdCopy.get();
     if (ex.exchange() != 0) {
         if (requestId != nullptr) {
-            m_event->Debug(kFunction, "Got failure response for size update request.");
+            event().Debug(kFunction, "Got failure response for size update request.");
         }
         return -1;
     }
@@ -591,7 +593,7 @@ int KXMMvolInfo::getCacheMPIdForVolume(unsigned long long firstId, unsigned long
         });
     });
     if (!exchanged) {
-        m_event->Debug("KXMMvolInfo::getCacheMPIdForVolume", "Failed to get the cache mount paths of volume [%llu]",
+        event().Debug("KXMMvolInfo::getCacheMPIdForVolume", "Failed to get the cache mount paths of volume [%llu]",
                        firstId);
     }
     return result;

@@ -9,7 +9,9 @@
 
 #include "session/KXMMCallerRequest.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMKeptReply.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 
@@ -201,14 +203,14 @@ int KXMMChunkHandler::getAllocatedStreamsByJob(long long jobId, std::list<CopySt
         *this, MM_GET_ALLOCATED_STREAMS_REQ, MM_GET_ALLOCATED_STREAMS_RESP, kLocked.checkingAfterFailure());
     ex.req.requestType = 0;
     ex.req.jobId = jobId;
-    m_event->Debug(kStreamsFunction, "AM_ChunkHandler_GetAllocateCopyStreamsReq jobid[%ld], requestType[%lu].",
+    event().Debug(kStreamsFunction, "AM_ChunkHandler_GetAllocateCopyStreamsReq jobid[%ld], requestType[%lu].",
                    static_cast<long>(jobId), 0UL);
     if (ex.run() != 0) {
         return -1;
     }
     const int32_t n = listCount(ex.resp.allocated);
     if (n == 0) {
-        m_event->Debug(kStreamsFunction, "No newly allocated stream returned.");
+        event().Debug(kStreamsFunction, "No newly allocated stream returned.");
         return -1;
     }
     // Built apart and handed over whole: a failure leaves the caller's list empty.
@@ -250,7 +252,7 @@ int KXMMChunkHandler::getNextChunksForReplicateReader(AM_ChunkHandler_GetChunksT
 }
 
 int KXMMChunkHandler::freeResponse(char* record, unsigned long size, unsigned long responseType) {
-    if (record == nullptr || m_session == nullptr) {
+    if (record == nullptr || session() == nullptr) {
         return -1;
     }
     releaseKeptReply(*this, record, size, responseType);

@@ -7,6 +7,7 @@
 #include "session/KXMMCallerRequest.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 

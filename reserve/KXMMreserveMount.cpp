@@ -5,7 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "session/KXMMExchange.h"
+#include "session/KXMMExchangeOptions.h"
 #include "session/KXMMLists.h"
 #include "session/MLMmsg.h"
 
@@ -58,7 +58,7 @@ void KXMMreserveMount::initMembers() {
     m_closingText[0] = '\0';
 }
 
-long long KXMMreserveMount::contextId() const { return m_session != nullptr ? m_session->getContextID() : 0; }
+long long KXMMreserveMount::contextId() const { return session() != nullptr ? session()->getContextID() : 0; }
 
 void KXMMreserveMount::setVolumeID(int volumeId) {
     m_volumeId = volumeId;

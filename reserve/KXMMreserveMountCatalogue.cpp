@@ -8,6 +8,7 @@
 #include "reserve/KXMMreserveMountSupport.h"
 #include "reserve/MMTapeCatalogRecords.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 // The text kept for a catalogue error that the service gave without one.
@@ -148,7 +149,7 @@ int KXMMreserveMount::verifyMediaPasswordForTapeCatalog(int firstId, int secondI
     ex.req.longId = longId;
     ex.req.password = copy.get();
     if (ex.exchange() != 0) {
-        m_event->debug("KXMMReserveMount::verifyMediaPassword -- Error in receiving message from MLM");
+        event().debug("KXMMReserveMount::verifyMediaPassword -- Error in receiving message from MLM");
         return -1;
     }
     matches = ex.resp.matches == 1;

@@ -9,6 +9,7 @@
 #include "platform/kxassert.h"
 #include "reserve/KXMMreserveMount.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 

@@ -18,7 +18,7 @@ int KXMMreserveMount::requestAdditionalMedia(long long value64, int a, int b, in
     std::copy(std::begin(args), std::end(args), ex.req.args);
     ex.req.flag = flag ? 1 : 0;
     if (ex.exchange() != 0) {
-        m_event->debug("KXMMReserveMount::requestAdditionalMedia -- Error in receiving message from MLM");
+        event().debug("KXMMReserveMount::requestAdditionalMedia -- Error in receiving message from MLM");
         return -1;
     }
     const int32_t n = listCount(ex.resp.media);
@@ -39,7 +39,7 @@ int KXMMreserveMount::requestAdditionalMedia(long long value64, int a, int b, in
         })) {
         return -1;
     }
-    m_event->debug(
+    event().debug(
         "KXMMReserveMount::requestAdditionalMedia -- Reserved additional [%d] Media. MediaId [%s], Barcode "
         "[%s].",
         static_cast<int>(media.size()), ids.c_str(), barcodes.c_str());
@@ -59,7 +59,7 @@ int KXMMreserveMount::releaseAdditionalMedia(long long value64, int value, std::
         return -1;
     }
     if (ex.exchange() != 0) {
-        m_event->debug("KXMMReserveMount::releaseAdditionalMedia -- Error in receiving message from MLM");
+        event().debug("KXMMReserveMount::releaseAdditionalMedia -- Error in receiving message from MLM");
         return -1;
     }
     return ex.checkHeader();

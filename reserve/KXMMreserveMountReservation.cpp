@@ -8,6 +8,7 @@
 #include "reserve/KXMMreserveMount.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 // The request of the reservation exchanges: the job's context id and the five arguments, in order.
@@ -139,7 +140,7 @@ int KXMMreserveMount::isReservationValidForResvOrRCIDList(const MMRCIdAndResvIdI
     }
     // The answer must carry one entry for each sent; a null array carries none.
     if (listCount(ex.resp.entries) != count) {
-        m_event->debug(
+        event().debug(
             "isReservationValidForResvOrRCIDList: Number of reservations in response is not the same as "
             "input.");
         return -1;

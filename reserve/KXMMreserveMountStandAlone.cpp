@@ -6,6 +6,8 @@
 #include "reserve/KXMMreserveMountSupport.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 // Copies each text into its field; false (nothing copied further) at the first null text.

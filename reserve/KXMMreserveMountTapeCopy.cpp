@@ -10,6 +10,7 @@
 #include "reserve/KXMMreserveMountSupport.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 // The file marks of a start request as sent: an array of entries and the text copies they point to.

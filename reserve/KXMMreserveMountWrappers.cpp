@@ -2,7 +2,8 @@
 // each fills a parameter record and calls one of the two core exchanges.
 
 #include "reserve/KXMMreserveMount.h"
-#include "session/KXMMExchange.h"
+#include "session/KXMMExchangeOptions.h"
+#include "session/KXMMTexts.h"
 
 namespace {
 // The mount option of a drive's verification mount.
@@ -333,7 +334,7 @@ int KXMMreserveMount::unmountForCleanAndRemount(char* name, int volumeId, int dr
         return -1;
     }
     if (autoCleanDrive(name, driveId, kCleanBeforeRemount) != 0) {
-        m_event->debug(
+        event().debug(
             "KXMMReserveMount::unmountForCleanAndRemount -- Error while cleaning the drive.. continue and remount "
             "old volume [%d].",
             volumeId);

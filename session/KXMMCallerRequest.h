@@ -4,6 +4,7 @@
 // record receives the same stamp (so the caller can see the sequence number its request went out with).
 
 #include "session/KXMMExchange.h"
+#include "session/KXMMOneWay.h"
 #include "session/MMHeaders.h"
 
 namespace kxmm_detail {

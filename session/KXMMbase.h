@@ -81,13 +81,16 @@ public:
     // An allocation failed: the critical event 0x20000001 and error 105, each as `how` says.
     void reportNoMemory(NoMemory how);
 
+protected:
+    // The object's event object (owned, or the borrowed session's) and its session (null when none).
+    EvEvent& event() const { return *m_event; }
+    MLMMessageInstance* session() const { return m_session; }
+
 private:
     // What the object owns, declared first: a construction that fails part-way frees what it made.
     std::unique_ptr<EvEvent> m_ownedEvent;
     std::unique_ptr<MLMMessageInstance> m_ownedSession;  // null while the session is borrowed
-
-protected:
-    MLMMessageInstance* m_session;  // the owned session, or the borrowed one
+    MLMMessageInstance* m_session;                       // the owned session, or the borrowed one
     EvEvent* m_event;
     long long m_platformType;
 };

@@ -1,10 +1,10 @@
+#include "session/KXMMXml.h"
 #include "snap/KXMMSProvAPI.h"
 
 #include <cstdio>
 #include <limits>
 
 #include "platform/SnapRecordWrappers.h"
-#include "session/KXMMExchange.h"
 #include "session/MMErrorCodes.h"
 #include "snap/KXMMSnapFrame.h"
 #include "snap/MMSnapVolRecords.h"
@@ -58,6 +58,14 @@ std::string errorText(const CNMessageBase& info) {
 MMSProvInfo replyRecord(CNMessageBase& reply, const SProvField& f) {
     CNMessageBase* r = nested(reply, f, SPROV_NAMESPACE, SPROV_INFO_CLASS);
     return r ? MMSProvInfo(*r) : MMSProvInfo();
+}
+
+// Sets the object at a field of a request.
+void attach(CNMessageBase& req, const SProvField& f, const void* object) {
+    req.setObjectAccessor(object, f.index, f.tag, f.msgTag, f.fieldId);
+}
+void setInt(CNMessageBase& m, const SProvField& f, long long value) {
+    m.setint64(f.index, f.tag, value, f.msgTag, f.fieldId);
 }
 
 // Logs an exchange failure's text at level 0 under the operation's name and a job id.
@@ -138,12 +146,10 @@ std::string getSProvInfoStr(MMSProvInfo info, std::string& out) {
 
 void KXMMSProvAPI::failInto(int code, const std::string& text, MMSProvInfo& info) {
     fail(code, text);
-    info.setint64(SPROV_INFO_STATUS.index, SPROV_INFO_STATUS.tag, -1, SPROV_INFO_STATUS.msgTag,
-                  SPROV_INFO_STATUS.fieldId);
-    info.setint64(SPROV_INFO_ERROR_CODE.index, SPROV_INFO_ERROR_CODE.tag, m_errCode, SPROV_INFO_ERROR_CODE.msgTag,
-                  SPROV_INFO_ERROR_CODE.fieldId);
-    info.setstring(SPROV_INFO_ERROR_TEXT.index, SPROV_INFO_ERROR_TEXT.tag, m_errString, SPROV_INFO_ERROR_TEXT.msgTag,
-                   SPROV_INFO_ERROR_TEXT.fieldId);
+    setInt(info, SPROV_INFO_STATUS, -1);
+    setInt(info, SPROV_INFO_ERROR_CODE, m_errCode);
+    const SProvField& f = SPROV_INFO_ERROR_TEXT;
+    info.setstring(f.index, f.tag, m_errString, f.msgTag, f.fieldId);
 }
 
 // Runs one provisioning exchange. False after a failure already recorded: a failed exchange (logged,
@@ -171,9 +177,8 @@ bool KXMMSProvAPI::exchangeXml(CNMessageBase& req, KXMMXmlReply& reply, unsigned
 int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
     static const char* const fn = "KXMMSProvAPI::manageHost";
     // The request and the answer are XML messages: every step of the call allocates.
-    return withoutThrowing(fn, 0, [&] {
-        m_errCode = 0;
-        m_event->DebugLvl(
+    return snapOperation(fn, 0, [&] {
+        event().DebugLvl(
             fn, 1, "manageHost clientId[%d] userId[%d] groupId[%d] operation[%d]",
             static_cast<int>(entityId(host, SPROV_HOST_CLIENT, CLIENT_ENTITY_CLASS, App::CLIENT_ENTITY_ID)),
             static_cast<int>(entityId(host, SPROV_HOST_USER, USER_ENTITY_CLASS, App::USER_ENTITY_ID)),
@@ -183,14 +188,13 @@ int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
             return 1;
         }
         MMSProvManageHostReq req;
-        const SProvField& f = SPROV_MANAGE_HOST_REQ_HOST;
-        req.setObjectAccessor(&host, f.index, f.tag, f.msgTag, f.fieldId);
+        attach(req, SPROV_MANAGE_HOST_REQ_HOST, &host);
         KXMMXmlReply reply;
         if (!exchangeXml(
                 req, reply, MMSPROV_MANAGE_HOST_RESP_TAG,
                 "Failed to send request or receive response from VazerUvadavi Service for Manage Host request.",
                 nullptr, [&](const char*) {
-                    m_event->DebugLvl(fn, 0,
+                    event().DebugLvl(fn, 0,
                                       "Failed to send request or receive response from VazerUvadavi Service for "
                                       "Manage Host request with operation[%d].",
                                       operation);
@@ -208,29 +212,27 @@ int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
 int KXMMSProvAPI::getSProvInfo(MMSProvInfo& info) {
     static const char* const fn = "KXMMSProvAPI::getSProvInfo";
     // The request and the answer are XML messages: every step of the call allocates.
-    return withoutThrowing(fn, 0, [&] {
-        m_errCode = 0;
+    return snapOperation(fn, 0, [&] {
         if (isCentralServer()) {
-            m_event->DebugLvl(fn, 0, -1LL, "Completed the getClientList operation.");
+            event().DebugLvl(fn, 0, -1LL, "Completed the getClientList operation.");
             return 1;
         }
         MMSProvGetInfoReq req;
-        const SProvField& f = SPROV_GET_INFO_REQ_INFO;
-        req.setObjectAccessor(&info, f.index, f.tag, f.msgTag, f.fieldId);
+        attach(req, SPROV_GET_INFO_REQ_INFO, &info);
         KXMMXmlReply reply;
         if (!exchangeXml(
                 req, reply, MMSPROV_GET_INFO_RESP_TAG,
                 "Failed to send request or receive response from VazerUvadavi Service for Get Client List request.",
-                &info, LogAs{m_event, fn, -1LL})) {
+                &info, LogAs{&event(), fn, -1LL})) {
             return 0;
         }
         info = replyRecord(*reply.msg, SPROV_GET_INFO_RESP_INFO);
         if (lunCount(info) == 0 || familyCount(info) == 0) {
-            m_event->DebugLvl(fn, 0, -1LL, "No data returned for request");
+            event().DebugLvl(fn, 0, -1LL, "No data returned for request");
             failInto(kSProvFailure, "No data returned for request", info);
             return 0;
         }
-        m_event->DebugLvl(fn, 0, -1LL, "Completed the getClientList operation.");
+        event().DebugLvl(fn, 0, -1LL, "Completed the getClientList operation.");
         return 1;
     });
 }
@@ -238,24 +240,22 @@ int KXMMSProvAPI::getSProvInfo(MMSProvInfo& info) {
 int KXMMSProvAPI::updateSProvInfo(MMSProvInfo& info) {
     static const char* const fn = "KXMMSProvAPI::updateSProvInfo";
     // The request and the answer are XML messages: every step of the call allocates.
-    return withoutThrowing(fn, 0, [&] {
-        m_errCode = 0;
+    return snapOperation(fn, 0, [&] {
         if (lunCount(info) == 0) {
-            m_event->DebugLvl(fn, 0, -1LL, "Input parameter contains no LUNs!");
+            event().DebugLvl(fn, 0, -1LL, "Input parameter contains no LUNs!");
             failInto(103, "Input parameter contains no LUNs!", info);
             return 0;
         }
         if (isCentralServer()) {
-            m_event->DebugLvl(fn, 0, -1LL, "Completed the Update operation.");
+            event().DebugLvl(fn, 0, -1LL, "Completed the Update operation.");
             return 1;
         }
         MMSProvUpdateInfoReq req;
-        const SProvField& f = SPROV_UPDATE_INFO_REQ_INFO;
-        req.setObjectAccessor(&info, f.index, f.tag, f.msgTag, f.fieldId);
+        attach(req, SPROV_UPDATE_INFO_REQ_INFO, &info);
         KXMMXmlReply reply;
         if (!exchangeXml(req, reply, MMSPROV_UPDATE_INFO_RESP_TAG,
                          "Failed to send request or receive response from VazerUvadavi Service for update request.",
-                         &info, LogAs{m_event, fn, -1LL})) {
+                         &info, LogAs{&event(), fn, -1LL})) {
             return 0;
         }
         CNMessageBase* answered = nested(*reply.msg, SPROV_UPDATE_INFO_RESP_INFO, SPROV_NAMESPACE, SPROV_INFO_CLASS);
@@ -265,16 +265,23 @@ int KXMMSProvAPI::updateSProvInfo(MMSProvInfo& info) {
             return 0;
         }
         info = *answered;
-        if (status(info) != 0 || errorCode(info) != 0) {
-            m_event->DebugLvl(fn, 0, -1LL, "Update Operation Failed. Status [%d] Err [%d:%s]",
-                              static_cast<int>(status(info)), static_cast<int>(errorCode(info)),
-                              errorText(info).c_str());
+        if (failedAsAnswered(fn, -1LL, "Update", info)) {
             fail(kSProvFailure, "Update SProvInfo operation failed");
             return 0;
         }
-        m_event->DebugLvl(fn, 0, -1LL, "Completed the Update operation.");
+        event().DebugLvl(fn, 0, -1LL, "Completed the Update operation.");
         return 1;
     });
+}
+
+// The record's status or error, when the service set either: logged as the `what` operation failed.
+bool KXMMSProvAPI::failedAsAnswered(const char* fn, long long job, const char* what, MMSProvInfo& info) {
+    if (status(info) == 0 && errorCode(info) == 0) {
+        return false;
+    }
+    event().DebugLvl(fn, 0, job, "%s Operation Failed. Status [%d] Err [%d:%s]", what, static_cast<int>(status(info)),
+                      static_cast<int>(errorCode(info)), errorText(info).c_str());
+    return true;
 }
 
 int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info) {
@@ -284,50 +291,55 @@ int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info
         MMSProvManageLUNReq req;
         MMXMLRequestHdr header;  // sent empty
         m_errCode = 0;
-        CNMessageBase* r = info.getObjectAccessor(true, false, SPROV_INFO_REQUEST.index, SPROV_INFO_REQUEST.tag,
-                                                  SPROV_INFO_REQUEST.msgTag, SPROV_INFO_REQUEST.fieldId,
-                                                  SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS);
-        r->setint64(SPROV_REQUEST_OP_TYPE.index, SPROV_REQUEST_OP_TYPE.tag, operation, SPROV_REQUEST_OP_TYPE.msgTag,
-                    SPROV_REQUEST_OP_TYPE.fieldId);
-        std::string text;
-        m_event->DebugLvl(fn, 0, jobId(info), "Request to MM -- << %s >>", getRequestInfoStr(info, text, 0).c_str());
-        m_event->DebugLvl(fn, 0, jobId(info), "SProvInfo to MM -- << %s >>", getSProvInfoStr(info, text).c_str());
+        const SProvField& r = SPROV_INFO_REQUEST;
+        setInt(*info.getObjectAccessor(true, false, r.index, r.tag, r.msgTag, r.fieldId, SPROV_NAMESPACE,
+                                       SPROV_REQUEST_INFO_CLASS),
+               SPROV_REQUEST_OP_TYPE, operation);
+        logRecord(fn, "Request to MM", "SProvInfo to MM", info);
         if (lunCount(info) == 0) {
-            m_event->DebugLvl(fn, 0, jobId(info), "opType [%d]: Input parameter has missing data!", operation);
+            event().DebugLvl(fn, 0, jobId(info), "opType [%d]: Input parameter has missing data!", operation);
             failInto(103, "Input parameter has missing data!", info);
             return 0;
         }
-        req.setObjectAccessor(&header, SPROV_MANAGE_LUN_REQ_HDR.index, SPROV_MANAGE_LUN_REQ_HDR.tag,
-                              SPROV_MANAGE_LUN_REQ_HDR.msgTag, SPROV_MANAGE_LUN_REQ_HDR.fieldId);
-        req.setObjectAccessor(&info, SPROV_MANAGE_LUN_REQ_INFO.index, SPROV_MANAGE_LUN_REQ_INFO.tag,
-                              SPROV_MANAGE_LUN_REQ_INFO.msgTag, SPROV_MANAGE_LUN_REQ_INFO.fieldId);
+        attach(req, SPROV_MANAGE_LUN_REQ_HDR, &header);
+        attach(req, SPROV_MANAGE_LUN_REQ_INFO, &info);
         KXMMXmlReply reply;
         if (!exchangeXml(req, reply, MMSPROV_MANAGE_LUN_RESP_TAG,
                          "Failed to send request or receive response from VazerUvadavi Service for manage lun "
                          "operation request.",
-                         &info, LogAs{m_event, fn, jobId(info)})) {
+                         &info, LogAs{&event(), fn, jobId(info)})) {
             return 0;
         }
         info = replyRecord(*reply.msg, SPROV_MANAGE_LUN_RESP_INFO);
-        m_event->DebugLvl(fn, 0, jobId(info), "Response from MM -- << %s >>", getRequestInfoStr(info, text, 0).c_str());
-        m_event->DebugLvl(fn, 0, jobId(info), "SProv Info from MM -- << %s >>", getSProvInfoStr(info, text).c_str());
-        info.serialize(text, false);
-        m_event->DebugLvl(fn, 0, jobId(info), "Response from MM -- << %s >>", text.c_str());
-        if (status(info) != 0 || errorCode(info) != 0) {
-            m_event->DebugLvl(fn, 0, jobId(info), "Manage lun Operation Failed. Status [%d] Err [%d:%s]",
-                              static_cast<int>(status(info)), static_cast<int>(errorCode(info)),
-                              errorText(info).c_str());
-            // A status alone leaves the code at 0: only the error code is carried into the class.
-            const long long code = errorCode(info);
-            fail(code == 0 ? 0 : classCode(code), errorText(info));
-        } else if (lunCount(info) == 0) {
-            m_event->DebugLvl(fn, 0, jobId(info), "Response has missing data.");
-            failInto(kSProvFailure, "Response has missing data.", info);
-        } else {
-            m_event->DebugLvl(fn, 0, jobId(info), "OpType[%d]: Operation completed successfully.", operation);
-        }
-        return m_errCode == 0 ? 1 : 0;
+        logRecord(fn, "Response from MM", "SProv Info from MM", info);
+        return managedLunsJudged(fn, operation, info);
     });
+}
+
+// The request and LUNs of the record, logged as sent to or received from the service.
+void KXMMSProvAPI::logRecord(const char* fn, const char* requestTitle, const char* lunsTitle, MMSProvInfo& info) {
+    std::string text;
+    event().DebugLvl(fn, 0, jobId(info), "%s -- << %s >>", requestTitle, getRequestInfoStr(info, text, 0).c_str());
+    event().DebugLvl(fn, 0, jobId(info), "%s -- << %s >>", lunsTitle, getSProvInfoStr(info, text).c_str());
+}
+
+// The record the service answered, logged whole: its status or error fails the operation, and so does an
+// answer without LUNs. 1 or 0.
+int KXMMSProvAPI::managedLunsJudged(const char* fn, SProvOpType operation, MMSProvInfo& info) {
+    std::string text;
+    info.serialize(text, false);
+    event().DebugLvl(fn, 0, jobId(info), "Response from MM -- << %s >>", text.c_str());
+    if (failedAsAnswered(fn, jobId(info), "Manage lun", info)) {
+        // A status alone leaves the code at 0: only the error code is carried into the class.
+        const long long code = errorCode(info);
+        fail(code == 0 ? 0 : classCode(code), errorText(info));
+    } else if (lunCount(info) == 0) {
+        event().DebugLvl(fn, 0, jobId(info), "Response has missing data.");
+        failInto(kSProvFailure, "Response has missing data.", info);
+    } else {
+        event().DebugLvl(fn, 0, jobId(info), "OpType[%d]: Operation completed successfully.", operation);
+    }
+    return m_errCode == 0 ? 1 : 0;
 }
 
 int KXMMSProvAPI::createLUN(MMSProvInfo& info) { return processSProvOperation(SPROV_OP_CREATE, info); }
@@ -341,14 +353,8 @@ int KXMMSProvAPI::resolveLunsToUsers(MMSProvInfo& info) {
 
 int KXMMSProvAPI::doDaCADForSnapArrays(std::vector<int>& arrayIds, long) {
     static const char* const fn = "KXMMSProvAPI::doDaCADForSnapArrays";
-    KXMMOneWay<MM_SMVolSnapOpReq2> notice(*this, MM_SM_VOL_SNAP_OP_REQ2);
     SMVolSnapInfo2 info;
     m_errCode = 0;
-    // The converted record is the operation's own: released after the send, on every path.
-    const auto held = releasedAtEnd(notice.rec, [](MM_SMVolSnapOpReq2& r) {
-        MMMsgSnapWrapper::freeXDRStruct(r.info);
-        MMMsgSnapWrapper::freeXDRReservedStr(r.reservedText);
-    });
     for (int id : arrayIds) {
         SMArrayInfo array;
         array.setId(id);
@@ -359,12 +365,6 @@ int KXMMSProvAPI::doDaCADForSnapArrays(std::vector<int>& arrayIds, long) {
     }
     info.setOpSource(2);
     info.setSnapOpType(SM_OP_ARRAY_NOTICE);
-    notice.stamp();
-    if (info.fillXDRStruct(notice.rec.info) != 0) {
-        m_event->DebugLvl(fn, 0, info.getJobId(), "No memory when creating request VolSnap.");
-        reportNoMemory(NoMemory::EventAndError);
-        fail(MM_ERR_NO_MEMORY, "Copying VolSnapInfo to request failed");
-        return 0;
-    }
-    return notice.send() == 0 ? 1 : 0;
+    // The converted record is the operation's own: released after the send, on every path.
+    return sendVolSnapNotice<MM_SMVolSnapOpReq2>(fn, MM_SM_VOL_SNAP_OP_REQ2, info);
 }

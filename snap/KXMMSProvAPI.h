@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/StorageProvisioningMessages.h"
-#include "session/KXMMExchange.h"
+#include "session/KXMMXml.h"
 #include "session/KXMMbase.h"
 #include "snap/KXMMSnapFrame.h"
 
@@ -39,6 +39,11 @@ private:
     template <class LogFailure>
     bool exchangeXml(CNMessageBase& req, KXMMXmlReply& reply, unsigned long replyTag, const char* failText,
                      StorageProvisioning::MMSProvInfo* record, LogFailure logFailure);
+    bool failedAsAnswered(const char* fn, long long job, const char* what, StorageProvisioning::MMSProvInfo& info);
+    void logRecord(const char* fn, const char* requestTitle, const char* lunsTitle,
+                   StorageProvisioning::MMSProvInfo& info);
+    int managedLunsJudged(const char* fn, StorageProvisioning::SProvOpType operation,
+                          StorageProvisioning::MMSProvInfo& info);
 };
 
 // "<type>: <name>" of the record's operation type.

@@ -20,7 +20,7 @@ void KXMMSnapAPI::reportInto(SMVolSnapInfo& info) const {
     info.setErrorString(m_errString);
 }
 
-bool KXMMSnapAPI::snapDebug() const { return m_event->getAppDebugLevel("SnapDebug") > 0; }
+bool KXMMSnapAPI::snapDebug() const { return event().getAppDebugLevel("SnapDebug") > 0; }
 
 namespace {
 bool hasAnswers(const SMVolSnapInfo& info) {
@@ -35,39 +35,43 @@ void releaseVolSnapRequest(MM_SMVolSnapOpReq& r) {
     MMMsgSnapWrapper::freeXDRStruct(r.info);
     MMMsgSnapWrapper::freeXDRReservedStr(r.reservedText);
 }
+
+// The line that counts the record's volumes when its request cannot be built: formatted in place, as
+// memory has run out.
+struct VolumeCountLine {
+    explicit VolumeCountLine(const SMVolSnapInfo& info) {
+        std::snprintf(text, sizeof(text), "No memory when creating request VolSnap for number of volume [%d].",
+                      static_cast<int>(info.getVolumes().size()));
+    }
+    char text[128];
+};
+
+// Whether the record carries what the operation needs: snapshots and control hosts to reconcile,
+// otherwise volumes with a virtual machine host or with snapshots and their map.
+bool hasInputFor(SnapShotOpType op, const SMVolSnapInfo& info) {
+    if (op == SM_OP_RECON_VOLUMES) {
+        return !info.getSnaps().empty() && !info.getControlHosts().empty();
+    }
+    return !info.getVolumes().empty() &&
+           (info.getVmHostId() != 0 || (!info.getSnaps().empty() && !info.getVolSnapMaps().empty()));
+}
 }  // namespace
 
 // Converts the record, exchanges it and assigns the answer to the record, then has `answered` judge it.
 // The operation's answer: 1 when it succeeded (the class's code is 0, also after a central server's
 // short cut that sent nothing), 0 after a failure set in the class's code and reported into the record.
 template <class Answered>
-int KXMMSnapAPI::volSnapExchange(const char* fn, unsigned long reqType, unsigned long respType, ExchangeOptions options,
-                                 SMVolSnapInfo& info, const char* noMemoryLog, const char* noMemoryText,
-                                 const char* failText, bool keepDevices, Answered answered) {
+int KXMMSnapAPI::volSnapExchange(const VolSnapTexts& t, unsigned long reqType, unsigned long respType,
+                                 ExchangeOptions options, SMVolSnapInfo& info, Answered answered) {
     KXMMExchange<MM_SMVolSnapOpReq, MM_SMVolSnapOpResp> ex(*this, reqType, respType, options);
     const auto held = releasedAtEnd(ex.req, releaseVolSnapRequest);
-    const int result = snapRun(
-        ex, {.fn = fn, .sendFailText = failText},
-        [&] {
-            if (info.fillXDRStruct(ex.req.info) == 0) {
-                return true;
-            }
-            m_event->DebugLvl(fn, 0, info.getJobId(), "%s", noMemoryLog);
-            reportNoMemory(NoMemory::EventAndError);
-            fail(MM_ERR_NO_MEMORY, noMemoryText);
-            return false;
-        },
-        [&] {
-            // The record's own status decides; the header check keeps the service's error.
-            std::vector<std::string> devices = info.getDeviceToCleanup();
-            info = ex.resp.info;
-            if (keepDevices) {
-                info.setDeviceToCleanup(devices);
-            }
-            answered();
-        },
-        [&] { m_event->DebugLvl(fn, 0, info.getJobId(), "%s", failText); });
-    if (result == 0) {
+    const VolumeCountLine counted(info);
+    const char* noMemoryLog = t.noMemoryLog != nullptr ? t.noMemoryLog : counted.text;
+    if (snapRun(ex, {.fn = t.fn,
+                     .sendFailText = t.failText,
+                     .prepare = [&] { return convertedInto(t.fn, info, ex.req.info, noMemoryLog, t.noMemoryText); },
+                     .copy = [&] { volSnapAnswered(info, ex.resp.info, t.keepDevices, answered); },
+                     .logSendFailure = [&] { event().DebugLvl(t.fn, 0, info.getJobId(), "%s", t.failText); }}) == 0) {
         if (ex.failedHeaderCode() == kServiceAborted) {
             // The text of the header went back to the transport with the failed reply.
             fail(kServiceAborted, "");
@@ -77,52 +81,75 @@ int KXMMSnapAPI::volSnapExchange(const char* fn, unsigned long reqType, unsigned
     return m_errCode == 0 ? 1 : 0;
 }
 
+// The record's own status decides; the header check keeps the service's error.
+template <class Answered>
+void KXMMSnapAPI::volSnapAnswered(SMVolSnapInfo& info, const MM_SMVolSnapInfo& answer, bool keepDevices,
+                                  Answered& answered) {
+    std::vector<std::string> devices = info.getDeviceToCleanup();
+    info = answer;
+    if (keepDevices) {
+        info.setDeviceToCleanup(devices);
+    }
+    answered();
+}
+
+// The record's status or error, when the service set either: logged as `what` failed.
+bool KXMMSnapAPI::volSnapFailed(const char* fn, const char* what, const SMVolSnapInfo& info) {
+    if (info.getStatus() == 0 && info.getErrorCode() == 0) {
+        return false;
+    }
+    event().DebugLvl(fn, 0, info.getJobId(), "%s Failed. Status [%d] Err [%d:%s]", what, info.getStatus(),
+                      info.getErrorCode(), info.getErrorString().c_str());
+    return true;
+}
+
+// The class's code and text, logged for the record's job and reported into it; 0.
+int KXMMSnapAPI::failInto(const char* fn, int code, const char* text, SMVolSnapInfo& info) {
+    event().DebugLvl(fn, 0, info.getJobId(), "%s", text);
+    fail(code, text);
+    reportInto(info);
+    return 0;
+}
+
 int KXMMSnapAPI::processVolSnapOperation(SnapShotOpType op, SMVolSnapInfo& info) {
     static const char* const fn = "KXMMSnapAPI::processVolSnapOperation";
     // The record's log lines are built before the step, and a failure's text is copied into it after.
-    return withoutThrowing(fn, 0, [&] {
-        m_errCode = 0;
+    return snapOperation(fn, 0, [&] {
         info.setSnapOpType(op);
-        m_event->DebugLvl(fn, 0, info.getJobId(), "Request to MM -- << %s >>", info.getReqeustInfoStr(0).c_str());
-        m_event->DebugLvl(fn, 0, info.getJobId(), "VolSnap to MM -- << %s >>", info.getVolSnapInfoStr().c_str());
-        const bool complete =
-            op == SM_OP_RECON_VOLUMES
-                ? !info.getSnaps().empty() && !info.getControlHosts().empty()
-                : !info.getVolumes().empty() &&
-                      (info.getVmHostId() != 0 || (!info.getSnaps().empty() && !info.getVolSnapMaps().empty()));
-        if (!complete) {
-            m_event->DebugLvl(fn, 0, info.getJobId(), "opType [%d]: Input parameter has missing data!", op);
+        event().DebugLvl(fn, 0, info.getJobId(), "Request to MM -- << %s >>", info.getReqeustInfoStr(0).c_str());
+        event().DebugLvl(fn, 0, info.getJobId(), "VolSnap to MM -- << %s >>", info.getVolSnapInfoStr().c_str());
+        if (!hasInputFor(op, info)) {
+            event().DebugLvl(fn, 0, info.getJobId(), "opType [%d]: Input parameter has missing data!", op);
             fail(103, "Input parameter has missing data!");
             reportInto(info);
             return 0;
         }
-        char noMemoryLog[128];
-        std::snprintf(noMemoryLog, sizeof(noMemoryLog),
-                      "No memory when creating request VolSnap for number of volume [%d].",
-                      static_cast<int>(info.getVolumes().size()));
-        return volSnapExchange(
-            fn, MM_SM_VOL_SNAP_OP_REQ, MM_SM_VOL_SNAP_OP_RESP, kStandard, info, noMemoryLog,
-            "Copying VolSnapInfo to request failed",
-            "Failed to send request or receive response from VazerUvadavi Service for Volume Snap operation request.",
-            false, [&] {
-                m_event->DebugLvl(fn, 0, info.getJobId(), "Response from MM -- << %s >>",
-                                  info.getReqeustInfoStr(0).c_str());
-                m_event->DebugLvl(fn, 0, info.getJobId(), "VolSnap from MM -- << %s >>",
-                                  info.getVolSnapInfoStr().c_str());
-                if (info.getStatus() != 0 || info.getErrorCode() != 0) {
-                    m_event->DebugLvl(fn, 0, info.getJobId(), "VolSnaps Operation Failed. Status [%d] Err [%d:%s]",
-                                      info.getStatus(), info.getErrorCode(), info.getErrorString().c_str());
-                    // A non-zero status alone leaves the code at 0: the operation then succeeds.
-                    fail(info.getErrorCode(), info.getErrorString());
-                } else if (op != SM_OP_RECON_VOLUMES && !hasAnswers(info)) {
-                    m_event->DebugLvl(fn, 0, info.getJobId(), "Response has missing data.");
-                    fail(60320, "Response has missing data.");
-                    reportInto(info);
-                } else {
-                    m_event->DebugLvl(fn, 0, info.getJobId(), "OpType[%d]: Operation completed successfully.", op);
-                }
-            });
+        const VolSnapTexts t{.fn = fn,
+                             .failText =
+                                 "Failed to send request or receive response from VazerUvadavi Service for "
+                                 "Volume Snap operation request.",
+                             .noMemoryLog = nullptr,
+                             .noMemoryText = "Copying VolSnapInfo to request failed",
+                             .keepDevices = false};
+        return volSnapExchange(t, MM_SM_VOL_SNAP_OP_REQ, MM_SM_VOL_SNAP_OP_RESP, kStandard, info,
+                               [&] { volSnapOperationJudged(fn, op, info); });
     });
+}
+
+// The answer of a volume-snapshot operation. A status or error the service set decides (its error fails
+// the operation, a status alone does not); otherwise an answer without volumes, snapshots and their map
+// fails, except to a reconcile.
+void KXMMSnapAPI::volSnapOperationJudged(const char* fn, SnapShotOpType op, SMVolSnapInfo& info) {
+    event().DebugLvl(fn, 0, info.getJobId(), "Response from MM -- << %s >>", info.getReqeustInfoStr(0).c_str());
+    event().DebugLvl(fn, 0, info.getJobId(), "VolSnap from MM -- << %s >>", info.getVolSnapInfoStr().c_str());
+    if (volSnapFailed(fn, "VolSnaps Operation", info)) {
+        // A non-zero status alone leaves the code at 0: the operation then succeeds.
+        fail(info.getErrorCode(), info.getErrorString());
+    } else if (op != SM_OP_RECON_VOLUMES && !hasAnswers(info)) {
+        (void)failInto(fn, 60320, "Response has missing data.", info);
+    } else {
+        event().DebugLvl(fn, 0, info.getJobId(), "OpType[%d]: Operation completed successfully.", op);
+    }
 }
 
 int KXMMSnapAPI::deleteVolumeSnaps(SMVolSnapInfo& info) { return processVolSnapOperation(SM_OP_DELETE_SNAPS, info); }
@@ -144,99 +171,74 @@ int KXMMSnapAPI::deleteRemoteSnaps(SMVolSnapInfo& info) {
 int KXMMSnapAPI::getVolumeSnaps(SMVolSnapInfo& info) {
     static const char* const fn = "KXMMSnapAPI::getVolumeSnaps";
     // A failure's text is copied into the caller's record outside the step.
-    return withoutThrowing(fn, 0, [&] {
-        m_errCode = 0;
+    return snapOperation(fn, 0, [&] {
         const bool volumesAllowed = (info.getRetrieveValidFlags() & (0x4000 | 0x8000)) != 0;
         if (!info.getSnaps().empty() || !info.getVolSnapMaps().empty() ||
             (!info.getVolumes().empty() && !volumesAllowed)) {
-            m_event->DebugLvl(fn, 0, info.getJobId(), "Input parameter contains old data!");
-            fail(103, "Input parameter contains old data!");
-            reportInto(info);
-            return 0;
+            return failInto(fn, 103, "Input parameter contains old data!", info);
         }
         const bool offlineReplication = (info.getRetrieveValidFlags() & 0x100000) != 0;
+        const VolSnapTexts t{
+            .fn = fn,
+            .failText =
+                "Failed to send request or receive response from VazerUvadavi Service for Get Volume Snap "
+                "List request.",
+            .noMemoryLog = "No memory when creating request VolSnap.",
+            .noMemoryText = MM_ERR_NO_MEMORY_TEXT,
+            .keepDevices = false};
         bool emptyForTool = false;
-        const int succeeded = volSnapExchange(
-            fn, MM_SM_GET_VOL_SNAP_LIST_REQ, MM_SM_GET_VOL_SNAP_LIST_RESP, kShortCut, info,
-            "No memory when creating request VolSnap.", MM_ERR_NO_MEMORY_TEXT,
-            "Failed to send request or receive response from VazerUvadavi Service for Get Volume Snap List request.",
-            false, [&] {
-                if (info.getStatus() != 0 || info.getErrorCode() != 0) {
-                    m_event->DebugLvl(fn, 0, info.getJobId(), "Get VolSnaps Operation Failed. Status [%d] Err [%d:%s]",
-                                      info.getStatus(), info.getErrorCode(), info.getErrorString().c_str());
-                    fail(60258, "Get VolSnaps operation failed");
-                    return;
-                }
-                if (hasAnswers(info)) {
-                    return;
-                }
-                if (info.getOpSource() == 5) {
-                    m_event->DebugLvl(fn, 0, info.getJobId(),
-                                      "Get VolSnaps Operation for SnapManagementTool returned no volumes/snaps");
-                    emptyForTool = true;
-                    return;
-                }
-                if ((info.getSnapActionFlags() & 0x20000) != 0) {
-                    m_errCode = 60313;
-                    takeCatalogueText();
-                } else if (offlineReplication) {
-                    fail(60355, "No data returned for request - Ignoring, as this is Offline Replication.");
-                } else {
-                    fail(60320, "No data returned for request");
-                }
-                m_event->DebugLvl(fn, 0, info.getJobId(), "%s", m_errString);
-                reportInto(info);
-            });
+        const int succeeded =
+            volSnapExchange(t, MM_SM_GET_VOL_SNAP_LIST_REQ, MM_SM_GET_VOL_SNAP_LIST_RESP, kShortCut, info,
+                            [&] { emptyForTool = volSnapListJudged(fn, info, offlineReplication); });
         if (succeeded == 1 && !emptyForTool) {
-            m_event->DebugLvl(fn, 0, info.getJobId(), "Completed the getVolumeSnaps operation.");
+            event().DebugLvl(fn, 0, info.getJobId(), "Completed the getVolumeSnaps operation.");
         }
         return succeeded;
     });
 }
 
+// The answer of a volume-snapshot list: a failed or empty one fails the call, unless the snapshot
+// management tool asked (then true: it takes an empty answer). `offlineReplication`: the caller's
+// record asked for offline replication.
+bool KXMMSnapAPI::volSnapListJudged(const char* fn, SMVolSnapInfo& info, bool offlineReplication) {
+    if (volSnapFailed(fn, "Get VolSnaps Operation", info)) {
+        fail(60258, "Get VolSnaps operation failed");
+        return false;
+    }
+    if (hasAnswers(info)) {
+        return false;
+    }
+    if (info.getOpSource() == 5) {
+        event().DebugLvl(fn, 0, info.getJobId(),
+                          "Get VolSnaps Operation for SnapManagementTool returned no volumes/snaps");
+        return true;
+    }
+    if ((info.getSnapActionFlags() & 0x20000) != 0) {
+        m_errCode = 60313;
+        takeCatalogueText();
+    } else if (offlineReplication) {
+        fail(60355, "No data returned for request - Ignoring, as this is Offline Replication.");
+    } else {
+        fail(60320, "No data returned for request");
+    }
+    event().DebugLvl(fn, 0, info.getJobId(), "%s", m_errString);
+    reportInto(info);
+    return false;
+}
+
 int KXMMSnapAPI::updateVolumeSnaps(SMVolSnapInfo& info) {
     static const char* const fn = "KXMMSnapAPI::updateVolumeSnaps";
     // The caller's own error is kept in a text before the step and given back after it.
-    return withoutThrowing(fn, 0, [&] {
-        m_errCode = 0;
+    return snapOperation(fn, 0, [&] {
         if (info.getOpMode() == 1) {
-            m_event->DebugLvl(fn, 1, info.getJobId(), "OpMode [%d] set as HW-only so skipping DB op", info.getOpMode());
+            event().DebugLvl(fn, 1, info.getJobId(), "OpMode [%d] set as HW-only so skipping DB op", info.getOpMode());
             return 1;
         }
         const int savedCode = info.getErrorCode();
         const std::string savedText = info.getErrorString();
         const int savedStatus = info.getStatus();
         info.resetStatusAndError(false);
-        int succeeded = 0;
-        if (!hasAnswers(info)) {
-            m_event->DebugLvl(fn, 0, info.getJobId(), "Input parameter has missing data!");
-            fail(103, "Input parameter has missing data!");
-            reportInto(info);
-        } else {
-            char noMemoryLog[128];
-            std::snprintf(noMemoryLog, sizeof(noMemoryLog),
-                          "No memory when creating request VolSnap for number of volume [%d].",
-                          static_cast<int>(info.getVolumes().size()));
-            succeeded = volSnapExchange(
-                fn, MM_SM_UPDATE_VOL_SNAP_REQ, MM_SM_UPDATE_VOL_SNAP_RESP, kShortCut, info, noMemoryLog,
-                MM_ERR_NO_MEMORY_TEXT,
-                "Failed to send request or receive response from VazerUvadavi Service for Update Volume Snap request.",
-                true, [&] {
-                    if (info.getStatus() != 0 || info.getErrorCode() != 0) {
-                        m_event->DebugLvl(fn, 0, info.getJobId(),
-                                          "Update VolSnaps Operation Failed. Status [%d] Err [%d:%s]", info.getStatus(),
-                                          info.getErrorCode(), info.getErrorString().c_str());
-                        fail(60257, "Update VolSnaps operation failed");
-                    } else if (!hasAnswers(info)) {
-                        m_event->DebugLvl(fn, 0, info.getJobId(), "Response has missing data.");
-                        fail(60320, "Response has missing data.");
-                        reportInto(info);
-                    }
-                });
-            if (succeeded == 1) {
-                m_event->DebugLvl(fn, 0, info.getJobId(), "Completed the updateVolumeSnaps operation.");
-            }
-        }
+        const int succeeded = volSnapsUpdated(fn, info);
         // An error the caller's record already carried wins over what this update reported.
         if (savedCode != 0) {
             info.setErrorCode(savedCode);
@@ -247,6 +249,32 @@ int KXMMSnapAPI::updateVolumeSnaps(SMVolSnapInfo& info) {
     });
 }
 
+// The update itself, on a record whose own error was set aside. 1 or 0.
+int KXMMSnapAPI::volSnapsUpdated(const char* fn, SMVolSnapInfo& info) {
+    if (!hasAnswers(info)) {
+        return failInto(fn, 103, "Input parameter has missing data!", info);
+    }
+    const VolSnapTexts t{
+        .fn = fn,
+        .failText =
+            "Failed to send request or receive response from VazerUvadavi Service for Update Volume Snap request.",
+        .noMemoryLog = nullptr,
+        .noMemoryText = MM_ERR_NO_MEMORY_TEXT,
+        .keepDevices = true};
+    const int succeeded =
+        volSnapExchange(t, MM_SM_UPDATE_VOL_SNAP_REQ, MM_SM_UPDATE_VOL_SNAP_RESP, kShortCut, info, [&] {
+            if (volSnapFailed(fn, "Update VolSnaps Operation", info)) {
+                fail(60257, "Update VolSnaps operation failed");
+            } else if (!hasAnswers(info)) {
+                (void)failInto(fn, 60320, "Response has missing data.", info);
+            }
+        });
+    if (succeeded == 1) {
+        event().DebugLvl(fn, 0, info.getJobId(), "Completed the updateVolumeSnaps operation.");
+    }
+    return succeeded;
+}
+
 int KXMMSnapAPI::pruneVolumeSnapsForJob(int jobId, long) {
     static const char* const fn = "KXMMSnapAPI::pruneVolumeSnapsForJob";
     SMVolSnapInfo info;
@@ -255,26 +283,17 @@ int KXMMSnapAPI::pruneVolumeSnapsForJob(int jobId, long) {
     info.setSnapActionFlags(0x400);
     info.setRetrieveValidFlags(0x21);
     if (getVolumeSnaps(info) == 0) {
-        m_event->DebugLvl(fn, 0, jobId, "Failed to get volume snaps for On-Demand Snap Prune.");
+        event().DebugLvl(fn, 0, jobId, "Failed to get volume snaps for On-Demand Snap Prune.");
         return 0;
     }
     info.setSnapJobId(jobId);
-    info.setJobId(-123456);
+    info.setJobId(kNoJob);
     info.setSnapOpType(SM_OP_DELETE_SNAPS);
     info.setSnapActionFlags(0x400);
     info.setRemoteOp(0);
     info.setRemoteOpStatus(0);
     info.setVmHostId(0);
-    KXMMOneWay<MM_SMVolSnapOpReq> notice(*this, MM_SM_VOL_SNAP_OP_REQ);
-    const auto held = releasedAtEnd(notice.rec, releaseVolSnapRequest);
-    notice.stamp();
-    if (info.fillXDRStruct(notice.rec.info) != 0) {
-        m_event->DebugLvl(fn, 0, info.getJobId(), "No memory when creating request VolSnap.");
-        reportNoMemory(NoMemory::EventAndError);
-        fail(MM_ERR_NO_MEMORY, "Copying VolSnapInfo to request failed");
-        return 0;
-    }
-    return notice.send() == 0 ? 1 : 0;
+    return sendVolSnapNotice<MM_SMVolSnapOpReq>(fn, MM_SM_VOL_SNAP_OP_REQ, info);
 }
 
 int KXMMSnapAPI::checkManagedSnap(int jobId, int appId, int copyId, int installationId, int flags, int& snapCount,
@@ -288,15 +307,17 @@ int KXMMSnapAPI::checkManagedSnap(int jobId, int appId, int copyId, int installa
     ex.req.appId = appId;
     ex.req.copyId = copyId;
     ex.req.flags = flags;
-    m_event->DebugLvl(fn, 1, "Job[%d] KR[%d] App[%d] Copy[%d] Flags[%d]", jobId, installationId, appId, copyId, flags);
+    event().DebugLvl(fn, 1, "Job[%d] KR[%d] App[%d] Copy[%d] Flags[%d]", jobId, installationId, appId, copyId, flags);
     // The out-arguments come from the reply whatever its header says.
-    const int answered = snapRun(
-        ex, {.fn = fn, .sendFailText = "Failed to send request or receive response for managed snap check request."},
-        {}, [&] {
-            snapCount = ex.resp.snapCount;
-            snapLimit = ex.resp.snapLimit;
-            m_event->DebugLvl(fn, 1, "Snap Count[%d] Limit[%d] Ret[%d]", snapCount, snapLimit, ex.resp.checkResult);
-        });
+    const int answered =
+        snapRun(ex, {.fn = fn,
+                     .sendFailText = "Failed to send request or receive response for managed snap check request.",
+                     .copy = [&] {
+                         snapCount = ex.resp.snapCount;
+                         snapLimit = ex.resp.snapLimit;
+                         event().DebugLvl(fn, 1, "Snap Count[%d] Limit[%d] Ret[%d]", snapCount, snapLimit,
+                                           ex.resp.checkResult);
+                     }});
     return answered == 1 ? ex.resp.checkResult : MM_ERR_SEND;
 }
 

@@ -16,6 +16,10 @@
 #include "session/KXMMbase.h"
 #include "snap/KXMMSnapFrame.h"
 
+// snap/MMSnapArrayRecords.h
+struct MM_ISGenListReq;
+struct MM_ISGenListResp;
+
 // A third-party snapshot engine as the service registered it.
 struct _SMThirdPartySnapInfo {
     int engineId = 0;
@@ -134,10 +138,40 @@ private:
     void reportInto(SMVolSnapInfo& info) const;
     // "SnapDebug" is raised.
     bool snapDebug() const;
+    // ---- the volume-snapshot exchange and the verdicts of its answers ----
+    // The texts of one volume-snapshot exchange.
+    struct VolSnapTexts {
+        const char* fn;
+        const char* failText;      // after a failed exchange
+        const char* noMemoryLog;   // when the record cannot be converted; null: the line that counts its volumes
+        const char* noMemoryText;  // the class's text then
+        bool keepDevices;          // the caller's devices to clean up survive the answer
+    };
     template <class Answered>
-    int volSnapExchange(const char* fn, unsigned long reqType, unsigned long respType, ExchangeOptions options,
-                        SMVolSnapInfo& info, const char* noMemoryLog, const char* noMemoryText, const char* failText,
-                        bool keepDevices, Answered answered);
+    int volSnapExchange(const VolSnapTexts& t, unsigned long reqType, unsigned long respType, ExchangeOptions options,
+                        SMVolSnapInfo& info, Answered answered);
+    template <class Answered>
+    void volSnapAnswered(SMVolSnapInfo& info, const MM_SMVolSnapInfo& answer, bool keepDevices, Answered& answered);
+    bool volSnapFailed(const char* fn, const char* what, const SMVolSnapInfo& info);
+    int failInto(const char* fn, int code, const char* text, SMVolSnapInfo& info);
+    void volSnapOperationJudged(const char* fn, SnapShotOpType op, SMVolSnapInfo& info);
+    bool volSnapListJudged(const char* fn, SMVolSnapInfo& info, bool offlineReplication);
+    int volSnapsUpdated(const char* fn, SMVolSnapInfo& info);
+
+    // ---- the parts of single operations ----
+    int replicaJudged(const char* fn, long long jobId, const SMArrayReplicaInfo& replica);
+    void logReplica(const char* fn, long long jobId, const char* format, const SMArrayReplicaInfo& replica);
+    void activeSnapAnswered(const char* fn, long long jobId, const std::string& name, SMActiveSnapInfoMsg& record,
+                            const MM_SMActiveSnapInfoMsg& answer);
+    int failedInto(SMActiveSnapInfoMsg& record);
+    void appendControllers(const char* fn, std::vector<SMArrayControllerInfo>& controllers,
+                           const MMList<MM_ISArrayControllerXdr>& answer);
+    void genListAnswered(const MM_ISGenListResp& answer, std::vector<ISExtendedFieldsDS>& fieldSets);
+    bool genListFilled(const char* fn, MM_ISGenListReq& req, unsigned long long opCode, unsigned long long flags,
+                       const std::string& reservedText, const std::vector<ISExtendedFieldsDS>& fieldSets);
+    bool vendorAsked(const char* fn, MMList<ISArrayXdr>& list, const std::string& vendorName);
+
+    // ---- the shapes that several operations share ----
     // A lookup by one key: a rejected argument fails with 103 and rejectText; otherwise find() sets the
     // key and fetches the record (1 or 0), and its failure keeps its code (60320 when it set none) with
     // failText, after logFailure() logged it.
@@ -145,10 +179,9 @@ private:
     int keyedLookup(const char* fn, bool rejected, const char* rejectLog, const char* rejectText, Find find,
                     LogFailure logFailure, const char* failText) {
         // The key goes into the caller's record before the step.
-        return withoutThrowing(fn, 0, [&] {
-            m_errCode = 0;
+        return snapOperation(fn, 0, [&] {
             if (rejected) {
-                m_event->DebugLvl(fn, 0, "%s", rejectLog);
+                event().DebugLvl(fn, 0, "%s", rejectLog);
                 fail(103, rejectText);
                 return 0;
             }
@@ -175,8 +208,8 @@ private:
                     unsigned long validFlags, ISArrayInfo& array, LogFailure logFailure, const char* failText);
     struct StatusListTexts;
     template <class Req, class Resp, class Build>
-    int runStatusList(KXMMExchange<Req, Resp>& ex, const StatusListTexts& t, Build build, int32_t Resp::*errorCode,
-                      char* Resp::*errorText);
+    int runStatusList(KXMMExchange<Req, Resp>& ex, const StatusListTexts& t, Build build);
+    int statusJudged(const StatusListTexts& t, int32_t replyCode, const char* replyText);
     struct DataSetTexts;
     template <class W, class E, class CopyBack>
     int dataSetList(std::vector<W>& wrappers, unsigned long reqType, unsigned long respType, const DataSetTexts& t,

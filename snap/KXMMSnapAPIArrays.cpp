@@ -1,7 +1,6 @@
 // The generic key/value list request and its users, storage arrays, test clones, mount reservations
 // and volume progress.
 
-#include "platform/EvDebug.h"
 #include "platform/SnapMsgXformer.h"
 #include "session/KXMMExchange.h"
 #include "session/MMErrorCodes.h"
@@ -10,81 +9,81 @@
 #include "snap/MMSnapArrayRecords.h"
 
 namespace {
-constexpr long long kNoJob = -123456;
 constexpr const char* kRespMetaData = "IS_GEN_LIST_RESP_METADATA";
+
+// A received entry into its wrapper; the conversions cannot fail.
+constexpr auto xdrToWrapper = [](const auto& x, auto& w) { (void)SnapMsgXformer::xdr2wrapper(x, w); };
 }  // namespace
 
 int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsigned long long& flags,
                                   const std::string& reservedText, std::vector<ISExtendedFieldsDS>& fieldSets) {
     static const char* const fn = "KXMMSnapAPI::sendISGenListReq";
     // The request's sets and its debug lines are texts built before the step.
-    return withoutThrowing(fn, 0, [&] {
-        m_errCode = 0;
+    return snapOperation(fn, 0, [&] {
         KXMMExchange<MM_ISGenListReq, MM_ISGenListResp> ex(*this, MM_IS_GEN_LIST_REQ, MM_IS_GEN_LIST_RESP);
         const auto held = releasedAtEnd(ex.req, [](MM_ISGenListReq& r) {
             snaprec::freeList(r.fieldSets,
                               [](ISExtendedFieldsXdr& x) { SnapMsgXformer::releaseISExtendedFieldsXdr(x); });
             MMMsgSnapWrapper::freeString(r.reservedText);
         });
-        if (!snaprec::newList(ex.req.fieldSets, fieldSets.size())) {
-            failNoMemory(fn);
+        if (!genListFilled(fn, ex.req, opCode, flags, reservedText, fieldSets)) {
             return 0;
-        }
-        for (size_t i = 0; i < fieldSets.size(); ++i) {
-            // A field the copy could not take is missing from the set; the service answers for what it got.
-            (void)SnapMsgXformer::wrapper2xdr(fieldSets[i], ex.req.fieldSets.items[i]);
-        }
-        ex.req.opCode = opCode;
-        ex.req.flags = flags;
-        if (!reservedText.empty() && !snaprec::copyText(ex.req.reservedText, reservedText)) {
-            reportNoMemory(NoMemory::EventAndError);
-            fail(60320, kNoArrayText);
-            return 0;
-        }
-        if (snapDebug()) {
-            m_event->DebugLvl(fn, 0, kNoJob, "IS Gen List Request: OpCode[%llu] Flags[%llu] ResField[%s]", opCode,
-                              flags, reservedText.c_str());
-            for (size_t i = 0; i < fieldSets.size(); ++i) {
-                std::string text;
-                fieldSets[i].dump(text, false);
-                m_event->DebugLvl(fn, 0, kNoJob, "IS Gen List Request ExtdField[%d] : [%s]", static_cast<int>(i),
-                                  text.c_str());
-            }
         }
         static const char* const sendFailText =
             "Failed to send request or receive response from VazerUvadavi service for IS Gen List Request.";
         // The answer's own error code decides.
-        const int answered = snapRun(
-            ex, {.fn = fn, .sendFailText = sendFailText}, {},
-            [&] {
-                // The answer replaces the caller's sets only once it is whole: memory running out part-way
-                // leaves them as sent, as a failed exchange does.
-                fieldSets = convertedList<ISExtendedFieldsDS>(
-                    ex.resp.fieldSets, [](const ISExtendedFieldsXdr& x, ISExtendedFieldsDS& set) {
-                        (void)SnapMsgXformer::xdr2wrapper(x, set);  // cannot fail
-                    });
-                if (ex.resp.errorCode > 0) {
-                    fail(ex.resp.errorCode, ex.resp.errorText ? ex.resp.errorText : "");
-                }
-            },
-            [&] { m_event->DebugLvl(fn, -1, kNoJob, "%s", sendFailText); });
-        if (answered == 0) {
+        if (snapRun(ex, {.fn = fn,
+                         .sendFailText = sendFailText,
+                         .copy = [&] { genListAnswered(ex.resp, fieldSets); },
+                         .logSendFailure = [&] { event().DebugLvl(fn, -1, kNoJob, "%s", sendFailText); }}) == 0) {
             return 0;
         }
         if (snapDebug()) {
-            m_event->DebugLvl(fn, 0, kNoJob, "IS Gen List Response");
-            for (size_t i = 0; i < fieldSets.size(); ++i) {
-                std::string text;
-                fieldSets[i].dump(text, false);
-                m_event->DebugLvl(fn, 0, kNoJob, "IS Gen List Response ExtdField[%d] : [%s]", static_cast<int>(i),
-                                  text.c_str());
-            }
+            event().DebugLvl(fn, 0, kNoJob, "IS Gen List Response");
+            logDumps(fn, "IS Gen List Response ExtdField[%d] : [%s]", fieldSets);
         }
-        m_event->DebugLvl(fn, 0, kNoJob,
+        event().DebugLvl(fn, 0, kNoJob,
                           "Completed IS Gen List Request. Extd Filed Count[%lu] ErrorCode[%d] ErrorString[%s]",
                           static_cast<unsigned long>(fieldSets.size()), m_errCode, m_errString);
         return m_errCode == 0 ? 1 : 0;
     });
+}
+
+// The answer's sets replace the caller's only once they are whole: memory running out part-way leaves
+// them as sent, as a failed exchange does. A positive code of the answer fails the request.
+void KXMMSnapAPI::genListAnswered(const MM_ISGenListResp& answer, std::vector<ISExtendedFieldsDS>& fieldSets) {
+    fieldSets = convertedList<ISExtendedFieldsDS>(answer.fieldSets, xdrToWrapper);
+    if (answer.errorCode > 0) {
+        fail(answer.errorCode, answer.errorText ? answer.errorText : "");
+    }
+}
+
+// The generic request's fields and sets, shown when "SnapDebug" is raised. False when memory ran out
+// (reported, with 60320).
+bool KXMMSnapAPI::genListFilled(const char* fn, MM_ISGenListReq& req, unsigned long long opCode,
+                                unsigned long long flags, const std::string& reservedText,
+                                const std::vector<ISExtendedFieldsDS>& fieldSets) {
+    if (!snaprec::newList(req.fieldSets, fieldSets.size())) {
+        failNoMemory(fn);
+        return false;
+    }
+    for (size_t i = 0; i < fieldSets.size(); ++i) {
+        // A field the copy could not take is missing from the set; the service answers for what it got.
+        (void)SnapMsgXformer::wrapper2xdr(fieldSets[i], req.fieldSets.items[i]);
+    }
+    req.opCode = opCode;
+    req.flags = flags;
+    if (!reservedText.empty() && !snaprec::copyText(req.reservedText, reservedText)) {
+        reportNoMemory(NoMemory::EventAndError);
+        fail(60320, kNoArrayText);
+        return false;
+    }
+    if (snapDebug()) {
+        event().DebugLvl(fn, 0, kNoJob, "IS Gen List Request: OpCode[%llu] Flags[%llu] ResField[%s]", opCode, flags,
+                          reservedText.c_str());
+        logDumps(fn, "IS Gen List Request ExtdField[%d] : [%s]", fieldSets);
+    }
+    return true;
 }
 
 // One user of the generic request: one field set out, and the metadata texts back when asked for.
@@ -93,7 +92,7 @@ int KXMMSnapAPI::genListUser(const char* fn, unsigned long long opCode, ISExtend
                              int doneLevel) {
     std::vector<ISExtendedFieldsDS> sets{std::move(fields)};
     if (sendISGenListReq(opCode, 0, std::string(), sets) == 0) {
-        m_event->DebugLvl(fn, -1, kNoJob, "%s", failLog.c_str());
+        event().DebugLvl(fn, -1, kNoJob, "%s", failLog.c_str());
         return 0;
     }
     if (metaData != nullptr) {
@@ -108,7 +107,7 @@ int KXMMSnapAPI::genListUser(const char* fn, unsigned long long opCode, ISExtend
         }
         appendMoved(*metaData, std::move(texts));
     }
-    m_event->DebugLvl(fn, doneLevel, kNoJob, "%s", doneLog.c_str());
+    event().DebugLvl(fn, doneLevel, kNoJob, "%s", doneLog.c_str());
     return m_errCode == 0 ? 1 : 0;
 }
 
@@ -117,11 +116,10 @@ int KXMMSnapAPI::getMetaDataUsingSnapJobCopy(const long& jobId, const int& copyI
     static const char* const fn = "KXMMSnapAPI::getMetaDataUsingSnapJobCopy";
     // The request's fields and log texts are built before the step. A failure leaves the caller's texts
     // emptied.
-    return withoutThrowing(fn, 0, [&] {
-        m_errCode = 0;
+    return snapOperation(fn, 0, [&] {
         metaData.clear();
-        m_event->DebugLvl(fn, 1, kNoJob, "Sending request to MM to fetch metadata using snap job copy.");
-        m_event->DebugLvl(fn, 1, kNoJob, "Inputs: JobId[%ld] CopyId[%d] MetaDataType[%d] RefType[%d]", jobId, copyId,
+        event().DebugLvl(fn, 1, kNoJob, "Sending request to MM to fetch metadata using snap job copy.");
+        event().DebugLvl(fn, 1, kNoJob, "Inputs: JobId[%ld] CopyId[%d] MetaDataType[%d] RefType[%d]", jobId, copyId,
                           metaDataType, refType);
         ISExtendedFieldsDS fields;
         fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_JOB_ID", jobId);
@@ -138,11 +136,10 @@ int KXMMSnapAPI::getMetaDataUsingCloneJob(const long& cloneJobId, const int& met
     static const char* const fn = "KXMMSnapAPI::getMetaDataUsingCloneJob";
     // The request's fields and log texts are built before the step. A failure leaves the caller's texts
     // emptied.
-    return withoutThrowing(fn, 0, [&] {
-        m_errCode = 0;
+    return snapOperation(fn, 0, [&] {
         metaData.clear();
-        m_event->DebugLvl(fn, 1, kNoJob, "Sending request to MM to fetch metadata using clone job.");
-        m_event->DebugLvl(fn, 1, kNoJob, "Inputs: Clone JobId[%ld] MetaDataType[%d] RefType[%d]", cloneJobId,
+        event().DebugLvl(fn, 1, kNoJob, "Sending request to MM to fetch metadata using clone job.");
+        event().DebugLvl(fn, 1, kNoJob, "Inputs: Clone JobId[%ld] MetaDataType[%d] RefType[%d]", cloneJobId,
                           metaDataType, refType);
         ISExtendedFieldsDS fields;
         fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_JOB_ID", cloneJobId);
@@ -156,9 +153,8 @@ int KXMMSnapAPI::getMetaDataUsingCloneJob(const long& cloneJobId, const int& met
 int KXMMSnapAPI::convertTestCloneToPermanentClone(const long& testCloneJobId) {
     static const char* const fn = "KXMMSnapAPI::convertTestCloneToPermanentClone";
     // The request's fields and log texts are built before the step.
-    return withoutThrowing(fn, 0, [&] {
-        m_errCode = 0;
-        m_event->DebugLvl(fn, 0, kNoJob, "Sending request to MM to convert test clone job [%ld] to permanent clone.",
+    return snapOperation(fn, 0, [&] {
+        event().DebugLvl(fn, 0, kNoJob, "Sending request to MM to convert test clone job [%ld] to permanent clone.",
                           testCloneJobId);
         ISExtendedFieldsDS fields;
         fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_CLONE_JOB_ID", testCloneJobId);
@@ -170,14 +166,13 @@ int KXMMSnapAPI::convertTestCloneToPermanentClone(const long& testCloneJobId) {
 int KXMMSnapAPI::updateArrayConfigValueInt(int arrayNum, const char* key, const int& value, int overrideLevel) {
     static const char* const fn = "KXMMSnapAPI::updateArrayConfigValueInt";
     // The request's fields and log texts are built before the step.
-    return withoutThrowing(fn, 0, [&] {
-        m_errCode = 0;
+    return snapOperation(fn, 0, [&] {
         if (key == nullptr) {
-            m_event->DebugLvl(fn, 0, kNoJob, "Empty array config key specified.");
+            event().DebugLvl(fn, 0, kNoJob, "Empty array config key specified.");
             fail(103, "Empty array config key specified.");
             return 0;
         }
-        m_event->DebugLvl(fn, 0, kNoJob,
+        event().DebugLvl(fn, 0, kNoJob,
                           "Sending request to MM to update array config [%s] to [%d] at override level [%d].", key,
                           value, overrideLevel);
         ISExtendedFieldsDS fields;
@@ -195,9 +190,8 @@ int KXMMSnapAPI::updateArrayConfigValueInt(int arrayNum, const char* key, const 
 int KXMMSnapAPI::updateArrayClientId(int arrayNum, const std::string& arrayId, int clientId) {
     static const char* const fn = "KXMMSnapAPI::updateArrayClientId";
     // The request's fields and log texts are built before the step.
-    return withoutThrowing(fn, 0, [&] {
-        m_errCode = 0;
-        m_event->DebugLvl(fn, 1, kNoJob,
+    return snapOperation(fn, 0, [&] {
+        event().DebugLvl(fn, 1, kNoJob,
                           "Sending request to MM to update array [ %s ] num [ %d ] with client id [ %d ].",
                           arrayId.c_str(), arrayNum, clientId);
         ISExtendedFieldsDS fields;
@@ -216,11 +210,8 @@ int KXMMSnapAPI::updateArrayClientId(int arrayNum, const std::string& arrayId, i
 int KXMMSnapAPI::getArrayInfo(unsigned long validFlags, ISArrayInfo& array) {
     static const char* const fn = "KXMMSnapAPI::getArrayInfo";
     // The client's name goes into the caller's record before the step.
-    return withoutThrowing(fn, 0, [&] {
-        m_errCode = 0;
-        const char* clientName = EvDebug::getClientName();
-        m_event->DebugLvl(fn, 0, "Got client name [%s]", clientName ? clientName : "");
-        array.setMAHostName(clientName ? clientName : "");
+    return snapOperation(fn, 0, [&] {
+        array.setMAHostName(loggedClientName(fn));
         // On a central server the lookup fails unless the caller asks for it there.
         KXMMExchange<MM_ISGetStorageArrayInfoReq, MM_ISGetStorageArrayInfoResp> ex(
             *this, MM_IS_GET_STORAGE_ARRAY_INFO_REQ, MM_IS_GET_STORAGE_ARRAY_INFO_RESP,
@@ -232,25 +223,16 @@ int KXMMSnapAPI::getArrayInfo(unsigned long validFlags, ISArrayInfo& array) {
             releasedAtEnd(ex.req, [](MM_ISGetStorageArrayInfoReq& r) { SnapMsgXformer::resetISArrayXdr(r.array); });
         ex.req.validFlags = validFlags;
         (void)SnapMsgXformer::wrapper2xdr(array, ex.req.array);  // the service matches what the record carries
-        (void)snapRun(                                           // the array number decides below
-            ex,
-            {.fn = fn,
-             .sendFailText =
-                 "Failed to send request or receive response from VazerUvadavi Service for get-array-info request.",
-             .header = SnapHeader::Fails,
-             .refusedText = "Failed to get array info through VazerUvadavi."},
-            {}, [&] { (void)SnapMsgXformer::xdr2wrapper(ex.resp.array, array); },  // cannot fail
-            [&] { m_event->DebugLvl(fn, 0, "Failed to send request or receive response for get-array-info request."); },
-            [&] { m_event->DebugLvl(fn, 0, "Failed to get array info through VazerUvadavi."); });
-        if (array.getArrayNum() > 0) {
-            m_event->DebugLvl(fn, 2, "Retrieved Array Info successfully.");
-        } else {
-            if (m_errCode == 0) {
-                m_errCode = 60254;
-            }
-            m_event->DebugLvl(fn, 0, "Failed to retrieve array info");
-        }
-        return m_errCode == 0 ? 1 : 0;
+        (void)snapRun(ex, {.fn = fn,                             // the array number decides below
+                           .sendFailText = "Failed to send request or receive response from VazerUvadavi Service for "
+                                           "get-array-info request.",
+                           .header = SnapHeader::Fails,
+                           .refusedText = "Failed to get array info through VazerUvadavi.",
+                           .copy = [&] { xdrToWrapper(ex.resp.array, array); },
+                           .logSendFailure =
+                               logLine(fn, 0, "Failed to send request or receive response for get-array-info request."),
+                           .logRefusal = logLine(fn, 0, "Failed to get array info through VazerUvadavi.")});
+        return lookupFound(fn, array.getArrayNum() > 0, "Failed to retrieve array info") ? 1 : 0;
     });
 }
 
@@ -272,7 +254,7 @@ int KXMMSnapAPI::getArrayInfoByArrayNum(int arrayNum, ISArrayInfo& array) {
     return arrayLookup(
         fn, arrayNum < 1, "Invalid array num specified.", "Invalid array num specified.",
         [&](ISArrayInfo& a) { a.setArrayNum(arrayNum); }, 0x1, array,
-        [&] { m_event->DebugLvl(fn, 0, "Unable to get array information for array num [%d].", arrayNum); },
+        [&] { event().DebugLvl(fn, 0, "Unable to get array information for array num [%d].", arrayNum); },
         "Unable to get array information for array num.");
 }
 
@@ -281,7 +263,7 @@ int KXMMSnapAPI::getArrayInfoByArrayId(const std::string& arrayId, ISArrayInfo& 
     return arrayLookup(
         fn, arrayId.empty(), "Empty array ID specified.", "Empty array id specified.",
         [&](ISArrayInfo& a) { a.setArrayId(arrayId); }, 0x200, array,
-        [&] { m_event->DebugLvl(fn, 0, "Unable to get array information for array id [%s].", arrayId.c_str()); },
+        [&] { event().DebugLvl(fn, 0, "Unable to get array information for array id [%s].", arrayId.c_str()); },
         "Unable to get array information for array ID.");
 }
 
@@ -290,7 +272,7 @@ int KXMMSnapAPI::getArrayInfoByHostName(const std::string& hostName, ISArrayInfo
     return arrayLookup(
         fn, hostName.empty(), "Empty host name specified.", "Empty host name specified.",
         [&](ISArrayInfo& a) { a.setHostName(hostName); }, 0x8, array,
-        [&] { m_event->DebugLvl(fn, 0, "Unable to get array information for host name [%s].", hostName.c_str()); },
+        [&] { event().DebugLvl(fn, 0, "Unable to get array information for host name [%s].", hostName.c_str()); },
         "Unable to get array information by host name.");
 }
 
@@ -299,7 +281,7 @@ int KXMMSnapAPI::getArrayInfoByClientId(unsigned long clientId, ISArrayInfo& arr
     return arrayLookup(
         fn, clientId == 0, "Invalid client id specified.", "Invalid client id specified.",
         [&](ISArrayInfo& a) { a.setClientId(static_cast<uint32_t>(clientId)); }, 0x800, array,
-        [&] { m_event->DebugLvl(fn, 0, "Unable to get array information for client id [%lu].", clientId); },
+        [&] { event().DebugLvl(fn, 0, "Unable to get array information for client id [%lu].", clientId); },
         "Unable to get array information for client id.");
 }
 
@@ -308,7 +290,7 @@ int KXMMSnapAPI::getArrayInfoByClientName(const std::string& clientName, ISArray
     return arrayLookup(
         fn, clientName.empty(), "Empty client name specified.", "Empty client name specified.",
         [&](ISArrayInfo& a) { a.setPseudoClientName(clientName); }, 0x1000, array,
-        [&] { m_event->DebugLvl(fn, 0, "Unable to get array information for client name [%s].", clientName.c_str()); },
+        [&] { event().DebugLvl(fn, 0, "Unable to get array information for client name [%s].", clientName.c_str()); },
         "Unable to get array information by client name.");
 }
 
@@ -317,7 +299,7 @@ int KXMMSnapAPI::getArrayConfigs(ISArrayInfo& array) {
     const int arrayNum = array.getArrayNum();  // the number asked for, not the answer's
     return arrayLookup(
         fn, arrayNum == 0, "Empty array number passed.", "Empty array number passed.", [](ISArrayInfo&) {}, 0x2001,
-        array, [&] { m_event->DebugLvl(fn, 0, "Unable to get array information for array number [%d].", arrayNum); },
+        array, [&] { event().DebugLvl(fn, 0, "Unable to get array information for array number [%d].", arrayNum); },
         "Unable to get array information for array number.");
 }
 
@@ -332,45 +314,45 @@ int KXMMSnapAPI::getArrayList(std::vector<ISArrayInfo>& arrays, const std::strin
     });
     // The list decides.
     return snapRun(
-        ex,
-        {.fn = fn,
-         .sendFailText =
-             "Failed to send request or receive response from VazerUvadavi Service for get-array-list request."},
-        [&] {
-            if (vendorName.empty()) {
-                return true;
-            }
-            ISArrayInfo vendor;
-            vendor.setVendorName(vendorName);
-            if (!snaprec::newList(ex.req.arrays, 1)) {
-                reportNoMemory(NoMemory::EventAndError);
-                m_event->DebugLvl(fn, 0,
-                                  "Failed to allocate memory for sending request to VazerUvadavi Service to "
-                                  "get-array-list with vendor name [%s].",
-                                  vendorName.c_str());
-                fail(MM_ERR_SEND, "Failed to send request to VazerUvadavi Service to get-array-list.");
-                return false;
-            }
-            (void)SnapMsgXformer::wrapper2xdr(vendor, ex.req.arrays.items[0]);  // the vendor name is all it carries
-            return true;
-        },
-        [&] {
-            if (listCount(ex.resp.arrays) == 0) {
-                m_event->DebugLvl(fn, 0, "No array fetched - vendor name [%s].", vendorName.c_str());
-                return;
-            }
-            // The caller's list was emptied when the call began; it takes the answer only once it is
-            // whole, so that memory running out part-way leaves it empty, as every failure of the call does.
-            arrays = convertedList<ISArrayInfo>(ex.resp.arrays, [](const ISArrayXdr& x, ISArrayInfo& array) {
-                (void)SnapMsgXformer::xdr2wrapper(x, array);  // cannot fail
-            });
-            m_event->DebugLvl(fn, 0, "Found [%zu] arrays for vendor [%s] from get-array-list request", arrays.size(),
-                              vendorName.c_str());
-        },
-        [&] {
-            m_event->DebugLvl(fn, 0,
-                              "Failed to send request or receive response from VazerUvadavi Service for "
-                              "get-array-list request with vendor name[%s].",
-                              vendorName.c_str());
-        });
+        ex, {.fn = fn,
+             .sendFailText =
+                 "Failed to send request or receive response from VazerUvadavi Service for get-array-list request.",
+             .prepare = [&] { return vendorAsked(fn, ex.req.arrays, vendorName); },
+             .copy =
+                 [&] {
+                     if (listCount(ex.resp.arrays) == 0) {
+                         event().DebugLvl(fn, 0, "No array fetched - vendor name [%s].", vendorName.c_str());
+                         return;
+                     }
+                     // The caller's list was emptied when the call began; it takes the answer only once it is
+                     // whole, so that memory running out part-way leaves it empty, as every failure does.
+                     arrays = convertedList<ISArrayInfo>(ex.resp.arrays, xdrToWrapper);
+                     event().DebugLvl(fn, 0, "Found [%zu] arrays for vendor [%s] from get-array-list request",
+                                       arrays.size(), vendorName.c_str());
+                 },
+             .logSendFailure = logLine(fn, 0,
+                                       "Failed to send request or receive response from VazerUvadavi Service for "
+                                       "get-array-list request with vendor name[%s].",
+                                       vendorName.c_str())});
+}
+
+// The request's list of one array that carries the vendor's name, or none for every vendor. False when
+// memory ran out (reported, with 651: the request cannot be sent).
+bool KXMMSnapAPI::vendorAsked(const char* fn, MMList<ISArrayXdr>& list, const std::string& vendorName) {
+    if (vendorName.empty()) {
+        return true;
+    }
+    ISArrayInfo vendor;
+    vendor.setVendorName(vendorName);
+    if (!snaprec::newList(list, 1)) {
+        reportNoMemory(NoMemory::EventAndError);
+        event().DebugLvl(fn, 0,
+                          "Failed to allocate memory for sending request to VazerUvadavi Service to get-array-list "
+                          "with vendor name [%s].",
+                          vendorName.c_str());
+        fail(MM_ERR_SEND, "Failed to send request to VazerUvadavi Service to get-array-list.");
+        return false;
+    }
+    (void)SnapMsgXformer::wrapper2xdr(vendor, list.items[0]);  // the vendor name is all it carries
+    return true;
 }

@@ -33,46 +33,36 @@ int KXMMSnapAPI::getAutoSnapShotEngineList(std::vector<SMSnapShotEngineInfo>& li
     ex.req.value = static_cast<int64_t>(value);
     // The caller's engines are replaced only once the service answered; a request list that cannot be
     // built ends the operation before any exchange.
-    return readList(
-        fn, ex, ex.resp.engines, list, true, kEngineListFailText, kEngineListFailText, "No Snap Engine fetched.", [&] {
-            return requestListBuilt(
-                fn, buildRequestList(ex.req.engines, list,
-                                     [](const SMSnapShotEngineInfo& w, ISEngineXdr& e) { return w.fillXDRStruct(e); }));
-        });
+    return readList(fn, ex, ex.resp.engines, list, true, kEngineListFailText, kEngineListFailText,
+                    "No Snap Engine fetched.",
+                    [&] { return requestListBuilt(fn, buildRequestList(ex.req.engines, list)); });
 }
 
 int KXMMSnapAPI::registerThirdPartyEngine(int engineId, _SMThirdPartySnapInfo& info) {
     static const char* const fn = "KXMMSnapAPI::registerThirdPartyEngine";
     // The answer's names are copied into the caller's record after the step.
-    return withoutThrowing(fn, 0, [&] {
-        m_errCode = 0;
+    return snapOperation(fn, 0, [&] {
         if (engineId == -1) {
-            m_event->DebugLvl(fn, 0, "Invalid engineId specified.");
-            fail(103, "Invalid engineId specified.");
-            return 0;
+            return refused(fn, "Invalid engineId specified.");
         }
         info.engineId = engineId;
         KXMMExchange<MM_SMThirdPartyRegistrationReq, MM_SMThirdPartyRegistrationResp> ex(
             *this, MM_SM_THIRD_PARTY_REGISTRATION_REQ, MM_SM_THIRD_PARTY_REGISTRATION_RESP);
         ex.req.engineId = engineId;
         // The names decide.
-        if (snapRun(ex,
-                    {.fn = fn,
-                     .sendFailText = "Failed to send request or receive response for Third Party Engine Registration "
-                                     "request."},
-                    {}, {}, [&] {
-                        m_event->DebugLvl(fn, 0,
-                                          "Failed to send request or receive response for Third Party Engine "
-                                          "Registration request with engineId [%d].",
-                                          engineId);
-                    }) == 0) {
+        if (snapRun(ex, {.fn = fn,
+                         .sendFailText = "Failed to send request or receive response for Third Party Engine "
+                                         "Registration request.",
+                         .logSendFailure = logLine(fn, 0,
+                                                   "Failed to send request or receive response for Third Party Engine "
+                                                   "Registration request with engineId [%d].",
+                                                   engineId)}) == 0) {
             return 0;
         }
         if (ex.resp.vendorName == nullptr || ex.resp.engineName == nullptr) {
-            m_event->DebugLvl(
-                fn, 0,
-                "Empty Vendor name or Engine name received from Hubrin. Please check if snap engine id exist "
-                "on HX.");
+            event().DebugLvl(fn, 0,
+                              "Empty Vendor name or Engine name received from Hubrin. Please check if snap engine id "
+                              "exist on HX.");
             return 0;
         }
         info.vendorName = ex.resp.vendorName;
@@ -101,24 +91,14 @@ int KXMMSnapAPI::updateDFMJobInfoList(std::vector<SMDFMJobInfo> list) {
         snaprec::freeList(r.entries, [](MM_SMDFMJobInfo& j) { MMMsgSnapWrapper::freeXDRStruct(j); });
         MMMsgSnapWrapper::freeXDRReservedStr(r.tail.text);
     });
-    const int result = snapRun(
-        ex,
-        {.fn = fn,
-         .sendFailText =
-             "Failed to send request or receive response from VazerUvadavi Service to update DFM job Info request.",
-         .header = SnapHeader::Fails,
-         .refusedText = "Failed to update DFM job Info through VazerUvadavi."},
-        [&] {
-            return requestListBuilt(
-                fn, buildRequestList(ex.req.entries, list,
-                                     [](const SMDFMJobInfo& w, MM_SMDFMJobInfo& e) { return w.fillXDRStruct(e); }));
-        },
-        {}, snapframe::LogSendFailText{},
-        [&] {
-            m_event->DebugLvl(fn, 0, "Failed to update DFM job Info through VazerUvadavi with error [%d].", m_errCode);
-        });
-    if (result == 1) {
-        m_event->DebugLvl(fn, 0, "Operation completed successfully.");
-    }
-    return result;
+    return snapRun(
+        ex, {.fn = fn,
+             .sendFailText = "Failed to send request or receive response from VazerUvadavi Service to update DFM "
+                             "job Info request.",
+             .header = SnapHeader::Fails,
+             .refusedText = "Failed to update DFM job Info through VazerUvadavi.",
+             .doneText = "Operation completed successfully.",
+             .prepare = [&] { return requestListBuilt(fn, buildRequestList(ex.req.entries, list)); },
+             .logRefusal =
+                 logLine(fn, 0, "Failed to update DFM job Info through VazerUvadavi with error [%d].", m_errCode)});
 }

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/EvDebug.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 #include "session/MMErrorCodes.h"
 #include "snap/KXMMSnapAPI.h"
 #include "snap/KXMMSnapFrame.h"
@@ -23,13 +23,39 @@ constexpr int kClientIdOfControlHostId = 0x4000;
 constexpr int kClientIdOfHostName = 0x8000;
 constexpr int kMetaDataArrayInfo = 45;
 constexpr int kRefTypeControlHost = 5;
+
+// The array configuration of control host `id` joins the record's metadata, unless it is there already.
+void addArrayMetaData(SMVolSnapInfo& info, int id, const std::string& configuration) {
+    for (const SMMetaDataInfo& m : info.getMetaData()) {
+        if (m.getMetaDataType() == kMetaDataArrayInfo && m.getRefType() == kRefTypeControlHost && m.getRefId() == id) {
+            return;
+        }
+    }
+    SMMetaDataInfo entry;
+    entry.setRefId(id);
+    entry.setRefType(kRefTypeControlHost);
+    entry.setMetaDataType(kMetaDataArrayInfo);
+    entry.setDbOpMode(-1);
+    entry.setMetaData(configuration);
+    info.addMetaData(entry, true);
+}
+
+// The record's NetApp control hosts `id` whose flags carry 0x8 or 0x20 take the address the
+// configuration carries.
+void takeNetAppAddress(SMVolSnapInfo& info, int id, const std::string& address) {
+    for (SMControlHostInfo& h : info.getControlHosts()) {
+        if (h.getControlHostId() == id && h.getSnapVendorName() == "NetApp" &&
+            (h.getSMHostFlags() & (0x8 | 0x20)) != 0) {
+            h.setSMHostIP(address);
+        }
+    }
+}
 }  // namespace
 
 bool KXMMSnapAPI::getControlHostInfo(int validFlags, SMControlHostInfo& host) {
     static const char* const fn = "KXMMSnapAPI::getControlHostInfo";
     m_errCode = 0;
-    const char* clientName = EvDebug::getClientName();
-    m_event->DebugLvl(fn, 0, "Got client name [%s]", clientName ? clientName : "");
+    const char* clientName = loggedClientName(fn);
     KXMMExchange<MM_SMGetControlHostInfoReq, MM_SMGetControlHostInfoResp> ex(
         *this, MM_SM_GET_CONTROL_HOST_INFO_REQ, MM_SM_GET_CONTROL_HOST_INFO_RESP,
         (validFlags & kAskOnCentralServer) != 0 ? kStandard : kShortCut);
@@ -37,46 +63,32 @@ bool KXMMSnapAPI::getControlHostInfo(int validFlags, SMControlHostInfo& host) {
         MMMsgSnapWrapper::freeXDRStruct(r.query);
         MMMsgSnapWrapper::freeXDRReservedStr(r.reservedText);
     });
-    bool noMemory = false;
-    ex.req.reservedText = dupText(*this, clientName ? clientName : "", noMemory, NoMemory::EventAndError);
-    if (noMemory) {
-        // A query without this machine's name would be answered for another client.
-        fail(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
+    // A query without this machine's name would be answered for another client.
+    if (!textCopied(ex.req.reservedText, clientName)) {
         return false;
     }
     ex.req.validFlags = validFlags;
     (void)snapRun(  // the control host id decides below
         ex,
         {.fn = fn,
-         .sendFailText = "Failed to send request or receive response from VazerUvadavi Service for Get Control Host "
-                         "Info request.",
+         .sendFailText = "Failed to send request or receive response from VazerUvadavi Service for Get Control "
+                         "Host Info request.",
          .header = SnapHeader::Fails,
-         .refusedText = "Failed to get Control Host Info from VazerUvadavi."},
-        [&] { (void)host.fillXDRStruct(ex.req.query); },  // the service reads what it can of the query
-        [&] { host = ex.resp.info; },
-        [&] {
-            m_event->DebugLvl(fn, 0,
-                              "Failed to send request or receive response from VazerUvadavi Service for Get Control "
-                              "Host Info request with validFlags [%d].",
-                              validFlags);
-        },
-        [&] { m_event->DebugLvl(fn, 0, "Failed to get Control Host Info request with validFlags [%d].", validFlags); });
-    if (host.getControlHostId() > 0) {
-        m_event->DebugLvl(fn, 2, "Retrieved Array Info successfully.");
-    } else {
-        if (m_errCode == 0) {
-            m_errCode = 60254;
-        }
-        m_event->DebugLvl(fn, 0, "Failed to retrieve Array Info");
-    }
-    return m_errCode == 0;
+         .refusedText = "Failed to get Control Host Info from VazerUvadavi.",
+         .prepare = [&] { (void)host.fillXDRStruct(ex.req.query); },  // the service reads what it can of it
+         .copy = [&] { host = ex.resp.info; },
+         .logSendFailure = logLine(fn, 0,
+                                   "Failed to send request or receive response from VazerUvadavi Service for Get "
+                                   "Control Host Info request with validFlags [%d].",
+                                   validFlags),
+         .logRefusal = logLine(fn, 0, "Failed to get Control Host Info request with validFlags [%d].", validFlags)});
+    return lookupFound(fn, host.getControlHostId() > 0, "Failed to retrieve Array Info");
 }
 
 int KXMMSnapAPI::getControlHostList(std::vector<SMControlHostInfo>& list, const char* vendorName) {
     static const char* const fn = "KXMMSnapAPI::getControlHostList";
     // The log lines that name the vendor are texts built before the step.
-    return withoutThrowing(fn, 0, [&] {
-        m_errCode = 0;
+    return snapOperation(fn, 0, [&] {
         list.clear();
         const char* vendor = vendorName ? vendorName : "";
         KXMMExchange<MM_SMGetControlHostListReq, MM_SMGetControlHostListResp> ex(
@@ -88,21 +100,11 @@ int KXMMSnapAPI::getControlHostList(std::vector<SMControlHostInfo>& list, const 
                                         "Get Control Host list request with snapEngineVendorName [") +
                                     vendor + "].";
         const std::string noneLog = std::string("No Control Host fetched - snapEngineVendorName [") + vendor + "].";
+        // Without its vendor name the request would ask for the control hosts of every vendor.
         return readList(
             fn, ex, ex.resp.entries, list, false, failLog.c_str(),
             "Failed to send request or receive response from VazerUvadavi Service for Get Control Host list request.",
-            noneLog.c_str(), [&] {
-                if (*vendor == '\0') {
-                    return true;
-                }
-                // Without its vendor name the request would ask for the control hosts of every vendor.
-                bool noMemory = false;
-                ex.req.vendorName = dupText(*this, vendor, noMemory, NoMemory::EventAndError);
-                if (noMemory) {
-                    fail(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
-                }
-                return !noMemory;
-            });
+            noneLog.c_str(), [&] { return *vendor == '\0' || textCopied(ex.req.vendorName, vendor); });
     });
 }
 
@@ -125,7 +127,7 @@ int KXMMSnapAPI::getControlHostInfoByHostName(const char* hostName, SMControlHos
     return lookupHost(
         fn, hostName == nullptr, "Empty hostname specified.", "Empty hostname specified.", kKeyHostName, host,
         [&](SMControlHostInfo& h) { h.setSMHostName(hostName); },
-        [&] { m_event->DebugLvl(fn, 0, "Unable to get control host information for hostname [%s].", hostName); },
+        [&] { event().DebugLvl(fn, 0, "Unable to get control host information for hostname [%s].", hostName); },
         "Unable to get control host information by hostname.");
 }
 
@@ -134,7 +136,7 @@ int KXMMSnapAPI::getControlHostInfoByArrayId(const char* arrayId, SMControlHostI
     return lookupHost(
         fn, arrayId == nullptr, "Invalid arrayId specified.", "Invalid ArrayId specified.", kKeyArrayId, host,
         [&](SMControlHostInfo& h) { h.setSMArrayId(arrayId); },
-        [&] { m_event->DebugLvl(fn, 0, "Unable to get control host information for arrayId [%s].", arrayId); },
+        [&] { event().DebugLvl(fn, 0, "Unable to get control host information for arrayId [%s].", arrayId); },
         "Unable to get control host information for ArrayId.");
 }
 
@@ -144,7 +146,7 @@ int KXMMSnapAPI::getControlHostByControlHostId(int controlHostId, SMControlHostI
         fn, controlHostId == 0, "Invalid controlhostid specified.", "Invalid controlhostid specified.",
         kKeyControlHostId, host, [&](SMControlHostInfo& h) { h.setControlHostId(controlHostId); },
         [&] {
-            m_event->DebugLvl(fn, 0, "Unable to get control host information for controlhostid [%d].", controlHostId);
+            event().DebugLvl(fn, 0, "Unable to get control host information for controlhostid [%d].", controlHostId);
         },
         "Unable to get control host information for ControlHostId.");
 }
@@ -154,7 +156,7 @@ int KXMMSnapAPI::getControlHostByClientId(int clientId, SMControlHostInfo& host)
     return lookupHost(
         fn, clientId == 0, "Invalid clientId specified.", "Invalid clientId specified.", kKeyClientId, host,
         [&](SMControlHostInfo& h) { h.setControlHostId(clientId); },
-        [&] { m_event->DebugLvl(fn, 0, "Unable to get control host information for clientId [%d].", clientId); },
+        [&] { event().DebugLvl(fn, 0, "Unable to get control host information for clientId [%d].", clientId); },
         "Unable to get control host information for clientId.");
 }
 
@@ -163,7 +165,7 @@ int KXMMSnapAPI::getControlHostByClientName(const char* clientName, SMControlHos
     return lookupHost(
         fn, clientName == nullptr || *clientName == '\0', "Empty clientName specified.", "Empty clientName specified.",
         kKeyClientName, host, [&](SMControlHostInfo& h) { h.setSMHostName(clientName); },
-        [&] { m_event->DebugLvl(fn, 0, "Unable to get control host information for clientName [%s].", clientName); },
+        [&] { event().DebugLvl(fn, 0, "Unable to get control host information for clientName [%s].", clientName); },
         "Unable to get control host information by clientName.");
 }
 
@@ -174,7 +176,7 @@ int KXMMSnapAPI::getClientIdByControlHostId(int controlHostId, int& clientId) {
     const int result = lookupHost(
         fn, controlHostId == 0, "Invalid controlHostId specified.", "Invalid controlHostId specified.",
         kClientIdOfControlHostId, host, [&](SMControlHostInfo& h) { h.setControlHostId(controlHostId); },
-        [&] { m_event->DebugLvl(fn, 0, "Unable to get ClientId for controlHostId [%d].", controlHostId); },
+        [&] { event().DebugLvl(fn, 0, "Unable to get ClientId for controlHostId [%d].", controlHostId); },
         "Unable to get ClientId for controlHostId.");
     if (result == 1) {
         clientId = host.getSnapShotEngineId();
@@ -190,7 +192,7 @@ int KXMMSnapAPI::getClientIdByControlHostName(const char* controlHostName, int& 
         fn, controlHostName == nullptr || *controlHostName == '\0', "Empty controlHostName specified.",
         "Empty controlHostName specified.", kClientIdOfHostName, host,
         [&](SMControlHostInfo& h) { h.setSMHostName(controlHostName); },
-        [&] { m_event->DebugLvl(fn, 0, "Unable to get ClientId for controlHostName [%s].", controlHostName); },
+        [&] { event().DebugLvl(fn, 0, "Unable to get ClientId for controlHostName [%s].", controlHostName); },
         "Unable to get ClientId for controlHostName.");
     if (result == 1) {
         clientId = host.getSnapShotEngineId();
@@ -204,7 +206,7 @@ int KXMMSnapAPI::fetchArrayConfig(const char* fn, int id, SMControlHostInfo& hos
     return lookupHost(
         fn, id == 0, "Invalid ArrayId/ControlHostId passed.", "Invalid ArrayId/ControlHostId passed.",
         kWithConfiguration, host, [](SMControlHostInfo&) {},
-        [&] { m_event->DebugLvl(fn, 0, "Unable to get control host information for ArrayId/ControlHostId[%d].", id); },
+        [&] { event().DebugLvl(fn, 0, "Unable to get control host information for ArrayId/ControlHostId[%d].", id); },
         "Unable to get control host information for ArrayId/ControlHostId.");
 }
 
@@ -221,7 +223,7 @@ int KXMMSnapAPI::arrayConfigValue(const char* fn, int id, const std::string& key
             return 0;
         }
         if (!(host.*read)(key, value)) {
-            m_event->DebugLvl(fn, 0, "Unable to get control array config[%s] for ArrayId/ControlHostId[%d].",
+            event().DebugLvl(fn, 0, "Unable to get control array config[%s] for ArrayId/ControlHostId[%d].",
                               key.c_str(), id);
             if (m_errCode == 0) {
                 m_errCode = 60320;
@@ -256,26 +258,8 @@ int KXMMSnapAPI::getArrayConfigs(int id, SMVolSnapInfo& info) {
         if (fetchArrayConfig(fn, id, fetched) == 0) {
             return 0;
         }
-        bool present = false;
-        for (const SMMetaDataInfo& m : info.getMetaData()) {
-            present = present || (m.getMetaDataType() == kMetaDataArrayInfo && m.getRefType() == kRefTypeControlHost &&
-                                  m.getRefId() == id);
-        }
-        if (!present) {
-            SMMetaDataInfo entry;
-            entry.setRefId(id);
-            entry.setRefType(kRefTypeControlHost);
-            entry.setMetaDataType(kMetaDataArrayInfo);
-            entry.setDbOpMode(-1);
-            entry.setMetaData(fetched.getReserveFieldStr());
-            info.addMetaData(entry, true);
-        }
-        for (SMControlHostInfo& h : info.getControlHosts()) {
-            if (h.getControlHostId() == id && h.getSnapVendorName() == "NetApp" &&
-                (h.getSMHostFlags() & (0x8 | 0x20)) != 0) {
-                h.setSMHostIP(fetched.getSMHostIP());
-            }
-        }
+        addArrayMetaData(info, id, fetched.getReserveFieldStr());
+        takeNetAppAddress(info, id, fetched.getSMHostIP());
         return 1;
     });
 }

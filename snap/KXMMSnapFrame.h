@@ -1,8 +1,9 @@
 #pragma once
 // What the snapshot and provisioning classes share: their base with its own error code and text and the
-// catalogue text of a code, the one exchange step of their operations, the guard that keeps an
-// allocation failure from leaving an operation, the list read, the building of a request list from the
-// caller's wrappers, and the release of a request's converted data.
+// catalogue text of a code, the one exchange step of their operations with its named hooks, the guard
+// that keeps an allocation failure from leaving an operation, the list read, the lookups' verdict, the
+// building of a request list from the caller's wrappers, the volume-snapshot notice, and the release of
+// a request's converted data.
 
 #include <exception>
 #include <iterator>
@@ -12,10 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/EvDebug.h"
 #include "platform/EvEvent.h"
 #include "platform/SnapRecordWrappers.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMTexts.h"
 #include "session/KXMMbase.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMHeaders.h"
@@ -31,9 +35,43 @@ enum class SnapHeader {
     FailsAfterCopy,  // the answer is copied first, then a refused header fails the step
 };
 
-// The texts of one exchange step. Its failures set the class's code and, unless said otherwise, text:
-// 651 and `sendFailText` after a failed exchange, the header's code and `refusedText` after a refused
-// header, 60320 and the class's out-of-memory text when an allocation fails.
+class SnapHook;
+// What a hook may refer to: a callable taking no arguments (a lambda), other than a hook.
+template <class F>
+concept SnapHookCallable = !std::is_same_v<std::remove_cvref_t<F>, SnapHook> && std::is_invocable_v<F&>;
+
+// A hook of an exchange step: a reference to a callable written in the snapRun call, called with no
+// arguments. It returns nothing, or false for a failure it reported. An empty hook does nothing and
+// succeeds. The hook owns nothing: making one allocates nothing and throws nothing, and calling it
+// throws only what the callable throws (an allocation failure, for the step's guard).
+class SnapHook {
+public:
+    SnapHook() = default;
+    // Implicit, so that a lambda is written straight into the step.
+    template <SnapHookCallable F>
+    SnapHook(F&& f) noexcept
+        : m_callable(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          m_call(&call<std::remove_reference_t<F>>) {}
+
+    explicit operator bool() const noexcept { return m_call != nullptr; }
+    bool operator()() const { return m_call == nullptr || m_call(m_callable); }
+
+private:
+    template <class F>
+    static bool call(void* callable) {
+        return kxmm_detail::succeeded(*static_cast<F*>(callable));
+    }
+
+    void* m_callable = nullptr;
+    bool (*m_call)(void*) = nullptr;
+};
+
+// The texts and hooks of one exchange step. Its failures set the class's code and, unless said
+// otherwise, text: 651 and `sendFailText` after a failed exchange, the header's code and `refusedText`
+// after a refused header, 60320 and the class's out-of-memory text when an allocation fails.
+// The hooks refer to the callables written in the call: a step that holds any lives only within the
+// full expression of its snapRun call. Write it in the call, `snapRun(ex, {.fn = fn, ..., .copy = [&]
+// { ... }})`; never keep such a step in a variable, where its hooks would outlive their lambdas.
 struct SnapStep {
     const char* fn;            // the operation's name in its log lines
     const char* sendFailText;  // null: a failed exchange leaves the text as it was
@@ -44,16 +82,14 @@ struct SnapStep {
     // Where the texts go: null for the class's own text. An allocation failure sets the class's own
     // text whatever this says: a caller's string takes no text without memory.
     std::string* text = nullptr;
+    // Logged at `doneLevel` when the step succeeds (also on a central server's short cut); null: nothing.
+    const char* doneText = nullptr;
+    int doneLevel = 0;
+    SnapHook prepare = {};         // fills what the request needs beyond its fields; false: nothing is sent
+    SnapHook copy = {};            // copies the answer; false: it could not
+    SnapHook logSendFailure = {};  // logs a failed exchange; empty: `sendFailText` at level 0
+    SnapHook logRefusal = {};      // logs a refused header, after its code is set
 };
-
-namespace snapframe {
-// An absent hook of an exchange step.
-struct NoHook {
-    void operator()() const {}
-};
-// The default log of a failed exchange: its text at level 0.
-struct LogSendFailText {};
-}  // namespace snapframe
 
 // The base of the snapshot and provisioning classes: the error code and text that they keep beside the
 // session's last error. Every operation starts with code 0; a failing one sets both. Objects that share
@@ -81,7 +117,7 @@ protected:
     // code 60320 with kNoArrayText, logged at level 0 under the operation's name. Builds no text.
     void failNoMemory(const char* fn) {
         reportNoMemory(NoMemory::EventAndError);
-        m_event->DebugLvl(fn, 0, "%s", kNoArrayText);
+        event().DebugLvl(fn, 0, "%s", kNoArrayText);
         fail(kNoMemoryCode, kNoArrayText);
     }
 
@@ -100,6 +136,15 @@ protected:
         }
     }
 
+    // An operation: the class's code starts at 0, then `body` runs as withoutThrowing says.
+    template <class R, class Body>
+    R snapOperation(const char* fn, R failed, Body&& body) {
+        return withoutThrowing(fn, failed, [&] {
+            m_errCode = 0;
+            return body();
+        });
+    }
+
     // The one exchange step of an operation. On a central server whose exchange takes the short cut,
     // nothing is prepared, sent or copied: 1 (0 under a short cut that fails). Otherwise:
     //   prepare()   fills what the request needs beyond its fields; false ends the step with 0 (it
@@ -108,15 +153,39 @@ protected:
     //   header      checked, and acted on as step.header says: a refused header sets the header's code
     //               and the step's text, then logRefusal() logs (it may read the code);
     //   copy()      copies the answer (false: it could not, having reported why).
-    // The hooks return nothing, or false for a failure they reported. An allocation that fails anywhere
-    // in the step ends it as withoutThrowing says; the exchange, built by the operation, releases its
-    // record when the operation returns. 1 or 0.
-    template <class Req, class Resp, class Prepare = snapframe::NoHook, class Copy = snapframe::NoHook,
-              class LogSendFailure = snapframe::LogSendFailText, class LogRefusal = snapframe::NoHook>
-    int snapRun(KXMMExchange<Req, Resp>& ex, const SnapStep& step, Prepare prepare = {}, Copy copy = {},
-                LogSendFailure logSendFailure = {}, LogRefusal logRefusal = {}) {
-        return withoutThrowing(step.fn, 0,
-                               [&] { return snapStep(ex, step, prepare, copy, logSendFailure, logRefusal); });
+    // The hooks are the step's own (SnapStep): written in this call, they live as long as it. An
+    // allocation that fails anywhere in the step ends it as withoutThrowing says; the exchange, built by
+    // the operation, releases its record when the operation returns. 1 or 0; a step that succeeds logs
+    // its doneText.
+    template <class Req, class Resp>
+    int snapRun(KXMMExchange<Req, Resp>& ex, const SnapStep& step) {
+        return withoutThrowing(step.fn, 0, [&] {
+            const int result = snapStep(ex, step);
+            if (result == 1 && step.doneText != nullptr) {
+                event().DebugLvl(step.fn, step.doneLevel, "%s", step.doneText);
+            }
+            return result;
+        });
+    }
+    // A step whose result is the class's code (0 after a success).
+    template <class Req, class Resp>
+    int snapRunForCode(KXMMExchange<Req, Resp>& ex, const SnapStep& step) {
+        (void)snapRun(ex, step);  // a failure has set the code
+        return m_errCode;
+    }
+
+    // A hook that logs one line under `fn` at `level`: `format` with `args`, read when the line is logged
+    // (the class's code once a refusal has set it, say). It refers to its arguments: like every hook, it
+    // is written in the snapRun call.
+    template <class... Args>
+    auto logLine(const char* fn, int level, const char* format, const Args&... args) {
+        return [this, fn, level, format, &args...] {
+            if constexpr (sizeof...(Args) == 0) {
+                event().DebugLvl(fn, level, "%s", format);
+            } else {
+                event().DebugLvl(fn, level, format, args...);
+            }
+        };
     }
 
     // A list read: one step whose answer is `answer` (a list of the reply), appended as one fresh wrapper
@@ -124,29 +193,32 @@ protected:
     // verdict is not acted on: the list decides, and the service's error stays the session's last error.
     // A list that cannot take the entries keeps what it held and fails as failNoMemory says. 1, or 0
     // with 651 and failText after a failed exchange (logged as failLog; the list then stays as it was).
-    // On a central server's short cut: 1, nothing logged.
-    template <class Req, class Resp, class W, class E, class Prepare = snapframe::NoHook>
+    // On a central server's short cut: 1, nothing logged. `prepare` is the step's (see SnapStep), a hook
+    // written in the readList call.
+    template <class Req, class Resp, class W, class E>
     int readList(const char* fn, KXMMExchange<Req, Resp>& ex, const MMList<E>& answer, std::vector<W>& list,
                  bool clearOnAnswer, const char* failLog, const char* failText, const char* noneLog,
-                 Prepare prepare = {}) {
-        return snapRun(
-            ex, {.fn = fn, .sendFailText = failText}, prepare,
-            [&] {
-                if (clearOnAnswer) {
-                    list.clear();
-                }
-                if (listCount(answer) == 0) {
-                    m_event->DebugLvl(fn, 0, "%s", noneLog);
-                    return true;
-                }
-                if (!appendList(list, answer)) {
-                    failNoMemory(fn);
-                    return false;
-                }
-                m_event->DebugLvl(fn, 0, "Operation completed successfully.");
-                return true;
-            },
-            [&] { m_event->DebugLvl(fn, 0, "%s", failLog); });
+                 SnapHook prepare = {}) {
+        return snapRun(ex, {.fn = fn,
+                            .sendFailText = failText,
+                            .prepare = prepare,
+                            .copy =
+                                [&] {
+                                    if (clearOnAnswer) {
+                                        list.clear();
+                                    }
+                                    if (listCount(answer) == 0) {
+                                        event().DebugLvl(fn, 0, "%s", noneLog);
+                                        return true;
+                                    }
+                                    if (!appendList(list, answer)) {
+                                        failNoMemory(fn);
+                                        return false;
+                                    }
+                                    event().DebugLvl(fn, 0, "Operation completed successfully.");
+                                    return true;
+                                },
+                            .logSendFailure = logLine(fn, 0, "%s", failLog)});
     }
 
     // The wrappers of a received list, one per entry in order, each converted by convert(entry, wrapper).
@@ -170,6 +242,90 @@ protected:
         std::move(entries.begin(), entries.end(), std::back_inserter(out));
     }
 
+    // An argument the operation refuses before anything is sent: `text` logged at level 0 and set with
+    // 103. 0.
+    int refused(const char* fn, const char* text) {
+        event().DebugLvl(fn, 0, "%s", text);
+        fail(103, text);
+        return 0;
+    }
+
+    // This machine's client name ("" when it has none), logged at level 0 before a lookup sends it.
+    const char* loggedClientName(const char* fn) {
+        const char* name = EvDebug::getClientName();
+        event().DebugLvl(fn, 0, "Got client name [%s]", name ? name : "");
+        return name ? name : "";
+    }
+    // The verdict of a lookup whose answer tells whether it found the record: found, it is logged at
+    // level 2; otherwise missingLog at level 0, and the code 60254 unless a failure set one already.
+    // Whether the class's code is 0.
+    bool lookupFound(const char* fn, bool found, const char* missingLog) {
+        if (found) {
+            event().DebugLvl(fn, 2, "Retrieved Array Info successfully.");
+        } else {
+            if (m_errCode == 0) {
+                m_errCode = 60254;
+            }
+            event().DebugLvl(fn, 0, "%s", missingLog);
+        }
+        return m_errCode == 0;
+    }
+
+    // A heap copy of `text` in a request's field. When memory runs out: the event, last error 105 and the
+    // class's code 105 with its text; false.
+    bool textCopied(char*& field, const char* text) {
+        bool noMemory = false;
+        field = dupText(*this, text, noMemory, NoMemory::EventAndError);
+        if (noMemory) {
+            fail(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
+        }
+        return !noMemory;
+    }
+
+    // Logs the dump of each wrapper at level 0 for the job kNoJob, as `format` with the entry's index
+    // and text: the lists an operation shows when its debugging is raised.
+    template <class W>
+    void logDumps(const char* fn, const char* format, const std::vector<W>& wrappers) {
+        for (size_t i = 0; i < wrappers.size(); ++i) {
+            std::string text;
+            wrappers[i].dump(text, false);
+            event().DebugLvl(fn, 0, kNoJob, format, static_cast<int>(i), text.c_str());
+        }
+    }
+
+    // Converts the caller's volume-snapshot record into the request's. When it cannot be (memory ran
+    // out): noMemoryLog at level 0 for the record's job, the out-of-memory event, last error 105 and the
+    // class's code 105 with noMemoryText; false.
+    template <class Info, class Rec>
+    bool convertedInto(const char* fn, const Info& info, Rec& rec, const char* noMemoryLog, const char* noMemoryText) {
+        if (info.fillXDRStruct(rec) == 0) {
+            return true;
+        }
+        event().DebugLvl(fn, 0, info.getJobId(), "%s", noMemoryLog);
+        reportNoMemory(NoMemory::EventAndError);
+        fail(MM_ERR_NO_MEMORY, noMemoryText);
+        return false;
+    }
+    // A volume-snapshot notice of `info`: stamped, the record converted as convertedInto says, then sent;
+    // what the conversion allocated in the record is released after. 1, or 0 when the record could not
+    // be converted or the notice not sent.
+    template <class Rec, class Info>
+    int sendVolSnapNotice(const char* fn, unsigned long type, const Info& info) {
+        KXMMOneWay<Rec> notice(*this, type);
+        const auto held = releasedAtEnd(notice.rec, [](Rec& r) {
+            MMMsgSnapWrapper::freeXDRStruct(r.info);
+            MMMsgSnapWrapper::freeXDRReservedStr(r.reservedText);
+        });
+        notice.stamp();
+        if (!convertedInto(fn, info, notice.rec.info, "No memory when creating request VolSnap.",
+                           "Copying VolSnapInfo to request failed")) {
+            return 0;
+        }
+        return notice.send() == 0 ? 1 : 0;
+    }
+
+    // The job id of the lines that belong to no job.
+    static constexpr long long kNoJob = -123456;
     static constexpr int kNoMemoryCode = 60320;
     static constexpr const char* kNoArrayText = "Unable to allocate memory for requested data.";
     static constexpr const char* kNoConversionText = "Unable to construct requested data.";
@@ -195,13 +351,18 @@ protected:
     const char* buildRequestList(MMList<E>& list, const std::vector<W>& wrappers, Convert convert) {
         return buildRequestList(list, wrappers, convert, [](int r) { return r == 0; });
     }
+    // Each wrapper converted by its own fillXDRStruct.
+    template <class E, class W>
+    const char* buildRequestList(MMList<E>& list, const std::vector<W>& wrappers) {
+        return buildRequestList(list, wrappers, [](const W& w, E& e) { return w.fillXDRStruct(e); });
+    }
     // Whether a request list was built (`failure` null); a failure's text is logged at level 0 and set
     // with 60320.
     bool requestListBuilt(const char* fn, const char* failure) {
         if (failure == nullptr) {
             return true;
         }
-        m_event->DebugLvl(fn, 0, "%s", failure);
+        event().DebugLvl(fn, 0, "%s", failure);
         fail(60320, failure);
         return false;
     }
@@ -225,20 +386,19 @@ protected:
     char m_errString[kErrTextSize] = {};
 
 private:
-    template <class Req, class Resp, class Prepare, class Copy, class LogSendFailure, class LogRefusal>
-    int snapStep(KXMMExchange<Req, Resp>& ex, const SnapStep& step, Prepare& prepare, Copy& copy,
-                 LogSendFailure& logSendFailure, LogRefusal& logRefusal) {
+    template <class Req, class Resp>
+    int snapStep(KXMMExchange<Req, Resp>& ex, const SnapStep& step) {
         if (ex.shortCutTaken()) {
             return ex.exchange() == 0 ? 1 : 0;
         }
-        if (!kxmm_detail::succeeded(prepare)) {
+        if (!step.prepare()) {
             return 0;
         }
         if (ex.exchange() != 0) {
-            if constexpr (std::is_same_v<LogSendFailure, snapframe::LogSendFailText>) {
-                m_event->DebugLvl(step.fn, 0, "%s", step.sendFailText);
+            if (step.logSendFailure) {
+                step.logSendFailure();
             } else {
-                logSendFailure();
+                event().DebugLvl(step.fn, 0, "%s", step.sendFailText);
             }
             m_errCode = MM_ERR_SEND;
             if (step.sendFailText != nullptr) {
@@ -247,7 +407,7 @@ private:
             return 0;
         }
         const bool accepted = ex.checkHeader() == 0;
-        if (step.header != SnapHeader::Fails && !kxmm_detail::succeeded(copy)) {
+        if (step.header != SnapHeader::Fails && !step.copy()) {
             return 0;
         }
         if (step.header == SnapHeader::NotActedOn) {
@@ -258,11 +418,11 @@ private:
             m_errCode = snapHeaderCode(ex.responseHeaderForm(), hdr.errorCode);
             setStepText(step,
                         step.refusedText ? step.refusedText : (hdr.errorText ? hdr.errorText : step.refusedFallback));
-            logRefusal();
+            step.logRefusal();
             return 0;
         }
         if (step.header == SnapHeader::Fails) {
-            return kxmm_detail::succeeded(copy) ? 1 : 0;
+            return step.copy() ? 1 : 0;
         }
         return 1;
     }

@@ -120,20 +120,23 @@ TEST_F(DeviceAllocationFailure, AFailedListAllocationRaisesTheEventAlone) {
 }
 
 // The lists appended to a caller's std::list: memory running out in an append is reported like any
-// allocation failure of the operation (-1 and the event alone) and throws nothing.
+// allocation failure of the operation (-1 and the event alone) and throws nothing. The switch list is
+// appended whole or not at all: the caller's list (one switch of its own here) stays as it was.
 TEST_F(DeviceAllocationFailure, AThrowingAppendIsReportedNotThrown) {
     struct Append {
         const char* label;
         std::function<int(size_t& entries)> run;
+        size_t atMost;  // entries the caller's list may hold after the failure
     };
     const Append appends[] = {
         {"getSwitchList",
          [this](size_t& entries) {
-             std::list<MMSanSwitchInfo> switches;
+             std::list<MMSanSwitchInfo> switches(1);
              const int result = san.getSwitchList(switches);
              entries = switches.size();
              return result;
-         }},
+         },
+         1},
         {"getSanDataPathList",
          [this](size_t& entries) {
              std::list<MMSanDataPathInfo> paths;
@@ -141,7 +144,8 @@ TEST_F(DeviceAllocationFailure, AThrowingAppendIsReportedNotThrown) {
              entries = paths.size();
              san.deleteSanDataPathList(paths);
              return result;
-         }},
+         },
+         1},
     };
     for (const Append& append : appends) {
         for (int nth : {1, 2}) {
@@ -155,7 +159,7 @@ TEST_F(DeviceAllocationFailure, AThrowingAppendIsReportedNotThrown) {
             EXPECT_NO_THROW(result = append.run(entries));
             EXPECT_FALSE(kxsim::allocationFailurePending());
             EXPECT_EQ(result, -1);
-            EXPECT_LT(entries, 2u) << "the entries appended before memory ran out stay";
+            EXPECT_LE(entries, append.atMost);
             EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
             EXPECT_EQ(lastError(san), 0);
             EXPECT_EQ(sim->outstanding(), 0);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "reserve/MMChunkHandlerRecords.h"
-#include "session/KXMMExchange.h"
+#include "session/KXMMTexts.h"
 #include "sim/SimDecoder.h"
 
 namespace kxchunk {

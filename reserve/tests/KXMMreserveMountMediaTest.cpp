@@ -11,7 +11,7 @@
 
 #include "platform/EvDebug.h"
 #include "reserve/tests/KXMMreserveMountTestSupport.h"
-#include "session/KXMMExchange.h"
+#include "session/KXMMTexts.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 

@@ -11,7 +11,7 @@
 #include "reserve/MMTapeCatalogRecords.h"
 #include "reserve/callVerifyMediaPasswordForTapeCatalog.h"
 #include "reserve/tests/KXMMreserveMountTestSupport.h"
-#include "session/KXMMExchange.h"
+#include "session/KXMMTexts.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/FailedAllocationTable.h"
 

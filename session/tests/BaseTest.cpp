@@ -8,6 +8,8 @@
 
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMTexts.h"
 #include "session/MMErrorCodes.h"
 #include "session/tests/TestRecords.h"
 #include "sim/testing/KxTestFixture.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "session/KXMMExchange.h"
+#include "session/KXMMXml.h"
 #include "session/MMErrorCodes.h"
 #include "session/tests/TestRecords.h"
 #include "sim/testing/KxTestFixture.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "session/KXMMExchange.h"
+#include "session/KXMMOneWay.h"
 #include "session/tests/TestRecords.h"
 #include "sim/testing/KxTestFixture.h"
 

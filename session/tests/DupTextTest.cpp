@@ -1,7 +1,7 @@
 // Heap copies of texts whose allocation failure leaves the last error alone.
 
 #include "platform/EvEvent.h"
-#include "session/KXMMExchange.h"
+#include "session/KXMMTexts.h"
 #include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
 

@@ -9,6 +9,7 @@
 #include "platform/EvEvent.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMTexts.h"
 #include "session/MMErrorCodes.h"
 #include "session/tests/TestRecords.h"
 #include "sim/testing/KxTestFixture.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/EvEvent.h"
-#include "session/KXMMExchange.h"
+#include "session/KXMMOneWay.h"
 #include "session/MMErrorCodes.h"
 #include "session/tests/TestRecords.h"
 #include "sim/testing/KxTestFixture.h"

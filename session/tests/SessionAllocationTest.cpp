@@ -9,6 +9,7 @@
 #include <string>
 
 #include "session/KXMMExchange.h"
+#include "session/KXMMXml.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "session/tests/TestRecords.h"

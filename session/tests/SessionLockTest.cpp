@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/CNMessageBase.h"
-#include "session/KXMMExchange.h"
 #include "session/KXMMSessionLock.h"
+#include "session/KXMMXml.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {

@@ -142,6 +142,38 @@ TEST_F(SProv, TheAnswersStatusAndErrorDecide) {
     }
 }
 
+TEST_F(SProv, TheRecordAndItsFailureAreLoggedForTheJob) {
+    MMSProvInfo failed = record({4}, 1, 321);
+    setInt(failed, SPROV_INFO_STATUS, 1);
+    setInt(failed, SPROV_INFO_ERROR_CODE, 45);
+    failed.setstring(4, 4, "svc", MMSPROV_INFO_TAG, SPROV_INFO_ERROR_TEXT.fieldId);
+    answerWith(MMSPROV_MANAGE_LUN_REQ_TAG, SPROV_MANAGE_LUN_RESP_INFO, &failed);
+    KXMMSProvAPI api(KXMMPlatform::Client);
+    MMSProvInfo info = record({4}, 1, 321);
+    EXPECT_EQ(api.mapLUN(info), 0);
+    const char* const fn = "KXMMSProvAPI::processSProvOperation";
+    for (const ExpectedSnapLine& line : std::vector<ExpectedSnapLine>{
+             {"Request to MM -- << OpType[3: Map] ClientId[2] Flags[0] Status[0] Error[0] ErrStr[] >>", fn, 0, 321},
+             {"SProvInfo to MM -- <<  [L-1: 4] >>", fn, 0, 321},
+             {"Response from MM -- << OpType[0: Get] ClientId[2] Flags[0] Status[1] Error[45] ErrStr[svc] >>", fn, 0,
+              321},
+             {"SProv Info from MM -- <<  [L-1: 4] >>", fn, 0, 321},
+             {"Manage lun Operation Failed. Status [1] Err [45:svc]", fn, 0, 321}}) {
+        expectSnapLine(line);
+    }
+
+    // The update's own answer, for no job.
+    sim->answerXml(MMSPROV_UPDATE_INFO_REQ_TAG, [&failed](const CNMessageBase&) {
+        CNMessageBase* reply = new MMSProvUpdateInfoResp;
+        const SProvField& f = SPROV_UPDATE_INFO_RESP_INFO;
+        reply->setObjectAccessor(&failed, f.index, f.tag, f.msgTag, f.fieldId);
+        return reply;
+    });
+    MMSProvInfo update = record({4});
+    EXPECT_EQ(api.updateSProvInfo(update), 0);
+    expectSnapLine({"Update Operation Failed. Status [1] Err [45:svc]", "KXMMSProvAPI::updateSProvInfo", 0, -1});
+}
+
 TEST_F(SProv, FailuresAreWrittenIntoTheRecord) {
     KXMMSProvAPI api(KXMMPlatform::Client);
     MMSProvInfo empty = record({});

@@ -134,6 +134,45 @@ TEST_F(SnapHost, AnAnswerWithoutAPositiveIdFails) {
     EXPECT_EQ(api.getErrCode(), MM_ERR_WRONG_REPLY);
 }
 
+TEST_F(SnapHost, TheLookupLogsTheClientAndItsVerdict) {
+    const char* const fn = "KXMMSnapAPI::getControlHostInfo";
+    const struct {
+        const char* name;
+        int answeredId;
+        std::function<void(kxsim::SimService&)> script;  // the faults of the row
+        std::vector<ExpectedSnapLine> lines;
+    } rows[] = {
+        {"found", 12, [](kxsim::SimService&) {}, {{"Retrieved Array Info successfully.", fn, 2, {}}}},
+        {"not found", 0, [](kxsim::SimService&) {}, {{"Failed to retrieve Array Info", fn, 0, {}}}},
+        {"refused",
+         12,
+         [](kxsim::SimService& s) { s.replyServiceError(31, "no such host"); },
+         {{"Failed to get Control Host Info request with validFlags [1].", fn, 0, {}},
+          {"Failed to retrieve Array Info", fn, 0, {}}}},
+        {"not sent",
+         12,
+         [](kxsim::SimService& s) { s.failSend(129); },
+         {{"Failed to send request or receive response from VazerUvadavi Service for Get Control Host Info request "
+           "with validFlags [1].",
+           fn,
+           0,
+           {}},
+          {"Failed to retrieve Array Info", fn, 0, {}}}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        KxLogCapture::clear();
+        answerHost(row.answeredId);
+        row.script(*sim);
+        KXMMSnapAPI api(KXMMPlatform::Client);
+        SMControlHostInfo host;
+        (void)api.getControlHostInfo(0x1, host);
+        expectSnapLine({"Got client name [client01]", fn, 0, {}});
+        for (const ExpectedSnapLine& line : row.lines) {
+            expectSnapLine(line);
+        }
+    }
+}
+
 TEST_F(SnapHost, OnTheCentralServerOnlyACarriedIdSucceeds) {
     onCentralServer();
     KXMMSnapAPI api(KXMMPlatform::CentralServer);

@@ -197,6 +197,113 @@ TEST_F(SnapRepl, SnapIndexMediaAgentReturnsZeroOrMinusOne) {
     EXPECT_EQ(sim->requests().size(), before);
 }
 
+TEST_F(SnapRepl, EachStepLogsItsOutcomeWithItsArguments) {
+    auto readConfig = [](KXMMSnapAPI& a) {
+        SMControlHostInfo host;
+        SMAppReplConfigInfo config;
+        std::string text;
+        (void)a.getAppReplicationConfig(1, 0, 4, host, config, text);
+    };
+    auto lookUpArray = [](int arrayNum) {
+        return [arrayNum](KXMMSnapAPI& a) {
+            ISArrayInfo array;
+            (void)a.getArrayInfoByArrayNum(arrayNum, array);
+        };
+    };
+    const ExpectedSnapLine clientName{"Got client name [client01]", "KXMMSnapAPI::getArrayInfo", 0, {}};
+    const struct {
+        const char* name;
+        std::function<void(kxsim::SimService&)> script;  // the faults of the row
+        std::function<void(KXMMSnapAPI&)> call;
+        std::vector<ExpectedSnapLine> lines;
+        std::vector<std::string> absent;  // lines this outcome does not log
+    } rows[] = {
+        {"replication config read",
+         [](kxsim::SimService&) {},
+         readConfig,
+         {{"Retrieved Replication Config Info successfully.", "KXMMSnapAPI::getAppReplicationConfig", 0, {}}},
+         {}},
+        {"replication config refused",
+         [](kxsim::SimService& s) { s.replyServiceError(33, "no"); },
+         readConfig,
+         {{"Failed to get App Replication Config Info request with flags[4].",
+           "KXMMSnapAPI::getAppReplicationConfig",
+           0,
+           {}}},
+         {"Retrieved Replication Config Info successfully."}},
+        {"replication config not sent",
+         [](kxsim::SimService& s) { s.failSend(129); },
+         readConfig,
+         {{"Failed to send request or receive response from VazerUvadavi Service for Get App Replication Config "
+           "Info request with flags[4].",
+           "KXMMSnapAPI::getAppReplicationConfig",
+           0,
+           {}}},
+         {"Retrieved Replication Config Info successfully."}},
+        {"replication config added",
+         [](kxsim::SimService&) {},
+         [](KXMMSnapAPI& a) {
+             std::string text;
+             (void)a.addAppReplicationConfig(SMAppReplConfigInfo(), 2, text);
+         },
+         {{"Added Replication Config Info successfully.", "KXMMSnapAPI::addAppReplicationConfig", 0, {}}},
+         {}},
+        {"host volume sizes refused",
+         [](kxsim::SimService& s) { s.replyServiceError(19, nullptr); },
+         [](KXMMSnapAPI& a) {
+             unsigned long long total = 0, used = 0;
+             (void)a.getHostVolumeSizeDetails(12, 3, total, used);
+         },
+         {{"Failure in response to getHostVolumeSizeDetails with JobId[12] Flags[3].",
+           "KXMMSnapAPI::getHostVolumeSizeDetails",
+           -1,
+           {}}},
+         {}},
+        {"snapshot index media agent set",
+         [](kxsim::SimService&) {},
+         [](KXMMSnapAPI& a) { (void)a.setSnapIndexMA(1, 2, 3, "ma01", 5); },
+         {{"Prepare to call VazerUvadavi to Update SnapIndexMA.", "KXMMSnapAPI::SetSnapIndexMA", 2, {}},
+          {"Snap Index MA updated sccessfully.", "KXMMSnapAPI::SetSnapIndexMA", 2, {}}},
+         {}},
+        {"array not found",
+         [](kxsim::SimService&) {},
+         lookUpArray(3),
+         {clientName, {"Failed to retrieve array info", "KXMMSnapAPI::getArrayInfo", 0, {}}},
+         {"Retrieved Array Info successfully."}},
+        {"array found",
+         [](kxsim::SimService& s) {
+             s.answer<MM_ISGetStorageArrayInfoResp>(
+                 MM_IS_GET_STORAGE_ARRAY_INFO_REQ,
+                 [](MM_ISGetStorageArrayInfoResp& r, kxsim::SimDecoder&) { r.array.arrayNum = 8; });
+         },
+         lookUpArray(8),
+         {clientName, {"Retrieved Array Info successfully.", "KXMMSnapAPI::getArrayInfo", 2, {}}},
+         {"Failed to retrieve array info"}},
+        // The refusal's line carries the code that the refusal set.
+        {"snapshot index media agent refused",
+         [](kxsim::SimService& s) { s.replyServiceError(33, "x"); },
+         [](KXMMSnapAPI& a) { (void)a.setSnapIndexMA(1, 2, 3, "ma01", 5); },
+         {{"Failed to update Snap Index MA through VazerUvadavi with error [33].",
+           "KXMMSnapAPI::SetSnapIndexMA",
+           0,
+           {}}},
+         {"Snap Index MA updated sccessfully."}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        KxLogCapture::clear();
+        row.script(*sim);
+        KXMMSnapAPI api(KXMMPlatform::Client);
+        row.call(api);
+        for (const ExpectedSnapLine& line : row.lines) {
+            expectSnapLine(line);
+        }
+        for (const std::string& text : row.absent) {
+            EXPECT_FALSE(KxLogCapture::contains(text)) << text;
+        }
+    }
+}
+
 // ---- storage arrays ----
 
 TEST_F(SnapRepl, ArrayLookupsSendTheirKeyAndTakeTheArray) {

@@ -164,6 +164,86 @@ TEST_F(SnapVol, AFailedExchangeIs651AndReportedIntoTheRecord) {
     EXPECT_EQ(errText(api), text);
 }
 
+TEST_F(SnapVol, FailuresAreLoggedForTheRecordsJob) {
+    using Op = int (KXMMSnapAPI::*)(SMVolSnapInfo&);
+    SMVolSnapInfo noAnswers;
+    noAnswers.setJobId(9);
+    const struct {
+        const char* name;
+        Op op;
+        unsigned long type;
+        SMVolSnapInfo info;
+        int status, error;
+        bool withData;
+        ExpectedSnapLine line;
+    } rows[] = {
+        {"operation failed",
+         &KXMMSnapAPI::mountVolumes,
+         MM_SM_VOL_SNAP_OP_REQ,
+         fullInfo(),
+         1,
+         44,
+         true,
+         {"VolSnaps Operation Failed. Status [1] Err [44:svc text]", "KXMMSnapAPI::processVolSnapOperation", 0, 0}},
+        {"operation without data",
+         &KXMMSnapAPI::mountVolumes,
+         MM_SM_VOL_SNAP_OP_REQ,
+         fullInfo(),
+         0,
+         0,
+         false,
+         {"Response has missing data.", "KXMMSnapAPI::processVolSnapOperation", 0, 0}},
+        {"list failed",
+         &KXMMSnapAPI::getVolumeSnaps,
+         MM_SM_GET_VOL_SNAP_LIST_REQ,
+         SMVolSnapInfo(),
+         1,
+         44,
+         true,
+         {"Get VolSnaps Operation Failed. Status [1] Err [44:svc text]", "KXMMSnapAPI::getVolumeSnaps", 0, 0}},
+        {"list of old data",
+         &KXMMSnapAPI::getVolumeSnaps,
+         MM_SM_GET_VOL_SNAP_LIST_REQ,
+         fullInfo(),
+         0,
+         0,
+         true,
+         {"Input parameter contains old data!", "KXMMSnapAPI::getVolumeSnaps", 0, 77}},
+        {"update failed",
+         &KXMMSnapAPI::updateVolumeSnaps,
+         MM_SM_UPDATE_VOL_SNAP_REQ,
+         fullInfo(),
+         1,
+         44,
+         true,
+         {"Update VolSnaps Operation Failed. Status [1] Err [44:svc text]", "KXMMSnapAPI::updateVolumeSnaps", 0, 0}},
+        {"update without data",
+         &KXMMSnapAPI::updateVolumeSnaps,
+         MM_SM_UPDATE_VOL_SNAP_REQ,
+         fullInfo(),
+         0,
+         0,
+         false,
+         {"Response has missing data.", "KXMMSnapAPI::updateVolumeSnaps", 0, 0}},
+        {"update of no answers",
+         &KXMMSnapAPI::updateVolumeSnaps,
+         MM_SM_UPDATE_VOL_SNAP_REQ,
+         noAnswers,
+         0,
+         0,
+         true,
+         {"Input parameter has missing data!", "KXMMSnapAPI::updateVolumeSnaps", 0, 9}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        KxLogCapture::clear();
+        answerVolSnap(row.type, row.status, row.error, "svc text", row.withData);
+        KXMMSnapAPI api(KXMMPlatform::Client);
+        SMVolSnapInfo info = row.info;
+        EXPECT_EQ((api.*row.op)(info), 0);
+        expectSnapLine(row.line);
+    }
+}
+
 TEST_F(SnapVol, ARequestTheServiceAbortedReportsItsCode) {
     using Op = int (KXMMSnapAPI::*)(SMVolSnapInfo&);
     const struct {

@@ -1,4 +1,6 @@
-#include "session/KXMMExchange.h"
+#include "session/KXMMXml.h"
+
+#include "session/MLMmsg.h"
 
 int xmlExchange(KXMMbase& api, CNMessageBase& request, KXMMXmlReply& reply, unsigned long expectedTag,
                 SessionLock lock) {
@@ -31,20 +33,4 @@ int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock) {
         s->unLockSession();
     }
     return result;
-}
-
-char* dupText(KXMMbase& api, const char* text, bool& failed, NoMemory noMemory) {
-    failed = false;
-    if (text == nullptr) {
-        return nullptr;
-    }
-    size_t n = std::strlen(text);
-    char* copy = new (std::nothrow) char[n + 1];
-    if (copy == nullptr) {
-        api.reportNoMemory(noMemory);
-        failed = true;
-        return nullptr;
-    }
-    std::memcpy(copy, text, n + 1);
-    return copy;
 }

@@ -1,0 +1,117 @@
+#pragma once
+// How an exchange runs: the session lock, the named presets of the exchange options and their modifiers,
+// and the record helpers the exchange shapes share (a zeroed record; whether a copy step succeeded).
+
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+enum class SessionLock {
+    None,         // the exchange runs without the session lock
+    Take,         // take the lock around the exchange and release it after
+    ReleaseOnly,  // the caller took the lock; release it after the exchange, on every path
+};
+
+// How one exchange runs. Operations pass one of the named presets below (combined with a modifier
+// where an operation needs two of them); the fields are not set one by one.
+struct ExchangeOptions {
+    SessionLock lock = SessionLock::None;
+    // The central-server short cut applies: on a central server nothing is exchanged, checked or
+    // released and the operation goes on with its zeroed response.
+    bool shortCut = false;
+    // Under the short cut, the request is still stamped (advancing the sequence number) when set.
+    bool stampOnShortCut = true;
+    // Under the short cut, the exchange reports failure (-1) instead of success.
+    bool failOnShortCut = false;
+    // The response header is checked even after a failed exchange, and its result is the result:
+    // the response then reads as zeroed, so the check fails and the exchange's error stays.
+    bool checkAfterFailure = false;
+    // Where the response header sits in the response record.
+    size_t responseHeaderOffset = 0;
+    // Whether the request begins with MMSRequestHdr to be stamped.
+    bool stampRequest = true;
+    // The stamp is not taken when the exchange is built but by stamp(), after the fields that must be
+    // set first (a stamp spends a sequence number: a request that fails before it spends none), and at
+    // the latest just before the request is sent.
+    bool stampLater = false;
+
+    // The same options with the session lock taken as given.
+    [[nodiscard]] constexpr ExchangeOptions locked(SessionLock how = SessionLock::Take) const {
+        ExchangeOptions o = *this;
+        o.lock = how;
+        return o;
+    }
+    // The same options with the response header at this offset of the response record.
+    [[nodiscard]] constexpr ExchangeOptions headerAt(size_t offset) const {
+        ExchangeOptions o = *this;
+        o.responseHeaderOffset = offset;
+        return o;
+    }
+    // The same options for a request that carries no header to stamp.
+    [[nodiscard]] constexpr ExchangeOptions unstamped() const {
+        ExchangeOptions o = *this;
+        o.stampRequest = false;
+        return o;
+    }
+    // The same options, with the header check deciding the result whatever the exchange returned.
+    [[nodiscard]] constexpr ExchangeOptions checkingAfterFailure() const {
+        ExchangeOptions o = *this;
+        o.checkAfterFailure = true;
+        return o;
+    }
+    // The same options, with the request stamped by stamp() (or when sent) instead of when built.
+    [[nodiscard]] constexpr ExchangeOptions stampingLater() const {
+        ExchangeOptions o = *this;
+        o.stampLater = true;
+        return o;
+    }
+    // The same options, failing (-1) under the short cut instead of going on with the zeroed response.
+    [[nodiscard]] constexpr ExchangeOptions failingOnShortCut() const {
+        ExchangeOptions o = *this;
+        o.failOnShortCut = true;
+        return o;
+    }
+};
+
+// The named presets.
+// The standard exchange: stamped, no lock, exchanged on every platform type.
+inline constexpr ExchangeOptions kStandard{};
+// The standard exchange under the session lock, taken here and released after the exchange.
+inline constexpr ExchangeOptions kLocked{.lock = SessionLock::Take};
+// The caller took the session lock for this exchange; it is released after it, whatever happens.
+inline constexpr ExchangeOptions kCallerLocked{.lock = SessionLock::ReleaseOnly};
+// The central-server short cut; the request is stamped only when it is really sent.
+inline constexpr ExchangeOptions kShortCut{.shortCut = true, .stampOnShortCut = false};
+// The central-server short cut of the operations that stamp their request before they test the
+// platform type (the sequence number advances on the central server too).
+inline constexpr ExchangeOptions kShortCutStamped{.shortCut = true};
+// The central-server short cut of the operations whose result starts at -1: they fail there.
+inline constexpr ExchangeOptions kShortCutFails = kShortCut.failingOnShortCut();
+// A request record that carries no request header.
+inline constexpr ExchangeOptions kUnstamped = kStandard.unstamped();
+// The header check's result is the result, whatever the exchange returned.
+inline constexpr ExchangeOptions kCheckAfterFailure{.checkAfterFailure = true};
+
+namespace kxmm_detail {
+template <class T>
+void zero(T& record) {
+    static_assert(std::is_standard_layout_v<T>, "records are plain structures");
+    std::memset(static_cast<void*>(&record), 0, sizeof(T));
+}
+
+// Whether a copy step reported success: one that returns nothing cannot fail.
+template <class F, class... Args>
+bool succeeded(F& f, Args&... args) {
+    if constexpr (std::is_void_v<std::invoke_result_t<F&, Args&...>>) {
+        f(args...);
+        return true;
+    } else {
+        return static_cast<bool>(f(args...));
+    }
+}
+// The body of a reply that carries nothing behind its head.
+struct NoReplyBody {
+    template <class Rec>
+    void operator()(Rec&) const {}
+};
+}  // namespace kxmm_detail
