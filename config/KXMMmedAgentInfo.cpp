@@ -9,6 +9,7 @@
 #include "session/KXMMOneWay.h"
 #include "session/KXMMTexts.h"
 #include "session/KXMMXml.h"
+#include "session/KXMMXmlField.h"
 
 namespace {
 
@@ -16,6 +17,9 @@ namespace {
 constexpr unsigned int MA_DETAILS_ERROR_FIELD = 0x9cb015;
 constexpr unsigned int MA_DETAILS_VALUE_FIELD = 0x77141c;
 constexpr unsigned int MA_DETAILS_ID_FIELD = 0x253646;
+// (The reply's fields are only read: their tags go unused.)
+constexpr XmlField MA_DETAILS_ERROR{VazerUvadavi::MM_GET_MA_DETAILS_RESP_TAG, 1, 1, MA_DETAILS_ERROR_FIELD};
+constexpr XmlField MA_DETAILS_VALUE{VazerUvadavi::MM_GET_MA_DETAILS_RESP_TAG, 2, 2, MA_DETAILS_VALUE_FIELD};
 
 // Bits of the media agent's attribute field.
 constexpr int MA_ATTR_AUTO_SCAN = 0x1;
@@ -400,11 +404,11 @@ int KXMMmedAgentInfo::getMediaAgentDetails(int mediaAgentId, int& value) {
     if (reply.msg == nullptr) {
         return -1;
     }
-    if (static_cast<int>(reply.msg->getint64(1, MM_GET_MA_DETAILS_RESP_TAG, MA_DETAILS_ERROR_FIELD)) != 0) {
+    if (readInt32(*reply.msg, MA_DETAILS_ERROR) != 0) {
         SafeDelete(reply.msg);
         return -1;
     }
-    value = static_cast<int>(reply.msg->getint64(2, MM_GET_MA_DETAILS_RESP_TAG, MA_DETAILS_VALUE_FIELD));
+    value = readInt32(*reply.msg, MA_DETAILS_VALUE);
     SafeDelete(reply.msg);
     return 0;
 }

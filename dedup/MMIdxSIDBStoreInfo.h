@@ -1,5 +1,4 @@
 #pragma once
-#include "session/KXMMTexts.h"
 // One deduplication store as the service keeps it: a fixed-size plain record copied whole between
 // callers and messages. The reservation handle receives one inside the reserve-and-mount answer; the
 // store class adds, reads, lists and updates them.
@@ -7,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "session/KXMMTexts.h"
 
 struct MMIdxSIDBStoreInfo {
     int32_t storeId;

@@ -7,6 +7,7 @@
 #include "session/KXMMOneWay.h"
 #include "session/KXMMSessionLock.h"
 #include "session/KXMMXml.h"
+#include "session/KXMMXmlField.h"
 
 namespace {
 // Where the list-answered requests' answers carry the service's error code and text.
@@ -60,7 +61,7 @@ int listRequest(KXMMbase& api, CNMessageBase& request, const ListRequest& r, Tak
         log->Debug(r.function, "%s - %s.", r.networkFailure, kNetworkError);
         return result != 0 ? result : -1;
     }
-    const int code = static_cast<int32_t>(answer.msg->getint64(2, r.answerTag, kAnswerErrorCodeField));
+    const int code = readInt32(*answer.msg, {r.answerTag, 2, 2, kAnswerErrorCodeField});
     if (code != 0) {
         const std::string& text = answer.msg->getstringByRef(3, 3, r.answerTag, kAnswerErrorTextField);
         log->Debug(r.function, "%s - errorCode[%d], errorString[%s].", r.serviceFailure, code, text.c_str());
@@ -157,8 +158,7 @@ int KXMMmountPath::sendInitiatePruningReq(VazerUvadavi::InitiatePruningReq*& req
         result = -1;
     }
     if (result == 0) {
-        code = static_cast<int32_t>(
-            answer.msg->getint64(1, VazerUvadavi::INITIATE_PRUNING_RESP_TAG, kAnswerErrorCodeField));
+        code = readInt32(*answer.msg, {VazerUvadavi::INITIATE_PRUNING_RESP_TAG, 1, 1, kAnswerErrorCodeField});
     }
     return result;
 }

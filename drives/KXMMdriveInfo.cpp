@@ -539,36 +539,15 @@ int KXMMdriveInfo::setDriveControllerAccessibleStatus(int dcpId, int status, Dri
 
 // ---- XML calls ----
 
-namespace {
-
-void setInt(CNMessageBase& m, const MMLSField& f, long long value) {
-    m.setint64(f.index, f.tag, value, f.msgTag, f.fieldId);
-}
-
-void setText(CNMessageBase& m, const MMLSField& f, const std::string& text) {
-    m.setstring(f.index, f.tag, text, f.msgTag, f.fieldId);
-}
-
-void setList(CNMessageBase& m, const MMLSField& f, const std::vector<CNMessageBase>& list) {
-    m.setlistobject(f.index, f.tag, &list, f.msgTag, f.fieldId);
-}
-
-// Values come back as 64-bit fields and are taken as their low 32 bits.
-int32_t getInt(const CNMessageBase& m, const MMLSField& f) {
-    return static_cast<int32_t>(m.getint64(f.index, f.msgTag, f.fieldId));
-}
-
-}  // namespace
-
 int KXMMdriveInfo::sendDriveReservationResponse(const std::vector<MMLSDriveElement>& drives, const std::string& text,
                                                 int value) {
     MMLSReserveDriveResp message;
     if (session() != nullptr) {
         session()->FillXMLRequestHeaderOf(message, MM_LS_RESERVE_DRIVE_RESP_TAG);
     }
-    setText(message, LS_RESERVE_TEXT, text);
-    setList(message, LS_RESERVE_DRIVES, std::vector<CNMessageBase>(drives.begin(), drives.end()));
-    setInt(message, LS_RESERVE_VALUE, value);
+    writeText(message, LS_RESERVE_TEXT, text);
+    writeList(message, LS_RESERVE_DRIVES, std::vector<CNMessageBase>(drives.begin(), drives.end()));
+    writeInt64(message, LS_RESERVE_VALUE, value);
     return xmlSend(*this, message, SessionLock::None);
 }
 
@@ -584,15 +563,15 @@ int KXMMdriveInfo::getLSDriveUsageDetailsFromMM(const std::vector<driveAttribute
             drives.reserve(request.size());
             MMLSDriveElement element;
             for (const driveAttributes& d : request) {
-                setInt(element, LS_ELEMENT_FIRST_KEY, d.firstKey);
-                setInt(element, LS_ELEMENT_SECOND_KEY, d.secondKey);
-                setText(element, LS_ELEMENT_FIRST_TEXT, d.firstText);
-                setText(element, LS_ELEMENT_SECOND_TEXT, d.secondText);
-                setInt(element, LS_ELEMENT_FURTHER, d.furtherValue);
-                setInt(element, LS_ELEMENT_USAGE, d.usageValue);
+                writeInt64(element, LS_ELEMENT_FIRST_KEY, d.firstKey);
+                writeInt64(element, LS_ELEMENT_SECOND_KEY, d.secondKey);
+                writeText(element, LS_ELEMENT_FIRST_TEXT, d.firstText);
+                writeText(element, LS_ELEMENT_SECOND_TEXT, d.secondText);
+                writeInt64(element, LS_ELEMENT_FURTHER, d.furtherValue);
+                writeInt64(element, LS_ELEMENT_USAGE, d.usageValue);
                 drives.push_back(element);
             }
-            setList(query, LS_USAGE_REQ_DRIVES, drives);
+            writeList(query, LS_USAGE_REQ_DRIVES, drives);
         })) {
         return -1;
     }
@@ -605,16 +584,14 @@ int KXMMdriveInfo::getLSDriveUsageDetailsFromMM(const std::vector<driveAttribute
     if (reply.msg == nullptr) {
         return -1;
     }
-    const std::vector<CNMessageBase>& answered =
-        reply.msg->getlistobject(LS_USAGE_RESP_DRIVES.index, LS_USAGE_RESP_DRIVES.tag, LS_USAGE_RESP_DRIVES.msgTag,
-                                 LS_USAGE_RESP_DRIVES.fieldId, false);
+    const std::vector<CNMessageBase>& answered = readList(*reply.msg, LS_USAGE_RESP_DRIVES);
     return buildWithoutThrowing(*this, NoMemory::EventOnly,
                                 [&] {
                                     for (const CNMessageBase& e : answered) {
                                         driveAttributes a;
-                                        a.firstKey = getInt(e, LS_ELEMENT_FIRST_KEY);
-                                        a.secondKey = getInt(e, LS_ELEMENT_SECOND_KEY);
-                                        a.usageValue = getInt(e, LS_ELEMENT_USAGE);
+                                        a.firstKey = readInt32(e, LS_ELEMENT_FIRST_KEY);
+                                        a.secondKey = readInt32(e, LS_ELEMENT_SECOND_KEY);
+                                        a.usageValue = readInt32(e, LS_ELEMENT_USAGE);
                                         for (const driveAttributes& asked : request) {
                                             if (asked.firstKey == a.firstKey && asked.secondKey == a.secondKey) {
                                                 a.callerValue = asked.callerValue;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/CNMessageBase.h"
+#include "session/KXMMXmlField.h"
 
 namespace VazerUvadavi {
 
@@ -17,28 +18,20 @@ constexpr unsigned long MM_LS_RESERVE_DRIVE_RESP_TAG = 0x0a00003eUL;
 constexpr unsigned long MM_LS_DRIVE_USAGE_DETAILS_REQ_TAG = 0x0a000043UL;
 constexpr unsigned long MM_LS_DRIVE_USAGE_DETAILS_RESP_TAG = 0x0a000044UL;
 
-// A field: the tag of the message that holds it, its index and tag, and its field id.
-struct MMLSField {
-    unsigned long msgTag;
-    short index;
-    short tag;
-    unsigned int fieldId;
-};
-
 // Fields of the reservation reply.
-constexpr MMLSField LS_RESERVE_TEXT{MM_LS_RESERVE_DRIVE_RESP_TAG, 2, 2, 0x5c940a};
-constexpr MMLSField LS_RESERVE_DRIVES{MM_LS_RESERVE_DRIVE_RESP_TAG, 5, 8, 0x7ee948};
-constexpr MMLSField LS_RESERVE_VALUE{MM_LS_RESERVE_DRIVE_RESP_TAG, 4, 7, 0xc0a8ff};
+constexpr XmlField LS_RESERVE_TEXT{MM_LS_RESERVE_DRIVE_RESP_TAG, 2, 2, 0x5c940a};
+constexpr XmlField LS_RESERVE_DRIVES{MM_LS_RESERVE_DRIVE_RESP_TAG, 5, 8, 0x7ee948};
+constexpr XmlField LS_RESERVE_VALUE{MM_LS_RESERVE_DRIVE_RESP_TAG, 4, 7, 0xc0a8ff};
 // The drive list of the usage query and of its reply.
-constexpr MMLSField LS_USAGE_REQ_DRIVES{MM_LS_DRIVE_USAGE_DETAILS_REQ_TAG, 3, 6, 0x7ee948};
-constexpr MMLSField LS_USAGE_RESP_DRIVES{MM_LS_DRIVE_USAGE_DETAILS_RESP_TAG, 3, 6, 0x7ee948};
+constexpr XmlField LS_USAGE_REQ_DRIVES{MM_LS_DRIVE_USAGE_DETAILS_REQ_TAG, 3, 6, 0x7ee948};
+constexpr XmlField LS_USAGE_RESP_DRIVES{MM_LS_DRIVE_USAGE_DETAILS_RESP_TAG, 3, 6, 0x7ee948};
 // Fields of a drive element.
-constexpr MMLSField LS_ELEMENT_FIRST_KEY{MM_LS_DRIVE_ELEMENT_TAG, 1, 1, 0x71eb36};
-constexpr MMLSField LS_ELEMENT_FIRST_TEXT{MM_LS_DRIVE_ELEMENT_TAG, 2, 2, 0xfe7e5d};
-constexpr MMLSField LS_ELEMENT_SECOND_KEY{MM_LS_DRIVE_ELEMENT_TAG, 3, 6, 0x778158};
-constexpr MMLSField LS_ELEMENT_SECOND_TEXT{MM_LS_DRIVE_ELEMENT_TAG, 4, 7, 0x69431b};
-constexpr MMLSField LS_ELEMENT_USAGE{MM_LS_DRIVE_ELEMENT_TAG, 6, 12, 0xcdcff2};
-constexpr MMLSField LS_ELEMENT_FURTHER{MM_LS_DRIVE_ELEMENT_TAG, 7, 13, 0xcfee87};
+constexpr XmlField LS_ELEMENT_FIRST_KEY{MM_LS_DRIVE_ELEMENT_TAG, 1, 1, 0x71eb36};
+constexpr XmlField LS_ELEMENT_FIRST_TEXT{MM_LS_DRIVE_ELEMENT_TAG, 2, 2, 0xfe7e5d};
+constexpr XmlField LS_ELEMENT_SECOND_KEY{MM_LS_DRIVE_ELEMENT_TAG, 3, 6, 0x778158};
+constexpr XmlField LS_ELEMENT_SECOND_TEXT{MM_LS_DRIVE_ELEMENT_TAG, 4, 7, 0x69431b};
+constexpr XmlField LS_ELEMENT_USAGE{MM_LS_DRIVE_ELEMENT_TAG, 6, 12, 0xcdcff2};
+constexpr XmlField LS_ELEMENT_FURTHER{MM_LS_DRIVE_ELEMENT_TAG, 7, 13, 0xcfee87};
 
 class MMLSDriveElement : public CNMessageBase {
 public:

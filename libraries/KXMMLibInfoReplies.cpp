@@ -10,6 +10,7 @@
 #include "session/KXMMOneWay.h"
 #include "session/KXMMTexts.h"
 #include "session/KXMMXml.h"
+#include "session/KXMMXmlField.h"
 
 // ---- a media agent's replies ----
 
@@ -98,8 +99,8 @@ int KXMMlibInfo::updateLibraryConfigurationForLSLibrary(int libraryId, const std
     if (xmlExchange(*this, request, reply, MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG) != 0 || reply.msg == nullptr) {
         return -1;
     }
-    result =
-        static_cast<int>(reply.msg->getint64(kReplyResultIndex, MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG, kReplyResultId));
+    result = readInt32(*reply.msg, {MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG, kReplyResultIndex, kReplyResultIndex,
+                                    kReplyResultId});
     return 0;
 }
 

@@ -1,25 +1,15 @@
 #pragma once
 // The XML message classes of storage provisioning (namespace 0x6b) and the entities they name
-// (namespace 0x12), with the addresses of their fields. The classes add no members to CNMessageBase.
+// (namespace 0x12). The classes add no members to CNMessageBase; where their fields lie is the
+// library's own knowledge (snap/MMSProvFields.h).
 
 #include "platform/CNMessageBase.h"
-
-// A field: the tag of the message that holds it, its index and tag, and its field id.
-struct SProvField {
-    unsigned long msgTag;
-    short index;
-    short tag;
-    unsigned int fieldId;
-};
 
 namespace App {
 
 constexpr unsigned long CLIENT_ENTITY_TAG = 0x122fd3aeUL;
 constexpr unsigned long USER_ENTITY_TAG = 0x128053aeUL;
 constexpr unsigned long USER_GROUP_ENTITY_TAG = 0x12bd6257UL;
-constexpr SProvField CLIENT_ENTITY_ID{CLIENT_ENTITY_TAG, 0, 0, 0x253646};
-constexpr SProvField USER_ENTITY_ID{USER_ENTITY_TAG, 0, 0, 0x2b2e46};
-constexpr SProvField USER_GROUP_ENTITY_ID{USER_GROUP_ENTITY_TAG, 0, 0, 0x7f3daf};
 
 #define KXMM_SPROV_MESSAGE(Name, ns, number, tagValue)             \
     class Name : public CNMessageBase {                            \
@@ -58,37 +48,6 @@ constexpr unsigned long MMSPROV_UPDATE_INFO_REQ_TAG = 0x6b0aa0abUL;
 constexpr unsigned long MMSPROV_UPDATE_INFO_RESP_TAG = 0x6b497563UL;
 constexpr unsigned long MMSPROV_MANAGE_LUN_REQ_TAG = 0x6b91dafaUL;
 constexpr unsigned long MMSPROV_MANAGE_LUN_RESP_TAG = 0x6ba984f4UL;
-
-// MMSProvInfo
-constexpr SProvField SPROV_INFO_REQUEST{MMSPROV_INFO_TAG, 1, 1, 0xf90f91};
-constexpr SProvField SPROV_INFO_STATUS{MMSPROV_INFO_TAG, 2, 2, 0xcdcff2};
-constexpr SProvField SPROV_INFO_ERROR_CODE{MMSPROV_INFO_TAG, 3, 3, 0x9cb015};
-constexpr SProvField SPROV_INFO_ERROR_TEXT{MMSPROV_INFO_TAG, 4, 4, 0xcb7839};
-constexpr SProvField SPROV_INFO_ARRAY_FAMILIES{MMSPROV_INFO_TAG, 11, 14, 0x12215b};
-constexpr SProvField SPROV_INFO_LUNS{MMSPROV_INFO_TAG, 12, 15, 0xfa3e43};
-// MMSProvRequestInfo
-constexpr SProvField SPROV_REQUEST_JOB{MMSPROV_REQUEST_INFO_TAG, 1, 1, 0xbd1367};
-constexpr SProvField SPROV_REQUEST_CLIENT{MMSPROV_REQUEST_INFO_TAG, 2, 2, 0x12f3cb};
-constexpr SProvField SPROV_REQUEST_OP_TYPE{MMSPROV_REQUEST_INFO_TAG, 8, 8, 0x1ad567};
-// MMSProvJobInfo
-constexpr SProvField SPROV_JOB_ID{MMSPROV_JOB_INFO_TAG, 5, 5, 0x9a9b8};
-constexpr SProvField SPROV_JOB_FLAGS{MMSPROV_JOB_INFO_TAG, 9, 9, 0xcfee87};
-// MMSProvHostInfo
-constexpr SProvField SPROV_HOST_CLIENT{MMSPROV_HOST_INFO_TAG, 2, 2, 0x12f3cb};
-constexpr SProvField SPROV_HOST_USER{MMSPROV_HOST_INFO_TAG, 3, 3, 0x36ebcb};
-constexpr SProvField SPROV_HOST_GROUP{MMSPROV_HOST_INFO_TAG, 4, 4, 0xe0f67f};
-// MMSProvLUNInfo
-constexpr SProvField SPROV_LUN_ID{MMSPROV_LUN_INFO_TAG, 1, 1, 0x28c000};
-// The requests and replies
-constexpr SProvField SPROV_MANAGE_HOST_REQ_HOST{MMSPROV_MANAGE_HOST_REQ_TAG, 4, 4, 0x10ba76};
-constexpr SProvField SPROV_MANAGE_HOST_RESP_HOST{MMSPROV_MANAGE_HOST_RESP_TAG, 4, 4, 0x10ba76};
-constexpr SProvField SPROV_GET_INFO_REQ_INFO{MMSPROV_GET_INFO_REQ_TAG, 2, 2, 0xd37d2a};
-constexpr SProvField SPROV_GET_INFO_RESP_INFO{MMSPROV_GET_INFO_RESP_TAG, 2, 2, 0xd37d2a};
-constexpr SProvField SPROV_UPDATE_INFO_REQ_INFO{MMSPROV_UPDATE_INFO_REQ_TAG, 2, 2, 0xd37d2a};
-constexpr SProvField SPROV_UPDATE_INFO_RESP_INFO{MMSPROV_UPDATE_INFO_RESP_TAG, 2, 2, 0xd37d2a};
-constexpr SProvField SPROV_MANAGE_LUN_REQ_HDR{MMSPROV_MANAGE_LUN_REQ_TAG, 1, 1, 0x659fc};
-constexpr SProvField SPROV_MANAGE_LUN_REQ_INFO{MMSPROV_MANAGE_LUN_REQ_TAG, 2, 2, 0xd37d2a};
-constexpr SProvField SPROV_MANAGE_LUN_RESP_INFO{MMSPROV_MANAGE_LUN_RESP_TAG, 2, 2, 0xd37d2a};
 
 // Class numbers of the nested objects, for getObjectAccessor.
 constexpr int SPROV_INFO_CLASS = 22;

@@ -545,21 +545,20 @@ int getTapeCatalogRespTimeOut() {
 // SendXMLRequestToKXMLM, as a request whose own memory ran out.
 void MLMMessageInstance::stampXmlHeader(CNMessageBase& h) {
     using namespace VazerUvadavi;
-    const unsigned long tag = MM_XML_REQUEST_HDR_TAG;
     try {
-        h.setint64(XMLHDR_MAGIC.index, XMLHDR_MAGIC.tag, static_cast<long long>(MMS2MAGIC), tag, XMLHDR_MAGIC.fieldId);
-        h.setstring(XMLHDR_FOCUS.index, XMLHDR_FOCUS.tag, std::string(m_focus), tag, XMLHDR_FOCUS.fieldId);
-        h.setint64(XMLHDR_PROCESS_ID.index, XMLHDR_PROCESS_ID.tag, m_processId, tag, XMLHDR_PROCESS_ID.fieldId);
-        h.setint64(XMLHDR_THREAD_ID.index, XMLHDR_THREAD_ID.tag, m_threadId, tag, XMLHDR_THREAD_ID.fieldId);
-        h.setstring(XMLHDR_VERSION.index, XMLHDR_VERSION.tag, std::string(MMS2VERSION), tag, XMLHDR_VERSION.fieldId);
+        writeInt64(h, XMLHDR_MAGIC, static_cast<long long>(MMS2MAGIC));
+        writeText(h, XMLHDR_FOCUS, std::string(m_focus));
+        writeInt64(h, XMLHDR_PROCESS_ID, m_processId);
+        writeInt64(h, XMLHDR_THREAD_ID, m_threadId);
+        writeText(h, XMLHDR_VERSION, std::string(MMS2VERSION));
     } catch (const std::bad_alloc&) {
         h.markUnwritable();
     }
     if (!h.writable()) {
         return;  // no sequence number is spent on a request that cannot go out
     }
-    h.setint64(XMLHDR_SEQUENCE.index, XMLHDR_SEQUENCE.tag, m_sequence++, tag, XMLHDR_SEQUENCE.fieldId);
-    h.setint64(XMLHDR_TIMEOUT.index, XMLHDR_TIMEOUT.tag, m_timeoutVal, tag, XMLHDR_TIMEOUT.fieldId);
+    writeInt64(h, XMLHDR_SEQUENCE, m_sequence++);
+    writeInt64(h, XMLHDR_TIMEOUT, m_timeoutVal);
 }
 
 void MLMMessageInstance::FillRequestHeader(VazerUvadavi::MMXMLRequestHdr& header) { stampXmlHeader(header); }

@@ -1,10 +1,11 @@
-#include "session/KXMMXml.h"
 #include "snap/KXMMSProvAPI.h"
 
 #include <cstdio>
 #include <limits>
 
 #include "platform/SnapRecordWrappers.h"
+#include "session/KXMMXml.h"
+#include "session/KXMMXmlField.h"
 #include "session/MMErrorCodes.h"
 #include "snap/KXMMSnapFrame.h"
 #include "snap/MMSnapVolRecords.h"
@@ -14,59 +15,37 @@ using namespace StorageProvisioning;
 namespace {
 constexpr int kSProvFailure = 70000;
 
-long long readInt(const CNMessageBase& m, const SProvField& f) { return m.getint64(f.index, f.msgTag, f.fieldId); }
-
-// The nested object at a field of a message, or null when the message has none.
-CNMessageBase* nested(CNMessageBase& m, const SProvField& f, int nameSpace, int number) {
-    return m.getObjectAccessor(false, false, f.index, f.tag, f.msgTag, f.fieldId, nameSpace, number);
-}
 CNMessageBase* request(CNMessageBase& info) {
-    return nested(info, SPROV_INFO_REQUEST, SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS);
+    return readNested(info, SPROV_INFO_REQUEST, SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS);
 }
 CNMessageBase* job(CNMessageBase& info) {
     CNMessageBase* r = request(info);
-    return r ? nested(*r, SPROV_REQUEST_JOB, SPROV_NAMESPACE, SPROV_JOB_INFO_CLASS) : nullptr;
+    return r ? readNested(*r, SPROV_REQUEST_JOB, SPROV_NAMESPACE, SPROV_JOB_INFO_CLASS) : nullptr;
 }
 long long jobId(CNMessageBase& info) {
     CNMessageBase* j = job(info);
-    return j ? readInt(*j, SPROV_JOB_ID) : 0;
+    return j ? readInt64(*j, SPROV_JOB_ID) : 0;
 }
-long long entityId(CNMessageBase& holder, const SProvField& where, int number, const SProvField& id) {
-    CNMessageBase* e = nested(holder, where, ENTITY_NAMESPACE, number);
-    return e ? readInt(*e, id) : 0;
+long long entityId(CNMessageBase& holder, const XmlField& where, int number, const XmlField& id) {
+    CNMessageBase* e = readNested(holder, where, ENTITY_NAMESPACE, number);
+    return e ? readInt64(*e, id) : 0;
 }
 long long opType(CNMessageBase& info) {
     CNMessageBase* r = request(info);
-    return r ? readInt(*r, SPROV_REQUEST_OP_TYPE) : 0;
+    return r ? readInt64(*r, SPROV_REQUEST_OP_TYPE) : 0;
 }
-size_t lunCount(const CNMessageBase& info) {
-    const SProvField& f = SPROV_INFO_LUNS;
-    return info.getlistobject(f.index, f.tag, f.msgTag, f.fieldId, false).size();
-}
-size_t familyCount(const CNMessageBase& info) {
-    const SProvField& f = SPROV_INFO_ARRAY_FAMILIES;
-    return info.getlistobject(f.index, f.tag, f.msgTag, f.fieldId, false).size();
-}
-long long status(const CNMessageBase& info) { return readInt(info, SPROV_INFO_STATUS); }
-long long errorCode(const CNMessageBase& info) { return readInt(info, SPROV_INFO_ERROR_CODE); }
-std::string errorText(const CNMessageBase& info) {
-    const SProvField& f = SPROV_INFO_ERROR_TEXT;
-    return info.getstring(f.index, f.tag, f.msgTag, f.fieldId);
-}
+size_t lunCount(const CNMessageBase& info) { return readList(info, SPROV_INFO_LUNS).size(); }
+size_t familyCount(const CNMessageBase& info) { return readList(info, SPROV_INFO_ARRAY_FAMILIES).size(); }
+long long status(const CNMessageBase& info) { return readInt64(info, SPROV_INFO_STATUS); }
+long long errorCode(const CNMessageBase& info) { return readInt64(info, SPROV_INFO_ERROR_CODE); }
+std::string errorText(const CNMessageBase& info) { return readText(info, SPROV_INFO_ERROR_TEXT); }
 
 // The record a reply carries at this field; an empty record when it carries none.
-MMSProvInfo replyRecord(CNMessageBase& reply, const SProvField& f) {
-    CNMessageBase* r = nested(reply, f, SPROV_NAMESPACE, SPROV_INFO_CLASS);
+MMSProvInfo replyRecord(CNMessageBase& reply, const XmlField& f) {
+    CNMessageBase* r = readNested(reply, f, SPROV_NAMESPACE, SPROV_INFO_CLASS);
     return r ? MMSProvInfo(*r) : MMSProvInfo();
 }
 
-// Sets the object at a field of a request.
-void attach(CNMessageBase& req, const SProvField& f, const void* object) {
-    req.setObjectAccessor(object, f.index, f.tag, f.msgTag, f.fieldId);
-}
-void setInt(CNMessageBase& m, const SProvField& f, long long value) {
-    m.setint64(f.index, f.tag, value, f.msgTag, f.fieldId);
-}
 
 // Logs an exchange failure's text at level 0 under the operation's name and a job id.
 struct LogAs {
@@ -121,7 +100,7 @@ std::string getRequestInfoStr(MMSProvInfo info, std::string& out, int) {
     CNMessageBase* r = request(info);
     const long long client = r ? entityId(*r, SPROV_REQUEST_CLIENT, CLIENT_ENTITY_CLASS, App::CLIENT_ENTITY_ID) : 0;
     CNMessageBase* j = job(info);
-    const long long flags = j ? readInt(*j, SPROV_JOB_FLAGS) : 0;
+    const long long flags = j ? readInt64(*j, SPROV_JOB_FLAGS) : 0;
     char buffer[1024];
     std::snprintf(buffer, sizeof(buffer), "OpType[%s] ClientId[%d] Flags[%d] Status[%d] Error[%d] ErrStr[", op.c_str(),
                   static_cast<int>(client), static_cast<int>(flags), static_cast<int>(status(info)),
@@ -131,13 +110,12 @@ std::string getRequestInfoStr(MMSProvInfo info, std::string& out, int) {
 }
 
 std::string getSProvInfoStr(MMSProvInfo info, std::string& out) {
-    const SProvField& f = SPROV_INFO_LUNS;
-    const std::vector<CNMessageBase>& luns = info.getlistobject(f.index, f.tag, f.msgTag, f.fieldId, false);
+    const std::vector<CNMessageBase>& luns = readList(info, SPROV_INFO_LUNS);
     char buffer[1024];
     std::snprintf(buffer, sizeof(buffer), " [L-%lld:", static_cast<long long>(luns.size()));
     out = buffer;
     for (size_t i = 0; i < luns.size() && i < 5; ++i) {
-        std::snprintf(buffer, sizeof(buffer), " %d", static_cast<int>(readInt(luns[i], SPROV_LUN_ID)));
+        std::snprintf(buffer, sizeof(buffer), " %d", static_cast<int>(readInt64(luns[i], SPROV_LUN_ID)));
         out += buffer;
     }
     out += "]";
@@ -146,10 +124,9 @@ std::string getSProvInfoStr(MMSProvInfo info, std::string& out) {
 
 void KXMMSProvAPI::failInto(int code, const std::string& text, MMSProvInfo& info) {
     fail(code, text);
-    setInt(info, SPROV_INFO_STATUS, -1);
-    setInt(info, SPROV_INFO_ERROR_CODE, m_errCode);
-    const SProvField& f = SPROV_INFO_ERROR_TEXT;
-    info.setstring(f.index, f.tag, m_errString, f.msgTag, f.fieldId);
+    writeInt64(info, SPROV_INFO_STATUS, -1);
+    writeInt64(info, SPROV_INFO_ERROR_CODE, m_errCode);
+    writeText(info, SPROV_INFO_ERROR_TEXT, m_errString);
 }
 
 // Runs one provisioning exchange. False after a failure already recorded: a failed exchange (logged,
@@ -188,7 +165,7 @@ int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
             return 1;
         }
         MMSProvManageHostReq req;
-        attach(req, SPROV_MANAGE_HOST_REQ_HOST, &host);
+        writeObject(req, SPROV_MANAGE_HOST_REQ_HOST, &host);
         KXMMXmlReply reply;
         if (!exchangeXml(
                 req, reply, MMSPROV_MANAGE_HOST_RESP_TAG,
@@ -202,7 +179,7 @@ int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
             return 0;
         }
         if (CNMessageBase* answered =
-                nested(*reply.msg, SPROV_MANAGE_HOST_RESP_HOST, SPROV_NAMESPACE, SPROV_HOST_INFO_CLASS)) {
+                readNested(*reply.msg, SPROV_MANAGE_HOST_RESP_HOST, SPROV_NAMESPACE, SPROV_HOST_INFO_CLASS)) {
             host = *answered;
         }
         return 1;
@@ -218,7 +195,7 @@ int KXMMSProvAPI::getSProvInfo(MMSProvInfo& info) {
             return 1;
         }
         MMSProvGetInfoReq req;
-        attach(req, SPROV_GET_INFO_REQ_INFO, &info);
+        writeObject(req, SPROV_GET_INFO_REQ_INFO, &info);
         KXMMXmlReply reply;
         if (!exchangeXml(
                 req, reply, MMSPROV_GET_INFO_RESP_TAG,
@@ -251,14 +228,15 @@ int KXMMSProvAPI::updateSProvInfo(MMSProvInfo& info) {
             return 1;
         }
         MMSProvUpdateInfoReq req;
-        attach(req, SPROV_UPDATE_INFO_REQ_INFO, &info);
+        writeObject(req, SPROV_UPDATE_INFO_REQ_INFO, &info);
         KXMMXmlReply reply;
         if (!exchangeXml(req, reply, MMSPROV_UPDATE_INFO_RESP_TAG,
                          "Failed to send request or receive response from VazerUvadavi Service for update request.",
                          &info, LogAs{&event(), fn, -1LL})) {
             return 0;
         }
-        CNMessageBase* answered = nested(*reply.msg, SPROV_UPDATE_INFO_RESP_INFO, SPROV_NAMESPACE, SPROV_INFO_CLASS);
+        CNMessageBase* answered =
+            readNested(*reply.msg, SPROV_UPDATE_INFO_RESP_INFO, SPROV_NAMESPACE, SPROV_INFO_CLASS);
         if (answered == nullptr) {
             // A reply without its record answers nothing: the caller's record is not emptied into a success.
             m_errCode = -1;
@@ -291,8 +269,8 @@ int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info
         MMSProvManageLUNReq req;
         MMXMLRequestHdr header;  // sent empty
         m_errCode = 0;
-        const SProvField& r = SPROV_INFO_REQUEST;
-        setInt(*info.getObjectAccessor(true, false, r.index, r.tag, r.msgTag, r.fieldId, SPROV_NAMESPACE,
+        const XmlField& r = SPROV_INFO_REQUEST;
+        writeInt64(*info.getObjectAccessor(true, false, r.index, r.tag, r.msgTag, r.fieldId, SPROV_NAMESPACE,
                                        SPROV_REQUEST_INFO_CLASS),
                SPROV_REQUEST_OP_TYPE, operation);
         logRecord(fn, "Request to MM", "SProvInfo to MM", info);
@@ -301,8 +279,8 @@ int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info
             failInto(103, "Input parameter has missing data!", info);
             return 0;
         }
-        attach(req, SPROV_MANAGE_LUN_REQ_HDR, &header);
-        attach(req, SPROV_MANAGE_LUN_REQ_INFO, &info);
+        writeObject(req, SPROV_MANAGE_LUN_REQ_HDR, &header);
+        writeObject(req, SPROV_MANAGE_LUN_REQ_INFO, &info);
         KXMMXmlReply reply;
         if (!exchangeXml(req, reply, MMSPROV_MANAGE_LUN_RESP_TAG,
                          "Failed to send request or receive response from VazerUvadavi Service for manage lun "

@@ -12,6 +12,7 @@
 #include "session/KXMMXml.h"
 #include "session/KXMMbase.h"
 #include "snap/KXMMSnapFrame.h"
+#include "snap/MMSProvFields.h"
 
 class KXMMSProvAPI : public KXMMSnapFrame {
 public:

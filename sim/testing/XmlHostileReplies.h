@@ -27,18 +27,14 @@
 #include "session/KXMMbase.h"
 #include "session/MLMmsg.h"
 #include "session/MMErrorCodes.h"
+#include "session/KXMMXmlField.h"
 #include "sim/SimService.h"
 #include "sim/testing/OperationSpan.h"
 
 namespace kxhostile {
 
-// Where a field lies: the tag of the message that holds it, its index and tag, and its field id.
-struct XmlField {
-    unsigned long msgTag;
-    short index;
-    short tag;
-    unsigned int fieldId;
-};
+// Fields are named as the library names them (session/KXMMXmlField.h).
+using ::XmlField;
 
 // How a nested record or a list named by the shape is carried.
 enum class XmlForm {

@@ -15,12 +15,12 @@ using namespace StorageProvisioning;
 
 namespace {
 
-void setInt(CNMessageBase& m, const SProvField& f, long long v) { m.setint64(f.index, f.tag, v, f.msgTag, f.fieldId); }
-long long getInt(const CNMessageBase& m, const SProvField& f) { return m.getint64(f.index, f.msgTag, f.fieldId); }
-std::string getText(const CNMessageBase& m, const SProvField& f) {
+void setInt(CNMessageBase& m, const XmlField& f, long long v) { m.setint64(f.index, f.tag, v, f.msgTag, f.fieldId); }
+long long getInt(const CNMessageBase& m, const XmlField& f) { return m.getint64(f.index, f.msgTag, f.fieldId); }
+std::string getText(const CNMessageBase& m, const XmlField& f) {
     return m.getstring(f.index, f.tag, f.msgTag, f.fieldId);
 }
-CNMessageBase* child(CNMessageBase& m, const SProvField& f, int ns, int number) {
+CNMessageBase* child(CNMessageBase& m, const XmlField& f, int ns, int number) {
     return m.getObjectAccessor(true, false, f.index, f.tag, f.msgTag, f.fieldId, ns, number);
 }
 
@@ -36,10 +36,10 @@ MMSProvInfo record(std::vector<long long> luns, int families = 1, long long jobI
         setInt(lun, SPROV_LUN_ID, id);
         lunList.push_back(lun);
     }
-    const SProvField& l = SPROV_INFO_LUNS;
+    const XmlField& l = SPROV_INFO_LUNS;
     info.setlistobject(l.index, l.tag, &lunList, l.msgTag, l.fieldId);
     std::vector<CNMessageBase> familyList(static_cast<size_t>(families), MMSProvArrayFamilyInfo());
-    const SProvField& a = SPROV_INFO_ARRAY_FAMILIES;
+    const XmlField& a = SPROV_INFO_ARRAY_FAMILIES;
     info.setlistobject(a.index, a.tag, &familyList, a.msgTag, a.fieldId);
     return info;
 }
@@ -53,7 +53,7 @@ class SProv : public KxTest {
 protected:
     // Answers requests of `reqTag` with a reply of `replyTag` holding `answer` at `field` (no reply
     // object when `answer` is null), and keeps a copy of each request.
-    void answerWith(unsigned long reqTag, const SProvField& field, const MMSProvInfo* answer,
+    void answerWith(unsigned long reqTag, const XmlField& field, const MMSProvInfo* answer,
                     unsigned long replyTag = 0) {
         sim->answerXml(reqTag, [=, this](const CNMessageBase& req) -> CNMessageBase* {
             received = req;
@@ -100,13 +100,13 @@ TEST_F(SProv, ALunOperationSendsTheRecordWithAnEmptyHeaderAndTakesTheAnswer) {
     ASSERT_EQ(api.mapLUN(info), 1);
     EXPECT_EQ(received.getTagID(), MMSPROV_MANAGE_LUN_REQ_TAG);
     // The header is there and empty: no magic, no sequence number.
-    const SProvField& h = SPROV_MANAGE_LUN_REQ_HDR;
+    const XmlField& h = SPROV_MANAGE_LUN_REQ_HDR;
     CNMessageBase* header = received.getObjectAccessor(false, false, h.index, h.tag, h.msgTag, h.fieldId, 0x6b, 18);
     ASSERT_NE(header, nullptr);
     std::string xml;
     header->serialize(xml, false);
     EXPECT_EQ(xml.find("<f "), std::string::npos);
-    const SProvField& f = SPROV_MANAGE_LUN_REQ_INFO;
+    const XmlField& f = SPROV_MANAGE_LUN_REQ_INFO;
     CNMessageBase* sent = received.getObjectAccessor(false, false, f.index, f.tag, f.msgTag, f.fieldId, 0x6b, 22);
     ASSERT_NE(sent, nullptr);
     MMSProvInfo sentInfo(*sent);
@@ -165,7 +165,7 @@ TEST_F(SProv, TheRecordAndItsFailureAreLoggedForTheJob) {
     // The update's own answer, for no job.
     sim->answerXml(MMSPROV_UPDATE_INFO_REQ_TAG, [&failed](const CNMessageBase&) {
         CNMessageBase* reply = new MMSProvUpdateInfoResp;
-        const SProvField& f = SPROV_UPDATE_INFO_RESP_INFO;
+        const XmlField& f = SPROV_UPDATE_INFO_RESP_INFO;
         reply->setObjectAccessor(&failed, f.index, f.tag, f.msgTag, f.fieldId);
         return reply;
     });
@@ -240,7 +240,7 @@ TEST_F(SProv, ManageHostSendsTheHostAndTakesTheAnswered) {
         MMSProvHostInfo answered;
         setInt(*child(answered, SPROV_HOST_USER, ENTITY_NAMESPACE, USER_ENTITY_CLASS), App::USER_ENTITY_ID, 41);
         CNMessageBase* reply = new MMSProvManageHostResp;
-        const SProvField& f = SPROV_MANAGE_HOST_RESP_HOST;
+        const XmlField& f = SPROV_MANAGE_HOST_RESP_HOST;
         reply->setObjectAccessor(&answered, f.index, f.tag, f.msgTag, f.fieldId);
         return reply;
     });
@@ -248,7 +248,7 @@ TEST_F(SProv, ManageHostSendsTheHostAndTakesTheAnswered) {
     MMSProvHostInfo host;
     setInt(*child(host, SPROV_HOST_CLIENT, ENTITY_NAMESPACE, CLIENT_ENTITY_CLASS), App::CLIENT_ENTITY_ID, 8);
     ASSERT_EQ(api.manageHost(host, 2), 1);
-    const SProvField& f = SPROV_MANAGE_HOST_REQ_HOST;
+    const XmlField& f = SPROV_MANAGE_HOST_REQ_HOST;
     ASSERT_TRUE(received.hasField(f.msgTag, f.fieldId));
     EXPECT_EQ(getInt(*child(host, SPROV_HOST_USER, ENTITY_NAMESPACE, USER_ENTITY_CLASS), App::USER_ENTITY_ID), 41);
     EXPECT_TRUE(KxLogCapture::contains("manageHost clientId[8] userId[0] groupId[0] operation[2]"));

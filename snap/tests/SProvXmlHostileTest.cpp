@@ -11,43 +11,42 @@ namespace kxhostile::sprovrows {
 
 using namespace StorageProvisioning;
 
-XmlField at(const SProvField& f) { return {f.msgTag, f.index, f.tag, f.fieldId}; }
 
 // A provisioning record as the service answers it: its request (job and client), status, error and
 // lists of array families and LUNs.
 XmlShape infoShape() {
     const XmlShape job =
-        XmlShape(SPROV_NAMESPACE, SPROV_JOB_INFO_CLASS).number(at(SPROV_JOB_ID)).number(at(SPROV_JOB_FLAGS));
-    const XmlShape client = XmlShape(ENTITY_NAMESPACE, CLIENT_ENTITY_CLASS).number(at(App::CLIENT_ENTITY_ID));
+        XmlShape(SPROV_NAMESPACE, SPROV_JOB_INFO_CLASS).number(SPROV_JOB_ID).number(SPROV_JOB_FLAGS);
+    const XmlShape client = XmlShape(ENTITY_NAMESPACE, CLIENT_ENTITY_CLASS).number(App::CLIENT_ENTITY_ID);
     const XmlShape request = XmlShape(SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS)
-                                 .nested(at(SPROV_REQUEST_JOB), job)
-                                 .nested(at(SPROV_REQUEST_CLIENT), client)
-                                 .number(at(SPROV_REQUEST_OP_TYPE));
+                                 .nested(SPROV_REQUEST_JOB, job)
+                                 .nested(SPROV_REQUEST_CLIENT, client)
+                                 .number(SPROV_REQUEST_OP_TYPE);
     return XmlShape(SPROV_NAMESPACE, SPROV_INFO_CLASS)
-        .nested(at(SPROV_INFO_REQUEST), request)
-        .number(at(SPROV_INFO_STATUS))
-        .number(at(SPROV_INFO_ERROR_CODE))
-        .text(at(SPROV_INFO_ERROR_TEXT))
-        .list(at(SPROV_INFO_ARRAY_FAMILIES), XmlShape(SPROV_NAMESPACE, 24))
-        .list(at(SPROV_INFO_LUNS), XmlShape(SPROV_NAMESPACE, 23).number(at(SPROV_LUN_ID)));
+        .nested(SPROV_INFO_REQUEST, request)
+        .number(SPROV_INFO_STATUS)
+        .number(SPROV_INFO_ERROR_CODE)
+        .text(SPROV_INFO_ERROR_TEXT)
+        .list(SPROV_INFO_ARRAY_FAMILIES, XmlShape(SPROV_NAMESPACE, 24))
+        .list(SPROV_INFO_LUNS, XmlShape(SPROV_NAMESPACE, 23).number(SPROV_LUN_ID));
 }
 
 // The caller's record: one LUN and one array family, so that every operation sends it.
 MMSProvInfo callersRecord() {
     MMSProvInfo info;
     std::vector<CNMessageBase> luns(1, MMSProvLUNInfo());
-    const SProvField& l = SPROV_INFO_LUNS;
+    const XmlField& l = SPROV_INFO_LUNS;
     info.setlistobject(l.index, l.tag, &luns, l.msgTag, l.fieldId);
     std::vector<CNMessageBase> families(1, MMSProvArrayFamilyInfo());
-    const SProvField& a = SPROV_INFO_ARRAY_FAMILIES;
+    const XmlField& a = SPROV_INFO_ARRAY_FAMILIES;
     info.setlistobject(a.index, a.tag, &families, a.msgTag, a.fieldId);
     return info;
 }
 
 // A row for an operation on the caller's record, answered with the record at `replyField`.
 XmlHostileRow recordRow(const char* name, unsigned long requestTag, unsigned long replyTag,
-                        const SProvField& replyField, int (KXMMSProvAPI::*operation)(MMSProvInfo&)) {
-    return {name, requestTag, replyTag, XmlShape(SPROV_NAMESPACE, 0).nested(at(replyField), infoShape()),
+                        const XmlField& replyField, int (KXMMSProvAPI::*operation)(MMSProvInfo&)) {
+    return {name, requestTag, replyTag, XmlShape(SPROV_NAMESPACE, 0).nested(replyField, infoShape()),
             [operation](XmlReceived& got) {
                 KXMMSProvAPI api(KXMMPlatform::Client);
                 MMSProvInfo info = callersRecord();
@@ -59,13 +58,13 @@ XmlHostileRow recordRow(const char* name, unsigned long requestTag, unsigned lon
 XmlHostileRow manageHostRow() {
     const XmlShape host =
         XmlShape(SPROV_NAMESPACE, SPROV_HOST_INFO_CLASS)
-            .nested(at(SPROV_HOST_CLIENT),
-                    XmlShape(ENTITY_NAMESPACE, CLIENT_ENTITY_CLASS).number(at(App::CLIENT_ENTITY_ID)))
-            .nested(at(SPROV_HOST_USER), XmlShape(ENTITY_NAMESPACE, USER_ENTITY_CLASS).number(at(App::USER_ENTITY_ID)))
-            .nested(at(SPROV_HOST_GROUP),
-                    XmlShape(ENTITY_NAMESPACE, USER_GROUP_ENTITY_CLASS).number(at(App::USER_GROUP_ENTITY_ID)));
+            .nested(SPROV_HOST_CLIENT,
+                    XmlShape(ENTITY_NAMESPACE, CLIENT_ENTITY_CLASS).number(App::CLIENT_ENTITY_ID))
+            .nested(SPROV_HOST_USER, XmlShape(ENTITY_NAMESPACE, USER_ENTITY_CLASS).number(App::USER_ENTITY_ID))
+            .nested(SPROV_HOST_GROUP,
+                    XmlShape(ENTITY_NAMESPACE, USER_GROUP_ENTITY_CLASS).number(App::USER_GROUP_ENTITY_ID));
     return {"manageHost", MMSPROV_MANAGE_HOST_REQ_TAG, MMSPROV_MANAGE_HOST_RESP_TAG,
-            XmlShape(SPROV_NAMESPACE, 0).nested(at(SPROV_MANAGE_HOST_RESP_HOST), host), [](XmlReceived& got) {
+            XmlShape(SPROV_NAMESPACE, 0).nested(SPROV_MANAGE_HOST_RESP_HOST, host), [](XmlReceived& got) {
                 KXMMSProvAPI api(KXMMPlatform::Client);
                 got.start();
                 MMSProvHostInfo callers;
