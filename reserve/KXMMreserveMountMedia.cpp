@@ -24,18 +24,24 @@ int KXMMreserveMount::requestAdditionalMedia(long long value64, int a, int b, in
     const int32_t n = listCount(ex.resp.media);
     FXString ids;
     FXString barcodes;
-    if (!buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
-            for (int32_t i = 0; i < n; ++i) {
-                const MMMediaInfo& received = ex.resp.media.items[i];
-                // The barcode texts belong to the reply, released with it: the caller's entries carry none.
-                MMMediaInfo entry;
-                entry.mediaId = received.mediaId;
-                media.push_back(entry);
-                ids += FXString::Format(i == 0 ? "%d" : ", %d", received.mediaId);
-                if (received.barcode != nullptr) {
-                    barcodes += i == 0 ? FXString(received.barcode) : FXString::Format(", %s", received.barcode);
-                }
-            }
+    // The log texts first, then the entries, appended whole: memory running out leaves the caller's list
+    // as it was.
+    if (!buildWithoutThrowing(*this, NoMemory::EventOnly,
+                              [&] {
+                                  for (int32_t i = 0; i < n; ++i) {
+                                      const MMMediaInfo& received = ex.resp.media.items[i];
+                                      ids += FXString::Format(i == 0 ? "%d" : ", %d", received.mediaId);
+                                      if (received.barcode != nullptr) {
+                                          barcodes += i == 0 ? FXString(received.barcode)
+                                                             : FXString::Format(", %s", received.barcode);
+                                      }
+                                  }
+                              }) ||
+        // The barcode texts belong to the reply, released with it: the caller's entries carry none.
+        !appendList(*this, media, ex.resp.media, NoMemory::EventOnly, [](const MMMediaInfo& received) {
+            MMMediaInfo entry;
+            entry.mediaId = received.mediaId;
+            return entry;
         })) {
         return -1;
     }

@@ -89,6 +89,38 @@ TEST_F(ReserveMedia, AdditionalMediaFailuresAppendWhatTheServiceAnswered) {
     EXPECT_EQ(media.front().mediaId, 9);
 }
 
+// Memory running out anywhere in the copy (the log texts or the entries) fails the call and leaves the
+// caller's list exactly as it was: never a part of the answer.
+TEST_F(ReserveMedia, AdditionalMediaAreAppendedWholeOrNotAtAll) {
+    KXMMreserveMount h(KXMMPlatform::MediaAgent);
+    const auto idsOf = [](const std::list<MMMediaInfo>& media) {
+        std::vector<int> ids;
+        for (const MMMediaInfo& m : media) {
+            ids.push_back(m.mediaId);
+        }
+        return ids;
+    };
+    bool met = true;
+    for (int nth = 1; met && nth < 100; ++nth) {
+        SCOPED_TRACE("allocation " + std::to_string(nth));
+        answerMedia({{5, "B5"}, {6, "B6"}, {7, "B7"}});
+        sim->tweakNextReply([nth](kxsim::SimReply&) { kxsim::failThrowingAllocation(nth); });
+        std::list<MMMediaInfo> media = mediaList({1, 2});
+        int result = 0;
+        EXPECT_NO_THROW(result = h.requestAdditionalMedia(1, 2, 3, 4, 5, 6, false, media));
+        met = !kxsim::allocationFailurePending();
+        kxsim::clearAllocationFailure();
+        if (met && result != 0) {
+            EXPECT_EQ(idsOf(media), (std::vector<int>{1, 2}));
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(idsOf(media), (std::vector<int>{1, 2, 5, 6, 7}));
+        }
+        EXPECT_EQ(sim->outstanding(), 0);
+    }
+    EXPECT_FALSE(met) << "the copy never completed";
+}
+
 TEST_F(ReserveMedia, ReleaseSendsOnlyTheMediaIds) {
     sim->inspect<MMReserveReleaseAdditionalMediaReq>(
         MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_REQ, [](const MMReserveReleaseAdditionalMediaReq& q, kxsim::SimRequest& r) {
