@@ -541,10 +541,7 @@ int KXMMdriveInfo::setDriveControllerAccessibleStatus(int dcpId, int status, Dri
 
 int KXMMdriveInfo::sendDriveReservationResponse(const std::vector<MMLSDriveElement>& drives, const std::string& text,
                                                 int value) {
-    MMLSReserveDriveResp message;
-    if (session() != nullptr) {
-        session()->FillXMLRequestHeaderOf(message, MM_LS_RESERVE_DRIVE_RESP_TAG);
-    }
+    KXMMXmlRequest<MMLSReserveDriveResp> message(*this, MM_LS_RESERVE_DRIVE_RESP_TAG);
     writeText(message, LS_RESERVE_TEXT, text);
     writeList(message, LS_RESERVE_DRIVES, std::vector<CNMessageBase>(drives.begin(), drives.end()));
     writeInt64(message, LS_RESERVE_VALUE, value);
@@ -554,10 +551,7 @@ int KXMMdriveInfo::sendDriveReservationResponse(const std::vector<MMLSDriveEleme
 int KXMMdriveInfo::getLSDriveUsageDetailsFromMM(const std::vector<driveAttributes>& request,
                                                 std::vector<driveAttributes>& answer) {
     answer.clear();
-    MMLSDriveUsageDetailsReq query;
-    if (session() != nullptr) {
-        session()->FillXMLRequestHeaderOf(query, MM_LS_DRIVE_USAGE_DETAILS_REQ_TAG);
-    }
+    KXMMXmlRequest<MMLSDriveUsageDetailsReq> query(*this, MM_LS_DRIVE_USAGE_DETAILS_REQ_TAG);
     if (!buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
             std::vector<CNMessageBase> drives;
             drives.reserve(request.size());

@@ -64,8 +64,7 @@ int KXMMlibInfo::updateLibraryPropertyForLSLibrary(int value1, int value2, int /
     if (session() == nullptr) {
         return -1;
     }
-    LSUpdateLibraryPropertyReq request;
-    session()->FillXMLRequestHeaderOf(request, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG);
+    KXMMXmlRequest<LSUpdateLibraryPropertyReq> request(*this, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG);
     request.setint64(kPropertyFirstIndex, kPropertyFirstIndex, value1, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG,
                      kPropertyFirstId);
     request.setint64(kPropertySecondIndex, kPropertySecondIndex, value2, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG,
@@ -85,9 +84,8 @@ int KXMMlibInfo::updateLibraryConfigurationForLSLibrary(int libraryId, const std
                               [&] { maps.assign(driveMaps.begin(), driveMaps.end()); })) {
         return -1;
     }
-    MMLSUpdateLibraryConfig request;
+    KXMMXmlRequest<MMLSUpdateLibraryConfig> request(*this, MM_LS_UPDATE_LIBRARY_CONFIG_TAG);
     MMLSUpdateLibraryConfigParams params;
-    session()->FillXMLRequestHeaderOf(request, MM_LS_UPDATE_LIBRARY_CONFIG_TAG);
     params.setstring(kParamsTextIndex, kParamsTextIndex, text, MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG, kParamsTextId);
     params.setlistobject(kParamsDrivesIndex, kParamsDrivesTag, &maps, MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG,
                          kParamsDrivesId);
