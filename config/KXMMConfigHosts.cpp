@@ -315,12 +315,11 @@ int KXMMconfig::getDiskArrayVendorInfo(MMConfigGetDiskArrayVendorInfoResp& resp)
     KXMMExchange<MMConfigGetDiskArrayVendorInfoReq, MMConfigGetDiskArrayVendorInfoResp> ex(
         *this, MM_GET_DISK_ARRAY_VENDOR_INFO_REQ, MM_GET_DISK_ARRAY_VENDOR_INFO_RESP,
         kShortCutStamped.checkingAfterFailure(), &resp);
-    // The caller reads the vendors and gives the record back to freeMMGetDiskArrayVendorInfo. It walks
-    // them by the count, which therefore says no more than the list holds (the entries stay attached to
-    // the record whatever the count says, and go back with it).
+    // The caller reads the vendors by their count and gives the record back to
+    // freeMMGetDiskArrayVendorInfo.
     return ex.runCopyingFirst([&] {
         ex.keep();
-        resp.vendors.count = static_cast<uint32_t>(listCount(resp.vendors));
+        boundListCount(resp.vendors);
     });
 }
 

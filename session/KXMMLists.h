@@ -45,6 +45,14 @@ void pointList(MMList<T>& list, T* items, Count count) {
     list = {any ? static_cast<uint32_t>(count) : 0u, any ? items : nullptr};
 }
 
+// A received list left with the caller (a kept reply), its count made to say no more than the list
+// holds, so that a caller walking it by the count reads only real entries. The array stays attached to
+// the record whatever the count said, and goes back with it.
+template <class T>
+void boundListCount(MMList<T>& list) {
+    list.count = static_cast<uint32_t>(listCount(list));
+}
+
 // Entries that own nothing: nothing to release before their array is deleted.
 struct NoEntryRelease {
     template <class T>

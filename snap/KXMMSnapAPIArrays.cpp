@@ -97,6 +97,7 @@ int KXMMSnapAPI::genListUser(const char* fn, unsigned long long opCode, ISExtend
     }
     if (metaData != nullptr) {
         // Gathered apart, then added whole: memory running out leaves the caller's texts as they were.
+        // Every caller runs this under its snapOperation, whose guard turns that into the failure.
         std::vector<std::string> texts;
         for (const ISExtendedFieldsDS& set : sets) {
             std::string text;

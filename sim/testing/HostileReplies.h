@@ -198,12 +198,12 @@ public:
     }
     void part(size_t at, std::shared_ptr<const RecordShape> inner) {
         Step s{Kind::Part, at};
-        s.list.entry = std::move(inner);
+        s.inner = std::move(inner);
         m_steps.push_back(std::move(s));
     }
     void ordinal(size_t at, WriteNumber write) {
         Step s{Kind::Ordinal, at};
-        s.list.writeCount = write;
+        s.write = write;
         m_steps.push_back(std::move(s));
     }
     void claimedCount(size_t at) { m_steps.push_back({Kind::ClaimedCount, at}); }
@@ -230,10 +230,10 @@ public:
                     fillList(record, s.list, f);
                     break;
                 case Kind::Part:
-                    s.list.entry->fill(field, f);
+                    s.inner->fill(field, f);
                     break;
                 case Kind::Ordinal:
-                    s.list.writeCount(field, f.index + 1);
+                    s.write(field, f.index + 1);
                     break;
                 case Kind::ClaimedCount: {
                     const int32_t claimed = f.source.claimedCount();
@@ -266,7 +266,7 @@ public:
                     observeList(record, s.list, got, here);
                     break;
                 case Kind::Part:
-                    s.list.entry->observe(field, got, here);
+                    s.inner->observe(field, got, here);
                     break;
                 case Kind::Ordinal:
                 case Kind::ClaimedCount:
@@ -291,7 +291,9 @@ private:
         Kind kind;
         size_t at;
         size_t width;
-        ListField list{};  // a list; the nested shape of a part; the writer of an ordinal
+        ListField list{};                          // a list
+        std::shared_ptr<const RecordShape> inner;  // the shape of a nested record
+        WriteNumber write = nullptr;               // the writer of an ordinal
         std::function<void(char*)> values;
     };
 
