@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 
-#include "config/SafeDelete.h"
 #include "platform/KXPlatformInfo.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMOneWay.h"
@@ -398,17 +397,10 @@ int KXMMmedAgentInfo::getMediaAgentDetails(int mediaAgentId, int& value) {
     using namespace VazerUvadavi;
     MMGetMADetailsReq request;
     request.setint64(1, 1, mediaAgentId, MM_GET_MA_DETAILS_REQ_FIELDS_TAG, MA_DETAILS_ID_FIELD);
-    KXMMXmlReply reply;
-    // Whether an answer is usable is told by the answer itself: a failed exchange leaves none.
-    (void)xmlExchange(*this, request, reply, MM_GET_MA_DETAILS_RESP_TAG);
-    if (reply.msg == nullptr) {
+    KXMMXmlExchange ex(*this, request, MM_GET_MA_DETAILS_RESP_TAG);
+    if (ex.run() != 0 || readInt32(ex.reply(), MA_DETAILS_ERROR) != 0) {
         return -1;
     }
-    if (readInt32(*reply.msg, MA_DETAILS_ERROR) != 0) {
-        SafeDelete(reply.msg);
-        return -1;
-    }
-    value = readInt32(*reply.msg, MA_DETAILS_VALUE);
-    SafeDelete(reply.msg);
+    value = readInt32(ex.reply(), MA_DETAILS_VALUE);
     return 0;
 }

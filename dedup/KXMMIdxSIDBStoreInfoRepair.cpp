@@ -33,15 +33,12 @@ int KXMMIdxSIDBStoreInfo::deleteCorruptedDDBStoreFilesKXMAResp(char* tag, int va
 }
 
 int KXMMIdxSIDBStoreInfo::createBadChunkInfoList(std::vector<MMBadChunkInfo>& chunks, int value) {
-    KXMMExchange<MMCreateBadChunkInfoReq, MMCreateBadChunkInfoResp> ex(*this, MM_CREATE_BAD_CHUNK_INFO_REQ,
-                                                                       MM_CREATE_BAD_CHUNK_INFO_RESP);
+    // The central server sends nothing here and fails (its request stamped all the same).
+    KXMMExchange<MMCreateBadChunkInfoReq, MMCreateBadChunkInfoResp> ex(
+        *this, MM_CREATE_BAD_CHUNK_INFO_REQ, MM_CREATE_BAD_CHUNK_INFO_RESP, kShortCutStamped.failingOnShortCut());
     ex.req.value = value;
     std::unique_ptr<MMBadChunkInfo[]> array;
     if (!copyListIn(*this, chunks, array, ex.req.chunks, NoMemory::EventAndError)) {
-        return -1;
-    }
-    // The central server sends nothing here and fails.
-    if (isCentralServer()) {
         return -1;
     }
     return ex.run();

@@ -145,19 +145,15 @@ int KXMMmountPath::scaleOutRequest(CNMessageBase& request, App::GenericResp*& an
     if (session() == nullptr) {
         return -1;
     }
-    // Declared before the answer: the lock is held until the answer is handed over or deleted.
+    // Declared before the exchange: the lock is held until the answer is handed over or deleted.
     KXMMSessionLock lock(*this);
-    KXMMXmlReply reply;
-    int result = xmlExchange(*this, request, reply, App::GENERIC_RESP_TAG, SessionLock::None);
-    if (reply.msg == nullptr) {
-        result = -1;
+    KXMMXmlExchange ex(*this, request, App::GENERIC_RESP_TAG);
+    if (ex.run() != 0) {
+        return -1;
     }
-    if (result == 0) {
-        // The session received the answer as the message of this tag.
-        answer = static_cast<App::GenericResp*>(reply.msg);
-        reply.msg = nullptr;
-    }
-    return result;
+    // The session received the answer as the message of this tag.
+    answer = static_cast<App::GenericResp*>(ex.takeReply());
+    return 0;
 }
 
 int KXMMmountPath::createScaleOutStoragePoolRequest(App::ScaleoutConfigRequest*& request, App::GenericResp*& answer) {

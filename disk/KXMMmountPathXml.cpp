@@ -13,7 +13,6 @@ namespace {
 // Where the list-answered requests' answers carry the service's error code and text.
 constexpr unsigned int kAnswerErrorCodeField = 0x9cb015;
 constexpr unsigned int kAnswerErrorTextField = 0xcb7839;
-constexpr const char* kNetworkError = "error[Network error with VazerUvadavi]";
 
 // One list-answered request: its answer, where the answer holds the list, and its log lines.
 struct ListRequest {
@@ -21,28 +20,28 @@ struct ListRequest {
     unsigned int listField;
     int listNumber;
     const char* function;
-    const char* networkFailure;  // the start of the line for a failed exchange
-    const char* serviceFailure;  // the start of the line for the service's error
+    const char* networkFailure;  // the line for a failed exchange
+    const char* serviceFailure;  // the line for the service's error, given its code and text
 };
 
 constexpr ListRequest kClientList{VazerUvadavi::GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG,
                                   0xa8b1b9,
                                   VazerUvadavi::STORAGE_CLIENT_LIST_NUMBER,
                                   "getClientsWithDataServerIPAccessToStorage",
-                                  "Failed to get access client list from MM",
-                                  "Failed to get access client list from MM"};
+                                  "Failed to get access client list from MM - error[Network error with VazerUvadavi].",
+                                  "Failed to get access client list from MM - errorCode[%d], errorString[%s]."};
 constexpr ListRequest kCacheList{VazerUvadavi::GET_CACHE_MOUNT_PATH_INFO_RESP_TAG,
                                  0x51659c,
                                  VazerUvadavi::MOUNT_PATH_INFO_LIST_NUMBER,
                                  "getCacheMountPathInfo",
-                                 "Failed to get cache MP list from MM",
-                                 "Failed to get cache MP list from MM"};
+                                 "Failed to get cache MP list from MM - error[Network error with VazerUvadavi].",
+                                 "Failed to get cache MP list from MM - errorCode[%d], errorString[%s]."};
 constexpr ListRequest kDistributedList{VazerUvadavi::GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG,
                                        0xefdc99,
                                        VazerUvadavi::MP_DISTRIBUTED_STORAGE_LIST_NUMBER,
                                        "getDistributedStorageMountPathInfo",
-                                       "Failed to get access MP list from MM",
-                                       "Failed to get access MP  list from MM"};
+                                       "Failed to get access MP list from MM - error[Network error with VazerUvadavi].",
+                                       "Failed to get access MP  list from MM - errorCode[%d], errorString[%s]."};
 
 // Runs a list-answered request under the session lock and hands the answer's list to `take` (which
 // returns 0, or -1 having logged why) while the lock is held. The service's error is only logged: the
@@ -50,28 +49,21 @@ constexpr ListRequest kDistributedList{VazerUvadavi::GET_DISTRIBUTED_STORAGE_MOU
 template <class Take>
 int listRequest(KXMMbase& api, CNMessageBase& request, const ListRequest& r, Take take) {
     if (api.getMLMMsgInstance() == nullptr) {
-        return -1;
+        return -1;  // nothing can be sent, and nothing is logged
     }
-    EvEvent* log = api.getEvent();
-    // Declared after the answer: the lock is released before the answer is deleted.
-    KXMMXmlReply answer;
+    // Declared before the lock: the lock is released before the answer is deleted.
+    KXMMXmlExchange ex(api, request, r.answerTag);
+    ex.reportFailures({.function = r.function, .exchangeFailed = r.networkFailure, .headerRefused = r.serviceFailure});
     KXMMSessionLock lock(api);
-    const int result = xmlExchange(api, request, answer, r.answerTag, SessionLock::None);
-    if (result != 0 || answer.msg == nullptr) {
-        log->Debug(r.function, "%s - %s.", r.networkFailure, kNetworkError);
-        return result != 0 ? result : -1;
-    }
-    const int code = readInt32(*answer.msg, {r.answerTag, 2, 2, kAnswerErrorCodeField});
-    if (code != 0) {
-        const std::string& text = answer.msg->getstringByRef(3, 3, r.answerTag, kAnswerErrorTextField);
-        log->Debug(r.function, "%s - errorCode[%d], errorString[%s].", r.serviceFailure, code, text.c_str());
+    if (ex.run() != 0 ||
+        ex.checkAnswer({r.answerTag, 2, 2, kAnswerErrorCodeField}, {r.answerTag, 3, 3, kAnswerErrorTextField}) != 0) {
         return -1;
     }
     // Reading the list copies it: memory running out there is the operation's failure (the event alone).
     int taken = 0;
     if (!buildWithoutThrowing(api, NoMemory::EventOnly, [&] {
             if (CNMessageBase* list =
-                    answer.msg->getObjectAccessor(true, true, 1, 1, r.answerTag, r.listField, 10, r.listNumber)) {
+                    ex.reply().getObjectAccessor(true, true, 1, 1, r.answerTag, r.listField, 10, r.listNumber)) {
                 taken = take(*list);
             }
         })) {
@@ -150,17 +142,14 @@ int KXMMmountPath::sendInitiatePruningReq(VazerUvadavi::InitiatePruningReq*& req
     if (request == nullptr || session() == nullptr) {
         return -1;
     }
-    // Declared before the answer: the lock is held until the answer is deleted.
+    // Declared before the exchange: the lock is held until the answer is deleted.
     KXMMSessionLock lock(*this);
-    KXMMXmlReply answer;
-    int result = xmlExchange(*this, *request, answer, VazerUvadavi::INITIATE_PRUNING_RESP_TAG, SessionLock::None);
-    if (answer.msg == nullptr) {
-        result = -1;
+    KXMMXmlExchange ex(*this, *request, VazerUvadavi::INITIATE_PRUNING_RESP_TAG);
+    if (ex.run() != 0) {
+        return -1;
     }
-    if (result == 0) {
-        code = readInt32(*answer.msg, {VazerUvadavi::INITIATE_PRUNING_RESP_TAG, 1, 1, kAnswerErrorCodeField});
-    }
-    return result;
+    code = readInt32(ex.reply(), {VazerUvadavi::INITIATE_PRUNING_RESP_TAG, 1, 1, kAnswerErrorCodeField});
+    return 0;
 }
 
 int KXMMmountPath::setControllerStatusForMountPathAndHost(int mountPathId, int hostId, int status) {

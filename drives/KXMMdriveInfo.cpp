@@ -570,15 +570,11 @@ int KXMMdriveInfo::getLSDriveUsageDetailsFromMM(const std::vector<driveAttribute
         return -1;
     }
 
-    KXMMXmlReply reply;
-    int result = xmlExchange(*this, query, reply, MM_LS_DRIVE_USAGE_DETAILS_RESP_TAG, SessionLock::None);
-    if (result != 0) {
-        return result;
-    }
-    if (reply.msg == nullptr) {
+    KXMMXmlExchange ex(*this, query, MM_LS_DRIVE_USAGE_DETAILS_RESP_TAG);
+    if (ex.run() != 0) {
         return -1;
     }
-    const std::vector<CNMessageBase>& answered = readList(*reply.msg, LS_USAGE_RESP_DRIVES);
+    const std::vector<CNMessageBase>& answered = readList(ex.reply(), LS_USAGE_RESP_DRIVES);
     return buildWithoutThrowing(*this, NoMemory::EventOnly,
                                 [&] {
                                     for (const CNMessageBase& e : answered) {

@@ -93,12 +93,12 @@ int KXMMlibInfo::updateLibraryConfigurationForLSLibrary(int libraryId, const std
                      kConfigLibraryId);
     request.setObjectAccessor(&params, kConfigParamsIndex, kConfigParamsIndex, MM_LS_UPDATE_LIBRARY_CONFIG_TAG,
                               kConfigParamsId);
-    KXMMXmlReply reply;
-    if (xmlExchange(*this, request, reply, MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG) != 0 || reply.msg == nullptr) {
+    KXMMXmlExchange ex(*this, request, MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG);
+    if (ex.run() != 0) {
         return -1;
     }
-    result = readInt32(*reply.msg, {MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG, kReplyResultIndex, kReplyResultIndex,
-                                    kReplyResultId});
+    result = readInt32(ex.reply(),
+                       {MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG, kReplyResultIndex, kReplyResultIndex, kReplyResultId});
     return 0;
 }
 

@@ -238,6 +238,9 @@ private:
                           int drivePoolId);
     // Reserve and mount for a drive job, then unmount and release both.
     int mountJobAndRelease(ReserveMountVol_t& r, bool erase);
+    // The additional media the service reserved, logged and appended to the caller's list (whole or not
+    // at all). False when memory ran out.
+    bool takeAdditionalMedia(const MMList<MMMediaInfo>& received, std::list<MMMediaInfo>& media);
     // One reserve-and-mount operation: the fields it sets (the others as reserveRecord leaves them).
     struct ReserveCall {
         int operationCode;

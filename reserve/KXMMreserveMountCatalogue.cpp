@@ -148,10 +148,7 @@ int KXMMreserveMount::verifyMediaPasswordForTapeCatalog(int firstId, int secondI
     ex.req.secondId = secondId;
     ex.req.longId = longId;
     ex.req.password = copy.get();
-    if (ex.exchange() != 0) {
-        event().debug("KXMMReserveMount::verifyMediaPassword -- Error in receiving message from MLM");
-        return -1;
-    }
-    matches = ex.resp.matches == 1;
-    return ex.checkHeader();
+    ex.reportFailures({.exchangeFailed = "KXMMReserveMount::verifyMediaPassword -- Error in receiving message from MLM",
+                       .log = FailureLog::Unnamed});
+    return ex.runCopyingFirst([&] { matches = ex.resp.matches == 1; });
 }

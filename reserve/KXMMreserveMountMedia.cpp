@@ -17,11 +17,14 @@ int KXMMreserveMount::requestAdditionalMedia(long long value64, int a, int b, in
     const int32_t args[5] = {a, b, c, d, e};
     std::copy(std::begin(args), std::end(args), ex.req.args);
     ex.req.flag = flag ? 1 : 0;
-    if (ex.exchange() != 0) {
-        event().debug("KXMMReserveMount::requestAdditionalMedia -- Error in receiving message from MLM");
-        return -1;
-    }
-    const int32_t n = listCount(ex.resp.media);
+    ex.reportFailures(
+        {.exchangeFailed = "KXMMReserveMount::requestAdditionalMedia -- Error in receiving message from MLM",
+         .log = FailureLog::Unnamed});
+    return ex.runCopyingFirst([&] { return takeAdditionalMedia(ex.resp.media, media); });
+}
+
+bool KXMMreserveMount::takeAdditionalMedia(const MMList<MMMediaInfo>& received, std::list<MMMediaInfo>& media) {
+    const int32_t n = listCount(received);
     FXString ids;
     FXString barcodes;
     // The log texts first, then the entries, appended whole: memory running out leaves the caller's list
@@ -29,27 +32,27 @@ int KXMMreserveMount::requestAdditionalMedia(long long value64, int a, int b, in
     if (!buildWithoutThrowing(*this, NoMemory::EventOnly,
                               [&] {
                                   for (int32_t i = 0; i < n; ++i) {
-                                      const MMMediaInfo& received = ex.resp.media.items[i];
-                                      ids += FXString::Format(i == 0 ? "%d" : ", %d", received.mediaId);
-                                      if (received.barcode != nullptr) {
-                                          barcodes += i == 0 ? FXString(received.barcode)
-                                                             : FXString::Format(", %s", received.barcode);
+                                      const MMMediaInfo& one = received.items[i];
+                                      ids += FXString::Format(i == 0 ? "%d" : ", %d", one.mediaId);
+                                      if (one.barcode != nullptr) {
+                                          barcodes +=
+                                              i == 0 ? FXString(one.barcode) : FXString::Format(", %s", one.barcode);
                                       }
                                   }
                               }) ||
         // The barcode texts belong to the reply, released with it: the caller's entries carry none.
-        !appendList(*this, media, ex.resp.media, NoMemory::EventOnly, [](const MMMediaInfo& received) {
+        !appendList(*this, media, received, NoMemory::EventOnly, [](const MMMediaInfo& one) {
             MMMediaInfo entry;
-            entry.mediaId = received.mediaId;
+            entry.mediaId = one.mediaId;
             return entry;
         })) {
-        return -1;
+        return false;
     }
     event().debug(
         "KXMMReserveMount::requestAdditionalMedia -- Reserved additional [%d] Media. MediaId [%s], Barcode "
         "[%s].",
         static_cast<int>(media.size()), ids.c_str(), barcodes.c_str());
-    return ex.checkHeader();
+    return true;
 }
 
 int KXMMreserveMount::releaseAdditionalMedia(long long value64, int value, std::list<MMMediaInfo>& media) {
@@ -64,11 +67,10 @@ int KXMMreserveMount::releaseAdditionalMedia(long long value64, int value, std::
                     [](MMMediaInfo& d, const MMMediaInfo& s) { d.mediaId = s.mediaId; })) {
         return -1;
     }
-    if (ex.exchange() != 0) {
-        event().debug("KXMMReserveMount::releaseAdditionalMedia -- Error in receiving message from MLM");
-        return -1;
-    }
-    return ex.checkHeader();
+    ex.reportFailures(
+        {.exchangeFailed = "KXMMReserveMount::releaseAdditionalMedia -- Error in receiving message from MLM",
+         .log = FailureLog::Unnamed});
+    return ex.run();
 }
 
 int KXMMreserveMount::getInlineAuxCopyInformation(long long value64, int a, int b, int c, bool& found,

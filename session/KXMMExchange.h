@@ -266,9 +266,7 @@ private:
     }
     template <class... Args>
     void reportLine(const char* line, const Args&... args) {
-        if (line != nullptr && m_report.function != nullptr) {
-            logFailureLine(*m_api.getEvent(), m_report, line, args...);
-        }
+        logFailureLine(*m_api.getEvent(), m_report, line, args...);
     }
 
     // Hands the received record back to the transport, once. True when it did.

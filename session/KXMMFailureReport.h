@@ -11,6 +11,7 @@ enum class FailureLog {
     Level0,        // DebugLvl(function, 0, line)
     Level0ForJob,  // DebugLvl(function, 0, jobId, line)
     Error,         // Error(function, line)
+    Unnamed,       // debug(line): the line names its operation itself, and the report has no function
 };
 
 // When the line for a refused header is logged, and what it is given.
@@ -24,7 +25,7 @@ enum class RefusalLine {
 };
 
 struct FailureReport {
-    const char* function = nullptr;
+    const char* function = nullptr;        // the operation the lines are logged under (all but Unnamed need it)
     const char* exchangeFailed = nullptr;  // logged when the exchange fails; null: nothing
     const char* headerRefused = nullptr;   // logged when the response header is refused; null: nothing
     FailureLog log = FailureLog::Debug;
@@ -32,10 +33,11 @@ struct FailureReport {
     long long jobId = 0;  // the job a Level0ForJob line names
 };
 
-// Logs one line of a report (a printf format, given `args`), where the report has that line.
+// Logs one line of a report (a printf format, given `args`), where the report has that line and names
+// what it is logged under.
 template <class... Args>
 void logFailureLine(EvEvent& event, const FailureReport& report, const char* line, const Args&... args) {
-    if (line == nullptr) {
+    if (line == nullptr || (report.function == nullptr && report.log != FailureLog::Unnamed)) {
         return;
     }
     if constexpr (sizeof...(Args) == 0) {
@@ -53,6 +55,9 @@ void logFailureLine(EvEvent& event, const FailureReport& report, const char* lin
                 break;
             case FailureLog::Error:
                 event.Error(report.function, line, args...);
+                break;
+            case FailureLog::Unnamed:
+                event.debug(line, args...);
                 break;
         }
     }

@@ -1,11 +1,11 @@
 #pragma once
 // The session lock held for a scope: taken when the object is built, released exactly once when it goes
 // out of scope, on every return. Objects are destroyed in the reverse order of their declaration, so a
-// lock declared before a reply (a KXMMXmlReply, a KXMMExchange) is released after the reply, and one
+// lock declared before a reply (a KXMMXmlExchange, a KXMMExchange) is released after the reply, and one
 // declared after it is released before.
 //
 //   KXMMSessionLock lock(*this);  // held until the reply below has been released
-//   KXMMXmlReply answer;
+//   KXMMXmlExchange ex(*this, request, replyTag);
 //
 // Around one exchange or send alone, the SessionLock option of that shape serves; this lock is for an
 // operation that keeps the lock beyond it (reading or releasing the reply, logging a failure).

@@ -1,9 +1,12 @@
 #pragma once
-// XML messages: the owner of a reply, the exchange of a request for the reply with the expected tag, and
-// a send without a reply.
+// XML messages: the owner of a reply, the exchange of a request for the reply with the expected tag (the
+// session's call, and the step every XML operation runs, KXMMXmlExchange), a send without a reply, and a
+// request stamped when it is built.
 
 #include "platform/CNMessageBase.h"
 #include "session/KXMMExchangeOptions.h"
+#include "session/KXMMFailureReport.h"
+#include "session/KXMMXmlField.h"
 #include "session/KXMMbase.h"
 #include "session/MLMmsg.h"
 
@@ -17,7 +20,8 @@ public:
     CNMessageBase* msg = nullptr;
 };
 
-// Sends an XML request and receives the reply with the expected tag. 0 or -1.
+// Sends an XML request and receives the reply with the expected tag. 0, with the reply, or -1 without
+// one: the session refuses a missing reply and one of another tag. Operations run KXMMXmlExchange.
 [[nodiscard]] int xmlExchange(KXMMbase& api, CNMessageBase& request, KXMMXmlReply& reply, unsigned long expectedTag,
                               SessionLock lock = SessionLock::None);
 // Sends an XML message without awaiting a reply. 0 or -1.
@@ -34,4 +38,69 @@ public:
             session->FillXMLRequestHeaderOf(*this, requestTag);
         }
     }
+};
+
+// One XML request/response exchange, the XML counterpart of KXMMExchange: the operation builds its request,
+// runs the exchange and reads the reply, which the exchange owns and deletes. Of the exchange options it
+// honours the session lock and the central-server short cut (kShortCut, kShortCutFails): on a central
+// server nothing is sent and the operation answers itself (shortCutTaken()). The request header is the
+// request's own business (KXMMXmlRequest). Failures are logged as the operation's report says.
+class KXMMXmlExchange {
+public:
+    KXMMXmlExchange(KXMMbase& api, CNMessageBase& request, unsigned long replyTag, ExchangeOptions options = kStandard)
+        : m_api(api),
+          m_request(request),
+          m_replyTag(replyTag),
+          m_options(options),
+          m_shortCut(options.shortCut && api.isCentralServer()) {}
+    KXMMXmlExchange(const KXMMXmlExchange&) = delete;
+    KXMMXmlExchange& operator=(const KXMMXmlExchange&) = delete;
+
+    // What run() logs when the exchange fails, and checkAnswer() when the answer carries an error.
+    void reportFailures(const FailureReport& report) { m_report = report; }
+
+    // On a central server under the short cut: nothing is exchanged and there is no reply to read.
+    [[nodiscard]] bool shortCutTaken() const { return m_shortCut; }
+
+    // Sends the request and receives the reply. 0 with the reply (under the short cut: 0 without one, or
+    // -1 when the options fail there), or -1 having logged the report's line for a failed exchange with
+    // `lineArgs`; the session keeps why as the last error.
+    template <class... Args>
+    [[nodiscard]] int run(const Args&... lineArgs) {
+        if (m_shortCut) {
+            // A lock the caller took for this exchange is released on this path as well.
+            if (m_options.lock == SessionLock::ReleaseOnly && m_api.getMLMMsgInstance() != nullptr) {
+                m_api.getMLMMsgInstance()->unLockSession();
+            }
+            return m_options.failOnShortCut ? -1 : 0;
+        }
+        if (xmlExchange(m_api, m_request, m_reply, m_replyTag, m_options.lock) != 0 || m_reply.msg == nullptr) {
+            logFailureLine(*m_api.getEvent(), m_report, m_report.exchangeFailed, lineArgs...);
+            return -1;
+        }
+        return 0;
+    }
+
+    // The answer's own error, for answers that carry one: when the number at `code` is not 0, the
+    // report's line for a refused answer is logged with that number and the text at `text`, and the
+    // result is -1; the last error stays as the exchange left it. 0 otherwise.
+    [[nodiscard]] int checkAnswer(const XmlField& code, const XmlField& text);
+
+    // The reply of a run() that returned 0 other than under the short cut.
+    [[nodiscard]] CNMessageBase& reply() { return *m_reply.msg; }
+    // Hands the reply over: the caller deletes it (as CNMessageBase).
+    [[nodiscard]] CNMessageBase* takeReply() {
+        CNMessageBase* msg = m_reply.msg;
+        m_reply.msg = nullptr;
+        return msg;
+    }
+
+private:
+    KXMMbase& m_api;
+    CNMessageBase& m_request;
+    unsigned long m_replyTag;
+    ExchangeOptions m_options;
+    bool m_shortCut;
+    FailureReport m_report{};
+    KXMMXmlReply m_reply;
 };

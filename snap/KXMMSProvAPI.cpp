@@ -46,15 +46,6 @@ MMSProvInfo replyRecord(CNMessageBase& reply, const XmlField& f) {
     return r ? MMSProvInfo(*r) : MMSProvInfo();
 }
 
-
-// Logs an exchange failure's text at level 0 under the operation's name and a job id.
-struct LogAs {
-    EvEvent* event;
-    const char* fn;
-    long long jobId;
-    void operator()(const char* text) const { event->DebugLvl(fn, 0, jobId, "%s", text); }
-};
-
 // A 64-bit service code as the class's int code: never 0 for a failure.
 int classCode(long long code) {
     if (code >= std::numeric_limits<int>::min() && code <= std::numeric_limits<int>::max()) {
@@ -129,26 +120,27 @@ void KXMMSProvAPI::failInto(int code, const std::string& text, MMSProvInfo& info
     writeText(info, SPROV_INFO_ERROR_TEXT, m_errString);
 }
 
-// Runs one provisioning exchange. False after a failure already recorded: a failed exchange (logged,
-// 651 with failText, written into the record when there is one) or an exchange that brought no reply
-// object (-1).
-template <class LogFailure>
-bool KXMMSProvAPI::exchangeXml(CNMessageBase& req, KXMMXmlReply& reply, unsigned long replyTag, const char* failText,
-                               MMSProvInfo* record, LogFailure logFailure) {
-    if (xmlExchange(*this, req, reply, replyTag) != 0) {
-        logFailure(failText);
-        if (record != nullptr) {
-            failInto(MM_ERR_SEND, failText, *record);
-        } else {
-            fail(MM_ERR_SEND, failText);
-        }
-        return false;
+// Whether a provisioning exchange ran (`result` 0). A failed one, already logged, is the class's 651 with
+// `failText`, written into the record when there is one.
+bool KXMMSProvAPI::exchanged(int result, const char* failText, MMSProvInfo* record) {
+    if (result == 0) {
+        return true;
     }
-    if (reply.msg == nullptr) {
-        m_errCode = -1;
-        return false;
+    if (record != nullptr) {
+        failInto(MM_ERR_SEND, failText, *record);
+    } else {
+        fail(MM_ERR_SEND, failText);
     }
-    return true;
+    return false;
+}
+
+// Sends the caller's record in the request's field. A failed exchange is logged at level 0 for the job,
+// and is the class's 651 with `failText`, written into the record. False after that failure.
+bool KXMMSProvAPI::exchangeRecord(KXMMXmlExchange& ex, CNMessageBase& req, const XmlField& field, MMSProvInfo& info,
+                                  const char* fn, long long job, const char* failText) {
+    writeObject(req, field, &info);
+    ex.reportFailures({.function = fn, .exchangeFailed = failText, .log = FailureLog::Level0ForJob, .jobId = job});
+    return exchanged(ex.run(), failText, &info);
 }
 
 int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
@@ -161,25 +153,23 @@ int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
             static_cast<int>(entityId(host, SPROV_HOST_USER, USER_ENTITY_CLASS, App::USER_ENTITY_ID)),
             static_cast<int>(entityId(host, SPROV_HOST_GROUP, USER_GROUP_ENTITY_CLASS, App::USER_GROUP_ENTITY_ID)),
             operation);
-        if (isCentralServer()) {
+        MMSProvManageHostReq req;
+        KXMMXmlExchange ex(*this, req, MMSPROV_MANAGE_HOST_RESP_TAG, kShortCut);
+        if (ex.shortCutTaken()) {
             return 1;
         }
-        MMSProvManageHostReq req;
         writeObject(req, SPROV_MANAGE_HOST_REQ_HOST, &host);
-        KXMMXmlReply reply;
-        if (!exchangeXml(
-                req, reply, MMSPROV_MANAGE_HOST_RESP_TAG,
-                "Failed to send request or receive response from VazerUvadavi Service for Manage Host request.",
-                nullptr, [&](const char*) {
-                    event().DebugLvl(fn, 0,
-                                      "Failed to send request or receive response from VazerUvadavi Service for "
-                                      "Manage Host request with operation[%d].",
-                                      operation);
-                })) {
+        ex.reportFailures({.function = fn,
+                           .exchangeFailed = "Failed to send request or receive response from VazerUvadavi Service "
+                                             "for Manage Host request with operation[%d].",
+                           .log = FailureLog::Level0});
+        if (!exchanged(ex.run(operation),
+                       "Failed to send request or receive response from VazerUvadavi Service for Manage Host request.",
+                       nullptr)) {
             return 0;
         }
         if (CNMessageBase* answered =
-                readNested(*reply.msg, SPROV_MANAGE_HOST_RESP_HOST, SPROV_NAMESPACE, SPROV_HOST_INFO_CLASS)) {
+                readNested(ex.reply(), SPROV_MANAGE_HOST_RESP_HOST, SPROV_NAMESPACE, SPROV_HOST_INFO_CLASS)) {
             host = *answered;
         }
         return 1;
@@ -190,24 +180,20 @@ int KXMMSProvAPI::getSProvInfo(MMSProvInfo& info) {
     static const char* const fn = "KXMMSProvAPI::getSProvInfo";
     // The request and the answer are XML messages: every step of the call allocates.
     return snapOperation(fn, 0, [&] {
-        if (isCentralServer()) {
-            event().DebugLvl(fn, 0, -1LL, "Completed the getClientList operation.");
-            return 1;
-        }
         MMSProvGetInfoReq req;
-        writeObject(req, SPROV_GET_INFO_REQ_INFO, &info);
-        KXMMXmlReply reply;
-        if (!exchangeXml(
-                req, reply, MMSPROV_GET_INFO_RESP_TAG,
-                "Failed to send request or receive response from VazerUvadavi Service for Get Client List request.",
-                &info, LogAs{&event(), fn, -1LL})) {
-            return 0;
-        }
-        info = replyRecord(*reply.msg, SPROV_GET_INFO_RESP_INFO);
-        if (lunCount(info) == 0 || familyCount(info) == 0) {
-            event().DebugLvl(fn, 0, -1LL, "No data returned for request");
-            failInto(kSProvFailure, "No data returned for request", info);
-            return 0;
+        KXMMXmlExchange ex(*this, req, MMSPROV_GET_INFO_RESP_TAG, kShortCut);
+        if (!ex.shortCutTaken()) {
+            if (!exchangeRecord(ex, req, SPROV_GET_INFO_REQ_INFO, info, fn, -1LL,
+                                "Failed to send request or receive response from VazerUvadavi Service for Get "
+                                "Client List request.")) {
+                return 0;
+            }
+            info = replyRecord(ex.reply(), SPROV_GET_INFO_RESP_INFO);
+            if (lunCount(info) == 0 || familyCount(info) == 0) {
+                event().DebugLvl(fn, 0, -1LL, "No data returned for request");
+                failInto(kSProvFailure, "No data returned for request", info);
+                return 0;
+            }
         }
         event().DebugLvl(fn, 0, -1LL, "Completed the getClientList operation.");
         return 1;
@@ -223,29 +209,26 @@ int KXMMSProvAPI::updateSProvInfo(MMSProvInfo& info) {
             failInto(103, "Input parameter contains no LUNs!", info);
             return 0;
         }
-        if (isCentralServer()) {
-            event().DebugLvl(fn, 0, -1LL, "Completed the Update operation.");
-            return 1;
-        }
         MMSProvUpdateInfoReq req;
-        writeObject(req, SPROV_UPDATE_INFO_REQ_INFO, &info);
-        KXMMXmlReply reply;
-        if (!exchangeXml(req, reply, MMSPROV_UPDATE_INFO_RESP_TAG,
-                         "Failed to send request or receive response from VazerUvadavi Service for update request.",
-                         &info, LogAs{&event(), fn, -1LL})) {
-            return 0;
-        }
-        CNMessageBase* answered =
-            readNested(*reply.msg, SPROV_UPDATE_INFO_RESP_INFO, SPROV_NAMESPACE, SPROV_INFO_CLASS);
-        if (answered == nullptr) {
-            // A reply without its record answers nothing: the caller's record is not emptied into a success.
-            m_errCode = -1;
-            return 0;
-        }
-        info = *answered;
-        if (failedAsAnswered(fn, -1LL, "Update", info)) {
-            fail(kSProvFailure, "Update SProvInfo operation failed");
-            return 0;
+        KXMMXmlExchange ex(*this, req, MMSPROV_UPDATE_INFO_RESP_TAG, kShortCut);
+        if (!ex.shortCutTaken()) {
+            if (!exchangeRecord(
+                    ex, req, SPROV_UPDATE_INFO_REQ_INFO, info, fn, -1LL,
+                    "Failed to send request or receive response from VazerUvadavi Service for update request.")) {
+                return 0;
+            }
+            CNMessageBase* answered =
+                readNested(ex.reply(), SPROV_UPDATE_INFO_RESP_INFO, SPROV_NAMESPACE, SPROV_INFO_CLASS);
+            if (answered == nullptr) {
+                // A reply without its record answers nothing: the caller's record is not emptied into a success.
+                m_errCode = -1;
+                return 0;
+            }
+            info = *answered;
+            if (failedAsAnswered(fn, -1LL, "Update", info)) {
+                fail(kSProvFailure, "Update SProvInfo operation failed");
+                return 0;
+            }
         }
         event().DebugLvl(fn, 0, -1LL, "Completed the Update operation.");
         return 1;
@@ -280,15 +263,13 @@ int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info
             return 0;
         }
         writeObject(req, SPROV_MANAGE_LUN_REQ_HDR, &header);
-        writeObject(req, SPROV_MANAGE_LUN_REQ_INFO, &info);
-        KXMMXmlReply reply;
-        if (!exchangeXml(req, reply, MMSPROV_MANAGE_LUN_RESP_TAG,
-                         "Failed to send request or receive response from VazerUvadavi Service for manage lun "
-                         "operation request.",
-                         &info, LogAs{&event(), fn, jobId(info)})) {
+        KXMMXmlExchange ex(*this, req, MMSPROV_MANAGE_LUN_RESP_TAG);
+        if (!exchangeRecord(ex, req, SPROV_MANAGE_LUN_REQ_INFO, info, fn, jobId(info),
+                            "Failed to send request or receive response from VazerUvadavi Service for manage lun "
+                            "operation request.")) {
             return 0;
         }
-        info = replyRecord(*reply.msg, SPROV_MANAGE_LUN_RESP_INFO);
+        info = replyRecord(ex.reply(), SPROV_MANAGE_LUN_RESP_INFO);
         logRecord(fn, "Response from MM", "SProv Info from MM", info);
         return managedLunsJudged(fn, operation, info);
     });

@@ -14,15 +14,7 @@ namespace {
 class FailureReportTest : public KxTest {
 protected:
     // The lines logged under the report's function name.
-    static std::vector<KxLogLine> reported() {
-        std::vector<KxLogLine> out;
-        for (const KxLogLine& l : KxLogCapture::lines()) {
-            if (l.function == "Op::report") {
-                out.push_back(l);
-            }
-        }
-        return out;
-    }
+    static std::vector<KxLogLine> reported() { return loggedBy("Op::report"); }
 };
 
 constexpr FailureReport kWithArguments{.function = "Op::report",
@@ -91,6 +83,27 @@ TEST_F(FailureReportTest, EachLogCallAndALineWithoutArgumentsAsItStands) {
         EXPECT_EQ(lines[0].text, "100% lost");
         EXPECT_EQ(lines[0].kind, c.kind);
         EXPECT_EQ(lines[0].hasJobId, c.hasJobId);
+    }
+}
+
+TEST_F(FailureReportTest, AnUnnamedLineNeedsNoFunctionAndANamedOneWithoutAFunctionIsNotLogged) {
+    KXMMbase api(KXMMPlatform::Client);
+    for (FailureLog log : {FailureLog::Unnamed, FailureLog::Debug}) {
+        SCOPED_TRACE(static_cast<int>(log));
+        KxLogCapture::clear();
+        sim->failReceive(5);
+        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        ex.reportFailures({.exchangeFailed = "Op::unnamed -- lost [%d]", .log = log});
+        EXPECT_EQ(ex.run(3), -1);
+        int seen = 0;
+        for (const KxLogLine& l : KxLogCapture::lines()) {
+            if (l.text == "Op::unnamed -- lost [3]") {
+                ++seen;
+                EXPECT_TRUE(l.function.empty());
+                EXPECT_EQ(l.kind, KxLogLine::DebugLine);
+            }
+        }
+        EXPECT_EQ(seen, log == FailureLog::Unnamed ? 1 : 0);
     }
 }
 

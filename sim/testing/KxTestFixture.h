@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/EvEvent.h"
 #include "platform/KxClock.h"
@@ -53,6 +54,17 @@ protected:
             *text = buffer;
         }
         return code;
+    }
+
+    // The lines logged under this function name, in order.
+    static std::vector<KxLogLine> loggedBy(const std::string& function) {
+        std::vector<KxLogLine> out;
+        for (const KxLogLine& l : KxLogCapture::lines()) {
+            if (l.function == function) {
+                out.push_back(l);
+            }
+        }
+        return out;
     }
 
     std::unique_ptr<kxsim::SimService> sim;

@@ -232,6 +232,15 @@ TEST_F(SProv, OnTheCentralServerGetAndManageHostSendNothing) {
     MMSProvInfo noLuns = record({});
     EXPECT_EQ(api.updateSProvInfo(noLuns), 0);
     EXPECT_TRUE(sim->requests().empty());
+    // The short cut answers as a completed operation and leaves the caller's record as it was.
+    expectSnapLine({"Completed the getClientList operation.", "KXMMSProvAPI::getSProvInfo", 0, -1});
+    MMSProvInfo update = record({3, 4});
+    EXPECT_EQ(api.updateSProvInfo(update), 1);
+    expectSnapLine({"Completed the Update operation.", "KXMMSProvAPI::updateSProvInfo", 0, -1});
+    std::string text;
+    EXPECT_EQ(getSProvInfoStr(update, text), " [L-2: 3 4]");
+    EXPECT_EQ(getSProvInfoStr(info, text), " [L-1: 1]");
+    EXPECT_TRUE(sim->requests().empty());
 }
 
 TEST_F(SProv, ManageHostSendsTheHostAndTakesTheAnswered) {
@@ -252,6 +261,21 @@ TEST_F(SProv, ManageHostSendsTheHostAndTakesTheAnswered) {
     ASSERT_TRUE(received.hasField(f.msgTag, f.fieldId));
     EXPECT_EQ(getInt(*child(host, SPROV_HOST_USER, ENTITY_NAMESPACE, USER_ENTITY_CLASS), App::USER_ENTITY_ID), 41);
     EXPECT_TRUE(KxLogCapture::contains("manageHost clientId[8] userId[0] groupId[0] operation[2]"));
+}
+
+TEST_F(SProv, AManageHostExchangeThatFailsIsLoggedWithItsOperationAndKeeps651) {
+    sim->answerXml(MMSPROV_MANAGE_HOST_REQ_TAG, [](const CNMessageBase&) -> CNMessageBase* { return nullptr; });
+    KXMMSProvAPI api(KXMMPlatform::Client);
+    MMSProvHostInfo host;
+    EXPECT_EQ(api.manageHost(host, 3), 0);
+    expectSnapLine(
+        {"Failed to send request or receive response from VazerUvadavi Service for Manage Host request "
+         "with operation[3].",
+         "KXMMSProvAPI::manageHost", 0, std::nullopt});
+    EXPECT_EQ(errText(api),
+              "Failed to send request or receive response from VazerUvadavi Service for Manage Host request.");
+    std::string text;
+    EXPECT_EQ(api.getErrCodeAndString(text), MM_ERR_SEND);
 }
 
 // ---- the array snapshot notice ----
