@@ -108,7 +108,7 @@ public:
     }
 
 private:
-    // An array of n entries as the list's items, its count set with it: zeroed, unless the caller
+    // An array of n entries (n > 0) as the list's items, its count set with it: zeroed, unless the caller
     // overwrites every entry whole (`Overwritten`).
     enum class Entries { Zeroed, Overwritten };
     template <class T>
@@ -119,8 +119,7 @@ private:
             m_api.reportNoMemory(NoMemory::EventOnly);
             return false;
         }
-        list.items = items;
-        list.count = static_cast<uint32_t>(n);
+        pointList(list, items, n);
         return true;
     }
 

@@ -95,18 +95,21 @@ int KXMMSnapAPI::genListUser(const char* fn, unsigned long long opCode, ISExtend
         event().DebugLvl(fn, -1, kNoJob, "%s", failLog.c_str());
         return 0;
     }
-    if (metaData != nullptr) {
-        // Gathered apart, then added whole: memory running out leaves the caller's texts as they were.
-        // Every caller runs this under its snapOperation, whose guard turns that into the failure.
-        std::vector<std::string> texts;
-        for (const ISExtendedFieldsDS& set : sets) {
-            std::string text;
-            (void)set.getExtendedFieldString(kRespMetaData, text);  // a set without the key adds nothing
-            if (!text.empty()) {
-                texts.push_back(std::move(text));
+    // Gathered apart, then added whole: memory running out leaves the caller's texts as they were and
+    // is the operation's failure.
+    if (metaData != nullptr && !withoutThrowing(fn, false, [&] {
+            std::vector<std::string> texts;
+            for (const ISExtendedFieldsDS& set : sets) {
+                std::string text;
+                (void)set.getExtendedFieldString(kRespMetaData, text);  // a set without the key adds nothing
+                if (!text.empty()) {
+                    texts.push_back(std::move(text));
+                }
             }
-        }
-        appendMoved(*metaData, std::move(texts));
+            appendMoved(*metaData, std::move(texts));
+            return true;
+        })) {
+        return 0;
     }
     event().DebugLvl(fn, doneLevel, kNoJob, "%s", doneLog.c_str());
     return m_errCode == 0 ? 1 : 0;

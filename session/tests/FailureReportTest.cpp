@@ -44,17 +44,14 @@ TEST_F(FailureReportTest, TheFailedStepsLineIsLoggedWithTheRunsArguments) {
         KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
         ex.reportFailures(kWithArguments);
         EXPECT_EQ(ex.run(4, "tape"), c.line ? -1 : 0);
-        const std::vector<KxLogLine> lines = reported();
+        const KxLogLine line = expectLoggedOnce("Op::report", c.line);
         if (c.line == nullptr) {
-            EXPECT_TRUE(lines.empty());
             continue;
         }
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].text, c.line);
-        EXPECT_EQ(lines[0].kind, KxLogLine::DebugLine);
-        EXPECT_EQ(lines[0].level, 0);
-        EXPECT_TRUE(lines[0].hasJobId);
-        EXPECT_EQ(lines[0].jobId, 77);
+        EXPECT_EQ(line.kind, KxLogLine::DebugLine);
+        EXPECT_EQ(line.level, 0);
+        EXPECT_TRUE(line.hasJobId);
+        EXPECT_EQ(line.jobId, 77);
     }
 }
 

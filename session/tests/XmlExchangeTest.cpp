@@ -61,19 +61,16 @@ TEST_F(XmlStep, ASuccessfulRunAlwaysHasItsReplyAndAFailedOneLogsTheReportsLine) 
         KXMMXmlExchange ex(api, request, kStepReplyTag);
         ex.reportFailures(kStepReport);
         const int result = ex.run(4, "tape");
-        const std::vector<KxLogLine> lines = reported();
+        const KxLogLine line = expectLoggedOnce("Op::xml", c.lastError == 0 ? nullptr : "no answer for id [4] (tape)");
         if (c.lastError == 0) {
             ASSERT_EQ(result, 0);
             EXPECT_EQ(readInt64(ex.reply(), kStepValue), 77);
-            EXPECT_TRUE(lines.empty());
             continue;
         }
         EXPECT_EQ(result, -1);
         EXPECT_EQ(lastError(api), c.lastError);
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].text, "no answer for id [4] (tape)");
-        EXPECT_EQ(lines[0].level, 0);
-        EXPECT_FALSE(lines[0].hasJobId);
+        EXPECT_EQ(line.level, 0);
+        EXPECT_FALSE(line.hasJobId);
     }
 }
 
@@ -157,13 +154,7 @@ TEST_F(XmlStep, TheAnswersOwnErrorIsLoggedWithItsCodeAndTextAndKeepsTheLastError
         ASSERT_EQ(ex.run(), 0);
         EXPECT_EQ(ex.checkAnswer(kStepCode, kStepText), c.line ? -1 : 0);
         EXPECT_EQ(lastError(api), 0) << "the exchange cleared it; the answer's error is not kept";
-        const std::vector<KxLogLine> lines = reported();
-        if (c.line == nullptr) {
-            EXPECT_TRUE(lines.empty());
-            continue;
-        }
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].text, c.line);
+        (void)expectLoggedOnce("Op::xml", c.line);  // the line itself is all this case checks
     }
 }
 

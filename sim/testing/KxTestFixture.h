@@ -67,6 +67,22 @@ protected:
         return out;
     }
 
+    // Expects exactly one line logged under `function`, reading `text`, or none when `text` is null.
+    // The line, for its other fields (a default line when there is not exactly one).
+    static KxLogLine expectLoggedOnce(const std::string& function, const char* text) {
+        const std::vector<KxLogLine> lines = loggedBy(function);
+        if (text == nullptr) {
+            EXPECT_TRUE(lines.empty()) << lines.front().text;
+            return {};
+        }
+        EXPECT_EQ(lines.size(), 1u);
+        if (lines.size() != 1) {
+            return {};
+        }
+        EXPECT_EQ(lines[0].text, text);
+        return lines[0];
+    }
+
     std::unique_ptr<kxsim::SimService> sim;
     bool checkReleases = true;
 };
