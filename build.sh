@@ -45,18 +45,19 @@ install_missing
 case "$mode" in
     demo)
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=OFF \
-            -DKXMM_SANITIZE=OFF -DKXMM_FUZZ=OFF
+            -DKXMM_SANITIZE=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=OFF
         ./build/kxmm_walkthrough
         ;;
     test)
+        # Line tables only: the stack traces of a failure need no more, and the builds are faster.
         started=$SECONDS
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
-            -DKXMM_SANITIZE=OFF -DKXMM_FUZZ=OFF
+            -DKXMM_SANITIZE=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON
         configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
-            -DKXMM_SANITIZE=ON -DKXMM_FUZZ=OFF
+            -DKXMM_SANITIZE=ON -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON
         CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_CXX_COMPILER=clang++ \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=OFF -DKXMM_SANITIZE=OFF \
-            -DKXMM_FUZZ=ON
+            -DKXMM_FUZZ=ON -DKXMM_LINE_TABLES_ONLY=ON
         echo "== tests (normal build, and the installed package tried by packaging/consumer)"
         run_tests build
         # An allocation above 64 MB, or a process above 1 GB resident, ends the run: a size taken from
@@ -71,7 +72,7 @@ case "$mode" in
         ;;
     bench)
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=ON \
-            -DKXMM_SANITIZE=OFF -DKXMM_FUZZ=OFF
+            -DKXMM_SANITIZE=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=OFF
         core="${CORE:-$(($(nproc 2>/dev/null || echo 1) - 1))}"
         taskset -c "$core" ./build/kxmm_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
         ;;

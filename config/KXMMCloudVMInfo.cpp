@@ -59,14 +59,11 @@ int KXMMCloudVMInfo::performCloudVMOperations(CloudVMPowerManagementParams& para
     ex.req.jobId = params.jobId;
     ex.req.vmName = name.get();
     // A service error is logged with its reason and kept as the last error; a damaged header fails too.
-    ex.reportFailures(
-        {.function = FN_PERFORM,
-         .exchangeFailed = " Could not send request MM_CLOUD_VM_OPERATION_REQ to Media Manager for operation[%d].",
-         .headerRefused = "Failed to power on the VM. Reason[%s].",
-         .log = FailureLog::Error,
-         .refusal = RefusalLine::WithReason});
     return ex.runCopyingFirst(
         [&] { status = params.operation == OPERATION_WITH_OWN_STATUS ? ex.resp.statusOperation5 : ex.resp.status; },
+        {.log = LogTo::error(FN_PERFORM),
+         .exchangeFailed = " Could not send request MM_CLOUD_VM_OPERATION_REQ to Media Manager for operation[%d].",
+         .serviceRefused = "Failed to power on the VM. Reason[%s]."},
         params.operation);
 }
 
@@ -99,12 +96,12 @@ int KXMMCloudVMInfo::powerOnCloudVMs(std::vector<std::string> vmNames, int jobId
             }
             if (status == CLOUD_VM_POWER_ON_FAILED) {
                 event().Error(FN_POWER_ON,
-                               "MediaAgent[%s] is failed to power on. Please check the reason in MediaAgent "
-                               "properties and take action.",
-                               vm.c_str());
+                              "MediaAgent[%s] is failed to power on. Please check the reason in MediaAgent "
+                              "properties and take action.",
+                              vm.c_str());
             } else {
                 event().DebugLvl(FN_POWER_ON, 3, "MediaAgent[%s] is online or not applicable for power management.",
-                                  vm.c_str());
+                                 vm.c_str());
             }
         }
         if (waiting) {
@@ -112,14 +109,14 @@ int KXMMCloudVMInfo::powerOnCloudVMs(std::vector<std::string> vmNames, int jobId
             QISLEEP_InTeRnAl(interval * 1000, __FILE__, __LINE__);
         } else {
             event().DebugLvl(FN_POWER_ON, 2,
-                              "Requested power managed MediaAgent(s) came online... Exiting from blocking call...");
+                             "Requested power managed MediaAgent(s) came online... Exiting from blocking call...");
         }
         if (interval > HALVE_ABOVE_SECONDS) {
             interval /= 2;
         }
         if (timeoutMinutes != 0 && nowSeconds() - start > limitSeconds) {
             event().Error(FN_POWER_ON, "Time out reached for wating to power on MediaAgent(s) for the job[%d]. ",
-                           jobId);
+                          jobId);
             timedOut = true;
         }
     }
@@ -130,12 +127,9 @@ int KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement(MMPowerManagementR
     KXMMExchange<MMPowerManagementRegReq, MMPowerManagementRegResp> ex(*this, MM_CLOUD_VM_PGMT_REG_REQ,
                                                                        MM_CLOUD_VM_PGMT_REG_RESP);
     takeCallerRequest(ex, request);
-    ex.reportFailures({.function = FN_REGISTRY,
-                       .exchangeFailed = " Could not send request to update registry to Media Manager.",
-                       .headerRefused = "Failed to update registry for power management. Reason[%s].",
-                       .log = FailureLog::Error,
-                       .refusal = RefusalLine::WithReason});
-    return ex.run();
+    return ex.run({.log = LogTo::error(FN_REGISTRY),
+                   .exchangeFailed = " Could not send request to update registry to Media Manager.",
+                   .serviceRefused = "Failed to update registry for power management. Reason[%s]."});
 }
 
 int KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp(const char* tag, MMPowerManagementRegKXMAResp& reply, bool success,

@@ -30,7 +30,7 @@ int KXMMIdxSIDBStoreInfo::validateAFList(const char* function, int storeId, std:
     }
     if (!alwaysList && phaseNumber > 0 && subStoreId <= 0) {
         event().DebugLvl(function, 0, kNoJobId, "Invalid SubStoreId[%d] specified for phase[%d]", subStoreId,
-                          phaseNumber);
+                         phaseNumber);
         return -1;
     }
     KXMMExchange<MMValidateAFListReq, MMValidateAFListResp> ex(*this, MM_VALIDATE_AF_LIST_REQ, MM_VALIDATE_AF_LIST_RESP,
@@ -40,7 +40,7 @@ int KXMMIdxSIDBStoreInfo::validateAFList(const char* function, int storeId, std:
         event().DebugLvl(function, 1, kNoJobId, "Get AFList for StoreId[%d] numAFs[%d]", storeId, count);
     } else {
         event().DebugLvl(function, 1, kNoJobId, "Get AFList for StoreId[%d] SubStoreId[%d] PhaseNum[%d] numAFs[%d]",
-                          storeId, subStoreId, phaseNumber, count);
+                         storeId, subStoreId, phaseNumber, count);
         ex.req.subStoreId = subStoreId;
         ex.req.phaseNumber = phaseNumber;
     }
@@ -51,18 +51,18 @@ int KXMMIdxSIDBStoreInfo::validateAFList(const char* function, int storeId, std:
                     [](MMAFDetails& d, const AFValidInfo& s) { d.archFileId = s.archFileId; })) {
         return -1;
     }
-    ex.reportFailures({.function = function,
-                       .exchangeFailed = "Could not send request to get AFInfoList for SIDBStoreId [%d]. RetCode [%d]",
-                       .headerRefused = "Unable to get AFInfoList for SIDBStoreId [%d] from MM. RetCode [%d]",
-                       .log = FailureLog::Level0ForJob,
-                       .jobId = kNoJobId});
-    if (ex.run(storeId, kStepFailed) != 0) {
+    if (ex.run({.log = LogTo::levelForJob(function, 0, kNoJobId),
+                .exchangeFailed = "Could not send request to get AFInfoList for SIDBStoreId [%d]. RetCode [%d]",
+                .headerRefused = "Unable to get AFInfoList for SIDBStoreId [%d] from MM. RetCode [%d]"},
+               storeId, kStepFailed) != 0) {
         return -1;
     }
     const MMList<MMAFDetails>& listed = ex.resp.archFiles;
     archFiles.clear();
     return appendList(*this, archFiles, listed, NoMemory::EventOnly,
-                      [](const MMAFDetails& d) { return AFValidInfo{d.archFileId, d.validity}; })
+                      [](const MMAFDetails& d) {
+                          return AFValidInfo{d.archFileId, d.validity};
+                      })
                ? 0
                : -1;
 }
@@ -130,12 +130,10 @@ int KXMMIdxSIDBStoreInfo::callerKeptExchange(const char* function, const char* a
     takeCallerRequest(ex, request);
     // The caller keeps the decoded reply, refused or not, until it hands it to the matching free operation.
     ex.keep();
-    ex.reportFailures({.function = function,
-                       .exchangeFailed = "Could not send request to get %s for SIDBStoreId [%d]. RetCode [%d]",
-                       .headerRefused = "Unable to get %s for SIDBStoreId [%d] from MM. RetCode [%d]",
-                       .log = FailureLog::Level0ForJob,
-                       .jobId = kNoJobId});
-    return ex.run(what, request.storeId, kStepFailed);
+    return ex.run({.log = LogTo::levelForJob(function, 0, kNoJobId),
+                   .exchangeFailed = "Could not send request to get %s for SIDBStoreId [%d]. RetCode [%d]",
+                   .headerRefused = "Unable to get %s for SIDBStoreId [%d] from MM. RetCode [%d]"},
+                  what, request.storeId, kStepFailed);
 }
 
 int KXMMIdxSIDBStoreInfo::getVolListForStore(MMGetStoreVolsReq& request, MMGetStoreVolsResp& reply) {

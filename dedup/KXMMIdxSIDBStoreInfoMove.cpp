@@ -94,7 +94,7 @@ int KXMMIdxSIDBStoreInfo::doMoveFilesFrameworkPhysicalMove(MoveFilesInput& input
                             return false;
                         }
                         event().DebugLvl("doMoveFilesFrameworkPhysicalMove", 3, kNoJobId, "Source [%s], Target [%s].",
-                                          e.sourcePath, e.targetPath);
+                                         e.sourcePath, e.targetPath);
                         return true;
                     })) {
         return -1;
@@ -143,11 +143,9 @@ int KXMMIdxSIDBStoreInfo::handleCreateICLRequest(int value1, int value2, int val
         return -1;
     }
     ex.req.value4 = value4;
-    ex.reportFailures({.function = kCreateICLRequest,
-                       .exchangeFailed = "Message passing with MLM failed.",
-                       .headerRefused = "Fill From Response Header failed.",
-                       .log = FailureLog::Error});
-    return ex.run();
+    return ex.run({.log = LogTo::error(kCreateICLRequest),
+                   .exchangeFailed = "Message passing with MLM failed.",
+                   .headerRefused = "Fill From Response Header failed."});
 }
 
 int KXMMIdxSIDBStoreInfo::doPostMoveMAOperation(KXOpType operation, const PostMoveMAOperationData& data) {
@@ -178,9 +176,9 @@ int KXMMIdxSIDBStoreInfo::sendMoveFileLivelinessCheckReq(int value1, int value2)
 
 int KXMMIdxSIDBStoreInfo::updateDDBMoveStats(MMDataTransferStatusUpdateReq& counters) {
     event().DebugLvl("updateDDBMoveStats", 3, kNoJobId,
-                      "Sending DDB Move update request : MBToCopy [%d], MBCopied [%d], TotalFiles [%d], "
-                      "FilesCopied [%d]",
-                      counters.mbToCopy, counters.mbCopied, counters.totalFiles, counters.filesCopied);
+                     "Sending DDB Move update request : MBToCopy [%d], MBCopied [%d], TotalFiles [%d], "
+                     "FilesCopied [%d]",
+                     counters.mbToCopy, counters.mbCopied, counters.totalFiles, counters.filesCopied);
     KXMMOneWay<MMDataTransferStatusUpdateReq> notice(*this, MM_DATA_TRANSFER_STATUS_UPDATE, SessionLock::None);
     notice.rec = counters;
     return notice.send();

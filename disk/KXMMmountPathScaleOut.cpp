@@ -23,15 +23,14 @@ int KXMMmountPath::performStartStopPruningConfig(MMStartStopOnGoingPruningReq& r
     KXMMExchange<MMStartStopOnGoingPruningReq, MMStartStopOnGoingPruningResp> ex(
         *this, MM_START_STOP_ONGOING_PRUNING_REQ, MM_START_STOP_ONGOING_PRUNING_RESP);
     takeCallerRequest(ex, request);
-    ex.reportFailures({.function = kPruningConfig,
-                       .exchangeFailed = " Could not send request MM_START_STOP_ONGOING_PRUNING_REQ  to Media Manager.",
-                       .log = FailureLog::Error});
     // A failed exchange leaves a zeroed reply: no code, no text below.
-    int result = ex.run();
+    int result =
+        ex.run({.log = LogTo::error(kPruningConfig),
+                .exchangeFailed = " Could not send request MM_START_STOP_ONGOING_PRUNING_REQ  to Media Manager."});
     if (ex.resp.hdr.errorCode == kPruningNotSentToAll) {
         event().Error(kPruningConfig,
-                       "Failed to send pruning control request to all the Media Agents. Please check Media Agents are "
-                       "online.");
+                      "Failed to send pruning control request to all the Media Agents. Please check Media Agents are "
+                      "online.");
         result = -1;
     } else if (ex.resp.hdr.errorCode == kPruningNotSent) {
         event().Error(kPruningConfig, "Failed to send pruning control request to the Media Agents.");
@@ -49,10 +48,10 @@ int KXMMmountPath::sendStartStopPruningConfigResp(const char* tag, MMStartStopOn
         sendCallersReply(*this, MM_START_STOP_ONGOING_PRUNING_KXMA_RESP, reply, tag, success, errorCode, errorText);
     if (result == 0) {
         event().Debug(kPruningReply,
-                       "Response MM_START_STOP_ONGOING_PRUNING_KXMA_RESP sent successfully to Media Manager.");
+                      "Response MM_START_STOP_ONGOING_PRUNING_KXMA_RESP sent successfully to Media Manager.");
     } else {
         event().Error(kPruningReply,
-                       " Could not send response MM_START_STOP_ONGOING_PRUNING_KXMA_RESP  to Media Manager.");
+                      " Could not send response MM_START_STOP_ONGOING_PRUNING_KXMA_RESP  to Media Manager.");
     }
     return result;
 }

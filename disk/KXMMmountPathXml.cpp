@@ -20,8 +20,8 @@ struct ListRequest {
     unsigned int listField;
     int listNumber;
     const char* function;
-    const char* networkFailure;  // the line for a failed exchange
-    const char* serviceFailure;  // the line for the service's error, given its code and text
+    LogLine<> networkFailure;                  // the line for a failed exchange
+    LogLine<int, const char*> serviceFailure;  // the line for the service's error, given its code and text
 };
 
 constexpr ListRequest kClientList{VazerUvadavi::GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG,
@@ -53,10 +53,11 @@ int listRequest(KXMMbase& api, CNMessageBase& request, const ListRequest& r, Tak
     }
     // Declared before the lock: the lock is released before the answer is deleted.
     KXMMXmlExchange ex(api, request, r.answerTag);
-    ex.reportFailures({.function = r.function, .exchangeFailed = r.networkFailure, .headerRefused = r.serviceFailure});
+    const XmlFailureReport<> report{
+        .log = LogTo::debug(r.function), .exchangeFailed = r.networkFailure, .answerRefused = r.serviceFailure};
     KXMMSessionLock lock(api);
-    if (ex.run() != 0 ||
-        ex.checkAnswer({r.answerTag, 2, 2, kAnswerErrorCodeField}, {r.answerTag, 3, 3, kAnswerErrorTextField}) != 0) {
+    if (ex.run(report) != 0 || ex.checkAnswer({r.answerTag, 2, 2, kAnswerErrorCodeField},
+                                              {r.answerTag, 3, 3, kAnswerErrorTextField}, report) != 0) {
         return -1;
     }
     // Reading the list copies it: memory running out there is the operation's failure (the event alone).
@@ -107,9 +108,8 @@ int KXMMmountPath::pullAndSaveDataServerIPAccessList(const std::string& text) {
     constexpr const char* kFunction = "pullAndSaveDataServerIPAccessList";
     std::string list;
     if (getClientsWithDataServerIPAccessToStorage(list, text, std::string()) != 0) {
-        event().Debug(
-            kFunction,
-            "Failed to get zelvane access client list from VazerUvadavi service, will retry after 24 hours.");
+        event().Debug(kFunction,
+                      "Failed to get zelvane access client list from VazerUvadavi service, will retry after 24 hours.");
         return -1;
     }
     KXPI_FileSystemAgent agent;
@@ -173,7 +173,7 @@ int KXMMmountPath::sendKXMAMagneticUpdatesForMountPath(int mountPathId) {
     const int result = out.send();
     if (result != 0) {
         event().Error("sendKXMAMagneticUpdatesForMountPath",
-                       " Sending message MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP to MM failed.");
+                      " Sending message MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP to MM failed.");
     }
     return result;
 }

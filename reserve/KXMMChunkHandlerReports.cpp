@@ -12,19 +12,19 @@
 namespace {
 
 // What the chunk handler's exchanges log when the exchange fails and when the header is refused.
-constexpr FailureReport kVolumesReport{
-    .function = "KXMMChunkHandler::getNextVolumesForReplicateReader",
+constexpr FailureReport<> kVolumesReport{
+    .log = LogTo::debug("KXMMChunkHandler::getNextVolumesForReplicateReader"),
     .exchangeFailed = "KXMMCleintAPI getNextVolumesForReplicateReader API Failed",
     .headerRefused = "KXMMCleintAPI getNextVolumesForReplicateReader FillFromResponseHeader Failed"};
-constexpr FailureReport kStreamReport{.function = "KXMMChunkHandler::reportStatus",
-                                      .exchangeFailed = "KXMMCleintAPI ReporttStatus API Failed",
-                                      .headerRefused = "KXMMCleintAPI ReporttStatus FillFromResponseHeader Failed"};
-constexpr FailureReport kChunkReport{.function = "KXMMChunkHandler::reportStatus",
-                                     .exchangeFailed = "KXMMCleintAPI ReportStatus API Failed",
-                                     .headerRefused = "KXMMCleintAPI ReportStatus FillFromResponseHeader Failed"};
-constexpr FailureReport kDirectReport{.function = "KXMMChunkHandler::reportStatus",
-                                      .exchangeFailed = "KXMMCleintAPI reportStatus API Failed",
-                                      .headerRefused = "KXMMCleintAPI reportStatus FillFromResponseHeader Failed"};
+constexpr FailureReport<> kStreamReport{.log = LogTo::debug("KXMMChunkHandler::reportStatus"),
+                                        .exchangeFailed = "KXMMCleintAPI ReporttStatus API Failed",
+                                        .headerRefused = "KXMMCleintAPI ReporttStatus FillFromResponseHeader Failed"};
+constexpr FailureReport<> kChunkReport{.log = LogTo::debug("KXMMChunkHandler::reportStatus"),
+                                       .exchangeFailed = "KXMMCleintAPI ReportStatus API Failed",
+                                       .headerRefused = "KXMMCleintAPI ReportStatus FillFromResponseHeader Failed"};
+constexpr FailureReport<> kDirectReport{.log = LogTo::debug("KXMMChunkHandler::reportStatus"),
+                                        .exchangeFailed = "KXMMCleintAPI reportStatus API Failed",
+                                        .headerRefused = "KXMMCleintAPI reportStatus FillFromResponseHeader Failed"};
 
 // A stream report as the caller receives it: every text terminated within its own field.
 template <size_t N>
@@ -49,8 +49,7 @@ int directStatus(KXMMbase& api, Req& request, Resp& response, unsigned long requ
     // A refused reply (service error, wrong magic or version) goes back at once, the array included, and
     // leaves nothing that the caller's freeResponse would hand back again.
     takeCallerRequest(ex, request);
-    ex.reportFailures(kDirectReport);
-    return ex.keepIfSucceeded(ex.run());
+    return ex.keepIfSucceeded(ex.run(kDirectReport));
 }
 
 }  // namespace
@@ -60,8 +59,7 @@ int KXMMChunkHandler::getNextVolumesForReplicateReader(AM_ChunkHandler_GetVolsTo
     KXMMExchange<AM_ChunkHandler_GetVolsToProcessReq, AM_ChunkHandler_GetVolsToProcessResp> ex(
         *this, MM_GET_NEXT_VOLUMES_REQ, MM_GET_NEXT_VOLUMES_RESP, kLocked);
     takeCallerRequest(ex, request);
-    ex.reportFailures(kVolumesReport);
-    if (ex.run() != 0) {
+    if (ex.run(kVolumesReport) != 0) {
         return -1;
     }
     using H = MMChunkReaderReplyHead;
@@ -97,8 +95,7 @@ int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatusReq& request,
     KXMMExchange<AM_ChunkHandler_ReportStatusReq, AM_ChunkHandler_ReportStatusResp> ex(
         *this, MM_CHUNK_REPORT_STATUS_REQ, MM_CHUNK_REPORT_STATUS_RESP, kLocked);
     takeCallerRequest(ex, request);
-    ex.reportFailures(kStreamReport);
-    if (ex.run() != 0) {
+    if (ex.run(kStreamReport) != 0) {
         return -1;
     }
     std::copy(std::begin(ex.resp.values), std::end(ex.resp.values), response.values);
@@ -112,8 +109,7 @@ int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatus110Req& request,
     KXMMExchange<AM_ChunkHandler_ReportStatus110Req, AM_ChunkHandler_ReportStatus110Resp> ex(
         *this, MM_CHUNK_REPORT_STATUS110_REQ, MM_CHUNK_REPORT_STATUS110_RESP, kLocked);
     takeCallerRequest(ex, request);
-    ex.reportFailures(kChunkReport);
-    if (ex.run() != 0) {
+    if (ex.run(kChunkReport) != 0) {
         return -1;
     }
     response.value1 = ex.resp.value1;

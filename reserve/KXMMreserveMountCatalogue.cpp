@@ -148,7 +148,8 @@ int KXMMreserveMount::verifyMediaPasswordForTapeCatalog(int firstId, int secondI
     ex.req.secondId = secondId;
     ex.req.longId = longId;
     ex.req.password = copy.get();
-    ex.reportFailures({.exchangeFailed = "KXMMReserveMount::verifyMediaPassword -- Error in receiving message from MLM",
-                       .log = FailureLog::Unnamed});
-    return ex.runCopyingFirst([&] { matches = ex.resp.matches == 1; });
+    return ex.runCopyingFirst(
+        [&] { matches = ex.resp.matches == 1; },
+        {.log = LogTo::unnamed(),
+         .exchangeFailed = "KXMMReserveMount::verifyMediaPassword -- Error in receiving message from MLM"});
 }

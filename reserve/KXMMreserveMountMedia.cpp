@@ -17,10 +17,10 @@ int KXMMreserveMount::requestAdditionalMedia(long long value64, int a, int b, in
     const int32_t args[5] = {a, b, c, d, e};
     std::copy(std::begin(args), std::end(args), ex.req.args);
     ex.req.flag = flag ? 1 : 0;
-    ex.reportFailures(
-        {.exchangeFailed = "KXMMReserveMount::requestAdditionalMedia -- Error in receiving message from MLM",
-         .log = FailureLog::Unnamed});
-    return ex.runCopyingFirst([&] { return takeAdditionalMedia(ex.resp.media, media); });
+    return ex.runCopyingFirst(
+        [&] { return takeAdditionalMedia(ex.resp.media, media); },
+        {.log = LogTo::unnamed(),
+         .exchangeFailed = "KXMMReserveMount::requestAdditionalMedia -- Error in receiving message from MLM"});
 }
 
 bool KXMMreserveMount::takeAdditionalMedia(const MMList<MMMediaInfo>& received, std::list<MMMediaInfo>& media) {
@@ -67,10 +67,9 @@ int KXMMreserveMount::releaseAdditionalMedia(long long value64, int value, std::
                     [](MMMediaInfo& d, const MMMediaInfo& s) { d.mediaId = s.mediaId; })) {
         return -1;
     }
-    ex.reportFailures(
-        {.exchangeFailed = "KXMMReserveMount::releaseAdditionalMedia -- Error in receiving message from MLM",
-         .log = FailureLog::Unnamed});
-    return ex.run();
+    return ex.run(
+        {.log = LogTo::unnamed(),
+         .exchangeFailed = "KXMMReserveMount::releaseAdditionalMedia -- Error in receiving message from MLM"});
 }
 
 int KXMMreserveMount::getInlineAuxCopyInformation(long long value64, int a, int b, int c, bool& found,

@@ -155,34 +155,36 @@ public:
             reinterpret_cast<MMSResponseHdr*>(reinterpret_cast<char*>(&resp) + m_options.responseHeaderOffset));
     }
 
-    // What run() and runCopyingFirst() log when the exchange fails or the header is refused.
-    void reportFailures(const FailureReport& report) { m_report = report; }
-
-    // The standard exchange: exchange, then check the header, logging a failure as the operation's report
-    // says (`lineArgs`: the arguments of its lines). 0 or -1.
+    // The standard exchange: exchange, then check the header. 0 or -1. With a report, a failure is logged
+    // as the report says, its lines given `lineArgs` (and checked against them when they compile).
+    [[nodiscard]] int run() { return run(kReportsNothing); }
     template <class... Args>
-    [[nodiscard]] int run(const Args&... lineArgs) {
+    [[nodiscard]] int run(const FailureReport<Args...>& report, const Args&... lineArgs) {
         if (exchange() != 0) {
-            reportLine(m_report.exchangeFailed, lineArgs...);
+            report.log.template write<Args...>(event(), report.exchangeFailed, lineArgs...);
             return -1;
         }
-        return judgeHeader(lineArgs...);
+        return judgeHeader(report, lineArgs...);
     }
 
     // Exchange, copy the results, then check the header: `copy()` runs after a successful exchange (or
     // under the short cut, with the zeroed response) and before the check, so a service error still
     // leaves what was copied. A copy that returns false (it could not copy and reported why) ends the
     // call with -1 and no header check. Failures are logged as run() logs them. 0 or -1.
+    template <class Copy>
+    [[nodiscard]] int runCopyingFirst(Copy copy) {
+        return runCopyingFirst(copy, kReportsNothing);
+    }
     template <class Copy, class... Args>
-    [[nodiscard]] int runCopyingFirst(Copy copy, const Args&... lineArgs) {
+    [[nodiscard]] int runCopyingFirst(Copy copy, const FailureReport<Args...>& report, const Args&... lineArgs) {
         if (exchange() != 0) {
-            reportLine(m_report.exchangeFailed, lineArgs...);
+            report.log.template write<Args...>(event(), report.exchangeFailed, lineArgs...);
             return -1;
         }
         if (!kxmm_detail::succeeded(copy)) {
             return -1;
         }
-        return judgeHeader(lineArgs...);
+        return judgeHeader(report, lineArgs...);
     }
 
     // Releases the received record now (once; later calls and the destructor do nothing). A caller's own
@@ -243,20 +245,20 @@ public:
     Resp& resp;
 
 private:
-    // The header check of run() and runCopyingFirst(), with the report's line for a refused header.
+    // The header check of run() and runCopyingFirst(), with the report's line for a refused answer.
     template <class... Args>
-    int judgeHeader(const Args&... lineArgs) {
+    int judgeHeader(const FailureReport<Args...>& report, const Args&... lineArgs) {
         const int checked = checkHeader();
-        if (m_report.refusal == RefusalLine::WithArguments) {
+        if (!report.serviceRefused) {
             if (checked != 0) {
-                reportLine(m_report.headerRefused, lineArgs...);
+                report.log.template write<Args...>(event(), report.headerRefused, lineArgs...);
             }
             return checked;
         }
         const MMSResponseHdr& header = responseHeader();
         int result = checked;
         if (header.errorCode != 0) {
-            reportLine(m_report.headerRefused, header.errorText != nullptr ? header.errorText : "");
+            report.log.write(event(), report.serviceRefused, header.errorText != nullptr ? header.errorText : "");
             result = -1;
         }
         if (header.errorText != nullptr) {
@@ -264,10 +266,7 @@ private:
         }
         return result;
     }
-    template <class... Args>
-    void reportLine(const char* line, const Args&... args) {
-        logFailureLine(*m_api.getEvent(), m_report, line, args...);
-    }
+    EvEvent& event() { return *m_api.getEvent(); }
 
     // Hands the received record back to the transport, once. True when it did.
     bool giveBack() {
@@ -303,5 +302,4 @@ private:
     bool m_received = false;  // a record was received and not yet released
     bool m_kept = false;
     int m_failedHeaderCode = 0;
-    FailureReport m_report{};
 };

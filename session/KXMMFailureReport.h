@@ -1,64 +1,44 @@
 #pragma once
 // What an operation logs about its exchange when it fails: the failure report that KXMMExchange's run()
-// and runCopyingFirst() honour once the operation names it (KXMMExchange::reportFailures). An operation
-// without a report logs nothing of its own; the session logs what it logs in every case.
+// and runCopyingFirst() take with the arguments of its lines. An operation without a report logs nothing of
+// its own; the session logs what it logs in every case.
+//
+//   ex.run({.log = LogTo::levelForJob(kFunction, 0, kNoJobId),
+//           .exchangeFailed = "Could not send request to get AVC List for copyId [%d]. RetCode [%d]",
+//           .headerRefused = "Unable to get AVC List for copyId [%d] from MM. RetCode [%d]"},
+//          copyId, kStepFailed);
+//
+// The lines are checked against the run's arguments when they compile (KXMMLogLine.h), and a report
+// names where its lines go.
 
-#include "platform/EvEvent.h"
+#include "session/KXMMLogLine.h"
 
-// The log call that a report's lines go to.
-enum class FailureLog {
-    Debug,         // Debug(function, line)
-    Level0,        // DebugLvl(function, 0, line)
-    Level0ForJob,  // DebugLvl(function, 0, jobId, line)
-    Error,         // Error(function, line)
-    Unnamed,       // debug(line): the line names its operation itself, and the report has no function
+template <kxmm_detail::ArgKind... Kinds>
+struct BasicFailureReport {
+    LogTo log;                                // where the lines go
+    BasicLogLine<Kinds...> exchangeFailed{};  // when the exchange fails, given the run's arguments
+    BasicLogLine<Kinds...> headerRefused{};   // when the header check refuses the answer, given them too
+    // Instead of headerRefused: logged whenever the service's code is not 0, given the service's text (empty
+    // when it sent none). The service's code then fails the call even where the header's form was refused
+    // first, and a text the service sent becomes the last error with its code.
+    LogLine<const char*> serviceRefused{};
 };
 
-// When the line for a refused header is logged, and what it is given.
-enum class RefusalLine {
-    // When the header check fails, with the arguments of the run (those of the exchange's line).
-    WithArguments,
-    // Whenever the service's code is not 0, with the service's text as its one argument (empty when it
-    // sent none); that fails the call even where the header's form was refused first, and a text the
-    // service sent becomes the last error with its code.
-    WithReason,
-};
-
-struct FailureReport {
-    const char* function = nullptr;        // the operation the lines are logged under (all but Unnamed need it)
-    const char* exchangeFailed = nullptr;  // logged when the exchange fails; null: nothing
-    const char* headerRefused = nullptr;   // logged when the response header is refused; null: nothing
-    FailureLog log = FailureLog::Debug;
-    RefusalLine refusal = RefusalLine::WithArguments;
-    long long jobId = 0;  // the job a Level0ForJob line names
-};
-
-// Logs one line of a report (a printf format, given `args`), where the report has that line and names
-// what it is logged under.
+// A report whose lines take the arguments `Args` (by their kinds; see LogLine).
 template <class... Args>
-void logFailureLine(EvEvent& event, const FailureReport& report, const char* line, const Args&... args) {
-    if (line == nullptr || (report.function == nullptr && report.log != FailureLog::Unnamed)) {
-        return;
-    }
-    if constexpr (sizeof...(Args) == 0) {
-        logFailureLine(event, report, "%s", line);
-    } else {
-        switch (report.log) {
-            case FailureLog::Debug:
-                event.Debug(report.function, line, args...);
-                break;
-            case FailureLog::Level0:
-                event.DebugLvl(report.function, 0, line, args...);
-                break;
-            case FailureLog::Level0ForJob:
-                event.DebugLvl(report.function, 0, report.jobId, line, args...);
-                break;
-            case FailureLog::Error:
-                event.Error(report.function, line, args...);
-                break;
-            case FailureLog::Unnamed:
-                event.debug(line, args...);
-                break;
-        }
-    }
-}
+using FailureReport = BasicFailureReport<kxmm_detail::kArgKind<Args>...>;
+
+// The report of an XML exchange: its run's line for a failed exchange, and the line for an answer that
+// carries the service's error, given that error's code and text (KXMMXmlExchange::checkAnswer).
+template <kxmm_detail::ArgKind... Kinds>
+struct BasicXmlFailureReport {
+    LogTo log;
+    BasicLogLine<Kinds...> exchangeFailed{};
+    LogLine<int, const char*> answerRefused{};
+};
+template <class... Args>
+using XmlFailureReport = BasicXmlFailureReport<kxmm_detail::kArgKind<Args>...>;
+
+// The report of an exchange run without one: nothing of the operation's own is logged.
+inline constexpr FailureReport<> kReportsNothing{.log = LogTo::unnamed()};
+inline constexpr XmlFailureReport<> kXmlReportsNothing{.log = LogTo::unnamed()};

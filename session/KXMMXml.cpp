@@ -34,16 +34,3 @@ int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock) {
     }
     return result;
 }
-
-int KXMMXmlExchange::checkAnswer(const XmlField& code, const XmlField& text) {
-    const int answered = readInt32(reply(), code);
-    if (answered == 0) {
-        return 0;
-    }
-    if (m_report.headerRefused != nullptr) {
-        // Read in place: the line is logged without copying the service's text.
-        const std::string& reason = reply().getstringByRef(text.index, text.tag, text.msgTag, text.fieldId);
-        logFailureLine(*m_api.getEvent(), m_report, m_report.headerRefused, answered, reason.c_str());
-    }
-    return -1;
-}

@@ -3,6 +3,8 @@
 // session's call, and the step every XML operation runs, KXMMXmlExchange), a send without a reply, and a
 // request stamped when it is built.
 
+#include <string>
+
 #include "platform/CNMessageBase.h"
 #include "session/KXMMExchangeOptions.h"
 #include "session/KXMMFailureReport.h"
@@ -56,17 +58,15 @@ public:
     KXMMXmlExchange(const KXMMXmlExchange&) = delete;
     KXMMXmlExchange& operator=(const KXMMXmlExchange&) = delete;
 
-    // What run() logs when the exchange fails, and checkAnswer() when the answer carries an error.
-    void reportFailures(const FailureReport& report) { m_report = report; }
-
     // On a central server under the short cut: nothing is exchanged and there is no reply to read.
     [[nodiscard]] bool shortCutTaken() const { return m_shortCut; }
 
     // Sends the request and receives the reply. 0 with the reply (under the short cut: 0 without one, or
     // -1 when the options fail there), or -1 having logged the report's line for a failed exchange with
     // `lineArgs`; the session keeps why as the last error.
+    [[nodiscard]] int run() { return run(kXmlReportsNothing); }
     template <class... Args>
-    [[nodiscard]] int run(const Args&... lineArgs) {
+    [[nodiscard]] int run(const XmlFailureReport<Args...>& report, const Args&... lineArgs) {
         if (m_shortCut) {
             // A lock the caller took for this exchange is released on this path as well.
             if (m_options.lock == SessionLock::ReleaseOnly && m_api.getMLMMsgInstance() != nullptr) {
@@ -75,16 +75,29 @@ public:
             return m_options.failOnShortCut ? -1 : 0;
         }
         if (xmlExchange(m_api, m_request, m_reply, m_replyTag, m_options.lock) != 0 || m_reply.msg == nullptr) {
-            logFailureLine(*m_api.getEvent(), m_report, m_report.exchangeFailed, lineArgs...);
+            report.log.template write<Args...>(*m_api.getEvent(), report.exchangeFailed, lineArgs...);
             return -1;
         }
         return 0;
     }
 
     // The answer's own error, for answers that carry one: when the number at `code` is not 0, the
-    // report's line for a refused answer is logged with that number and the text at `text`, and the
-    // result is -1; the last error stays as the exchange left it. 0 otherwise.
-    [[nodiscard]] int checkAnswer(const XmlField& code, const XmlField& text);
+    // report's answerRefused line is logged with that number and the text at `text`, and the result is -1;
+    // the last error stays as the exchange left it. 0 otherwise.
+    template <kxmm_detail::ArgKind... Kinds>
+    [[nodiscard]] int checkAnswer(const XmlField& code, const XmlField& text,
+                                  const BasicXmlFailureReport<Kinds...>& report) {
+        const int answered = readInt32(reply(), code);
+        if (answered == 0) {
+            return 0;
+        }
+        if (report.answerRefused) {
+            // Read in place: the line is logged without copying the service's text.
+            const std::string& reason = reply().getstringByRef(text.index, text.tag, text.msgTag, text.fieldId);
+            report.log.write(*m_api.getEvent(), report.answerRefused, answered, reason.c_str());
+        }
+        return -1;
+    }
 
     // The reply of a run() that returned 0 other than under the short cut.
     [[nodiscard]] CNMessageBase& reply() { return *m_reply.msg; }
@@ -101,6 +114,5 @@ private:
     unsigned long m_replyTag;
     ExchangeOptions m_options;
     bool m_shortCut;
-    FailureReport m_report{};
     KXMMXmlReply m_reply;
 };

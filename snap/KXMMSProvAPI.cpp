@@ -139,8 +139,7 @@ bool KXMMSProvAPI::exchanged(int result, const char* failText, MMSProvInfo* reco
 bool KXMMSProvAPI::exchangeRecord(KXMMXmlExchange& ex, CNMessageBase& req, const XmlField& field, MMSProvInfo& info,
                                   const char* fn, long long job, const char* failText) {
     writeObject(req, field, &info);
-    ex.reportFailures({.function = fn, .exchangeFailed = failText, .log = FailureLog::Level0ForJob, .jobId = job});
-    return exchanged(ex.run(), failText, &info);
+    return exchanged(ex.run({.log = LogTo::levelForJob(fn, 0, job), .exchangeFailed = failText}), failText, &info);
 }
 
 int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
@@ -159,11 +158,10 @@ int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
             return 1;
         }
         writeObject(req, SPROV_MANAGE_HOST_REQ_HOST, &host);
-        ex.reportFailures({.function = fn,
-                           .exchangeFailed = "Failed to send request or receive response from VazerUvadavi Service "
-                                             "for Manage Host request with operation[%d].",
-                           .log = FailureLog::Level0});
-        if (!exchanged(ex.run(operation),
+        if (!exchanged(ex.run({.log = LogTo::level(fn, 0),
+                               .exchangeFailed = "Failed to send request or receive response from VazerUvadavi "
+                                                 "Service for Manage Host request with operation[%d]."},
+                              operation),
                        "Failed to send request or receive response from VazerUvadavi Service for Manage Host request.",
                        nullptr)) {
             return 0;
@@ -241,7 +239,7 @@ bool KXMMSProvAPI::failedAsAnswered(const char* fn, long long job, const char* w
         return false;
     }
     event().DebugLvl(fn, 0, job, "%s Operation Failed. Status [%d] Err [%d:%s]", what, static_cast<int>(status(info)),
-                      static_cast<int>(errorCode(info)), errorText(info).c_str());
+                     static_cast<int>(errorCode(info)), errorText(info).c_str());
     return true;
 }
 
@@ -254,8 +252,8 @@ int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info
         m_errCode = 0;
         const XmlField& r = SPROV_INFO_REQUEST;
         writeInt64(*info.getObjectAccessor(true, false, r.index, r.tag, r.msgTag, r.fieldId, SPROV_NAMESPACE,
-                                       SPROV_REQUEST_INFO_CLASS),
-               SPROV_REQUEST_OP_TYPE, operation);
+                                           SPROV_REQUEST_INFO_CLASS),
+                   SPROV_REQUEST_OP_TYPE, operation);
         logRecord(fn, "Request to MM", "SProvInfo to MM", info);
         if (lunCount(info) == 0) {
             event().DebugLvl(fn, 0, jobId(info), "opType [%d]: Input parameter has missing data!", operation);

@@ -160,7 +160,7 @@ private:
 
     // ---- the parts of single operations ----
     int replicaJudged(const char* fn, long long jobId, const SMArrayReplicaInfo& replica);
-    void logReplica(const char* fn, long long jobId, const char* format, const SMArrayReplicaInfo& replica);
+    void logReplica(const char* fn, long long jobId, LogLine<const char*> format, const SMArrayReplicaInfo& replica);
     void activeSnapAnswered(const char* fn, long long jobId, const std::string& name, SMActiveSnapInfoMsg& record,
                             const MM_SMActiveSnapInfoMsg& answer);
     int failedInto(SMActiveSnapInfoMsg& record);

@@ -21,11 +21,12 @@ struct KXMMSnapAPI::StatusListTexts {
     const char* sent;
     int sentLevel = 0;
     const char* headerFailure;
-    const char* headerFailureLog;
-    const char* replyErrorLog = nullptr;  // the reply's own error
-    const char* replyDumpLog = nullptr;
-    const char* completionStatus = nullptr;  // with the class's code and text, after an exchange that was answered
-    const char* completion;                  // then these
+    LogLine<int> headerFailureLog;                 // with the class's code
+    LogLine<int, const char*> replyErrorLog = {};  // the reply's own error, with its code and text
+    LogLine<int, const char*> replyDumpLog = {};   // the same
+    LogLine<int, const char*> completionStatus =
+        {};                  // with the class's code and text, after an exchange that was answered
+    const char* completion;  // then these
     const char* completion2 = nullptr;
     int completionLevel = 0;
     const char* closing;  // the central server's closing line
@@ -53,28 +54,21 @@ int KXMMSnapAPI::runStatusList(KXMMExchange<Req, Resp>& ex, const StatusListText
 
 // The reply's own error code and text of an answered list request: a positive code fails it. 1 or 0.
 int KXMMSnapAPI::statusJudged(const StatusListTexts& t, int32_t replyCode, const char* replyText) {
-    auto log = [&](int level, bool withJob, const char* format, auto... args) {
-        if (withJob) {
-            event().DebugLvl(t.fn, level, kNoJob, format, args...);
-        } else {
-            event().DebugLvl(t.fn, level, format, args...);
-        }
+    auto log = [&]<class... Args>(int level, bool withJob, const LogLine<Args...>& line, const Args&... args) {
+        writeLogLine(event(), withJob ? LogTo::levelForJob(t.fn, level, kNoJob) : LogTo::level(t.fn, level), line,
+                     args...);
     };
     if (replyCode > 0) {
         fail(replyCode, replyText);
-        if (t.replyErrorLog) {
-            log(-1, t.withJob, t.replyErrorLog, m_errCode, m_errString);
-        }
+        log(-1, t.withJob, t.replyErrorLog, m_errCode, static_cast<const char*>(m_errString));
     }
-    if (t.replyDumpLog && snapDebug()) {
+    if (snapDebug()) {
         log(0, t.withJob, t.replyDumpLog, replyCode, replyText);
     }
-    if (t.completionStatus) {
-        log(t.completionLevel, t.withJob, t.completionStatus, m_errCode, m_errString);
-    }
-    log(t.completionLevel, t.withJob, "%s", t.completion);
+    log(t.completionLevel, t.withJob, t.completionStatus, m_errCode, static_cast<const char*>(m_errString));
+    log(t.completionLevel, t.withJob, LogLine<>(t.completion));
     if (t.completion2) {
-        log(t.completionLevel, false, "%s", t.completion2);
+        log(t.completionLevel, false, LogLine<>(t.completion2));
     }
     return m_errCode == 0 ? 1 : 0;
 }
@@ -104,7 +98,7 @@ int KXMMSnapAPI::addTestCloneDetailsReq(const std::vector<ISTestCloneInfo>& clon
         }
         if (snapDebug()) {
             event().DebugLvl(t.fn, 0, kNoJob, "Add TestClone Details: No of Test Clones[%d]",
-                              static_cast<int>(clones.size()));
+                             static_cast<int>(clones.size()));
             logDumps(t.fn, "Add TestClone Details [%d] : [%s]", clones);
         }
         return true;
@@ -145,10 +139,10 @@ int KXMMSnapAPI::extendSnapVolumeMountList(std::vector<ISVolMountRsrvInfo>& volu
         }
         if (snapDebug()) {
             event().DebugLvl(t.fn, 0, kNoJob,
-                              "extendSnapVolumeMountList: Mount Job Id [%lld] Expiry Interval [%d] Flags[%d] "
-                              "Volume Count [%d]",
-                              static_cast<long long>(ex.req.mountJobId), ex.req.expiryInterval, flags,
-                              static_cast<int>(volumes.size()));
+                             "extendSnapVolumeMountList: Mount Job Id [%lld] Expiry Interval [%d] Flags[%d] "
+                             "Volume Count [%d]",
+                             static_cast<long long>(ex.req.mountJobId), ex.req.expiryInterval, flags,
+                             static_cast<int>(volumes.size()));
             logDumps(t.fn, "extendSnapVolumeMountList Volume [%d] : [%s]", volumes);
         }
         return true;
@@ -178,7 +172,7 @@ int KXMMSnapAPI::updateVolumeProgress(std::vector<std::shared_ptr<ISSnapOpStat>>
     });
     return runStatusList(ex, t, [&] {
         event().DebugLvl(t.fn, 1, "Platform[%lu], going to send request to DoveVevevid",
-                          static_cast<unsigned long>(getPlatformType()));
+                         static_cast<unsigned long>(getPlatformType()));
         ex.req.value = value;
         if (!requestListBuilt(t.fn, buildRequestList(
                                         ex.req.stats, stats,

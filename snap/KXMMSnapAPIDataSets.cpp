@@ -14,7 +14,7 @@ struct KXMMSnapAPI::DataSetTexts {
     const char* exchangeFailure;
     const char* rejection = nullptr;  // null: the header's text when it has one
     const char* rejectionFallback = nullptr;
-    const char* rejectionLog;
+    LogLine<int> rejectionLog;  // with the class's code
 };
 
 namespace {
@@ -130,7 +130,7 @@ void KXMMSnapAPI::activeSnapAnswered(const char* fn, long long jobId, const std:
     event().DebugLvl(fn, 0, jobId, "%s", record.dump("ActiveSnapInfoMsg response").c_str());
     if (record.getErrCode() != 0) {
         event().DebugLvl(fn, 0, jobId, "%sSMActiveSnap Operation Failed. Status [%d] Err [%d:%s]", name.c_str(),
-                          record.getStatus(), record.getErrCode(), record.getErrString().c_str());
+                         record.getStatus(), record.getErrCode(), record.getErrString().c_str());
         fail(60327, "SMActiveSnap Operation failed");
     }
 }
@@ -178,13 +178,13 @@ int KXMMSnapAPI::processDetachVMDisk(SMAppAwareSnapInfo& record) {
          // The job id of the answer, copied into the record before the header's verdict.
          .logRefusal =
              [&] {
-                 event().DebugLvl(
-                     fn, -1, "Failed to processDetachVMDisk through VazerUvadavi for JobId [%lu] with error [%d].",
-                     static_cast<unsigned long>(record.getJobId()), m_errCode);
+                 event().DebugLvl(fn, -1,
+                                  "Failed to processDetachVMDisk through VazerUvadavi for JobId [%lu] with error [%d].",
+                                  static_cast<unsigned long>(record.getJobId()), m_errCode);
              }});
     if (result == 1) {
         event().DebugLvl(fn, 0, "Operation completed successfully.JobId [%lu]",
-                          static_cast<unsigned long>(record.getJobId()));
+                         static_cast<unsigned long>(record.getJobId()));
     }
     return result;
 }

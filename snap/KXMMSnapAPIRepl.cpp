@@ -61,8 +61,8 @@ int KXMMSnapAPI::addAppReplicationConfig(const SMAppReplConfigInfo& config, int 
     // The configuration's names are read into texts for the log before the step.
     return snapOperation(fn, kNoMemoryCode, [&] {
         event().DebugLvl(fn, 1, "AddAppReplicationConfig App[%lu] DFM[%d] Relation[%d] DataSet[%d] Name[%s] Flags[%d]",
-                          config.getAppId(), config.getControlHostId(), config.getRelationId(), config.getDataSetId(),
-                          config.getDataSetName().c_str(), flags);
+                         config.getAppId(), config.getControlHostId(), config.getRelationId(), config.getDataSetId(),
+                         config.getDataSetName().c_str(), flags);
         KXMMExchange<MM_SMAddAppReplConfigReq, MM_SMAddAppReplConfigResp> ex(*this, MM_SM_ADD_APP_REPL_CONFIG_REQ,
                                                                              MM_SM_ADD_APP_REPL_CONFIG_RESP, kShortCut);
         const auto held = releasedAtEnd(ex.req, [](MM_SMAddAppReplConfigReq& r) {
@@ -125,7 +125,7 @@ int KXMMSnapAPI::isReplicationEnabled(int appId, int flags, bool& enabled, int& 
         1) {
         if (enabled) {
             event().DebugLvl(fn, 0, "Replication enabled for AppId[%d], Replication Type [%d].", appId,
-                              replicationType);
+                             replicationType);
         } else {
             event().DebugLvl(fn, 0, "Replication not enabled for AppId[%d].", appId);
         }
@@ -174,7 +174,7 @@ int KXMMSnapAPI::replicaJudged(const char* fn, long long jobId, const SMArrayRep
     logReplica(fn, jobId, "Update Replica Groups Response [%s]", replica);
     if (replica.getErrorCode() != 0) {
         event().DebugLvl(fn, 0, jobId, "Operation Failed. Err [%d:%s]", replica.getErrorCode(),
-                          replica.getErrorString().c_str());
+                         replica.getErrorString().c_str());
         fail(replica.getErrorCode(), "Updating replica group failed");
     } else {
         event().DebugLvl(fn, 0, jobId, "Completed updating replica groups");
@@ -183,11 +183,12 @@ int KXMMSnapAPI::replicaJudged(const char* fn, long long jobId, const SMArrayRep
 }
 
 // The replica's dump, when "SnapDebug" is raised.
-void KXMMSnapAPI::logReplica(const char* fn, long long jobId, const char* format, const SMArrayReplicaInfo& replica) {
+void KXMMSnapAPI::logReplica(const char* fn, long long jobId, LogLine<const char*> format,
+                             const SMArrayReplicaInfo& replica) {
     if (snapDebug()) {
         std::string text;
         replica.dump(text);
-        event().DebugLvl(fn, 0, jobId, format, text.c_str());
+        writeLogLine(event(), LogTo::levelForJob(fn, 0, jobId), format, text.c_str());
     }
 }
 
@@ -219,7 +220,7 @@ int KXMMSnapAPI::getHostVolumeSizeDetails(long long jobId, int flags, unsigned l
                                            "Flags[%d].",
                                            job, flags)}) == 1) {
         event().DebugLvl(fn, 0, "Host Volume Size Details: TotalSpace[%llu] UsedSpace[%llu] for JobId[%llu] Flags[%d]",
-                          totalSpace, usedSpace, job, flags);
+                         totalSpace, usedSpace, job, flags);
     }
     return m_errCode;
 }

@@ -18,6 +18,7 @@
 #include "platform/SnapRecordWrappers.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
+#include "session/KXMMLogLine.h"
 #include "session/KXMMOneWay.h"
 #include "session/KXMMTexts.h"
 #include "session/KXMMbase.h"
@@ -178,14 +179,8 @@ protected:
     // (the class's code once a refusal has set it, say). It refers to its arguments: like every hook, it
     // is written in the snapRun call.
     template <class... Args>
-    auto logLine(const char* fn, int level, const char* format, const Args&... args) {
-        return [this, fn, level, format, &args...] {
-            if constexpr (sizeof...(Args) == 0) {
-                event().DebugLvl(fn, level, "%s", format);
-            } else {
-                event().DebugLvl(fn, level, format, args...);
-            }
-        };
+    auto logLine(const char* fn, int level, LogLine<Args...> line, const Args&... args) {
+        return [this, fn, level, line, &args...] { writeLogLine(event(), LogTo::level(fn, level), line, args...); };
     }
 
     // A list read: one step whose answer is `answer` (a list of the reply), appended as one fresh wrapper
@@ -285,11 +280,11 @@ protected:
     // Logs the dump of each wrapper at level 0 for the job kNoJob, as `format` with the entry's index
     // and text: the lists an operation shows when its debugging is raised.
     template <class W>
-    void logDumps(const char* fn, const char* format, const std::vector<W>& wrappers) {
+    void logDumps(const char* fn, LogLine<int, const char*> format, const std::vector<W>& wrappers) {
         for (size_t i = 0; i < wrappers.size(); ++i) {
             std::string text;
             wrappers[i].dump(text, false);
-            event().DebugLvl(fn, 0, kNoJob, format, static_cast<int>(i), text.c_str());
+            writeLogLine(event(), LogTo::levelForJob(fn, 0, kNoJob), format, static_cast<int>(i), text.c_str());
         }
     }
 

@@ -17,11 +17,9 @@ protected:
     static std::vector<KxLogLine> reported() { return loggedBy("Op::report"); }
 };
 
-constexpr FailureReport kWithArguments{.function = "Op::report",
-                                       .exchangeFailed = "no answer for id [%d] (%s)",
-                                       .headerRefused = "refused for id [%d] (%s)",
-                                       .log = FailureLog::Level0ForJob,
-                                       .jobId = 77};
+constexpr FailureReport<int, const char*> kWithArguments{.log = LogTo::levelForJob("Op::report", 0, 77),
+                                                         .exchangeFailed = "no answer for id [%d] (%s)",
+                                                         .headerRefused = "refused for id [%d] (%s)"};
 
 TEST_F(FailureReportTest, TheFailedStepsLineIsLoggedWithTheRunsArguments) {
     struct Case {
@@ -42,8 +40,7 @@ TEST_F(FailureReportTest, TheFailedStepsLineIsLoggedWithTheRunsArguments) {
         KxLogCapture::clear();
         c.inject(*sim);
         KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
-        ex.reportFailures(kWithArguments);
-        EXPECT_EQ(ex.run(4, "tape"), c.line ? -1 : 0);
+        EXPECT_EQ(ex.run(kWithArguments, 4, "tape"), c.line ? -1 : 0);
         const KxLogLine line = expectLoggedOnce("Op::report", c.line);
         if (c.line == nullptr) {
             continue;
@@ -57,60 +54,58 @@ TEST_F(FailureReportTest, TheFailedStepsLineIsLoggedWithTheRunsArguments) {
 
 TEST_F(FailureReportTest, EachLogCallAndALineWithoutArgumentsAsItStands) {
     struct Case {
-        FailureLog log;
+        const char* name;
+        LogTo log;
         KxLogLine::Kind kind;
+        int level;
         bool hasJobId;
     };
-    const Case cases[] = {{FailureLog::Debug, KxLogLine::DebugLine, false},
-                          {FailureLog::Level0, KxLogLine::DebugLine, false},
-                          {FailureLog::Level0ForJob, KxLogLine::DebugLine, true},
-                          {FailureLog::Error, KxLogLine::ErrorLine, false}};
+    const Case cases[] = {{"debug", LogTo::debug("Op::report"), KxLogLine::DebugLine, 0, false},
+                          {"level", LogTo::level("Op::report", 2), KxLogLine::DebugLine, 2, false},
+                          {"level for a job", LogTo::levelForJob("Op::report", 0, 9), KxLogLine::DebugLine, 0, true},
+                          {"error", LogTo::error("Op::report"), KxLogLine::ErrorLine, 0, false}};
     KXMMbase api(KXMMPlatform::Client);
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.log));
+        SCOPED_TRACE(c.name);
         KxLogCapture::clear();
         sim->failReceive(5);
         KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
-        ex.reportFailures({.function = "Op::report", .exchangeFailed = "100% lost", .log = c.log});
         bool copied = false;
-        EXPECT_EQ(ex.runCopyingFirst([&] { copied = true; }), -1);
+        EXPECT_EQ(ex.runCopyingFirst([&] { copied = true; }, {.log = c.log, .exchangeFailed = "100% lost"}), -1);
         EXPECT_FALSE(copied);
         const std::vector<KxLogLine> lines = reported();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].text, "100% lost");
         EXPECT_EQ(lines[0].kind, c.kind);
+        EXPECT_EQ(lines[0].level, c.level);
         EXPECT_EQ(lines[0].hasJobId, c.hasJobId);
     }
 }
 
-TEST_F(FailureReportTest, AnUnnamedLineNeedsNoFunctionAndANamedOneWithoutAFunctionIsNotLogged) {
+// A named log call without a function does not compile (LogTo has no default, and each named call takes
+// its function): the compile-failure cases show it.
+TEST_F(FailureReportTest, AnUnnamedLineNeedsNoFunction) {
     KXMMbase api(KXMMPlatform::Client);
-    for (FailureLog log : {FailureLog::Unnamed, FailureLog::Debug}) {
-        SCOPED_TRACE(static_cast<int>(log));
-        KxLogCapture::clear();
-        sim->failReceive(5);
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
-        ex.reportFailures({.exchangeFailed = "Op::unnamed -- lost [%d]", .log = log});
-        EXPECT_EQ(ex.run(3), -1);
-        int seen = 0;
-        for (const KxLogLine& l : KxLogCapture::lines()) {
-            if (l.text == "Op::unnamed -- lost [3]") {
-                ++seen;
-                EXPECT_TRUE(l.function.empty());
-                EXPECT_EQ(l.kind, KxLogLine::DebugLine);
-            }
+    KxLogCapture::clear();
+    sim->failReceive(5);
+    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+    EXPECT_EQ(ex.run({.log = LogTo::unnamed(), .exchangeFailed = "Op::unnamed -- lost [%d]"}, 3), -1);
+    int seen = 0;
+    for (const KxLogLine& l : KxLogCapture::lines()) {
+        if (l.text == "Op::unnamed -- lost [3]") {
+            ++seen;
+            EXPECT_TRUE(l.function.empty());
+            EXPECT_EQ(l.kind, KxLogLine::DebugLine);
         }
-        EXPECT_EQ(seen, log == FailureLog::Unnamed ? 1 : 0);
     }
+    EXPECT_EQ(seen, 1);
 }
 
 TEST_F(FailureReportTest, AReasonLineTakesTheServicesTextAndKeepsItAsTheLastError) {
     KXMMbase api(KXMMPlatform::Client);
-    const FailureReport report{.function = "Op::report",
-                               .exchangeFailed = "not sent for operation [%d]",
-                               .headerRefused = "failed. Reason[%s].",
-                               .log = FailureLog::Error,
-                               .refusal = RefusalLine::WithReason};
+    const FailureReport<int> report{.log = LogTo::error("Op::report"),
+                                    .exchangeFailed = "not sent for operation [%d]",
+                                    .serviceRefused = "failed. Reason[%s]."};
     struct Case {
         const char* name;
         std::function<void(kxsim::SimService&)> inject;
@@ -138,8 +133,7 @@ TEST_F(FailureReportTest, AReasonLineTakesTheServicesTextAndKeepsItAsTheLastErro
         KxLogCapture::clear();
         c.inject(*sim);
         KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
-        ex.reportFailures(report);
-        EXPECT_EQ(ex.run(3), c.result);
+        EXPECT_EQ(ex.run(report, 3), c.result);
         const std::vector<KxLogLine> lines = reported();
         if (c.line == nullptr) {
             EXPECT_TRUE(lines.empty());

@@ -15,10 +15,10 @@ constexpr XmlField kStepValue{kStepReplyTag, 1, 1, 0x100};
 constexpr XmlField kStepCode{kStepReplyTag, 2, 2, 0x200};
 constexpr XmlField kStepText{kStepReplyTag, 3, 3, 0x300};
 
-constexpr FailureReport kStepReport{.function = "Op::xml",
-                                    .exchangeFailed = "no answer for id [%d] (%s)",
-                                    .headerRefused = "refused: code[%d] text[%s]",
-                                    .log = FailureLog::Level0};
+constexpr XmlFailureReport<int, const char*> kStepReport{.log = LogTo::level("Op::xml", 0),
+                                                         .exchangeFailed = "no answer for id [%d] (%s)"};
+constexpr XmlFailureReport<> kAnswerReport{.log = LogTo::level("Op::xml", 0),
+                                           .answerRefused = "refused: code[%d] text[%s]"};
 
 class XmlStep : public KxTest {
 protected:
@@ -59,8 +59,7 @@ TEST_F(XmlStep, ASuccessfulRunAlwaysHasItsReplyAndAFailedOneLogsTheReportsLine) 
         replyNumber = 0x51;
         c.inject(*sim, replyNumber);
         KXMMXmlExchange ex(api, request, kStepReplyTag);
-        ex.reportFailures(kStepReport);
-        const int result = ex.run(4, "tape");
+        const int result = ex.run(kStepReport, 4, "tape");
         const KxLogLine line = expectLoggedOnce("Op::xml", c.lastError == 0 ? nullptr : "no answer for id [4] (tape)");
         if (c.lastError == 0) {
             ASSERT_EQ(result, 0);
@@ -150,9 +149,8 @@ TEST_F(XmlStep, TheAnswersOwnErrorIsLoggedWithItsCodeAndTextAndKeepsTheLastError
         answerText = c.text;
         api.setLastError(42, "before");
         KXMMXmlExchange ex(api, request, kStepReplyTag);
-        ex.reportFailures(kStepReport);
-        ASSERT_EQ(ex.run(), 0);
-        EXPECT_EQ(ex.checkAnswer(kStepCode, kStepText), c.line ? -1 : 0);
+        ASSERT_EQ(ex.run(kAnswerReport), 0);
+        EXPECT_EQ(ex.checkAnswer(kStepCode, kStepText, kAnswerReport), c.line ? -1 : 0);
         EXPECT_EQ(lastError(api), 0) << "the exchange cleared it; the answer's error is not kept";
         (void)expectLoggedOnce("Op::xml", c.line);  // the line itself is all this case checks
     }
