@@ -22,7 +22,7 @@ bool toStderr() {
     return v != nullptr && *v != '\0';
 }
 
-std::string format(const char* fmt, va_list args) {
+__attribute__((format(printf, 1, 0))) std::string format(const char* fmt, va_list args) {
     if (fmt == nullptr) {
         return std::string();
     }
@@ -40,8 +40,8 @@ std::string format(const char* fmt, va_list args) {
 }
 
 // A line that cannot be formatted or kept for want of memory is dropped, as a product log drops it.
-void emit(KxLogLine::Kind kind, const char* function, int level, bool hasJob, long long job, const char* fmt,
-          va_list args) {
+__attribute__((format(printf, 6, 0))) void emit(KxLogLine::Kind kind, const char* function, int level, bool hasJob,
+                                                long long job, const char* fmt, va_list args) {
     try {
         KxLogLine line;
         line.kind = kind;
