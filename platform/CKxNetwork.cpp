@@ -1,14 +1,20 @@
 #include "platform/CKxNetwork.h"
 
 #include <map>
+#include <mutex>
 #include <new>
 
 #include "platform/KxServiceEndpoint.h"
 
 namespace {
+// The endpoints by service name, looked up by every transport call on whatever thread makes it.
 std::map<std::string, KxServiceEndpoint*>& services() {
     static std::map<std::string, KxServiceEndpoint*> s;
     return s;
+}
+std::mutex& servicesMutex() {
+    static std::mutex m;
+    return m;
 }
 constexpr unsigned long kNotConnected = 129;
 constexpr unsigned long kNoMemory = 12;  // out of memory, as the system's ENOMEM
@@ -16,9 +22,13 @@ constexpr unsigned long kNoMemory = 12;  // out of memory, as the system's ENOME
 
 KxServiceEndpoint::~KxServiceEndpoint() = default;
 
-void KxRegisterService(const std::string& name, KxServiceEndpoint* endpoint) { services()[name] = endpoint; }
+void KxRegisterService(const std::string& name, KxServiceEndpoint* endpoint) {
+    std::lock_guard<std::mutex> guard(servicesMutex());
+    services()[name] = endpoint;
+}
 
 void KxUnregisterService(const std::string& name, KxServiceEndpoint* endpoint) {
+    std::lock_guard<std::mutex> guard(servicesMutex());
     auto it = services().find(name);
     if (it != services().end() && it->second == endpoint) {
         services().erase(it);
@@ -26,6 +36,7 @@ void KxUnregisterService(const std::string& name, KxServiceEndpoint* endpoint) {
 }
 
 KxServiceEndpoint* KxFindService(const std::string& name) {
+    std::lock_guard<std::mutex> guard(servicesMutex());
     auto it = services().find(name);
     return it == services().end() ? nullptr : it->second;
 }

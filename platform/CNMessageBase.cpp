@@ -1,6 +1,7 @@
 #include "platform/CNMessageBase.h"
 
 #include <atomic>
+#include <mutex>
 #include <new>
 #include <sstream>
 
@@ -9,6 +10,11 @@ namespace {
 std::vector<CNMessageBase::AccessorCall>& accessorRecord() {
     static auto* calls = new std::vector<CNMessageBase::AccessorCall>();
     return *calls;
+}
+// Messages are built on any thread: the record of calls is kept under its own mutex.
+std::mutex& accessorRecordMutex() {
+    static auto* mutex = new std::mutex();
+    return *mutex;
 }
 std::function<void(const CNMessageBase&)>& destructionObserver() {
     static auto* observer = new std::function<void(const CNMessageBase&)>();
@@ -46,7 +52,10 @@ CNMessageBase::~CNMessageBase() {
 const std::vector<CNMessageBase::AccessorCall>& CNMessageBase::accessorCalls() { return accessorRecord(); }
 
 void CNMessageBase::clearTestRecords() {
-    accessorRecord().clear();
+    {
+        std::lock_guard<std::mutex> guard(accessorRecordMutex());
+        accessorRecord().clear();
+    }
     destructionObserver() = nullptr;
 }
 
@@ -158,6 +167,7 @@ void CNMessageBase::setObjectAccessor(const void* nested, short index, short tag
 CNMessageBase* CNMessageBase::getObjectAccessor(bool create, bool flag, short index, short tag, unsigned long msgTag,
                                                 unsigned int fieldId, int nameSpace, int messageNumber) {
     try {
+        std::lock_guard<std::mutex> guard(accessorRecordMutex());
         accessorRecord().push_back({create, flag, index, tag, msgTag, fieldId, nameSpace, messageNumber});
     } catch (const std::bad_alloc&) {
         // only the record of the call is lost

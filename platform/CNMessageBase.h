@@ -70,12 +70,13 @@ public:
         int nameSpace;
         int messageNumber;
     };
-    // The getObjectAccessor calls made in this process since the last clear, in order.
+    // The getObjectAccessor calls made in this process since the last clear, in order (made on any
+    // thread; read while no other thread makes one).
     static const std::vector<AccessorCall>& accessorCalls();
     // Forgets the recorded calls and the destruction observer.
     static void clearTestRecords();
     // Called with every message about to be destroyed (a test sees whether a lock is held then); none
-    // by default.
+    // by default. Set and cleared while no other thread destroys messages.
     static void observeDestruction(std::function<void(const CNMessageBase&)> observer);
     // The messages alive in this process now.
     static long liveCount();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "platform/EvEvent.h"
@@ -10,12 +11,14 @@
 #include "platform/MDLock.h"
 
 namespace {
+// Lines and events come from any thread: both are kept under one mutex.
+std::mutex g_captureMutex;
 std::vector<KxLogLine> g_lines;
 std::vector<KxRaisedEvent> g_events;
-int g_level = EvDebug::kEveryLevel;
+std::atomic<int> g_level{EvDebug::kEveryLevel};
 std::atomic<long> g_liveEvents{0};
 
-bool dropped(int level) { return level > g_level; }
+bool dropped(int level) { return level > g_level.load(std::memory_order_relaxed); }
 
 bool toStderr() {
     const char* v = std::getenv("KXMM_LOG_STDERR");
@@ -58,9 +61,13 @@ __attribute__((format(printf, 6, 0))) void emit(KxLogLine::Kind kind, const char
 }  // namespace
 
 const std::vector<KxLogLine>& KxLogCapture::lines() { return g_lines; }
-void KxLogCapture::clear() { g_lines.clear(); }
+void KxLogCapture::clear() {
+    std::lock_guard<std::mutex> guard(g_captureMutex);
+    g_lines.clear();
+}
 
 bool KxLogCapture::contains(const std::string& text) {
+    std::lock_guard<std::mutex> guard(g_captureMutex);
     for (const KxLogLine& l : g_lines) {
         if (l.text.find(text) != std::string::npos) {
             return true;
@@ -74,6 +81,7 @@ void KxLogCapture::append(KxLogLine line) {
         std::fprintf(stderr, "%s %s(%d): %s\n", line.kind == KxLogLine::ErrorLine ? "ERR" : "DBG",
                      line.function.c_str(), line.level, line.text.c_str());
     }
+    std::lock_guard<std::mutex> guard(g_captureMutex);
     g_lines.push_back(std::move(line));
 }
 
@@ -133,8 +141,8 @@ void EvDebug::error(const char* fmt, ...) {
     va_end(a);
 }
 
-void EvDebug::setLevel(int level) { g_level = level; }
-int EvDebug::level() { return g_level; }
+void EvDebug::setLevel(int level) { g_level.store(level, std::memory_order_relaxed); }
+int EvDebug::level() { return g_level.load(std::memory_order_relaxed); }
 
 int EvDebug::getAppDebugLevel(const char* application) {
     return application && std::strcmp(application, "SnapDebug") == 0 ? kxProfile().snapDebugLevel : 0;
@@ -143,9 +151,13 @@ int EvDebug::getAppDebugLevel(const char* application) {
 const char* EvDebug::getClientName() { return kxProfile().clientName.c_str(); }
 
 const std::vector<KxRaisedEvent>& KxEventCapture::events() { return g_events; }
-void KxEventCapture::clear() { g_events.clear(); }
+void KxEventCapture::clear() {
+    std::lock_guard<std::mutex> guard(g_captureMutex);
+    g_events.clear();
+}
 
 int KxEventCapture::count(int id) {
+    std::lock_guard<std::mutex> guard(g_captureMutex);
     int n = 0;
     for (const KxRaisedEvent& e : g_events) {
         n += e.id == id ? 1 : 0;
@@ -190,6 +202,7 @@ void EvEvent::raise(KxRaisedEvent::Kind kind, int id, long long arg1, int arg2) 
                      static_cast<unsigned>(id));
     }
     try {
+        std::lock_guard<std::mutex> guard(g_captureMutex);
         g_events.push_back(std::move(e));
     } catch (const std::bad_alloc&) {
     }

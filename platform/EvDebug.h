@@ -18,7 +18,8 @@ struct KxLogLine {
     bool underLock = false;  // some MDLock was held when the line was logged
 };
 
-// The lines logged since the last clear, in order.
+// The lines logged since the last clear, in order. Lines may be logged on any thread; lines() is read
+// while no other thread logs (a test reads it once its threads are done).
 class KxLogCapture {
 public:
     static const std::vector<KxLogLine>& lines();

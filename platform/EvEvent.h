@@ -16,6 +16,7 @@ struct KxRaisedEvent {
     std::vector<std::string> arguments;
 };
 
+// The events raised since the last clear, on any thread; events() is read as KxLogCapture::lines() is.
 class KxEventCapture {
 public:
     static const std::vector<KxRaisedEvent>& events();

@@ -1,7 +1,10 @@
 #pragma once
 // The in-process far end of the transport. A service (the simulated one in tests and the demo)
 // registers itself under its service name; CKxNetwork forwards every call to the endpoint registered
-// under the name it attached to. No sockets, threads or waits.
+// under the name it attached to. No sockets, threads or waits of its own; the registry may be used from
+// any thread, and an endpoint is called on the threads of the sessions attached to it (a session's
+// send and receive come under its lock where its callers share it; the release of a received record
+// may come at any time).
 
 #include <string>
 

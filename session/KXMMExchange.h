@@ -274,9 +274,7 @@ private:
             return false;
         }
         m_received = false;
-        if (CKxNetwork* network = m_session->getSessionPtr()) {
-            network->FreeReceivedMessage(m_responseType, m_responseBuffer);
-        }
+        m_session->releaseReceived(m_responseType, m_responseBuffer);
         return true;
     }
 

@@ -58,19 +58,16 @@ void KXMMbase::GetLastError(int& code, char* buffer, int size) {
         }
         return;
     }
-    code = m_session->getLastErrorCode();
     if (buffer == nullptr || size <= 0) {
+        code = m_session->getLastErrorCode();
         return;
     }
-    const char* text = m_session->getLastErrorText();
+    // Code and text are read as one pair: another thread's exchange may replace them, never half of them.
+    code = m_session->copyLastError(buffer, static_cast<size_t>(size));
     if (size <= MM_LAST_ERROR_TEXT_MAX) {
         // Padded with terminators up to size - 1, as callers of fixed fields expect.
-        size_t limit = static_cast<size_t>(size - 1);
-        size_t n = strnlen(text, limit);
-        std::memcpy(buffer, text, n);
-        std::memset(buffer + n, 0, limit - n + 1);
-    } else {
-        std::strcpy(buffer, text);
+        const size_t n = std::strlen(buffer);
+        std::memset(buffer + n, 0, static_cast<size_t>(size) - n);
     }
 }
 

@@ -68,7 +68,16 @@ int readRegInt(const char* valueName, int fallback, bool* present = nullptr) {
 
 MLMMessageInstanceExtensions::MLMMessageInstanceExtensions() = default;
 
-MLMMessageInstanceExtensions::~MLMMessageInstanceExtensions() {
+MLMMessageInstanceExtensions::~MLMMessageInstanceExtensions() { disconnectNetwork(); }
+
+void MLMMessageInstanceExtensions::replaceNetwork(CKxNetwork* next) {
+    std::lock_guard<std::recursive_mutex> guard(networkMutex);
+    delete network;
+    network = next;
+}
+
+void MLMMessageInstanceExtensions::disconnectNetwork() {
+    std::lock_guard<std::recursive_mutex> guard(networkMutex);
     if (network != nullptr) {
         bool flag = false;
         if (network->Disconnect(kServiceTimeout, flag).IsError()) {
@@ -86,15 +95,14 @@ MLMMessageInstance::MLMMessageInstance() : m_contextId(0) { commonInit(); }
 MLMMessageInstance::MLMMessageInstance(long long contextId) : m_contextId(contextId) { commonInit(); }
 
 void MLMMessageInstance::commonInit() {
-    m_sequence = 0;
+    m_sequence.store(0, std::memory_order_relaxed);
     m_processId = static_cast<int32_t>(getpid());
     m_threadId = static_cast<int32_t>(static_cast<uint64_t>(pthread_self()) & 0xffffffffu);
     copyBounded(m_focus, sizeof(m_focus), KXPI_Focus::getFocus());
     m_timeoutVal = -1;
     m_event = std::make_unique<EvEvent>();
     std::memset(m_serverHost, 0, sizeof(m_serverHost));
-    m_lastErrorCode = 0;
-    std::memset(m_lastErrorText, 0, sizeof(m_lastErrorText));
+    m_lastError.set(0, "");
     m_ext = std::make_unique<MLMMessageInstanceExtensions>();
 }
 
@@ -168,7 +176,7 @@ int MLMMessageInstance::attachAs(int platformType, const char* host) {
             info.findHubrinClientName(hubrinClient, sizeof(hubrinClient));
             address = MangleHostName(m_serverHost, hubrinClient, 8400, 8042);
             if (m_ext->network == nullptr) {
-                m_ext->network = new (std::nothrow) CKxNetwork();
+                m_ext->replaceNetwork(new (std::nothrow) CKxNetwork());
             }
             break;
         }
@@ -203,11 +211,10 @@ int MLMMessageInstance::attachAs(int platformType, const char* host) {
                 return -1;
             }
             if (m_ext->network != nullptr && isConnectionGood() == 0) {
-                delete m_ext->network;
-                m_ext->network = nullptr;
+                m_ext->replaceNetwork(nullptr);
             }
             if (m_ext->network == nullptr) {
-                m_ext->network = new (std::nothrow) CKxNetwork();
+                m_ext->replaceNetwork(new (std::nothrow) CKxNetwork());
             }
             if (host != nullptr) {
                 address = m_serverHost;
@@ -243,19 +250,15 @@ int MLMMessageInstance::attachAs(int platformType, const char* host) {
 }
 
 int MLMMessageInstance::reconnect() {
-    if (m_ext->network != nullptr) {
-        bool flag = false;
-        if (m_ext->network->Disconnect(kServiceTimeout, flag).IsError()) {
-            unsigned long code = 0;
-            std::string text;
-            m_ext->network->GetLastErrorGenericText(&code, text, 0);
-        }
-        delete m_ext->network;
-        m_ext->network = nullptr;
+    int result = 0;
+    {
+        // Held from the disconnect to the end of the new attach: a release waits for the new object.
+        std::lock_guard<std::recursive_mutex> guard(m_ext->networkMutex);
+        m_ext->disconnectNetwork();
+        m_ext->reconnecting = true;
+        result = Init(static_cast<int>(m_platformType));
+        m_ext->reconnecting = false;
     }
-    m_ext->reconnecting = true;
-    int result = Init(static_cast<int>(m_platformType));
-    m_ext->reconnecting = false;
     if (result != 0) {
         m_event->Error(kReceive, "MLMMessageInstance::GetResponseFromKXMLM - failed to allocate new kxsession object.");
         setLastError(MM_ERR_RECEIVE, MM_ERR_RECONNECT_TEXT);
@@ -279,9 +282,28 @@ void MLMMessageInstance::abort() {
     }
 }
 
-void MLMMessageInstance::setLastError(int code, const char* text) {
-    m_lastErrorCode = code;
-    copyBounded(m_lastErrorText, sizeof(m_lastErrorText), text);
+void MLMLastError::set(int code, const char* text) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_code = code;
+    copyBounded(m_text, sizeof(m_text), text);
+}
+
+void MLMLastError::setCode(int code) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_code = code;
+}
+
+int MLMLastError::code() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_code;
+}
+
+int MLMLastError::copy(char* buffer, size_t size) const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (buffer != nullptr && size > 0) {
+        copyBounded(buffer, size, m_text);
+    }
+    return m_code;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -296,7 +318,7 @@ void MLMMessageInstance::FillRequestHeader(MMSRequestHdr* header) {
     header->processId = m_processId;
     header->threadId = m_threadId;
     std::memcpy(header->version, MMS2VERSION, sizeof(header->version));
-    header->sequenceNumber = m_sequence++;
+    header->sequenceNumber = takeSequenceNumber();
     header->timeout = m_timeoutVal;
 }
 
@@ -340,7 +362,11 @@ void giveBackReceived(CKxNetwork& network, unsigned long type, kxsDatabuf_v2& re
 }  // namespace
 
 void MLMMessageInstance::freeResponse(kxsDatabuf_v2* buffer, unsigned long responseType) {
-    if (buffer == nullptr || m_ext->network == nullptr) {
+    if (buffer == nullptr) {
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> guard(m_ext->networkMutex);
+    if (m_ext->network == nullptr) {
         return;
     }
     // What the record holds decides, never the last error (a later operation's failure says nothing
@@ -351,6 +377,13 @@ void MLMMessageInstance::freeResponse(kxsDatabuf_v2* buffer, unsigned long respo
         return;
     }
     giveBackReceived(*m_ext->network, responseType, *buffer);
+}
+
+void MLMMessageInstance::releaseReceived(unsigned long responseType, kxsDatabuf_v2& record) {
+    std::lock_guard<std::recursive_mutex> guard(m_ext->networkMutex);
+    if (m_ext->network != nullptr) {
+        m_ext->network->FreeReceivedMessage(responseType, record);
+    }
 }
 
 int MLMMessageInstance::recreateKXSessionForThisError(unsigned long transportCode) {
@@ -411,7 +444,7 @@ int MLMMessageInstance::retryOnce(const char* function, int failCode, const char
     }
     m_event->Debug(function, "recreating kxsession object for error [%lu]", code);
     if (reconnect() != 0) {
-        m_lastErrorCode = failCode;  // the text stays the one the re-creation set
+        m_lastError.setCode(failCode);  // the text stays the one the re-creation set
         return -1;
     }
     result = attempt();
@@ -430,7 +463,7 @@ int MLMMessageInstance::sendWithRetry(const char* function, Send send, FirstFail
     setLastError(0, "");
     if (m_ext->network == nullptr || isConnectionGood() == 0) {
         if (reconnect() != 0) {
-            m_lastErrorCode = MM_ERR_SEND;  // the text stays the one the re-creation set
+            m_lastError.setCode(MM_ERR_SEND);  // the text stays the one the re-creation set
             return -1;
         }
     }
@@ -557,7 +590,7 @@ void MLMMessageInstance::stampXmlHeader(CNMessageBase& h) {
     if (!h.writable()) {
         return;  // no sequence number is spent on a request that cannot go out
     }
-    writeInt64(h, XMLHDR_SEQUENCE, m_sequence++);
+    writeInt64(h, XMLHDR_SEQUENCE, takeSequenceNumber());
     writeInt64(h, XMLHDR_TIMEOUT, m_timeoutVal);
 }
 

@@ -3,8 +3,11 @@
 // connection (attached on first use, re-created once after a transport error), request stamping and
 // response checking, the receive time-outs, the response cache, the last error and the session lock.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "platform/CKxNetwork.h"
 #include "platform/CNMessageBase.h"
@@ -22,10 +25,35 @@ public:
     MLMMessageInstanceExtensions(const MLMMessageInstanceExtensions&) = delete;
     MLMMessageInstanceExtensions& operator=(const MLMMessageInstanceExtensions&) = delete;
 
+    // The network object is made, replaced and dropped by the exchanges (under the session lock where
+    // threads share the session), and always under `networkMutex`, which a release of a received record
+    // takes too: a release on another thread never meets an object that is being deleted. A re-creation
+    // holds it from the disconnect to the end of the new attach, so such a release waits for the new
+    // object rather than finding none (the mutex is recursive for the attach's own replacing).
+    void replaceNetwork(CKxNetwork* next);  // deletes the one held
+    void disconnectNetwork();               // disconnects and deletes the one held
+
     CKxNetwork* network = nullptr;  // owned; null until the first attach
+    std::recursive_mutex networkMutex;
     MMCacheInfo cache;
     bool reconnecting = false;  // set only while reconnect() runs its Init
     int32_t recvTimeoutOverride = -1;
+};
+
+// The session's last error: a code and its text, written and read as one pair, so that a thread never
+// reads one exchange's code with another's text. Threads sharing the session may each replace it.
+class MLMLastError {
+public:
+    void set(int code, const char* text);  // the text cut to 2047 characters; null is empty
+    void setCode(int code);                // the text stays the one kept
+    int code() const;
+    // The code, and the text copied into `buffer` (at most size - 1 characters and a terminator).
+    int copy(char* buffer, size_t size) const;
+
+private:
+    mutable std::mutex m_mutex;
+    int32_t m_code = 0;
+    char m_text[2048] = {};
 };
 
 class MLMMessageInstance {
@@ -44,6 +72,8 @@ public:
     int Init(int platformType);
     int reconnect();
     int isConnectionGood();
+    // The connection object (null before the first attach). A re-creation replaces it: while other threads
+    // exchange, only a holder of the session lock may use it.
     CKxNetwork* getSessionPtr() const { return m_ext->network; }
     void abort();
     void EnableConnectionRetry(bool) {}
@@ -58,9 +88,11 @@ public:
     const char* getFocus() const { return m_focus; }
     EvEvent* getEvent() const { return m_event.get(); }
 
-    void setLastError(int code, const char* text);
-    int getLastErrorCode() const { return m_lastErrorCode; }
-    const char* getLastErrorText() const { return m_lastErrorText; }
+    void setLastError(int code, const char* text) { m_lastError.set(code, text); }
+    int getLastErrorCode() const { return m_lastError.code(); }
+    // The last error's code, and its text copied into `buffer` (at most size - 1 characters and a
+    // terminator; nothing is written for a null buffer or a size of 0): the pair one exchange left.
+    int copyLastError(char* buffer, size_t size) const { return m_lastError.copy(buffer, size); }
 
     // XDR exchange and one-way send.
     int GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long requestType,
@@ -75,6 +107,8 @@ public:
     enum class HeaderForm { Accepted, WrongMagic, WrongVersion };
     static HeaderForm judgeHeaderForm(const MMSResponseHdr& header);
     void freeResponse(kxsDatabuf_v2* buffer, unsigned long responseType);
+    // Hands a received record back to the transport (an exchange's own release), on any thread.
+    void releaseReceived(unsigned long responseType, kxsDatabuf_v2& record);
     int recreateKXSessionForThisError(unsigned long transportCode);
     void lockSession();
     void unLockSession();
@@ -114,19 +148,22 @@ private:
     int retryOnce(const char* function, int failCode, const char* failText, Attempt attempt, FirstFailure firstFailure,
                   SecondFailure secondFailure);
     void stampXmlHeader(CNMessageBase& header);
+    // The next request's sequence number: the counter before its increment, taken at once by any thread.
+    // Past 2147483647 it goes on at -2147483648, as the header's signed 32-bit field holds it.
+    int32_t takeSequenceNumber() { return static_cast<int32_t>(m_sequence.fetch_add(1, std::memory_order_relaxed)); }
     void releaseUnwantedReply(unsigned long receivedType, kxsDatabuf_v2& response);
 
     std::unique_ptr<MLMMessageInstanceExtensions> m_ext;
     long long m_contextId;
-    int32_t m_sequence = 0;
+    std::atomic<uint32_t> m_sequence{0};         // one counter for XDR and XML requests
+    friend struct MLMMessageInstanceTestAccess;  // tests start the counter near its top
     int32_t m_processId = 0;
     int32_t m_threadId = 0;
     char m_focus[256];
     int32_t m_timeoutVal = -1;
     std::unique_ptr<EvEvent> m_event;
     char m_serverHost[256];
-    int32_t m_lastErrorCode = 0;
-    char m_lastErrorText[2048];
+    MLMLastError m_lastError;
     MDLock m_lock;
     long long m_platformType = 0;  // refused by Init until KXMMbase(int) or a successful Init sets it
 };

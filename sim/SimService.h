@@ -9,6 +9,7 @@
 // inspector captured while the sender's pointers were still valid). A receive answers the latest
 // request not yet answered: by its scripted answer, or with an empty record of the request type + 1
 // and a good response header. Faults are one-shot calls. Received records are tracked until released.
+// It serves one thread: a test of threads sharing a session brings an endpoint of its own.
 
 #include <cstring>
 #include <deque>
