@@ -283,14 +283,22 @@ void MLMMessageInstance::abort() {
 }
 
 void MLMLastError::set(int code, const char* text) {
+    const bool clearing = code == 0 && (text == nullptr || *text == '\0');
+    // Every exchange clears the error first: one that is clear already is left alone, without the lock
+    // (as if this clear came just before another thread's write).
+    if (clearing && m_clear.load(std::memory_order_acquire)) {
+        return;
+    }
     std::lock_guard<std::mutex> guard(m_mutex);
     m_code = code;
     copyBounded(m_text, sizeof(m_text), text);
+    m_clear.store(clearing, std::memory_order_release);
 }
 
 void MLMLastError::setCode(int code) {
     std::lock_guard<std::mutex> guard(m_mutex);
     m_code = code;
+    m_clear.store(code == 0 && m_text[0] == '\0', std::memory_order_release);
 }
 
 int MLMLastError::code() const {

@@ -54,6 +54,7 @@ private:
     mutable std::mutex m_mutex;
     int32_t m_code = 0;
     char m_text[2048] = {};
+    std::atomic<bool> m_clear{true};  // code 0 and an empty text
 };
 
 class MLMMessageInstance {

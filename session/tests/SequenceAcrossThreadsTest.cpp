@@ -193,25 +193,23 @@ protected:
     // lock only around its exchange (stamped before, checked after), one whose caller holds the lock for
     // the whole of it, and an XML one that takes the lock around its exchange. Each answers the id the
     // service echoed, or -1. The XDR ones log their failures, as operations do.
-    static constexpr FailureReport kThreadedReport{.function = "Threaded::exchange",
-                                                   .exchangeFailed = "no answer for id [%d]",
-                                                   .headerRefused = "id [%d] refused",
-                                                   .log = FailureLog::Level0};
+    static constexpr FailureReport<int> kThreadedReport{.log = LogTo::level("Threaded::exchange", 0),
+                                                        .exchangeFailed = "no answer for id [%d]",
+                                                        .headerRefused = "id [%d] refused"};
     static int lockedOnlyAroundTheExchange(KXMMbase& api, int id) {
         KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kLocked);
-        ex.reportFailures(kThreadedReport);
         ex.req.id = id;
         int value = -1;
-        (void)ex.runCopyingFirst([&] { value = ex.resp.value; }, id);  // a refused answer is an answer too
+        (void)ex.runCopyingFirst([&] { value = ex.resp.value; }, kThreadedReport,
+                                 id);  // a refused answer is an answer too
         return value;
     }
     static int lockedThroughout(KXMMbase& api, int id) {
         KXMMSessionLock lock(api);
         KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
-        ex.reportFailures(kThreadedReport);
         ex.req.id = id;
         int value = -1;
-        (void)ex.runCopyingFirst([&] { value = ex.resp.value; }, id);  // as above
+        (void)ex.runCopyingFirst([&] { value = ex.resp.value; }, kThreadedReport, id);  // as above
         return value;
     }
     static int xmlLockedAroundTheExchange(KXMMbase& api, int id) {
