@@ -151,10 +151,6 @@ int KXMMmedAgentInfo::getIndexCacheInfo(IndexCacheInfo& info) {
     return 0;
 }
 
-void KXMMmedAgentInfo::freeResponse(kxsDatabuf_v2* buffer, void* record, unsigned long responseType) {
-    KXMMbase::freeResponse(buffer, record, responseType, CentralServerReplies::Released);
-}
-
 // ---- library install and uninstall ----
 
 int KXMMmedAgentInfo::installLibrary2(MMLibraryParams2* params, MMInstallLibResponse_t& result) {

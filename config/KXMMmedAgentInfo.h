@@ -29,16 +29,18 @@ public:
     int getMediaAgentInfo();
 
     // Each loads the record first when it is not loaded; a failed load gives the failure value.
-    int getNumLibraries();              // -1 on failure
-    const char* getStatus();            // "Online", "Offline"; "Unknown" on failure
-    int getSoftstate();                 // 0 on failure
-    int getHostType();                  // -1 on failure
-    int getHostAttribute();             // -1 on failure
-    int getHostClientId();              // -1 on failure
+    int getNumLibraries();                        // -1 on failure
+    const char* getStatus();                      // "Online", "Offline"; "Unknown" on failure
+    int getSoftstate();                           // 0 on failure
+    int getHostType();                            // -1 on failure
+    int getHostAttribute();                       // -1 on failure
+    int getHostClientId();                        // -1 on failure
     int getIndexCacheInfo(IndexCacheInfo& info);  // 0, or -1 on failure (then untouched)
 
-    // Returns a received response to the transport, on every platform type.
-    void freeResponse(kxsDatabuf_v2* buffer, void* record, unsigned long responseType);
+    // Hands a received reply back, on every platform type.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) {
+        releaseResponse(buffer, type, CentralServerReplies::Released);
+    }
 
     int installLibrary2(MMLibraryParams2* params, MMInstallLibResponse_t& result);
     int uninstallLibrary(int id, const char* name);

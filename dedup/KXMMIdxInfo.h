@@ -116,6 +116,9 @@ public:
     int reloadCatalogInfoForMA(int mediaAgent);
     int getIndexCacheInfoForMA(int cacheId, int value, MMIndexCacheInfo& cache);
 
+    // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
+
 private:
     void initSummary(unsigned long hostId, int listType);
     template <class Fill, class Done, class Failed>

@@ -129,6 +129,9 @@ public:
     void freeGetChunkStatusResponse(MMValidateChunkListResp& reply);
     void freeUpdateDDBInfoResponse(MMSIDBSubStoreUpdateResp& reply);
 
+    // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
+
 private:
     // The substore list query with the selection fields given as (field number 1 to 11, value); the
     // listed substores are appended before the header check; the reply header's error code goes to

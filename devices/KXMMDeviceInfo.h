@@ -56,6 +56,9 @@ public:
     int deviceDeconfigKXMAResp(const char* tag, bool success, int errorCode, char* errorText, int first, int second,
                                bool status1, bool status2, bool status3);
 
+    // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
+
 private:
     int sendConfigReply(unsigned long type, const char* tag, bool success, int errorCode, char* errorText, int first,
                         int second, bool status1, bool status2, bool status3);

@@ -42,6 +42,9 @@ public:
     int setProtocolRev(const char* hostName, const char* revision);
     int setCapabilityFlags(const char* hostName, unsigned int flags);
 
+    // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
+
 private:
     int setRevision(unsigned long requestType, unsigned long responseType, const char* hostName, const char* revision);
 };

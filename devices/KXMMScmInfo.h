@@ -52,6 +52,9 @@ public:
     // Sets the caller's record's Scm id, then sends the record.
     int updateSanVolInfo(int scmId, MMScmInfoMsg& info);
 
+    // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
+
 private:
     // Sets the id text and two numbers of a client's path (the LUN's or the snapshot's).
     int updateIdAndNumbers(int clientId, const char* localPath, char (MMScmInfoMsg::*idField)[256], const char* id,

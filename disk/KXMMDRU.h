@@ -28,4 +28,7 @@ public:
     int getDRUList(MMDRUInfoMsg*& list, int& count);
     // Sends the record with its DRU id replaced by the argument; the caller's record is not changed.
     int updateDRU(int druId, const MMDRUInfoMsg& info);
+
+    // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
 };

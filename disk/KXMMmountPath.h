@@ -114,6 +114,9 @@ public:
     int sendScaleOutHwCollectionInfo(VazerUvadavi::WSPlatformHwInfo& info);
     int sendKXMAMagneticUpdatesForMountPath(int mountPathId);
 
+    // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
+
 private:
     // The held record's three texts: the member, the most characters it holds, and its buffer size.
     struct HeldText {

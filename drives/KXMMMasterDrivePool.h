@@ -32,6 +32,9 @@ public:
     int setMasterDrivepoolName(const char* name);
     int setMasterPoolEnableFlag(int enableFlag);
 
+    // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
+
 private:
     int m_masterPoolId = -1;
     char m_masterPoolName[64] = {};

@@ -47,6 +47,9 @@ public:
     int setAccessPath(int dcpId, const char* accessPath);
     int setFTDriveId(int dcpId, int ftDriveId);
 
+    // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
+
 private:
     int sendDcpNotice(unsigned long type, const char* driveName, const char* dcpName);
     int markDcpStatus(const char* driveName, const char* dcpName, int online, int onlineValue);

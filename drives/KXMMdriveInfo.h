@@ -158,6 +158,9 @@ public:
                                      int value);
     int getLSDriveUsageDetailsFromMM(const std::vector<driveAttributes>& request, std::vector<driveAttributes>& answer);
 
+    // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
+
 private:
     bool loaded() { return m_recordLoaded || getDriveInfo(-1) == 0; }
     const char* loadedText(const char* member) { return loaded() ? member : nullptr; }

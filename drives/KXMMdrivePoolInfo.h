@@ -124,6 +124,9 @@ public:
     // errorText, when given, receives the service's or the transport's error text.
     int getDrivePoolStatusListByClientId(int clientId, int& status, int number, std::string* errorText);
 
+    // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
+
 private:
     // Releases the texts that the entries of a held fat list own.
     struct FatTextsRelease {

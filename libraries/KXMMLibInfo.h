@@ -223,6 +223,9 @@ public:
     int genericReqResp(int operation, MMGenericStruct request, MMGenericStruct& answer);
     int getCapacityAndFreeSpaceForSubclient(int subclientId, long long& capacity, long long& freeSpace);
 
+    // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
+
 private:
     bool record() { return m_recordLoaded || getLibInfo(nullptr) == 0; }
     bool unidentifiedGroup() { return m_unidentifiedLoaded || getUnidentifiedGroups() == 0; }

@@ -16,4 +16,7 @@ public:
     void deleteDriveVendorList(MMDriveVendorInfoMsg* list);
     void deleteLibraryVendorList(MMLibraryVendorInfoMsg* list);
     void deleteCopyMgrVendorList(MMCopyMgrVendorInfoMsg* list);
+
+    // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
 };

@@ -120,6 +120,9 @@ public:
                            char* errorText);
     int updateTape2TapeProgress(int value, unsigned long count, float a, float b, float c);
 
+    // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
+
 private:
     bool ensureLoaded() { return m_loaded || getMediaInfo() == 0; }
     // Takes the loaded record's values and side list into the members. False when the side list

@@ -65,6 +65,9 @@ public:
                                          int& inlineCopy, std::list<MMInlineAuxCopyInfo2>& copies);
     int setClientToken(int value1, long long value2, int value3, int value4, int value5);
 
+    // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
+
 private:
     bool fullRecord() { return m_fullLoaded || getInfo() == 0; }
 

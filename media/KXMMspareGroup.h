@@ -47,6 +47,9 @@ public:
     int getCleaningMediaList(MMCleaningMediaInfo*& list, int& count);
     void deleteCleaningMediaList(MMCleaningMediaInfo* list, int count);
 
+    // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
+
 private:
     bool record() { return m_recordLoaded || getSpareInfo() == 0; }
 

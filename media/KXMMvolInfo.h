@@ -118,6 +118,9 @@ public:
     int recycleVolume(char* text, unsigned long value, int third);
     int removeArchFile(char* text, unsigned long value, int third);
 
+    // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
+    void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
+
 private:
     // The volume's record as last loaded, updated locally by the counter operations.
     struct VolumeRecord {

@@ -103,8 +103,7 @@ int KXMMbase::verifyPlatformType() {
     return 1;
 }
 
-void KXMMbase::freeResponse(kxsDatabuf_v2* buffer, void* /*response*/, unsigned long responseType,
-                            CentralServerReplies central) {
+void KXMMbase::releaseResponse(kxsDatabuf_v2* buffer, unsigned long responseType, CentralServerReplies central) {
     if (m_session != nullptr && (central == CentralServerReplies::Released || !isCentralServer())) {
         m_session->freeResponse(buffer, responseType);
     }

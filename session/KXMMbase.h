@@ -73,11 +73,6 @@ public:
     bool isCentralServer() const { return (m_platformType & 1) != 0; }
     EvEvent* getEvent() const { return m_event; }
 
-    // Hands a received reply back to the transport; the record pointer is not read. Where `central` says
-    // nothing is received on the central server, nothing is released there.
-    void freeResponse(kxsDatabuf_v2* buffer, void* response, unsigned long responseType,
-                      CentralServerReplies central = CentralServerReplies::NoneReceived);
-
     // An allocation failed: the critical event 0x20000001 and error 105, each as `how` says.
     void reportNoMemory(NoMemory how);
 
@@ -85,6 +80,12 @@ protected:
     // The object's event object (owned, or the borrowed session's) and its session (null when none).
     EvEvent& event() const { return *m_event; }
     MLMMessageInstance* session() const { return m_session; }
+
+    // Hands a received reply back to the transport: the body of the release operation
+    // (`freeResponse(buffer, record, type)`) of the classes that have one. Where `central` says nothing is
+    // received on the central server, nothing is released there.
+    void releaseResponse(kxsDatabuf_v2* buffer, unsigned long responseType,
+                         CentralServerReplies central = CentralServerReplies::NoneReceived);
 
 private:
     // What the object owns, declared first: a construction that fails part-way frees what it made.

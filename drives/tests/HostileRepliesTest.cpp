@@ -87,7 +87,9 @@ HostileRow driveRecordRow() {
     return {"driveInfo_getDriveInfo", answerWith<MMGetDriveInfoResp>(MM_GET_DRIVE_INFO_REQ, record), [](Received& got) {
                 KXMMdriveInfo d(7, KXMMPlatform::Client);
                 got.start();
-                got.outcome(d, d.getDriveInfo(-1));
+                const int loaded = d.getDriveInfo(-1);
+                MMSRecordFormats* list = got.handOut(d, [&] { return d.getRecordingFormats(); });
+                got.outcome(d, loaded);
                 // The accessors point into the object's fields.
                 got.text(d.getDriveName(), sizeof(MMGetDriveInfoResp::driveName), "driveName");
                 got.text(d.getDriveAliasName(), sizeof(MMGetDriveInfoResp::driveAliasName), "driveAliasName");
@@ -101,7 +103,6 @@ HostileRow driveRecordRow() {
                 got.text(d.getWWN(), sizeof(MMGetDriveInfoResp::WWN), "WWN");
                 got.text(d.getPrivateData(), sizeof(MMGetDriveInfoResp::privateData), "privateData");
                 got.text(d.getType(), sizeof(MMSdriveThresholds::driveTypeName), "driveTypeName");
-                MMSRecordFormats* list = d.getRecordingFormats();
                 // -1 is the accessor's failure value, not a count.
                 const int n = list != nullptr ? d.getNumFormats() : 0;
                 got.count(n, "formats");
@@ -202,29 +203,34 @@ HostileRow poolRecordRow() {
             [](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
                 got.start();
-                got.outcome(pool, pool.getDrivePoolInfo());
+                const int loaded = pool.getDrivePoolInfo();
+                int drivesCount = 0;
+                int freeCount = 0;
+                int typesCount = 0;
+                int formatsCount = 0;
+                MMDriveInfo* drives = got.handOut(pool, [&] { return pool.getDriveList(drivesCount); });
+                MMDriveInfo* freeDrives = got.handOut(pool, [&] { return pool.getFreeDriveList(freeCount); });
+                MMMediaTypes* types = got.handOut(pool, [&] { return pool.getDesiredMediaType(typesCount); });
+                MMSRecordFormats* recordingFormats =
+                    got.handOut(pool, [&] { return pool.getRecordingFormats(formatsCount); });
+                got.outcome(pool, loaded);
                 got.text(pool.getDrivePoolName(), kPoolNameWidth, "poolName");
                 got.text(pool.getMasterPoolName(), sizeof(MMGetDrivePoolInfoResp::masterPoolName), "masterPoolName");
                 MMNDMPHostInfoMsg host{};
                 (void)pool.getNdmpHostInfo(host);  // a failed load leaves the zeroed record
                 got.record(host, ndmpHost(), "ndmpHost");
 
-                int n = 0;
-                MMDriveInfo* drives = pool.getDriveList(n);
-                got.count(n, "drives");
-                got.entries(drives, n, drive(), "drives");
+                got.count(drivesCount, "drives");
+                got.entries(drives, drivesCount, drive(), "drives");
                 pool.deleteDriveList(drives);
-                MMDriveInfo* freeDrives = pool.getFreeDriveList(n);
-                got.count(n, "freeDrives");
-                got.entries(freeDrives, n, drive(), "freeDrives");
+                got.count(freeCount, "freeDrives");
+                got.entries(freeDrives, freeCount, drive(), "freeDrives");
                 pool.deleteFreeDriveList(freeDrives);
-                MMMediaTypes* types = pool.getDesiredMediaType(n);
-                got.count(n, "mediaTypes");
-                got.entries(types, n, Shape<MMMediaTypes>().text(&MMMediaTypes::mediaTypeName), "mediaTypes");
+                got.count(typesCount, "mediaTypes");
+                got.entries(types, typesCount, Shape<MMMediaTypes>().text(&MMMediaTypes::mediaTypeName), "mediaTypes");
                 pool.deleteMediaTypesList(types);
-                MMSRecordFormats* recordingFormats = pool.getRecordingFormats(n);
-                got.count(n, "recordingFormats");
-                got.entries(recordingFormats, n, formats(), "recordingFormats");
+                got.count(formatsCount, "recordingFormats");
+                got.entries(recordingFormats, formatsCount, formats(), "recordingFormats");
                 pool.deleteRecordingFormats(recordingFormats);
             }};
 }
@@ -520,6 +526,7 @@ class DrivesAllocationSweep : public AllocationSweep {};
 
 TEST_P(DrivesAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DrivesAllocationSweep, ::testing::ValuesIn(kxhostile::drivesRows()), sweepCaseName<kxhostile::HostileRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, DrivesAllocationSweep, ::testing::ValuesIn(kxhostile::drivesRows()),
+                         sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

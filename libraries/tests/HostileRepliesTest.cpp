@@ -54,7 +54,10 @@ HostileRow libraryRecordRow() {
     return {"libInfo_getLibInfo", answerWith<MMGetLibraryInfoResp>(MM_GET_LIBRARY_INFO_REQ, record), [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start();
-                got.outcome(lib, lib.getLibInfo(nullptr));
+                const int loaded = lib.getLibInfo(nullptr);
+                int count = 0;
+                const MMLcpInfo* controllers = got.handOut(lib, [&] { return lib.getLcpList(count); });
+                got.outcome(lib, loaded);
                 // The getters serve the object's own fields, as wide as the service's.
                 using R = MMGetLibraryInfoResp;
                 got.text(lib.getLibName(), sizeof(R::libraryName), "libraryName");
@@ -69,8 +72,6 @@ HostileRow libraryRecordRow() {
                 got.text(lib.getSpareGrpGUID(), sizeof(R::spareGroupGUID), "spareGroupGUID");
                 got.text(lib.getPrivateData(), sizeof(R::privateData), "privateData");
                 got.text(lib.getConfigParam(), sizeof(R::configParam), "configParam");
-                int count = 0;
-                const MMLcpInfo* controllers = lib.getLcpList(count);
                 got.count(count, "controllers");
                 got.entries(controllers, count,
                             Shape<MMLcpInfo>()
@@ -137,9 +138,10 @@ HostileRow spareGroupsRow() {
             [group](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start();
-                got.outcome(lib, lib.getSpareMediaGroups());
+                const int loaded = lib.getSpareMediaGroups();
                 int count = 0;
-                const MMSpareGrpInfo* groups = lib.getSpareMediaGrpList(count);
+                const MMSpareGrpInfo* groups = got.handOut(lib, [&] { return lib.getSpareMediaGrpList(count); });
+                got.outcome(lib, loaded);
                 got.count(count);
                 got.entries(groups, count, group);
             }};
@@ -154,8 +156,9 @@ HostileRow mediaTypesRow() {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start();
                 int count = 0;
-                got.outcome(lib, lib.getMediaTypes(count));
-                const MMMediaTypes* types = lib.getMediaTypeList(count);
+                const int loaded = lib.getMediaTypes(count);
+                const MMMediaTypes* types = got.handOut(lib, [&] { return lib.getMediaTypeList(count); });
+                got.outcome(lib, loaded);
                 got.count(count);
                 got.entries(types, count, type);
             }};
@@ -170,9 +173,10 @@ HostileRow drivesRow() {
             [drive](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start();
-                got.outcome(lib, lib.getDrives());
+                const int loaded = lib.getDrives();
                 int count = 0;
-                const MMDriveInfo* drives = lib.getDrivesList(count);
+                const MMDriveInfo* drives = got.handOut(lib, [&] { return lib.getDrivesList(count); });
+                got.outcome(lib, loaded);
                 got.count(count);
                 got.entries(drives, count, drive);
             }};

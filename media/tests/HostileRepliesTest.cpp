@@ -176,9 +176,10 @@ HostileRow mediaListRow(std::string name, unsigned long requestType) {
             [](Received& got) {
                 Group group(3, KXMMPlatform::Client);
                 got.start();
-                got.outcome(group, group.getMediaListInGroup());
+                const int loaded = group.getMediaListInGroup();
                 int count = 0;
-                MediaIdInfo* list = group.getMediaList(count);
+                MediaIdInfo* list = got.handOut(group, [&] { return group.getMediaList(count); });
+                got.outcome(group, loaded);
                 got.count(count);
                 got.entries(list, count, mediaIdInfo());
                 got.count(group.getNumMedia(), "getNumMedia");
@@ -324,6 +325,7 @@ class MediaAllocationSweep : public AllocationSweep {};
 
 TEST_P(MediaAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MediaAllocationSweep, ::testing::ValuesIn(kxhostile::mediaRows()), sweepCaseName<kxhostile::HostileRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, MediaAllocationSweep, ::testing::ValuesIn(kxhostile::mediaRows()),
+                         sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

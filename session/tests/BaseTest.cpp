@@ -482,8 +482,23 @@ TEST_F(Shapes, KeptRecordIsReleasedByItsKeeper) {
     EXPECT_EQ(kept.note, nullptr);
 }
 
-// The one release: what a caller's record holds once the exchange gave its reply back, and the API
-// classes' freeResponse.
+// The one release: what a caller's record holds once the exchange gave its reply back, and the body of
+// the API classes' own release (sim/testing/OwnRelease.h tries each class's).
+
+// The base's release body, reached as the classes that release received replies reach it.
+class ReleasingApi : public KXMMbase {
+public:
+    using KXMMbase::KXMMbase;
+    using KXMMbase::releaseResponse;
+};
+
+// Only the classes that have a release of their own offer one: the base gives none to the others.
+template <class Api>
+concept OffersFreeResponse = requires(Api& api, kxsDatabuf_v2* buffer) {
+    api.freeResponse(buffer, nullptr, 0UL);
+};
+static_assert(!OffersFreeResponse<KXMMbase>);
+
 TEST_F(Shapes, TheCallersRecordKeepsTheAnswerButNotTheHeaderTextThatWentBack) {
     KXMMbase api(KXMMPlatform::Client);
     TestResp callers;
@@ -507,7 +522,7 @@ TEST_F(Shapes, AReplyKeptOnlyOnSuccessIsOtherwiseReleasedAndZeroed) {
     const Case cases[] = {{"succeeded: kept", false, 0, 1}, {"refused: released", true, -1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KXMMbase api(KXMMPlatform::Client);
+        ReleasingApi api(KXMMPlatform::Client);
         if (c.refused) {
             sim->replyServiceError(31, "busy");
         }
@@ -524,14 +539,14 @@ TEST_F(Shapes, AReplyKeptOnlyOnSuccessIsOtherwiseReleasedAndZeroed) {
         const int releases = sim->releases();
         kxsDatabuf_v2 buffer;
         buffer.setExternalBuffer(reinterpret_cast<char*>(&callers), sizeof(callers));
-        api.freeResponse(&buffer, &callers, T_RESP);
-        api.freeResponse(&buffer, &callers, T_RESP);
+        api.releaseResponse(&buffer, T_RESP);
+        api.releaseResponse(&buffer, T_RESP);
         EXPECT_EQ(sim->outstanding(), 0);
         EXPECT_EQ(sim->releases(), releases + c.outstanding);
     }
 }
 
-TEST_F(Shapes, FreeResponseReleasesOnTheCentralServerOnlyWhenTheClassSaysSo) {
+TEST_F(Shapes, TheReleaseBodyReleasesOnTheCentralServerOnlyWhenTheClassSaysSo) {
     struct Case {
         const char* name;
         int platform;
@@ -552,11 +567,11 @@ TEST_F(Shapes, FreeResponseReleasesOnTheCentralServerOnlyWhenTheClassSaysSo) {
             ASSERT_EQ(ex.run(), 0);
             ex.keep();
         }
-        KXMMbase api(c.platform);
+        ReleasingApi api(c.platform);
         api.setMLMMsgInstance(receiver.getMLMMsgInstance());
         kxsDatabuf_v2 buffer;
         buffer.setExternalBuffer(reinterpret_cast<char*>(&kept), sizeof(kept));
-        api.freeResponse(&buffer, &kept, T_RESP, c.central);
+        api.releaseResponse(&buffer, T_RESP, c.central);
         EXPECT_EQ(sim->outstanding(), c.outstandingAfter);
         receiver.getMLMMsgInstance()->freeResponse(&buffer, T_RESP);  // what is left goes back here
         EXPECT_EQ(sim->outstanding(), 0);

@@ -4,7 +4,8 @@
 // throwing form (new throws std::bad_alloc), then in the non-throwing one (array new (std::nothrow) returns null),
 // until the operation completes without meeting the failure. Only the operation is swept: the row's call says when its
 // objects are built (start()), and its outcome report ends the span, so a constructor (which throws when it cannot
-// allocate) and the harness's own bookkeeping are not.
+// allocate) and the harness's own bookkeeping are not. The arrays the operation hands out lie inside the span
+// (OperationSpan::handOut): each hand-out that gives an array is failed by some step, or the sweep says so.
 //
 // After each step: no exception left the call, every received record was released once and every reply
 // message deleted, the session lock is free and was never released unheld, and an operation that
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -105,6 +108,9 @@ inline std::string spanFault(const OperationSpan& span, bool reported, bool lock
     if (!reported) {
         return "the row reports no result";
     }
+    if (span.handedOutLate()) {
+        return "a hand-out after the outcome report, outside the span";
+    }
     if (lockHeld || MDLock::heldCount() != 0) {
         return "the session lock is still held";
     }
@@ -123,25 +129,37 @@ void sweepEveryAllocation(const std::string& name, Make make, Step step, Succeed
     Got baseline = make();
     const SweepStep plain = step(SweepArm{}, baseline);
     ASSERT_TRUE(plain.fault.empty()) << name << " without a failure: " << plain.fault;
+    uint64_t handOutsFailed = 0;  // the hand-outs (by their order) that some step failed
+    bool complete = true;
     for (FailedAllocation form : {FailedAllocation::Throwing, FailedAllocation::NonThrowing}) {
         for (int nth = 1;; ++nth) {
             if (nth > kMostSweptAllocations) {
                 ADD_FAILURE() << sweepLabel(name, form, nth) << ": the sweep does not end";
+                complete = false;
                 break;
             }
             Got got = make();
             const SweepStep s = step(SweepArm{form, nth}, got);
             if (!s.fault.empty()) {
                 ADD_FAILURE() << sweepLabel(name, form, nth) << ": " << s.fault;
+                complete = false;
                 break;  // one report per form: the later steps usually repeat it
             }
             if (!s.met) {
                 break;  // the operation completed without reaching the nth allocation
             }
+            handOutsFailed |= got.handOutsThatFailed();
             if (succeeded(got) && succeeded(baseline)) {
                 compare(baseline, got, sweepLabel(name, form, nth) + ", succeeding");
             }
         }
+    }
+    // An array's first hand-out allocates (the record of a given array, the room to retire a lent one):
+    // one that no step failed lies outside the span.
+    const uint64_t unmet = baseline.handOutsThatGave() & ~handOutsFailed;
+    if (complete && unmet != 0) {
+        ADD_FAILURE() << name << ": no step failed hand-out " << std::countr_zero(unmet) + 1
+                      << ": the span does not reach it";
     }
 }
 

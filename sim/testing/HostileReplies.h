@@ -99,12 +99,12 @@ public:
     explicit Received(size_t entryLimit) : m_entryLimit(entryLimit) {}
 
     // The operation's result (an operation with other results than 0 and -1 reports what they mean:
-    // 0 for success, -1 for failure), the object's last error and whether its session lock is held, right
-    // after it.
+    // 0 for success, -1 for failure; -1 as well after a failed hand-out), the object's last error and
+    // whether its session lock is held, right after it and its hand-outs.
     void outcome(KXMMbase& api, int operationResult) {
         end();
         reported = true;
-        result = operationResult;
+        result = withHandOuts(operationResult, 0, -1);
         api.GetErrorCode(lastError);
         MLMMessageInstance* s = api.getMLMMsgInstance();
         lockHeld = s != nullptr && s->isSessionLocked();
@@ -626,6 +626,7 @@ protected:
         row.call(got);
 
         ASSERT_TRUE(got.reported) << "the row reports no result";
+        EXPECT_FALSE(got.handedOutLate()) << "a hand-out after the outcome report";
         EXPECT_GE(sim->receives(), 1) << "the operation never asked the service";
         EXPECT_GE(got.result, kind.resultLow);
         EXPECT_LE(got.result, kind.resultHigh);

@@ -4,9 +4,18 @@
 // report of its outcome ends it. A driver may watch the span: the allocation sweep arms a failure when it
 // starts and sees whether the failure was met when it ends, so that constructors (which throw when they
 // cannot allocate) and the harness's own bookkeeping lie outside what is swept.
+//
+// An array the object holds and hands to its caller once the operation has loaded it (a getter that lends
+// or gives it) is handed out inside the span, through handOut(), before the outcome is reported: the
+// hand-out allocates (the record of a given array, the room to retire a lent one) and can fail.
 
+#include <cstdint>
 #include <functional>
 #include <utility>
+
+#include "platform/EvEvent.h"
+#include "session/KXMMbase.h"
+#include "session/MMMessageTypes.h"
 
 namespace kxhostile {
 
@@ -30,17 +39,60 @@ public:
         m_atEnd = std::move(atEnd);
     }
 
+    // Runs `call`, which hands out an array held by `api` (null when none): part of the operation. A
+    // hand-out that gives null while reporting a failure (the out-of-memory event, or a new last error)
+    // failed, and the outcome then reported is a failure. Allocates nothing of its own.
+    template <class HandOut>
+    auto handOut(KXMMbase& api, HandOut call) -> decltype(call()) {
+        const int events = KxEventCapture::count(MM_EVENT_NO_MEMORY);
+        int before = 0;
+        api.GetErrorCode(before);
+        auto array = call();
+        int after = 0;
+        api.GetErrorCode(after);
+        const bool failed =
+            array == nullptr && (KxEventCapture::count(MM_EVENT_NO_MEMORY) != events || after != before);
+        if (m_ended) {
+            m_handedOutLate = true;
+        }
+        if (m_handOuts < kTrackedHandOuts) {
+            const uint64_t bit = uint64_t{1} << m_handOuts;
+            m_gave |= array != nullptr ? bit : 0;
+            m_failed |= failed ? bit : 0;
+        }
+        m_anyFailed = m_anyFailed || failed;
+        ++m_handOuts;
+        return array;
+    }
+    // The hand-outs of this run (by their order) that gave an array, and those that failed.
+    [[nodiscard]] uint64_t handOutsThatGave() const { return m_gave; }
+    [[nodiscard]] uint64_t handOutsThatFailed() const { return m_failed; }
+    // A hand-out came after the outcome report, outside the span.
+    [[nodiscard]] bool handedOutLate() const { return m_handedOutLate; }
+
 protected:
     // The operation's outcome is being reported: the span ends (once).
     void end() {
+        m_ended = true;
         if (m_atEnd) {
             auto atEnd = std::exchange(m_atEnd, {});
             atEnd();
         }
     }
+    // The outcome of the operation and its hand-outs: `failure` in place of `success` after a failed hand-out.
+    [[nodiscard]] int withHandOuts(int result, int success, int failure) const {
+        return result == success && m_anyFailed ? failure : result;
+    }
 
 private:
+    static constexpr int kTrackedHandOuts = 64;
     bool m_started = false;
+    bool m_ended = false;
+    bool m_handedOutLate = false;
+    bool m_anyFailed = false;
+    int m_handOuts = 0;
+    uint64_t m_gave = 0;
+    uint64_t m_failed = 0;
     std::function<void()> m_atStart;
     std::function<void()> m_atEnd;
 };

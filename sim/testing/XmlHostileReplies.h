@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "platform/CNMessageBase.h"
+#include "session/KXMMXmlField.h"
 #include "session/KXMMbase.h"
 #include "session/MLMmsg.h"
 #include "session/MMErrorCodes.h"
-#include "session/KXMMXmlField.h"
 #include "sim/SimService.h"
 #include "sim/testing/OperationSpan.h"
 
@@ -161,11 +161,12 @@ private:
 // How one XML operation ended, as the row's call reports it. The call says start() once its object is
 // built; reporting the outcome ends the operation's span.
 struct XmlReceived : OperationSpan {
-    // The operation's result, its two defined values, and the object's last error and lock right after.
+    // The operation's result, its two defined values (failure after a failed hand-out), and the object's
+    // last error and lock right after it and its hand-outs.
     void outcome(KXMMbase& api, int operationResult, int success, int failure) {
         end();
         reported = true;
-        result = operationResult;
+        result = withHandOuts(operationResult, success, failure);
         defined = result == success || result == failure;
         succeeded = result == success;
         api.GetErrorCode(lastError);
@@ -316,6 +317,7 @@ protected:
         const kxhostile::XmlRun run = kxhostile::runXmlRow(*sim, row, source);
 
         ASSERT_TRUE(run.got.reported) << "the row reports no result";
+        EXPECT_FALSE(run.got.handedOutLate()) << "a hand-out after the outcome report";
         EXPECT_EQ(run.delivered, 1u) << "one request, one reply";
         EXPECT_EQ(run.undeleted, 0u) << "a reply message was not deleted";
         EXPECT_TRUE(run.got.defined) << "result " << run.got.result;
