@@ -94,7 +94,7 @@ int KXMMIdxSIDBStoreInfo::doMoveFilesFrameworkPhysicalMove(MoveFilesInput& input
                             return false;
                         }
                         event().DebugLvl("doMoveFilesFrameworkPhysicalMove", 3, kNoJobId, "Source [%s], Target [%s].",
-                                          e.sourcePath, e.targetPath);
+                                         e.sourcePath, e.targetPath);
                         return true;
                     })) {
         return -1;
@@ -178,16 +178,19 @@ int KXMMIdxSIDBStoreInfo::sendMoveFileLivelinessCheckReq(int value1, int value2)
 
 int KXMMIdxSIDBStoreInfo::updateDDBMoveStats(MMDataTransferStatusUpdateReq& counters) {
     event().DebugLvl("updateDDBMoveStats", 3, kNoJobId,
-                      "Sending DDB Move update request : MBToCopy [%d], MBCopied [%d], TotalFiles [%d], "
-                      "FilesCopied [%d]",
-                      counters.mbToCopy, counters.mbCopied, counters.totalFiles, counters.filesCopied);
+                     "Sending DDB Move update request : MBToCopy [%d], MBCopied [%d], TotalFiles [%d], "
+                     "FilesCopied [%d]",
+                     counters.mbToCopy, counters.mbCopied, counters.totalFiles, counters.filesCopied);
     KXMMOneWay<MMDataTransferStatusUpdateReq> notice(*this, MM_DATA_TRANSFER_STATUS_UPDATE, SessionLock::None);
     notice.rec = counters;
     return notice.send();
 }
 
 int KXMMIdxSIDBStoreInfo::updateMoveJobValidationProgress(VazerUvadavi::MMMoveJobValidationProgressUpdateReq& message) {
-    VazerUvadavi::MMMoveJobValidationProgressUpdateReq copy(message);
+    VazerUvadavi::MMMoveJobValidationProgressUpdateReq copy;
+    if (!buildXmlRequest(*this, [&] { copy = message; })) {
+        return -1;
+    }
     return xmlSend(*this, copy, SessionLock::None);
 }
 

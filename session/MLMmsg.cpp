@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 
@@ -541,9 +542,8 @@ int getTapeCatalogRespTimeOut() {
 // ---------------------------------------------------------------------------------------------------
 // XML exchange
 
-// A header whose texts cannot be made is left unwritable: the request that carries it is then refused by
-// SendXMLRequestToKXMLM, as a request whose own memory ran out.
-void MLMMessageInstance::stampXmlHeader(CNMessageBase& h) {
+// The sequence number moves on once the header holds it, with every other field.
+bool MLMMessageInstance::stampXmlHeader(CNMessageBase& h) noexcept {
     using namespace VazerUvadavi;
     try {
         writeInt64(h, XMLHDR_MAGIC, static_cast<long long>(MMS2MAGIC));
@@ -551,41 +551,35 @@ void MLMMessageInstance::stampXmlHeader(CNMessageBase& h) {
         writeInt64(h, XMLHDR_PROCESS_ID, m_processId);
         writeInt64(h, XMLHDR_THREAD_ID, m_threadId);
         writeText(h, XMLHDR_VERSION, std::string(MMS2VERSION));
-    } catch (const std::bad_alloc&) {
-        h.markUnwritable();
+        writeInt64(h, XMLHDR_SEQUENCE, m_sequence);
+        writeInt64(h, XMLHDR_TIMEOUT, m_timeoutVal);
+    } catch (const std::exception&) {  // std::bad_alloc from the message's setters
+        return false;
     }
-    if (!h.writable()) {
-        return;  // no sequence number is spent on a request that cannot go out
-    }
-    writeInt64(h, XMLHDR_SEQUENCE, m_sequence++);
-    writeInt64(h, XMLHDR_TIMEOUT, m_timeoutVal);
+    ++m_sequence;
+    return true;
 }
 
-void MLMMessageInstance::FillRequestHeader(VazerUvadavi::MMXMLRequestHdr& header) { stampXmlHeader(header); }
+void MLMMessageInstance::FillRequestHeader(VazerUvadavi::MMXMLRequestHdr& header) noexcept {
+    if (!stampXmlHeader(header)) {
+        m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+        setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
+    }
+}
 
-void MLMMessageInstance::FillXMLRequestHeaderOf(CNMessageBase& request, unsigned long requestTag) {
+bool MLMMessageInstance::FillXMLRequestHeaderOf(CNMessageBase& request, unsigned long requestTag) noexcept {
     using namespace VazerUvadavi;
     CNMessageBase* header = nullptr;
     try {
         header = request.getObjectAccessor(true, true, XML_REQUEST_HDR_INDEX, XML_REQUEST_HDR_FIELD_TAG, requestTag,
                                            XML_REQUEST_HDR_FIELD_ID, 10, 0x29);
-    } catch (const std::bad_alloc&) {
-        request.markUnwritable();  // refused at its send: it has no header
-        return;
+    } catch (const std::exception&) {  // std::bad_alloc: the header could not be created
+        return false;
     }
-    if (header != nullptr) {
-        stampXmlHeader(*header);
-    }
+    return header != nullptr && stampXmlHeader(*header);
 }
 
 int MLMMessageInstance::SendXMLRequestToKXMLM(CNMessageBase& request) {
-    if (!request.writable()) {
-        // A field of the request (its header's included) could not be stored for want of memory: it is
-        // not sent half-built, and the operation fails as when a request's own memory runs out.
-        m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
-        setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
-        return -1;
-    }
     bool flag = false;
     return sendWithRetry(
         kSendXml, [&] { return m_ext->network->SendXMLMessage(request, 0, kServiceTimeout, flag); },
