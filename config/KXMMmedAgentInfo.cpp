@@ -392,7 +392,11 @@ int KXMMmedAgentInfo::updateSearchServerHealthInfo(SearchServerHealthInfo& info)
 int KXMMmedAgentInfo::getMediaAgentDetails(int mediaAgentId, int& value) {
     using namespace VazerUvadavi;
     MMGetMADetailsReq request;
-    request.setint64(1, 1, mediaAgentId, MM_GET_MA_DETAILS_REQ_FIELDS_TAG, MA_DETAILS_ID_FIELD);
+    if (!buildXmlRequest(*this, [&] {
+            request.setint64(1, 1, mediaAgentId, MM_GET_MA_DETAILS_REQ_FIELDS_TAG, MA_DETAILS_ID_FIELD);
+        })) {
+        return -1;
+    }
     KXMMXmlExchange ex(*this, request, MM_GET_MA_DETAILS_RESP_TAG);
     if (ex.run() != 0 || readInt32(ex.reply(), MA_DETAILS_ERROR) != 0) {
         return -1;

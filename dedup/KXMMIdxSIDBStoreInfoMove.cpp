@@ -185,7 +185,10 @@ int KXMMIdxSIDBStoreInfo::updateDDBMoveStats(MMDataTransferStatusUpdateReq& coun
 }
 
 int KXMMIdxSIDBStoreInfo::updateMoveJobValidationProgress(VazerUvadavi::MMMoveJobValidationProgressUpdateReq& message) {
-    VazerUvadavi::MMMoveJobValidationProgressUpdateReq copy(message);
+    VazerUvadavi::MMMoveJobValidationProgressUpdateReq copy;
+    if (!buildXmlRequest(*this, [&] { copy = message; })) {
+        return -1;
+    }
     return xmlSend(*this, copy, SessionLock::None);
 }
 

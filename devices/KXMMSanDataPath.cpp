@@ -99,27 +99,33 @@ int KXMMSanDataPath::getSanDataPathList(int id, bool flag, std::list<MMSanDataPa
     ex.req.id = id;
     ex.req.flag = flag ? 1 : 0;
     paths.clear();
-    // A failed allocation raises the event alone; the entries appended before it stay the caller's,
-    // released by deleteSanDataPathList.
+    // Built apart and handed over whole: a failed allocation (the event alone) leaves the list empty, as
+    // a failed exchange does, the entries made before it released with their texts.
     return ex.runCopyingFirst([&] {
-        return buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
-            const int32_t n = listCount(ex.resp.paths);
-            for (int32_t i = 0; i < n; ++i) {
-                const MMSanDataPathInfo& from = ex.resp.paths.items[i];
-                bool failed = false;
-                std::unique_ptr<char[]> text(dupText(*this, from.text2, failed, NoMemory::EventOnly));
-                if (failed) {
-                    return false;
+        std::list<MMSanDataPathInfo> built;
+        if (!buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
+                const int32_t n = listCount(ex.resp.paths);
+                for (int32_t i = 0; i < n; ++i) {
+                    const MMSanDataPathInfo& from = ex.resp.paths.items[i];
+                    bool failed = false;
+                    std::unique_ptr<char[]> text(dupText(*this, from.text2, failed, NoMemory::EventOnly));
+                    if (failed) {
+                        return false;
+                    }
+                    MMSanDataPathInfo& to = built.emplace_back();
+                    to.value1 = from.value1;
+                    copyField(to.text1, from.text1);
+                    to.text2 = text.release();
+                    to.value2 = from.value2;
+                    to.value3 = from.value3;
                 }
-                MMSanDataPathInfo& to = paths.emplace_back();
-                to.value1 = from.value1;
-                copyField(to.text1, from.text1);
-                to.text2 = text.release();
-                to.value2 = from.value2;
-                to.value3 = from.value3;
-            }
-            return true;
-        });
+                return true;
+            })) {
+            deleteSanDataPathList(built);
+            return false;
+        }
+        paths.splice(paths.end(), built);
+        return true;
     });
 }
 

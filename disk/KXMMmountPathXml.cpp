@@ -86,17 +86,19 @@ int KXMMmountPath::getClientsWithDataServerIPAccessToStorage(std::string& list, 
                                                              const std::string& second) {
     using namespace VazerUvadavi;
     GetClientsWithDataServerIPAccessReq request;
-    request.setstring(1, 1, first, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x12d053);
-    request.setstring(2, 5, second, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x346425);
-    // The list is turned into text while the lock is held.
+    if (!buildXmlRequest(*this, [&] {
+            request.setstring(1, 1, first, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x12d053);
+            request.setstring(2, 5, second, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x346425);
+        })) {
+        return -1;
+    }
+    // The list is turned into text while the lock is held (a serialize that runs out of memory is the
+    // take step's allocation failure).
     return listRequest(*this, request, kClientList, [&](const CNMessageBase& answered) {
         StorageClientList clients;
         clients = answered;
         const int serialized = clients.serialize(list, false);
         if (serialized != 0) {
-            if (serialized == CNMessageBase::kNoMemory) {
-                reportNoMemory(NoMemory::EventOnly);
-            }
             event().Debug(kClientList.function, "Failed to serialize access list to string, error[%d].", serialized);
             return -1;
         }
@@ -124,16 +126,23 @@ int KXMMmountPath::pullAndSaveDataServerIPAccessList(const std::string& text) {
 int KXMMmountPath::getCacheMountPathInfo(int first, int second, int third, VazerUvadavi::MountPathInfoList& list) {
     using namespace VazerUvadavi;
     GetCacheMountPathInfoReq request;
-    request.setint64(3, 3, third, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x253646);
-    request.setint64(2, 2, second, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x40af70);
-    request.setint64(1, 1, first, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x5733ad);
+    if (!buildXmlRequest(*this, [&] {
+            request.setint64(3, 3, third, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x253646);
+            request.setint64(2, 2, second, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x40af70);
+            request.setint64(1, 1, first, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x5733ad);
+        })) {
+        return -1;
+    }
     return listRequest(*this, request, kCacheList, assignTo(list));
 }
 
 int KXMMmountPath::getDistributedStorageMountPathInfo(int id, VazerUvadavi::MPDistributedStorageList& list) {
     using namespace VazerUvadavi;
     GetDistributedStorageMountPathInfoReq request;
-    request.setint64(1, 1, id, GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, 0x40af70);
+    if (!buildXmlRequest(
+            *this, [&] { request.setint64(1, 1, id, GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, 0x40af70); })) {
+        return -1;
+    }
     return listRequest(*this, request, kDistributedList, assignTo(list));
 }
 
@@ -156,9 +165,13 @@ int KXMMmountPath::setControllerStatusForMountPathAndHost(int mountPathId, int h
     using namespace VazerUvadavi;
     MMSetControllerStatusForMountPathAndHostReq request;
     const unsigned long tag = MM_SET_CONTROLLER_STATUS_FOR_MOUNT_PATH_AND_HOST_REQ_TAG;
-    request.setint64(1, 1, mountPathId, tag, 0xa3e999);
-    request.setint64(2, 2, hostId, tag, 0xca34e3);
-    request.setint64(3, 3, status != 0 ? 1 : 0, tag, 0xcdcff2);
+    if (!buildXmlRequest(*this, [&] {
+            request.setint64(1, 1, mountPathId, tag, 0xa3e999);
+            request.setint64(2, 2, hostId, tag, 0xca34e3);
+            request.setint64(3, 3, status != 0 ? 1 : 0, tag, 0xcdcff2);
+        })) {
+        return -1;
+    }
     return xmlSend(*this, request);
 }
 

@@ -542,17 +542,21 @@ int KXMMdriveInfo::setDriveControllerAccessibleStatus(int dcpId, int status, Dri
 int KXMMdriveInfo::sendDriveReservationResponse(const std::vector<MMLSDriveElement>& drives, const std::string& text,
                                                 int value) {
     KXMMXmlRequest<MMLSReserveDriveResp> message(*this, MM_LS_RESERVE_DRIVE_RESP_TAG);
-    writeText(message, LS_RESERVE_TEXT, text);
-    writeList(message, LS_RESERVE_DRIVES, std::vector<CNMessageBase>(drives.begin(), drives.end()));
-    writeInt64(message, LS_RESERVE_VALUE, value);
+    if (!message.build([&] {
+            writeText(message, LS_RESERVE_TEXT, text);
+            writeList(message, LS_RESERVE_DRIVES, std::vector<CNMessageBase>(drives.begin(), drives.end()));
+            writeInt64(message, LS_RESERVE_VALUE, value);
+        })) {
+        return -1;
+    }
     return xmlSend(*this, message, SessionLock::None);
 }
 
 int KXMMdriveInfo::getLSDriveUsageDetailsFromMM(const std::vector<driveAttributes>& request,
                                                 std::vector<driveAttributes>& answer) {
-    answer.clear();
+    answer.clear();  // every failure leaves the caller's answer empty
     KXMMXmlRequest<MMLSDriveUsageDetailsReq> query(*this, MM_LS_DRIVE_USAGE_DETAILS_REQ_TAG);
-    if (!buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
+    if (!query.build([&] {
             std::vector<CNMessageBase> drives;
             drives.reserve(request.size());
             MMLSDriveElement element;
@@ -574,23 +578,26 @@ int KXMMdriveInfo::getLSDriveUsageDetailsFromMM(const std::vector<driveAttribute
     if (ex.run() != 0) {
         return -1;
     }
+    // Built apart and moved in whole: a copy that runs out of memory hands the caller nothing.
     const std::vector<CNMessageBase>& answered = readList(ex.reply(), LS_USAGE_RESP_DRIVES);
-    return buildWithoutThrowing(*this, NoMemory::EventOnly,
-                                [&] {
-                                    for (const CNMessageBase& e : answered) {
-                                        driveAttributes a;
-                                        a.firstKey = readInt32(e, LS_ELEMENT_FIRST_KEY);
-                                        a.secondKey = readInt32(e, LS_ELEMENT_SECOND_KEY);
-                                        a.usageValue = readInt32(e, LS_ELEMENT_USAGE);
-                                        for (const driveAttributes& asked : request) {
-                                            if (asked.firstKey == a.firstKey && asked.secondKey == a.secondKey) {
-                                                a.callerValue = asked.callerValue;
-                                                break;
-                                            }
-                                        }
-                                        answer.push_back(std::move(a));
-                                    }
-                                })
-               ? 0
-               : -1;
+    std::vector<driveAttributes> built;
+    if (!buildWithoutThrowing(*this, NoMemory::EventOnly, [&] {
+            for (const CNMessageBase& e : answered) {
+                driveAttributes a;
+                a.firstKey = readInt32(e, LS_ELEMENT_FIRST_KEY);
+                a.secondKey = readInt32(e, LS_ELEMENT_SECOND_KEY);
+                a.usageValue = readInt32(e, LS_ELEMENT_USAGE);
+                for (const driveAttributes& asked : request) {
+                    if (asked.firstKey == a.firstKey && asked.secondKey == a.secondKey) {
+                        a.callerValue = asked.callerValue;
+                        break;
+                    }
+                }
+                built.push_back(std::move(a));
+            }
+        })) {
+        return -1;
+    }
+    answer = std::move(built);
+    return 0;
 }

@@ -1,21 +1,17 @@
 #pragma once
-// The drive class's XML records: the message tags and fields of the drive reservation reply and the
-// drive usage query (both lists of drive elements), and the caller-side record of one drive in a usage
-// query. The usage query is answered under MM_LS_DRIVE_USAGE_DETAILS_RESP_TAG; the reservation reply is
-// sent one way.
+// The drive class's XML records: the fields of the drive reservation reply and the drive usage query
+// (both lists of drive elements, messages of the platform's), and the caller-side record of one drive
+// in a usage query. The usage query is answered under MM_LS_DRIVE_USAGE_DETAILS_RESP_TAG; the
+// reservation reply is sent one way.
 
 #include <cstdint>
 #include <string>
 
-#include "platform/CNMessageBase.h"
+#include "platform/LSLibraryMessages.h"
 #include "session/KXMMXmlField.h"
 
 namespace VazerUvadavi {
 
-constexpr unsigned long MM_LS_DRIVE_ELEMENT_TAG = 0x0a00003cUL;
-// One way: no answer.
-constexpr unsigned long MM_LS_RESERVE_DRIVE_RESP_TAG = 0x0a00003eUL;
-constexpr unsigned long MM_LS_DRIVE_USAGE_DETAILS_REQ_TAG = 0x0a000043UL;
 constexpr unsigned long MM_LS_DRIVE_USAGE_DETAILS_RESP_TAG = 0x0a000044UL;
 
 // Fields of the reservation reply.
@@ -33,31 +29,16 @@ constexpr XmlField LS_ELEMENT_SECOND_TEXT{MM_LS_DRIVE_ELEMENT_TAG, 4, 7, 0x69431
 constexpr XmlField LS_ELEMENT_USAGE{MM_LS_DRIVE_ELEMENT_TAG, 6, 12, 0xcdcff2};
 constexpr XmlField LS_ELEMENT_FURTHER{MM_LS_DRIVE_ELEMENT_TAG, 7, 13, 0xcfee87};
 
-class MMLSDriveElement : public CNMessageBase {
-public:
-    MMLSDriveElement() : CNMessageBase(10, 0x46) { setTagID(MM_LS_DRIVE_ELEMENT_TAG); }
-};
-
-class MMLSReserveDriveResp : public CNMessageBase {
-public:
-    MMLSReserveDriveResp() : CNMessageBase(10, 0x1b) { setTagID(MM_LS_RESERVE_DRIVE_RESP_TAG); }
-};
-
-class MMLSDriveUsageDetailsReq : public CNMessageBase {
-public:
-    MMLSDriveUsageDetailsReq() : CNMessageBase(10, 0x57) { setTagID(MM_LS_DRIVE_USAGE_DETAILS_REQ_TAG); }
-};
-
 }  // namespace VazerUvadavi
 
 // One drive of a usage query or of its answer.
 struct driveAttributes {
-    int64_t callerValue = 0;    // not sent; carried from the matching request entry into the answer
+    int64_t callerValue = 0;  // not sent; carried from the matching request entry into the answer
     int32_t firstKey = 0;
     std::string firstText;
     int32_t secondKey = 0;
     std::string secondText;
-    int32_t spareValue = 0;     // neither sent nor read
+    int32_t spareValue = 0;  // neither sent nor read
     int32_t usageValue = 0;
     int32_t furtherValue = 0;
 };

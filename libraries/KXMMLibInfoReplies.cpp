@@ -65,10 +65,14 @@ int KXMMlibInfo::updateLibraryPropertyForLSLibrary(int value1, int value2, int /
         return -1;
     }
     KXMMXmlRequest<LSUpdateLibraryPropertyReq> request(*this, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG);
-    request.setint64(kPropertyFirstIndex, kPropertyFirstIndex, value1, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG,
-                     kPropertyFirstId);
-    request.setint64(kPropertySecondIndex, kPropertySecondIndex, value2, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG,
-                     kPropertySecondId);
+    if (!request.build([&] {
+            request.setint64(kPropertyFirstIndex, kPropertyFirstIndex, value1, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG,
+                             kPropertyFirstId);
+            request.setint64(kPropertySecondIndex, kPropertySecondIndex, value2, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG,
+                             kPropertySecondId);
+        })) {
+        return -1;
+    }
     return xmlSend(*this, request, SessionLock::None);
 }
 
@@ -77,22 +81,22 @@ int KXMMlibInfo::updateLibraryConfigurationForLSLibrary(int libraryId, const std
     if (session() == nullptr) {
         return -1;
     }
-    // The drive maps as the list field takes them: the request's own copy, made before the stamp so that
-    // a copy that cannot be made spends no sequence number.
-    std::vector<CNMessageBase> maps;
-    if (!buildWithoutThrowing(*this, NoMemory::EventAndError,
-                              [&] { maps.assign(driveMaps.begin(), driveMaps.end()); })) {
+    KXMMXmlRequest<MMLSUpdateLibraryConfig> request(*this, MM_LS_UPDATE_LIBRARY_CONFIG_TAG);
+    if (!request.build([&] {
+            // The drive maps as the list field takes them.
+            const std::vector<CNMessageBase> maps(driveMaps.begin(), driveMaps.end());
+            MMLSUpdateLibraryConfigParams params;
+            params.setstring(kParamsTextIndex, kParamsTextIndex, text, MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG,
+                             kParamsTextId);
+            params.setlistobject(kParamsDrivesIndex, kParamsDrivesTag, &maps, MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG,
+                                 kParamsDrivesId);
+            request.setint64(kConfigLibraryIndex, kConfigLibraryIndex, libraryId, MM_LS_UPDATE_LIBRARY_CONFIG_TAG,
+                             kConfigLibraryId);
+            request.setObjectAccessor(&params, kConfigParamsIndex, kConfigParamsIndex, MM_LS_UPDATE_LIBRARY_CONFIG_TAG,
+                                      kConfigParamsId);
+        })) {
         return -1;
     }
-    KXMMXmlRequest<MMLSUpdateLibraryConfig> request(*this, MM_LS_UPDATE_LIBRARY_CONFIG_TAG);
-    MMLSUpdateLibraryConfigParams params;
-    params.setstring(kParamsTextIndex, kParamsTextIndex, text, MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG, kParamsTextId);
-    params.setlistobject(kParamsDrivesIndex, kParamsDrivesTag, &maps, MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG,
-                         kParamsDrivesId);
-    request.setint64(kConfigLibraryIndex, kConfigLibraryIndex, libraryId, MM_LS_UPDATE_LIBRARY_CONFIG_TAG,
-                     kConfigLibraryId);
-    request.setObjectAccessor(&params, kConfigParamsIndex, kConfigParamsIndex, MM_LS_UPDATE_LIBRARY_CONFIG_TAG,
-                              kConfigParamsId);
     KXMMXmlExchange ex(*this, request, MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG);
     if (ex.run() != 0) {
         return -1;

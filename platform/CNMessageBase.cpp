@@ -25,22 +25,25 @@ std::atomic<long> g_live{0};
 
 CNMessageBase::CNMessageBase(int nameSpace, int messageNumber)
     : m_nameSpace(nameSpace),
-      m_number(messageNumber),
       m_tag((static_cast<unsigned long>(nameSpace & 0xff) << 24) |
             (static_cast<unsigned long>(messageNumber) & 0xffffff)) {
     ++g_live;
 }
 
 CNMessageBase::CNMessageBase(const CNMessageBase& other)
-    : m_nameSpace(other.m_nameSpace),
-      m_number(other.m_number),
-      m_tag(other.m_tag),
-      m_fields(other.m_fields),
-      m_unwritable(other.m_unwritable) {
+    : m_nameSpace(other.m_nameSpace), m_tag(other.m_tag), m_fields(other.m_fields) {
     ++g_live;
 }
 
-CNMessageBase& CNMessageBase::operator=(const CNMessageBase& other) = default;
+CNMessageBase& CNMessageBase::operator=(const CNMessageBase& other) {
+    if (this != &other) {
+        std::map<Key, Field> fields(other.m_fields);  // copied first: a copy that throws changes nothing
+        m_nameSpace = other.m_nameSpace;
+        m_tag = other.m_tag;
+        m_fields.swap(fields);
+    }
+    return *this;
+}
 
 CNMessageBase::~CNMessageBase() {
     if (const auto& observer = destructionObserver()) {
@@ -88,13 +91,10 @@ CNMessageBase::Field& CNMessageBase::Field::operator=(const Field& other) {
     return *this;
 }
 
-CNMessageBase::Field& CNMessageBase::slot(unsigned long msgTag, unsigned int fieldId, short index, short tag,
-                                          Field::Kind kind) {
-    Field& f = m_fields[{msgTag, fieldId}];
-    f.kind = kind;
+void CNMessageBase::store(unsigned long msgTag, unsigned int fieldId, short index, short tag, Field f) {
     f.index = index;
     f.tag = tag;
-    return f;
+    m_fields.insert_or_assign(Key{msgTag, fieldId}, std::move(f));
 }
 
 const CNMessageBase::Field* CNMessageBase::find(unsigned long msgTag, unsigned int fieldId) const {
@@ -106,34 +106,10 @@ bool CNMessageBase::hasField(unsigned long msgTag, unsigned int fieldId) const {
     return find(msgTag, fieldId) != nullptr;
 }
 
-template <class Store>
-void CNMessageBase::store(Store s) noexcept {
-    try {
-        s();
-    } catch (const std::bad_alloc&) {
-        m_unwritable = true;
-    }
-}
-
-bool CNMessageBase::writable() const {
-    if (m_unwritable) {
-        return false;
-    }
-    for (const auto& [key, f] : m_fields) {
-        if (f.object && !f.object->writable()) {
-            return false;
-        }
-        for (const CNMessageBase& m : f.list) {
-            if (!m.writable()) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 void CNMessageBase::setint64(short index, short tag, long long value, unsigned long msgTag, unsigned int fieldId) {
-    store([&] { slot(msgTag, fieldId, index, tag, Field::Int).value = value; });
+    Field f(Field::Int);
+    f.value = value;
+    store(msgTag, fieldId, index, tag, std::move(f));
 }
 
 long long CNMessageBase::getint64(short, unsigned long msgTag, unsigned int fieldId) const {
@@ -143,7 +119,9 @@ long long CNMessageBase::getint64(short, unsigned long msgTag, unsigned int fiel
 
 void CNMessageBase::setstring(short index, short tag, const std::string& text, unsigned long msgTag,
                               unsigned int fieldId) {
-    store([&] { slot(msgTag, fieldId, index, tag, Field::Text).text = text; });
+    Field f(Field::Text);
+    f.text = text;
+    store(msgTag, fieldId, index, tag, std::move(f));
 }
 
 std::string CNMessageBase::getstring(short index, short tag, unsigned long msgTag, unsigned int fieldId) const {
@@ -158,10 +136,11 @@ const std::string& CNMessageBase::getstringByRef(short, short, unsigned long msg
 
 void CNMessageBase::setObjectAccessor(const void* nested, short index, short tag, unsigned long msgTag,
                                       unsigned int fieldId) {
-    store([&] {
-        Field& f = slot(msgTag, fieldId, index, tag, Field::Object);
-        f.object = nested ? std::make_unique<CNMessageBase>(*static_cast<const CNMessageBase*>(nested)) : nullptr;
-    });
+    Field f(Field::Object);
+    if (nested != nullptr) {
+        f.object = std::make_unique<CNMessageBase>(*static_cast<const CNMessageBase*>(nested));
+    }
+    store(msgTag, fieldId, index, tag, std::move(f));
 }
 
 CNMessageBase* CNMessageBase::getObjectAccessor(bool create, bool flag, short index, short tag, unsigned long msgTag,
@@ -179,17 +158,20 @@ CNMessageBase* CNMessageBase::getObjectAccessor(bool create, bool flag, short in
     if (!create) {
         return nullptr;
     }
-    Field& f = slot(msgTag, fieldId, index, tag, Field::Object);
+    Field f(Field::Object);
     f.object = std::make_unique<CNMessageBase>(nameSpace, messageNumber);
-    return f.object.get();
+    CNMessageBase* made = f.object.get();
+    store(msgTag, fieldId, index, tag, std::move(f));
+    return made;
 }
 
 void CNMessageBase::setlistobject(short index, short tag, const std::vector<CNMessageBase>* list, unsigned long msgTag,
                                   unsigned int fieldId) {
-    store([&] {
-        Field& f = slot(msgTag, fieldId, index, tag, Field::List);
-        f.list = list ? *list : std::vector<CNMessageBase>();
-    });
+    Field f(Field::List);
+    if (list != nullptr) {
+        f.list = *list;
+    }
+    store(msgTag, fieldId, index, tag, std::move(f));
 }
 
 const std::vector<CNMessageBase>& CNMessageBase::getlistobject(short, short, unsigned long msgTag, unsigned int fieldId,
@@ -200,14 +182,8 @@ const std::vector<CNMessageBase>& CNMessageBase::getlistobject(short, short, uns
 }
 
 int CNMessageBase::serialize(std::string& out, bool pretty) const {
-    if (!writable()) {
-        return kNoMemory;
-    }
-    try {
-        out = written(pretty);
-    } catch (const std::bad_alloc&) {
-        return kNoMemory;
-    }
+    std::string text = written(pretty);
+    out.swap(text);
     return 0;
 }
 

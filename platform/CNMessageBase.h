@@ -4,10 +4,11 @@
 // that holds them and carry a 32-bit field id. Fields hold 64-bit integers, texts, nested messages or
 // lists of messages. No virtual destructor: messages are destroyed as CNMessageBase.
 //
-// The setters return nothing, so they do not throw either: a field that cannot be stored for want of
-// memory leaves the message unwritable (writable() false, serialize fails), and the session refuses to
-// send such a message. Reads, copies and created nested messages throw std::bad_alloc as the values they
-// hand back would.
+// The public calls are the platform's that the library makes, and the few that only tests read (marked
+// below); setTagID gives the stand-ins of the platform's message classes their tags. When memory runs
+// out the calls do what a plain C++ class does: the setters, the copies, a created nested message, a
+// text read and serialize throw std::bad_alloc. The library drops a message whose call threw without
+// looking at it again; this stand-in leaves it as it was.
 
 #include <functional>
 #include <map>
@@ -43,22 +44,14 @@ public:
                                                     bool flag) const;
 
     unsigned long getTagID() const { return m_tag; }
-    int getNamespace() const { return m_nameSpace; }
-    int getMessageNumber() const { return m_number; }
 
-    // The message as text. 0, or the platform's error code when the message cannot be written.
+    // The message as text, for the log: 0, or the platform's error code when it cannot be written.
     int serialize(std::string& out, bool pretty) const;
-    static constexpr int kNoMemory = 12;  // serialize's code for a message that memory ran out for
-
-    // False when a field of this message, or of one nested in it, could not be stored.
-    bool writable() const;
-    // Marks the message as missing a field that its builder could not make.
-    void markUnwritable() { m_unwritable = true; }
-
-    // True when a field with this message tag and field id has been set.
-    bool hasField(unsigned long msgTag, unsigned int fieldId) const;
 
     // ---- for tests of the library's calls ----
+    int getNamespace() const { return m_nameSpace; }
+    // True when a field with this message tag and field id has been set.
+    bool hasField(unsigned long msgTag, unsigned int fieldId) const;
     // The arguments of one getObjectAccessor call.
     struct AccessorCall {
         bool create;
@@ -93,22 +86,20 @@ private:
         std::string text;
         std::unique_ptr<CNMessageBase> object;
         std::vector<CNMessageBase> list;
-        Field() = default;
+        explicit Field(Kind k) : kind(k) {}
         Field(const Field& other);
+        Field(Field&&) noexcept = default;
         Field& operator=(const Field& other);
+        Field& operator=(Field&&) noexcept = default;
     };
     using Key = std::pair<unsigned long, unsigned int>;
-    Field& slot(unsigned long msgTag, unsigned int fieldId, short index, short tag, Field::Kind kind);
     const Field* find(unsigned long msgTag, unsigned int fieldId) const;
-    // The text serialize gives; throws std::bad_alloc when it cannot be built.
+    // Puts a field made whole in place of the one at its key (a store that throws changes nothing).
+    void store(unsigned long msgTag, unsigned int fieldId, short index, short tag, Field f);
+    // The text serialize gives.
     std::string written(bool pretty) const;
-    // Stores a field; a store that cannot allocate marks the message unwritable.
-    template <class Store>
-    void store(Store s) noexcept;
 
     int m_nameSpace;
-    int m_number;
     unsigned long m_tag;
     std::map<Key, Field> m_fields;
-    bool m_unwritable = false;
 };

@@ -1,13 +1,16 @@
 #pragma once
 // XML messages: the owner of a reply, the exchange of a request for the reply with the expected tag (the
-// session's call, and the step every XML operation runs, KXMMXmlExchange), a send without a reply, and a
-// request stamped when it is built.
+// session's call, and the step every XML operation runs, KXMMXmlExchange), a send without a reply, and the
+// building of a request, refused when it cannot be built whole.
+
+#include <new>
 
 #include <string>
 
 #include "platform/CNMessageBase.h"
 #include "session/KXMMExchangeOptions.h"
 #include "session/KXMMFailureReport.h"
+#include "session/KXMMLists.h"
 #include "session/KXMMXmlField.h"
 #include "session/KXMMbase.h"
 #include "session/MLMmsg.h"
@@ -29,17 +32,37 @@ public:
 // Sends an XML message without awaiting a reply. 0 or -1.
 [[nodiscard]] int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock = SessionLock::Take);
 
-// An XML request whose request header is stamped under the request's own tag when it is built, as an
-// exchange stamps an XDR request: the operation neither stamps by hand nor tests for a session first
-// (without one nothing is stamped, and nothing can be sent either).
+// Builds an XML request the library sends: `fill` writes its fields. The platform's setters and copies
+// throw std::bad_alloc when memory runs out; a request that could not be built whole is refused here and
+// never sent: false, with the out-of-memory event and last error 105. Never throws.
+template <class Fill>
+[[nodiscard]] bool buildXmlRequest(KXMMbase& api, Fill&& fill) noexcept {
+    return buildWithoutThrowing(api, NoMemory::EventAndError, [&] { fill(); });
+}
+
+// An XML request that carries the request header. build(fill) is its one step: the fields as `fill`
+// writes them, then the header stamped under the request's own tag, so that a request that cannot be
+// built spends no sequence number; refused as buildXmlRequest says when a field or the header cannot be
+// stored. Without a session nothing is stamped (and nothing can be sent either).
 template <class Msg>
 class KXMMXmlRequest : public Msg {
 public:
-    KXMMXmlRequest(KXMMbase& api, unsigned long requestTag) {
-        if (MLMMessageInstance* session = api.getMLMMsgInstance()) {
-            session->FillXMLRequestHeaderOf(*this, requestTag);
-        }
+    KXMMXmlRequest(KXMMbase& api, unsigned long requestTag) : m_api(api), m_requestTag(requestTag) {}
+
+    template <class Fill>
+    [[nodiscard]] bool build(Fill&& fill) noexcept {
+        return buildXmlRequest(m_api, [&] {
+            fill();
+            MLMMessageInstance* session = m_api.getMLMMsgInstance();
+            if (session != nullptr && !session->FillXMLRequestHeaderOf(*this, m_requestTag)) {
+                throw std::bad_alloc();  // the header is refused as a field that cannot be stored
+            }
+        });
     }
+
+private:
+    KXMMbase& m_api;
+    unsigned long m_requestTag;
 };
 
 // One XML request/response exchange, the XML counterpart of KXMMExchange: the operation builds its request,

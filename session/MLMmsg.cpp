@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 
@@ -582,9 +583,9 @@ int getTapeCatalogRespTimeOut() {
 // ---------------------------------------------------------------------------------------------------
 // XML exchange
 
-// A header whose texts cannot be made is left unwritable: the request that carries it is then refused by
-// SendXMLRequestToKXMLM, as a request whose own memory ran out.
-void MLMMessageInstance::stampXmlHeader(CNMessageBase& h) {
+// The sequence number is taken once the header holds every other field (the sequence's own with a
+// placeholder, which the number then overwrites in place): a header that cannot be stored spends none.
+bool MLMMessageInstance::stampXmlHeader(CNMessageBase& h) noexcept {
     using namespace VazerUvadavi;
     try {
         writeInt64(h, XMLHDR_MAGIC, static_cast<long long>(MMS2MAGIC));
@@ -592,41 +593,35 @@ void MLMMessageInstance::stampXmlHeader(CNMessageBase& h) {
         writeInt64(h, XMLHDR_PROCESS_ID, m_processId);
         writeInt64(h, XMLHDR_THREAD_ID, m_threadId);
         writeText(h, XMLHDR_VERSION, std::string(MMS2VERSION));
-    } catch (const std::bad_alloc&) {
-        h.markUnwritable();
+        writeInt64(h, XMLHDR_SEQUENCE, 0);
+        writeInt64(h, XMLHDR_TIMEOUT, m_timeoutVal);
+        writeInt64(h, XMLHDR_SEQUENCE, takeSequenceNumber());
+    } catch (const std::exception&) {  // std::bad_alloc from the message's setters
+        return false;
     }
-    if (!h.writable()) {
-        return;  // no sequence number is spent on a request that cannot go out
-    }
-    writeInt64(h, XMLHDR_SEQUENCE, takeSequenceNumber());
-    writeInt64(h, XMLHDR_TIMEOUT, m_timeoutVal);
+    return true;
 }
 
-void MLMMessageInstance::FillRequestHeader(VazerUvadavi::MMXMLRequestHdr& header) { stampXmlHeader(header); }
+void MLMMessageInstance::FillRequestHeader(VazerUvadavi::MMXMLRequestHdr& header) noexcept {
+    if (!stampXmlHeader(header)) {
+        m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+        setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
+    }
+}
 
-void MLMMessageInstance::FillXMLRequestHeaderOf(CNMessageBase& request, unsigned long requestTag) {
+bool MLMMessageInstance::FillXMLRequestHeaderOf(CNMessageBase& request, unsigned long requestTag) noexcept {
     using namespace VazerUvadavi;
     CNMessageBase* header = nullptr;
     try {
         header = request.getObjectAccessor(true, true, XML_REQUEST_HDR_INDEX, XML_REQUEST_HDR_FIELD_TAG, requestTag,
                                            XML_REQUEST_HDR_FIELD_ID, 10, 0x29);
-    } catch (const std::bad_alloc&) {
-        request.markUnwritable();  // refused at its send: it has no header
-        return;
+    } catch (const std::exception&) {  // std::bad_alloc: the header could not be created
+        return false;
     }
-    if (header != nullptr) {
-        stampXmlHeader(*header);
-    }
+    return header != nullptr && stampXmlHeader(*header);
 }
 
 int MLMMessageInstance::SendXMLRequestToKXMLM(CNMessageBase& request) {
-    if (!request.writable()) {
-        // A field of the request (its header's included) could not be stored for want of memory: it is
-        // not sent half-built, and the operation fails as when a request's own memory runs out.
-        m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
-        setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
-        return -1;
-    }
     bool flag = false;
     return sendWithRetry(
         kSendXml, [&] { return m_ext->network->SendXMLMessage(request, 0, kServiceTimeout, flag); },

@@ -1,16 +1,12 @@
 #pragma once
-// The request header of XML calls: the seven values of MMSRequestHdr as fields of an XML message.
+// The request header of XML calls: the seven values of MMSRequestHdr as fields of an XML message (a
+// message class of the platform's).
 
-#include "platform/CNMessageBase.h"
+#include "platform/RequestHeaderMessage.h"
 #include "session/KXMMXmlField.h"
 #include "session/MMMessageTypes.h"
 
 namespace VazerUvadavi {
-
-class MMXMLRequestHdr : public CNMessageBase {
-public:
-    MMXMLRequestHdr() : CNMessageBase(10, 0x29) { setTagID(MM_XML_REQUEST_HDR_TAG); }
-};
 
 // The header's fields.
 constexpr XmlField XMLHDR_MAGIC{MM_XML_REQUEST_HDR_TAG, 1, 1, 0x69FC4E};

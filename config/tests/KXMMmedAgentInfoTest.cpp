@@ -10,6 +10,7 @@
 #include "session/KXMMExchange.h"
 #include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/XmlRequestRefusal.h"
 
 namespace {
 
@@ -22,9 +23,8 @@ protected:
     // Captures the heap text a request points to while it is still valid.
     template <class Req>
     void captureText(unsigned long type, char* Req::*field) {
-        sim->inspect<Req>(type, [field](const Req& q, kxsim::SimRequest& r) {
-            r.texts["name"] = q.*field ? q.*field : "<null>";
-        });
+        sim->inspect<Req>(
+            type, [field](const Req& q, kxsim::SimRequest& r) { r.texts["name"] = q.*field ? q.*field : "<null>"; });
     }
     std::string sentText(unsigned long type) const { return sim->lastOf(type)->texts.at("name"); }
 
@@ -280,7 +280,7 @@ TEST_F(MedAgent, CoreOnlyMediaAgentAnswersForItselfWhenCrcIsOn) {
         int crc;  // -1: the value is absent
         bool asksService;
     } cases[] = {
-        {true, false, -1, false}, {true, false, 5, false}, {true, false, 0, true},
+        {true, false, -1, false}, {true, false, 5, false},  {true, false, 0, true},
         {true, true, -1, true},   {false, false, -1, true}, {false, true, 1, true},
     };
     answerRecord();
@@ -777,6 +777,16 @@ TEST_F(MedAgentDetails, FailuresLeaveTheValueUntouched) {
         EXPECT_EQ(value, -5);
         EXPECT_EQ(lastError(*ma), c.lastError);
     }
+}
+
+// A request whose field cannot be stored: refused unsent, with -1, the event and 105.
+TEST_F(MedAgentDetails, ARequestThatCannotBeBuiltIsNotSent) {
+    kxrefusal::expectUnbuiltRequestsRefused(*sim, {{"getMediaAgentDetails", -1, [](kxrefusal::XmlSenderRun& run) {
+                                                        KXMMmedAgentInfo agent("ma01", KXMMPlatform::Client);
+                                                        int value = -5;
+                                                        run(agent,
+                                                            [&] { return agent.getMediaAgentDetails(31, value); });
+                                                    }}});
 }
 
 TEST(SafeDeleteTest, DeletesAndClearsOnlyAMessage) {

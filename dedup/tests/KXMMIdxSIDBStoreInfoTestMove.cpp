@@ -8,6 +8,7 @@
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/XmlRequestRefusal.h"
 
 namespace {
 
@@ -238,6 +239,17 @@ TEST_F(DDBMove, NoticesAreStampedAndSentWithoutTheLock) {
     EXPECT_EQ(sim->last().type, VazerUvadavi::MMMoveJobValidationProgressUpdateReq::kTag);
     EXPECT_EQ(sim->last().xml->getint64(1, progress.getTagID(), 0x10), 77);
     EXPECT_FALSE(sim->last().lockHeld);
+}
+
+// The caller's progress message that cannot be copied: refused unsent, with -1, the event and 105.
+TEST_F(DDBMove, AValidationProgressThatCannotBeCopiedIsNotSent) {
+    VazerUvadavi::MMMoveJobValidationProgressUpdateReq progress;
+    progress.setstring(2, 2, std::string(40, 'p'), progress.getTagID(), 0x11);
+    kxrefusal::expectUnbuiltRequestsRefused(
+        *sim, {{"updateMoveJobValidationProgress", -1, [&](kxrefusal::XmlSenderRun& run) {
+                    KXMMIdxSIDBStoreInfo store(KXMMPlatform::Client);
+                    run(store, [&] { return store.updateMoveJobValidationProgress(progress); });
+                }}});
 }
 
 TEST_F(DDBMove, MediaAgentRepliesFillTheHeadAndHoldTheLock) {

@@ -120,8 +120,9 @@ TEST_F(DeviceAllocationFailure, AFailedListAllocationRaisesTheEventAlone) {
 }
 
 // The lists appended to a caller's std::list: memory running out in an append is reported like any
-// allocation failure of the operation (-1 and the event alone) and throws nothing. The switch list is
-// appended whole or not at all: the caller's list (one switch of its own here) stays as it was.
+// allocation failure of the operation (-1 and the event alone) and throws nothing. Each list is handed
+// over whole or not at all: the caller's switch list (one switch of its own here) stays as it was, the
+// data paths (emptied first) stay empty.
 TEST_F(DeviceAllocationFailure, AThrowingAppendIsReportedNotThrown) {
     struct Append {
         const char* label;
@@ -145,7 +146,7 @@ TEST_F(DeviceAllocationFailure, AThrowingAppendIsReportedNotThrown) {
              san.deleteSanDataPathList(paths);
              return result;
          },
-         1},
+         0},
     };
     for (const Append& append : appends) {
         for (int nth : {1, 2}) {

@@ -8,6 +8,7 @@
 
 #include "devices/KXMMSanDataPath.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/FailedAllocationTable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -189,7 +190,7 @@ TEST_F(SanDataPath, DataPathListIsClearedAndDeepCopied) {
     EXPECT_TRUE(paths.empty());
 }
 
-TEST_F(SanDataPath, DataPathTextAllocationFailureKeepsWhatWasCopied) {
+TEST_F(SanDataPath, DataPathTextAllocationFailureHandsNothingOut) {
     answerPaths();
     KXMMSanDataPath api(KXMMPlatform::Client);
     std::list<MMSanDataPathInfo> paths;
@@ -198,6 +199,43 @@ TEST_F(SanDataPath, DataPathTextAllocationFailureKeepsWhatWasCopied) {
     EXPECT_TRUE(paths.empty());
     EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
     api.deleteSanDataPathList(paths);
+}
+
+// The list is built apart and handed over whole: memory running out at any entry of a three-entry answer
+// (a later entry's text or list node included) leaves the caller's list empty, as a failed exchange
+// does, with the event alone; the entries made before it are released with their texts (the sanitizer
+// build finds any that is not).
+TEST_F(SanDataPath, AListThatCannotBeCopiedWholeLeavesNoneOfIt) {
+    sim->answer<MMGetSanDataPathListResp>(MM_GET_SAN_DATA_PATH_LIST_REQ,
+                                          [](MMGetSanDataPathListResp& r, kxsim::SimDecoder& d) {
+                                              MMSanDataPathInfo* items = d.array(&r.paths.items, 3);
+                                              r.paths.count = 3;
+                                              for (int i = 0; i < 3; ++i) {
+                                                  items[i].value1 = i + 1;
+                                                  d.text(&items[i].text2, std::string(100, static_cast<char>('x' + i)));
+                                              }
+                                          });
+    KXMMSanDataPath api(KXMMPlatform::Client);
+    int failures = 0;
+    const auto copying = [&](kxalloc::Form form) {
+        return kxalloc::Row{"getSanDataPathList", form, -1, 1, 0, [&](kxalloc::Attempt& run) {
+                                // Armed once the reply is decoded: the failure meets the operation's copies.
+                                sim->tweakNextReply([&run](kxsim::SimReply&) { run.arm(); });
+                                std::list<MMSanDataPathInfo> paths(2);
+                                run.done(&api, api.getSanDataPathList(3, true, paths));
+                                run.handed =
+                                    std::to_string(paths.size()) + " entries, the last " +
+                                    (paths.empty() || paths.back().text2 == nullptr ? "-" : paths.back().text2);
+                                if (run.met) {
+                                    ++failures;
+                                    EXPECT_TRUE(paths.empty()) << run.handed;
+                                }
+                                api.deleteSanDataPathList(paths);
+                            }};
+    };
+    // The texts (array new (std::nothrow)), then the list's nodes (throwing new).
+    kxalloc::runRows(*sim, {copying(kxalloc::Form::NonThrowing), copying(kxalloc::Form::Throwing)});
+    EXPECT_GE(failures, 6) << "each of the three entries allocates its text and its node";
 }
 
 TEST_F(SanDataPath, AddDataPathSendsACopyOfTheText) {

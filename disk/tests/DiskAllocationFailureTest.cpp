@@ -12,6 +12,7 @@
 #include "disk/KXMMSiloUnixClientApi.h"
 #include "disk/tests/KXMMmountPathTestSupport.h"
 #include "sim/testing/FailedAllocationTable.h"
+#include "sim/testing/XmlRequestRefusal.h"
 
 namespace {
 
@@ -156,6 +157,35 @@ TEST_F(DiskAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
          building + 1},
     };
     kxalloc::runRows(*sim, rows);
+}
+
+// The mount-path XML requests, a field of which cannot be stored: refused unsent, with -1, the event and
+// 105.
+TEST_F(DiskAllocationFailure, XmlRequestsThatCannotBeBuiltAreNotSent) {
+    using kxrefusal::XmlSenderRun;
+    kxrefusal::expectUnbuiltRequestsRefused(
+        *sim, {{"getClientsWithDataServerIPAccessToStorage", -1,
+                [](XmlSenderRun& run) {
+                    KXMMmountPath mp(KXMMPlatform::Client);
+                    std::string clients;
+                    run(mp, [&] { return mp.getClientsWithDataServerIPAccessToStorage(clients, kLong, kLong); });
+                }},
+               {"getCacheMountPathInfo", -1,
+                [](XmlSenderRun& run) {
+                    KXMMmountPath mp(KXMMPlatform::Client);
+                    MountPathInfoList list;
+                    run(mp, [&] { return mp.getCacheMountPathInfo(1, 2, 3, list); });
+                }},
+               {"getDistributedStorageMountPathInfo", -1,
+                [](XmlSenderRun& run) {
+                    KXMMmountPath mp(KXMMPlatform::Client);
+                    MPDistributedStorageList list;
+                    run(mp, [&] { return mp.getDistributedStorageMountPathInfo(4, list); });
+                }},
+               {"setControllerStatusForMountPathAndHost", -1, [](XmlSenderRun& run) {
+                    KXMMmountPath mp(KXMMPlatform::Client);
+                    run(mp, [&] { return mp.setControllerStatusForMountPathAndHost(1, 2, 3); });
+                }}});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Drive states, locally kept error counters, drive lists, setters and the XML calls.
 
 #include <climits>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -11,6 +12,8 @@
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "session/MMXMLRequestHdr.h"
+#include "sim/testing/FailedAllocationTable.h"
+#include "sim/testing/XmlRequestRefusal.h"
 
 namespace {
 
@@ -539,9 +542,9 @@ protected:
         long long second;
         long long usage;
     };
-    // The service answers the usage query with these elements, in this order.
-    void answerUsage(std::vector<Answered> elements) {
-        sim->answerXml(0x0a000043, [elements](const CNMessageBase&) -> CNMessageBase* {
+    // The service answers the usage query with these elements, in this order, then calls `answered`.
+    void answerUsage(std::vector<Answered> elements, std::function<void()> answered = {}) {
+        sim->answerXml(0x0a000043, [elements, answered](const CNMessageBase&) -> CNMessageBase* {
             auto* reply = new CNMessageBase(10, 0x44);
             std::vector<CNMessageBase> list;
             for (const Answered& a : elements) {
@@ -554,6 +557,9 @@ protected:
                 list.push_back(e);
             }
             reply->setlistobject(3, 6, &list, 0x0a000044, 0x7ee948);
+            if (answered) {
+                answered();
+            }
             return reply;
         });
     }
@@ -648,6 +654,49 @@ TEST_F(DriveUsage, FailuresLeaveTheAnswerEmpty) {
     EXPECT_EQ(drive.getLSDriveUsageDetailsFromMM({asked(1, 3, 4)}, answer), -1);
     EXPECT_TRUE(answer.empty());
     EXPECT_EQ(lastError(drive), MM_ERR_WRONG_REPLY);
+}
+
+// The answer is built apart and moved in whole: memory running out at any entry of a four-drive answer
+// (the third included, with two made) leaves the caller's answer empty, with the event alone.
+TEST_F(DriveUsage, AnAnswerThatCannotBeCopiedWholeLeavesNoneOfIt) {
+    const std::vector<driveAttributes> request = {asked(100, 3, 4), asked(200, 7, 8)};
+    int failures = 0;
+    kxalloc::runRow(*sim,
+                    {"getLSDriveUsageDetailsFromMM", kxalloc::Form::Throwing, -1, 1, 0, [&](kxalloc::Attempt& run) {
+                         // Armed once the answer is made: the failure meets the copy.
+                         answerUsage({{7, 8, 1}, {3, 4, 5}, {9, 9, 2}, {1, 2, 3}}, [&run] { run.arm(); });
+                         std::vector<driveAttributes> answer(2);
+                         run.done(&drive, drive.getLSDriveUsageDetailsFromMM(request, answer));
+                         run.handed = std::to_string(answer.size()) + " entries";
+                         if (run.met) {
+                             ++failures;
+                             EXPECT_TRUE(answer.empty()) << run.handed << " handed out";
+                         }
+                     }});
+    EXPECT_GE(failures, 3) << "the answer grows at its first, second and third entries";
+}
+
+// Both XML requests, a field or the request header of which cannot be stored: refused unsent, with -1,
+// the event and 105.
+TEST_F(DriveUsage, XmlRequestsThatCannotBeBuiltAreNotSent) {
+    answerUsage({{3, 4, 5}});
+    std::vector<MMLSDriveElement> drives(2);
+    drives[1].setstring(2, 2, std::string(40, 's'), MM_LS_DRIVE_ELEMENT_TAG, 0xfe7e5d);
+    const std::string text(40, 'r');
+    const std::vector<driveAttributes> request = {asked(1, 3, 4, 5, 6, std::string(40, 'a'), "b"), asked(2, 7, 8)};
+    kxrefusal::expectUnbuiltRequestsRefused(
+        *sim, {{"sendDriveReservationResponse", -1,
+                [&](kxrefusal::XmlSenderRun& run) {
+                    KXMMdriveInfo d(21, KXMMPlatform::Client);
+                    run(d, [&] { return d.sendDriveReservationResponse(drives, text, -1); });
+                }},
+               {"getLSDriveUsageDetailsFromMM", -1, [&](kxrefusal::XmlSenderRun& run) {
+                    KXMMdriveInfo d(21, KXMMPlatform::Client);
+                    // Answered by the first, unfailed call: one entry when the failed call starts.
+                    std::vector<driveAttributes> answer;
+                    run(d, [&] { return d.getLSDriveUsageDetailsFromMM(request, answer); });
+                    EXPECT_TRUE(run.result == 0 || answer.empty()) << "a failure leaves the answer empty";
+                }}});
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
-// Allocation failures of the LS-library configuration update, each allocation failing in turn: the
-// request that cannot be built is not sent (-1, the event and error 105), nothing is thrown, and a run
-// the failure misses gives what an unfailed run gives.
+// Allocation failures of the LS-library requests, each allocation failing in turn: the request that
+// cannot be built is not sent (-1, the event and error 105), nothing is thrown, and a run the failure
+// misses gives what an unfailed run gives.
 
 #include <string>
 #include <vector>
 
 #include "libraries/tests/KXMMLibInfoTestSupport.h"
 #include "sim/testing/FailedAllocationTable.h"
+#include "sim/testing/XmlRequestRefusal.h"
 
 namespace {
 
@@ -37,6 +38,26 @@ TEST_F(LibraryAllocationFailure, AConfigurationUpdateThatCannotBeBuiltIsNotSent)
                    run.done(&lib, lib.updateLibraryConfigurationForLSLibrary(31, "config text", maps, result));
                    run.handed = std::to_string(result) + " sent " + std::to_string(sim->requests().size() - sentBefore);
                }});
+}
+
+// Both LS-library requests, a field or the request header of which cannot be stored: refused unsent,
+// with -1, the event and 105.
+TEST_F(LibraryAllocationFailure, LSLibraryRequestsThatCannotBeBuiltAreNotSent) {
+    onMediaAgent();
+    std::vector<VazerUvadavi::MMLSDriveMap> maps(2);
+    maps[1].setstring(1, 1, std::string(40, 'd'), maps[1].getTagID(), 0x1234);
+    const std::string text(40, 'c');
+    kxrefusal::expectUnbuiltRequestsRefused(
+        *sim, {{"updateLibraryPropertyForLSLibrary", -1,
+                [&](kxrefusal::XmlSenderRun& run) {
+                    KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
+                    run(lib, [&] { return lib.updateLibraryPropertyForLSLibrary(1, 2, 3, text); });
+                }},
+               {"updateLibraryConfigurationForLSLibrary", -1, [&](kxrefusal::XmlSenderRun& run) {
+                    KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
+                    int result = -77;
+                    run(lib, [&] { return lib.updateLibraryConfigurationForLSLibrary(31, text, maps, result); });
+                }}});
 }
 
 }  // namespace

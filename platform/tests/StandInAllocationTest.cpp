@@ -1,8 +1,9 @@
 // The stand-ins the library calls on every path throw nothing when an allocation fails: each call is run
 // with its 1st, 2nd, ... throwing allocation failing until a run meets no failure. A run gives the whole
 // result, or degrades as the platform does (a log line or an event dropped whole, a registry write not
-// made, a transport or copy call failing with its error result, a message left unwritable, a log text
-// left empty, never cut); an unfailed run gives the whole result.
+// made, a transport or copy call failing with its error result, a log text left empty, never cut); an
+// unfailed run gives the whole result. The XML message base is the exception: it throws, as a plain C++
+// class does.
 
 #include <algorithm>
 #include <cstring>
@@ -145,18 +146,6 @@ TEST_F(StandInAllocation, EveryCallDegradesInsteadOfThrowing) {
              return out.empty() ? State::Degraded : State::Whole;
          },
          true},
-        {"XML message fields and its text", [&] { out.clear(); },
-         [&] {
-             CNMessageBase message(10, 1);
-             message.setstring(1, 1, text, 0x0a000001, 2);
-             message.setint64(2, 2, 5, 0x0a000001, 3);
-             const int written = message.serialize(out, false);
-             if (written == 0) {
-                 return message.writable() && out.find(text) != std::string::npos ? State::Whole : State::Wrong;
-             }
-             return written == CNMessageBase::kNoMemory && out.empty() ? State::Degraded : State::Wrong;
-         },
-         true},
         {"file copy",
          [&] {
              kxResetCopyFileLog();
@@ -271,31 +260,79 @@ TEST_F(StandInAllocation, EveryCallDegradesInsteadOfThrowing) {
     }
 }
 
-TEST_F(StandInAllocation, AMessageHoldingAnUnwritableOneIsUnwritable) {
+// The XML message base does what a plain C++ class does: a call that cannot allocate throws
+// std::bad_alloc, and this stand-in then leaves the message, serialize's text and the messages alive as
+// they were. Each call runs with its 1st, 2nd, ... throwing allocation failing until one completes.
+TEST_F(StandInAllocation, AMessageCallThatCannotAllocateThrowsAndChangesNothing) {
+    const unsigned long tag = 0x0a000001;
     CNMessageBase nested(10, 2);
-    CNMessageBase listed(10, 3);
-    CNMessageBase holder(10, 1);
-    holder.setObjectAccessor(&nested, 1, 1, 0x0a000001, 1);
-    const std::vector<CNMessageBase> held{listed};
-    holder.setlistobject(2, 2, &held, 0x0a000001, 2);
-    EXPECT_TRUE(holder.writable());
+    nested.setstring(1, 1, longText, 0x0a000002, 1);
+    const std::vector<CNMessageBase> list{nested, nested};
+    CNMessageBase base(10, 1);
+    base.setint64(1, 1, 5, tag, 1);
+    base.setstring(2, 2, "kept text", tag, 2);
 
-    nested.markUnwritable();
-    CNMessageBase copy(nested);
-    EXPECT_FALSE(copy.writable()) << "a copy carries what it lacks";
-    CNMessageBase byObject(10, 1);
-    byObject.setObjectAccessor(&nested, 1, 1, 0x0a000001, 1);
-    EXPECT_FALSE(byObject.writable());
-    std::string out = "kept";
-    EXPECT_EQ(byObject.serialize(out, false), CNMessageBase::kNoMemory);
-    EXPECT_EQ(out, "kept");
-
-    listed.markUnwritable();
-    const std::vector<CNMessageBase> list{listed};
-    CNMessageBase byList(10, 1);
-    byList.setlistobject(2, 2, &list, 0x0a000001, 2);
-    EXPECT_FALSE(byList.writable());
-    EXPECT_TRUE(holder.writable()) << "the holder keeps its own copies";
+    const struct {
+        const char* name;
+        std::function<void(CNMessageBase&, std::string&)> call;
+        std::function<bool(const CNMessageBase&, const std::string&)> whole;  // after a call that completed
+    } rows[] = {
+        {"setint64 of a new field", [&](CNMessageBase& m, std::string&) { m.setint64(3, 3, 7, tag, 3); },
+         [&](const CNMessageBase& m, const std::string&) { return m.getint64(3, tag, 3) == 7; }},
+        {"setstring over a field", [&](CNMessageBase& m, std::string&) { m.setstring(2, 2, longText, tag, 2); },
+         [&](const CNMessageBase& m, const std::string&) { return m.getstringByRef(2, 2, tag, 2) == longText; }},
+        {"setObjectAccessor", [&](CNMessageBase& m, std::string&) { m.setObjectAccessor(&nested, 4, 4, tag, 4); },
+         [&](const CNMessageBase& m, const std::string&) { return m.hasField(tag, 4); }},
+        {"setlistobject", [&](CNMessageBase& m, std::string&) { m.setlistobject(5, 5, &list, tag, 5); },
+         [&](const CNMessageBase& m, const std::string&) { return m.getlistobject(5, 5, tag, 5, false).size() == 2; }},
+        {"getObjectAccessor creating the nested message",
+         [&](CNMessageBase& m, std::string&) { (void)m.getObjectAccessor(true, true, 6, 6, tag, 6, 10, 0x29); },
+         [&](const CNMessageBase& m, const std::string&) { return m.hasField(tag, 6); }},
+        {"operator=", [&](CNMessageBase& m, std::string&) { m = nested; },
+         [&](const CNMessageBase& m, const std::string&) { return m.getTagID() == nested.getTagID(); }},
+        {"copy", [&](CNMessageBase& m, std::string&) { const CNMessageBase copy(m); },
+         [](const CNMessageBase&, const std::string&) { return true; }},
+        {"serialize", [&](CNMessageBase& m, std::string& out) { EXPECT_EQ(m.serialize(out, false), 0); },
+         [&](const CNMessageBase&, const std::string& out) { return out.find("kept text") != std::string::npos; }},
+    };
+    const auto text = [](const CNMessageBase& m) {
+        std::string t;
+        EXPECT_EQ(m.serialize(t, false), 0);
+        return t;
+    };
+    const std::string before = text(base);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        bool ended = false;
+        int thrown = 0;
+        for (int n = 1; n < 200 && !ended; ++n) {
+            SCOPED_TRACE(n);
+            CNMessageBase m(base);
+            std::string out = "out";
+            const long live = CNMessageBase::liveCount();
+            bool threw = false;
+            kxsim::failThrowingAllocation(n);
+            try {
+                row.call(m, out);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            const bool met = !kxsim::allocationFailurePending();
+            kxsim::clearAllocationFailure();
+            if (threw) {
+                ++thrown;
+                EXPECT_TRUE(met);
+                EXPECT_EQ(CNMessageBase::liveCount(), live);
+                EXPECT_EQ(text(m), before) << "a call that throws changes nothing";
+                EXPECT_EQ(out, "out");
+            } else {
+                EXPECT_TRUE(row.whole(m, out));
+                ended = !met;
+            }
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_GT(thrown, 0) << "the call allocates";
+    }
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ protected:
     }
     int exchange(KXMMXmlReply& reply) {
         CNMessageBase request(10, 0x40);
-        api.getMLMMsgInstance()->FillXMLRequestHeaderOf(request, kXmlReqTag);
+        EXPECT_TRUE(api.getMLMMsgInstance()->FillXMLRequestHeaderOf(request, kXmlReqTag));
         return xmlExchange(api, request, reply, kXmlReplyTag);
     }
     int replyNumber = 0x41;
@@ -154,9 +154,9 @@ TEST_F(Xml, XdrAndXmlShareOneRisingSequence) {
     api.getMLMMsgInstance()->FillRequestHeader(standalone);
     EXPECT_EQ(sim->requests()[0].header().sequenceNumber, 0);
     CNMessageBase xmlCopy(*sim->requests()[1].xml);
-    EXPECT_EQ(xmlCopy.getObjectAccessor(false, false, 1, 1, kXmlReqTag, 0x659FC, 10, 0x29)
-                  ->getint64(6, 0x0a000039, 0x842A80),
-              1);
+    EXPECT_EQ(
+        xmlCopy.getObjectAccessor(false, false, 1, 1, kXmlReqTag, 0x659FC, 10, 0x29)->getint64(6, 0x0a000039, 0x842A80),
+        1);
     EXPECT_EQ(sim->requests()[2].header().sequenceNumber, 2);
     EXPECT_EQ(standalone.getint64(6, 0x0a000039, 0x842A80), 3);
     EXPECT_EQ(standalone.getTagID(), 0x0a000039u);
@@ -209,7 +209,8 @@ TEST_F(Xml, ReceiveWithoutAConnectionReattachesFirst) {
     api.GetLastError(code, text, sizeof(text));
     EXPECT_EQ(code, 651);
     EXPECT_STREQ(text, MM_ERR_INIT_BEFORE_RECEIVE_TEXT);
-    EXPECT_TRUE(KxLogCapture::contains("MLMMessageInstance::GetXMLResponseFromKXMLM - MLMMessageInstance::Init failed"));
+    EXPECT_TRUE(
+        KxLogCapture::contains("MLMMessageInstance::GetXMLResponseFromKXMLM - MLMMessageInstance::Init failed"));
     EXPECT_EQ(sim->receives(), 0);
 
     // A cloud laptop attaches here too: the re-creation does not defer.

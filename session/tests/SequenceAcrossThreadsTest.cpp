@@ -214,7 +214,9 @@ protected:
     }
     static int xmlLockedAroundTheExchange(KXMMbase& api, int id) {
         KXMMXmlRequest<ThreadedXmlRequest> request(api, kThreadedXmlReqTag);
-        writeInt64(request, kThreadedXmlId, id);
+        if (!request.build([&] { writeInt64(request, kThreadedXmlId, id); })) {
+            return -1;
+        }
         KXMMXmlExchange ex(api, request, kThreadedXmlReplyTag, kLocked);
         return ex.run() == 0 ? readInt32(ex.reply(), kThreadedXmlEcho) : -1;
     }

@@ -22,6 +22,12 @@ constexpr unsigned long kXmlReplyTag = 0x0a000041;
 constexpr unsigned long kHeaderTag = 0x0a000039;
 const char* const kLongHost = "central-server-with-a-long-name.example";
 
+// A request of the test's own XML class, as the library's requests are built.
+class SessionXmlRequest : public CNMessageBase {
+public:
+    SessionXmlRequest() : CNMessageBase(10, 0x40) {}
+};
+
 // What a run handed out.
 struct Seen {
     int value = 0;
@@ -101,12 +107,15 @@ TEST_F(SessionAllocation, NoExceptionLeavesAndWhatFailsIsTheOperationsFailure) {
          },
          true,
          {MM_ERR_SEND}},
-        // The request header (its texts, or the header object) cannot be made: refused with 105, unsent.
+        // A field or the request header (its texts, or the header object) cannot be stored: refused with
+        // 105, unsent.
         {"XML exchange with the request header",
          [](kxsim::SimService&) {},
          [](KXMMbase& api, Seen& seen) {
-             CNMessageBase request(10, 0x40);
-             api.getMLMMsgInstance()->FillXMLRequestHeaderOf(request, kXmlReqTag);
+             KXMMXmlRequest<SessionXmlRequest> request(api, kXmlReqTag);
+             if (!request.build([&] { request.setstring(2, 2, std::string(40, 'r'), kXmlReqTag, 0x200); })) {
+                 return -1;
+             }
              KXMMXmlReply reply;
              const int result = xmlExchange(api, request, reply, kXmlReplyTag, SessionLock::Take);
              seen.replyValue = reply.msg ? reply.msg->getint64(1, kXmlReplyTag, 0x100) : 0;
@@ -124,6 +133,7 @@ TEST_F(SessionAllocation, NoExceptionLeavesAndWhatFailsIsTheOperationsFailure) {
                  EXPECT_EQ(header->getstring(3, 6, kHeaderTag, 0x314447), std::string(40, 'f'));
                  EXPECT_EQ(header->getstring(2, 2, kHeaderTag, 0x8695AC), "1.0");
                  EXPECT_EQ(header->getint64(1, kHeaderTag, 0x69FC4E), 0x0BADBA11);
+                 EXPECT_EQ(sent.getstring(2, 2, kXmlReqTag, 0x200), std::string(40, 'r'));
              } else if (lastError(api) == MM_ERR_NO_MEMORY) {
                  EXPECT_EQ(sim->requests().size(), sentBefore) << "a request not built whole is not sent";
                  EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
@@ -184,6 +194,38 @@ TEST_F(SessionAllocation, NoExceptionLeavesAndWhatFailsIsTheOperationsFailure) {
         }
         EXPECT_EQ(failureCodes, row.failureCodes);
     }
+}
+
+// A header stamped on its own that cannot be stored whole: nothing thrown, the session keeps 105 with the
+// event, and no sequence number is spent: the header that is at last stamped carries the first.
+TEST_F(SessionAllocation, AStandaloneHeaderThatCannotBeStoredSpendsNoNumber) {
+    KXMMbase api(KXMMPlatform::Client);
+    MLMMessageInstance& session = *api.getMLMMsgInstance();
+    const auto sequence = [](const CNMessageBase& h) { return h.getint64(6, kHeaderTag, 0x842A80); };
+    int refused = 0;
+    for (int n = 1; n < 100; ++n) {
+        SCOPED_TRACE(n);
+        VazerUvadavi::MMXMLRequestHdr header;
+        KxEventCapture::clear();
+        session.setLastError(0, "");
+        kxsim::failThrowingAllocation(n);
+        session.FillRequestHeader(header);
+        const bool met = !kxsim::allocationFailurePending();
+        kxsim::clearAllocationFailure();
+        if (!met) {
+            EXPECT_EQ(lastError(api), 0);
+            EXPECT_EQ(sequence(header), 0);
+            EXPECT_EQ(header.getstring(3, 6, kHeaderTag, 0x314447), std::string(40, 'f'));
+            break;
+        }
+        ++refused;
+        EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
+        EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
+    }
+    EXPECT_GT(refused, 0);
+    VazerUvadavi::MMXMLRequestHdr next;
+    session.FillRequestHeader(next);
+    EXPECT_EQ(sequence(next), 1);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_F(ScopedSessionLock, WithoutASessionNothingIsHeld) {
 
 TEST_F(ScopedSessionLock, TheRequestHeaderIsFetchedCreatingItWithTheHeaderClass) {
     CNMessageBase request(10, 0x40);
-    api.getMLMMsgInstance()->FillXMLRequestHeaderOf(request, kRequestTag);
+    ASSERT_TRUE(api.getMLMMsgInstance()->FillXMLRequestHeaderOf(request, kRequestTag));
     const std::vector<CNMessageBase::AccessorCall>& calls = CNMessageBase::accessorCalls();
     ASSERT_EQ(calls.size(), 1u);
     const CNMessageBase::AccessorCall& c = calls[0];

@@ -7,6 +7,7 @@
 #include "platform/EvEvent.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/XmlRequestRefusal.h"
 #include "snap/KXMMSProvAPI.h"
 #include "snap/MMSnapVolRecords.h"
 #include "snap/tests/SnapFrameProbe.h"
@@ -279,6 +280,28 @@ TEST_F(SProv, AManageHostExchangeThatFailsIsLoggedWithItsOperationAndKeeps651) {
 }
 
 // ---- the array snapshot notice ----
+
+// The provisioning requests, a field of which (the caller's record, the request header) cannot be stored:
+// refused unsent inside the class's guard, with 0, the event and 105.
+TEST_F(SProv, RequestsThatCannotBeBuiltAreNotSent) {
+    using kxrefusal::XmlSenderRun;
+    const MMSProvInfo info = record({7, 9}, 1, 44);
+    const auto lunRow = [&info](const char* name, int (KXMMSProvAPI::*operation)(MMSProvInfo&)) {
+        return kxrefusal::XmlSenderRow{name, 0, [&info, operation](XmlSenderRun& run) {
+                                           KXMMSProvAPI api(KXMMPlatform::Client);
+                                           MMSProvInfo mine(info);
+                                           run(api, [&] { return (api.*operation)(mine); });
+                                       }};
+    };
+    kxrefusal::expectUnbuiltRequestsRefused(*sim, {lunRow("createLUN", &KXMMSProvAPI::createLUN),
+                                                   lunRow("getSProvInfo", &KXMMSProvAPI::getSProvInfo),
+                                                   lunRow("updateSProvInfo", &KXMMSProvAPI::updateSProvInfo),
+                                                   {"manageHost", 0, [](XmlSenderRun& run) {
+                                                        KXMMSProvAPI api(KXMMPlatform::Client);
+                                                        MMSProvHostInfo host;
+                                                        run(api, [&] { return api.manageHost(host, 1); });
+                                                    }}});
+}
 
 TEST_F(SProv, TheArrayNoticeCarriesOneNamedEntryPerId) {
     struct Seen {

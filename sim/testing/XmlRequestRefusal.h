@@ -1,0 +1,102 @@
+#pragma once
+// The XML requests the library builds, each operation run with its 1st, 2nd, ... throwing allocation
+// failing until a run meets no failure. A run in which the service received nothing met the failure
+// while its request was built (a field or the request header could not be stored): the request was
+// refused, with the operation's failure result, one out-of-memory event and last error 105. Every run:
+// no exception leaves the call, the session lock is free and every received record released. What a
+// failure after the send gives is the allocation sweep's (sim/testing/AllocationSweep.h).
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/EvEvent.h"
+#include "platform/MDLock.h"
+#include "session/KXMMbase.h"
+#include "session/MMErrorCodes.h"
+#include "session/MMMessageTypes.h"
+#include "sim/SimService.h"
+
+namespace kxrefusal {
+
+// One run of a row's operation, with its nth throwing allocation failing.
+class XmlSenderRun {
+public:
+    XmlSenderRun(kxsim::SimService& sim, int nth) : m_sim(sim), m_nth(nth) {}
+
+    // Runs `op` (the operation on `api`, returning its result) twice: unfailed, which attaches the
+    // session, then with the failure armed.
+    template <class Op>
+    void operator()(KXMMbase& api, Op op) {
+        (void)op();  // attaches: what is failed next is the operation's own work
+        KxEventCapture::clear();
+        api.setLastError(0, "");
+        const size_t before = m_sim.requests().size();
+        kxsim::failThrowingAllocation(m_nth);
+        try {
+            result = op();
+        } catch (...) {
+            threw = true;
+        }
+        met = !kxsim::allocationFailurePending();
+        kxsim::clearAllocationFailure();
+        ran = true;
+        sent = m_sim.requests().size() - before;
+        events = KxEventCapture::count(MM_EVENT_NO_MEMORY);
+        int code = 0;
+        api.GetErrorCode(code);
+        lastError = code;
+        locked = api.getMLMMsgInstance() != nullptr && api.getMLMMsgInstance()->isSessionLocked();
+    }
+
+    bool ran = false;
+    bool threw = false;
+    bool met = false;
+    int result = 0;
+    size_t sent = 0;
+    size_t events = 0;
+    int lastError = 0;
+    bool locked = false;
+
+private:
+    kxsim::SimService& m_sim;
+    int m_nth;
+};
+
+struct XmlSenderRow {
+    std::string name;
+    int refused;                              // the operation's result when it refuses its request
+    std::function<void(XmlSenderRun&)> call;  // builds the object, then run(object, [&] { return op; })
+};
+
+inline void expectUnbuiltRequestsRefused(kxsim::SimService& sim, const std::vector<XmlSenderRow>& rows) {
+    for (const XmlSenderRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        int refusals = 0;
+        bool ended = false;
+        for (int nth = 1; nth <= 2000 && !ended; ++nth) {
+            SCOPED_TRACE("failing allocation " + std::to_string(nth));
+            XmlSenderRun run(sim, nth);
+            row.call(run);
+            ASSERT_TRUE(run.ran) << "the row never runs its operation";
+            ASSERT_FALSE(run.threw) << "an exception left the call";
+            EXPECT_FALSE(run.locked) << "the session lock is still held";
+            EXPECT_EQ(MDLock::heldCount(), 0);
+            EXPECT_EQ(sim.outstanding(), 0) << "received records not released";
+            ended = !run.met;
+            if (run.met && run.sent == 0) {
+                ++refusals;
+                EXPECT_EQ(run.result, row.refused);
+                EXPECT_EQ(run.events, 1u);
+                EXPECT_EQ(run.lastError, MM_ERR_NO_MEMORY);
+            }
+        }
+        EXPECT_TRUE(ended) << "the runs do not end";
+        EXPECT_GT(refusals, 0) << "building the request allocates";
+    }
+}
+
+}  // namespace kxrefusal
