@@ -4,7 +4,6 @@
 // building of a request, refused when it cannot be built whole.
 
 #include <new>
-
 #include <string>
 
 #include "platform/CNMessageBase.h"
