@@ -296,10 +296,7 @@ int KXMMconfig::getInfoForLDConfig(const std::vector<std::string>& mediaAgents, 
 }
 
 void KXMMconfig::freeMMGetInfoForLDConfig70Resp(MMGetInfoForLDConfig70Resp& resp) {
-    if (isCentralServer()) {
-        return;
-    }
-    releaseKeptReply(*this, resp, MM_GET_INFO_FOR_LD_CONFIG_RESP);
+    releaseKeptReply(*this, resp, MM_GET_INFO_FOR_LD_CONFIG_RESP, CentralServerReplies::NoneReceived);
 }
 
 int KXMMconfig::getMaxEntityIdForLDConfig(int value, MMGetMaxEntityIdForLDConfigResp& resp) {
@@ -338,7 +335,7 @@ void KXMMconfig::freeMMGetDiskArrayVendorInfo(MMConfigGetDiskArrayVendorInfoResp
         delete[] vendors.items;
         vendors = {};
     }
-    releaseKeptReply(*this, resp, MM_GET_DISK_ARRAY_VENDOR_INFO_RESP);
+    releaseKeptReply(*this, resp, MM_GET_DISK_ARRAY_VENDOR_INFO_RESP, CentralServerReplies::NoneReceived);
 }
 
 int KXMMconfig::getMMConfigsParam(const char* name, MMConfigsParam& param) {

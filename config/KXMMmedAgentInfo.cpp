@@ -12,13 +12,10 @@
 
 namespace {
 
-// Fields of the detail query's reply.
-constexpr unsigned int MA_DETAILS_ERROR_FIELD = 0x9cb015;
-constexpr unsigned int MA_DETAILS_VALUE_FIELD = 0x77141c;
-constexpr unsigned int MA_DETAILS_ID_FIELD = 0x253646;
-// (The reply's fields are only read: their tags go unused.)
-constexpr XmlField MA_DETAILS_ERROR{VazerUvadavi::MM_GET_MA_DETAILS_RESP_TAG, 1, 1, MA_DETAILS_ERROR_FIELD};
-constexpr XmlField MA_DETAILS_VALUE{VazerUvadavi::MM_GET_MA_DETAILS_RESP_TAG, 2, 2, MA_DETAILS_VALUE_FIELD};
+// The detail query's field, and its reply's (only read: their tags go unused).
+constexpr XmlField MA_DETAILS_ID{VazerUvadavi::MM_GET_MA_DETAILS_REQ_FIELDS_TAG, 1, 1, 0x253646};
+constexpr XmlField MA_DETAILS_ERROR{VazerUvadavi::MM_GET_MA_DETAILS_RESP_TAG, 1, 1, 0x9cb015};
+constexpr XmlField MA_DETAILS_VALUE{VazerUvadavi::MM_GET_MA_DETAILS_RESP_TAG, 2, 2, 0x77141c};
 
 // Bits of the media agent's attribute field.
 constexpr int MA_ATTR_AUTO_SCAN = 0x1;
@@ -392,9 +389,7 @@ int KXMMmedAgentInfo::updateSearchServerHealthInfo(SearchServerHealthInfo& info)
 int KXMMmedAgentInfo::getMediaAgentDetails(int mediaAgentId, int& value) {
     using namespace VazerUvadavi;
     MMGetMADetailsReq request;
-    if (!buildXmlRequest(*this, [&] {
-            request.setint64(1, 1, mediaAgentId, MM_GET_MA_DETAILS_REQ_FIELDS_TAG, MA_DETAILS_ID_FIELD);
-        })) {
+    if (!buildXmlRequest(*this, [&] { writeInt64(request, MA_DETAILS_ID, mediaAgentId); })) {
         return -1;
     }
     KXMMXmlExchange ex(*this, request, MM_GET_MA_DETAILS_RESP_TAG);

@@ -141,8 +141,6 @@ private:
     template <class Req, class Resp>
     int callerKeptExchange(const char* function, const char* asked, const char* what, Req& request, Resp& reply,
                            unsigned long requestType, unsigned long responseType);
-    template <class Resp>
-    void freeKeptResponse(Resp& reply, unsigned long responseType);
     int exchangeDDBInfo(MMSIDBSubStoreUpdateReq& request, MMSIDBSubStoreUpdateResp& reply);
     int validateAFList(const char* function, int storeId, std::vector<AFValidInfo>& archFiles, int subStoreId,
                        int phaseNumber, bool alwaysList);

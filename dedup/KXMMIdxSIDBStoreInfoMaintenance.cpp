@@ -2,10 +2,8 @@
 // substore upgrades, and the exchanges whose replies the caller keeps (with their frees).
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <memory>
-#include <new>
 
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
 #include "session/KXMMCallerRequest.h"
@@ -89,12 +87,12 @@ int KXMMIdxSIDBStoreInfo::launchArchFileTablePopulate(int value1, int value2, in
         return -1;
     }
     // The path is sent in an array of its own width, cut to fit.
-    std::unique_ptr<char[]> pathCopy(new (std::nothrow) char[MM_ARCHFILESIZE_PATH_WIDTH]());
-    if (!pathCopy) {
-        reportNoMemory(NoMemory::EventAndError);
+    bool failed = false;
+    std::unique_ptr<char[]> pathCopy(
+        dupText(*this, path, MM_ARCHFILESIZE_PATH_WIDTH - 1, failed, NoMemory::EventAndError));
+    if (failed) {
         return -1;
     }
-    std::strncpy(pathCopy.get(), path, MM_ARCHFILESIZE_PATH_WIDTH - 1);
     KXMMOneWay<MMPopulateArchfilesizeTable> notice(*this, MM_POPULATE_ARCHFILESIZE_TABLE, SessionLock::None);
     copyField(notice.rec.head.requestTag, "Test");
     notice.rec.head.success = 1;
@@ -124,7 +122,7 @@ int KXMMIdxSIDBStoreInfo::callerKeptExchange(const char* function, const char* a
         event().DebugLvl(function, 0, kNoJobId, kInvalidStoreId, request.storeId);
         return -1;
     }
-    KXMMExchange<Req, Resp> ex(*this, requestType, responseType, kShortCutFails.locked(), &reply);
+    KXMMExchange<Req, Resp> ex(*this, requestType, responseType, kShortCut.failingOnShortCut().locked(), &reply);
     event().DebugLvl(function, 1, kNoJobId, "Get %s for StoreId[%d]", asked, request.storeId);
     // Stamped only when it is really sent (not on the central server).
     takeCallerRequest(ex, request);
@@ -167,22 +165,14 @@ int KXMMIdxSIDBStoreInfo::getDDBInfo(MMSIDBSubStoreUpdateReq& request, MMSIDBSub
     return exchangeDDBInfo(request, reply);
 }
 
-template <class Resp>
-void KXMMIdxSIDBStoreInfo::freeKeptResponse(Resp& reply, unsigned long responseType) {
-    // Released by what the record holds (see releaseKeptReply); the central server received nothing.
-    if (!isCentralServer()) {
-        releaseKeptReply(*this, reply, responseType);
-    }
-}
-
 void KXMMIdxSIDBStoreInfo::freeGetVolListForStoreResponse(MMGetStoreVolsResp& reply) {
-    freeKeptResponse(reply, MM_GET_STORE_VOLS_RESP);
+    releaseKeptReply(*this, reply, MM_GET_STORE_VOLS_RESP, CentralServerReplies::NoneReceived);
 }
 
 void KXMMIdxSIDBStoreInfo::freeGetChunkStatusResponse(MMValidateChunkListResp& reply) {
-    freeKeptResponse(reply, MM_VALIDATE_CHUNK_LIST_RESP);
+    releaseKeptReply(*this, reply, MM_VALIDATE_CHUNK_LIST_RESP, CentralServerReplies::NoneReceived);
 }
 
 void KXMMIdxSIDBStoreInfo::freeUpdateDDBInfoResponse(MMSIDBSubStoreUpdateResp& reply) {
-    freeKeptResponse(reply, MM_SIDB_SUBSTORE_UPDATE_RESP);
+    releaseKeptReply(*this, reply, MM_SIDB_SUBSTORE_UPDATE_RESP, CentralServerReplies::NoneReceived);
 }

@@ -1,9 +1,7 @@
 // The deduplication-database move: the move-files framework, ICL creation, the post-move operation, liveness
 // and progress reports, and the media agent's replies.
 
-#include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -26,15 +24,15 @@ public:
     // A zero-filled array of `width` characters holding the text cut to width - 1; with width 0, an
     // array exactly as long as the text. Null after a failed allocation (reported).
     char* add(const std::string& text, size_t width = 0) {
-        const size_t size = width != 0 ? width : text.size() + 1;
-        std::unique_ptr<char[]> owned(new (std::nothrow) char[size]());
+        bool failed = false;
+        std::unique_ptr<char[]> owned(width != 0 ? dupText(m_api, text.c_str(), width - 1, failed, NoMemory::Silent)
+                                                 : dupText(m_api, text.c_str(), failed, NoMemory::Silent));
         char* copy = owned.get();
-        if (copy == nullptr || !appendEntry(m_texts, std::move(owned))) {
+        if (failed || !appendEntry(m_texts, std::move(owned))) {
             m_api.reportNoMemory(NoMemory::EventAndError);
             m_failed = true;
             return nullptr;
         }
-        std::memcpy(copy, text.data(), std::min(text.size(), size - 1));
         return copy;
     }
     [[nodiscard]] bool failed() const { return m_failed; }

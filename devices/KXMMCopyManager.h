@@ -16,9 +16,9 @@ public:
     explicit KXMMCopyManager(int platformType);
     ~KXMMCopyManager() = default;
 
-    // The F operations below hand over what the service sent also when it reports an error. Texts
-    // received are terminated within their fields; texts sent are cut to their fields, a null text
-    // being sent empty.
+    // The single exchanges below hand over what the service answered (an id, a text, a record, a list)
+    // also when it reports an error. Texts received are terminated within their fields; texts sent are
+    // cut to their fields, a null text being sent empty.
 
     // The new copy manager's id, the service's text (256 bytes, when `text` is not null) and the new
     // controller's id.

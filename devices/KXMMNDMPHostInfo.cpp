@@ -23,7 +23,7 @@ void copyHost(MMNDMPHostInfoMsg& to, const MMNDMPHostInfoMsg& from) {
 // with an error.
 template <class Req, class Fill>
 int lookUp(KXMMbase& api, unsigned long requestType, unsigned long responseType, MMNDMPHostInfoMsg& host, Fill fill) {
-    KXMMExchange<Req, MMGetNDMPHostResp> ex(api, requestType, responseType, kShortCutFails);
+    KXMMExchange<Req, MMGetNDMPHostResp> ex(api, requestType, responseType, kShortCut.failingOnShortCut());
     fill(ex.req);
     return ex.runCopyingFirst([&] { copyHost(host, ex.resp.host); });
 }

@@ -94,24 +94,19 @@ void KXMMmountPath::setMountPathData(const MMSMountpathInfo& info) {
 }
 
 namespace {
-// The request's own copy of a held text, at most `limit` characters: null for a null text, and for an
-// empty one unless `keepEmpty`. False after an allocation failure (the event is raised).
-bool requestText(KXMMbase& api, const char* text, size_t limit, bool keepEmpty, std::unique_ptr<char[]>& copy) {
-    const size_t n = text != nullptr ? strnlen(text, limit) : 0;
-    if (text == nullptr || (n == 0 && !keepEmpty)) {
+constexpr size_t kWhole = std::numeric_limits<size_t>::max();
+
+// The request's own copy of a held text, whole or at most `most` characters: null for a null text, and
+// for an empty one unless `keepEmpty`. False after an allocation failure (the event is raised).
+bool requestText(KXMMbase& api, const char* text, size_t most, bool keepEmpty, std::unique_ptr<char[]>& copy) {
+    if (text == nullptr || (text[0] == '\0' && !keepEmpty)) {
         return true;
     }
-    copy.reset(new (std::nothrow) char[n + 1]);
-    if (!copy) {
-        api.reportNoMemory(NoMemory::EventOnly);
-        return false;
-    }
-    std::memcpy(copy.get(), text, n);
-    copy[n] = '\0';
-    return true;
+    bool failed = false;
+    copy.reset(most == kWhole ? dupText(api, text, failed, NoMemory::EventOnly)
+                              : dupText(api, text, most, failed, NoMemory::EventOnly));
+    return !failed;
 }
-
-constexpr size_t kWhole = std::numeric_limits<size_t>::max();
 
 // The fields that both the add and the update request carry from the held record.
 template <class Req>

@@ -1,9 +1,6 @@
 // RP stores: the stores of a host, of a sub-client on a host, or one store, each with its mount paths.
 // The records handed out own their mount-path array and text, released with Free.
 
-#include <cstring>
-#include <new>
-
 #include "disk/KXMMmountPath.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
@@ -39,16 +36,11 @@ bool takeStore(KXMMbase& api, MMRPStoreConfigList& to, const MMRPStoreConfigList
             return false;
         }
     }
+    bool failed = false;
     if (withText && from.text != nullptr && from.text[0] != '\0') {
-        const size_t n = std::strlen(from.text);
-        char* text = new (std::nothrow) char[n + 1];
-        if (text == nullptr) {
-            return false;
-        }
-        std::memcpy(text, from.text, n + 1);
-        to.text = text;
+        to.text = dupText(api, from.text, failed, NoMemory::Silent);
     }
-    return true;
+    return !failed;
 }
 }  // namespace
 

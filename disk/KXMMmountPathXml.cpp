@@ -64,7 +64,7 @@ int listRequest(KXMMbase& api, CNMessageBase& request, const ListRequest& r, Tak
     int taken = 0;
     if (!buildWithoutThrowing(api, NoMemory::EventOnly, [&] {
             if (CNMessageBase* list =
-                    ex.reply().getObjectAccessor(true, true, 1, 1, r.answerTag, r.listField, 10, r.listNumber)) {
+                    readNestedCreating(ex.reply(), {r.answerTag, 1, 1, r.listField}, 10, r.listNumber, true)) {
                 taken = take(*list);
             }
         })) {
@@ -87,8 +87,8 @@ int KXMMmountPath::getClientsWithDataServerIPAccessToStorage(std::string& list, 
     using namespace VazerUvadavi;
     GetClientsWithDataServerIPAccessReq request;
     if (!buildXmlRequest(*this, [&] {
-            request.setstring(1, 1, first, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x12d053);
-            request.setstring(2, 5, second, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x346425);
+            writeText(request, {GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 1, 1, 0x12d053}, first);
+            writeText(request, {GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 2, 5, 0x346425}, second);
         })) {
         return -1;
     }
@@ -127,9 +127,9 @@ int KXMMmountPath::getCacheMountPathInfo(int first, int second, int third, Vazer
     using namespace VazerUvadavi;
     GetCacheMountPathInfoReq request;
     if (!buildXmlRequest(*this, [&] {
-            request.setint64(3, 3, third, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x253646);
-            request.setint64(2, 2, second, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x40af70);
-            request.setint64(1, 1, first, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x5733ad);
+            writeInt64(request, {GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 3, 3, 0x253646}, third);
+            writeInt64(request, {GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 2, 2, 0x40af70}, second);
+            writeInt64(request, {GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 1, 1, 0x5733ad}, first);
         })) {
         return -1;
     }
@@ -139,8 +139,9 @@ int KXMMmountPath::getCacheMountPathInfo(int first, int second, int third, Vazer
 int KXMMmountPath::getDistributedStorageMountPathInfo(int id, VazerUvadavi::MPDistributedStorageList& list) {
     using namespace VazerUvadavi;
     GetDistributedStorageMountPathInfoReq request;
-    if (!buildXmlRequest(
-            *this, [&] { request.setint64(1, 1, id, GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, 0x40af70); })) {
+    if (!buildXmlRequest(*this, [&] {
+            writeInt64(request, {GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, 1, 1, 0x40af70}, id);
+        })) {
         return -1;
     }
     return listRequest(*this, request, kDistributedList, assignTo(list));
@@ -166,9 +167,9 @@ int KXMMmountPath::setControllerStatusForMountPathAndHost(int mountPathId, int h
     MMSetControllerStatusForMountPathAndHostReq request;
     const unsigned long tag = MM_SET_CONTROLLER_STATUS_FOR_MOUNT_PATH_AND_HOST_REQ_TAG;
     if (!buildXmlRequest(*this, [&] {
-            request.setint64(1, 1, mountPathId, tag, 0xa3e999);
-            request.setint64(2, 2, hostId, tag, 0xca34e3);
-            request.setint64(3, 3, status != 0 ? 1 : 0, tag, 0xcdcff2);
+            writeInt64(request, {tag, 1, 1, 0xa3e999}, mountPathId);
+            writeInt64(request, {tag, 2, 2, 0xca34e3}, hostId);
+            writeInt64(request, {tag, 3, 3, 0xcdcff2}, status != 0 ? 1 : 0);
         })) {
         return -1;
     }

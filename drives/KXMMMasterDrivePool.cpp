@@ -25,7 +25,7 @@ KXMMMasterDrivePool::KXMMMasterDrivePool(int platformType) : KXMMbase(platformTy
 
 int KXMMMasterDrivePool::getMasterDrivePoolInfo(MMMasterDrivePoolInfo& info, int masterPoolId) {
     KXMMExchange<MMGetMasterDrivePoolInfoReq, MMGetMasterDrivePoolInfoResp> ex(
-        *this, MM_GET_MASTER_DRIVE_POOL_INFO_REQ, MM_GET_MASTER_DRIVE_POOL_INFO_RESP, kShortCutFails);
+        *this, MM_GET_MASTER_DRIVE_POOL_INFO_REQ, MM_GET_MASTER_DRIVE_POOL_INFO_RESP, kShortCut.failingOnShortCut());
     ex.req.masterPoolId = masterPoolId;
     // The record is the caller's even when the header then reports a service error.
     return ex.runCopyingFirst([&] { copyPool(info, ex.resp.info); });
@@ -34,7 +34,7 @@ int KXMMMasterDrivePool::getMasterDrivePoolInfo(MMMasterDrivePoolInfo& info, int
 MMMasterDrivePoolInfo* KXMMMasterDrivePool::getMasterDrivePoolList(int& count, int selector) {
     count = 0;
     KXMMExchange<MMGetMasterDrivePoolListReq, MMGetMasterDrivePoolListResp> ex(
-        *this, MM_GET_MASTER_DRIVE_POOL_LIST_REQ, MM_GET_MASTER_DRIVE_POOL_LIST_RESP, kShortCutFails);
+        *this, MM_GET_MASTER_DRIVE_POOL_LIST_REQ, MM_GET_MASTER_DRIVE_POOL_LIST_RESP, kShortCut.failingOnShortCut());
     ex.req.selector = selector;
     if (ex.exchange() != 0) {
         return nullptr;

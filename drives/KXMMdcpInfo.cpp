@@ -43,7 +43,7 @@ int KXMMdcpInfo::markDcpStatus(const char* driveName, const char* dcpName, int o
     // The notice has no request header and its 4-byte answer none to check: the exchange result is
     // the outcome.
     KXMMExchange<MMDcpStatusReq, MMKXMADCPOpResp> ex(*this, MM_DCP_STATUS_REQ, MM_KXMA_DCP_OP_RESP,
-                                                     kUnstamped.locked());
+                                                     kStandard.unstamped().locked());
     copyField(ex.req.driveName, driveName);
     copyField(ex.req.dcpName, dcpName);
     ex.req.online = online;
@@ -124,7 +124,7 @@ int KXMMdcpInfo::uninstallDCP(int dcpId) {
 MMDcpInfo2* KXMMdcpInfo::getDcpList(int driveId, const char* hostName, int& count) {
     count = 0;
     KXMMExchange<MMGetDcpListReq, MMGetDcpListResp> ex(*this, MM_GET_DCP_LIST_REQ, MM_GET_DCP_LIST_RESP,
-                                                       kShortCutFails);
+                                                       kShortCut.failingOnShortCut());
     // The request points at a bounded copy of the host name, held for the time of the call.
     char host[1024];
     copyField(host, hostName);
@@ -140,7 +140,7 @@ MMDcpInfo2* KXMMdcpInfo::getDcpList(int driveId, const char* hostName, int& coun
 
 int KXMMdcpInfo::getDcpInfo(int dcpId, MMDcpInfo2& entry) {
     KXMMExchange<MMGetDcpInfo2Req, MMGetDcpInfo2Resp> ex(*this, MM_GET_DCP_INFO2_REQ, MM_GET_DCP_INFO2_RESP,
-                                                         kShortCutFails);
+                                                         kShortCut.failingOnShortCut());
     ex.req.dcpId = dcpId;
     // A failed exchange fails the call: whatever the buffer holds then is no answer.
     if (ex.run() != 0) {

@@ -308,21 +308,18 @@ int KXMMlibInfo::getAnyVolume(MMVolumeInfo& volume) {
     volume.volumeId = 0;
     volume.volumeName = nullptr;
     KXMMExchange<MMGetVolumeListReq, MMGetVolumeListResp> ex(*this, MM_GET_VOLUME_LIST_REQ, MM_GET_VOLUME_LIST_RESP,
-                                                             kShortCutFails);
+                                                             kShortCut.failingOnShortCut());
     ex.req.libraryId = m_libraryId;
     return ex.runCopyingFirst([&] {
         if (listCount(ex.resp.volumes) == 0 || ex.resp.volumes.items[0].volumeName == nullptr) {
             return false;
         }
         const MMVolumeInfo& first = ex.resp.volumes.items[0];
-        char* name = new (std::nothrow) char[MM_ANY_VOLUME_NAME_MAX + 1];
-        if (name == nullptr) {
-            reportNoMemory(NoMemory::EventOnly);
+        bool failed = false;
+        char* name = dupText(*this, first.volumeName, MM_ANY_VOLUME_NAME_MAX, failed, NoMemory::EventOnly);
+        if (failed) {
             return false;
         }
-        const size_t n = strnlen(first.volumeName, MM_ANY_VOLUME_NAME_MAX);
-        std::memcpy(name, first.volumeName, n);
-        name[n] = '\0';
         volume.volumeId = first.volumeId;
         volume.volumeName = name;
         return true;

@@ -39,22 +39,14 @@ namespace {
 
 using namespace VazerUvadavi;
 
-// Fields of the LS-library messages: (index, tag, field id) under the message's tag.
-constexpr short kPropertyFirstIndex = 2;
-constexpr unsigned int kPropertyFirstId = 0x8ea911;
-constexpr short kPropertySecondIndex = 3;
-constexpr unsigned int kPropertySecondId = 0xc7aa9c;
-constexpr short kConfigLibraryIndex = 2;
-constexpr unsigned int kConfigLibraryId = 0x71eb36;
-constexpr short kConfigParamsIndex = 3;
-constexpr unsigned int kConfigParamsId = 0x57c1ea;
-constexpr short kParamsTextIndex = 1;
-constexpr unsigned int kParamsTextId = 0x7662e0;
-constexpr short kParamsDrivesIndex = 2;
-constexpr short kParamsDrivesTag = 5;
-constexpr unsigned int kParamsDrivesId = 0x60396c;
-constexpr short kReplyResultIndex = 3;
-constexpr unsigned int kReplyResultId = 0xcdcff2;
+// Fields of the LS-library messages.
+constexpr XmlField kPropertyFirst{LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG, 2, 2, 0x8ea911};
+constexpr XmlField kPropertySecond{LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG, 3, 3, 0xc7aa9c};
+constexpr XmlField kConfigLibrary{MM_LS_UPDATE_LIBRARY_CONFIG_TAG, 2, 2, 0x71eb36};
+constexpr XmlField kConfigParams{MM_LS_UPDATE_LIBRARY_CONFIG_TAG, 3, 3, 0x57c1ea};
+constexpr XmlField kParamsText{MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG, 1, 1, 0x7662e0};
+constexpr XmlField kParamsDrives{MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG, 2, 5, 0x60396c};
+constexpr XmlField kReplyResult{MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG, 3, 3, 0xcdcff2};
 
 }  // namespace
 
@@ -66,10 +58,8 @@ int KXMMlibInfo::updateLibraryPropertyForLSLibrary(int value1, int value2, int /
     }
     KXMMXmlRequest<LSUpdateLibraryPropertyReq> request(*this, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG);
     if (!request.build([&] {
-            request.setint64(kPropertyFirstIndex, kPropertyFirstIndex, value1, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG,
-                             kPropertyFirstId);
-            request.setint64(kPropertySecondIndex, kPropertySecondIndex, value2, LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG,
-                             kPropertySecondId);
+            writeInt64(request, kPropertyFirst, value1);
+            writeInt64(request, kPropertySecond, value2);
         })) {
         return -1;
     }
@@ -86,14 +76,10 @@ int KXMMlibInfo::updateLibraryConfigurationForLSLibrary(int libraryId, const std
             // The drive maps as the list field takes them.
             const std::vector<CNMessageBase> maps(driveMaps.begin(), driveMaps.end());
             MMLSUpdateLibraryConfigParams params;
-            params.setstring(kParamsTextIndex, kParamsTextIndex, text, MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG,
-                             kParamsTextId);
-            params.setlistobject(kParamsDrivesIndex, kParamsDrivesTag, &maps, MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG,
-                                 kParamsDrivesId);
-            request.setint64(kConfigLibraryIndex, kConfigLibraryIndex, libraryId, MM_LS_UPDATE_LIBRARY_CONFIG_TAG,
-                             kConfigLibraryId);
-            request.setObjectAccessor(&params, kConfigParamsIndex, kConfigParamsIndex, MM_LS_UPDATE_LIBRARY_CONFIG_TAG,
-                                      kConfigParamsId);
+            writeText(params, kParamsText, text);
+            writeList(params, kParamsDrives, maps);
+            writeInt64(request, kConfigLibrary, libraryId);
+            writeObject(request, kConfigParams, &params);
         })) {
         return -1;
     }
@@ -101,8 +87,7 @@ int KXMMlibInfo::updateLibraryConfigurationForLSLibrary(int libraryId, const std
     if (ex.run() != 0) {
         return -1;
     }
-    result = readInt32(ex.reply(),
-                       {MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG, kReplyResultIndex, kReplyResultIndex, kReplyResultId});
+    result = readInt32(ex.reply(), kReplyResult);
     return 0;
 }
 

@@ -319,8 +319,9 @@ int KXMMmedInfo::getMediaIdForBarUniqId(char* text, bool kind, int& mediaId) {
 
 int KXMMmedInfo::getVolumeListForMedia(int*& volumes, int& count) {
     volumes = nullptr;
-    KXMMExchange<MMVolumeListReq, MMVolumeListResp> ex(*this, MM_VOLUME_LIST_REQ, MM_VOLUME_LIST_RESP,
-                                                       kShortCutFails.headerAt(offsetof(MMVolumeListResp, hdr)));
+    KXMMExchange<MMVolumeListReq, MMVolumeListResp> ex(
+        *this, MM_VOLUME_LIST_REQ, MM_VOLUME_LIST_RESP,
+        kShortCut.failingOnShortCut().headerAt(offsetof(MMVolumeListResp, hdr)));
     ex.req.mediaId = m_mediaId;
     // The array stays with the caller also when the header check fails.
     return ex.runCopyingFirst([&] {

@@ -254,6 +254,6 @@ int KXMMChunkHandler::freeResponse(char* record, unsigned long size, unsigned lo
     if (record == nullptr || session() == nullptr) {
         return -1;
     }
-    releaseKeptReply(*this, record, size, responseType);
+    releaseKeptReply(*this, record, size, responseType, CentralServerReplies::Released);
     return 0;
 }

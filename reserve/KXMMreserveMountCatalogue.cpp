@@ -19,7 +19,7 @@ KXMMreserveMount::CatalogueOutcome KXMMreserveMount::catalogueExchange(int drive
                                                                        int additional5) {
     CatalogueOutcome out;
     KXMMExchange<MMTapeCatalogReq, MMTapeCatalogResp> ex(*this, MM_TAPE_CATALOG_REQ, MM_TAPE_CATALOG_RESP,
-                                                         kCheckAfterFailure);
+                                                         kStandard.checkingAfterFailure());
     bool failed = false;
     const std::unique_ptr<char[]> mountPoint(dupText(*this, m_drive.mountPoint, failed, NoMemory::EventAndError));
     if (failed) {
@@ -138,7 +138,7 @@ int KXMMreserveMount::verifyMediaPasswordForTapeCatalog(int firstId, int secondI
         return -1;
     }
     KXMMExchange<MMVerifyMediaPasswordReq, MMVerifyMediaPasswordResp> ex(
-        *this, MM_VERIFY_MEDIA_PASSWORD_REQ, MM_VERIFY_MEDIA_PASSWORD_RESP, kCheckAfterFailure);
+        *this, MM_VERIFY_MEDIA_PASSWORD_REQ, MM_VERIFY_MEDIA_PASSWORD_RESP, kStandard.checkingAfterFailure());
     bool failed = false;
     const std::unique_ptr<char[]> copy(dupText(*this, password, failed, NoMemory::EventOnly));
     if (failed) {

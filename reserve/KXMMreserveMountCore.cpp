@@ -156,7 +156,8 @@ int KXMMreserveMount::baseUnreserveUnmountVolFromDrive(UnReserveUnMountVol_t& u)
         return 0;
     }
     KXMMExchange<MMUnreserveUnmountVolFromDriveReq, MMUnreserveUnmountVolFromDriveResp> ex(
-        *this, MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ, MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_RESP, kCheckAfterFailure);
+        *this, MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ, MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_RESP,
+        kStandard.checkingAfterFailure());
     bool failed = false;
     const std::unique_ptr<char[]> name(dupText(*this, u.name, failed, NoMemory::EventOnly));
     if (failed) {

@@ -12,7 +12,8 @@
 int KXMMreserveMount::requestAdditionalMedia(long long value64, int a, int b, int c, int d, int e, bool flag,
                                              std::list<MMMediaInfo>& media) {
     KXMMExchange<MMReserveRequestAdditionalMediaReq, MMReserveRequestAdditionalMediaResp> ex(
-        *this, MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_REQ, MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_RESP, kCheckAfterFailure);
+        *this, MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_REQ, MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_RESP,
+        kStandard.checkingAfterFailure());
     ex.req.value64 = value64;
     const int32_t args[5] = {a, b, c, d, e};
     std::copy(std::begin(args), std::end(args), ex.req.args);
@@ -58,7 +59,8 @@ bool KXMMreserveMount::takeAdditionalMedia(const MMList<MMMediaInfo>& received, 
 int KXMMreserveMount::releaseAdditionalMedia(long long value64, int value, std::list<MMMediaInfo>& media) {
     // Stamped before the array is built: a failed allocation has spent its sequence number.
     KXMMExchange<MMReserveReleaseAdditionalMediaReq, MMReserveReleaseAdditionalMediaResp> ex(
-        *this, MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_REQ, MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_RESP, kCheckAfterFailure);
+        *this, MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_REQ, MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_RESP,
+        kStandard.checkingAfterFailure());
     ex.req.value64 = value64;
     ex.req.value = value;
     // Only the ids travel.

@@ -37,8 +37,8 @@ void KXMMreserveMount::takeReservationReply(const Resp& resp) {
 }
 
 int KXMMreserveMount::replaceActiveVol(int firstArg, int secondArg, int thirdArg) {
-    KXMMExchange<MMReplaceActiveVol2Req, MMReplaceActiveVol2Resp> ex(*this, MM_REPLACE_ACTIVE_VOL2_REQ,
-                                                                     MM_REPLACE_ACTIVE_VOL2_RESP, kCheckAfterFailure);
+    KXMMExchange<MMReplaceActiveVol2Req, MMReplaceActiveVol2Resp> ex(
+        *this, MM_REPLACE_ACTIVE_VOL2_REQ, MM_REPLACE_ACTIVE_VOL2_RESP, kStandard.checkingAfterFailure());
     ex.req.contextId = contextId();
     ex.req.firstArg = firstArg;
     ex.req.thirdArg = thirdArg;
@@ -52,7 +52,7 @@ int KXMMreserveMount::replaceActiveVol(int firstArg, int secondArg, int thirdArg
 int KXMMreserveMount::exchangeVolReservation(int a, int b, int c, int d, int e) {
     m_volumeId = a;
     KXMMExchange<MMExchangeVolReserveReq, MMExchangeVolReserveResp> ex(
-        *this, MM_EXCHANGE_VOL_RESERVE_REQ, MM_EXCHANGE_VOL_RESERVE_RESP, kCheckAfterFailure);
+        *this, MM_EXCHANGE_VOL_RESERVE_REQ, MM_EXCHANGE_VOL_RESERVE_RESP, kStandard.checkingAfterFailure());
     fillReservationArgs(ex.req, contextId(), a, b, c, d, e);
     return ex.runCopyingFirst([&] {
         takeReservationReply(ex.resp);
@@ -72,7 +72,7 @@ int KXMMreserveMount::reserveVolAndUseDrivePoolReserveIfYouCan(int a, int b, int
 
 int KXMMreserveMount::exchangeMAAndDPReservation(int a, int b, int c, int d, int e) {
     KXMMExchange<MMExchangeMAAndDPReserveReq, MMExchangeMAAndDPReserveResp> ex(
-        *this, MM_EXCHANGE_MA_AND_DP_RESERVE_REQ, MM_EXCHANGE_MA_AND_DP_RESERVE_RESP, kCheckAfterFailure);
+        *this, MM_EXCHANGE_MA_AND_DP_RESERVE_REQ, MM_EXCHANGE_MA_AND_DP_RESERVE_RESP, kStandard.checkingAfterFailure());
     fillReservationArgs(ex.req, contextId(), a, b, c, d, e);
     return ex.runCopyingFirst([&] { takeReservationReply(ex.resp); });
 }
@@ -80,7 +80,7 @@ int KXMMreserveMount::exchangeMAAndDPReservation(int a, int b, int c, int d, int
 int KXMMreserveMount::exchangeMAAndDPReservationByProxy(int a, int b, int c, int d, int e) {
     KXMMExchange<MMExchangeMAAndDPReserveByProxyReq, MMExchangeMAAndDPReserveByProxyResp> ex(
         *this, MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_REQ, MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_RESP,
-        kCheckAfterFailure);
+        kStandard.checkingAfterFailure());
     fillReservationArgs(ex.req, contextId(), a, b, c, d, e);
     return ex.runCopyingFirst([&] {
         takeReservationReply(ex.resp);
@@ -90,8 +90,8 @@ int KXMMreserveMount::exchangeMAAndDPReservationByProxy(int a, int b, int c, int
 }
 
 int KXMMreserveMount::clearMountsForJob() {
-    KXMMExchange<MMClearMountsForJobReq, MMClearMountsForJobResp> ex(*this, MM_CLEAR_MOUNTS_FOR_JOB_REQ,
-                                                                     MM_CLEAR_MOUNTS_FOR_JOB_RESP, kCheckAfterFailure);
+    KXMMExchange<MMClearMountsForJobReq, MMClearMountsForJobResp> ex(
+        *this, MM_CLEAR_MOUNTS_FOR_JOB_REQ, MM_CLEAR_MOUNTS_FOR_JOB_RESP, kStandard.checkingAfterFailure());
     ex.req.contextId = contextId();
     return ex.run();
 }

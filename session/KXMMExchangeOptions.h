@@ -1,10 +1,8 @@
 #pragma once
-// How an exchange runs: the session lock, the named presets of the exchange options and their modifiers,
-// and the record helpers the exchange shapes share (a zeroed record; whether a copy step succeeded).
+// How an exchange runs: the session lock, and the named presets of the exchange options and their
+// modifiers.
 
 #include <cstddef>
-#include <cstring>
-#include <type_traits>
 
 enum class SessionLock {
     None,         // the exchange runs without the session lock
@@ -12,8 +10,8 @@ enum class SessionLock {
     ReleaseOnly,  // the caller took the lock; release it after the exchange, on every path
 };
 
-// How one exchange runs. Operations pass one of the named presets below (combined with a modifier
-// where an operation needs two of them); the fields are not set one by one.
+// How one exchange runs. Operations pass one of the named presets below, with the modifiers they need
+// (kShortCut.failingOnShortCut().locked()); the fields are not set one by one.
 struct ExchangeOptions {
     SessionLock lock = SessionLock::None;
     // The central-server short cut applies: on a central server nothing is exchanged, checked or
@@ -73,45 +71,13 @@ struct ExchangeOptions {
     }
 };
 
-// The named presets.
+// The named presets: every other choice is one of them with its modifiers.
 // The standard exchange: stamped, no lock, exchanged on every platform type.
 inline constexpr ExchangeOptions kStandard{};
 // The standard exchange under the session lock, taken here and released after the exchange.
 inline constexpr ExchangeOptions kLocked{.lock = SessionLock::Take};
-// The caller took the session lock for this exchange; it is released after it, whatever happens.
-inline constexpr ExchangeOptions kCallerLocked{.lock = SessionLock::ReleaseOnly};
 // The central-server short cut; the request is stamped only when it is really sent.
 inline constexpr ExchangeOptions kShortCut{.shortCut = true, .stampOnShortCut = false};
 // The central-server short cut of the operations that stamp their request before they test the
 // platform type (the sequence number advances on the central server too).
 inline constexpr ExchangeOptions kShortCutStamped{.shortCut = true};
-// The central-server short cut of the operations whose result starts at -1: they fail there.
-inline constexpr ExchangeOptions kShortCutFails = kShortCut.failingOnShortCut();
-// A request record that carries no request header.
-inline constexpr ExchangeOptions kUnstamped = kStandard.unstamped();
-// The header check's result is the result, whatever the exchange returned.
-inline constexpr ExchangeOptions kCheckAfterFailure{.checkAfterFailure = true};
-
-namespace kxmm_detail {
-template <class T>
-void zero(T& record) {
-    static_assert(std::is_standard_layout_v<T>, "records are plain structures");
-    std::memset(static_cast<void*>(&record), 0, sizeof(T));
-}
-
-// Whether a copy step reported success: one that returns nothing cannot fail.
-template <class F, class... Args>
-bool succeeded(F& f, Args&... args) {
-    if constexpr (std::is_void_v<std::invoke_result_t<F&, Args&...>>) {
-        f(args...);
-        return true;
-    } else {
-        return static_cast<bool>(f(args...));
-    }
-}
-// The body of a reply that carries nothing behind its head.
-struct NoReplyBody {
-    template <class Rec>
-    void operator()(Rec&) const {}
-};
-}  // namespace kxmm_detail

@@ -92,6 +92,14 @@ private:
 // type, (the caller's record,) the tag, success, the error code and text for the head, (the body,) and
 // the lock, taken around the send by default.
 
+namespace kxmm_detail {
+// The body of a reply that carries nothing behind its head.
+struct NoReplyBody {
+    template <class Rec>
+    void operator()(Rec&) const {}
+};
+}  // namespace kxmm_detail
+
 // A media agent's reply built here: the head filled from the tag, success, code and text (a null tag
 // sends nothing), then the body by fill(rec), then sent. `fill` returns nothing, or false when it could
 // not fill the body (having reported why): nothing is sent then. The copied error text is freed on

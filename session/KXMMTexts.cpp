@@ -2,18 +2,31 @@
 
 #include <new>
 
-char* dupText(KXMMbase& api, const char* text, bool& failed, NoMemory noMemory) {
+namespace {
+// A copy of the first `n` characters of `text` in an array of `size` bytes (size > n), zero-filled
+// behind them.
+char* copyText(KXMMbase& api, const char* text, size_t n, size_t size, bool& failed, NoMemory noMemory) {
     failed = false;
     if (text == nullptr) {
         return nullptr;
     }
-    size_t n = std::strlen(text);
-    char* copy = new (std::nothrow) char[n + 1];
+    char* copy = new (std::nothrow) char[size];
     if (copy == nullptr) {
         api.reportNoMemory(noMemory);
         failed = true;
         return nullptr;
     }
-    std::memcpy(copy, text, n + 1);
+    std::memcpy(copy, text, n);
+    std::memset(copy + n, 0, size - n);
     return copy;
+}
+}  // namespace
+
+char* dupText(KXMMbase& api, const char* text, bool& failed, NoMemory noMemory) {
+    const size_t n = text != nullptr ? std::strlen(text) : 0;
+    return copyText(api, text, n, n + 1, failed, noMemory);
+}
+
+char* dupText(KXMMbase& api, const char* text, size_t most, bool& failed, NoMemory noMemory) {
+    return copyText(api, text, text != nullptr ? strnlen(text, most) : 0, most + 1, failed, noMemory);
 }

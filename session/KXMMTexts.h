@@ -32,9 +32,11 @@ void copyField(char (&field)[N], const char (&source)[M]) {
     field[n] = '\0';
 }
 
-// A heap copy of a text (array new), or null for a null text. An allocation failure reports out of
-// memory on the object as `noMemory` says and sets `failed`.
+// A heap copy of a text (array new), or null for a null text: as long as the text, or, given `most`, cut
+// to at most `most` characters in a zero-filled array with room for that many (most + 1 bytes). An
+// allocation failure reports out of memory on the object as `noMemory` says and sets `failed`.
 [[nodiscard]] char* dupText(KXMMbase& api, const char* text, bool& failed, NoMemory noMemory);
+[[nodiscard]] char* dupText(KXMMbase& api, const char* text, size_t most, bool& failed, NoMemory noMemory);
 
 // Terminates a fixed text field of a record copied whole from the service: the service may fill the
 // whole field, leaving no terminator for a caller's strlen.

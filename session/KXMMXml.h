@@ -4,6 +4,7 @@
 // building of a request, refused when it cannot be built whole.
 
 #include <new>
+#include <optional>
 #include <string>
 
 #include "platform/CNMessageBase.h"
@@ -64,14 +65,30 @@ private:
     unsigned long m_requestTag;
 };
 
+// What the XML step honours of the exchange options: the session lock and the central-server short cut
+// (a preset and its modifiers: kStandard, kLocked, kShortCut, kShortCut.failingOnShortCut(), .locked(how)).
+// The request header is the request's own business (KXMMXmlRequest), so options that concern the XDR
+// record (a header check after a failure, the header's offset, the stamp) do not compile here.
+struct XmlOptions {
+    SessionLock lock;
+    bool shortCut;
+    bool failOnShortCut;
+
+    consteval XmlOptions(const ExchangeOptions& o)
+        : lock(o.lock), shortCut(o.shortCut), failOnShortCut(o.failOnShortCut) {
+        if (o.checkAfterFailure || o.responseHeaderOffset != 0 || !o.stampRequest || o.stampLater) {
+            throw "the XML step honours only the session lock and the central-server short cut";
+        }
+    }
+};
+
 // One XML request/response exchange, the XML counterpart of KXMMExchange: the operation builds its request,
-// runs the exchange and reads the reply, which the exchange owns and deletes. Of the exchange options it
-// honours the session lock and the central-server short cut (kShortCut, kShortCutFails): on a central
-// server nothing is sent and the operation answers itself (shortCutTaken()). The request header is the
-// request's own business (KXMMXmlRequest). Failures are logged as the operation's report says.
+// runs the exchange and reads the reply, which the exchange owns and deletes. On a central server under the
+// short cut nothing is sent and the operation answers itself (shortCutTaken()). Failures are logged as the
+// operation's report says.
 class KXMMXmlExchange {
 public:
-    KXMMXmlExchange(KXMMbase& api, CNMessageBase& request, unsigned long replyTag, ExchangeOptions options = kStandard)
+    KXMMXmlExchange(KXMMbase& api, CNMessageBase& request, unsigned long replyTag, XmlOptions options = kStandard)
         : m_api(api),
           m_request(request),
           m_replyTag(replyTag),
@@ -121,8 +138,17 @@ public:
         return -1;
     }
 
-    // The reply of a run() that returned 0 other than under the short cut.
-    [[nodiscard]] CNMessageBase& reply() { return *m_reply.msg; }
+    // The reply received by run(). Where none was (the short cut, a failed run, a reply handed over) it
+    // is an empty message, read as zeros and empty texts, as the exchange's zeroed response is.
+    [[nodiscard]] CNMessageBase& reply() {
+        if (m_reply.msg != nullptr) {
+            return *m_reply.msg;
+        }
+        if (!m_none) {
+            m_none.emplace(0, 0);
+        }
+        return *m_none;
+    }
     // Hands the reply over: the caller deletes it (as CNMessageBase).
     [[nodiscard]] CNMessageBase* takeReply() {
         CNMessageBase* msg = m_reply.msg;
@@ -134,7 +160,8 @@ private:
     KXMMbase& m_api;
     CNMessageBase& m_request;
     unsigned long m_replyTag;
-    ExchangeOptions m_options;
+    XmlOptions m_options;
     bool m_shortCut;
     KXMMXmlReply m_reply;
+    std::optional<CNMessageBase> m_none;  // the empty reply, made only when read without a received one
 };

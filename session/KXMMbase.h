@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "platform/EvEvent.h"
@@ -109,3 +110,16 @@ R onOwnObject(R failed, Call&& call, Args&&... args) noexcept {
         return failed;
     }
 }
+
+namespace kxmm_detail {
+// Whether a step (a copy, a fill, a build) reported success: one that returns nothing cannot fail.
+template <class F, class... Args>
+bool succeeded(F& f, Args&... args) {
+    if constexpr (std::is_void_v<std::invoke_result_t<F&, Args&...>>) {
+        f(args...);
+        return true;
+    } else {
+        return static_cast<bool>(f(args...));
+    }
+}
+}  // namespace kxmm_detail

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 constexpr uint32_t MMS2MAGIC = 0x0BADBA11;
 constexpr char MMS2VERSION[4] = "1.0";
@@ -76,3 +78,12 @@ template <class T>
 [[nodiscard]] int32_t listCount(const MMList<T>& list) {
     return listCount(list.count, list.items);
 }
+
+namespace kxmm_detail {
+// A record zeroed whole, as the exchange shapes build theirs.
+template <class T>
+void zero(T& record) {
+    static_assert(std::is_standard_layout_v<T>, "records are plain structures");
+    std::memset(static_cast<void*>(&record), 0, sizeof(T));
+}
+}  // namespace kxmm_detail

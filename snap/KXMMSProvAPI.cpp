@@ -250,9 +250,7 @@ int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info
         MMSProvManageLUNReq req;
         MMXMLRequestHdr header;  // sent empty
         m_errCode = 0;
-        const XmlField& r = SPROV_INFO_REQUEST;
-        writeInt64(*info.getObjectAccessor(true, false, r.index, r.tag, r.msgTag, r.fieldId, SPROV_NAMESPACE,
-                                           SPROV_REQUEST_INFO_CLASS),
+        writeInt64(*readNestedCreating(info, SPROV_INFO_REQUEST, SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS, false),
                    SPROV_REQUEST_OP_TYPE, operation);
         logRecord(fn, "Request to MM", "SProvInfo to MM", info);
         if (lunCount(info) == 0) {

@@ -219,7 +219,7 @@ int KXMMSnapAPI::getArrayInfo(unsigned long validFlags, ISArrayInfo& array) {
         // On a central server the lookup fails unless the caller asks for it there.
         KXMMExchange<MM_ISGetStorageArrayInfoReq, MM_ISGetStorageArrayInfoResp> ex(
             *this, MM_IS_GET_STORAGE_ARRAY_INFO_REQ, MM_IS_GET_STORAGE_ARRAY_INFO_RESP,
-            (validFlags & 0x400) != 0 ? kStandard : kShortCutFails);
+            (validFlags & 0x400) != 0 ? kStandard : kShortCut.failingOnShortCut());
         if (ex.shortCutTaken()) {
             return 0;
         }
@@ -312,7 +312,7 @@ int KXMMSnapAPI::getArrayList(std::vector<ISArrayInfo>& arrays, const std::strin
     m_errCode = 0;
     arrays.clear();
     KXMMExchange<MM_ISGetStorageArrayListReq, MM_ISGetStorageArrayListResp> ex(
-        *this, MM_IS_GET_STORAGE_ARRAY_LIST_REQ, MM_IS_GET_STORAGE_ARRAY_LIST_RESP, kShortCutFails);
+        *this, MM_IS_GET_STORAGE_ARRAY_LIST_REQ, MM_IS_GET_STORAGE_ARRAY_LIST_RESP, kShortCut.failingOnShortCut());
     const auto held = releasedAtEnd(ex.req, [](MM_ISGetStorageArrayListReq& r) {
         snaprec::freeList(r.arrays, [](ISArrayXdr& a) { SnapMsgXformer::resetISArrayXdr(a); });
     });

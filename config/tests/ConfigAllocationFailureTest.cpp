@@ -15,13 +15,13 @@
 namespace {
 
 using kxalloc::Attempt;
-using kxalloc::Form;
+using kxalloc::FailedAllocation;
 using kxalloc::Row;
 
 class ConfigAllocationFailure : public KxTest {
 protected:
     // Powers on one machine of a long name, the session attached by a first power-on.
-    static Row powerOnRow(Form form) {
+    static Row powerOnRow(FailedAllocation form) {
         return {"powerOnCloudVMs", form, -1, 1, MM_ERR_NO_MEMORY, [](Attempt& run) {
                     KXMMCloudVMInfo vm(KXMMPlatform::Client);
                     const std::vector<std::string> names = {std::string(40, 'v')};
@@ -34,7 +34,7 @@ protected:
     // An entry point whose object cannot be built, for each of the allocations its building makes.
     static Row entryRow(const char* label, int (*entry)(int, int, char*), int building) {
         return {label,
-                Form::Throwing,
+                FailedAllocation::Throwing,
                 -1,
                 1,
                 0,
@@ -54,8 +54,8 @@ TEST_F(ConfigAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
     const int building = kxalloc::throwingAllocationsOf([] { KXMMconfig config(KXMMPlatform::Client); });
     ASSERT_GT(building, 0);
     kxalloc::runRows(*sim, {
-                               powerOnRow(Form::Throwing),
-                               powerOnRow(Form::NonThrowing),
+                               powerOnRow(FailedAllocation::Throwing),
+                               powerOnRow(FailedAllocation::NonThrowing),
                                entryRow("addAgent", addAgent, building),
                                entryRow("deleteAgent", deleteAgent, building),
                            });

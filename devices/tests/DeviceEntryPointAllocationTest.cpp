@@ -8,7 +8,7 @@
 namespace {
 
 using kxalloc::Attempt;
-using kxalloc::Form;
+using kxalloc::FailedAllocation;
 
 class DeviceEntryPointAllocation : public KxTest {};
 
@@ -19,14 +19,14 @@ TEST_F(DeviceEntryPointAllocation, AnObjectThatCannotBeBuiltFailsTheCall) {
     const int building = kxalloc::throwingAllocationsOf([] { KXMMNDMPHostInfo api(KXMMPlatform::MediaAgent); });
     ASSERT_GT(building, 0);
     kxalloc::runRows(*sim, {
-                               {"mmndmpAddNDMPHost", Form::Throwing, -1, 1, 0,
+                               {"mmndmpAddNDMPHost", FailedAllocation::Throwing, -1, 1, 0,
                                 [](Attempt& run) {
                                     MMNDMPHostInfoMsg host{};
                                     run.arm();
                                     run.done(nullptr, static_cast<int>(mmndmpAddNDMPHost(host)));
                                 },
                                 building},
-                               {"mmndmpDeleteNDMPHost", Form::Throwing, -1, 1, 0,
+                               {"mmndmpDeleteNDMPHost", FailedAllocation::Throwing, -1, 1, 0,
                                 [](Attempt& run) {
                                     char name[] = "filer1";
                                     run.arm();

@@ -217,7 +217,7 @@ TEST_F(SanDataPath, AListThatCannotBeCopiedWholeLeavesNoneOfIt) {
                                           });
     KXMMSanDataPath api(KXMMPlatform::Client);
     int failures = 0;
-    const auto copying = [&](kxalloc::Form form) {
+    const auto copying = [&](kxalloc::FailedAllocation form) {
         return kxalloc::Row{"getSanDataPathList", form, -1, 1, 0, [&](kxalloc::Attempt& run) {
                                 // Armed once the reply is decoded: the failure meets the operation's copies.
                                 sim->tweakNextReply([&run](kxsim::SimReply&) { run.arm(); });
@@ -234,7 +234,8 @@ TEST_F(SanDataPath, AListThatCannotBeCopiedWholeLeavesNoneOfIt) {
                             }};
     };
     // The texts (array new (std::nothrow)), then the list's nodes (throwing new).
-    kxalloc::runRows(*sim, {copying(kxalloc::Form::NonThrowing), copying(kxalloc::Form::Throwing)});
+    kxalloc::runRows(*sim,
+                     {copying(kxalloc::FailedAllocation::NonThrowing), copying(kxalloc::FailedAllocation::Throwing)});
     EXPECT_GE(failures, 6) << "each of the three entries allocates its text and its node";
 }
 

@@ -17,7 +17,7 @@
 namespace {
 
 using kxalloc::Attempt;
-using kxalloc::Form;
+using kxalloc::FailedAllocation;
 using kxalloc::Row;
 using namespace VazerUvadavi;
 
@@ -44,7 +44,7 @@ protected:
 
     // The RP stores appended to a caller's list that already holds one record (the session attached by
     // a first read).
-    static Row rpStoresRow(const char* label, Form form, int events, bool subClient) {
+    static Row rpStoresRow(const char* label, FailedAllocation form, int events, bool subClient) {
         return {label, form, -1, events, 0, [subClient](Attempt& run) {
                     KXMMmountPath mp(KXMMPlatform::Client);
                     MMRPStoreConfigList first;
@@ -66,7 +66,7 @@ protected:
     template <class Call>
     Row xmlListRow(const char* label, unsigned long requestTag, unsigned long answerTag, unsigned int listField,
                    Call call) {
-        return {label, Form::Throwing, -1, 1, 0, [=, this](Attempt& run) {
+        return {label, FailedAllocation::Throwing, -1, 1, 0, [=, this](Attempt& run) {
                     sim->answerXml(requestTag, [=, &run](const CNMessageBase&) {
                         auto* answer = new CNMessageBase(10, static_cast<int>(answerTag & 0xffffff));
                         CNMessageBase list(10, 1);
@@ -92,10 +92,10 @@ TEST_F(DiskAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
     ASSERT_GT(building, 0);
     const std::vector<Row> rows = {
         // The Part's choice for the host's stores: no event, no last error.
-        rpStoresRow("getRPStoresForHost", Form::Throwing, 0, false),
-        rpStoresRow("getRPStoresForHost", Form::NonThrowing, 0, false),
-        rpStoresRow("getRPStoresForSubClientAndHost", Form::Throwing, 1, true),
-        rpStoresRow("getRPStoresForSubClientAndHost", Form::NonThrowing, 1, true),
+        rpStoresRow("getRPStoresForHost", FailedAllocation::Throwing, 0, false),
+        rpStoresRow("getRPStoresForHost", FailedAllocation::NonThrowing, 0, false),
+        rpStoresRow("getRPStoresForSubClientAndHost", FailedAllocation::Throwing, 1, true),
+        rpStoresRow("getRPStoresForSubClientAndHost", FailedAllocation::NonThrowing, 1, true),
         xmlListRow("getCacheMountPathInfo", GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, GET_CACHE_MOUNT_PATH_INFO_RESP_TAG,
                    0x51659c,
                    [](KXMMmountPath& mp, Attempt& run) {
@@ -118,7 +118,7 @@ TEST_F(DiskAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
                        run.handed = clients;
                    }),
         // The copy client reports its own want of memory as a failed connection or copy.
-        {"sendScaleOutGlusterMetadataFile", Form::Throwing, -1, 0, 0,
+        {"sendScaleOutGlusterMetadataFile", FailedAllocation::Throwing, -1, 0, 0,
          [](Attempt& run) {
              KXMMmountPath mp(KXMMPlatform::Client);
              std::vector<_KXS_FILE_COPY_INFO> files = {{"/a", "/b"}};
@@ -130,7 +130,7 @@ TEST_F(DiskAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
              run.handed = kxCopyFileLog().connectedFirst + " " + std::to_string(kxCopyFileLog().copied.size());
          }},
         // The entry points: the object, then (with a name) the name's copy, cannot be made.
-        {"getMMClientApiMountPathInfo", Form::Throwing, 1, 1, 0,
+        {"getMMClientApiMountPathInfo", FailedAllocation::Throwing, 1, 1, 0,
          [](Attempt& run) {
              char buffer[32] = "";
              run.arm();
@@ -138,7 +138,7 @@ TEST_F(DiskAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
              run.handed = buffer;
          },
          building},
-        {"getMMClientApiMountPathInfo2", Form::Throwing, 1, 1, 0,
+        {"getMMClientApiMountPathInfo2", FailedAllocation::Throwing, 1, 1, 0,
          [](Attempt& run) {
              char buffer[32] = "";
              run.arm();
@@ -146,7 +146,7 @@ TEST_F(DiskAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
              run.handed = buffer;
          },
          building},
-        {"getMMClientApiMountPathInfo22", Form::Throwing, 1, 1, 0,
+        {"getMMClientApiMountPathInfo22", FailedAllocation::Throwing, 1, 1, 0,
          [](Attempt& run) {
              char* path = nullptr;
              run.arm();

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "disk/tests/KXMMmountPathTestSupport.h"
@@ -68,6 +69,46 @@ TEST_F(MountPathXml, RequestsCarryTheirFieldIds) {
     ASSERT_EQ(mp.getDistributedStorageMountPathInfo(21, distributed), 0);
     EXPECT_EQ(sentXml().getint64(1, GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, 0x40af70), 21);
     EXPECT_FALSE(mp.getMLMMsgInstance()->isSessionLocked());
+}
+
+TEST_F(MountPathXml, TheAnswersListIsFetchedCreatingItWithBothFlagsAsItsListClass) {
+    const struct {
+        const char* name;
+        unsigned long answerTag;
+        unsigned int listField;
+        int listNumber;
+        std::function<int(KXMMmountPath&)> call;
+    } rows[] = {
+        {"access clients", GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG, 0xa8b1b9, STORAGE_CLIENT_LIST_NUMBER,
+         [](KXMMmountPath& mp) {
+             std::string clients;
+             return mp.getClientsWithDataServerIPAccessToStorage(clients, "s", "");
+         }},
+        {"cache mount paths", GET_CACHE_MOUNT_PATH_INFO_RESP_TAG, 0x51659c, MOUNT_PATH_INFO_LIST_NUMBER,
+         [](KXMMmountPath& mp) {
+             MountPathInfoList list;
+             return mp.getCacheMountPathInfo(1, 2, 3, list);
+         }},
+        {"distributed storage", GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG, 0xefdc99,
+         MP_DISTRIBUTED_STORAGE_LIST_NUMBER,
+         [](KXMMmountPath& mp) {
+             MPDistributedStorageList list;
+             return mp.getDistributedStorageMountPathInfo(4, list);
+         }},
+    };
+    answerLists(0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CNMessageBase::clearTestRecords();
+        KXMMmountPath mp(KXMMPlatform::Client);
+        ASSERT_EQ(row.call(mp), 0);
+        const std::vector<CNMessageBase::AccessorCall>& calls = CNMessageBase::accessorCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        const CNMessageBase::AccessorCall& c = calls.front();
+        EXPECT_TRUE(c.create && c.flag) << "created when missing, with both flags set";
+        EXPECT_EQ(std::tie(c.index, c.tag, c.msgTag, c.fieldId, c.nameSpace, c.messageNumber),
+                  std::make_tuple(short{1}, short{1}, row.answerTag, row.listField, 10, row.listNumber));
+    }
 }
 
 TEST_F(MountPathXml, ListsAreHandedOverOrLeftWithTheServicesErrorOnlyLogged) {

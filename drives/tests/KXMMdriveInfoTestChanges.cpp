@@ -661,18 +661,18 @@ TEST_F(DriveUsage, FailuresLeaveTheAnswerEmpty) {
 TEST_F(DriveUsage, AnAnswerThatCannotBeCopiedWholeLeavesNoneOfIt) {
     const std::vector<driveAttributes> request = {asked(100, 3, 4), asked(200, 7, 8)};
     int failures = 0;
-    kxalloc::runRow(*sim,
-                    {"getLSDriveUsageDetailsFromMM", kxalloc::Form::Throwing, -1, 1, 0, [&](kxalloc::Attempt& run) {
-                         // Armed once the answer is made: the failure meets the copy.
-                         answerUsage({{7, 8, 1}, {3, 4, 5}, {9, 9, 2}, {1, 2, 3}}, [&run] { run.arm(); });
-                         std::vector<driveAttributes> answer(2);
-                         run.done(&drive, drive.getLSDriveUsageDetailsFromMM(request, answer));
-                         run.handed = std::to_string(answer.size()) + " entries";
-                         if (run.met) {
-                             ++failures;
-                             EXPECT_TRUE(answer.empty()) << run.handed << " handed out";
-                         }
-                     }});
+    kxalloc::runRow(*sim, {"getLSDriveUsageDetailsFromMM", kxalloc::FailedAllocation::Throwing, -1, 1, 0,
+                           [&](kxalloc::Attempt& run) {
+                               // Armed once the answer is made: the failure meets the copy.
+                               answerUsage({{7, 8, 1}, {3, 4, 5}, {9, 9, 2}, {1, 2, 3}}, [&run] { run.arm(); });
+                               std::vector<driveAttributes> answer(2);
+                               run.done(&drive, drive.getLSDriveUsageDetailsFromMM(request, answer));
+                               run.handed = std::to_string(answer.size()) + " entries";
+                               if (run.met) {
+                                   ++failures;
+                                   EXPECT_TRUE(answer.empty()) << run.handed << " handed out";
+                               }
+                           }});
     EXPECT_GE(failures, 3) << "the answer grows at its first, second and third entries";
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 using kxalloc::Attempt;
-using kxalloc::Form;
+using kxalloc::FailedAllocation;
 
 class LibraryAllocationFailure : public LibraryTest {};
 
@@ -25,7 +25,8 @@ TEST_F(LibraryAllocationFailure, AConfigurationUpdateThatCannotBeBuiltIsNotSent)
         return reply;
     });
     kxalloc::runRow(
-        *sim, {"updateLibraryConfigurationForLSLibrary", Form::Throwing, -1, 1, MM_ERR_NO_MEMORY, [this](Attempt& run) {
+        *sim, {"updateLibraryConfigurationForLSLibrary", FailedAllocation::Throwing, -1, 1, MM_ERR_NO_MEMORY,
+               [this](Attempt& run) {
                    KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
                    std::vector<VazerUvadavi::MMLSDriveMap> maps(2);
                    maps[1].setstring(1, 1, std::string(40, 'd'), maps[1].getTagID(), 0x1234);

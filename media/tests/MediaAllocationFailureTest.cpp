@@ -11,7 +11,7 @@
 namespace {
 
 using kxalloc::Attempt;
-using kxalloc::Form;
+using kxalloc::FailedAllocation;
 
 class MediaAllocationFailure : public KxTest {};
 
@@ -19,7 +19,7 @@ TEST_F(MediaAllocationFailure, ANameThatCannotBeCopiedFailsTheCall) {
     sim->answer<MMGetVolInfo2Resp>(MM_GET_VOL_INFO2_REQ, [](MMGetVolInfo2Resp& r, kxsim::SimDecoder&) {
         std::memset(r.volumeName, 'n', 40);  // too long to stay inside a string object
     });
-    kxalloc::runRow(*sim, {"getVolumeName", Form::Throwing, -1, 1, 0, [](Attempt& run) {
+    kxalloc::runRow(*sim, {"getVolumeName", FailedAllocation::Throwing, -1, 1, 0, [](Attempt& run) {
                                KXMMvolInfo vol(1, KXMMPlatform::Client);
                                (void)vol.getMediaID();  // the record is read first: the copy is what fails
                                std::string name = "kept";

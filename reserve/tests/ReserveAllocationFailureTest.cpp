@@ -19,7 +19,7 @@ namespace {
 
 using namespace rmtest;
 using kxalloc::Attempt;
-using kxalloc::Form;
+using kxalloc::FailedAllocation;
 using kxalloc::Row;
 
 // Long enough that no copy of it stays inside a string object.
@@ -42,7 +42,7 @@ protected:
 
     // A handle with a mounted volume, failed in one of its text accessors.
     Row accessorRow(const char* label, int (KXMMreserveMount::*accessor)(std::string&)) {
-        return {label, Form::Throwing, -1, 1, 0, [accessor](Attempt& run) {
+        return {label, FailedAllocation::Throwing, -1, 1, 0, [accessor](Attempt& run) {
                     KXMMreserveMount h(KXMMPlatform::MediaAgent);
                     char name[] = "job";
                     ASSERT_EQ(h.mountVol(name, 77, kFlags1), 0);
@@ -55,7 +55,7 @@ protected:
 
     // The whole tape copy, failed once the `mount`th mount (1-based) is answered.
     Row tapeCopyRow(const char* label, int mount) {
-        return {label, Form::Throwing, -1, 1, MM_ERR_NO_MEMORY, [this, mount](Attempt& run) {
+        return {label, FailedAllocation::Throwing, -1, 1, MM_ERR_NO_MEMORY, [this, mount](Attempt& run) {
                     KXMMreserveMount h(KXMMPlatform::MediaAgent);
                     Tape2TapeCopyDS copy;
                     copy.name = "copy-job";
@@ -92,7 +92,7 @@ TEST_F(ReserveAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
     ASSERT_GT(building, 0);
     const std::vector<Row> rows = {
         // Memory running out after the catalogue's answer: the catalogue's error is the one reported.
-        {"catalogueStandAloneMedia", Form::Throwing, -1, 0, 78,
+        {"catalogueStandAloneMedia", FailedAllocation::Throwing, -1, 0, 78,
          [&catalogueRun](Attempt& run) {
              catalogueRun = &run;
              KXMMreserveMount h(KXMMPlatform::MediaAgent);
@@ -108,7 +108,7 @@ TEST_F(ReserveAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
         accessorRow("getMountPathCClip", &KXMMreserveMount::getMountPathCClip),
         accessorRow("getVolumeCClip", &KXMMreserveMount::getVolumeCClip),
         accessorRow("getVolumeName", &KXMMreserveMount::getVolumeName),
-        {"mountAndSearchBlindMedia", Form::Throwing, -1, 1, 0,
+        {"mountAndSearchBlindMedia", FailedAllocation::Throwing, -1, 1, 0,
          [this](Attempt& run) {
              KXMMreserveMount h(KXMMPlatform::MediaAgent);
              MountAndSearchParams params;
@@ -117,7 +117,7 @@ TEST_F(ReserveAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
              run.done(&h, h.mountAndSearchBlindMedia(params, result));
              run.handed = std::to_string(result.found) + " " + result.text;
          }},
-        {"callVerifyMediaPasswordForTapeCatalog", Form::Throwing, -1, 1, 0,
+        {"callVerifyMediaPasswordForTapeCatalog", FailedAllocation::Throwing, -1, 1, 0,
          [](Attempt& run) {
              bool matches = true;
              char password[] = "secret";

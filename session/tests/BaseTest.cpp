@@ -227,7 +227,7 @@ TEST_F(Shapes, ShortCutOnTheCentralServer) {
     const Case cases[] = {{"kShortCutStamped", kShortCutStamped, 0, 1},
                           {"kShortCut", kShortCut, 0, 0},
                           {"kShortCutStamped failing", kShortCutStamped.failingOnShortCut(), -1, 1},
-                          {"kShortCutFails", kShortCutFails, -1, 0}};
+                          {"kShortCut.failingOnShortCut()", kShortCut.failingOnShortCut(), -1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.preset);
         KXMMbase api(KXMMPlatform::CentralServer);
@@ -262,7 +262,7 @@ TEST_F(Shapes, ShortCutOnlyWhereTheOperationAppliesIt) {
 
 TEST_F(Shapes, LockIsHeldOnlyAroundTheExchange) {
     KXMMbase api(KXMMPlatform::Client);
-    for (const ExchangeOptions& options : {kStandard, kLocked, kUnstamped.locked()}) {
+    for (const ExchangeOptions& options : {kStandard, kLocked, kStandard.unstamped().locked()}) {
         SCOPED_TRACE(options.stampRequest ? "stamped" : "unstamped");
         KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, options);
         EXPECT_EQ(ex.run(), 0);
@@ -271,7 +271,7 @@ TEST_F(Shapes, LockIsHeldOnlyAroundTheExchange) {
         EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
     }
     api.getMLMMsgInstance()->lockSession();
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kCallerLocked);
+    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kStandard.locked(SessionLock::ReleaseOnly));
     ASSERT_EQ(ex.run(), 0);
     EXPECT_TRUE(sim->last().lockHeld);
     EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked()) << "the caller's lock is released";
@@ -331,7 +331,7 @@ TEST_F(Shapes, ResponseHeaderAtAnOffset) {
 TEST_F(Shapes, CheckAfterFailureLooksAtTheZeroedResponse) {
     KXMMbase api(KXMMPlatform::Client);
     sim->failSend(129);
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kCheckAfterFailure);
+    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kStandard.checkingAfterFailure());
     EXPECT_EQ(ex.run(), -1);
     EXPECT_TRUE(KxLogCapture::contains("Incorrect magic number in the message received. MMS2MAGIC = [0]"));
     int code = 0;
@@ -397,7 +397,7 @@ TEST_F(Shapes, EveryFailureReleasesOnceAndKeepsItsError) {
         {"wrong version", [](kxsim::SimService& s) { s.replyBadVersion(); }, 0, false, 1},
         {"service error", [](kxsim::SimService& s) { s.replyServiceError(31, "busy"); }, 31, false, 1},
     };
-    for (const ExchangeOptions& options : {kStandard, kCheckAfterFailure}) {
+    for (const ExchangeOptions& options : {kStandard, kStandard.checkingAfterFailure()}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (options.checkAfterFailure ? ", header decides" : ""));
             sim->clearRecords();

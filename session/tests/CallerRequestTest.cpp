@@ -64,7 +64,7 @@ TEST_F(CallerRequest, UnderTheShortCutTheCallerSeesAStampOnlyWhereOneWasMade) {
         int32_t sequence;
     };
     const Case cases[] = {{"kShortCutStamped", kShortCutStamped, MMS2MAGIC, 0},
-                          {"kShortCutFails", kShortCutFails, 1, 777}};
+                          {"kShortCut.failingOnShortCut()", kShortCut.failingOnShortCut(), 1, 777}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.preset);
         KXMMbase api(KXMMPlatform::CentralServer);

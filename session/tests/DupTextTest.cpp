@@ -1,4 +1,8 @@
-// Heap copies of texts whose allocation failure leaves the last error alone.
+// Heap copies of texts: bounded ones, and those whose allocation failure leaves the last error alone.
+
+#include <cstring>
+#include <memory>
+#include <string>
 
 #include "platform/EvEvent.h"
 #include "session/KXMMTexts.h"
@@ -23,6 +27,35 @@ TEST_F(DupText, FailedCopyReportsTheEventAndSetsTheErrorOnlyWhenAsked) {
         EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
         EXPECT_EQ(lastError(api), setError ? 105 : 0);
     }
+    // The bounded copy reports the same way.
+    bool failed = false;
+    kxsim::failArrayAllocation();
+    EXPECT_EQ(dupText(api, "abc", 8, failed, NoMemory::EventOnly), nullptr);
+    EXPECT_TRUE(failed);
+}
+
+TEST_F(DupText, ABoundedCopyIsCutAndHasRoomForItsBound) {
+    KXMMbase api(KXMMPlatform::Client);
+    // The source is read no further than the bound: the long one is not terminated.
+    const char unterminated[6] = {'a', 'b', 'c', 'd', 'e', 'f'};
+    const struct {
+        const char* text;
+        const char* want;
+    } cases[] = {{"", ""}, {"ab", "ab"}, {"abcde", "abcde"}, {unterminated, "abcde"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
+        bool failed = true;
+        const std::unique_ptr<char[]> copy(dupText(api, c.text, 5, failed, NoMemory::EventAndError));
+        ASSERT_FALSE(failed);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(std::string(copy.get()), c.want);
+        for (size_t i = std::strlen(c.want); i <= 5; ++i) {
+            EXPECT_EQ(copy[i], '\0') << "byte " << i << " of the room is zero-filled";
+        }
+    }
+    bool failed = true;
+    EXPECT_EQ(dupText(api, nullptr, 5, failed, NoMemory::EventAndError), nullptr);
+    EXPECT_FALSE(failed);
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ TEST_F(XmlStep, ASuccessfulRunAlwaysHasItsReplyAndAFailedOneLogsTheReportsLine) 
             continue;
         }
         EXPECT_EQ(result, -1);
+        EXPECT_EQ(readInt64(ex.reply(), kStepValue), 0) << "a failed run's reply reads as empty";
         EXPECT_EQ(lastError(api), c.lastError);
         EXPECT_EQ(line.level, 0);
         EXPECT_FALSE(line.hasJobId);
@@ -85,13 +86,13 @@ TEST_F(XmlStep, TheCentralServerShortCutSendsNothing) {
     struct Case {
         const char* name;
         bool central;
-        ExchangeOptions options;
+        XmlOptions options;
         int result;
         bool sent;
     };
     const Case cases[] = {
         {"short cut on a central server", true, kShortCut, 0, false},
-        {"short cut that fails", true, kShortCutFails, -1, false},
+        {"short cut that fails", true, kShortCut.failingOnShortCut(), -1, false},
         {"no short cut on a central server", true, kStandard, 0, true},
         {"short cut on a client", false, kShortCut, 0, true},
     };
@@ -104,8 +105,12 @@ TEST_F(XmlStep, TheCentralServerShortCutSendsNothing) {
         EXPECT_EQ(ex.shortCutTaken(), !c.sent);
         EXPECT_EQ(ex.run(), c.result);
         EXPECT_EQ(sim->count(kStepReqTag) - before, c.sent ? 1u : 0u);
-        if (c.sent) {
-            EXPECT_EQ(readInt64(ex.reply(), kStepValue), 77);
+        // Without a reply received, the reply reads as empty (zeros, no text, no answer error).
+        EXPECT_EQ(readInt64(ex.reply(), kStepValue), c.sent ? 77 : 0);
+        if (!c.sent) {
+            EXPECT_EQ(readText(ex.reply(), kStepText), "");
+            EXPECT_EQ(ex.checkAnswer(kStepCode, kStepText, kAnswerReport), 0);
+            EXPECT_EQ(ex.takeReply(), nullptr) << "nothing to hand over";
         }
     }
 }

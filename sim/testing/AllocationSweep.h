@@ -19,6 +19,7 @@
 #include <cctype>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -48,6 +49,15 @@ inline const char* sweepFormName(FailedAllocation form) {
     return form == FailedAllocation::Throwing ? "throwing new" : "array new (nothrow)";
 }
 
+// Arms the nth allocation of `form` to fail.
+inline void armFailedAllocation(FailedAllocation form, int nth) {
+    if (form == FailedAllocation::Throwing) {
+        kxsim::failThrowingAllocation(nth);
+    } else {
+        kxsim::failArrayAllocation(nth);
+    }
+}
+
 // One run of an operation: the allocation to fail (none for the run it is compared with), and what was
 // seen of the span.
 struct SweepArm {
@@ -58,10 +68,8 @@ struct SweepArm {
     void watch(OperationSpan& span, bool& met) const {
         span.watch(
             [this] {
-                if (form == FailedAllocation::Throwing) {
-                    kxsim::failThrowingAllocation(nth);
-                } else if (form == FailedAllocation::NonThrowing) {
-                    kxsim::failArrayAllocation(nth);
+                if (form) {
+                    armFailedAllocation(*form, nth);
                 }
             },
             [this, &met] {
@@ -120,40 +128,56 @@ inline std::string spanFault(const OperationSpan& span, bool reported, bool lock
     return {};
 }
 
-// Runs one operation without a failure, then with its 1st, 2nd, ... allocation failing in each form
-// until it completes without meeting the failure. `step(arm, got)` runs it once, filling `got` (a fresh
-// Got each time); `compare(baseline, got, label)` checks a success despite a failed allocation against
-// the run without one, when `succeeded` says both succeeded.
-template <class Got, class Make, class Step, class Succeeded, class Compare>
-void sweepEveryAllocation(const std::string& name, Make make, Step step, Succeeded succeeded, Compare compare) {
-    Got baseline = make();
-    const SweepStep plain = step(SweepArm{}, baseline);
-    ASSERT_TRUE(plain.fault.empty()) << name << " without a failure: " << plain.fault;
-    uint64_t handOutsFailed = 0;  // the hand-outs (by their order) that some step failed
+// The one allocation-sweep driver. For each form in turn, `step(form, nth)` runs the operation with its
+// nth allocation of that form failing, nth = 1, 2, ..., and says what it found, until a step completes
+// without meeting the failure. A step's fault ends its form, reported once (the later steps usually
+// repeat it); so does a form that meets the failure more than kMostSweptAllocations times. True when
+// every form ended without either.
+template <class Step>
+bool sweepAllocations(const std::string& name, std::initializer_list<FailedAllocation> forms, Step step) {
     bool complete = true;
-    for (FailedAllocation form : {FailedAllocation::Throwing, FailedAllocation::NonThrowing}) {
+    for (FailedAllocation form : forms) {
         for (int nth = 1;; ++nth) {
             if (nth > kMostSweptAllocations) {
                 ADD_FAILURE() << sweepLabel(name, form, nth) << ": the sweep does not end";
                 complete = false;
                 break;
             }
-            Got got = make();
-            const SweepStep s = step(SweepArm{form, nth}, got);
+            const SweepStep s = step(form, nth);
             if (!s.fault.empty()) {
                 ADD_FAILURE() << sweepLabel(name, form, nth) << ": " << s.fault;
                 complete = false;
-                break;  // one report per form: the later steps usually repeat it
+                break;
             }
             if (!s.met) {
                 break;  // the operation completed without reaching the nth allocation
             }
-            handOutsFailed |= got.handOutsThatFailed();
-            if (succeeded(got) && succeeded(baseline)) {
-                compare(baseline, got, sweepLabel(name, form, nth) + ", succeeding");
-            }
         }
     }
+    return complete;
+}
+
+// Runs one operation of a table without a failure, then swept in both forms. `step(arm, got)` runs it
+// once, filling `got` (a fresh Got each time); `compare(baseline, got, label)` checks a success despite a
+// failed allocation against the run without one, when `succeeded` says both succeeded.
+template <class Got, class Make, class Step, class Succeeded, class Compare>
+void sweepEveryAllocation(const std::string& name, Make make, Step step, Succeeded succeeded, Compare compare) {
+    Got baseline = make();
+    const SweepStep plain = step(SweepArm{}, baseline);
+    ASSERT_TRUE(plain.fault.empty()) << name << " without a failure: " << plain.fault;
+    uint64_t handOutsFailed = 0;  // the hand-outs (by their order) that some step failed
+    const bool complete = sweepAllocations(
+        name, {FailedAllocation::Throwing, FailedAllocation::NonThrowing}, [&](FailedAllocation form, int nth) {
+            Got got = make();
+            const SweepStep s = step(SweepArm{form, nth}, got);
+            if (s.fault.empty() && s.met) {
+                handOutsFailed |= got.handOutsThatFailed();
+                if (succeeded(got) && succeeded(baseline)) {
+                    compare(baseline, got, sweepLabel(name, form, nth) + ", succeeding");
+                }
+            }
+            return s;
+        });
     // An array's first hand-out allocates (the record of a given array, the room to retire a lent one):
     // one that no step failed lies outside the span.
     const uint64_t unmet = baseline.handOutsThatGave() & ~handOutsFailed;

@@ -1,8 +1,8 @@
 #pragma once
-// A table of operations, each run with its 1st, 2nd, ... allocation of one form failing (new throwing
-// std::bad_alloc, or array new (std::nothrow) returning null) until a run no longer meets the failure.
-// The row says where the failure is armed (just before the call, or once a reply is decoded, so that it
-// meets the operation's own allocations) and what a met failure gives.
+// A table of operations swept by the allocation-sweep driver (AllocationSweep.h), each row in one form:
+// its 1st, 2nd, ... allocation failing until a run no longer meets the failure. The row says where the
+// failure is armed (just before the call, or once a reply is decoded, so that it meets the operation's
+// own allocations) and what a met failure gives.
 //
 // Every run: no exception leaves the call, every received record is released, the session lock is
 // free. A run that meets the failure gives the row's failure result, its number of out-of-memory events
@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,27 +20,23 @@
 #include "session/KXMMbase.h"
 #include "session/MMMessageTypes.h"
 #include "sim/SimService.h"
+#include "sim/testing/AllocationSweep.h"
 
 namespace kxalloc {
 
-enum class Form { Throwing, NonThrowing };
+using kxhostile::FailedAllocation;
 
 // One run of a row's operation.
 class Attempt {
 public:
     Attempt() = default;  // the unfailed run
-    Attempt(Form form, int nth) : m_form(form), m_nth(nth), m_failing(true) {}
+    Attempt(FailedAllocation form, int nth) : m_form(form), m_nth(nth), m_failing(true) {}
 
     // Arms this run's failure (nothing in the unfailed run). Called by the row right before the call,
     // or where its allocations start (a reply tweak, a scripted XML answer).
     void arm() const {
-        if (!m_failing) {
-            return;
-        }
-        if (m_form == Form::Throwing) {
-            kxsim::failThrowingAllocation(m_nth);
-        } else {
-            kxsim::failArrayAllocation(m_nth);
+        if (m_failing) {
+            kxhostile::armFailedAllocation(m_form, m_nth);
         }
     }
     // The operation returned: whether the failure was met, its result, the object's last error and
@@ -64,14 +59,14 @@ public:
     std::string handed;  // what the caller received, described by the row after done()
 
 private:
-    Form m_form = Form::Throwing;
+    FailedAllocation m_form = FailedAllocation::Throwing;
     int m_nth = 0;
     bool m_failing = false;
 };
 
 struct Row {
     std::string label;
-    Form form;
+    FailedAllocation form;
     int failure;                        // the operation's result after a met failure
     int events;                         // out-of-memory events raised then
     int error;                          // the last error then
@@ -79,41 +74,38 @@ struct Row {
     int mostSteps = 200;                // failures tried at most (the 1st to this one)
 };
 
-inline const char* formName(Form form) { return form == Form::Throwing ? "throwing new" : "array new (nothrow)"; }
-
 // Runs one row: unfailed, then failing each allocation in turn.
 inline void runRow(kxsim::SimService& sim, const Row& row) {
-    SCOPED_TRACE(row.label + ", " + formName(row.form));
     Attempt want;
     row.run(want);
-    ASSERT_EQ(sim.outstanding(), 0);
-    for (int nth = 1; nth <= row.mostSteps; ++nth) {
-        SCOPED_TRACE("failing allocation " + std::to_string(nth));
-        KxEventCapture::clear();
-        Attempt got(row.form, nth);
-        try {
-            row.run(got);
-        } catch (const std::exception& e) {
-            kxsim::clearAllocationFailure();
-            ADD_FAILURE() << "an exception left the call: " << e.what();
-            return;
+    ASSERT_EQ(sim.outstanding(), 0) << row.label;
+    kxhostile::sweepAllocations(row.label, {row.form}, [&](FailedAllocation form, int nth) {
+        kxhostile::SweepStep s;
+        if (nth > row.mostSteps) {
+            return s;  // the row tries no further
         }
+        SCOPED_TRACE(kxhostile::sweepLabel(row.label, form, nth));
+        KxEventCapture::clear();
+        Attempt got(form, nth);
+        kxhostile::callCatching(s, [&] { row.run(got); });
+        if (!s.fault.empty()) {
+            return s;
+        }
+        s.met = got.met;
         EXPECT_EQ(sim.outstanding(), 0) << "received records not released";
         EXPECT_FALSE(got.locked) << "the session lock is still held";
         EXPECT_EQ(MDLock::heldCount(), 0);
         if (got.met && got.result == row.failure) {
             EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), row.events);
             EXPECT_EQ(got.lastError, row.error);
-            continue;
+            return s;
         }
         // Missed, or met where nothing is lost (a log line or test record dropped): as unfailed.
         EXPECT_EQ(got.result, want.result);
         EXPECT_EQ(got.lastError, want.lastError);
         EXPECT_EQ(got.handed, want.handed);
-        if (!got.met) {
-            return;
-        }
-    }
+        return s;
+    });
 }
 
 inline void runRows(kxsim::SimService& sim, const std::vector<Row>& rows) {
