@@ -41,14 +41,12 @@ void copyLocation(MMPCLInfo& out, const MMPCLInfo& in) {
 }
 
 // Releases the name copies of a request's media-agent entries (not the entry array).
-struct ReleaseNames {
-    void operator()(MMConfigMANameStruct* list, int count) const {
-        for (int i = 0; i < count; ++i) {
-            delete[] list[i].name;
-            list[i].name = nullptr;
-        }
+void releaseNames(MMConfigMANameStruct* list, int count) {
+    for (int i = 0; i < count; ++i) {
+        delete[] list[i].name;
+        list[i].name = nullptr;
     }
-};
+}
 
 // A media-agent host entry, copied whole: its name terminated in its last byte.
 template <class Entry>
@@ -192,7 +190,7 @@ int KXMMconfig::getDuplicateBarcodeList(MMDuplicateBarcodeInfo*& list, int& coun
     return ex.runCopyingFirst([&] {
         MMDuplicateBarcodeInfo* copied = nullptr;
         const bool copiedAll = copyListAnswer(*this, ex.resp.barcodes, copied, m_duplicateBarcodeCount, copyBarcode,
-                                              NoMemory::EventAndError, releaseLocations);
+                                              NoMemory::EventAndError, {.release = releaseLocations});
         count = m_duplicateBarcodeCount;
         if (copied != nullptr || !copiedAll) {
             list = copied;
@@ -236,7 +234,7 @@ int KXMMconfig::getStoragePolicPair(int libraryId, int drivePoolId, MMStoragePol
     // Entries copied before a failed header check stay with the caller.
     return ex.runCopyingFirst([&] {
         return copyListAnswer(*this, ex.resp.pairs, list, count, copyPair, NoMemory::EventAndError,
-                              releaseTexts<MMStoragePolicyPair>);
+                              {.release = releaseTexts<MMStoragePolicyPair>});
     });
 }
 
@@ -277,17 +275,16 @@ int KXMMconfig::getInfoForLDConfig(const std::vector<std::string>& mediaAgents, 
     }
     // Heap copies of the names for this request, released when it is done.
     MMConfigMANameStruct* built = nullptr;
-    if (!copyListOut(
-            *this, mediaAgents.data(), static_cast<int>(mediaAgents.size()), built,
-            [this](MMConfigMANameStruct& out, const std::string& name) {
-                bool failed = false;
-                out.name = dupText(*this, name.c_str(), failed, NoMemory::EventAndError);
-                return !failed;
-            },
-            NoMemory::EventAndError, ReleaseNames{})) {
+    if (!copyListOut(*this, mediaAgents.data(), static_cast<int>(mediaAgents.size()), built,
+                     [this](MMConfigMANameStruct& out, const std::string& name) {
+                         bool failed = false;
+                         out.name = dupText(*this, name.c_str(), failed, NoMemory::EventAndError);
+                         return !failed;
+                     },
+                     NoMemory::EventAndError, {.release = releaseNames})) {
         return -1;
     }
-    KXMMHeldArray<MMConfigMANameStruct, ReleaseNames> names(HeldOwnership::LentToCaller);
+    KXMMHeldArray<MMConfigMANameStruct> names(this, HeldOwnership::LentToCaller, releaseNames);
     names.replace(built, static_cast<int>(mediaAgents.size()));
     pointList(ex.req.mediaAgents, names.items(), names.count());
     ex.req.value = value;

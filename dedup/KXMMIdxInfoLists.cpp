@@ -35,8 +35,7 @@ int copyFlatList(KXMMbase& api, const MMList<T>& listed, T*& out, int& count, Te
         to = from;
         terminate(to);
     };
-    return copyListAnswer(api, listed, out, count, copyTerminated, kNoMemory, NoEntryRelease{}, EmptyList::Fails) ? 0
-                                                                                                                  : -1;
+    return copyListAnswer(api, listed, out, count, copyTerminated, kNoMemory, {.empty = EmptyList::Fails}) ? 0 : -1;
 }
 }  // namespace
 
@@ -118,16 +117,15 @@ int KXMMIdxInfo::fillIndexCacheList(MMGetIndexCacheListForMAResp& reply, MMIndex
     const auto copyCache = [&](MMIndexCacheCompInfo& d, const MMIndexCacheCompInfo& src) {
         d.cache = src.cache;
         terminateFields(d.cache, &MMIndexCacheInfo::cacheName);
-        return copyListAnswer(*this, src.accessPaths, d.accessPaths, copyPath, kNoMemory, NoEntryRelease{},
-                              EmptyList::Array);
+        return copyListAnswer(*this, src.accessPaths, d.accessPaths, copyPath, kNoMemory, {.empty = EmptyList::Array});
     };
     bool built = true;
     for (int32_t p = 0; built && p < numPools; ++p) {
         const MMIndexPoolCompInfo& src = reply.pools.items[p];
         pools[p].pool = src.pool;
         terminateFields(pools[p].pool, &MMIndexPoolInfo::poolName);
-        built = copyListAnswer(*this, src.caches, pools[p].caches, copyCache, kNoMemory, releaseAccessPaths,
-                               EmptyList::Array);
+        built = copyListAnswer(*this, src.caches, pools[p].caches, copyCache, kNoMemory,
+                               {.release = releaseAccessPaths, .empty = EmptyList::Array});
         if (built) {
             ++count;
         }

@@ -39,8 +39,8 @@ int getList(KXMMbase& api, unsigned long requestType, unsigned long responseType
     KXMMExchange<MMHeaderOnlyReq, Resp> ex(api, requestType, responseType);
     // A failed allocation raises the event alone.
     return ex.runCopyingFirst([&] {
-        return copyListAnswer(api, ex.resp.*field, list, count, copy, NoMemory::EventOnly, NoEntryRelease{},
-                              EmptyList::KeepCallers);
+        return copyListAnswer(api, ex.resp.*field, list, count, copy, NoMemory::EventOnly,
+                              {.empty = EmptyList::KeepCallers});
     });
 }
 

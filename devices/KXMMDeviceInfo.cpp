@@ -142,11 +142,11 @@ int KXMMDeviceInfo::getDeviceList(MMDeviceInfo*& devices, int& count) {
         to.value1 = from.value1;
         // Each device gets its own controller array, an empty one for none.
         return copyListAnswer(*this, from.controllers, to.controllers, copyController, NoMemory::EventOnly,
-                              NoEntryRelease{}, EmptyList::Array);
+                              {.empty = EmptyList::Array});
     };
     return ex.runCopyingFirst([&] {
         return copyListAnswer(*this, ex.resp.devices, devices, count, copyDevice, NoMemory::EventOnly,
-                              releaseControllers);
+                              {.release = releaseControllers});
     });
 }
 
@@ -157,8 +157,7 @@ int KXMMDeviceInfo::getDeviceControllersForMountPath(int first, int second, MMDe
     ex.req.first = first;
     ex.req.second = second;
     return ex.runCopyingFirst([&] {
-        return copyListAnswer(*this, ex.resp.controllers, controllers, count, copyController, NoMemory::EventOnly,
-                              NoEntryRelease{});
+        return copyListAnswer(*this, ex.resp.controllers, controllers, count, copyController, NoMemory::EventOnly);
     });
 }
 

@@ -92,8 +92,8 @@ int KXMMNDMPHostInfo::getNDMPHostList(MMNDMPHostInfoMsg*& hosts) {
     const int32_t carried = listCount(ex.resp.hosts);
     const int32_t count = ex.resp.numHosts < carried ? ex.resp.numHosts : carried;
     // No hosts leave the caller's pointer as it was; a failed allocation raises the event alone.
-    if (!copyListOut(*this, ex.resp.hosts.items, count, hosts, copyHost, NoMemory::EventOnly, NoEntryRelease{},
-                     EmptyList::KeepCallers)) {
+    if (!copyListOut(*this, ex.resp.hosts.items, count, hosts, copyHost, NoMemory::EventOnly,
+                     {.empty = EmptyList::KeepCallers})) {
         return -1;
     }
     // A service error is kept as the last error; the count stays the result.

@@ -82,8 +82,8 @@ int KXMMScmInfo::getScmInfoListByClient(int clientId, MMScmInfoMsg*& list, int& 
                                                                MM_GET_SCM_INFO_LIST_RESP);
     ex.req.clientId = clientId;
     return ex.runCopyingFirst([&] {
-        return copyListAnswer(*this, ex.resp.records, list, count, copyScm, NoMemory::EventOnly, NoEntryRelease{},
-                              EmptyList::KeepCallers);
+        return copyListAnswer(*this, ex.resp.records, list, count, copyScm, NoMemory::EventOnly,
+                              {.empty = EmptyList::KeepCallers});
     });
 }
 

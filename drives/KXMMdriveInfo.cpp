@@ -78,7 +78,6 @@ void KXMMdriveInfo::initValues() {
 
 int KXMMdriveInfo::getDriveInfo(int passThrough) {
     m_recordLoaded = false;
-    m_formats.setLoaded(false);
     KXMMExchange<MMGetDriveInfoReq, MMGetDriveInfoResp> ex(*this, MM_GET_DRIVE_INFO_REQ, MM_GET_DRIVE_INFO_RESP,
                                                            kShortCut);
     ex.req.driveId = m_driveId;
@@ -88,17 +87,13 @@ int KXMMdriveInfo::getDriveInfo(int passThrough) {
         takeRecord(ex.resp);
         // The formats replace the held array.
         m_numFormats = listCount(ex.resp.formats);
-        MMSRecordFormats* formats = nullptr;
-        int count = 0;
-        const bool copied = copyListAnswer(
-            *this, ex.resp.formats, formats, count,
+        return m_formats.copyAnswer(
+            *this, ex.resp.formats,
             [](MMSRecordFormats& d, const MMSRecordFormats& s) {
                 d.formatId = s.formatId;
                 copyField(d.formatName, s.formatName);
             },
             NoMemory::EventAndError);
-        m_formats.replace(formats, count);
-        return copied;
     });
     if (result != 0) {
         // The formats of a failed load are not kept.
@@ -106,7 +101,6 @@ int KXMMdriveInfo::getDriveInfo(int passThrough) {
         return result;
     }
     m_recordLoaded = true;
-    m_formats.setLoaded(true);
     return 0;
 }
 
@@ -141,17 +135,11 @@ void KXMMdriveInfo::takeRecord(const MMGetDriveInfoResp& r) {
 }
 
 MMSRecordFormats* KXMMdriveInfo::getRecordingFormats() {
-    if (!m_formats.loaded() && getDriveInfo(-1) != 0) {
-        return nullptr;
-    }
     int count = 0;
-    return m_formats.handOut(*this, count, NoMemory::EventAndError);
+    return m_formats.handOut(*this, count, NoMemory::EventAndError, [this] { return getDriveInfo(-1); });
 }
 
-void KXMMdriveInfo::deleteRecordingFormats(MMSRecordFormats* formats) {
-    m_formats.giveBack(formats);
-    m_formats.setLoaded(false);
-}
+void KXMMdriveInfo::deleteRecordingFormats(MMSRecordFormats* formats) { m_formats.giveBack(formats); }
 
 // ---- SCSI address texts ----
 

@@ -25,33 +25,25 @@ bool copyFatEntry(KXMMbase& api, MMDrivePoolFatInfo& d, const MMDrivePoolFatInfo
     return !failed;
 }
 
-// A record array of the reply becomes the held one (an array held before is left to whoever obtained
-// it). False after an allocation failure (reported).
-template <class T, class Copy>
-bool holdAnswer(KXMMbase& api, KXMMHeldArray<T>& held, const MMList<T>& answer, Copy copyEntry) {
-    T* items = nullptr;
-    int count = 0;
-    const bool copied = copyListAnswer(api, answer, items, count, copyEntry, NoMemory::EventAndError);
-    held.replace(items, count);
-    return copied;
-}
-
-// A record array handed back (null is allowed): whatever was handed back, the next use of the list
-// loads the record again.
-template <class T>
-void handBack(KXMMHeldArray<T>& held, T* list) {
-    held.giveBack(list);
-    held.setLoaded(false);
-}
-
+// Only the id and the first text of each entry of the record's arrays are taken.
 void copyDrive(MMDriveInfo& d, const MMDriveInfo& s) {
     d.driveId = s.driveId;
     copyField(d.text1, s.text1);
 }
 
+void copyFormat(MMSRecordFormats& d, const MMSRecordFormats& s) {
+    d.formatId = s.formatId;
+    copyField(d.formatName, s.formatName);
+}
+
+void copyMediaType(MMMediaTypes& d, const MMMediaTypes& s) {
+    d.mediaTypeId = s.mediaTypeId;
+    copyField(d.mediaTypeName, s.mediaTypeName);
+}
+
 }  // namespace
 
-void KXMMdrivePoolInfo::FatTextsRelease::operator()(MMDrivePoolFatInfo* entries, int count) const {
+void KXMMdrivePoolInfo::releaseFatTexts(MMDrivePoolFatInfo* entries, int count) {
     for (int i = 0; entries != nullptr && i < count; ++i) {
         for (char** slot : textSlots(entries[i])) {
             char*& text = *slot;
@@ -116,11 +108,6 @@ void KXMMdrivePoolInfo::initValues() {
 
 int KXMMdrivePoolInfo::getDrivePoolInfo() {
     m_recordLoaded = false;
-    m_drives.setLoaded(false);
-    m_freeDrives.setLoaded(false);
-    m_mediaTypes.setLoaded(false);
-    m_recordingFormats.setLoaded(false);
-
     KXMMExchange<MMGetDrivePoolInfoReq, MMGetDrivePoolInfoResp> ex(*this, MM_GET_DRIVE_POOL_INFO_REQ,
                                                                    MM_GET_DRIVE_POOL_INFO_RESP, kShortCutStamped);
     ex.req.poolId = m_poolId;
@@ -142,18 +129,11 @@ int KXMMdrivePoolInfo::getDrivePoolInfo() {
                         &MMNDMPHostInfoMsg::protocolRevision);
         m_recordLoaded = true;
 
-        // Only the id and the first text of each entry are taken.
-        return holdAnswer(*this, m_recordingFormats, r.recordingFormats,
-                          [](MMSRecordFormats& d, const MMSRecordFormats& s) {
-                              d.formatId = s.formatId;
-                              copyField(d.formatName, s.formatName);
-                          }) &&
-               holdAnswer(*this, m_drives, r.drives, copyDrive) &&
-               holdAnswer(*this, m_freeDrives, r.freeDrives, copyDrive) &&
-               holdAnswer(*this, m_mediaTypes, r.mediaTypes, [](MMMediaTypes& d, const MMMediaTypes& s) {
-                   d.mediaTypeId = s.mediaTypeId;
-                   copyField(d.mediaTypeName, s.mediaTypeName);
-               });
+        // Each array replaces the held one (an array held before is left to whoever obtained it).
+        return m_recordingFormats.copyAnswer(*this, r.recordingFormats, copyFormat, NoMemory::EventAndError) &&
+               m_drives.copyAnswer(*this, r.drives, copyDrive, NoMemory::EventAndError) &&
+               m_freeDrives.copyAnswer(*this, r.freeDrives, copyDrive, NoMemory::EventAndError) &&
+               m_mediaTypes.copyAnswer(*this, r.mediaTypes, copyMediaType, NoMemory::EventAndError);
     });
     if (status != 0) {
         // The object then holds no array at all.
@@ -161,13 +141,8 @@ int KXMMdrivePoolInfo::getDrivePoolInfo() {
         m_drives.drop();
         m_freeDrives.drop();
         m_mediaTypes.drop();
-        return status;
     }
-    m_drives.setLoaded(true);
-    m_freeDrives.setLoaded(true);
-    m_mediaTypes.setLoaded(true);
-    m_recordingFormats.setLoaded(true);
-    return 0;
+    return status;
 }
 
 bool KXMMdrivePoolInfo::recordLoaded() { return m_recordLoaded || getDrivePoolInfo() == 0; }
@@ -204,30 +179,29 @@ int KXMMdrivePoolInfo::getNdmpHostInfo(MMNDMPHostInfoMsg& host) {
 
 int KXMMdrivePoolInfo::getNumGoodDrives() { return recordLoaded() ? m_numGoodDrives : -1; }
 
-template <class T>
-T* KXMMdrivePoolInfo::recordList(KXMMHeldArray<T>& held, int& count) {
-    if (!held.loaded() && getDrivePoolInfo() != 0) {
-        count = 0;
-        return nullptr;
-    }
-    return held.handOut(*this, count, NoMemory::EventAndError);
+MMDriveInfo* KXMMdrivePoolInfo::getDriveList(int& count) {
+    return m_drives.handOut(*this, count, NoMemory::EventAndError, [this] { return getDrivePoolInfo(); });
 }
 
-MMDriveInfo* KXMMdrivePoolInfo::getDriveList(int& count) { return recordList(m_drives, count); }
+MMDriveInfo* KXMMdrivePoolInfo::getFreeDriveList(int& count) {
+    return m_freeDrives.handOut(*this, count, NoMemory::EventAndError, [this] { return getDrivePoolInfo(); });
+}
 
-MMDriveInfo* KXMMdrivePoolInfo::getFreeDriveList(int& count) { return recordList(m_freeDrives, count); }
+MMMediaTypes* KXMMdrivePoolInfo::getDesiredMediaType(int& count) {
+    return m_mediaTypes.handOut(*this, count, NoMemory::EventAndError, [this] { return getDrivePoolInfo(); });
+}
 
-MMMediaTypes* KXMMdrivePoolInfo::getDesiredMediaType(int& count) { return recordList(m_mediaTypes, count); }
+MMSRecordFormats* KXMMdrivePoolInfo::getRecordingFormats(int& count) {
+    return m_recordingFormats.handOut(*this, count, NoMemory::EventAndError, [this] { return getDrivePoolInfo(); });
+}
 
-MMSRecordFormats* KXMMdrivePoolInfo::getRecordingFormats(int& count) { return recordList(m_recordingFormats, count); }
+void KXMMdrivePoolInfo::deleteDriveList(MMDriveInfo* list) { m_drives.giveBack(list); }
 
-void KXMMdrivePoolInfo::deleteDriveList(MMDriveInfo* list) { handBack(m_drives, list); }
+void KXMMdrivePoolInfo::deleteFreeDriveList(MMDriveInfo* list) { m_freeDrives.giveBack(list); }
 
-void KXMMdrivePoolInfo::deleteFreeDriveList(MMDriveInfo* list) { handBack(m_freeDrives, list); }
+void KXMMdrivePoolInfo::deleteMediaTypesList(MMMediaTypes* list) { m_mediaTypes.giveBack(list); }
 
-void KXMMdrivePoolInfo::deleteMediaTypesList(MMMediaTypes* list) { handBack(m_mediaTypes, list); }
-
-void KXMMdrivePoolInfo::deleteRecordingFormats(MMSRecordFormats* list) { handBack(m_recordingFormats, list); }
+void KXMMdrivePoolInfo::deleteRecordingFormats(MMSRecordFormats* list) { m_recordingFormats.giveBack(list); }
 
 // ---- own exchange on every call ----
 
@@ -351,19 +325,16 @@ int KXMMdrivePoolInfo::getDrivePoolFatList(const char* name, int number) {
                                                                      MM_GET_DRIVE_POOL_FAT_LIST_RESP, kShortCutStamped);
     ex.req.number = number;
     copyField(ex.req.poolName, name);
-    // The header is checked before anything is copied.
-    MMDrivePoolFatInfo* pools = nullptr;
-    int n = 0;
-    if (ex.exchange() != 0 ||
-        takeListAnswer(
-            *this, ex, ex.resp.pools, pools, n,
+    // The header is checked before anything is copied. A list held before and handed out stays valid
+    // until the object releases its fat lists.
+    if (ex.run() != 0 ||
+        !m_fatList.copyAnswer(
+            *this, ex.resp.pools,
             [this](MMDrivePoolFatInfo& d, const MMDrivePoolFatInfo& s) { return copyFatEntry(*this, d, s); },
-            NoMemory::EventAndError, ListCheck::CheckFirst, FatTextsRelease{}) != 0) {
+            NoMemory::EventAndError)) {
         m_fatList.drop();
         return -1;
     }
-    // A list held before and handed out stays valid until the object releases its fat lists.
-    m_fatList.replace(pools, n);
     return 0;
 }
 
@@ -516,17 +487,11 @@ int KXMMdrivePoolInfo::getHostToDrivePoolListForMasterDrivePool(int masterPoolId
     KXMMExchange<MMGetHostToDrivePoolListReq, MMGetHostToDrivePoolListResp> ex(
         *this, MM_GET_HOST_TO_DRIVE_POOL_LIST_REQ, MM_GET_HOST_TO_DRIVE_POOL_LIST_RESP, kShortCutStamped);
     ex.req.masterPoolId = masterPoolId;
-    MMHostToDrivePoolMsg* entries = nullptr;
-    int n = 0;
-    if (ex.exchange() != 0 ||
-        takeListAnswer(
-            *this, ex, ex.resp.entries, entries, n,
-            [](MMHostToDrivePoolMsg& d, const MMHostToDrivePoolMsg& s) { d = s; }, NoMemory::EventAndError) != 0) {
+    if (ex.exchange() != 0) {
         m_hostToPoolList.drop();
         return -1;
     }
-    m_hostToPoolList.replace(entries, n);
-    return 0;
+    return m_hostToPoolList.takeAnswer(*this, ex, ex.resp.entries, CopyWholeEntry{}, NoMemory::EventAndError);
 }
 
 int KXMMdrivePoolInfo::getHostToDrivePoolListForMasterPool(int masterPoolId, MMHostToDrivePoolMsg*& list, int& count) {

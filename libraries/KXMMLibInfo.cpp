@@ -154,13 +154,8 @@ int KXMMlibInfo::getLibInfo(char* aliasName) {
             setLastError(MM_ERR_WRONG_REPLY, MM_ERR_WRONG_MESSAGE_TEXT);
             return false;
         }
-        MMLcpInfo* controllers = nullptr;
-        int count = 0;
-        const bool copied =
-            copyListAnswer(*this, r.controllers, controllers, count, copyController, NoMemory::EventAndError);
         // A caller still holding the controllers of the previous load keeps them until the object goes.
-        m_controllers.replace(controllers, count);
-        return copied;
+        return m_controllers.copyAnswer(*this, r.controllers, copyController, NoMemory::EventAndError);
     });
     m_recordLoaded = result == 0;
     return result;

@@ -12,51 +12,13 @@
 
 namespace {
 
-// The answer of a successful exchange becomes the held list. `stated` is the number of entries the
-// answer claims (kept by the caller where the object serves it); no more entries are copied than the
-// list holds, and a stated number of 0 or less is an empty list. The array held before is dropped, not
-// released under a caller that holds it; after a failed copy or header check the object holds nothing
-// and only this call's array is released. 0 or -1.
-template <class T, class Req, class Resp, class Src, class Copy>
-int holdListAnswer(KXMMbase& api, KXMMExchange<Req, Resp>& ex, KXMMHeldArray<T>& held, int32_t& stated,
-                   const MMList<Src>& answer, Copy copyEntry) {
-    T* items = nullptr;
-    int32_t n = 0;
-    if (stated <= 0) {
-        stated = 0;
-    } else {
-        n = std::min(stated, listCount(answer));
-        if (!copyListOut(api, answer.items, n, items, copyEntry, NoMemory::EventAndError)) {
-            held.drop();
-            return -1;
-        }
-    }
-    if (ex.checkHeader() != 0) {
-        delete[] items;
-        held.drop();
-        return -1;
-    }
-    held.replace(items, n);
-    held.setLoaded(true);
-    return 0;
-}
-
-// The held list, loaded first when it is not; null with count 0 when that load fails, or when the room
-// to retire the list cannot be had (the event and error 105, as the load's own allocation failures).
-template <class T, class Load>
-T* lendList(KXMMbase& api, KXMMHeldArray<T>& held, int& count, Load load) {
-    if (!held.loaded() && load() != 0) {
-        count = 0;
-        return nullptr;
-    }
-    return held.handOut(api, count, NoMemory::EventAndError);
-}
-
-// A lent list handed back: released, and read again at the next use.
+// The entries of an answer that states its number of entries apart (kept by the caller where the
+// object serves it): no more than the list holds, none for a stated number of 0 or less, which is kept
+// as 0.
 template <class T>
-void takeBackList(KXMMHeldArray<T>& held, T* list) {
-    held.giveBack(list);
-    held.setLoaded(false);
+MMList<T> statedEntries(int32_t& stated, const MMList<T>& answer) {
+    stated = std::max(stated, 0);
+    return {static_cast<uint32_t>(std::min(stated, listCount(answer))), answer.items};
 }
 
 // A spare, cleaning or deprecated media group.
@@ -84,20 +46,21 @@ void copyDrive(MMDriveInfo& d, const MMDriveInfo& s) {
 int KXMMlibInfo::getSpareMediaGroups() {
     KXMMExchange<MMGetSpareGrpListReq, MMGetSpareGrpListResp> ex(*this, MM_GET_SPARE_GRP_LIST_REQ,
                                                                  MM_GET_SPARE_GRP_LIST_RESP, kShortCut);
-    m_spareGroups.setLoaded(false);
     ex.req.libraryId = m_libraryId;
     if (ex.exchange() != 0) {
+        m_spareGroups.drop();
         return -1;
     }
     m_spareGroupCount = ex.resp.numGroups;
-    return holdListAnswer(*this, ex, m_spareGroups, m_spareGroupCount, ex.resp.groups, copyGroup);
+    const auto groups = statedEntries(m_spareGroupCount, ex.resp.groups);
+    return m_spareGroups.takeAnswer(*this, ex, groups, copyGroup, NoMemory::EventAndError);
 }
 
 MMSpareGrpInfo* KXMMlibInfo::getSpareMediaGrpList(int& count) {
-    return lendList(*this, m_spareGroups, count, [this] { return getSpareMediaGroups(); });
+    return m_spareGroups.handOut(*this, count, NoMemory::EventAndError, [this] { return getSpareMediaGroups(); });
 }
 
-void KXMMlibInfo::deleteSpareMediaGrpList(MMSpareGrpInfo* list) { takeBackList(m_spareGroups, list); }
+void KXMMlibInfo::deleteSpareMediaGrpList(MMSpareGrpInfo* list) { m_spareGroups.giveBack(list); }
 
 int KXMMlibInfo::getMediaTypes(int& count) {
     count = 0;
@@ -108,8 +71,7 @@ int KXMMlibInfo::getMediaTypes(int& count) {
     if (ex.exchange() != 0) {
         return -1;
     }
-    int32_t stated = listCount(ex.resp.mediaTypes);
-    if (holdListAnswer(*this, ex, m_mediaTypes, stated, ex.resp.mediaTypes, copyMediaType) != 0) {
+    if (m_mediaTypes.takeAnswer(*this, ex, ex.resp.mediaTypes, copyMediaType, NoMemory::EventAndError) != 0) {
         return -1;
     }
     count = m_mediaTypes.count();
@@ -132,21 +94,22 @@ void KXMMlibInfo::deleteMediaTypesList(MMMediaTypes* list) { m_mediaTypes.giveBa
 int KXMMlibInfo::getDrives() {
     KXMMExchange<MMGetDriveListReq, MMGetDriveListResp> ex(*this, MM_GET_DRIVE_LIST_REQ, MM_GET_DRIVE_LIST_RESP,
                                                            kShortCut);
-    m_drives.setLoaded(false);
     ex.req.libraryId = m_libraryId;
     if (ex.exchange() != 0) {
+        m_drives.drop();
         return -1;
     }
     // The service's number of drives is also what getNumDrives serves.
     m_numDrives = ex.resp.numDrives;
-    return holdListAnswer(*this, ex, m_drives, m_numDrives, ex.resp.drives, copyDrive);
+    const auto drives = statedEntries(m_numDrives, ex.resp.drives);
+    return m_drives.takeAnswer(*this, ex, drives, copyDrive, NoMemory::EventAndError);
 }
 
 MMDriveInfo* KXMMlibInfo::getDrivesList(int& count) {
-    return lendList(*this, m_drives, count, [this] { return getDrives(); });
+    return m_drives.handOut(*this, count, NoMemory::EventAndError, [this] { return getDrives(); });
 }
 
-void KXMMlibInfo::deleteDrivesList(MMDriveInfo* list) { takeBackList(m_drives, list); }
+void KXMMlibInfo::deleteDrivesList(MMDriveInfo* list) { m_drives.giveBack(list); }
 
 // The service has no drive-pool list for a library: the list is always empty.
 int KXMMlibInfo::getDrivePools() { return 0; }
@@ -159,7 +122,7 @@ MMDrivePoolInfo* KXMMlibInfo::getDrivePoolList(int& count) {
     return m_drivePools.items();
 }
 
-void KXMMlibInfo::deleteDrivePoolList(MMDrivePoolInfo* list) { takeBackList(m_drivePools, list); }
+void KXMMlibInfo::deleteDrivePoolList(MMDrivePoolInfo* list) { m_drivePools.giveBack(list); }
 
 char* KXMMlibInfo::getHost() {
     KXMMExchange<MMGetLibraryHostReq, MMGetLibraryHostResp> ex(*this, MM_GET_LIBRARY_HOST_REQ, MM_GET_LIBRARY_HOST_RESP,
@@ -292,7 +255,7 @@ MMVolumeInfo* KXMMlibInfo::getVolumeList(int& count) {
         return !failed;
     };
     if (takeListAnswer(*this, ex, ex.resp.volumes, list, count, copyVolume, NoMemory::EventAndError,
-                       ListCheck::CopyFirst, releaseVolumeNames) != 0) {
+                       {.release = releaseVolumeNames}) != 0) {
         return nullptr;
     }
     return list;
@@ -357,7 +320,8 @@ int KXMMlibInfo::getLibraryListForMedAgent(LibIdInfo2*& list, int& count, const 
 
 void KXMMlibInfo::deleteLibraryList(LibIdInfo2* list) {
     delete[] list;
-    m_drives.setLoaded(false);
+    // The drive list is read again at its next use.
+    m_drives.drop();
 }
 
 // There is no such list at the service: nothing is asked and nothing set.
@@ -389,13 +353,12 @@ int KXMMlibInfo::getNewMediaSlotMap(int& count, MMSlotMap*& slots) {
     if (count > 0) {
         // No more entries than the list holds.
         count = std::min(count, static_cast<int>(listCount(ex.resp.slots)));
-        if (!copyListOut(
-                *this, ex.resp.slots.items, count, slots,
-                [](MMSlotMap& d, const MMSlotMap& s) {
-                    d = s;
-                    terminateFields(d, &MMSlotMap::text1, &MMSlotMap::text2, &MMSlotMap::text3);
-                },
-                NoMemory::EventAndError, NoEntryRelease{}, EmptyList::KeepCallers)) {
+        if (!copyListOut(*this, ex.resp.slots.items, count, slots,
+                         [](MMSlotMap& d, const MMSlotMap& s) {
+                             d = s;
+                             terminateFields(d, &MMSlotMap::text1, &MMSlotMap::text2, &MMSlotMap::text3);
+                         },
+                         NoMemory::EventAndError, {.empty = EmptyList::KeepCallers})) {
             return -1;
         }
     }

@@ -327,7 +327,7 @@ int KXMMmedInfo::getVolumeListForMedia(int*& volumes, int& count) {
     return ex.runCopyingFirst([&] {
         // An array also for no volumes.
         return copyListAnswer(*this, ex.resp.volumes, volumes, count, CopyWholeEntry{}, NoMemory::EventAndError,
-                              NoEntryRelease{}, EmptyList::Array);
+                              {.empty = EmptyList::Array});
     });
 }
 

@@ -146,18 +146,20 @@ int KXMMmediaGroupOps::getMediaListInGroup() {
     // The library id member: -1 until the full record has been loaded; this does not load it.
     ex.req.libraryId = m_libraryId;
     ex.req.groupId = m_mediaGroupId;
-    return loadGroupMedia(*this, ex, m_media);
+    if (ex.exchange() != 0) {
+        m_media.drop();
+        return -1;
+    }
+    return m_media.takeAnswer(*this, ex, ex.resp.media, copyGroupMedium, NoMemory::EventAndError);
 }
 
 MediaIdInfo* KXMMmediaGroupOps::getMediaList(int& count) {
-    return handOutGroupMedia(*this, m_media, count, [this] { return getMediaListInGroup(); });
+    return m_media.handOut(*this, count, NoMemory::EventAndError, [this] { return getMediaListInGroup(); });
 }
 
-int KXMMmediaGroupOps::getNumMedia() {
-    return groupMediaCount(m_media, [this] { return getMediaListInGroup(); });
-}
+int KXMMmediaGroupOps::getNumMedia() { return m_media.loaded() || getMediaListInGroup() == 0 ? m_media.count() : 0; }
 
-void KXMMmediaGroupOps::deleteMediaList(MediaIdInfo* list) { giveBackGroupMedia(m_media, list); }
+void KXMMmediaGroupOps::deleteMediaList(MediaIdInfo* list) { m_media.giveBack(list); }
 
 int KXMMmediaGroupOps::markActiveMediaFull(int attribute, long long attributeValue) {
     KXMMExchange<MMMarkActiveMediaReq, MMMarkActiveMediaResp> ex(*this, MM_MARK_ACTIVE_MEDIA_REQ,

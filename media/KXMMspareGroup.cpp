@@ -69,18 +69,20 @@ int KXMMspareGroup::getMediaListInGroup() {
     // The cached library id: -1 until the record has been loaded; this does not load it.
     ex.req.libraryId = m_libraryId;
     ex.req.groupId = m_groupId;
-    return loadGroupMedia(*this, ex, m_media);
+    if (ex.exchange() != 0) {
+        m_media.drop();
+        return -1;
+    }
+    return m_media.takeAnswer(*this, ex, ex.resp.media, copyGroupMedium, NoMemory::EventAndError);
 }
 
 MediaIdInfo* KXMMspareGroup::getMediaList(int& count) {
-    return handOutGroupMedia(*this, m_media, count, [this] { return getMediaListInGroup(); });
+    return m_media.handOut(*this, count, NoMemory::EventAndError, [this] { return getMediaListInGroup(); });
 }
 
-int KXMMspareGroup::getNumMedia() {
-    return groupMediaCount(m_media, [this] { return getMediaListInGroup(); });
-}
+int KXMMspareGroup::getNumMedia() { return m_media.loaded() || getMediaListInGroup() == 0 ? m_media.count() : 0; }
 
-void KXMMspareGroup::deleteMediaList(MediaIdInfo* list) { giveBackGroupMedia(m_media, list); }
+void KXMMspareGroup::deleteMediaList(MediaIdInfo* list) { m_media.giveBack(list); }
 
 int KXMMspareGroup::createSpareGroup(KxMedGrpSpare group, int& newGroupId) {
     // The name is read no further than its field.
@@ -173,18 +175,19 @@ int KXMMspareGroup::getCleaningMediaList(MMCleaningMediaInfo*& list, int& count)
     if (ex.exchange() != 0) {
         return -1;
     }
-    return takeListAnswer(
-        *this, ex, ex.resp.media, list, count,
-        [this](MMCleaningMediaInfo& d, const MMCleaningMediaInfo& s) {
-            d.value1 = s.value1;
-            d.value2 = s.value2;
-            d.value3 = s.value3;
-            d.value4 = s.value4;
-            d.value5 = s.value5;
-            return copyCleaningText(*this, d.text1, s.text1) && copyCleaningText(*this, d.text2, s.text2) &&
-                   copyCleaningText(*this, d.text3, s.text3) && copyCleaningText(*this, d.text4, s.text4);
-        },
-        NoMemory::EventAndError, ListCheck::CopyFirst, releaseCleaningTexts);
+    return takeListAnswer(*this, ex, ex.resp.media, list, count,
+                          [this](MMCleaningMediaInfo& d, const MMCleaningMediaInfo& s) {
+                              d.value1 = s.value1;
+                              d.value2 = s.value2;
+                              d.value3 = s.value3;
+                              d.value4 = s.value4;
+                              d.value5 = s.value5;
+                              return copyCleaningText(*this, d.text1, s.text1) &&
+                                     copyCleaningText(*this, d.text2, s.text2) &&
+                                     copyCleaningText(*this, d.text3, s.text3) &&
+                                     copyCleaningText(*this, d.text4, s.text4);
+                          },
+                          NoMemory::EventAndError, {.release = releaseCleaningTexts});
 }
 
 void KXMMspareGroup::deleteCleaningMediaList(MMCleaningMediaInfo* list, int count) {

@@ -70,19 +70,18 @@ int KXMMChunkHandler::getNextVolumesForReplicateReader(AM_ChunkHandler_GetVolsTo
     copy.head.hdr.errorText = nullptr;
     terminateFields(copy.head, &H::text1, &H::text2);
     terminateFields(copy.head.currentStream, &S::longText, &S::text);
-    if (!copyListAnswer(
-            *this, ex.resp.volumes, copy.volumes,
-            [this](AM_ChunkHandler_VolMsg& out, const AM_ChunkHandler_VolMsg& volume) {
-                out = volume;
-                return copyListAnswer(
-                    *this, volume.chunks, out.chunks,
-                    [](AM_ChunkHandler_VolChunkMsg& c, const AM_ChunkHandler_VolChunkMsg& s) {
-                        c = s;
-                        terminateFields(c, &AM_ChunkHandler_VolChunkMsg::text);
-                    },
-                    NoMemory::EventAndError);
-            },
-            NoMemory::EventAndError, releaseVolumeChunks)) {
+    if (!copyListAnswer(*this, ex.resp.volumes, copy.volumes,
+                        [this](AM_ChunkHandler_VolMsg& out, const AM_ChunkHandler_VolMsg& volume) {
+                            out = volume;
+                            return copyListAnswer(
+                                *this, volume.chunks, out.chunks,
+                                [](AM_ChunkHandler_VolChunkMsg& c, const AM_ChunkHandler_VolChunkMsg& s) {
+                                    c = s;
+                                    terminateFields(c, &AM_ChunkHandler_VolChunkMsg::text);
+                                },
+                                NoMemory::EventAndError);
+                        },
+                        NoMemory::EventAndError, {.release = releaseVolumeChunks})) {
         return -1;
     }
     response = copy;

@@ -4,10 +4,11 @@
 // that gave it, or be released by its giver (a configuration object releases its remembered array when
 // it goes), so it is released by whoever takes its record out first, and by nobody else.
 //
-// A record names the kind of holder that gave the array (so that a pointer handed back through a holder
-// of another kind is not taken), its number of entries (for releasing what the entries own) and a
-// ticket, new with each giving, by which the giver asks about its own giving only: the address of an
-// array released elsewhere may be given again, by another object, while the giver still remembers it.
+// A record names the kind of holder that gave the array, the class of the object holding it (so that a
+// pointer handed back through an object of another class is not taken), its number of entries (for
+// releasing what the entries own) and a ticket, new with each giving, by which the giver asks about its
+// own giving only: the address of an array released elsewhere may be given again, by another object,
+// while the giver still remembers it.
 
 #include <cstdint>
 

@@ -14,7 +14,9 @@
 //   buildWithoutThrowing  a caller's container filled with no exception leaving the library
 //   takeListAnswer     the same around the response-header check: the caller receives the array only
 //                      when the whole call succeeds, and a failed check frees only this call's array
-//   KXMMHeldArray<T>   an array the object holds and lends or hands to its caller
+//   ListCopy           what a copy does beyond each entry, said by name: the entries' release, the
+//                      empty-list rule
+//   KXMMHeldArray<T>   an array the object holds, loads, and lends or hands to its caller
 //
 // A counted list is {uint32 count, pointer}. The count is read as a signed 32-bit value: 0 or less
 // (a count of 2^31 or more included), or a null array, is an empty list, so no allocation is ever
@@ -53,18 +55,22 @@ void boundListCount(MMList<T>& list) {
     list.count = static_cast<uint32_t>(listCount(list));
 }
 
-// Entries that own nothing: nothing to release before their array is deleted.
-struct NoEntryRelease {
-    template <class T>
-    void operator()(T*, int) const {}
-};
-
 // What an empty list gives the caller.
 enum class EmptyList {
     Null,         // no array
     Array,        // an array of no entries (for callers that expect an array whatever the count)
     KeepCallers,  // nothing: the caller's pointer is left as it was (written only for one or more entries)
     Fails,        // a failure (false, nothing reported): no array, for operations whose answer must list something
+};
+
+// What a copy of a list does beyond copying each entry, said by name at the call, in this order
+// ({.release = releaseNames, .empty = EmptyList::Array}); a field left out is the plain rule.
+template <class T>
+struct ListCopy {
+    // Releases what the first `count` entries own, before their array is deleted after a failed copy;
+    // null for entries that own nothing.
+    void (*release)(T* entries, int count) = nullptr;
+    EmptyList empty = EmptyList::Null;
 };
 
 // A new zero-filled array (array new) for `count` entries of a list (an array of no entries for a
@@ -79,18 +85,25 @@ template <class T, std::integral Count>
 }
 
 namespace kxmm_detail {
-// Copies `count` entries (1 or more, or 0 for an empty array) into a new array; null after a failure.
-template <class Dst, class Src, class Copy, class Release>
-[[nodiscard]] Dst* buildList(KXMMbase& api, const Src* source, int32_t count, Copy& copyEntry, NoMemory noMemory,
-                             Release& releaseEntries) {
-    Dst* list = newListArray<Dst>(api, count, noMemory);
-    if (list == nullptr) {
-        return nullptr;
+// Releases what the entries own, then the array (array new); nothing for a null array.
+template <class T>
+void deleteList(T* list, int count, void (*release)(T*, int)) {
+    if (list != nullptr) {
+        if (release != nullptr) {
+            release(list, count);
+        }
+        delete[] list;
     }
-    for (int32_t i = 0; i < count; ++i) {
+}
+
+// Copies `count` entries (1 or more, or 0 for an empty array) into a new array; null after a failure.
+template <class Dst, class Src, class Copy>
+[[nodiscard]] Dst* buildList(KXMMbase& api, const Src* source, int32_t count, Copy& copyEntry, NoMemory noMemory,
+                             void (*release)(Dst*, int)) {
+    Dst* list = newListArray<Dst>(api, count, noMemory);
+    for (int32_t i = 0; list != nullptr && i < count; ++i) {
         if (!succeeded(copyEntry, list[i], source[i])) {
-            releaseEntries(list, static_cast<int>(count));
-            delete[] list;
+            deleteList(list, static_cast<int>(count), release);
             return nullptr;
         }
     }
@@ -99,23 +112,23 @@ template <class Dst, class Src, class Copy, class Release>
 }  // namespace kxmm_detail
 
 // Copies `count` entries into a new caller-owned array (array new); a count of 0 or less, or a null
-// source, is an empty list, which gives what `empty` says (EmptyList::Fails: false). False after an
+// source, is an empty list, which gives what `how.empty` says (EmptyList::Fails: false). False after an
 // allocation failure (reported on the object as `noMemory` says). copyEntry(Dst&, const Src&) returns nothing, or false
 // when it could not copy an entry (it reported why); the entries built so far are then released with
-// releaseEntries(array, count) and the array deleted. After a failure `out` is null; with
-// EmptyList::KeepCallers it is written only with a complete copy of one or more entries.
-template <class Dst, class Src, std::signed_integral Count, class Copy, class Release = NoEntryRelease>
+// `how.release` and the array deleted. After a failure `out` is null; with EmptyList::KeepCallers it is
+// written only with a complete copy of one or more entries.
+template <class Dst, class Src, std::signed_integral Count, class Copy>
 requires(sizeof(Count) <= sizeof(int32_t))
     [[nodiscard]] bool copyListOut(KXMMbase& api, const Src* source, Count count, Dst*& out, Copy copyEntry,
-                                   NoMemory noMemory, Release releaseEntries = {}, EmptyList empty = EmptyList::Null) {
+                                   NoMemory noMemory, ListCopy<Dst> how = {}) {
     const int32_t n = source != nullptr && count > 0 ? static_cast<int32_t>(count) : 0;
-    if (empty != EmptyList::KeepCallers) {
+    if (how.empty != EmptyList::KeepCallers) {
         out = nullptr;
     }
-    if (n == 0 && empty != EmptyList::Array) {
-        return empty != EmptyList::Fails;
+    if (n == 0 && how.empty != EmptyList::Array) {
+        return how.empty != EmptyList::Fails;
     }
-    Dst* list = kxmm_detail::buildList<Dst>(api, source, n, copyEntry, noMemory, releaseEntries);
+    Dst* list = kxmm_detail::buildList<Dst>(api, source, n, copyEntry, noMemory, how.release);
     if (list == nullptr) {
         return false;
     }
@@ -124,10 +137,10 @@ requires(sizeof(Count) <= sizeof(int32_t))
 }
 
 // The same for the entries of a received counted list (see listCount).
-template <class Dst, class Src, class Copy, class Release = NoEntryRelease>
+template <class Dst, class Src, class Copy>
 [[nodiscard]] bool copyListOut(KXMMbase& api, const MMList<Src>& list, Dst*& out, Copy copyEntry, NoMemory noMemory,
-                               Release releaseEntries = {}, EmptyList empty = EmptyList::Null) {
-    return copyListOut(api, list.items, listCount(list), out, copyEntry, noMemory, releaseEntries, empty);
+                               ListCopy<Dst> how = {}) {
+    return copyListOut(api, list.items, listCount(list), out, copyEntry, noMemory, how);
 }
 
 // Copies an entry whole.
@@ -198,27 +211,27 @@ template <class Dst, class Src, class Copy = CopyWholeEntry>
 // EmptyList::KeepCallers: nothing is written after a failure; otherwise the count is written, and the
 // pointer only for one or more entries. EmptyList::Fails: an empty list is a failure (null and 0). False after a failed
 // allocation (reported as `noMemory` says) or entry copy.
-template <class Dst, class Src, class Copy, class Release = NoEntryRelease>
+template <class Dst, class Src, class Copy>
 [[nodiscard]] bool copyListAnswer(KXMMbase& api, const MMList<Src>& answer, Dst*& out, int& count, Copy copyEntry,
-                                  NoMemory noMemory, Release releaseEntries = {}, EmptyList empty = EmptyList::Null) {
+                                  NoMemory noMemory, ListCopy<Dst> how = {}) {
     const int32_t n = listCount(answer);
-    if (empty != EmptyList::KeepCallers) {
+    if (how.empty != EmptyList::KeepCallers) {
         count = 0;
     }
-    if (!copyListOut(api, answer, out, copyEntry, noMemory, releaseEntries, empty)) {
+    if (!copyListOut(api, answer, out, copyEntry, noMemory, how)) {
         return false;
     }
-    count = (empty == EmptyList::Null && out == nullptr) ? 0 : n;
+    count = (how.empty == EmptyList::Null && out == nullptr) ? 0 : n;
     return true;
 }
 
 // The same into a counted list of the caller's record, whose count and array are written together
 // (EmptyList::Null or EmptyList::Array).
-template <class Dst, class Src, class Copy, class Release = NoEntryRelease>
+template <class Dst, class Src, class Copy>
 [[nodiscard]] bool copyListAnswer(KXMMbase& api, const MMList<Src>& answer, MMList<Dst>& out, Copy copyEntry,
-                                  NoMemory noMemory, Release releaseEntries = {}, EmptyList empty = EmptyList::Null) {
+                                  NoMemory noMemory, ListCopy<Dst> how = {}) {
     int count = 0;
-    const bool copied = copyListAnswer(api, answer, out.items, count, copyEntry, noMemory, releaseEntries, empty);
+    const bool copied = copyListAnswer(api, answer, out.items, count, copyEntry, noMemory, how);
     out.count = static_cast<uint32_t>(count);
     return copied;
 }
@@ -293,34 +306,26 @@ template <class Build>
     }
 }
 
-// When a list answer is copied relative to the response-header check.
-enum class ListCheck {
-    CopyFirst,   // copy, then check: the copy is made even when the service reports an error
-    CheckFirst,  // check, then copy only a good answer
-};
-
-// Takes the counted list of a successfully exchanged answer into a new caller-owned array, around the
-// response-header check. The caller's `list` and `count` are written only when the whole call
-// succeeds; a failed copy or check frees only this call's array; a failed allocation is reported as
-// `noMemory` says. 0 or -1.
-template <class Req, class Resp, class Src, class Dst, class Copy, class Release = NoEntryRelease>
+// Takes the counted list of a successfully exchanged answer into a new caller-owned array, then checks
+// the response header. The caller's `list` and `count` are written only when the whole call succeeds
+// (as copyListAnswer writes them); a failed copy or check frees only this call's array; a failed
+// allocation is reported as `noMemory` says. 0 or -1. An operation whose header is checked before the
+// copy runs ex.run(), then copyListAnswer.
+template <class Req, class Resp, class Src, class Dst, class Copy>
 [[nodiscard]] int takeListAnswer(KXMMbase& api, KXMMExchange<Req, Resp>& ex, const MMList<Src>& answer, Dst*& list,
-                                 int& count, Copy copyEntry, NoMemory noMemory, ListCheck when = ListCheck::CopyFirst,
-                                 Release releaseEntries = {}) {
-    if (when == ListCheck::CheckFirst && ex.checkHeader() != 0) {
-        return -1;
-    }
+                                 int& count, Copy copyEntry, NoMemory noMemory, ListCopy<Dst> how = {}) {
     Dst* built = nullptr;
     int n = 0;
-    if (!copyListAnswer(api, answer, built, n, copyEntry, noMemory, releaseEntries)) {
+    if (!copyListAnswer(api, answer, built, n, copyEntry, noMemory, how)) {
         return -1;
     }
-    if (when == ListCheck::CopyFirst && ex.checkHeader() != 0) {
-        releaseEntries(built, n);
-        delete[] built;
+    if (ex.checkHeader() != 0) {
+        kxmm_detail::deleteList(built, n, how.release);
         return -1;
     }
-    list = built;
+    if (built != nullptr || how.empty != EmptyList::KeepCallers) {
+        list = built;
+    }
     count = n;
     return 0;
 }
@@ -333,23 +338,33 @@ enum class HeldOwnership {
                     // hands it back or the object releases everything it lent
 };
 
-// An array (array new) that an object holds for its caller, with its number of entries, whether it is
-// loaded, and whether the caller has been given it. releaseEntries(array, count) releases what the
-// entries own before an array is deleted. Destruction releases what the object still owns: an array
-// given to the caller stays the caller's.
+namespace kxmm_detail {
+// What a given array is recorded under: the class of the object that holds it, the only class it may
+// come back through.
+template <class Owner>
+inline constexpr char heldKind = 0;
+}  // namespace kxmm_detail
+
+// An array (array new) that an object holds for its caller, with its number of entries and whether it
+// is loaded: the object loads it from an answer (copyAnswer, takeAnswer), hands it out (loading it
+// first when it is not loaded), takes it back, and unloads it. Destruction releases what the object
+// still owns: an array given to the caller stays the caller's.
 //
 // A given array is recorded as out (session/KXMMGivenArrays.h) when it is handed out, and released
-// exactly once: by the object it comes back through first, or by its giver's clear() if it has not
-// come back by then; a pointer never given, or back already, releases nothing. A giver whose array
-// came back through another object forgets it (it no longer counts as loaded). A lent array that the
-// object no longer holds is remembered (retired) until it is handed back, so that only the object's
-// own lent arrays are released on the caller's word; the room to retire it is taken when it is lent,
-// so that a reload never has to allocate to remember it.
-template <class T, class Release = NoEntryRelease>
+// exactly once: by the object of its class it comes back through first, or by its giver's clear() if
+// it has not come back by then; a pointer never given, back already, or given by another class,
+// releases nothing. A giver whose array came back through another object forgets it (it no longer
+// counts as loaded). A lent array that the object no longer holds is remembered (retired) until it is
+// handed back, so that only the object's own lent arrays are released on the caller's word; the room
+// to retire it is taken when it is lent, so that a reload never has to allocate to remember it.
+template <class T>
 class KXMMHeldArray {
 public:
-    explicit KXMMHeldArray(HeldOwnership ownership, Release releaseEntries = {})
-        : m_ownership(ownership), m_releaseEntries(releaseEntries) {}
+    // `owner` is the object that holds the array (given ones come back through objects of its class);
+    // `release` releases what the entries own before an array is deleted (as ListCopy::release).
+    template <class Owner>
+    KXMMHeldArray(const Owner* /*owner*/, HeldOwnership ownership, void (*release)(T*, int) = nullptr)
+        : m_kind(&kxmm_detail::heldKind<Owner>), m_ownership(ownership), m_release(release) {}
     ~KXMMHeldArray() {
         if (given()) {
             drop();
@@ -363,13 +378,37 @@ public:
     [[nodiscard]] T* items() const { return takenBackElsewhere() ? nullptr : m_items; }
     [[nodiscard]] int count() const { return takenBackElsewhere() ? 0 : m_count; }
     [[nodiscard]] bool loaded() const { return m_loaded && !takenBackElsewhere(); }
-    void setLoaded(bool loaded) { m_loaded = loaded; }
 
     // Holds a new array (null for none) in place of the present one, which is dropped.
     void replace(T* items, int count) {
         drop();
         m_items = items;
         m_count = items != nullptr ? count : 0;
+    }
+
+    // A received list copied (as copyListAnswer, an empty one giving none) becomes the held array, in
+    // place of the present one, which is dropped; it counts as loaded. After a failed copy (reported as
+    // `noMemory` says) the object holds none: false.
+    template <class Src, class Copy>
+    [[nodiscard]] bool copyAnswer(KXMMbase& api, const MMList<Src>& answer, Copy copyEntry, NoMemory noMemory) {
+        T* items = nullptr;
+        int count = 0;
+        const bool copied = copyListAnswer(api, answer, items, count, copyEntry, noMemory, {.release = m_release});
+        replace(items, count);
+        m_loaded = copied;
+        return copied;
+    }
+
+    // The same around the response-header check, after a successful ex.exchange(): 0, or -1 with the
+    // object holding none after a failed copy or check.
+    template <class Req, class Resp, class Src, class Copy>
+    [[nodiscard]] int takeAnswer(KXMMbase& api, KXMMExchange<Req, Resp>& ex, const MMList<Src>& answer, Copy copyEntry,
+                                 NoMemory noMemory) {
+        if (copyAnswer(api, answer, copyEntry, noMemory) && ex.checkHeader() == 0) {
+            return 0;
+        }
+        drop();
+        return -1;
     }
 
     // The object stops holding its array and counts as not loaded. One that no caller has been given
@@ -413,11 +452,25 @@ public:
         return list;
     }
 
+    // The same, loading the array first through `load` (0, or -1 after a failure it reported) when it
+    // is not loaded: null with count 0 when that load fails.
+    template <std::invocable Load>
+    [[nodiscard]] T* handOut(KXMMbase& api, int& count, NoMemory noMemory, Load load) {
+        if (!loaded() && load() != 0) {
+            count = 0;
+            return nullptr;
+        }
+        return handOut(api, count, noMemory);
+    }
+
     // The caller hands back an array it was given or lent: it is released, and when it is the one held
-    // the object holds none and counts as not loaded. A given array is the caller's, taken back through any object of
-    // the class, once. A null list, a given one not out (never given, or back already), or a lent one that the object
-    // neither holds nor has retired (handed back already, or another object's), releases nothing.
+    // the object holds none. Whatever comes back (null too), the object counts as not loaded: the next
+    // use loads again. A given array is the caller's, taken back through any object of the class, once.
+    // A given one not out (never given, back already, or given by another class), or a lent one that
+    // the object neither holds nor has retired (handed back already, or another object's), releases
+    // nothing.
     void giveBack(T* list) {
+        m_loaded = false;
         if (list == nullptr) {
             return;
         }
@@ -433,7 +486,7 @@ public:
         }
         int count = 0;
         if (given()) {
-            if (!kxgiven::takeBack(kind(), list, count)) {
+            if (!kxgiven::takeBack(m_kind, list, count)) {
                 return;
             }
         } else {
@@ -461,18 +514,9 @@ public:
     }
 
 private:
-    // The kind of holder, by which a given array is taken back only through a holder of its class.
-    static constexpr char s_kind = 0;
-    static const void* kind() { return &s_kind; }
-
     [[nodiscard]] bool given() const { return m_ownership == HeldOwnership::GivenToCaller; }
 
-    void free(T* items, int count) {
-        if (items != nullptr) {
-            m_releaseEntries(items, count);
-            delete[] items;
-        }
-    }
+    void free(T* items, int count) { kxmm_detail::deleteList(items, count, m_release); }
 
     // Holds nothing, not loaded.
     void forget() {
@@ -495,7 +539,7 @@ private:
     }
 
     [[nodiscard]] bool recordGiving() {
-        m_ticket = kxgiven::record(kind(), m_items, m_count);
+        m_ticket = kxgiven::record(m_kind, m_items, m_count);
         return m_ticket != 0;
     }
 
@@ -512,8 +556,9 @@ private:
         return true;
     }
 
+    const void* m_kind;  // the owner's class, under which given arrays are recorded
     HeldOwnership m_ownership;
-    Release m_releaseEntries;
+    void (*m_release)(T*, int);
     T* m_items = nullptr;
     int m_count = 0;
     bool m_loaded = false;

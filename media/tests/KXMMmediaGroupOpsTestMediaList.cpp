@@ -223,4 +223,20 @@ TYPED_TEST(GroupMediaList, TheCentralServerLoadsAnEmptyListWithoutAsking) {
     EXPECT_TRUE(this->sim->requests().empty());
 }
 
+// The two group classes hand out arrays of one type: a spare group's list handed back through a media
+// group is not taken back there; it stays the caller's, and its giver still serves it.
+using SpareGroupMediaList = GroupMediaList<SpareGroupClass>;
+TEST_F(SpareGroupMediaList, AListComesBackOnlyThroughItsOwnClass) {
+    answerMedia({{11, "VOL011"}, {12, "VOL012"}});
+    KXMMspareGroup spare(42, KXMMPlatform::Client);
+    int count = 0;
+    MediaIdInfo* list = spare.getMediaList(count);
+    ASSERT_NE(list, nullptr);
+    KXMMmediaGroupOps(42, KXMMPlatform::Client).deleteMediaList(list);
+    EXPECT_STREQ(list[1].mediaName, "VOL012");  // the sanitizer build sees a use after free
+    EXPECT_EQ(spare.getNumMedia(), 2);
+    EXPECT_EQ(listRequests(), 1u) << "the spare group's list was taken back by a media group";
+    spare.deleteMediaList(list);
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
-// The arrays an object holds for its caller: a given array is released exactly once, whichever object of
-// its class takes it back and whether or not its giver is still there; a lent array retired by a reload
-// is never forgotten; and the bookkeeping that a hand-out needs is allocated before anything is handed
-// out, so that when it cannot be had the hand-out fails, reported, and nothing leaks.
+// The arrays an object holds for its caller: what is released when, for an array given to the caller and
+// one only lent. A given array is released exactly once, whichever object of its class takes it back and
+// whether or not its giver is still there; a lent array retired by a reload is never forgotten; and the
+// bookkeeping that a hand-out needs is allocated before anything is handed out, so that when it cannot be
+// had the hand-out fails, reported, and nothing leaks.
 
 #include <algorithm>
 #include <cstdint>
@@ -19,27 +20,37 @@ namespace {
 
 class HeldArray : public KxTest {
 protected:
+    using Held = KXMMHeldArray<int>;
+
     // Counts the arrays released, by address: a second release of one array shows as a count of 2.
     static inline std::vector<int*> released;
-    struct Count {
-        void operator()(int* items, int) const { released.push_back(items); }
-    };
-    using Held = KXMMHeldArray<int, Count>;
+    static void countRelease(int* items, int) { released.push_back(items); }
 
     void SetUp() override {
         KxTest::SetUp();
         released.clear();
     }
 
+    // A held array of this fixture's class: its given arrays come back through any other one.
+    Held held(HeldOwnership ownership) { return {this, ownership, countRelease}; }
     static int* make(int n) { return new int[n](); }
     static long timesReleased(int* items) { return std::ranges::count(released, items); }
 
-    // Hands out what `held` holds; false when the hand-out failed.
-    bool handOut(Held& held, int*& list, int& count) { return held.handOut(api, list, count, NoMemory::EventAndError); }
-    int* handOut(Held& held) {
+    // Loads `n` entries (at most 3) as an answer does: a new array, held and counted as loaded.
+    void load(Held& into, int n) {
+        static int entries[3] = {1, 2, 3};
+        ASSERT_TRUE(into.copyAnswer(api, MMList<int>{static_cast<uint32_t>(n), entries}, CopyWholeEntry{},
+                                    NoMemory::EventAndError));
+    }
+
+    // Hands out what `holder` holds; false when the hand-out failed.
+    bool handOut(Held& holder, int*& list, int& count) {
+        return holder.handOut(api, list, count, NoMemory::EventAndError);
+    }
+    int* handOut(Held& holder) {
         int* list = nullptr;
         int count = 0;
-        EXPECT_TRUE(handOut(held, list, count));
+        EXPECT_TRUE(handOut(holder, list, count));
         return list;
     }
 
@@ -51,8 +62,8 @@ protected:
 // releases its remembered array so that one never handed back is not lost).
 TEST_F(HeldArray, AGivenArrayIsReleasedOnceWhicheverObjectTakesItBack) {
     struct Objects {
-        Held giver{HeldOwnership::GivenToCaller};
-        Held other{HeldOwnership::GivenToCaller};
+        Held giver;
+        Held other;
         int* list = nullptr;
     };
     using Step = std::function<void(Objects&)>;
@@ -82,7 +93,7 @@ TEST_F(HeldArray, AGivenArrayIsReleasedOnceWhicheverObjectTakesItBack) {
         released.clear();
         int* list = nullptr;
         {
-            Objects o;
+            Objects o{held(HeldOwnership::GivenToCaller), held(HeldOwnership::GivenToCaller)};
             o.giver.replace(make(2), 2);
             o.list = list = handOut(o.giver);
             for (const Step& step : c.steps) {
@@ -95,10 +106,9 @@ TEST_F(HeldArray, AGivenArrayIsReleasedOnceWhicheverObjectTakesItBack) {
 
 // Taken back elsewhere, the array is no longer the giver's to hand out or to count: it loads again.
 TEST_F(HeldArray, AGiverForgetsAGivenArrayTakenBackElsewhere) {
-    Held giver(HeldOwnership::GivenToCaller);
-    Held other(HeldOwnership::GivenToCaller);
-    giver.replace(make(2), 2);
-    giver.setLoaded(true);
+    Held giver = held(HeldOwnership::GivenToCaller);
+    Held other = held(HeldOwnership::GivenToCaller);
+    load(giver, 2);
     int* list = handOut(giver);
     EXPECT_EQ(handOut(giver), list) << "handed out again while it is out";
     other.giveBack(list);
@@ -137,8 +147,8 @@ TEST_F(HeldArray, AGivingIsToldFromALaterOneAtTheSameAddress) {
 
 // A pointer no object of the class gave releases nothing, through the giver or any other object.
 TEST_F(HeldArray, APointerNeverGivenReleasesNothing) {
-    Held giver(HeldOwnership::GivenToCaller);
-    Held other(HeldOwnership::GivenToCaller);
+    Held giver = held(HeldOwnership::GivenToCaller);
+    Held other = held(HeldOwnership::GivenToCaller);
     giver.replace(make(2), 2);
     int* list = handOut(giver);
     int* own = make(3);
@@ -151,28 +161,43 @@ TEST_F(HeldArray, APointerNeverGivenReleasesNothing) {
     EXPECT_EQ(timesReleased(list), 1);
 }
 
+// Objects of two classes hold arrays of one type: a given array comes back only through its own class.
+TEST_F(HeldArray, AGivenArrayComesBackOnlyThroughItsOwnClass) {
+    struct OtherClass {};
+    const OtherClass stranger;
+    Held giver = held(HeldOwnership::GivenToCaller);
+    Held ofOtherClass(&stranger, HeldOwnership::GivenToCaller, countRelease);
+    giver.replace(make(2), 2);
+    int* list = handOut(giver);
+    ofOtherClass.giveBack(list);
+    EXPECT_TRUE(released.empty());
+    list[1] = 1;  // still the caller's (the sanitizer build sees a use after free)
+    held(HeldOwnership::GivenToCaller).giveBack(list);
+    EXPECT_EQ(timesReleased(list), 1);
+}
+
 // A reload retires a lent array without allocating: the room was taken when it was lent. So a reload
 // while memory runs out still remembers it, and it is released exactly once when handed back.
 TEST_F(HeldArray, ALentArrayRetiredByAReloadIsReleasedOnceWhenHandedBack) {
-    Held held(HeldOwnership::LentToCaller);
-    held.replace(make(2), 2);
-    int* first = handOut(held);
-    held.replace(make(3), 3);
-    int* second = handOut(held);
+    Held lender = held(HeldOwnership::LentToCaller);
+    lender.replace(make(2), 2);
+    int* first = handOut(lender);
+    lender.replace(make(3), 3);
+    int* second = handOut(lender);
     int* third = make(4);
     kxsim::failThrowingAllocation(1);
-    held.replace(third, 4);  // retires the second with no allocation
+    lender.replace(third, 4);  // retires the second with no allocation
     EXPECT_TRUE(kxsim::allocationFailurePending()) << "retiring a lent array allocated";
     kxsim::clearAllocationFailure();
     EXPECT_TRUE(released.empty());
-    held.giveBack(second);
-    held.giveBack(second);
+    lender.giveBack(second);
+    lender.giveBack(second);
     EXPECT_EQ(timesReleased(second), 1);
-    held.giveBack(first);
+    lender.giveBack(first);
     EXPECT_EQ(timesReleased(first), 1);
-    held.clear();
+    lender.clear();
     EXPECT_EQ(released.size(), 3u) << "the held one too";
-    held.giveBack(first);
+    lender.giveBack(first);
     EXPECT_EQ(released.size(), 3u);
 }
 
@@ -188,19 +213,19 @@ TEST_F(HeldArray, AHandOutWhoseBookkeepingCannotAllocateFails) {
             released.clear();
             api.setLastError(0, "");
             KxEventCapture::clear();
-            Held held(ownership);
+            Held holder = held(ownership);
             int* items = make(2);
-            held.replace(items, 2);
+            holder.replace(items, 2);
             int* list = items;
             int count = 5;
             kxsim::failThrowingAllocation(nth);
-            const bool handed = handOut(held, list, count);
+            const bool handed = handOut(holder, list, count);
             const bool met = !kxsim::allocationFailurePending();
             kxsim::clearAllocationFailure();
             if (!met) {
                 EXPECT_TRUE(handed);
                 EXPECT_EQ(list, items);
-                held.giveBack(list);
+                holder.giveBack(list);
                 EXPECT_EQ(timesReleased(items), 1);
                 break;
             }
@@ -210,13 +235,122 @@ TEST_F(HeldArray, AHandOutWhoseBookkeepingCannotAllocateFails) {
             EXPECT_EQ(count, 0);
             EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
             EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
-            Held(HeldOwnership::GivenToCaller).giveBack(items);
+            held(HeldOwnership::GivenToCaller).giveBack(items);
             EXPECT_TRUE(released.empty()) << "never given: nobody may take it back";
-            held.replace(nullptr, 0);
+            holder.replace(nullptr, 0);
             EXPECT_EQ(timesReleased(items), 1) << "still the object's, released when it reloads";
         }
         EXPECT_GT(failed, 0) << "the hand-out never allocated its bookkeeping";
     }
+}
+
+TEST_F(HeldArray, NeverHandedOutIsReleasedOnDropAndReplace) {
+    for (HeldOwnership ownership : {HeldOwnership::GivenToCaller, HeldOwnership::LentToCaller}) {
+        SCOPED_TRACE(ownership == HeldOwnership::GivenToCaller ? "given" : "lent");
+        released.clear();
+        {
+            Held holder = held(ownership);
+            load(holder, 2);
+            holder.replace(make(3), 3);
+            EXPECT_EQ(released.size(), 1u);
+            EXPECT_EQ(holder.count(), 3);
+            holder.drop();
+            EXPECT_EQ(released.size(), 2u);
+            EXPECT_FALSE(holder.loaded());
+            EXPECT_EQ(holder.items(), nullptr);
+            holder.replace(make(1), 1);
+        }
+        EXPECT_EQ(released.size(), 3u) << "destruction releases what the object owns";
+    }
+}
+
+TEST_F(HeldArray, GivenArrayIsTheCallers) {
+    int* given = nullptr;
+    {
+        Held holder = held(HeldOwnership::GivenToCaller);
+        holder.replace(make(2), 2);
+        int count = 0;
+        given = holder.handOut(api, count, NoMemory::EventAndError);
+        EXPECT_EQ(count, 2);
+        holder.replace(make(1), 1);
+        EXPECT_EQ(released.size(), 0u) << "a handed-out array is not the object's to free";
+        holder.giveBack(given);
+        EXPECT_EQ(released.size(), 1u);
+        EXPECT_EQ(holder.count(), 1) << "handing back an older array leaves the held one";
+    }
+    EXPECT_EQ(released.size(), 2u);
+}
+
+TEST_F(HeldArray, DestructionLeavesTheCallerItsGivenArray) {
+    int count = 0;
+    int* given = nullptr;
+    {
+        Held holder = held(HeldOwnership::GivenToCaller);
+        holder.replace(make(2), 2);
+        given = holder.handOut(api, count, NoMemory::EventAndError);
+    }
+    EXPECT_EQ(released.size(), 0u);
+    given[1] = 7;  // still the caller's to use (the sanitizer build sees a use after free)
+    delete[] given;
+    {
+        Held holder = held(HeldOwnership::LentToCaller);
+        holder.replace(make(2), 2);
+        (void)holder.handOut(api, count, NoMemory::EventAndError);  // lent: the object releases it all the same
+    }
+    EXPECT_EQ(released.size(), 1u);
+}
+
+TEST_F(HeldArray, LentArraysStayTheObjectsUntilHandedBackOrCleared) {
+    Held holder = held(HeldOwnership::LentToCaller);
+    int count = 0;
+    holder.replace(make(2), 2);
+    int* first = holder.handOut(api, count, NoMemory::EventAndError);
+    holder.replace(make(3), 3);  // a reload: the lent array is retired, not freed
+    int* second = holder.handOut(api, count, NoMemory::EventAndError);
+    holder.replace(make(4), 4);
+    EXPECT_EQ(released.size(), 0u);
+    holder.giveBack(first);
+    EXPECT_EQ(released.size(), 1u);
+    holder.giveBack(nullptr);
+    EXPECT_EQ(released.size(), 1u);
+    holder.clear();
+    EXPECT_EQ(released.size(), 3u) << "the held array and the retired lent one";
+    EXPECT_NE(second, first);
+    int* current = holder.handOut(api, count, NoMemory::EventAndError);
+    EXPECT_EQ(current, nullptr);
+    EXPECT_EQ(count, 0);
+}
+
+// Only a lent array the object handed out and has not had back is released on the caller's word.
+TEST_F(HeldArray, ALentArrayNotHandedOutByTheObjectIsRefused) {
+    {
+        Held holder = held(HeldOwnership::LentToCaller);
+        Held another = held(HeldOwnership::LentToCaller);
+        int count = 0;
+        holder.replace(make(2), 2);
+        int* mine = holder.handOut(api, count, NoMemory::EventAndError);
+        holder.replace(make(1), 1);
+        another.replace(make(3), 3);
+        int* theirs = another.handOut(api, count, NoMemory::EventAndError);
+        holder.giveBack(theirs);
+        EXPECT_EQ(released.size(), 0u) << "another object's array";
+        holder.giveBack(mine);
+        EXPECT_EQ(released.size(), 1u);
+        holder.giveBack(mine);
+        EXPECT_EQ(released.size(), 1u) << "handed back twice";
+        another.giveBack(theirs);
+        EXPECT_EQ(released.size(), 2u);
+    }
+}
+
+TEST_F(HeldArray, HandingBackTheHeldArrayEmptiesTheObject) {
+    Held holder = held(HeldOwnership::LentToCaller);
+    int count = 0;
+    load(holder, 2);
+    holder.giveBack(holder.handOut(api, count, NoMemory::EventAndError));
+    EXPECT_EQ(released.size(), 1u);
+    EXPECT_EQ(holder.items(), nullptr);
+    EXPECT_EQ(holder.count(), 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The counted lists of replies and the arrays an object holds for its caller.
+// The counted lists of replies, copied out to the caller and in for a request.
 
 #include <cstring>
 #include <list>
@@ -68,18 +68,15 @@ TEST_F(Lists, TakeListAnswerHandsOutOnlyAWholeSuccess) {
         uint32_t count;
         size_t entries;
         int errorCode;
-        ListCheck when;
         int result;
         int handed;  // entries handed to the caller; -1: outputs untouched
     };
     const Case cases[] = {
-        {"two entries", 2, 2, 0, ListCheck::CopyFirst, 0, 2},
-        {"checked first", 2, 2, 0, ListCheck::CheckFirst, 0, 2},
-        {"empty", 0, 0, 0, ListCheck::CopyFirst, 0, 0},
-        {"count without entries", 4, 0, 0, ListCheck::CopyFirst, 0, 0},
-        {"count of 2^31 and more", 0x80000001u, 1, 0, ListCheck::CopyFirst, 0, 0},
-        {"service error after the copy", 2, 2, 31, ListCheck::CopyFirst, -1, -1},
-        {"service error before the copy", 2, 2, 31, ListCheck::CheckFirst, -1, -1},
+        {"two entries", 2, 2, 0, 0, 2},
+        {"empty", 0, 0, 0, 0, 0},
+        {"count without entries", 4, 0, 0, 0, 0},
+        {"count of 2^31 and more", 0x80000001u, 1, 0, 0, 0},
+        {"service error after the copy", 2, 2, 31, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +87,7 @@ TEST_F(Lists, TakeListAnswerHandsOutOnlyAWholeSuccess) {
         {
             KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
             ASSERT_EQ(ex.exchange(), 0);
-            EXPECT_EQ(takeListAnswer(api, ex, ex.resp.entries, list, count, copyEntry, NoMemory::EventAndError, c.when),
+            EXPECT_EQ(takeListAnswer(api, ex, ex.resp.entries, list, count, copyEntry, NoMemory::EventAndError),
                       c.result);
         }
         EXPECT_EQ(sim->outstanding(), 0);
@@ -118,8 +115,8 @@ TEST_F(Lists, AnEmptyListCanBeAnEmptyArray) {
         SCOPED_TRACE(empty == EmptyList::Null ? "null" : "array");
         for (const TestEntry* items : {source, static_cast<const TestEntry*>(nullptr)}) {
             Named* out = nullptr;
-            EXPECT_TRUE(copyListOut(api, items, items ? 0 : 3, out, copyEntry, NoMemory::EventAndError,
-                                    NoEntryRelease{}, empty));
+            EXPECT_TRUE(
+                copyListOut(api, items, items ? 0 : 3, out, copyEntry, NoMemory::EventAndError, {.empty = empty}));
             EXPECT_EQ(out != nullptr, empty == EmptyList::Array);
             delete[] out;
         }
@@ -133,8 +130,9 @@ TEST_F(Lists, FailedCopiesReleaseWhatWasBuilt) {
         char* text;
     };
     answerEntries(3, 3);
-    int released = 0;
-    auto releaseEntries = [&released](Owning* entries, int n) {
+    static int released;
+    released = 0;
+    auto releaseEntries = [](Owning* entries, int n) {
         for (int i = 0; i < n; ++i) {
             if (entries[i].text != nullptr) {
                 ++released;
@@ -157,7 +155,7 @@ TEST_F(Lists, FailedCopiesReleaseWhatWasBuilt) {
         return !failed;
     };
     EXPECT_EQ(takeListAnswer(api, ex, ex.resp.entries, list, count, copyTwo, NoMemory::EventAndError,
-                             ListCheck::CopyFirst, releaseEntries),
+                             {.release = releaseEntries}),
               -1);
     EXPECT_EQ(released, 2);
     EXPECT_EQ(list, nullptr);
@@ -169,136 +167,6 @@ TEST_F(Lists, FailedCopiesReleaseWhatWasBuilt) {
     EXPECT_EQ(named, nullptr);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
-}
-
-// The held array: what is released when, for an array given to the caller and one only lent.
-class HeldArrays : public KxTest {
-protected:
-    static int* make(int n) { return new int[n](); }
-    static inline int released = 0;
-    struct Count {
-        void operator()(int* items, int) const {
-            if (items != nullptr) {
-                ++released;
-            }
-        }
-    };
-    void SetUp() override {
-        KxTest::SetUp();
-        released = 0;
-    }
-    KXMMbase api{KXMMPlatform::Client};
-};
-
-TEST_F(HeldArrays, NeverHandedOutIsReleasedOnDropAndReplace) {
-    for (HeldOwnership ownership : {HeldOwnership::GivenToCaller, HeldOwnership::LentToCaller}) {
-        SCOPED_TRACE(ownership == HeldOwnership::GivenToCaller ? "given" : "lent");
-        released = 0;
-        {
-            KXMMHeldArray<int, Count> held(ownership);
-            held.replace(make(2), 2);
-            held.setLoaded(true);
-            held.replace(make(3), 3);
-            EXPECT_EQ(released, 1);
-            EXPECT_EQ(held.count(), 3);
-            held.drop();
-            EXPECT_EQ(released, 2);
-            EXPECT_FALSE(held.loaded());
-            EXPECT_EQ(held.items(), nullptr);
-            held.replace(make(1), 1);
-        }
-        EXPECT_EQ(released, 3) << "destruction releases what the object owns";
-    }
-}
-
-TEST_F(HeldArrays, GivenArrayIsTheCallers) {
-    int* given = nullptr;
-    {
-        KXMMHeldArray<int, Count> held(HeldOwnership::GivenToCaller);
-        held.replace(make(2), 2);
-        int count = 0;
-        given = held.handOut(api, count, NoMemory::EventAndError);
-        EXPECT_EQ(count, 2);
-        held.replace(make(1), 1);
-        EXPECT_EQ(released, 0) << "a handed-out array is not the object's to free";
-        held.giveBack(given);
-        EXPECT_EQ(released, 1);
-        EXPECT_EQ(held.count(), 1) << "handing back an older array leaves the held one";
-    }
-    EXPECT_EQ(released, 2);
-}
-
-TEST_F(HeldArrays, DestructionLeavesTheCallerItsGivenArray) {
-    int count = 0;
-    int* given = nullptr;
-    {
-        KXMMHeldArray<int, Count> held(HeldOwnership::GivenToCaller);
-        held.replace(make(2), 2);
-        given = held.handOut(api, count, NoMemory::EventAndError);
-    }
-    EXPECT_EQ(released, 0);
-    given[1] = 7;  // still the caller's to use (the sanitizer build sees a use after free)
-    delete[] given;
-    {
-        KXMMHeldArray<int, Count> held(HeldOwnership::LentToCaller);
-        held.replace(make(2), 2);
-        (void)held.handOut(api, count, NoMemory::EventAndError);  // lent: the object releases it all the same
-    }
-    EXPECT_EQ(released, 1);
-}
-
-TEST_F(HeldArrays, LentArraysStayTheObjectsUntilHandedBackOrCleared) {
-    KXMMHeldArray<int, Count> held(HeldOwnership::LentToCaller);
-    int count = 0;
-    held.replace(make(2), 2);
-    int* first = held.handOut(api, count, NoMemory::EventAndError);
-    held.replace(make(3), 3);  // a reload: the lent array is retired, not freed
-    int* second = held.handOut(api, count, NoMemory::EventAndError);
-    held.replace(make(4), 4);
-    EXPECT_EQ(released, 0);
-    held.giveBack(first);
-    EXPECT_EQ(released, 1);
-    held.giveBack(nullptr);
-    EXPECT_EQ(released, 1);
-    held.clear();
-    EXPECT_EQ(released, 3) << "the held array and the retired lent one";
-    EXPECT_NE(second, first);
-    int* current = held.handOut(api, count, NoMemory::EventAndError);
-    EXPECT_EQ(current, nullptr);
-    EXPECT_EQ(count, 0);
-}
-
-// Only a lent array the object handed out and has not had back is released on the caller's word.
-TEST_F(HeldArrays, ALentArrayNotHandedOutByTheObjectIsRefused) {
-    {
-        KXMMHeldArray<int, Count> held(HeldOwnership::LentToCaller);
-        KXMMHeldArray<int, Count> another(HeldOwnership::LentToCaller);
-        int count = 0;
-        held.replace(make(2), 2);
-        int* mine = held.handOut(api, count, NoMemory::EventAndError);
-        held.replace(make(1), 1);
-        another.replace(make(3), 3);
-        int* theirs = another.handOut(api, count, NoMemory::EventAndError);
-        held.giveBack(theirs);
-        EXPECT_EQ(released, 0) << "another object's array";
-        held.giveBack(mine);
-        EXPECT_EQ(released, 1);
-        held.giveBack(mine);
-        EXPECT_EQ(released, 1) << "handed back twice";
-        another.giveBack(theirs);
-        EXPECT_EQ(released, 2);
-    }
-}
-
-TEST_F(HeldArrays, HandingBackTheHeldArrayEmptiesTheObject) {
-    KXMMHeldArray<int, Count> held(HeldOwnership::LentToCaller);
-    int count = 0;
-    held.replace(make(2), 2);
-    held.setLoaded(true);
-    held.giveBack(held.handOut(api, count, NoMemory::EventAndError));
-    EXPECT_EQ(released, 1);
-    EXPECT_EQ(held.items(), nullptr);
-    EXPECT_EQ(held.count(), 0);
 }
 
 // A request's own copy of the caller's entries: from an array and a count (none for a null array or a
@@ -405,8 +273,8 @@ TEST_F(Lists, AnEmptyListCanBeAFailure) {
     for (const MMList<TestEntry>& empty : {MMList<TestEntry>{0, entries}, MMList<TestEntry>{1, nullptr}}) {
         Named* out = nullptr;
         int count = 5;
-        EXPECT_FALSE(copyListAnswer(api, empty, out, count, copyEntry, NoMemory::EventAndError, NoEntryRelease{},
-                                    EmptyList::Fails));
+        EXPECT_FALSE(
+            copyListAnswer(api, empty, out, count, copyEntry, NoMemory::EventAndError, {.empty = EmptyList::Fails}));
         EXPECT_EQ(out, nullptr);
         EXPECT_EQ(count, 0);
     }
@@ -415,7 +283,7 @@ TEST_F(Lists, AnEmptyListCanBeAFailure) {
     Named* out = nullptr;
     int count = 0;
     ASSERT_TRUE(copyListAnswer(api, MMList<TestEntry>{1, entries}, out, count, copyEntry, NoMemory::EventAndError,
-                               NoEntryRelease{}, EmptyList::Fails));
+                               {.empty = EmptyList::Fails}));
     EXPECT_EQ(count, 1);
     EXPECT_EQ(out[0].id, 3);
     delete[] out;
