@@ -88,6 +88,7 @@ public:
             return m_options.failOnShortCut ? -1 : 0;
         }
         m_failedHeaderCode = 0;
+        m_answered = false;
         if (m_session == nullptr) {
             kxmm_detail::zero(resp);
             return -1;
@@ -104,6 +105,7 @@ public:
         }
         if (result == 0) {
             m_received = true;
+            m_answered = true;
             return 0;
         }
         // Whatever the transport decoded into the record went back to it in the receive step: what is
@@ -223,6 +225,11 @@ public:
 
     [[nodiscard]] bool shortCutTaken() const { return m_shortCut; }
 
+    // Whether the service answered: a response was received, whatever its header says. False before the
+    // exchange, after a failed one and under the short cut. After a run that failed it tells a refused
+    // answer (true) from a failed exchange.
+    [[nodiscard]] bool answered() const { return m_answered; }
+
     // The error code that the response header carried when the exchange failed (read before the record
     // was zeroed; its text went back to the transport with the record). 0 after a successful exchange,
     // a failure without a header, or before any exchange.
@@ -299,5 +306,6 @@ private:
     bool m_stampDue = false;  // the options stamp the request and it is not stamped yet
     bool m_received = false;  // a record was received and not yet released
     bool m_kept = false;
+    bool m_answered = false;  // the last exchange received a response
     int m_failedHeaderCode = 0;
 };

@@ -113,33 +113,12 @@ std::string getSProvInfoStr(MMSProvInfo info, std::string& out) {
     return out;
 }
 
-void KXMMSProvAPI::failInto(int code, const std::string& text, MMSProvInfo& info) {
+int KXMMSProvAPI::failInto(int code, const std::string& text, MMSProvInfo& info) {
     fail(code, text);
     writeInt64(info, SPROV_INFO_STATUS, -1);
     writeInt64(info, SPROV_INFO_ERROR_CODE, m_errCode);
     writeText(info, SPROV_INFO_ERROR_TEXT, m_errString);
-}
-
-// Whether a provisioning exchange ran (`result` 0). A failed one, already logged, is the class's 651 with
-// `failText`, written into the record when there is one.
-bool KXMMSProvAPI::exchanged(int result, const char* failText, MMSProvInfo* record) {
-    if (result == 0) {
-        return true;
-    }
-    if (record != nullptr) {
-        failInto(MM_ERR_SEND, failText, *record);
-    } else {
-        fail(MM_ERR_SEND, failText);
-    }
-    return false;
-}
-
-// Sends the caller's record in the request's field. A failed exchange is logged at level 0 for the job,
-// and is the class's 651 with `failText`, written into the record. False after that failure.
-bool KXMMSProvAPI::exchangeRecord(KXMMXmlExchange& ex, CNMessageBase& req, const XmlField& field, MMSProvInfo& info,
-                                  const char* fn, long long job, const char* failText) {
-    writeObject(req, field, &info);
-    return exchanged(ex.run({.log = LogTo::levelForJob(fn, 0, job), .exchangeFailed = failText}), failText, &info);
+    return 0;
 }
 
 int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
@@ -158,12 +137,12 @@ int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
             return 1;
         }
         writeObject(req, SPROV_MANAGE_HOST_REQ_HOST, &host);
-        if (!exchanged(ex.run({.log = LogTo::level(fn, 0),
-                               .exchangeFailed = "Failed to send request or receive response from VazerUvadavi "
-                                                 "Service for Manage Host request with operation[%d]."},
-                              operation),
-                       "Failed to send request or receive response from VazerUvadavi Service for Manage Host request.",
-                       nullptr)) {
+        if (ex.run({.log = LogTo::level(fn, 0),
+                    .exchangeFailed = "Failed to send request or receive response from VazerUvadavi Service for "
+                                      "Manage Host request with operation[%d]."},
+                   operation) != 0) {
+            fail(MM_ERR_SEND,
+                 "Failed to send request or receive response from VazerUvadavi Service for Manage Host request.");
             return 0;
         }
         if (CNMessageBase* answered =
@@ -176,21 +155,21 @@ int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
 
 int KXMMSProvAPI::getSProvInfo(MMSProvInfo& info) {
     static const char* const fn = "KXMMSProvAPI::getSProvInfo";
+    static const char* const failText =
+        "Failed to send request or receive response from VazerUvadavi Service for Get Client List request.";
     // The request and the answer are XML messages: every step of the call allocates.
     return snapOperation(fn, 0, [&] {
         MMSProvGetInfoReq req;
         KXMMXmlExchange ex(*this, req, MMSPROV_GET_INFO_RESP_TAG, kShortCut);
         if (!ex.shortCutTaken()) {
-            if (!exchangeRecord(ex, req, SPROV_GET_INFO_REQ_INFO, info, fn, -1LL,
-                                "Failed to send request or receive response from VazerUvadavi Service for Get "
-                                "Client List request.")) {
-                return 0;
+            writeObject(req, SPROV_GET_INFO_REQ_INFO, &info);
+            if (ex.run({.log = LogTo::levelForJob(fn, 0, -1LL), .exchangeFailed = failText}) != 0) {
+                return failInto(MM_ERR_SEND, failText, info);
             }
             info = replyRecord(ex.reply(), SPROV_GET_INFO_RESP_INFO);
             if (lunCount(info) == 0 || familyCount(info) == 0) {
                 event().DebugLvl(fn, 0, -1LL, "No data returned for request");
-                failInto(kSProvFailure, "No data returned for request", info);
-                return 0;
+                return failInto(kSProvFailure, "No data returned for request", info);
             }
         }
         event().DebugLvl(fn, 0, -1LL, "Completed the getClientList operation.");
@@ -200,20 +179,20 @@ int KXMMSProvAPI::getSProvInfo(MMSProvInfo& info) {
 
 int KXMMSProvAPI::updateSProvInfo(MMSProvInfo& info) {
     static const char* const fn = "KXMMSProvAPI::updateSProvInfo";
+    static const char* const failText =
+        "Failed to send request or receive response from VazerUvadavi Service for update request.";
     // The request and the answer are XML messages: every step of the call allocates.
     return snapOperation(fn, 0, [&] {
         if (lunCount(info) == 0) {
             event().DebugLvl(fn, 0, -1LL, "Input parameter contains no LUNs!");
-            failInto(103, "Input parameter contains no LUNs!", info);
-            return 0;
+            return failInto(103, "Input parameter contains no LUNs!", info);
         }
         MMSProvUpdateInfoReq req;
         KXMMXmlExchange ex(*this, req, MMSPROV_UPDATE_INFO_RESP_TAG, kShortCut);
         if (!ex.shortCutTaken()) {
-            if (!exchangeRecord(
-                    ex, req, SPROV_UPDATE_INFO_REQ_INFO, info, fn, -1LL,
-                    "Failed to send request or receive response from VazerUvadavi Service for update request.")) {
-                return 0;
+            writeObject(req, SPROV_UPDATE_INFO_REQ_INFO, &info);
+            if (ex.run({.log = LogTo::levelForJob(fn, 0, -1LL), .exchangeFailed = failText}) != 0) {
+                return failInto(MM_ERR_SEND, failText, info);
             }
             CNMessageBase* answered =
                 readNested(ex.reply(), SPROV_UPDATE_INFO_RESP_INFO, SPROV_NAMESPACE, SPROV_INFO_CLASS);
@@ -245,6 +224,8 @@ bool KXMMSProvAPI::failedAsAnswered(const char* fn, long long job, const char* w
 
 int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info) {
     static const char* const fn = "KXMMSProvAPI::processSProvOperation";
+    static const char* const failText =
+        "Failed to send request or receive response from VazerUvadavi Service for manage lun operation request.";
     // The request and log texts and the XML messages are built around the exchange.
     return withoutThrowing(fn, 0, [&] {
         MMSProvManageLUNReq req;
@@ -255,15 +236,13 @@ int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info
         logRecord(fn, "Request to MM", "SProvInfo to MM", info);
         if (lunCount(info) == 0) {
             event().DebugLvl(fn, 0, jobId(info), "opType [%d]: Input parameter has missing data!", operation);
-            failInto(103, "Input parameter has missing data!", info);
-            return 0;
+            return failInto(103, "Input parameter has missing data!", info);
         }
         writeObject(req, SPROV_MANAGE_LUN_REQ_HDR, &header);
         KXMMXmlExchange ex(*this, req, MMSPROV_MANAGE_LUN_RESP_TAG);
-        if (!exchangeRecord(ex, req, SPROV_MANAGE_LUN_REQ_INFO, info, fn, jobId(info),
-                            "Failed to send request or receive response from VazerUvadavi Service for manage lun "
-                            "operation request.")) {
-            return 0;
+        writeObject(req, SPROV_MANAGE_LUN_REQ_INFO, &info);
+        if (ex.run({.log = LogTo::levelForJob(fn, 0, jobId(info)), .exchangeFailed = failText}) != 0) {
+            return failInto(MM_ERR_SEND, failText, info);
         }
         info = replyRecord(ex.reply(), SPROV_MANAGE_LUN_RESP_INFO);
         logRecord(fn, "Response from MM", "SProv Info from MM", info);
@@ -290,7 +269,7 @@ int KXMMSProvAPI::managedLunsJudged(const char* fn, SProvOpType operation, MMSPr
         fail(code == 0 ? 0 : classCode(code), errorText(info));
     } else if (lunCount(info) == 0) {
         event().DebugLvl(fn, 0, jobId(info), "Response has missing data.");
-        failInto(kSProvFailure, "Response has missing data.", info);
+        (void)failInto(kSProvFailure, "Response has missing data.", info);  // the code decides below
     } else {
         event().DebugLvl(fn, 0, jobId(info), "OpType[%d]: Operation completed successfully.", operation);
     }

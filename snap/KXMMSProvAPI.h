@@ -35,11 +35,8 @@ public:
 
 private:
     // Sets the class's error code and text and writes the failure into the caller's record (status -1,
-    // the code, the text).
-    void failInto(int code, const std::string& text, StorageProvisioning::MMSProvInfo& info);
-    bool exchanged(int result, const char* failText, StorageProvisioning::MMSProvInfo* record);
-    bool exchangeRecord(KXMMXmlExchange& ex, CNMessageBase& req, const XmlField& field,
-                        StorageProvisioning::MMSProvInfo& info, const char* fn, long long job, const char* failText);
+    // the code, the text). 0.
+    int failInto(int code, const std::string& text, StorageProvisioning::MMSProvInfo& info);
     bool failedAsAnswered(const char* fn, long long job, const char* what, StorageProvisioning::MMSProvInfo& info);
     void logRecord(const char* fn, const char* requestTitle, const char* lunsTitle,
                    StorageProvisioning::MMSProvInfo& info);

@@ -1,5 +1,4 @@
-// The frame of the snapshot class (error code and text, catalogue texts) and the volume-snapshot
-// operations.
+// The shapes that the snapshot class's operations share, and the volume-snapshot operations.
 
 #include "snap/KXMMSnapAPI.h"
 
@@ -8,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/EvDebug.h"
 #include "platform/MMS2BaseError.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMTexts.h"
 #include "session/MMErrorCodes.h"
 #include "snap/KXMMSnapFrame.h"
 #include "snap/MMSnapVolRecords.h"
@@ -21,6 +22,44 @@ void KXMMSnapAPI::reportInto(SMVolSnapInfo& info) const {
 }
 
 bool KXMMSnapAPI::snapDebug() const { return event().getAppDebugLevel("SnapDebug") > 0; }
+
+int KXMMSnapAPI::refused(const char* fn, const char* text) {
+    event().DebugLvl(fn, 0, "%s", text);
+    fail(103, text);
+    return 0;
+}
+
+const char* KXMMSnapAPI::loggedClientName(const char* fn) {
+    const char* name = EvDebug::getClientName();
+    event().DebugLvl(fn, 0, "Got client name [%s]", name ? name : "");
+    return name ? name : "";
+}
+
+bool KXMMSnapAPI::lookupFound(const char* fn, bool found, const char* missingLog) {
+    if (found) {
+        event().DebugLvl(fn, 2, "Retrieved Array Info successfully.");
+    } else {
+        if (m_errCode == 0) {
+            m_errCode = 60254;
+        }
+        event().DebugLvl(fn, 0, "%s", missingLog);
+    }
+    return m_errCode == 0;
+}
+
+int KXMMSnapAPI::lookupFailed(const char* text) {
+    if (m_errCode == 0) {
+        m_errCode = kNoMemoryCode;
+    }
+    copyField(m_errString, text);
+    return 0;
+}
+
+bool KXMMSnapAPI::copiedIn(char*& field, const char* text, NoMemory noMemory) {
+    bool failed = false;
+    field = dupText(*this, text, failed, noMemory);
+    return !failed;
+}
 
 namespace {
 bool hasAnswers(const SMVolSnapInfo& info) {
@@ -57,40 +96,36 @@ bool hasInputFor(SnapShotOpType op, const SMVolSnapInfo& info) {
 }
 }  // namespace
 
-// Converts the record, exchanges it and assigns the answer to the record, then has `answered` judge it.
-// The operation's answer: 1 when it succeeded (the class's code is 0, also after a central server's
-// short cut that sent nothing), 0 after a failure set in the class's code and reported into the record.
-template <class Answered>
-int KXMMSnapAPI::volSnapExchange(const VolSnapTexts& t, unsigned long reqType, unsigned long respType,
-                                 ExchangeOptions options, SMVolSnapInfo& info, Answered answered) {
-    KXMMExchange<MM_SMVolSnapOpReq, MM_SMVolSnapOpResp> ex(*this, reqType, respType, options);
+// The record converted into the request of `ex`, exchanged, and the answer assigned to the record. After
+// a failure, set in the class's code and reported into the record: false.
+bool KXMMSnapAPI::volSnapAnswered(VolSnapExchange& ex, const VolSnapTexts& t, SMVolSnapInfo& info) {
     const auto held = releasedAtEnd(ex.req, releaseVolSnapRequest);
     const VolumeCountLine counted(info);
-    const char* noMemoryLog = t.noMemoryLog != nullptr ? t.noMemoryLog : counted.text;
-    if (snapRun(ex, {.fn = t.fn,
-                     .sendFailText = t.failText,
-                     .prepare = [&] { return convertedInto(t.fn, info, ex.req.info, noMemoryLog, t.noMemoryText); },
-                     .copy = [&] { volSnapAnswered(info, ex.resp.info, t.keepDevices, answered); },
-                     .logSendFailure = [&] { event().DebugLvl(t.fn, 0, info.getJobId(), "%s", t.failText); }}) == 0) {
+    const bool answered = withoutThrowing(t.fn, false, [&] {
+        if (!convertedInto(t.fn, info, ex.req.info, t.noMemoryLog ? t.noMemoryLog : counted.text, t.noMemoryText)) {
+            return false;
+        }
+        // The record's own status decides; a refused header leaves the service's error as the last error.
+        (void)ex.run({.log = LogTo::levelForJob(t.fn, 0, info.getJobId()), .exchangeFailed = t.failText});
+        if (!ex.answered()) {
+            runFailed(ex, t.failText);
+            return false;
+        }
+        const std::vector<std::string> devices = info.getDeviceToCleanup();
+        info = ex.resp.info;
+        if (t.keepDevices) {
+            info.setDeviceToCleanup(devices);
+        }
+        return true;
+    });
+    if (!answered) {
         if (ex.failedHeaderCode() == kServiceAborted) {
             // The text of the header went back to the transport with the failed reply.
             fail(kServiceAborted, "");
         }
         reportInto(info);
     }
-    return m_errCode == 0 ? 1 : 0;
-}
-
-// The record's own status decides; the header check keeps the service's error.
-template <class Answered>
-void KXMMSnapAPI::volSnapAnswered(SMVolSnapInfo& info, const MM_SMVolSnapInfo& answer, bool keepDevices,
-                                  Answered& answered) {
-    std::vector<std::string> devices = info.getDeviceToCleanup();
-    info = answer;
-    if (keepDevices) {
-        info.setDeviceToCleanup(devices);
-    }
-    answered();
+    return answered;
 }
 
 // The record's status or error, when the service set either: logged as `what` failed.
@@ -99,7 +134,7 @@ bool KXMMSnapAPI::volSnapFailed(const char* fn, const char* what, const SMVolSna
         return false;
     }
     event().DebugLvl(fn, 0, info.getJobId(), "%s Failed. Status [%d] Err [%d:%s]", what, info.getStatus(),
-                      info.getErrorCode(), info.getErrorString().c_str());
+                     info.getErrorCode(), info.getErrorString().c_str());
     return true;
 }
 
@@ -113,7 +148,6 @@ int KXMMSnapAPI::failInto(const char* fn, int code, const char* text, SMVolSnapI
 
 int KXMMSnapAPI::processVolSnapOperation(SnapShotOpType op, SMVolSnapInfo& info) {
     static const char* const fn = "KXMMSnapAPI::processVolSnapOperation";
-    // The record's log lines are built before the step, and a failure's text is copied into it after.
     return snapOperation(fn, 0, [&] {
         info.setSnapOpType(op);
         event().DebugLvl(fn, 0, info.getJobId(), "Request to MM -- << %s >>", info.getReqeustInfoStr(0).c_str());
@@ -124,15 +158,17 @@ int KXMMSnapAPI::processVolSnapOperation(SnapShotOpType op, SMVolSnapInfo& info)
             reportInto(info);
             return 0;
         }
-        const VolSnapTexts t{.fn = fn,
-                             .failText =
-                                 "Failed to send request or receive response from VazerUvadavi Service for "
-                                 "Volume Snap operation request.",
-                             .noMemoryLog = nullptr,
-                             .noMemoryText = "Copying VolSnapInfo to request failed",
-                             .keepDevices = false};
-        return volSnapExchange(t, MM_SM_VOL_SNAP_OP_REQ, MM_SM_VOL_SNAP_OP_RESP, kStandard, info,
-                               [&] { volSnapOperationJudged(fn, op, info); });
+        VolSnapExchange ex(*this, MM_SM_VOL_SNAP_OP_REQ, MM_SM_VOL_SNAP_OP_RESP);
+        if (!volSnapAnswered(ex,
+                             {.fn = fn,
+                              .failText = "Failed to send request or receive response from VazerUvadavi Service for "
+                                          "Volume Snap operation request.",
+                              .noMemoryText = "Copying VolSnapInfo to request failed"},
+                             info)) {
+            return 0;
+        }
+        volSnapOperationJudged(fn, op, info);
+        return m_errCode == 0 ? 1 : 0;
     });
 }
 
@@ -170,7 +206,6 @@ int KXMMSnapAPI::deleteRemoteSnaps(SMVolSnapInfo& info) {
 
 int KXMMSnapAPI::getVolumeSnaps(SMVolSnapInfo& info) {
     static const char* const fn = "KXMMSnapAPI::getVolumeSnaps";
-    // A failure's text is copied into the caller's record outside the step.
     return snapOperation(fn, 0, [&] {
         const bool volumesAllowed = (info.getRetrieveValidFlags() & (0x4000 | 0x8000)) != 0;
         if (!info.getSnaps().empty() || !info.getVolSnapMaps().empty() ||
@@ -178,22 +213,26 @@ int KXMMSnapAPI::getVolumeSnaps(SMVolSnapInfo& info) {
             return failInto(fn, 103, "Input parameter contains old data!", info);
         }
         const bool offlineReplication = (info.getRetrieveValidFlags() & 0x100000) != 0;
-        const VolSnapTexts t{
-            .fn = fn,
-            .failText =
-                "Failed to send request or receive response from VazerUvadavi Service for Get Volume Snap "
-                "List request.",
-            .noMemoryLog = "No memory when creating request VolSnap.",
-            .noMemoryText = MM_ERR_NO_MEMORY_TEXT,
-            .keepDevices = false};
-        bool emptyForTool = false;
-        const int succeeded =
-            volSnapExchange(t, MM_SM_GET_VOL_SNAP_LIST_REQ, MM_SM_GET_VOL_SNAP_LIST_RESP, kShortCut, info,
-                            [&] { emptyForTool = volSnapListJudged(fn, info, offlineReplication); });
-        if (succeeded == 1 && !emptyForTool) {
-            event().DebugLvl(fn, 0, info.getJobId(), "Completed the getVolumeSnaps operation.");
+        VolSnapExchange ex(*this, MM_SM_GET_VOL_SNAP_LIST_REQ, MM_SM_GET_VOL_SNAP_LIST_RESP, kShortCut);
+        if (!ex.shortCutTaken()) {
+            if (!volSnapAnswered(ex,
+                                 {.fn = fn,
+                                  .failText = "Failed to send request or receive response from VazerUvadavi Service "
+                                              "for Get Volume Snap List request.",
+                                  .noMemoryLog = "No memory when creating request VolSnap.",
+                                  .noMemoryText = MM_ERR_NO_MEMORY_TEXT},
+                                 info)) {
+                return 0;
+            }
+            if (volSnapListJudged(fn, info, offlineReplication)) {
+                return 1;  // an empty answer that the snapshot management tool takes
+            }
+            if (m_errCode != 0) {
+                return 0;
+            }
         }
-        return succeeded;
+        event().DebugLvl(fn, 0, info.getJobId(), "Completed the getVolumeSnaps operation.");
+        return 1;
     });
 }
 
@@ -210,7 +249,7 @@ bool KXMMSnapAPI::volSnapListJudged(const char* fn, SMVolSnapInfo& info, bool of
     }
     if (info.getOpSource() == 5) {
         event().DebugLvl(fn, 0, info.getJobId(),
-                          "Get VolSnaps Operation for SnapManagementTool returned no volumes/snaps");
+                         "Get VolSnaps Operation for SnapManagementTool returned no volumes/snaps");
         return true;
     }
     if ((info.getSnapActionFlags() & 0x20000) != 0) {
@@ -228,7 +267,7 @@ bool KXMMSnapAPI::volSnapListJudged(const char* fn, SMVolSnapInfo& info, bool of
 
 int KXMMSnapAPI::updateVolumeSnaps(SMVolSnapInfo& info) {
     static const char* const fn = "KXMMSnapAPI::updateVolumeSnaps";
-    // The caller's own error is kept in a text before the step and given back after it.
+    // The caller's own error is set aside for the update and given back after it.
     return snapOperation(fn, 0, [&] {
         if (info.getOpMode() == 1) {
             event().DebugLvl(fn, 1, info.getJobId(), "OpMode [%d] set as HW-only so skipping DB op", info.getOpMode());
@@ -254,25 +293,27 @@ int KXMMSnapAPI::volSnapsUpdated(const char* fn, SMVolSnapInfo& info) {
     if (!hasAnswers(info)) {
         return failInto(fn, 103, "Input parameter has missing data!", info);
     }
-    const VolSnapTexts t{
-        .fn = fn,
-        .failText =
-            "Failed to send request or receive response from VazerUvadavi Service for Update Volume Snap request.",
-        .noMemoryLog = nullptr,
-        .noMemoryText = MM_ERR_NO_MEMORY_TEXT,
-        .keepDevices = true};
-    const int succeeded =
-        volSnapExchange(t, MM_SM_UPDATE_VOL_SNAP_REQ, MM_SM_UPDATE_VOL_SNAP_RESP, kShortCut, info, [&] {
-            if (volSnapFailed(fn, "Update VolSnaps Operation", info)) {
-                fail(60257, "Update VolSnaps operation failed");
-            } else if (!hasAnswers(info)) {
-                (void)failInto(fn, 60320, "Response has missing data.", info);
-            }
-        });
-    if (succeeded == 1) {
-        event().DebugLvl(fn, 0, info.getJobId(), "Completed the updateVolumeSnaps operation.");
+    VolSnapExchange ex(*this, MM_SM_UPDATE_VOL_SNAP_REQ, MM_SM_UPDATE_VOL_SNAP_RESP, kShortCut);
+    if (!ex.shortCutTaken()) {
+        if (!volSnapAnswered(ex,
+                             {.fn = fn,
+                              .failText = "Failed to send request or receive response from VazerUvadavi Service for "
+                                          "Update Volume Snap request.",
+                              .noMemoryText = MM_ERR_NO_MEMORY_TEXT,
+                              .keepDevices = true},
+                             info)) {
+            return 0;
+        }
+        if (volSnapFailed(fn, "Update VolSnaps Operation", info)) {
+            fail(60257, "Update VolSnaps operation failed");
+            return 0;
+        }
+        if (!hasAnswers(info)) {
+            return failInto(fn, 60320, "Response has missing data.", info);
+        }
     }
-    return succeeded;
+    event().DebugLvl(fn, 0, info.getJobId(), "Completed the updateVolumeSnaps operation.");
+    return 1;
 }
 
 int KXMMSnapAPI::pruneVolumeSnapsForJob(int jobId, long) {
@@ -299,26 +340,29 @@ int KXMMSnapAPI::pruneVolumeSnapsForJob(int jobId, long) {
 int KXMMSnapAPI::checkManagedSnap(int jobId, int appId, int copyId, int installationId, int flags, int& snapCount,
                                   int& snapLimit) {
     static const char* const fn = "KXMMSnapAPI::checkManagedSnap";
-    m_errCode = 0;
-    KXMMExchange<MM_SMManagedSnapCheckReq, MM_SMManagedSnapCheckResp> ex(*this, MM_SM_MANAGED_SNAP_CHECK_REQ,
-                                                                         MM_SM_MANAGED_SNAP_CHECK_RESP);
-    ex.req.jobId = jobId;
-    ex.req.installationId = installationId;
-    ex.req.appId = appId;
-    ex.req.copyId = copyId;
-    ex.req.flags = flags;
-    event().DebugLvl(fn, 1, "Job[%d] KR[%d] App[%d] Copy[%d] Flags[%d]", jobId, installationId, appId, copyId, flags);
-    // The out-arguments come from the reply whatever its header says.
-    const int answered =
-        snapRun(ex, {.fn = fn,
-                     .sendFailText = "Failed to send request or receive response for managed snap check request.",
-                     .copy = [&] {
-                         snapCount = ex.resp.snapCount;
-                         snapLimit = ex.resp.snapLimit;
-                         event().DebugLvl(fn, 1, "Snap Count[%d] Limit[%d] Ret[%d]", snapCount, snapLimit,
-                                           ex.resp.checkResult);
-                     }});
-    return answered == 1 ? ex.resp.checkResult : MM_ERR_SEND;
+    static const char* const sendFailText =
+        "Failed to send request or receive response for managed snap check request.";
+    return snapOperation(fn, MM_ERR_SEND, [&] {
+        KXMMExchange<MM_SMManagedSnapCheckReq, MM_SMManagedSnapCheckResp> ex(*this, MM_SM_MANAGED_SNAP_CHECK_REQ,
+                                                                             MM_SM_MANAGED_SNAP_CHECK_RESP);
+        ex.req.jobId = jobId;
+        ex.req.installationId = installationId;
+        ex.req.appId = appId;
+        ex.req.copyId = copyId;
+        ex.req.flags = flags;
+        event().DebugLvl(fn, 1, "Job[%d] KR[%d] App[%d] Copy[%d] Flags[%d]", jobId, installationId, appId, copyId,
+                         flags);
+        // The out-arguments come from the reply whatever its header says.
+        (void)ex.run({.log = LogTo::level(fn, 0), .exchangeFailed = sendFailText});
+        if (!ex.answered()) {
+            runFailed(ex, sendFailText);
+            return MM_ERR_SEND;
+        }
+        snapCount = ex.resp.snapCount;
+        snapLimit = ex.resp.snapLimit;
+        event().DebugLvl(fn, 1, "Snap Count[%d] Limit[%d] Ret[%d]", snapCount, snapLimit, ex.resp.checkResult);
+        return ex.resp.checkResult;
+    });
 }
 
 int KXMMSnapAPI::doDaCADForSnapJob(int, long) {

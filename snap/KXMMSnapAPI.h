@@ -9,16 +9,19 @@
 // failure of the lookup).
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/SnapRecordWrappers.h"
+#include "session/KXMMLists.h"
+#include "session/KXMMLogLine.h"
 #include "session/KXMMbase.h"
+#include "session/MMErrorCodes.h"
 #include "snap/KXMMSnapFrame.h"
 
-// snap/MMSnapArrayRecords.h
-struct MM_ISGenListReq;
-struct MM_ISGenListResp;
+// snap/MMSnapVolRecords.h
+struct MM_SMVolSnapOpResp;
 
 // A third-party snapshot engine as the service registered it.
 struct _SMThirdPartySnapInfo {
@@ -138,20 +141,18 @@ private:
     void reportInto(SMVolSnapInfo& info) const;
     // "SnapDebug" is raised.
     bool snapDebug() const;
+
     // ---- the volume-snapshot exchange and the verdicts of its answers ----
+    using VolSnapExchange = KXMMExchange<MM_SMVolSnapOpReq, MM_SMVolSnapOpResp>;
     // The texts of one volume-snapshot exchange.
     struct VolSnapTexts {
         const char* fn;
-        const char* failText;      // after a failed exchange
-        const char* noMemoryLog;   // when the record cannot be converted; null: the line that counts its volumes
-        const char* noMemoryText;  // the class's text then
-        bool keepDevices;          // the caller's devices to clean up survive the answer
+        const char* failText;               // after a failed exchange
+        const char* noMemoryLog = nullptr;  // when the record cannot be converted; null: the volume count line
+        const char* noMemoryText;           // the class's text then
+        bool keepDevices = false;           // the caller's devices to clean up survive the answer
     };
-    template <class Answered>
-    int volSnapExchange(const VolSnapTexts& t, unsigned long reqType, unsigned long respType, ExchangeOptions options,
-                        SMVolSnapInfo& info, Answered answered);
-    template <class Answered>
-    void volSnapAnswered(SMVolSnapInfo& info, const MM_SMVolSnapInfo& answer, bool keepDevices, Answered& answered);
+    bool volSnapAnswered(VolSnapExchange& ex, const VolSnapTexts& t, SMVolSnapInfo& info);
     bool volSnapFailed(const char* fn, const char* what, const SMVolSnapInfo& info);
     int failInto(const char* fn, int code, const char* text, SMVolSnapInfo& info);
     void volSnapOperationJudged(const char* fn, SnapShotOpType op, SMVolSnapInfo& info);
@@ -164,57 +165,103 @@ private:
     void activeSnapAnswered(const char* fn, long long jobId, const std::string& name, SMActiveSnapInfoMsg& record,
                             const MM_SMActiveSnapInfoMsg& answer);
     int failedInto(SMActiveSnapInfoMsg& record);
-    void appendControllers(const char* fn, std::vector<SMArrayControllerInfo>& controllers,
-                           const MMList<MM_ISArrayControllerXdr>& answer);
-    void genListAnswered(const MM_ISGenListResp& answer, std::vector<ISExtendedFieldsDS>& fieldSets);
-    bool genListFilled(const char* fn, MM_ISGenListReq& req, unsigned long long opCode, unsigned long long flags,
-                       const std::string& reservedText, const std::vector<ISExtendedFieldsDS>& fieldSets);
-    bool vendorAsked(const char* fn, MMList<ISArrayXdr>& list, const std::string& vendorName);
-
-    // ---- the shapes that several operations share ----
-    // A lookup by one key: a rejected argument fails with 103 and rejectText; otherwise find() sets the
-    // key and fetches the record (1 or 0), and its failure keeps its code (60320 when it set none) with
-    // failText, after logFailure() logged it.
-    template <class Find, class LogFailure>
-    int keyedLookup(const char* fn, bool rejected, const char* rejectLog, const char* rejectText, Find find,
-                    LogFailure logFailure, const char* failText) {
-        // The key goes into the caller's record before the step.
-        return snapOperation(fn, 0, [&] {
-            if (rejected) {
-                event().DebugLvl(fn, 0, "%s", rejectLog);
-                fail(103, rejectText);
-                return 0;
-            }
-            if (find() == 1) {
-                return 1;
-            }
-            logFailure();
-            if (m_errCode == 0) {
-                m_errCode = 60320;
-            }
-            copyField(m_errString, failText);
-            return 0;
-        });
-    }
-    template <class Setter, class Lookup>
-    int lookupHost(const char* fn, bool rejected, const char* rejectLog, const char* rejectText, int flags,
-                   SMControlHostInfo& host, Setter set, Lookup logFailure, const char* failText);
+    bool vendorAsked(const char* fn, MMList<ISArrayXdr>& list, std::unique_ptr<ISArrayXdr[]>& owner,
+                     const std::string& vendorName);
     int fetchArrayConfig(const char* fn, int id, SMControlHostInfo& host);
     template <class V>
     int arrayConfigValue(const char* fn, int id, const std::string& key, V& value,
                          bool (SMControlHostInfo::*read)(const std::string&, V&) const);
-    template <class Setter, class LogFailure>
-    int arrayLookup(const char* fn, bool rejected, const char* rejectLog, const char* rejectText, Setter set,
-                    unsigned long validFlags, ISArrayInfo& array, LogFailure logFailure, const char* failText);
-    struct StatusListTexts;
-    template <class Req, class Resp, class Build>
-    int runStatusList(KXMMExchange<Req, Resp>& ex, const StatusListTexts& t, Build build);
-    int statusJudged(const StatusListTexts& t, int32_t replyCode, const char* replyText);
-    struct DataSetTexts;
-    template <class W, class E, class CopyBack>
-    int dataSetList(std::vector<W>& wrappers, unsigned long reqType, unsigned long respType, const DataSetTexts& t,
-                    CopyBack copyBack);
     int genListUser(const char* fn, unsigned long long opCode, ISExtendedFieldsDS fields,
                     std::vector<std::string>* metaData, const std::string& failLog, const std::string& doneLog,
                     int doneLevel);
+
+    // ---- the shapes that several operations share ----
+    // An argument refused before anything is sent: `text` logged at level 0 and set with 103. 0.
+    int refused(const char* fn, const char* text);
+    // This machine's client name ("" when it has none), logged at level 0 before a lookup sends it.
+    const char* loggedClientName(const char* fn);
+    // The verdict of a lookup whose answer tells whether it found the record: found, it is logged at
+    // level 2; otherwise missingLog at level 0, and 60254 unless a failure set a code. Whether the code is 0.
+    bool lookupFound(const char* fn, bool found, const char* missingLog);
+    // A lookup by a key that failed: the class's code 60320 unless a failure set one, with `text`. 0.
+    int lookupFailed(const char* text);
+    // A heap copy of `text` (null, or an empty std::string: none) in a request's field; false when memory
+    // ran out, reported as `noMemory` says. textCopied: reported with the event and 105, the class's code
+    // then 105 with its text.
+    bool copiedIn(char*& field, const char* text, NoMemory noMemory);
+    bool copiedIn(char*& field, const std::string& text, NoMemory noMemory) {
+        return copiedIn(field, text.empty() ? nullptr : text.c_str(), noMemory);
+    }
+    template <class Text>
+    bool textCopied(char*& field, const Text& text) {
+        if (copiedIn(field, text, NoMemory::EventAndError)) {
+            return true;
+        }
+        fail(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
+        return false;
+    }
+    // A request's list of one entry per wrapper, each converted by convert(wrapper, entry) (false: it could
+    // not), over an array (newListArray) that `owner` holds. What converted entries own stays in them for
+    // the request's release, also after a failure. False after failNoMemory(fn) when the array cannot be
+    // had, or 60320 with kNoConversionText (logged at level 0) when an entry cannot be converted.
+    template <class E, class W, class Convert>
+    bool requestList(const char* fn, MMList<E>& list, std::unique_ptr<E[]>& owner, const std::vector<W>& wrappers,
+                     Convert convert) {
+        if (!wrappers.empty()) {
+            owner.reset(newListArray<E>(*this, wrappers.size(), NoMemory::Silent));
+            if (!owner) {
+                failNoMemory(fn);
+                return false;
+            }
+        }
+        pointList(list, owner.get(), wrappers.size());
+        for (size_t i = 0; i < wrappers.size(); ++i) {
+            if (!convert(wrappers[i], owner[i])) {
+                event().DebugLvl(fn, 0, "%s", kNoConversionText);
+                fail(kNoMemoryCode, kNoConversionText);
+                return false;
+            }
+        }
+        return true;
+    }
+    // A wrapper converted by its own fillXDRStruct.
+    static constexpr auto kFilled = [](const auto& wrapper, auto& entry) { return wrapper.fillXDRStruct(entry) == 0; };
+    // The entries of a request's list, for its release.
+    template <class E>
+    static std::span<E> entriesOf(MMList<E>& list) {
+        return {list.items, static_cast<size_t>(listCount(list))};
+    }
+    // The answer of a list read appended to the caller's `list`, one fresh wrapper per entry, in order;
+    // `none` logged at level 0 when it lists nothing. A list that cannot take the entries keeps what it
+    // held and fails as failNoMemory says. 1 or 0.
+    template <class W, class E, class... Args>
+    int listAnswered(const char* fn, std::vector<W>& list, const MMList<E>& answer, LogLine<Args...> none,
+                     const Args&... args) {
+        if (listCount(answer) == 0) {
+            writeLogLine(event(), LogTo::level(fn, 0), none, args...);
+            return 1;
+        }
+        if (!appendList(list, answer)) {
+            failNoMemory(fn);
+            return 0;
+        }
+        event().DebugLvl(fn, 0, "Operation completed successfully.");
+        return 1;
+    }
+    // Logs the dump of each wrapper at level 0 for the job kNoJob, as `format` with its index and text.
+    template <class W>
+    void logDumps(const char* fn, LogLine<int, const char*> format, const std::vector<W>& wrappers) {
+        for (size_t i = 0; i < wrappers.size(); ++i) {
+            std::string text;
+            wrappers[i].dump(text, false);
+            writeLogLine(event(), LogTo::levelForJob(fn, 0, kNoJob), format, static_cast<int>(i), text.c_str());
+        }
+    }
+    struct StatusListTexts;
+    template <class Req, class Resp>
+    int statusListSent(KXMMExchange<Req, Resp>& ex, const StatusListTexts& t);
+    int statusJudged(const StatusListTexts& t, int32_t replyCode, const char* replyText);
+    struct DataSetTexts;
+    template <class W, class E>
+    int dataSetList(std::vector<W>& wrappers, unsigned long reqType, unsigned long respType, const DataSetTexts& t);
 };

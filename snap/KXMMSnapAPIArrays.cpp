@@ -1,8 +1,13 @@
 // The generic key/value list request and its users, storage arrays, test clones, mount reservations
 // and volume progress.
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
 #include "platform/SnapMsgXformer.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMLists.h"
 #include "session/MMErrorCodes.h"
 #include "snap/KXMMSnapAPI.h"
 #include "snap/KXMMSnapFrame.h"
@@ -11,79 +16,70 @@
 namespace {
 constexpr const char* kRespMetaData = "IS_GEN_LIST_RESP_METADATA";
 
-// A received entry into its wrapper; the conversions cannot fail.
-constexpr auto xdrToWrapper = [](const auto& x, auto& w) { (void)SnapMsgXformer::xdr2wrapper(x, w); };
+// A received entry as a wrapper of type W; the conversions cannot fail.
+template <class W>
+constexpr auto wrapped = [](const auto& x) {
+    W w;
+    (void)SnapMsgXformer::xdr2wrapper(x, w);
+    return w;
+};
 }  // namespace
 
 int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsigned long long& flags,
                                   const std::string& reservedText, std::vector<ISExtendedFieldsDS>& fieldSets) {
     static const char* const fn = "KXMMSnapAPI::sendISGenListReq";
-    // The request's sets and its debug lines are texts built before the step.
+    static const char* const sendFailText =
+        "Failed to send request or receive response from VazerUvadavi service for IS Gen List Request.";
     return snapOperation(fn, 0, [&] {
         KXMMExchange<MM_ISGenListReq, MM_ISGenListResp> ex(*this, MM_IS_GEN_LIST_REQ, MM_IS_GEN_LIST_RESP);
+        std::unique_ptr<ISExtendedFieldsXdr[]> sets;
         const auto held = releasedAtEnd(ex.req, [](MM_ISGenListReq& r) {
-            snaprec::freeList(r.fieldSets,
-                              [](ISExtendedFieldsXdr& x) { SnapMsgXformer::releaseISExtendedFieldsXdr(x); });
+            std::ranges::for_each(entriesOf(r.fieldSets), SnapMsgXformer::releaseISExtendedFieldsXdr);
             MMMsgSnapWrapper::freeString(r.reservedText);
         });
-        if (!genListFilled(fn, ex.req, opCode, flags, reservedText, fieldSets)) {
+        // A field the copy could not take is missing from its set; the service answers for what it got.
+        if (!requestList(fn, ex.req.fieldSets, sets, fieldSets, [](const auto& w, auto& x) {
+                (void)SnapMsgXformer::wrapper2xdr(w, x);
+                return true;
+            })) {
             return 0;
         }
-        static const char* const sendFailText =
-            "Failed to send request or receive response from VazerUvadavi service for IS Gen List Request.";
-        // The answer's own error code decides.
-        if (snapRun(ex, {.fn = fn,
-                         .sendFailText = sendFailText,
-                         .copy = [&] { genListAnswered(ex.resp, fieldSets); },
-                         .logSendFailure = [&] { event().DebugLvl(fn, -1, kNoJob, "%s", sendFailText); }}) == 0) {
+        ex.req.opCode = opCode;
+        ex.req.flags = flags;
+        if (!copiedIn(ex.req.reservedText, reservedText, NoMemory::EventAndError)) {
+            fail(kNoMemoryCode, kNoArrayText);
             return 0;
+        }
+        if (snapDebug()) {
+            event().DebugLvl(fn, 0, kNoJob, "IS Gen List Request: OpCode[%llu] Flags[%llu] ResField[%s]", opCode, flags,
+                             reservedText.c_str());
+            logDumps(fn, "IS Gen List Request ExtdField[%d] : [%s]", fieldSets);
+        }
+        // The answer's own error code decides.
+        (void)ex.run({.log = LogTo::levelForJob(fn, -1, kNoJob), .exchangeFailed = sendFailText});
+        if (!ex.answered()) {
+            return runFailed(ex, sendFailText);
+        }
+        // The answer's sets replace the caller's only once they are whole: memory running out part-way
+        // leaves them as sent, as a failed exchange does.
+        std::vector<ISExtendedFieldsDS> answered;
+        if (!appendList(answered, ex.resp.fieldSets, wrapped<ISExtendedFieldsDS>)) {
+            failNoMemory(fn);
+            return 0;
+        }
+        fieldSets.swap(answered);
+        if (ex.resp.errorCode > 0) {
+            fail(ex.resp.errorCode, ex.resp.errorText ? ex.resp.errorText : "");
         }
         if (snapDebug()) {
             event().DebugLvl(fn, 0, kNoJob, "IS Gen List Response");
             logDumps(fn, "IS Gen List Response ExtdField[%d] : [%s]", fieldSets);
         }
         event().DebugLvl(fn, 0, kNoJob,
-                          "Completed IS Gen List Request. Extd Filed Count[%lu] ErrorCode[%d] ErrorString[%s]",
-                          static_cast<unsigned long>(fieldSets.size()), m_errCode, m_errString);
+                         "Completed IS Gen List Request. Extd Filed Count[%lu] ErrorCode[%d] ErrorString[%s]",
+                         static_cast<unsigned long>(fieldSets.size()), m_errCode, m_errString);
         return m_errCode == 0 ? 1 : 0;
     });
-}
-
-// The answer's sets replace the caller's only once they are whole: memory running out part-way leaves
-// them as sent, as a failed exchange does. A positive code of the answer fails the request.
-void KXMMSnapAPI::genListAnswered(const MM_ISGenListResp& answer, std::vector<ISExtendedFieldsDS>& fieldSets) {
-    fieldSets = convertedList<ISExtendedFieldsDS>(answer.fieldSets, xdrToWrapper);
-    if (answer.errorCode > 0) {
-        fail(answer.errorCode, answer.errorText ? answer.errorText : "");
-    }
-}
-
-// The generic request's fields and sets, shown when "SnapDebug" is raised. False when memory ran out
-// (reported, with 60320).
-bool KXMMSnapAPI::genListFilled(const char* fn, MM_ISGenListReq& req, unsigned long long opCode,
-                                unsigned long long flags, const std::string& reservedText,
-                                const std::vector<ISExtendedFieldsDS>& fieldSets) {
-    if (!snaprec::newList(req.fieldSets, fieldSets.size())) {
-        failNoMemory(fn);
-        return false;
-    }
-    for (size_t i = 0; i < fieldSets.size(); ++i) {
-        // A field the copy could not take is missing from the set; the service answers for what it got.
-        (void)SnapMsgXformer::wrapper2xdr(fieldSets[i], req.fieldSets.items[i]);
-    }
-    req.opCode = opCode;
-    req.flags = flags;
-    if (!reservedText.empty() && !snaprec::copyText(req.reservedText, reservedText)) {
-        reportNoMemory(NoMemory::EventAndError);
-        fail(60320, kNoArrayText);
-        return false;
-    }
-    if (snapDebug()) {
-        event().DebugLvl(fn, 0, kNoJob, "IS Gen List Request: OpCode[%llu] Flags[%llu] ResField[%s]", opCode, flags,
-                          reservedText.c_str());
-        logDumps(fn, "IS Gen List Request ExtdField[%d] : [%s]", fieldSets);
-    }
-    return true;
 }
 
 // One user of the generic request: one field set out, and the metadata texts back when asked for.
@@ -106,7 +102,8 @@ int KXMMSnapAPI::genListUser(const char* fn, unsigned long long opCode, ISExtend
                     texts.push_back(std::move(text));
                 }
             }
-            appendMoved(*metaData, std::move(texts));
+            metaData->reserve(metaData->size() + texts.size());  // the one allocation
+            std::ranges::move(texts, std::back_inserter(*metaData));
             return true;
         })) {
         return 0;
@@ -118,13 +115,12 @@ int KXMMSnapAPI::genListUser(const char* fn, unsigned long long opCode, ISExtend
 int KXMMSnapAPI::getMetaDataUsingSnapJobCopy(const long& jobId, const int& copyId, const int& metaDataType,
                                              const int& refType, std::vector<std::string>& metaData) {
     static const char* const fn = "KXMMSnapAPI::getMetaDataUsingSnapJobCopy";
-    // The request's fields and log texts are built before the step. A failure leaves the caller's texts
-    // emptied.
+    // A failure leaves the caller's texts emptied.
     return snapOperation(fn, 0, [&] {
         metaData.clear();
         event().DebugLvl(fn, 1, kNoJob, "Sending request to MM to fetch metadata using snap job copy.");
         event().DebugLvl(fn, 1, kNoJob, "Inputs: JobId[%ld] CopyId[%d] MetaDataType[%d] RefType[%d]", jobId, copyId,
-                          metaDataType, refType);
+                         metaDataType, refType);
         ISExtendedFieldsDS fields;
         fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_JOB_ID", jobId);
         fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_COPY_ID", copyId);
@@ -138,13 +134,12 @@ int KXMMSnapAPI::getMetaDataUsingSnapJobCopy(const long& jobId, const int& copyI
 int KXMMSnapAPI::getMetaDataUsingCloneJob(const long& cloneJobId, const int& metaDataType, const int& refType,
                                           std::vector<std::string>& metaData) {
     static const char* const fn = "KXMMSnapAPI::getMetaDataUsingCloneJob";
-    // The request's fields and log texts are built before the step. A failure leaves the caller's texts
-    // emptied.
+    // A failure leaves the caller's texts emptied.
     return snapOperation(fn, 0, [&] {
         metaData.clear();
         event().DebugLvl(fn, 1, kNoJob, "Sending request to MM to fetch metadata using clone job.");
         event().DebugLvl(fn, 1, kNoJob, "Inputs: Clone JobId[%ld] MetaDataType[%d] RefType[%d]", cloneJobId,
-                          metaDataType, refType);
+                         metaDataType, refType);
         ISExtendedFieldsDS fields;
         fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_JOB_ID", cloneJobId);
         fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_METADATA_TYPE", metaDataType);
@@ -156,10 +151,9 @@ int KXMMSnapAPI::getMetaDataUsingCloneJob(const long& cloneJobId, const int& met
 
 int KXMMSnapAPI::convertTestCloneToPermanentClone(const long& testCloneJobId) {
     static const char* const fn = "KXMMSnapAPI::convertTestCloneToPermanentClone";
-    // The request's fields and log texts are built before the step.
     return snapOperation(fn, 0, [&] {
         event().DebugLvl(fn, 0, kNoJob, "Sending request to MM to convert test clone job [%ld] to permanent clone.",
-                          testCloneJobId);
+                         testCloneJobId);
         ISExtendedFieldsDS fields;
         fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_CLONE_JOB_ID", testCloneJobId);
         return genListUser(fn, 3, std::move(fields), nullptr, "Failed to convert test clone to permanent clone.",
@@ -169,7 +163,6 @@ int KXMMSnapAPI::convertTestCloneToPermanentClone(const long& testCloneJobId) {
 
 int KXMMSnapAPI::updateArrayConfigValueInt(int arrayNum, const char* key, const int& value, int overrideLevel) {
     static const char* const fn = "KXMMSnapAPI::updateArrayConfigValueInt";
-    // The request's fields and log texts are built before the step.
     return snapOperation(fn, 0, [&] {
         if (key == nullptr) {
             event().DebugLvl(fn, 0, kNoJob, "Empty array config key specified.");
@@ -177,8 +170,8 @@ int KXMMSnapAPI::updateArrayConfigValueInt(int arrayNum, const char* key, const 
             return 0;
         }
         event().DebugLvl(fn, 0, kNoJob,
-                          "Sending request to MM to update array config [%s] to [%d] at override level [%d].", key,
-                          value, overrideLevel);
+                         "Sending request to MM to update array config [%s] to [%d] at override level [%d].", key,
+                         value, overrideLevel);
         ISExtendedFieldsDS fields;
         fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_ARRAY_NUM", arrayNum);
         fields.setExtendedFieldString("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_KEY", key);
@@ -193,11 +186,10 @@ int KXMMSnapAPI::updateArrayConfigValueInt(int arrayNum, const char* key, const 
 
 int KXMMSnapAPI::updateArrayClientId(int arrayNum, const std::string& arrayId, int clientId) {
     static const char* const fn = "KXMMSnapAPI::updateArrayClientId";
-    // The request's fields and log texts are built before the step.
     return snapOperation(fn, 0, [&] {
         event().DebugLvl(fn, 1, kNoJob,
-                          "Sending request to MM to update array [ %s ] num [ %d ] with client id [ %d ].",
-                          arrayId.c_str(), arrayNum, clientId);
+                         "Sending request to MM to update array [ %s ] num [ %d ] with client id [ %d ].",
+                         arrayId.c_str(), arrayNum, clientId);
         ISExtendedFieldsDS fields;
         fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_ARRAY_NUM", arrayNum);
         fields.setExtendedFieldString("IS_GEN_LIST_REQ_ARRAY_ID", arrayId);
@@ -213,7 +205,6 @@ int KXMMSnapAPI::updateArrayClientId(int arrayNum, const std::string& arrayId, i
 
 int KXMMSnapAPI::getArrayInfo(unsigned long validFlags, ISArrayInfo& array) {
     static const char* const fn = "KXMMSnapAPI::getArrayInfo";
-    // The client's name goes into the caller's record before the step.
     return snapOperation(fn, 0, [&] {
         array.setMAHostName(loggedClientName(fn));
         // On a central server the lookup fails unless the caller asks for it there.
@@ -227,136 +218,172 @@ int KXMMSnapAPI::getArrayInfo(unsigned long validFlags, ISArrayInfo& array) {
             releasedAtEnd(ex.req, [](MM_ISGetStorageArrayInfoReq& r) { SnapMsgXformer::resetISArrayXdr(r.array); });
         ex.req.validFlags = validFlags;
         (void)SnapMsgXformer::wrapper2xdr(array, ex.req.array);  // the service matches what the record carries
-        (void)snapRun(ex, {.fn = fn,                             // the array number decides below
-                           .sendFailText = "Failed to send request or receive response from VazerUvadavi Service for "
-                                           "get-array-info request.",
-                           .header = SnapHeader::Fails,
-                           .refusedText = "Failed to get array info through VazerUvadavi.",
-                           .copy = [&] { xdrToWrapper(ex.resp.array, array); },
-                           .logSendFailure =
-                               logLine(fn, 0, "Failed to send request or receive response for get-array-info request."),
-                           .logRefusal = logLine(fn, 0, "Failed to get array info through VazerUvadavi.")});
+        if (ex.run({.log = LogTo::level(fn, 0),
+                    .exchangeFailed = "Failed to send request or receive response for get-array-info request.",
+                    .headerRefused = "Failed to get array info through VazerUvadavi."}) != 0) {
+            runFailed(ex,
+                      "Failed to send request or receive response from VazerUvadavi Service for get-array-info "
+                      "request.",
+                      "Failed to get array info through VazerUvadavi.");
+        } else {
+            (void)SnapMsgXformer::xdr2wrapper(ex.resp.array, array);  // cannot fail
+        }
+        // The array number decides.
         return lookupFound(fn, array.getArrayNum() > 0, "Failed to retrieve array info") ? 1 : 0;
     });
 }
 
-template <class Setter, class LogFailure>
-int KXMMSnapAPI::arrayLookup(const char* fn, bool rejected, const char* rejectLog, const char* rejectText, Setter set,
-                             unsigned long validFlags, ISArrayInfo& array, LogFailure logFailure,
-                             const char* failText) {
-    return keyedLookup(
-        fn, rejected, rejectLog, rejectText,
-        [&] {
-            set(array);
-            return getArrayInfo(validFlags, array);
-        },
-        logFailure, failText);
-}
-
 int KXMMSnapAPI::getArrayInfoByArrayNum(int arrayNum, ISArrayInfo& array) {
     static const char* const fn = "KXMMSnapAPI::getArrayInfoByArrayNum";
-    return arrayLookup(
-        fn, arrayNum < 1, "Invalid array num specified.", "Invalid array num specified.",
-        [&](ISArrayInfo& a) { a.setArrayNum(arrayNum); }, 0x1, array,
-        [&] { event().DebugLvl(fn, 0, "Unable to get array information for array num [%d].", arrayNum); },
-        "Unable to get array information for array num.");
+    return snapOperation(fn, 0, [&] {
+        if (arrayNum < 1) {
+            return refused(fn, "Invalid array num specified.");
+        }
+        array.setArrayNum(arrayNum);
+        if (getArrayInfo(0x1, array) == 1) {
+            return 1;
+        }
+        event().DebugLvl(fn, 0, "Unable to get array information for array num [%d].", arrayNum);
+        return lookupFailed("Unable to get array information for array num.");
+    });
 }
 
 int KXMMSnapAPI::getArrayInfoByArrayId(const std::string& arrayId, ISArrayInfo& array) {
     static const char* const fn = "KXMMSnapAPI::getArrayInfoByArrayId";
-    return arrayLookup(
-        fn, arrayId.empty(), "Empty array ID specified.", "Empty array id specified.",
-        [&](ISArrayInfo& a) { a.setArrayId(arrayId); }, 0x200, array,
-        [&] { event().DebugLvl(fn, 0, "Unable to get array information for array id [%s].", arrayId.c_str()); },
-        "Unable to get array information for array ID.");
+    return snapOperation(fn, 0, [&] {
+        if (arrayId.empty()) {
+            event().DebugLvl(fn, 0, "Empty array ID specified.");
+            fail(103, "Empty array id specified.");
+            return 0;
+        }
+        array.setArrayId(arrayId);
+        if (getArrayInfo(0x200, array) == 1) {
+            return 1;
+        }
+        event().DebugLvl(fn, 0, "Unable to get array information for array id [%s].", arrayId.c_str());
+        return lookupFailed("Unable to get array information for array ID.");
+    });
 }
 
 int KXMMSnapAPI::getArrayInfoByHostName(const std::string& hostName, ISArrayInfo& array) {
     static const char* const fn = "KXMMSnapAPI::getArrayInfoByHostName";
-    return arrayLookup(
-        fn, hostName.empty(), "Empty host name specified.", "Empty host name specified.",
-        [&](ISArrayInfo& a) { a.setHostName(hostName); }, 0x8, array,
-        [&] { event().DebugLvl(fn, 0, "Unable to get array information for host name [%s].", hostName.c_str()); },
-        "Unable to get array information by host name.");
+    return snapOperation(fn, 0, [&] {
+        if (hostName.empty()) {
+            return refused(fn, "Empty host name specified.");
+        }
+        array.setHostName(hostName);
+        if (getArrayInfo(0x8, array) == 1) {
+            return 1;
+        }
+        event().DebugLvl(fn, 0, "Unable to get array information for host name [%s].", hostName.c_str());
+        return lookupFailed("Unable to get array information by host name.");
+    });
 }
 
 int KXMMSnapAPI::getArrayInfoByClientId(unsigned long clientId, ISArrayInfo& array) {
     static const char* const fn = "KXMMSnapAPI::getArrayInfoByClientId";
-    return arrayLookup(
-        fn, clientId == 0, "Invalid client id specified.", "Invalid client id specified.",
-        [&](ISArrayInfo& a) { a.setClientId(static_cast<uint32_t>(clientId)); }, 0x800, array,
-        [&] { event().DebugLvl(fn, 0, "Unable to get array information for client id [%lu].", clientId); },
-        "Unable to get array information for client id.");
+    return snapOperation(fn, 0, [&] {
+        if (clientId == 0) {
+            return refused(fn, "Invalid client id specified.");
+        }
+        array.setClientId(static_cast<uint32_t>(clientId));
+        if (getArrayInfo(0x800, array) == 1) {
+            return 1;
+        }
+        event().DebugLvl(fn, 0, "Unable to get array information for client id [%lu].", clientId);
+        return lookupFailed("Unable to get array information for client id.");
+    });
 }
 
 int KXMMSnapAPI::getArrayInfoByClientName(const std::string& clientName, ISArrayInfo& array) {
     static const char* const fn = "KXMMSnapAPI::getArrayInfoByClientName";
-    return arrayLookup(
-        fn, clientName.empty(), "Empty client name specified.", "Empty client name specified.",
-        [&](ISArrayInfo& a) { a.setPseudoClientName(clientName); }, 0x1000, array,
-        [&] { event().DebugLvl(fn, 0, "Unable to get array information for client name [%s].", clientName.c_str()); },
-        "Unable to get array information by client name.");
+    return snapOperation(fn, 0, [&] {
+        if (clientName.empty()) {
+            return refused(fn, "Empty client name specified.");
+        }
+        array.setPseudoClientName(clientName);
+        if (getArrayInfo(0x1000, array) == 1) {
+            return 1;
+        }
+        event().DebugLvl(fn, 0, "Unable to get array information for client name [%s].", clientName.c_str());
+        return lookupFailed("Unable to get array information by client name.");
+    });
 }
 
 int KXMMSnapAPI::getArrayConfigs(ISArrayInfo& array) {
     static const char* const fn = "KXMMSnapAPI::getArrayConfigs";
     const int arrayNum = array.getArrayNum();  // the number asked for, not the answer's
-    return arrayLookup(
-        fn, arrayNum == 0, "Empty array number passed.", "Empty array number passed.", [](ISArrayInfo&) {}, 0x2001,
-        array, [&] { event().DebugLvl(fn, 0, "Unable to get array information for array number [%d].", arrayNum); },
-        "Unable to get array information for array number.");
+    return snapOperation(fn, 0, [&] {
+        if (arrayNum == 0) {
+            return refused(fn, "Empty array number passed.");
+        }
+        if (getArrayInfo(0x2001, array) == 1) {
+            return 1;
+        }
+        event().DebugLvl(fn, 0, "Unable to get array information for array number [%d].", arrayNum);
+        return lookupFailed("Unable to get array information for array number.");
+    });
 }
 
 int KXMMSnapAPI::getArrayList(std::vector<ISArrayInfo>& arrays, const std::string& vendorName) {
     static const char* const fn = "KXMMSnapAPI::getArrayList";
-    m_errCode = 0;
-    arrays.clear();
-    KXMMExchange<MM_ISGetStorageArrayListReq, MM_ISGetStorageArrayListResp> ex(
-        *this, MM_IS_GET_STORAGE_ARRAY_LIST_REQ, MM_IS_GET_STORAGE_ARRAY_LIST_RESP, kShortCut.failingOnShortCut());
-    const auto held = releasedAtEnd(ex.req, [](MM_ISGetStorageArrayListReq& r) {
-        snaprec::freeList(r.arrays, [](ISArrayXdr& a) { SnapMsgXformer::resetISArrayXdr(a); });
+    return snapOperation(fn, 0, [&] {
+        arrays.clear();
+        KXMMExchange<MM_ISGetStorageArrayListReq, MM_ISGetStorageArrayListResp> ex(
+            *this, MM_IS_GET_STORAGE_ARRAY_LIST_REQ, MM_IS_GET_STORAGE_ARRAY_LIST_RESP, kShortCut.failingOnShortCut());
+        if (ex.shortCutTaken()) {
+            return 0;
+        }
+        std::unique_ptr<ISArrayXdr[]> vendor;
+        const auto held = releasedAtEnd(ex.req, [](MM_ISGetStorageArrayListReq& r) {
+            std::ranges::for_each(entriesOf(r.arrays), SnapMsgXformer::resetISArrayXdr);
+        });
+        // Without a vendor's name the request asks for the arrays of every vendor.
+        if (!vendorName.empty() && !vendorAsked(fn, ex.req.arrays, vendor, vendorName)) {
+            return 0;
+        }
+        // The list decides; a refused header leaves the service's error as the last error.
+        (void)ex.run({.log = LogTo::level(fn, 0),
+                      .exchangeFailed = "Failed to send request or receive response from VazerUvadavi Service for "
+                                        "get-array-list request with vendor name[%s]."},
+                     vendorName.c_str());
+        if (!ex.answered()) {
+            return runFailed(ex,
+                             "Failed to send request or receive response from VazerUvadavi Service for get-array-list "
+                             "request.");
+        }
+        if (listCount(ex.resp.arrays) == 0) {
+            event().DebugLvl(fn, 0, "No array fetched - vendor name [%s].", vendorName.c_str());
+            return 1;
+        }
+        // The caller's list was emptied when the call began; it takes the answer only once it is whole, so
+        // that memory running out part-way leaves it empty, as every failure does.
+        if (!appendList(arrays, ex.resp.arrays, wrapped<ISArrayInfo>)) {
+            failNoMemory(fn);
+            return 0;
+        }
+        event().DebugLvl(fn, 0, "Found [%zu] arrays for vendor [%s] from get-array-list request", arrays.size(),
+                         vendorName.c_str());
+        return 1;
     });
-    // The list decides.
-    return snapRun(
-        ex, {.fn = fn,
-             .sendFailText =
-                 "Failed to send request or receive response from VazerUvadavi Service for get-array-list request.",
-             .prepare = [&] { return vendorAsked(fn, ex.req.arrays, vendorName); },
-             .copy =
-                 [&] {
-                     if (listCount(ex.resp.arrays) == 0) {
-                         event().DebugLvl(fn, 0, "No array fetched - vendor name [%s].", vendorName.c_str());
-                         return;
-                     }
-                     // The caller's list was emptied when the call began; it takes the answer only once it is
-                     // whole, so that memory running out part-way leaves it empty, as every failure does.
-                     arrays = convertedList<ISArrayInfo>(ex.resp.arrays, xdrToWrapper);
-                     event().DebugLvl(fn, 0, "Found [%zu] arrays for vendor [%s] from get-array-list request",
-                                       arrays.size(), vendorName.c_str());
-                 },
-             .logSendFailure = logLine(fn, 0,
-                                       "Failed to send request or receive response from VazerUvadavi Service for "
-                                       "get-array-list request with vendor name[%s].",
-                                       vendorName.c_str())});
 }
 
-// The request's list of one array that carries the vendor's name, or none for every vendor. False when
-// memory ran out (reported, with 651: the request cannot be sent).
-bool KXMMSnapAPI::vendorAsked(const char* fn, MMList<ISArrayXdr>& list, const std::string& vendorName) {
-    if (vendorName.empty()) {
-        return true;
-    }
+// The request's list of one array that carries the vendor's name, held by `owner`. False when memory ran
+// out (reported, with 651: the request cannot be sent).
+bool KXMMSnapAPI::vendorAsked(const char* fn, MMList<ISArrayXdr>& list, std::unique_ptr<ISArrayXdr[]>& owner,
+                              const std::string& vendorName) {
     ISArrayInfo vendor;
     vendor.setVendorName(vendorName);
-    if (!snaprec::newList(list, 1)) {
-        reportNoMemory(NoMemory::EventAndError);
+    owner.reset(newListArray<ISArrayXdr>(*this, 1, NoMemory::EventAndError));
+    if (!owner) {
         event().DebugLvl(fn, 0,
-                          "Failed to allocate memory for sending request to VazerUvadavi Service to get-array-list "
-                          "with vendor name [%s].",
-                          vendorName.c_str());
+                         "Failed to allocate memory for sending request to VazerUvadavi Service to get-array-list "
+                         "with vendor name [%s].",
+                         vendorName.c_str());
         fail(MM_ERR_SEND, "Failed to send request to VazerUvadavi Service to get-array-list.");
         return false;
     }
-    (void)SnapMsgXformer::wrapper2xdr(vendor, list.items[0]);  // the vendor name is all it carries
+    pointList(list, owner.get(), 1);
+    (void)SnapMsgXformer::wrapper2xdr(vendor, owner[0]);  // the vendor name is all it carries
     return true;
 }

@@ -1,6 +1,9 @@
 // Test clones, snapshot mount reservations and volume progress: lists built from the caller's wrappers
 // that expect only a status back.
 
+#include <algorithm>
+#include <memory>
+
 #include "platform/SnapMsgXformer.h"
 #include "session/KXMMExchange.h"
 #include "session/MMErrorCodes.h"
@@ -10,7 +13,7 @@
 
 namespace {
 // A caller's wrapper into its request entry.
-constexpr auto wrapperToXdr = [](const auto& w, auto& x) { return SnapMsgXformer::wrapper2xdr(w, x); };
+constexpr auto wrapperToXdr = [](const auto& w, auto& x) { return SnapMsgXformer::wrapper2xdr(w, x) == 0; };
 }  // namespace
 
 // The texts of one list request; a null line is not logged.
@@ -32,22 +35,23 @@ struct KXMMSnapAPI::StatusListTexts {
     const char* closing;  // the central server's closing line
 };
 
-// Runs one list request on `ex`: `build` fills its list (false: it could not, having reported why), then
-// the request is exchanged and the reply's own error code judged.
-template <class Req, class Resp, class Build>
-int KXMMSnapAPI::runStatusList(KXMMExchange<Req, Resp>& ex, const StatusListTexts& t, Build build) {
-    if (snapRun(ex, {.fn = t.fn,
-                     .sendFailText = t.exchangeFailure,
-                     .header = SnapHeader::FailsAfterCopy,
-                     .refusedText = t.headerFailure,
-                     .prepare = build,
-                     .copy = logLine(t.fn, t.sentLevel, "%s", t.sent),
-                     .logRefusal = logLine(t.fn, -1, t.headerFailureLog, m_errCode)}) == 0) {
-        return 0;
-    }
+// Sends one list request that `ex` carries, built unless the central server's short cut is taken, and
+// judges the reply's own error code. 1 or 0.
+template <class Req, class Resp>
+int KXMMSnapAPI::statusListSent(KXMMExchange<Req, Resp>& ex, const StatusListTexts& t) {
     if (ex.shortCutTaken()) {
         event().DebugLvl(t.fn, t.completionLevel, "%s", t.closing);
         return 1;
+    }
+    const int ran = ex.run({.log = LogTo::level(t.fn, 0), .exchangeFailed = t.exchangeFailure});
+    if (!ex.answered()) {
+        return runFailed(ex, t.exchangeFailure);
+    }
+    event().DebugLvl(t.fn, t.sentLevel, "%s", t.sent);
+    if (ran != 0) {
+        runFailed(ex, t.exchangeFailure, t.headerFailure);
+        writeLogLine(event(), LogTo::level(t.fn, -1), t.headerFailureLog, m_errCode);
+        return 0;
     }
     return statusJudged(t, ex.resp.errorCode, ex.resp.errorText ? ex.resp.errorText : "");
 }
@@ -85,23 +89,25 @@ int KXMMSnapAPI::addTestCloneDetailsReq(const std::vector<ISTestCloneInfo>& clon
         .completionStatus = "Completed Add Test Clone Request. ErrorCode[%d] ErrorString[%s]",
         .completion = "Operation completed successfully.",
         .closing = "Operation completed successfully."};
-    m_errCode = 0;
-    KXMMExchange<MM_ISAddTestCloneDetailsReq, MM_ISAddTestCloneDetailsResp> ex(
-        *this, MM_IS_ADD_TEST_CLONE_DETAILS_REQ, MM_IS_ADD_TEST_CLONE_DETAILS_RESP, kShortCut);
-    const auto held = releasedAtEnd(ex.req, [](MM_ISAddTestCloneDetailsReq& r) {
-        snaprec::freeList(r.clones, [](ISTestCloneDetailsXdr& x) { SnapMsgXformer::releaseISTestCloneDetailsXdr(x); });
-    });
-    ex.req.value = value;
-    return runStatusList(ex, t, [&] {
-        if (!requestListBuilt(t.fn, buildRequestList(ex.req.clones, clones, wrapperToXdr))) {
-            return false;
+    return snapOperation(t.fn, 0, [&] {
+        KXMMExchange<MM_ISAddTestCloneDetailsReq, MM_ISAddTestCloneDetailsResp> ex(
+            *this, MM_IS_ADD_TEST_CLONE_DETAILS_REQ, MM_IS_ADD_TEST_CLONE_DETAILS_RESP, kShortCut);
+        std::unique_ptr<ISTestCloneDetailsXdr[]> entries;
+        const auto held = releasedAtEnd(ex.req, [](MM_ISAddTestCloneDetailsReq& r) {
+            std::ranges::for_each(entriesOf(r.clones), SnapMsgXformer::releaseISTestCloneDetailsXdr);
+        });
+        ex.req.value = value;
+        if (!ex.shortCutTaken()) {
+            if (!requestList(t.fn, ex.req.clones, entries, clones, wrapperToXdr)) {
+                return 0;
+            }
+            if (snapDebug()) {
+                event().DebugLvl(t.fn, 0, kNoJob, "Add TestClone Details: No of Test Clones[%d]",
+                                 static_cast<int>(clones.size()));
+                logDumps(t.fn, "Add TestClone Details [%d] : [%s]", clones);
+            }
         }
-        if (snapDebug()) {
-            event().DebugLvl(t.fn, 0, kNoJob, "Add TestClone Details: No of Test Clones[%d]",
-                             static_cast<int>(clones.size()));
-            logDumps(t.fn, "Add TestClone Details [%d] : [%s]", clones);
-        }
-        return true;
+        return statusListSent(ex, t);
     });
 }
 
@@ -119,33 +125,34 @@ int KXMMSnapAPI::extendSnapVolumeMountList(std::vector<ISVolMountRsrvInfo>& volu
         .completion = "Completed Extend Snap Volume Mount List Request Successfully",
         .completion2 = "Operation completed successfully.",
         .closing = "Operation completed successfully."};
-    m_errCode = 0;
-    KXMMExchange<MM_ISExtendMountRsrvReq, MM_ISExtendMountRsrvResp> ex(*this, MM_IS_EXTEND_MOUNT_RSRV_REQ,
-                                                                       MM_IS_EXTEND_MOUNT_RSRV_RESP, kShortCut);
-    const auto held = releasedAtEnd(ex.req, [](MM_ISExtendMountRsrvReq& r) {
-        snaprec::freeList(r.volumes, [](ISVolMountRsrvXdr& x) { SnapMsgXformer::releaseISVolMountRsrvXdr(x); });
-    });
-    return runStatusList(ex, t, [&] {
-        // The request's own fields come from the first volume: without one there is nothing to extend.
-        if (volumes.empty()) {
-            (void)refused(t.fn, "No volumes specified.");  // the result is the build's
-            return false;
+    return snapOperation(t.fn, 0, [&] {
+        KXMMExchange<MM_ISExtendMountRsrvReq, MM_ISExtendMountRsrvResp> ex(*this, MM_IS_EXTEND_MOUNT_RSRV_REQ,
+                                                                           MM_IS_EXTEND_MOUNT_RSRV_RESP, kShortCut);
+        std::unique_ptr<ISVolMountRsrvXdr[]> entries;
+        const auto held = releasedAtEnd(ex.req, [](MM_ISExtendMountRsrvReq& r) {
+            std::ranges::for_each(entriesOf(r.volumes), SnapMsgXformer::releaseISVolMountRsrvXdr);
+        });
+        if (!ex.shortCutTaken()) {
+            // The request's own fields come from the first volume: without one there is nothing to extend.
+            if (volumes.empty()) {
+                return refused(t.fn, "No volumes specified.");
+            }
+            ex.req.mountJobId = volumes.front().getMountJobId();
+            ex.req.expiryInterval = volumes.front().getExpiryIntervalTime();
+            ex.req.flags = flags;
+            if (!requestList(t.fn, ex.req.volumes, entries, volumes, wrapperToXdr)) {
+                return 0;
+            }
+            if (snapDebug()) {
+                event().DebugLvl(t.fn, 0, kNoJob,
+                                 "extendSnapVolumeMountList: Mount Job Id [%lld] Expiry Interval [%d] Flags[%d] "
+                                 "Volume Count [%d]",
+                                 static_cast<long long>(ex.req.mountJobId), ex.req.expiryInterval, flags,
+                                 static_cast<int>(volumes.size()));
+                logDumps(t.fn, "extendSnapVolumeMountList Volume [%d] : [%s]", volumes);
+            }
         }
-        ex.req.mountJobId = volumes.front().getMountJobId();
-        ex.req.expiryInterval = volumes.front().getExpiryIntervalTime();
-        ex.req.flags = flags;
-        if (!requestListBuilt(t.fn, buildRequestList(ex.req.volumes, volumes, wrapperToXdr))) {
-            return false;
-        }
-        if (snapDebug()) {
-            event().DebugLvl(t.fn, 0, kNoJob,
-                             "extendSnapVolumeMountList: Mount Job Id [%lld] Expiry Interval [%d] Flags[%d] "
-                             "Volume Count [%d]",
-                             static_cast<long long>(ex.req.mountJobId), ex.req.expiryInterval, flags,
-                             static_cast<int>(volumes.size()));
-            logDumps(t.fn, "extendSnapVolumeMountList Volume [%d] : [%s]", volumes);
-        }
-        return true;
+        return statusListSent(ex, t);
     });
 }
 
@@ -164,31 +171,32 @@ int KXMMSnapAPI::updateVolumeProgress(std::vector<std::shared_ptr<ISSnapOpStat>>
         .completion = "Completed update volume progress request successfully.",
         .completionLevel = 1,
         .closing = "Completed update volume progress request successfully."};
-    m_errCode = 0;
-    KXMMExchange<MM_ISSnapTrackReq, MM_ISSnapTrackResp> ex(*this, MM_IS_SNAP_TRACK_REQ, MM_IS_SNAP_TRACK_RESP,
-                                                           kShortCut);
-    const auto held = releasedAtEnd(ex.req, [](MM_ISSnapTrackReq& r) {
-        snaprec::freeList(r.stats, [](ISSnapOpStatXdr& x) { MMMsgSnapWrapper::freeXDRStruct(x); });
-    });
-    return runStatusList(ex, t, [&] {
-        event().DebugLvl(t.fn, 1, "Platform[%lu], going to send request to DoveVevevid",
-                         static_cast<unsigned long>(getPlatformType()));
-        ex.req.value = value;
-        if (!requestListBuilt(t.fn, buildRequestList(
-                                        ex.req.stats, stats,
-                                        [](const std::shared_ptr<ISSnapOpStat>& w, ISSnapOpStatXdr& x) {
-                                            return w ? w->fillXDRStruct(x) : 0;
-                                        },
-                                        [](int r) { return r != 0; }))) {
-            return false;
-        }
-        if (snapDebug()) {
-            for (size_t i = 0; i < stats.size(); ++i) {
-                std::string text;
-                stats[i]->dump(text);
-                event().DebugLvl(t.fn, 0, "ISSnapOpStat[%u]:[%s]", static_cast<unsigned>(i), text.c_str());
+    return snapOperation(t.fn, 0, [&] {
+        KXMMExchange<MM_ISSnapTrackReq, MM_ISSnapTrackResp> ex(*this, MM_IS_SNAP_TRACK_REQ, MM_IS_SNAP_TRACK_RESP,
+                                                               kShortCut);
+        std::unique_ptr<ISSnapOpStatXdr[]> entries;
+        const auto held = releasedAtEnd(ex.req, [](MM_ISSnapTrackReq& r) {
+            std::ranges::for_each(entriesOf(r.stats), [](ISSnapOpStatXdr& x) { MMMsgSnapWrapper::freeXDRStruct(x); });
+        });
+        if (!ex.shortCutTaken()) {
+            event().DebugLvl(t.fn, 1, "Platform[%lu], going to send request to DoveVevevid",
+                             static_cast<unsigned long>(getPlatformType()));
+            ex.req.value = value;
+            // A stat converts itself with 1 for success.
+            if (!requestList(t.fn, ex.req.stats, entries, stats,
+                             [](const std::shared_ptr<ISSnapOpStat>& w, ISSnapOpStatXdr& x) {
+                                 return w && w->fillXDRStruct(x) != 0;
+                             })) {
+                return 0;
+            }
+            if (snapDebug()) {
+                for (size_t i = 0; i < stats.size(); ++i) {
+                    std::string text;
+                    stats[i]->dump(text);
+                    event().DebugLvl(t.fn, 0, "ISSnapOpStat[%u]:[%s]", static_cast<unsigned>(i), text.c_str());
+                }
             }
         }
-        return true;
+        return statusListSent(ex, t);
     });
 }

@@ -4,7 +4,6 @@
 
 #include "platform/MMS2BaseError.h"
 #include "session/KXMMLists.h"
-#include "session/MMErrorCodes.h"
 
 void KXMMSnapFrame::takeCatalogueText() {
     std::memset(m_errString, 0, sizeof(m_errString));
@@ -16,11 +15,4 @@ int KXMMSnapFrame::getErrCodeAndString(std::string& text) {
     // A caller's text that cannot take the catalogue text stays as it was; the code is still the answer.
     (void)buildWithoutThrowing(*this, NoMemory::EventAndError, [&] { text = m_errString; });
     return m_errCode;
-}
-
-int snapHeaderCode(MLMMessageInstance::HeaderForm form, int headerCode) {
-    if (form != MLMMessageInstance::HeaderForm::Accepted || headerCode == 0) {
-        return MM_ERR_WRONG_REPLY;
-    }
-    return headerCode;
 }

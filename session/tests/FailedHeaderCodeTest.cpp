@@ -1,5 +1,6 @@
 // The error code that the response header of a failed exchange carried, kept before the exchange zeroes
-// the record that the transport already took back.
+// the record that the transport already took back; and whether the service answered at all, which tells a
+// refused answer from a failed exchange after a run that failed.
 
 #include <functional>
 #include <string>
@@ -77,6 +78,46 @@ TEST_F(FailedHeaderCode, NoFailureKeepsNoCode) {
     EXPECT_EQ(again.failedHeaderCode(), 108);
     EXPECT_EQ(again.exchange(), 0);
     EXPECT_EQ(again.failedHeaderCode(), 0);
+}
+
+TEST_F(FailedHeaderCode, AnsweredTellsARefusedAnswerFromAFailedExchange) {
+    struct Case {
+        const char* name;
+        std::function<void(kxsim::SimService&)> inject;
+        int run;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"accepted", [](kxsim::SimService&) {}, 0, true},
+        {"refused by the service", [](kxsim::SimService& s) { s.replyServiceError(33, "refused"); }, -1, true},
+        {"refused for its form", [](kxsim::SimService& s) { s.replyBadMagic(); }, -1, true},
+        {"failed request", [](kxsim::SimService& s) { s.replyFailedRequest(); }, -1, false},
+        {"nothing received", [](kxsim::SimService& s) { s.failReceive(5); }, -1, false},
+    };
+    KXMMbase api(KXMMPlatform::Client);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.inject(*sim);
+        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        EXPECT_FALSE(ex.answered());  // nothing exchanged yet
+        EXPECT_EQ(ex.run(), c.run);
+        EXPECT_EQ(ex.answered(), c.answered);
+    }
+
+    // A later failed exchange of the same object forgets an earlier answer.
+    KXMMExchange<TestReq, TestResp> again(api, T_REQ, T_RESP);
+    EXPECT_EQ(again.exchange(), 0);
+    EXPECT_TRUE(again.answered());
+    sim->failReceive(5);
+    EXPECT_EQ(again.exchange(), -1);
+    EXPECT_FALSE(again.answered());
+
+    // The short cut answers nothing.
+    onCentralServer();
+    KXMMbase central(KXMMPlatform::CentralServer);
+    KXMMExchange<TestReq, TestResp> cut(central, T_REQ, T_RESP, kShortCut);
+    EXPECT_EQ(cut.run(), 0);
+    EXPECT_FALSE(cut.answered());
 }
 
 // The header read where the options place it.

@@ -26,6 +26,7 @@
 #include "platform/EvEvent.h"
 #include "platform/MDLock.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/AllocationSweep.h"
 #include "sim/testing/HostileReplies.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/OperationSpan.h"
@@ -54,7 +55,6 @@ using StorageProvisioning::MMSProvInfo;
 
 constexpr int kNoMemoryEvent = 0x20000001;
 constexpr const char* kNoMemoryText = "Unable to allocate memory for requested data.";
-constexpr int kMostAllocations = 5000;
 // A caller's text too long for a string's own buffer, built before any failure is armed.
 const std::string kLongText = "a caller's text long enough to be allocated";
 
@@ -596,8 +596,6 @@ std::vector<Row> rows() {
     return table;
 }
 
-enum class Form { Throwing, NonThrowing };
-
 class SnapAllocationFailure : public KxTest, public ::testing::WithParamInterface<Row> {
 protected:
     void TearDown() override {
@@ -606,18 +604,8 @@ protected:
         KxTest::TearDown();
     }
 
-    struct Step {
-        SnapRun run;
-        bool met = false;
-        std::string fault;  // an exception that left the call
-        int events = 0;
-        bool lockFree = true;
-        int outstanding = 0;
-        size_t undeleted = 0;
-    };
-
-    // One run on a fresh service, profile and object, with the nth allocation of `form` failing.
-    Step runStep(const Row& r, std::optional<Form> form, int nth) {
+    // One run on a fresh service, profile and object, with the allocation `arm` names failing.
+    kxhostile::SweepStep step(const Row& r, const kxhostile::SweepArm& arm, SnapRun& got) {
         kxsim::resetTestPlatform();
         MDLock::resetUnheldReleaseCount();
         sim = std::make_unique<kxsim::SimService>();
@@ -625,58 +613,39 @@ protected:
         r.script(*sim, delivered);
         CNMessageBase::observeDestruction([&delivered](const CNMessageBase& m) { delivered.erase(&m); });
         KxEventCapture::clear();
-        Step s;
-        s.run.watch(
-            [form, nth] {
-                if (form == Form::Throwing) {
-                    kxsim::failThrowingAllocation(nth);
-                } else if (form == Form::NonThrowing) {
-                    kxsim::failArrayAllocation(nth);
-                }
-            },
-            [form, &s] {
-                s.met = form.has_value() && !kxsim::allocationFailurePending();
-                kxsim::clearAllocationFailure();
-            });
-        try {
-            r.call(s.run);
-        } catch (const std::exception& e) {
-            s.fault = std::string("an exception left the call: ") + e.what();
-        } catch (...) {
-            s.fault = "an exception left the call";
-        }
-        kxsim::clearAllocationFailure();
+        kxhostile::SweepStep s;
+        arm.watch(got, s.met);
+        kxhostile::callCatching(s, [&] { r.call(got); });
         CNMessageBase::observeDestruction(nullptr);
-        s.events = KxEventCapture::count(kNoMemoryEvent);
-        s.lockFree = !s.run.lockHeld && MDLock::heldCount() == 0 && MDLock::unheldReleaseCount() == 0;
-        s.outstanding = sim->outstanding();
-        s.undeleted = delivered.size();
+        if (s.fault.empty()) {
+            s.fault = kxhostile::spanFault(got, got.reported, got.lockHeld);
+        }
+        if (s.fault.empty()) {
+            s.fault = faults(r, arm, s.met, got, delivered.size());
+        }
         return s;
     }
 
-    // What is wrong with one step, empty when nothing.
-    static std::vector<std::string> faults(const Row& r, const Step& plain, const Step& s, Form form) {
-        if (!s.fault.empty()) {
-            return {s.fault};
-        }
-        std::vector<std::string> found;
+    // What is wrong with one run, empty when nothing.
+    std::string faults(const Row& r, const kxhostile::SweepArm& arm, bool met, const SnapRun& got,
+                       size_t undeleted) const {
+        std::string found;
         auto expect = [&found](bool sound, const std::string& what) {
             if (!sound) {
-                found.push_back(what);
+                found += "\n  " + what;
             }
         };
-        const SnapRun& got = s.run;
-        expect(got.reported, "no outcome reported");
         expect(got.result == 0 || got.result == 1, "result " + std::to_string(got.result));
-        expect(s.lockFree, "the session lock is held, or was released unheld");
-        expect(s.outstanding == 0, "received records not released");
-        expect(s.undeleted == 0, "reply messages not deleted");
-        if (s.met && got.result == 0) {
+        expect(arm.form.has_value() || got.result == 1, "the scripted reply does not answer the operation");
+        expect(sim->outstanding() == 0, "received records not released");
+        expect(undeleted == 0, "reply messages not deleted");
+        if (met && got.result == 0) {
             // Memory that runs out in the transport fails the exchange: the operation's own failure (651).
             expect(std::find(r.lastErrors.begin(), r.lastErrors.end(), got.lastError) != r.lastErrors.end(),
                    "last error " + std::to_string(got.lastError));
-            expect(got.lastError != MM_ERR_NO_MEMORY || s.events >= 1, "error 105 without the out-of-memory event");
-            if (form == Form::Throwing && got.code != MM_ERR_SEND) {
+            expect(got.lastError != MM_ERR_NO_MEMORY || KxEventCapture::count(kNoMemoryEvent) >= 1,
+                   "error 105 without the out-of-memory event");
+            if (arm.form == kxhostile::FailedAllocation::Throwing && got.code != MM_ERR_SEND) {
                 expect(got.code == 60320, "class code " + std::to_string(got.code));
                 expect(std::find(r.failureTexts.begin(), r.failureTexts.end(), got.text) != r.failureTexts.end(),
                        "class text \"" + got.text + "\"");
@@ -685,47 +654,22 @@ protected:
                        std::find(r.afterFailure.begin(), r.afterFailure.end(), got.entries) != r.afterFailure.end(),
                    "the caller's list holds " + std::to_string(got.entries));
         }
-        if (s.met && got.result == 1) {
-            expect(got.entries == plain.run.entries, "a success hands out " + std::to_string(got.entries) +
-                                                         " entries, not " + std::to_string(plain.run.entries));
-        }
         return found;
     }
 };
 
 TEST_P(SnapAllocationFailure, NoExceptionLeavesAndTheFailureIsReported) {
     const Row& r = GetParam();
-    const Step plain = runStep(r, std::nullopt, 0);
-    ASSERT_TRUE(plain.fault.empty()) << plain.fault;
-    ASSERT_EQ(plain.run.result, 1) << "the scripted reply answers the operation";
-    for (Form form : {Form::Throwing, Form::NonThrowing}) {
-        const char* formName = form == Form::Throwing ? "throwing new" : "array new (nothrow)";
-        for (int nth = 1;; ++nth) {
-            ASSERT_LE(nth, kMostAllocations) << formName << ": the sweep does not end";
-            const Step s = runStep(r, form, nth);
-            const std::vector<std::string> found = faults(r, plain, s, form);
-            if (!found.empty()) {
-                std::string all;
-                for (const std::string& f : found) {
-                    all += "\n  " + f;
-                }
-                ADD_FAILURE() << formName << " failing allocation " << nth << ":" << all;
-                break;  // the later steps of this form usually repeat it
-            }
-            if (!s.met) {
-                break;  // the call completed without reaching the nth allocation
-            }
-        }
-    }
+    kxhostile::sweepEveryAllocation<SnapRun>(
+        r.name, [] { return SnapRun(); },
+        [&](const kxhostile::SweepArm& arm, SnapRun& got) { return step(r, arm, got); },
+        [](const SnapRun& got) { return got.result == 1; },
+        [](const SnapRun& want, const SnapRun& got, const std::string& label) {
+            // A success despite a failed allocation hands out what a run without the failure hands out.
+            EXPECT_EQ(got.entries, want.entries) << label;
+        });
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, SnapAllocationFailure, ::testing::ValuesIn(rows()),
-                         [](const ::testing::TestParamInfo<Row>& info) {
-                             std::string name = info.param.name;
-                             std::replace_if(
-                                 name.begin(), name.end(),
-                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Operations, SnapAllocationFailure, ::testing::ValuesIn(rows()), sweepCaseName<Row>);
 
 }  // namespace
