@@ -1,6 +1,5 @@
 #include "config/KXMMCloudVMInfo.h"
 
-#include <cstring>
 #include <memory>
 
 #include "platform/KxClock.h"

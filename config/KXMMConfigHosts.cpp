@@ -3,7 +3,6 @@
 
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "config/KXMMConfig.h"
 #include "session/KXMMExchange.h"

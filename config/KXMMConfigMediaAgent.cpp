@@ -1,7 +1,6 @@
 // The messages that a media agent's own process sends to the service about itself.
 
 #include <memory>
-#include <new>
 #include <type_traits>
 
 #include "config/KXMMConfig.h"

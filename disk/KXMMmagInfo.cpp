@@ -1,9 +1,7 @@
 #include "disk/KXMMmagInfo.h"
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
-#include <new>
 
 #include "session/KXMMLists.h"
 #include "session/KXMMOneWay.h"

@@ -1,5 +1,6 @@
 #include "media/KXMMvolInfo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -35,13 +36,8 @@ void subtractCount(T& total, T delta) {
 }
 
 int32_t clampToInt32(int64_t value) {
-    if (value > std::numeric_limits<int32_t>::max()) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (value < std::numeric_limits<int32_t>::min()) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The whole megabytes of a byte count that one request can carry (truncated toward zero).
@@ -594,7 +590,7 @@ int KXMMvolInfo::getCacheMPIdForVolume(unsigned long long firstId, unsigned long
     });
     if (!exchanged) {
         event().Debug("KXMMvolInfo::getCacheMPIdForVolume", "Failed to get the cache mount paths of volume [%llu]",
-                       firstId);
+                      firstId);
     }
     return result;
 }

@@ -1,7 +1,6 @@
 // Tape catalogues through the reservation handle (mount with the catalogue code, the catalogue
 // request, unmount) and the check of a medium's password.
 
-#include <cstring>
 #include <memory>
 
 #include "reserve/KXMMreserveMount.h"

@@ -1,6 +1,5 @@
 // Control hosts and array configuration values.
 
-#include <cstring>
 #include <string>
 
 #include "session/KXMMExchange.h"
