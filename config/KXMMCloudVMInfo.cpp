@@ -44,9 +44,7 @@ KXMMCloudVMInfo::KXMMCloudVMInfo(MLMMessageInstance* session) : KXMMbase(session
 int KXMMCloudVMInfo::performCloudVMOperations(CloudVMPowerManagementParams& params, int& status) {
     std::unique_ptr<char[]> name;
     if (!params.vmName.empty()) {
-        bool failed = false;
-        name.reset(dupText(*this, params.vmName.c_str(), failed, NoMemory::EventAndError));
-        if (failed) {
+        if (!dupText(*this, params.vmName.c_str(), name, NoMemory::EventAndError)) {
             return -1;
         }
     }

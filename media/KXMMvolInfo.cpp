@@ -545,9 +545,7 @@ int KXMMvolInfo::sendVolumeSizes(std::vector<MMVolumeSize>& sizes, const std::st
     }
     std::unique_ptr<char[]> requestIdCopy;
     if (requestId != nullptr) {
-        bool failed = false;
-        requestIdCopy.reset(dupText(*this, requestId->c_str(), failed, NoMemory::EventAndError));
-        if (failed) {
+        if (!dupText(*this, requestId->c_str(), requestIdCopy, NoMemory::EventAndError)) {
             return -1;
         }
     }
@@ -599,9 +597,8 @@ template <class Rec>
 int KXMMvolInfo::sendNotice(unsigned long type, const char* text, unsigned long value, int third) {
     KXMMOneWay<Rec> ow(*this, type, SessionLock::None);
     ow.stamp();
-    bool failed = false;
-    std::unique_ptr<char[]> textCopy(dupText(*this, text, failed, NoMemory::EventAndError));
-    if (failed) {
+    std::unique_ptr<char[]> textCopy;
+    if (!dupText(*this, text, textCopy, NoMemory::EventAndError)) {
         return -1;
     }
     ow.rec.text = textCopy.get();
