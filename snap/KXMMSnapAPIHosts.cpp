@@ -3,9 +3,6 @@
 #include <string>
 
 #include "session/KXMMExchange.h"
-#include "session/KXMMLists.h"
-#include "session/KXMMTexts.h"
-#include "session/MMErrorCodes.h"
 #include "snap/KXMMSnapAPI.h"
 #include "snap/KXMMSnapFrame.h"
 #include "snap/MMSnapHostRecords.h"
