@@ -1,6 +1,5 @@
 #include "config/KXMMCloudVMInfo.h"
 
-#include <cstring>
 #include <memory>
 
 #include "platform/KxClock.h"
@@ -45,9 +44,7 @@ KXMMCloudVMInfo::KXMMCloudVMInfo(MLMMessageInstance* session) : KXMMbase(session
 int KXMMCloudVMInfo::performCloudVMOperations(CloudVMPowerManagementParams& params, int& status) {
     std::unique_ptr<char[]> name;
     if (!params.vmName.empty()) {
-        bool failed = false;
-        name.reset(dupText(*this, params.vmName.c_str(), failed, NoMemory::EventAndError));
-        if (failed) {
+        if (!dupText(*this, params.vmName.c_str(), name, NoMemory::EventAndError)) {
             return -1;
         }
     }

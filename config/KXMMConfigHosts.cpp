@@ -3,7 +3,6 @@
 
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "config/KXMMConfig.h"
 #include "session/KXMMExchange.h"
@@ -65,9 +64,8 @@ int KXMMconfig::resetMediaAgentList(const char* name, bool all) {
     if (name == nullptr) {
         return -1;
     }
-    bool failed = false;
-    std::unique_ptr<char[]> copy(dupText(*this, name, failed, NoMemory::EventAndError));
-    if (failed) {
+    std::unique_ptr<char[]> copy;
+    if (!dupText(*this, name, copy, NoMemory::EventAndError)) {
         return -1;
     }
     ex.req.name = copy.get();

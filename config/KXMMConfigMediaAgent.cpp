@@ -1,7 +1,6 @@
 // The messages that a media agent's own process sends to the service about itself.
 
 #include <memory>
-#include <new>
 #include <type_traits>
 
 #include "config/KXMMConfig.h"
@@ -49,9 +48,8 @@ int KXMMconfig::connectKXMA(const char* mediaAgentName) {
         return -1;
     }
     KXMMExchange<MMKXMAConnectReq, MMKXMAConnectResp> ex(*this, MM_KXMA_CONNECT_REQ, MM_KXMA_CONNECT_RESP);
-    bool failed = false;
-    std::unique_ptr<char[]> copy(dupText(*this, mediaAgentName, failed, NoMemory::EventAndError));
-    if (failed) {
+    std::unique_ptr<char[]> copy;
+    if (!dupText(*this, mediaAgentName, copy, NoMemory::EventAndError)) {
         return -1;
     }
     ex.req.mediaAgentName = copy.get();

@@ -30,14 +30,6 @@ constexpr const char* STATUS_ONLINE = "Online";
 constexpr const char* STATUS_OFFLINE = "Offline";
 constexpr const char* STATUS_UNKNOWN = "Unknown";
 
-// A heap copy of a text for a request, owned until the request is done. False after an allocation
-// failure (reported on the object).
-bool requestCopy(KXMMbase& api, const char* text, std::unique_ptr<char[]>& out) {
-    bool failed = false;
-    out.reset(dupText(api, text, failed, NoMemory::EventAndError));
-    return !failed;
-}
-
 }  // namespace
 
 // ---- construction and the loaded record ----
@@ -101,7 +93,7 @@ int KXMMmedAgentInfo::getMediaAgentInfo() {
 
     m_loaded = false;
     std::unique_ptr<char[]> name;
-    if (m_mediaAgentName[0] != '\0' && !requestCopy(*this, m_mediaAgentName, name)) {
+    if (m_mediaAgentName[0] != '\0' && !dupText(*this, m_mediaAgentName, name, NoMemory::EventAndError)) {
         return -1;
     }
     KXMMExchange<MMGetMedAgentInfoReq, MMGetMedAgentInfoResp> ex(*this, MM_GET_MED_AGENT_INFO_REQ,
@@ -194,7 +186,7 @@ int KXMMmedAgentInfo::installLibrary2(MMLibraryParams2* params, MMInstallLibResp
 
 int KXMMmedAgentInfo::uninstallLibrary(int id, const char* name) {
     std::unique_ptr<char[]> nameCopy;
-    if (!requestCopy(*this, name, nameCopy)) {
+    if (!dupText(*this, name, nameCopy, NoMemory::EventAndError)) {
         return -1;
     }
     KXMMExchange<MMUninstallLibraryReq, MMUninstallLibraryResp> ex(*this, MM_UNINSTALL_LIBRARY_REQ,
@@ -209,7 +201,8 @@ int KXMMmedAgentInfo::uninstallLibrary(int id, const char* name) {
 int KXMMmedAgentInfo::updateMediaAgentInfo(int enabled) {
     // A known client id identifies the media agent; the name is sent only without one.
     std::unique_ptr<char[]> name;
-    if (m_clientId < 1 && m_mediaAgentName[0] != '\0' && !requestCopy(*this, m_mediaAgentName, name)) {
+    if (m_clientId < 1 && m_mediaAgentName[0] != '\0' &&
+        !dupText(*this, m_mediaAgentName, name, NoMemory::EventAndError)) {
         return -1;
     }
     KXMMExchange<MMUpdateMediaAgentInfoReq, MMUpdateMediaAgentInfoResp> ex(*this, MM_UPDATE_MA_INFO_REQ,
@@ -227,7 +220,7 @@ int KXMMmedAgentInfo::getSystemOSId(unsigned long& osId1, unsigned long& osId2) 
     osId1 = 0;
     osId2 = 0;
     std::unique_ptr<char[]> name;
-    if (!requestCopy(*this, m_mediaAgentName, name)) {
+    if (!dupText(*this, m_mediaAgentName, name, NoMemory::EventAndError)) {
         return -1;
     }
     KXMMExchange<MMGetMediaAgentPlatformReq, MMGetMediaAgentPlatformResp> ex(*this, MM_GET_MA_PLATFORM_REQ,

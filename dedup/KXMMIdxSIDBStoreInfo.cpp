@@ -4,7 +4,6 @@
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
 
 #include <memory>
-#include <new>
 
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"

@@ -4,11 +4,8 @@
 // archive-file validation, the deduplication-database move, and the one-way replies of the media
 // agent's processes that do the work. The object keeps nothing between calls.
 
-#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>

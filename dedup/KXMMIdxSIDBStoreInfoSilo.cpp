@@ -1,7 +1,5 @@
 // Silo volumes: recall, volume information, migrated volumes, and the disk clean-up's volume status and reply.
 
-#include <memory>
-
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
 #include "session/KXMMCallerRequest.h"
 #include "session/KXMMExchange.h"

@@ -1,7 +1,6 @@
 // Substores of deduplication stores: adding, removing, reading, listing and updating them.
 
 #include <memory>
-#include <new>
 
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
 #include "session/KXMMCallerRequest.h"
@@ -61,7 +60,7 @@ int KXMMIdxSIDBStoreInfo::getSIDBSubStoreList(int storeId, int flags, MMIdxSIDBS
         }
         if (count > 0) {
             event().DebugLvl("KXMMIdxSIDBStoreInfo::getSIDBSubStoreList", 0, kNoJobId,
-                              "Received SIDBSubStores [%d] for SIDBStoreId [%d]. ", count, storeId);
+                             "Received SIDBSubStores [%d] for SIDBStoreId [%d]. ", count, storeId);
         }
         store = ex.resp.store;
         terminateStoreTexts(store);

@@ -1,7 +1,6 @@
 #include "devices/KXMMDeviceInfo.h"
 
 #include <memory>
-#include <new>
 
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"

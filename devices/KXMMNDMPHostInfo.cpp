@@ -1,7 +1,5 @@
 #include "devices/KXMMNDMPHostInfo.h"
 
-#include <new>
-
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
 #include "session/KXMMTexts.h"

@@ -107,9 +107,8 @@ int KXMMSanDataPath::getSanDataPathList(int id, bool flag, std::list<MMSanDataPa
                 const int32_t n = listCount(ex.resp.paths);
                 for (int32_t i = 0; i < n; ++i) {
                     const MMSanDataPathInfo& from = ex.resp.paths.items[i];
-                    bool failed = false;
-                    std::unique_ptr<char[]> text(dupText(*this, from.text2, failed, NoMemory::EventOnly));
-                    if (failed) {
+                    std::unique_ptr<char[]> text;
+                    if (!dupText(*this, from.text2, text, NoMemory::EventOnly)) {
                         return false;
                     }
                     MMSanDataPathInfo& to = built.emplace_back();
@@ -144,10 +143,9 @@ int KXMMSanDataPath::addSanDataPath(int value, const char* text) {
     if (text == nullptr) {
         return -1;
     }
-    bool failed = false;
     // The request's own copy, released after the exchange whatever its outcome.
-    std::unique_ptr<char[]> copy(dupText(*this, text, failed, NoMemory::EventAndError));
-    if (failed) {
+    std::unique_ptr<char[]> copy;
+    if (!dupText(*this, text, copy, NoMemory::EventAndError)) {
         return -1;
     }
     ex.req.text = copy.get();

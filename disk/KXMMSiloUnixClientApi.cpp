@@ -1,9 +1,7 @@
 #include "disk/KXMMSiloUnixClientApi.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "disk/KXMMmountPath.h"

@@ -1,9 +1,7 @@
 #include "disk/KXMMmagInfo.h"
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
-#include <new>
 
 #include "session/KXMMLists.h"
 #include "session/KXMMOneWay.h"
@@ -256,9 +254,8 @@ int KXMMmagInfo::createMagnLibAdminResp(const char* tag, MMMagLibAdminJobStatus&
 int KXMMmagInfo::prePostCmdExecutionResp(const char* tag, int result, int errorCode, const std::string& output,
                                          long value) {
     // The output up to its first zero character, also when empty.
-    bool failed = false;
-    std::unique_ptr<char[]> outputCopy(dupText(*this, output.c_str(), failed, NoMemory::EventAndError));
-    if (failed) {
+    std::unique_ptr<char[]> outputCopy;
+    if (!dupText(*this, output.c_str(), outputCopy, NoMemory::EventAndError)) {
         return -1;
     }
     return sendReply<MMExecutePrePostCmdResp>(*this, MM_EXECUTE_PRE_POST_CMD_KXMA_RESP, SessionLock::Take, tag,

@@ -51,7 +51,6 @@ public:
     void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
 
 private:
-    int sendDcpNotice(unsigned long type, const char* driveName, const char* dcpName);
     int markDcpStatus(const char* driveName, const char* dcpName, int online, int onlineValue);
     bool namesGiven(const char* driveName, const char* dcpName);
     int sendDcpReply(unsigned long type, const char* tag, const char* driveName, const char* dcpName, bool success,

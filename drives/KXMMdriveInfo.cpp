@@ -1,8 +1,6 @@
 #include "drives/KXMMdriveInfo.h"
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 

@@ -361,9 +361,7 @@ int KXMMdrivePoolInfo::createDrivePool(char* name, int num1, int num2, const cha
     const char* texts[5] = {name, text1, text2, text3, text4};
     std::unique_ptr<char[]> copies[5];
     for (int i = 0; i < 5; ++i) {
-        bool failed = false;
-        copies[i].reset(dupText(*this, texts[i], failed, NoMemory::EventAndError));
-        if (failed) {
+        if (!dupText(*this, texts[i], copies[i], NoMemory::EventAndError)) {
             return -1;
         }
     }

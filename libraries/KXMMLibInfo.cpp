@@ -1,7 +1,6 @@
 #include "libraries/KXMMLibInfo.h"
 
 #include "session/KXMMExchange.h"
-#include "session/KXMMLists.h"
 #include "session/KXMMTexts.h"
 #include "session/MMErrorCodes.h"
 

@@ -42,13 +42,12 @@ int KXMMlibInfo::identifyNewMediaBySlotId(int value1, int value2, int& count, co
 
 int KXMMlibInfo::importMedia(char* text1, char* text2) {
     // The request always carries two texts: a missing one is sent empty.
-    bool failed = false;
-    std::unique_ptr<char[]> first(dupText(*this, text1 != nullptr ? text1 : "", failed, NoMemory::EventAndError));
-    if (failed) {
+    std::unique_ptr<char[]> first;
+    if (!dupText(*this, text1 != nullptr ? text1 : "", first, NoMemory::EventAndError)) {
         return -1;
     }
-    std::unique_ptr<char[]> second(dupText(*this, text2 != nullptr ? text2 : "", failed, NoMemory::EventAndError));
-    if (failed) {
+    std::unique_ptr<char[]> second;
+    if (!dupText(*this, text2 != nullptr ? text2 : "", second, NoMemory::EventAndError)) {
         return -1;
     }
     KXMMExchange<MMLibraryImportMediaReq, MMLibraryImportMediaResp> ex(*this, MM_LIBRARY_IMPORT_MEDIA_REQ,

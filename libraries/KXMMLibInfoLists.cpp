@@ -296,9 +296,8 @@ void KXMMlibInfo::deleteAnyVolume(MMVolumeInfo& volume) {
 }
 
 int KXMMlibInfo::fetchLibraryList(LibIdInfo2*& list, int& count, const char* mediaAgentName) {
-    bool failed = false;
-    std::unique_ptr<char[]> name(dupText(*this, mediaAgentName, failed, NoMemory::EventAndError));
-    if (failed) {
+    std::unique_ptr<char[]> name;
+    if (!dupText(*this, mediaAgentName, name, NoMemory::EventAndError)) {
         return -1;
     }
     KXMMExchange<MMGetLibraryListReq, MMGetLibraryListResp> ex(*this, MM_GET_LIBRARY_LIST_REQ, MM_GET_LIBRARY_LIST_RESP,

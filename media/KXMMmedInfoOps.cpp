@@ -30,14 +30,6 @@ private:
     MMList<MMMediaInfo> m_list{0, nullptr};
 };
 
-// A heap copy of a text that a request points to, released with the operation. False after an
-// allocation failure (reported on the object).
-bool copyText(KXMMbase& api, const char* text, std::unique_ptr<char[]>& out) {
-    bool failed = false;
-    out.reset(dupText(api, text, failed, NoMemory::EventAndError));
-    return !failed;
-}
-
 int32_t pinnedBits(bool wanted) { return wanted ? MM_MEDIA_ATTR_PINNED : 0; }
 
 }  // namespace
@@ -58,7 +50,8 @@ int KXMMmedInfo::exportMediaBulk(MediaIdInfo* media, int count, const char* text
     std::unique_ptr<char[]> textCopy;
     std::unique_ptr<char[]> secondCopy;
     MediaList list;
-    if (!copyText(*this, text, textCopy) || !copyText(*this, secondText ? secondText : "", secondCopy) ||
+    if (!dupText(*this, text, textCopy, NoMemory::EventAndError) ||
+        !dupText(*this, secondText ? secondText : "", secondCopy, NoMemory::EventAndError) ||
         !list.build(*this, media, count)) {
         return -1;
     }
@@ -89,7 +82,7 @@ int KXMMmedInfo::exportMediaBySlot(char* slot, char* secondText, int intValue, c
         return -1;
     }
     std::unique_ptr<char[]> thirdCopy;
-    if (!copyText(*this, thirdText, thirdCopy)) {
+    if (!dupText(*this, thirdText, thirdCopy, NoMemory::EventAndError)) {
         return -1;
     }
     KXMMExchange<MMexportMediaBySlotReq, MMexportMediaBySlotResp> ex(*this, MM_EXPORT_MEDIA_BY_SLOT_REQ,
@@ -107,7 +100,7 @@ int KXMMmedInfo::setExportLocation(MediaIdInfo* media, int count, char* location
     }
     std::unique_ptr<char[]> locationCopy;
     MediaList list;
-    if (!copyText(*this, location, locationCopy) || !list.build(*this, media, count)) {
+    if (!dupText(*this, location, locationCopy, NoMemory::EventAndError) || !list.build(*this, media, count)) {
         return -1;
     }
     KXMMExchange<MMSetExportLocationReq, MMSetExportLocationResp> ex(*this, MM_SET_EXPORT_LOCATION_REQ,
@@ -127,7 +120,7 @@ int KXMMmedInfo::exportMediaKXMAResponse(char* tag, bool success, int errorCode,
             r.intValue = intValue;
             // A reply without results is not sent.
             if (results.empty() || !copyListIn(*this, results, entries, r.results, NoMemory::EventAndError) ||
-                !copyText(*this, lastText, lastCopy)) {
+                !dupText(*this, lastText, lastCopy, NoMemory::EventAndError)) {
                 return false;
             }
             r.lastText = lastCopy.get();
@@ -158,7 +151,8 @@ int KXMMmedInfo::markMediaStatus(int mediaId, VolumeFlags flags) {
 int KXMMmedInfo::updateMediaInfo(int mediaId, char* first, char* second) {
     std::unique_ptr<char[]> firstCopy;
     std::unique_ptr<char[]> secondCopy;
-    if (!copyText(*this, first, firstCopy) || !copyText(*this, second, secondCopy)) {
+    if (!dupText(*this, first, firstCopy, NoMemory::EventAndError) ||
+        !dupText(*this, second, secondCopy, NoMemory::EventAndError)) {
         return -1;
     }
     KXMMExchange<MMMediaUpdateReq, MMMediaUpdateResp> ex(*this, MM_MEDIA_UPDATE_REQ, MM_MEDIA_UPDATE_RESP, kLocked);
@@ -307,7 +301,7 @@ int KXMMmedInfo::getMediaIdForBarUniqId(char* text, bool kind, int& mediaId) {
         return -1;
     }
     std::unique_ptr<char[]> textCopy;
-    if (!copyText(*this, text, textCopy)) {
+    if (!dupText(*this, text, textCopy, NoMemory::EventAndError)) {
         return -1;
     }
     KXMMExchange<MMGetMediaIdForBarUniqReq, MMGetMediaIdForBarUniqResp> ex(

@@ -1,7 +1,5 @@
 #include "media/KXMMmediaGroupOps.h"
 
-#include <new>
-
 #include "media/KXMMgroupMediaList.h"
 #include "media/MMVolRecords.h"
 #include "session/KXMMExchange.h"

@@ -88,9 +88,8 @@ int KXMMspareGroup::createSpareGroup(KxMedGrpSpare group, int& newGroupId) {
     // The name is read no further than its field.
     char name[sizeof(group.groupName)];
     copyField(name, group.groupName);
-    bool failed = false;
-    std::unique_ptr<char[]> nameCopy(dupText(*this, name, failed, NoMemory::EventAndError));
-    if (failed) {
+    std::unique_ptr<char[]> nameCopy;
+    if (!dupText(*this, name, nameCopy, NoMemory::EventAndError)) {
         return -1;
     }
     KXMMExchange<MMCreateSpareGrpReq, MMCreateSpareGrpResp> ex(*this, MM_CREATE_SPARE_GRP_REQ,
@@ -106,9 +105,8 @@ int KXMMspareGroup::renameSpareGroup(const char* name) {
     if (name == nullptr) {
         return -1;
     }
-    bool failed = false;
-    std::unique_ptr<char[]> nameCopy(dupText(*this, name, failed, NoMemory::EventAndError));
-    if (failed) {
+    std::unique_ptr<char[]> nameCopy;
+    if (!dupText(*this, name, nameCopy, NoMemory::EventAndError)) {
         return -1;
     }
     KXMMExchange<MMRenameSpareGrpReq, MMRenameSpareGrpResp> ex(*this, MM_RENAME_SPARE_GRP_REQ,

@@ -1,5 +1,6 @@
 #include "media/KXMMvolInfo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -35,13 +36,8 @@ void subtractCount(T& total, T delta) {
 }
 
 int32_t clampToInt32(int64_t value) {
-    if (value > std::numeric_limits<int32_t>::max()) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (value < std::numeric_limits<int32_t>::min()) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The whole megabytes of a byte count that one request can carry (truncated toward zero).
@@ -549,9 +545,7 @@ int KXMMvolInfo::sendVolumeSizes(std::vector<MMVolumeSize>& sizes, const std::st
     }
     std::unique_ptr<char[]> requestIdCopy;
     if (requestId != nullptr) {
-        bool failed = false;
-        requestIdCopy.reset(dupText(*this, requestId->c_str(), failed, NoMemory::EventAndError));
-        if (failed) {
+        if (!dupText(*this, requestId->c_str(), requestIdCopy, NoMemory::EventAndError)) {
             return -1;
         }
     }
@@ -594,7 +588,7 @@ int KXMMvolInfo::getCacheMPIdForVolume(unsigned long long firstId, unsigned long
     });
     if (!exchanged) {
         event().Debug("KXMMvolInfo::getCacheMPIdForVolume", "Failed to get the cache mount paths of volume [%llu]",
-                       firstId);
+                      firstId);
     }
     return result;
 }
@@ -603,9 +597,8 @@ template <class Rec>
 int KXMMvolInfo::sendNotice(unsigned long type, const char* text, unsigned long value, int third) {
     KXMMOneWay<Rec> ow(*this, type, SessionLock::None);
     ow.stamp();
-    bool failed = false;
-    std::unique_ptr<char[]> textCopy(dupText(*this, text, failed, NoMemory::EventAndError));
-    if (failed) {
+    std::unique_ptr<char[]> textCopy;
+    if (!dupText(*this, text, textCopy, NoMemory::EventAndError)) {
         return -1;
     }
     ow.rec.text = textCopy.get();

@@ -1,7 +1,6 @@
 // The next volumes of a replicated copy's reader and the status reports of the chunk handler.
 
 #include <algorithm>
-#include <new>
 
 #include "reserve/KXMMChunkHandler.h"
 #include "session/KXMMCallerRequest.h"

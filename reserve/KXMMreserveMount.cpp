@@ -3,7 +3,6 @@
 #include "reserve/KXMMreserveMount.h"
 
 #include <cstring>
-#include <type_traits>
 
 #include "session/KXMMExchangeOptions.h"
 #include "session/KXMMLists.h"
@@ -99,8 +98,8 @@ int KXMMreserveMount::getMntPnt(char* buffer, unsigned int size) {
         return -1;
     }
     const char* source = m_media.mediaType == MM_MEDIA_TYPE_MOUNT_PATH ? m_media.mountPath : m_drive.mountPoint;
-    const size_t width = m_media.mediaType == MM_MEDIA_TYPE_MOUNT_PATH ? sizeof(m_media.mountPath)
-                                                                        : sizeof(m_drive.mountPoint);
+    const size_t width =
+        m_media.mediaType == MM_MEDIA_TYPE_MOUNT_PATH ? sizeof(m_media.mountPath) : sizeof(m_drive.mountPoint);
     const size_t length = strnlen(source, width);
     if (length >= size) {
         std::memcpy(buffer, source, size - 1);
@@ -120,9 +119,7 @@ int KXMMreserveMount::getVolumeName(std::string& out) {
 }
 
 KXMAOMLParams* KXMMreserveMount::getOmlParams() { return whenValid(m_dmInfoValid, &m_oml, nullptr); }
-KXMADriveDetails* KXMMreserveMount::getDriveDetails() {
-    return whenValid(m_dmInfoValid, &m_driveDetails, nullptr);
-}
+KXMADriveDetails* KXMMreserveMount::getDriveDetails() { return whenValid(m_dmInfoValid, &m_driveDetails, nullptr); }
 int KXMMreserveMount::getReadThroughput() { return whenValid(m_dmInfoValid, m_drive.readThroughput, -1); }
 int KXMMreserveMount::getWriteThroughput() { return whenValid(m_dmInfoValid, m_drive.writeThroughput, -1); }
 long long KXMMreserveMount::getTotalDataWritten() {
@@ -137,18 +134,14 @@ long long KXMMreserveMount::getFreeBytesKB() {
 
 int KXMMreserveMount::getBlockSizeKB() { return whenValid(m_dmInfoValid, m_media.blockSizeKB, -1); }
 int KXMMreserveMount::getDrivePoolType() { return whenValid(m_dmInfoValid, m_drive.drivePoolType, -1); }
-int KXMMreserveMount::getMediaGroupLibraryId() {
-    return whenValid(m_dmInfoValid, m_media.mediaGroupLibraryId, -1);
-}
+int KXMMreserveMount::getMediaGroupLibraryId() { return whenValid(m_dmInfoValid, m_media.mediaGroupLibraryId, -1); }
 int KXMMreserveMount::getLibraryAttributes() { return whenValid(m_dmInfoValid, m_library.libraryAttributes, 0); }
 int KXMMreserveMount::getExtendedLibraryAttributes() {
     return whenValid(m_dmInfoValid, m_library.extendedLibraryAttributes, 0);
 }
 int KXMMreserveMount::getMountPathId() { return whenValid(m_dmInfoValid, m_media.mountPathId, -1); }
 int KXMMreserveMount::getMountPathType() { return whenValid(m_dmInfoValid, m_media.mountPathType, -1); }
-int KXMMreserveMount::getMountPathAttributes() {
-    return whenValid(m_dmInfoValid, m_media.mountPathAttributes, -1);
-}
+int KXMMreserveMount::getMountPathAttributes() { return whenValid(m_dmInfoValid, m_media.mountPathAttributes, -1); }
 int KXMMreserveMount::getNumFilesOnVolume() { return whenValid(m_dmInfoValid, m_media.numFilesOnVolume, -1); }
 
 int KXMMreserveMount::getNumCachedFileMarkOnVolume(long& count, int& value) {
@@ -174,12 +167,8 @@ char* KXMMreserveMount::getSIDBMediaAgentHostName() {
     return whenValid<char*>(m_dmInfoValid, m_store.mediaAgentHostName, nullptr);
 }
 char* KXMMreserveMount::getSIDBAccessPath() { return whenValid<char*>(m_dmInfoValid, m_store.accessPath, nullptr); }
-char* KXMMreserveMount::getSIDBPathUserName() {
-    return whenValid<char*>(m_dmInfoValid, m_store.pathUserName, nullptr);
-}
-char* KXMMreserveMount::getSIDBPathPassword() {
-    return whenValid<char*>(m_dmInfoValid, m_store.pathPassword, nullptr);
-}
+char* KXMMreserveMount::getSIDBPathUserName() { return whenValid<char*>(m_dmInfoValid, m_store.pathUserName, nullptr); }
+char* KXMMreserveMount::getSIDBPathPassword() { return whenValid<char*>(m_dmInfoValid, m_store.pathPassword, nullptr); }
 
 namespace {
 bool anyFlag(bool valid, int32_t flags, int32_t mask) { return valid && (flags & mask) != 0; }

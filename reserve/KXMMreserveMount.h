@@ -15,7 +15,6 @@
 // until the next reserve-and-mount. No operation takes a lock of the handle's own.
 
 #include <list>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -145,8 +144,7 @@ public:
     int releaseActiveVolDrive(int activeVolume, int firstReservationValue);
     int unmountUnreserveVol(char* name, int volumeId, int firstReservationValue, MountFlags flags);
     int unmountUnreserveVol(char* name, int drivePoolId, int volumeId, int firstReservationValue, MountFlags flags);
-    int unmountUnreserveVolInDrive(char* name, int volumeId, int driveId, int firstReservationValue,
-                                   MountFlags flags);
+    int unmountUnreserveVolInDrive(char* name, int volumeId, int driveId, int firstReservationValue, MountFlags flags);
     int releaseVol(char* name, int volumeId, int firstReservationValue);
     int releaseDrive(char* name, int drivePoolId, int firstReservationValue);
     int releaseDriveTapeCatalog(int driveId, int volumeId);
@@ -169,8 +167,7 @@ public:
     int catalogueStandAloneMedia(int driveId, int extraInt1, int& mediaId, AdditionalArgs_t& args);
     int exchangeCatalogueMedia(int firstArg, int volumeId, int extraInt3, char* name);
     int catalogueMedia(int volumeId, int& driveId, int extraInt3, char* name, AdditionalArgs_t& args);
-    int verifyMediaPasswordForTapeCatalog(int firstId, int secondId, long long longId, char* password,
-                                          bool& matches);
+    int verifyMediaPasswordForTapeCatalog(int firstId, int secondId, long long longId, char* password, bool& matches);
 
     // ---- tape-to-tape copy ----
     int mountVolumesAndStartTape2TapeCopy(Tape2TapeCopyDS& copy);
@@ -207,8 +204,8 @@ public:
     int standAloneMountResp(char* text1, char* text2, char* tag, bool success, int errorCode, char* errorText);
     int RsmStandAloneMountResp(char* text1, char* text2, char* text3, char* tag, bool success, int errorCode,
                                char* errorText);
-    int RsmStandAloneUnMountResp(char* text1, char* text2, char* text3, char* tag, char* optionalText,
-                                 bool success, int errorCode, char* errorText);
+    int RsmStandAloneUnMountResp(char* text1, char* text2, char* text3, char* tag, char* optionalText, bool success,
+                                 int errorCode, char* errorText);
     int standAloneCheckMediaChangeResp(char* tag, bool success, int errorCode, char* errorText, bool flag,
                                        std::list<MMStandAloneCheckMediaChange>& media);
     int checkMediaFound(int arg, bool& found);

@@ -1,7 +1,6 @@
 // Tape catalogues through the reservation handle (mount with the catalogue code, the catalogue
 // request, unmount) and the check of a medium's password.
 
-#include <cstring>
 #include <memory>
 
 #include "reserve/KXMMreserveMount.h"
@@ -139,9 +138,8 @@ int KXMMreserveMount::verifyMediaPasswordForTapeCatalog(int firstId, int secondI
     }
     KXMMExchange<MMVerifyMediaPasswordReq, MMVerifyMediaPasswordResp> ex(
         *this, MM_VERIFY_MEDIA_PASSWORD_REQ, MM_VERIFY_MEDIA_PASSWORD_RESP, kStandard.checkingAfterFailure());
-    bool failed = false;
-    const std::unique_ptr<char[]> copy(dupText(*this, password, failed, NoMemory::EventOnly));
-    if (failed) {
+    std::unique_ptr<char[]> copy;
+    if (!dupText(*this, password, copy, NoMemory::EventOnly)) {
         return -1;
     }
     ex.req.firstId = firstId;

@@ -54,9 +54,8 @@ int KXMMreserveMount::baseReserveMountVolForDrive(ReserveMountVol_t& r) {
     }
     KXMMExchange<MMReserveMountVolForDriveReq, REL100MMReserveMountVolForDriveResp> ex(
         *this, MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ, MM_RESERVE_MOUNT_VOL_FOR_DRIVE_RESP);
-    bool failed = false;
-    const std::unique_ptr<char[]> name(dupText(*this, r.name, failed, NoMemory::EventOnly));
-    if (failed) {
+    std::unique_ptr<char[]> name;
+    if (!dupText(*this, r.name, name, NoMemory::EventOnly)) {
         return -1;
     }
     MMReserveMountVolForDriveReq& q = ex.req;
@@ -97,6 +96,7 @@ int KXMMreserveMount::baseReserveMountVolForDrive(ReserveMountVol_t& r) {
     m_media.hardwareEncryptionKey = nullptr;
     copyMountAnswer(ex.resp);
     // The key text stays the reply's (its release frees it); the handle keeps its own copy.
+    bool failed = false;
     m_media.hardwareEncryptionKey = dupText(*this, ex.resp.media.hardwareEncryptionKey, failed, NoMemory::EventOnly);
     if (failed) {
         return -1;
@@ -158,13 +158,12 @@ int KXMMreserveMount::baseUnreserveUnmountVolFromDrive(UnReserveUnMountVol_t& u)
     KXMMExchange<MMUnreserveUnmountVolFromDriveReq, MMUnreserveUnmountVolFromDriveResp> ex(
         *this, MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ, MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_RESP,
         kStandard.checkingAfterFailure());
-    bool failed = false;
-    const std::unique_ptr<char[]> name(dupText(*this, u.name, failed, NoMemory::EventOnly));
-    if (failed) {
+    std::unique_ptr<char[]> name;
+    if (!dupText(*this, u.name, name, NoMemory::EventOnly)) {
         return -1;
     }
-    const std::unique_ptr<char[]> barcode(dupText(*this, u.barcode, failed, NoMemory::EventOnly));
-    if (failed) {
+    std::unique_ptr<char[]> barcode;
+    if (!dupText(*this, u.barcode, barcode, NoMemory::EventOnly)) {
         return -1;
     }
     MMUnreserveUnmountVolFromDriveReq& q = ex.req;

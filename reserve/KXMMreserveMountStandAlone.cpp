@@ -51,9 +51,7 @@ int KXMMreserveMount::RsmStandAloneUnMountResp(char* text1, char* text2, char* t
                                       if (!copyTexts(r, &R::text1, text1, &R::text2, text2, &R::text3, text3)) {
                                           return false;
                                       }
-                                      bool failed = false;
-                                      optional.reset(dupText(*this, optionalText, failed, NoMemory::EventAndError));
-                                      if (failed) {
+                                      if (!dupText(*this, optionalText, optional, NoMemory::EventAndError)) {
                                           return false;
                                       }
                                       r.optionalText = optional.get();

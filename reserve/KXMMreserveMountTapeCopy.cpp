@@ -1,7 +1,6 @@
 // Tape-to-tape copies through the reservation handle: mount the source and the destination, have the
 // service copy between the two drives, unmount and release both.
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>

@@ -13,9 +13,7 @@
 //
 // An operation then reads: fill the request, run, copy out.
 
-#include <cstddef>
 #include <cstring>
-#include <type_traits>
 
 #include "platform/kxsDatabuf_v2.h"
 #include "session/KXMMExchangeOptions.h"

@@ -30,3 +30,9 @@ char* dupText(KXMMbase& api, const char* text, bool& failed, NoMemory noMemory) 
 char* dupText(KXMMbase& api, const char* text, size_t most, bool& failed, NoMemory noMemory) {
     return copyText(api, text, text != nullptr ? strnlen(text, most) : 0, most + 1, failed, noMemory);
 }
+
+bool dupText(KXMMbase& api, const char* text, std::unique_ptr<char[]>& copy, NoMemory noMemory) {
+    bool failed = false;
+    copy.reset(dupText(api, text, failed, noMemory));
+    return !failed;
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 #include "session/KXMMbase.h"
@@ -37,6 +38,9 @@ void copyField(char (&field)[N], const char (&source)[M]) {
 // allocation failure reports out of memory on the object as `noMemory` says and sets `failed`.
 [[nodiscard]] char* dupText(KXMMbase& api, const char* text, bool& failed, NoMemory noMemory);
 [[nodiscard]] char* dupText(KXMMbase& api, const char* text, size_t most, bool& failed, NoMemory noMemory);
+// The whole copy into `copy`, which owns it (a request's own copy, kept until the request is done); false
+// when the allocation failed.
+[[nodiscard]] bool dupText(KXMMbase& api, const char* text, std::unique_ptr<char[]>& copy, NoMemory noMemory);
 
 // Terminates a fixed text field of a record copied whole from the service: the service may fill the
 // whole field, leaving no terminator for a caller's strlen.

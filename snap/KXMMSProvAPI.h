@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/StorageProvisioningMessages.h"
-#include "session/KXMMXml.h"
 #include "session/KXMMbase.h"
 #include "snap/KXMMSnapFrame.h"
 #include "snap/MMSProvFields.h"

@@ -3,7 +3,6 @@
 #include "snap/KXMMSnapAPI.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 

@@ -185,6 +185,15 @@ private:
     bool lookupFound(const char* fn, bool found, const char* missingLog);
     // A lookup by a key that failed: the class's code 60320 unless a failure set one, with `text`. 0.
     int lookupFailed(const char* text);
+    // A lookup by a key: 1 when `found`; otherwise `missing` with `args` logged at level 0, then lookupFailed.
+    template <class... Args>
+    int lookedUp(const char* fn, bool found, const char* text, LogLine<Args...> missing, const Args&... args) {
+        if (found) {
+            return 1;
+        }
+        writeLogLine(event(), LogTo::level(fn, 0), missing, args...);
+        return lookupFailed(text);
+    }
     // A heap copy of `text` (null, or an empty std::string: none) in a request's field; false when memory
     // ran out, reported as `noMemory` says. textCopied: reported with the event and 105, the class's code
     // then 105 with its text.

@@ -240,11 +240,8 @@ int KXMMSnapAPI::getArrayInfoByArrayNum(int arrayNum, ISArrayInfo& array) {
             return refused(fn, "Invalid array num specified.");
         }
         array.setArrayNum(arrayNum);
-        if (getArrayInfo(0x1, array) == 1) {
-            return 1;
-        }
-        event().DebugLvl(fn, 0, "Unable to get array information for array num [%d].", arrayNum);
-        return lookupFailed("Unable to get array information for array num.");
+        return lookedUp(fn, getArrayInfo(0x1, array) == 1, "Unable to get array information for array num.",
+                        "Unable to get array information for array num [%d].", arrayNum);
     });
 }
 
@@ -257,11 +254,8 @@ int KXMMSnapAPI::getArrayInfoByArrayId(const std::string& arrayId, ISArrayInfo& 
             return 0;
         }
         array.setArrayId(arrayId);
-        if (getArrayInfo(0x200, array) == 1) {
-            return 1;
-        }
-        event().DebugLvl(fn, 0, "Unable to get array information for array id [%s].", arrayId.c_str());
-        return lookupFailed("Unable to get array information for array ID.");
+        return lookedUp(fn, getArrayInfo(0x200, array) == 1, "Unable to get array information for array ID.",
+                        "Unable to get array information for array id [%s].", arrayId.c_str());
     });
 }
 
@@ -272,11 +266,8 @@ int KXMMSnapAPI::getArrayInfoByHostName(const std::string& hostName, ISArrayInfo
             return refused(fn, "Empty host name specified.");
         }
         array.setHostName(hostName);
-        if (getArrayInfo(0x8, array) == 1) {
-            return 1;
-        }
-        event().DebugLvl(fn, 0, "Unable to get array information for host name [%s].", hostName.c_str());
-        return lookupFailed("Unable to get array information by host name.");
+        return lookedUp(fn, getArrayInfo(0x8, array) == 1, "Unable to get array information by host name.",
+                        "Unable to get array information for host name [%s].", hostName.c_str());
     });
 }
 
@@ -287,11 +278,8 @@ int KXMMSnapAPI::getArrayInfoByClientId(unsigned long clientId, ISArrayInfo& arr
             return refused(fn, "Invalid client id specified.");
         }
         array.setClientId(static_cast<uint32_t>(clientId));
-        if (getArrayInfo(0x800, array) == 1) {
-            return 1;
-        }
-        event().DebugLvl(fn, 0, "Unable to get array information for client id [%lu].", clientId);
-        return lookupFailed("Unable to get array information for client id.");
+        return lookedUp(fn, getArrayInfo(0x800, array) == 1, "Unable to get array information for client id.",
+                        "Unable to get array information for client id [%lu].", clientId);
     });
 }
 
@@ -302,11 +290,8 @@ int KXMMSnapAPI::getArrayInfoByClientName(const std::string& clientName, ISArray
             return refused(fn, "Empty client name specified.");
         }
         array.setPseudoClientName(clientName);
-        if (getArrayInfo(0x1000, array) == 1) {
-            return 1;
-        }
-        event().DebugLvl(fn, 0, "Unable to get array information for client name [%s].", clientName.c_str());
-        return lookupFailed("Unable to get array information by client name.");
+        return lookedUp(fn, getArrayInfo(0x1000, array) == 1, "Unable to get array information by client name.",
+                        "Unable to get array information for client name [%s].", clientName.c_str());
     });
 }
 
@@ -317,11 +302,8 @@ int KXMMSnapAPI::getArrayConfigs(ISArrayInfo& array) {
         if (arrayNum == 0) {
             return refused(fn, "Empty array number passed.");
         }
-        if (getArrayInfo(0x2001, array) == 1) {
-            return 1;
-        }
-        event().DebugLvl(fn, 0, "Unable to get array information for array number [%d].", arrayNum);
-        return lookupFailed("Unable to get array information for array number.");
+        return lookedUp(fn, getArrayInfo(0x2001, array) == 1, "Unable to get array information for array number.",
+                        "Unable to get array information for array number [%d].", arrayNum);
     });
 }
 

@@ -6,7 +6,6 @@
 
 #include "platform/SnapMsgXformer.h"
 #include "session/KXMMExchange.h"
-#include "session/MMErrorCodes.h"
 #include "snap/KXMMSnapAPI.h"
 #include "snap/KXMMSnapFrame.h"
 #include "snap/MMSnapArrayRecords.h"

@@ -4,8 +4,6 @@
 #include <memory>
 
 #include "session/KXMMExchange.h"
-#include "session/KXMMLists.h"
-#include "session/MMErrorCodes.h"
 #include "snap/KXMMSnapAPI.h"
 #include "snap/KXMMSnapFrame.h"
 #include "snap/MMSnapHostRecords.h"

@@ -1,12 +1,8 @@
 // Control hosts and array configuration values.
 
-#include <cstring>
 #include <string>
 
 #include "session/KXMMExchange.h"
-#include "session/KXMMLists.h"
-#include "session/KXMMTexts.h"
-#include "session/MMErrorCodes.h"
 #include "snap/KXMMSnapAPI.h"
 #include "snap/KXMMSnapFrame.h"
 #include "snap/MMSnapHostRecords.h"
@@ -125,11 +121,9 @@ int KXMMSnapAPI::getControlHostInfoByHostName(const char* hostName, SMControlHos
             return refused(fn, "Empty hostname specified.");
         }
         host.setSMHostName(hostName);
-        if (getControlHostInfo(kKeyHostName, host)) {
-            return 1;
-        }
-        event().DebugLvl(fn, 0, "Unable to get control host information for hostname [%s].", hostName);
-        return lookupFailed("Unable to get control host information by hostname.");
+        return lookedUp(fn, getControlHostInfo(kKeyHostName, host),
+                        "Unable to get control host information by hostname.",
+                        "Unable to get control host information for hostname [%s].", hostName);
     });
 }
 
@@ -142,11 +136,9 @@ int KXMMSnapAPI::getControlHostInfoByArrayId(const char* arrayId, SMControlHostI
             return 0;
         }
         host.setSMArrayId(arrayId);
-        if (getControlHostInfo(kKeyArrayId, host)) {
-            return 1;
-        }
-        event().DebugLvl(fn, 0, "Unable to get control host information for arrayId [%s].", arrayId);
-        return lookupFailed("Unable to get control host information for ArrayId.");
+        return lookedUp(fn, getControlHostInfo(kKeyArrayId, host),
+                        "Unable to get control host information for ArrayId.",
+                        "Unable to get control host information for arrayId [%s].", arrayId);
     });
 }
 
@@ -157,11 +149,9 @@ int KXMMSnapAPI::getControlHostByControlHostId(int controlHostId, SMControlHostI
             return refused(fn, "Invalid controlhostid specified.");
         }
         host.setControlHostId(controlHostId);
-        if (getControlHostInfo(kKeyControlHostId, host)) {
-            return 1;
-        }
-        event().DebugLvl(fn, 0, "Unable to get control host information for controlhostid [%d].", controlHostId);
-        return lookupFailed("Unable to get control host information for ControlHostId.");
+        return lookedUp(fn, getControlHostInfo(kKeyControlHostId, host),
+                        "Unable to get control host information for ControlHostId.",
+                        "Unable to get control host information for controlhostid [%d].", controlHostId);
     });
 }
 
@@ -172,11 +162,9 @@ int KXMMSnapAPI::getControlHostByClientId(int clientId, SMControlHostInfo& host)
             return refused(fn, "Invalid clientId specified.");
         }
         host.setControlHostId(clientId);
-        if (getControlHostInfo(kKeyClientId, host)) {
-            return 1;
-        }
-        event().DebugLvl(fn, 0, "Unable to get control host information for clientId [%d].", clientId);
-        return lookupFailed("Unable to get control host information for clientId.");
+        return lookedUp(fn, getControlHostInfo(kKeyClientId, host),
+                        "Unable to get control host information for clientId.",
+                        "Unable to get control host information for clientId [%d].", clientId);
     });
 }
 
@@ -187,11 +175,9 @@ int KXMMSnapAPI::getControlHostByClientName(const char* clientName, SMControlHos
             return refused(fn, "Empty clientName specified.");
         }
         host.setSMHostName(clientName);
-        if (getControlHostInfo(kKeyClientName, host)) {
-            return 1;
-        }
-        event().DebugLvl(fn, 0, "Unable to get control host information for clientName [%s].", clientName);
-        return lookupFailed("Unable to get control host information by clientName.");
+        return lookedUp(fn, getControlHostInfo(kKeyClientName, host),
+                        "Unable to get control host information by clientName.",
+                        "Unable to get control host information for clientName [%s].", clientName);
     });
 }
 
@@ -239,11 +225,9 @@ int KXMMSnapAPI::fetchArrayConfig(const char* fn, int id, SMControlHostInfo& hos
         if (id == 0) {
             return refused(fn, "Invalid ArrayId/ControlHostId passed.");
         }
-        if (getControlHostInfo(kWithConfiguration, host)) {
-            return 1;
-        }
-        event().DebugLvl(fn, 0, "Unable to get control host information for ArrayId/ControlHostId[%d].", id);
-        return lookupFailed("Unable to get control host information for ArrayId/ControlHostId.");
+        return lookedUp(fn, getControlHostInfo(kWithConfiguration, host),
+                        "Unable to get control host information for ArrayId/ControlHostId.",
+                        "Unable to get control host information for ArrayId/ControlHostId[%d].", id);
     });
 }
 

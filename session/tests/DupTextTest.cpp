@@ -32,6 +32,13 @@ TEST_F(DupText, FailedCopyReportsTheEventAndSetsTheErrorOnlyWhenAsked) {
     kxsim::failArrayAllocation();
     EXPECT_EQ(dupText(api, "abc", 8, failed, NoMemory::EventOnly), nullptr);
     EXPECT_TRUE(failed);
+    // A request's own copy: false, and no copy held, when the allocation fails.
+    std::unique_ptr<char[]> copy(new char[1]());
+    kxsim::failArrayAllocation();
+    EXPECT_FALSE(dupText(api, "abc", copy, NoMemory::EventOnly));
+    EXPECT_EQ(copy, nullptr);
+    ASSERT_TRUE(dupText(api, "abc", copy, NoMemory::EventOnly));
+    EXPECT_STREQ(copy.get(), "abc");
 }
 
 TEST_F(DupText, ABoundedCopyIsCutAndHasRoomForItsBound) {
