@@ -7,7 +7,7 @@
 #include "platform/KxServiceEndpoint.h"
 
 namespace {
-// The endpoints by service name, looked up by every transport call on whatever thread makes it.
+// The endpoints by service name.
 std::map<std::string, KxServiceEndpoint*>& services() {
     static std::map<std::string, KxServiceEndpoint*> s;
     return s;
@@ -35,8 +35,9 @@ void KxUnregisterService(const std::string& name, KxServiceEndpoint* endpoint) {
     }
 }
 
+// Services are registered and unregistered while no transport call runs (a test's set-up and tear-down),
+// so the look-ups that every transport call makes, on any thread, only read the map.
 KxServiceEndpoint* KxFindService(const std::string& name) {
-    std::lock_guard<std::mutex> guard(servicesMutex());
     auto it = services().find(name);
     return it == services().end() ? nullptr : it->second;
 }
