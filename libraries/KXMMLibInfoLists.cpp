@@ -12,15 +12,6 @@
 
 namespace {
 
-// The entries of an answer that states its number of entries apart (kept by the caller where the
-// object serves it): no more than the list holds, none for a stated number of 0 or less, which is kept
-// as 0.
-template <class T>
-MMList<T> statedEntries(int32_t& stated, const MMList<T>& answer) {
-    stated = std::max(stated, 0);
-    return {static_cast<uint32_t>(std::min(stated, listCount(answer))), answer.items};
-}
-
 // A spare, cleaning or deprecated media group.
 void copyGroup(MMLibGroupInfo& d, const MMLibGroupInfo& s) {
     d.groupId = s.groupId;
@@ -51,9 +42,10 @@ int KXMMlibInfo::getSpareMediaGroups() {
         m_spareGroups.drop();
         return -1;
     }
-    m_spareGroupCount = ex.resp.numGroups;
-    const auto groups = statedEntries(m_spareGroupCount, ex.resp.groups);
-    return m_spareGroups.takeAnswer(*this, ex, groups, copyGroup, NoMemory::EventAndError);
+    // The service's number of groups (0 for none or less) is also what the object serves.
+    m_spareGroupCount = std::max(ex.resp.numGroups, 0);
+    return m_spareGroups.takeAnswer(*this, ex, firstEntries(ex.resp.groups, m_spareGroupCount), copyGroup,
+                                    NoMemory::EventAndError);
 }
 
 MMSpareGrpInfo* KXMMlibInfo::getSpareMediaGrpList(int& count) {
@@ -99,10 +91,10 @@ int KXMMlibInfo::getDrives() {
         m_drives.drop();
         return -1;
     }
-    // The service's number of drives is also what getNumDrives serves.
-    m_numDrives = ex.resp.numDrives;
-    const auto drives = statedEntries(m_numDrives, ex.resp.drives);
-    return m_drives.takeAnswer(*this, ex, drives, copyDrive, NoMemory::EventAndError);
+    // The service's number of drives (0 for none or less) is also what getNumDrives serves.
+    m_numDrives = std::max(ex.resp.numDrives, 0);
+    return m_drives.takeAnswer(*this, ex, firstEntries(ex.resp.drives, m_numDrives), copyDrive,
+                               NoMemory::EventAndError);
 }
 
 MMDriveInfo* KXMMlibInfo::getDrivesList(int& count) {

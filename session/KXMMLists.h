@@ -55,6 +55,13 @@ void boundListCount(MMList<T>& list) {
     list.count = static_cast<uint32_t>(listCount(list));
 }
 
+// The first `stated` entries of a received list, for an answer that states its number of entries apart:
+// no more than the list holds, none for a stated number of 0 or less.
+template <class T>
+[[nodiscard]] MMList<T> firstEntries(const MMList<T>& list, int32_t stated) {
+    return {static_cast<uint32_t>(std::clamp(stated, 0, listCount(list))), list.items};
+}
+
 // What an empty list gives the caller.
 enum class EmptyList {
     Null,         // no array

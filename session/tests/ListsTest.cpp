@@ -62,6 +62,24 @@ TEST_F(Lists, CountIsReadAsSigned32BitsAndNeedsAnArray) {
     }
 }
 
+TEST_F(Lists, AStatedNumberOfEntriesIsBoundedByTheList) {
+    int32_t items[3] = {};
+    struct Case {
+        uint32_t count;
+        int32_t* array;
+        int32_t stated;
+        uint32_t entries;
+    };
+    const Case cases[] = {{3, items, 2, 2},  {3, items, 3, 3},   {3, items, 9, 3},          {3, items, 0, 0},
+                          {3, items, -4, 0}, {3, nullptr, 2, 0}, {0x80000000u, items, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stated);
+        const MMList<int32_t> first = firstEntries(MMList<int32_t>{c.count, c.array}, c.stated);
+        EXPECT_EQ(first.count, c.entries);
+        EXPECT_EQ(first.items, c.array);
+    }
+}
+
 TEST_F(Lists, TakeListAnswerHandsOutOnlyAWholeSuccess) {
     struct Case {
         const char* name;
