@@ -137,7 +137,7 @@ private:
     int32_t m_hostType;
     // The time-out array last handed out: the caller owns it, but the object releases it when it is
     // still remembered at destruction.
-    KXMMHeldArray<MMtimeouts> m_timeouts{this, HeldOwnership::GivenToCaller};
+    KXMMHeldArray<MMtimeouts> m_timeouts{HeldOwnership::GivenToCaller};
 };
 
 // For callers without an object: a temporary configuration object on the given platform type adds or

@@ -282,7 +282,7 @@ int KXMMconfig::getInfoForLDConfig(const std::vector<std::string>& mediaAgents, 
                      NoMemory::EventAndError, {.release = releaseNames})) {
         return -1;
     }
-    KXMMHeldArray<MMConfigMANameStruct> names(this, HeldOwnership::LentToCaller, releaseNames);
+    KXMMHeldArray<MMConfigMANameStruct> names(HeldOwnership::LentToCaller, releaseNames);
     names.replace(built, static_cast<int>(mediaAgents.size()));
     pointList(ex.req.mediaAgents, names.items(), names.count());
     ex.req.value = value;

@@ -207,11 +207,11 @@ private:
     char m_GUID[33] = {};
     char m_privateData[256] = {};
     // The drive's control paths, fetched once and served by key.
-    KXMMHeldArray<MMDcpInfo2> m_dcpList{this, HeldOwnership::LentToCaller};
+    KXMMHeldArray<MMDcpInfo2> m_dcpList{HeldOwnership::LentToCaller};
     int32_t m_numFormats = 0;
     // The recording formats (loaded() is the formats-loaded flag). An array handed to a caller may
     // still be used: a reload keeps it until the caller hands it back or the object releases its arrays.
-    KXMMHeldArray<MMSRecordFormats> m_formats{this, HeldOwnership::LentToCaller};
+    KXMMHeldArray<MMSRecordFormats> m_formats{HeldOwnership::LentToCaller};
     int32_t m_numThresholds = 0;
     bool m_broken = false;
     bool m_enabled = false;

@@ -152,13 +152,13 @@ private:
     int m_masterPoolId = -1;
     MMNDMPHostInfoMsg m_ndmpHost;
     // The four record arrays; each one's loaded() is the mark its accessor depends on.
-    KXMMHeldArray<MMDriveInfo> m_drives{this, HeldOwnership::LentToCaller};
-    KXMMHeldArray<MMDriveInfo> m_freeDrives{this, HeldOwnership::LentToCaller};
-    KXMMHeldArray<MMMediaTypes> m_mediaTypes{this, HeldOwnership::LentToCaller};
-    KXMMHeldArray<MMSRecordFormats> m_recordingFormats{this, HeldOwnership::LentToCaller};
-    KXMMHeldArray<MMDrivePoolInfo> m_poolList{this, HeldOwnership::GivenToCaller};
-    KXMMHeldArray<MMDrivePoolFatInfo> m_fatList{this, HeldOwnership::LentToCaller, releaseFatTexts};
-    KXMMHeldArray<MMHostToDrivePoolMsg> m_hostToPoolList{this, HeldOwnership::LentToCaller};
+    KXMMHeldArray<MMDriveInfo> m_drives{HeldOwnership::LentToCaller};
+    KXMMHeldArray<MMDriveInfo> m_freeDrives{HeldOwnership::LentToCaller};
+    KXMMHeldArray<MMMediaTypes> m_mediaTypes{HeldOwnership::LentToCaller};
+    KXMMHeldArray<MMSRecordFormats> m_recordingFormats{HeldOwnership::LentToCaller};
+    KXMMHeldArray<MMDrivePoolInfo> m_poolList{HeldOwnership::GivenToCaller};
+    KXMMHeldArray<MMDrivePoolFatInfo> m_fatList{HeldOwnership::LentToCaller, releaseFatTexts};
+    KXMMHeldArray<MMHostToDrivePoolMsg> m_hostToPoolList{HeldOwnership::LentToCaller};
     int m_copyMgrCtrlId = 0;
     char m_hostName[1024] = {};
     char m_maClientName[1024] = {};

@@ -2,6 +2,7 @@
 // request.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "libraries/KXMMLibInfo.h"
@@ -71,15 +72,18 @@ int KXMMlibInfo::updateLibraryConfigurationForLSLibrary(int libraryId, const std
     if (session() == nullptr) {
         return -1;
     }
+    // The parameters message and the drive maps it lists are set into the request by address: declared
+    // before the request, they live until its reply has been released.
+    std::vector<CNMessageBase> maps;
+    std::optional<MMLSUpdateLibraryConfigParams> params;
     KXMMXmlRequest<MMLSUpdateLibraryConfig> request(*this, MM_LS_UPDATE_LIBRARY_CONFIG_TAG);
     if (!request.build([&] {
-            // The drive maps as the list field takes them.
-            const std::vector<CNMessageBase> maps(driveMaps.begin(), driveMaps.end());
-            MMLSUpdateLibraryConfigParams params;
-            writeText(params, kParamsText, text);
-            writeList(params, kParamsDrives, maps);
+            maps.assign(driveMaps.begin(), driveMaps.end());  // as the list field takes them
+            params.emplace();
+            writeText(*params, kParamsText, text);
+            writeList(*params, kParamsDrives, maps);
             writeInt64(request, kConfigLibrary, libraryId);
-            writeObject(request, kConfigParams, &params);
+            writeObject(request, kConfigParams, &*params);
         })) {
         return -1;
     }

@@ -84,7 +84,7 @@ private:
     int32_t m_drivePoolType;
     int32_t m_dataPathId;
     int32_t m_chunkSizeMB;
-    KXMMHeldArray<MediaIdInfo> m_media{this, HeldOwnership::GivenToCaller};
+    KXMMHeldArray<MediaIdInfo> m_media{HeldOwnership::GivenToCaller};
     int32_t m_recordingFormatId;
     char m_recordingFormat[32];
     char m_mediaType[32];

@@ -60,5 +60,5 @@ private:
     int32_t m_flags;
     int32_t m_lowWaterMark;
     int32_t m_lastUpdateTime;
-    KXMMHeldArray<MediaIdInfo> m_media{this, HeldOwnership::GivenToCaller};
+    KXMMHeldArray<MediaIdInfo> m_media{HeldOwnership::GivenToCaller};
 };

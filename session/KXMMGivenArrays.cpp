@@ -8,7 +8,7 @@
 namespace {
 
 struct Giving {
-    const void* kind;
+    kxgiven::Kind kind;
     uint64_t ticket;
     int count;
 };
@@ -37,7 +37,7 @@ std::unordered_map<const void*, Giving>::iterator findGiving(Registry& r, const 
 
 namespace kxgiven {
 
-uint64_t record(const void* kind, const void* items, int count) noexcept {
+uint64_t record(Kind kind, const void* items, int count) noexcept {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     const uint64_t ticket = r.lastTicket + 1;
@@ -52,7 +52,7 @@ uint64_t record(const void* kind, const void* items, int count) noexcept {
     return ticket;
 }
 
-bool takeBack(const void* kind, const void* items, int& count) noexcept {
+bool takeBack(Kind kind, const void* items, int& count) noexcept {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     const auto it = r.out.find(items);

@@ -339,16 +339,15 @@ template <class Req, class Resp, class Src, class Dst, class Copy>
 
 // Who owns an array that the object has handed to its caller.
 enum class HeldOwnership {
-    GivenToCaller,  // the caller: it may come back through any object of the class, and is released
+    GivenToCaller,  // the caller: it may come back through any holder of such arrays, and is released
                     // once, by whoever takes it back first (the giver's clear() included)
     LentToCaller,   // still the object: kept (retired) when a reload replaces it, until the caller
                     // hands it back or the object releases everything it lent
 };
 
 namespace kxmm_detail {
-// What a given array is recorded under: the class of the object that holds it, the only class it may
-// come back through.
-template <class Owner>
+// The element type a given array is recorded under, with its release.
+template <class T>
 inline constexpr char heldKind = 0;
 }  // namespace kxmm_detail
 
@@ -358,20 +357,19 @@ inline constexpr char heldKind = 0;
 // still owns: an array given to the caller stays the caller's.
 //
 // A given array is recorded as out (session/KXMMGivenArrays.h) when it is handed out, and released
-// exactly once: by the object of its class it comes back through first, or by its giver's clear() if
-// it has not come back by then; a pointer never given, back already, or given by another class,
-// releases nothing. A giver whose array came back through another object forgets it (it no longer
-// counts as loaded). A lent array that the object no longer holds is remembered (retired) until it is
-// handed back, so that only the object's own lent arrays are released on the caller's word; the room
-// to retire it is taken when it is lent, so that a reload never has to allocate to remember it.
+// exactly once: by the holder it comes back through first, or by its giver's clear() if it has not come
+// back by then. It is recorded by what it is (its element type and release), so it comes back through
+// any holder of such arrays, whichever class holds it (two classes hand out one kind of list); a
+// pointer never given, back already, or of another kind, releases nothing. A giver whose array came back through
+// another object forgets it (it no longer counts as loaded). A lent array that the object no longer holds is remembered
+// (retired) until it is handed back, so that only the object's own lent arrays are released on the caller's word; the
+// room to retire it is taken when it is lent, so that a reload never has to allocate to remember it.
 template <class T>
 class KXMMHeldArray {
 public:
-    // `owner` is the object that holds the array (given ones come back through objects of its class);
     // `release` releases what the entries own before an array is deleted (as ListCopy::release).
-    template <class Owner>
-    KXMMHeldArray(const Owner* /*owner*/, HeldOwnership ownership, void (*release)(T*, int) = nullptr)
-        : m_kind(&kxmm_detail::heldKind<Owner>), m_ownership(ownership), m_release(release) {}
+    explicit KXMMHeldArray(HeldOwnership ownership, void (*release)(T*, int) = nullptr)
+        : m_ownership(ownership), m_release(release) {}
     ~KXMMHeldArray() {
         if (given()) {
             drop();
@@ -472,8 +470,8 @@ public:
 
     // The caller hands back an array it was given or lent: it is released, and when it is the one held
     // the object holds none. Whatever comes back (null too), the object counts as not loaded: the next
-    // use loads again. A given array is the caller's, taken back through any object of the class, once.
-    // A given one not out (never given, back already, or given by another class), or a lent one that
+    // use loads again. A given array is the caller's, taken back through any holder of its kind, once.
+    // A given one not out (never given, back already, or of another kind), or a lent one that
     // the object neither holds nor has retired (handed back already, or another object's), releases
     // nothing.
     void giveBack(T* list) {
@@ -493,7 +491,7 @@ public:
         }
         int count = 0;
         if (given()) {
-            if (!kxgiven::takeBack(m_kind, list, count)) {
+            if (!kxgiven::takeBack(kind(), list, count)) {
                 return;
             }
         } else {
@@ -522,6 +520,10 @@ public:
 
 private:
     [[nodiscard]] bool given() const { return m_ownership == HeldOwnership::GivenToCaller; }
+    // What a given array is recorded under: its element type and its release.
+    [[nodiscard]] kxgiven::Kind kind() const {
+        return {&kxmm_detail::heldKind<T>, reinterpret_cast<kxgiven::AnyRelease>(m_release)};
+    }
 
     void free(T* items, int count) { kxmm_detail::deleteList(items, count, m_release); }
 
@@ -546,7 +548,7 @@ private:
     }
 
     [[nodiscard]] bool recordGiving() {
-        m_ticket = kxgiven::record(m_kind, m_items, m_count);
+        m_ticket = kxgiven::record(kind(), m_items, m_count);
         return m_ticket != 0;
     }
 
@@ -563,7 +565,6 @@ private:
         return true;
     }
 
-    const void* m_kind;  // the owner's class, under which given arrays are recorded
     HeldOwnership m_ownership;
     void (*m_release)(T*, int);
     T* m_items = nullptr;

@@ -1,5 +1,6 @@
 #include "session/KXMMTexts.h"
 
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -28,7 +29,9 @@ char* dupText(KXMMbase& api, const char* text, bool& failed, NoMemory noMemory) 
 }
 
 char* dupText(KXMMbase& api, const char* text, size_t most, bool& failed, NoMemory noMemory) {
-    return copyText(api, text, text != nullptr ? strnlen(text, most) : 0, most + 1, failed, noMemory);
+    const size_t n = text != nullptr ? strnlen(text, most) : 0;
+    // A bound with no room behind it (SIZE_MAX: no bound at all) sizes the array from the text.
+    return copyText(api, text, n, most < SIZE_MAX ? most + 1 : n + 1, failed, noMemory);
 }
 
 bool dupText(KXMMbase& api, const char* text, std::unique_ptr<char[]>& copy, NoMemory noMemory) {

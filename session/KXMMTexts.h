@@ -34,7 +34,8 @@ void copyField(char (&field)[N], const char (&source)[M]) {
 }
 
 // A heap copy of a text (array new), or null for a null text: as long as the text, or, given `most`, cut
-// to at most `most` characters in a zero-filled array with room for that many (most + 1 bytes). An
+// to at most `most` characters in a zero-filled array with room for that many (most + 1 bytes; a bound of
+// SIZE_MAX, no bound, gives an array as long as the text). An
 // allocation failure reports out of memory on the object as `noMemory` says and sets `failed`.
 [[nodiscard]] char* dupText(KXMMbase& api, const char* text, bool& failed, NoMemory noMemory);
 [[nodiscard]] char* dupText(KXMMbase& api, const char* text, size_t most, bool& failed, NoMemory noMemory);

@@ -249,7 +249,9 @@ int MLMMessageInstance::attachAs(int platformType, const char* host) {
     return 0;
 }
 
-int MLMMessageInstance::reconnect() {
+int MLMMessageInstance::reconnect() { return reattach(MM_ERR_RECEIVE) ? 0 : -1; }
+
+bool MLMMessageInstance::reattach(int failCode) {
     int result = 0;
     {
         // Held from the disconnect to the end of the new attach: a release waits for the new object.
@@ -261,13 +263,16 @@ int MLMMessageInstance::reconnect() {
     }
     if (result != 0) {
         m_event->Error(kReceive, "MLMMessageInstance::GetResponseFromKXMLM - failed to allocate new kxsession object.");
-        setLastError(MM_ERR_RECEIVE, MM_ERR_RECONNECT_TEXT);
-        return -1;
+        setLastError(failCode, MM_ERR_RECONNECT_TEXT);  // one write: no other exchange comes between
+        return false;
     }
-    return 0;
+    return true;
 }
 
+// These two may run while another thread re-creates the connection: they use the object under the mutex
+// that its replacing takes.
 int MLMMessageInstance::isConnectionGood() {
+    std::lock_guard<std::recursive_mutex> guard(m_ext->networkMutex);
     if (m_ext->network == nullptr) {
         return 0;
     }
@@ -275,6 +280,7 @@ int MLMMessageInstance::isConnectionGood() {
 }
 
 void MLMMessageInstance::abort() {
+    std::lock_guard<std::recursive_mutex> guard(m_ext->networkMutex);
     if (m_ext->network != nullptr) {
         kxsStatus status;
         bool flag = false;
@@ -293,12 +299,6 @@ void MLMLastError::set(int code, const char* text) {
     m_code = code;
     copyBounded(m_text, sizeof(m_text), text);
     m_clear.store(clearing, std::memory_order_release);
-}
-
-void MLMLastError::setCode(int code) {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_code = code;
-    m_clear.store(code == 0 && m_text[0] == '\0', std::memory_order_release);
 }
 
 int MLMLastError::code() const {
@@ -451,8 +451,7 @@ int MLMMessageInstance::retryOnce(const char* function, int failCode, const char
         return -1;
     }
     m_event->Debug(function, "recreating kxsession object for error [%lu]", code);
-    if (reconnect() != 0) {
-        m_lastError.setCode(failCode);  // the text stays the one the re-creation set
+    if (!reattach(failCode)) {
         return -1;
     }
     result = attempt();
@@ -470,8 +469,7 @@ int MLMMessageInstance::sendWithRetry(const char* function, Send send, FirstFail
                                       SecondFailure secondFailure) {
     setLastError(0, "");
     if (m_ext->network == nullptr || isConnectionGood() == 0) {
-        if (reconnect() != 0) {
-            m_lastError.setCode(MM_ERR_SEND);  // the text stays the one the re-creation set
+        if (!reattach(MM_ERR_SEND)) {
             return -1;
         }
     }

@@ -45,7 +45,6 @@ public:
 class MLMLastError {
 public:
     void set(int code, const char* text);  // the text cut to 2047 characters; null is empty
-    void setCode(int code);                // the text stays the one kept
     int code() const;
     // The code, and the text copied into `buffer` (at most size - 1 characters and a terminator).
     int copy(char* buffer, size_t size) const;
@@ -139,6 +138,9 @@ public:
 
 private:
     void commonInit();
+    // Re-creates the connection (reconnect()); when that fails, the last error is `failCode` with the
+    // re-creation's text, written as one pair. True when attached anew.
+    [[nodiscard]] bool reattach(int failCode);
     // Init's steps; an allocation that fails in them throws, and Init turns that into its failure.
     int attachAs(int platformType, const char* host);
     // One send with the retry rule: re-create the session first when there is no good connection, and
@@ -148,7 +150,7 @@ private:
     // The retry rule of a send or a receive: `attempt()` once, and after a transport error that the rule
     // allows (firstFailure(result) logs the first), the session re-created and `attempt()` once more
     // (secondFailure(result, code) logs a second failure, `code` the first's). A failure leaves
-    // `failCode` and `failText` as the last error (a failed re-creation only `failCode`, with its text).
+    // `failCode` and `failText` as the last error (a failed re-creation `failCode` with its own text).
     template <class Attempt, class FirstFailure, class SecondFailure>
     int retryOnce(const char* function, int failCode, const char* failText, Attempt attempt, FirstFailure firstFailure,
                   SecondFailure secondFailure);

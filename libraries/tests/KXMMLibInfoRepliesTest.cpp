@@ -25,8 +25,8 @@ TEST_F(LibraryReplies, RepliesCarryTheHeadAndTheirValueUnderTheLock) {
         int value;
     };
     const std::vector<Case> cases = {
-        {"inject", MM_KXMA_INJECT_RESP, [](KXMMlibInfo& l, char* t, char* e) { return l.InjectKXMAResponse(t, true, 2, e); },
-         0},
+        {"inject", MM_KXMA_INJECT_RESP,
+         [](KXMMlibInfo& l, char* t, char* e) { return l.InjectKXMAResponse(t, true, 2, e); }, 0},
         {"shadow tape", MM_KXMA_IMPORT_SHADOW_TAPE_RESP,
          [](KXMMlibInfo& l, char* t, char* e) { return l.ImportShadowTapeKXMAResponse(t, true, 2, e); }, 0},
         {"prefetch", MM_KXMA_PREFETCH_TAPE_RESP,
@@ -103,9 +103,8 @@ CNMessageBase* configReply(bool rightTag, long long result) {
 }  // namespace
 
 TEST_F(LibraryReplies, TheConfigurationUpdateSendsTheDriveMapsAndTakesTheResult) {
-    sim->answerXml(VazerUvadavi::MM_LS_UPDATE_LIBRARY_CONFIG_TAG, [](const CNMessageBase&) {
-        return configReply(true, 42);
-    });
+    sim->answerXml(VazerUvadavi::MM_LS_UPDATE_LIBRARY_CONFIG_TAG,
+                   [](const CNMessageBase&) { return configReply(true, 42); });
     KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
     std::vector<VazerUvadavi::MMLSDriveMap> maps(2);
     maps[1].setint64(1, 1, 5, maps[1].getTagID(), 0x1234);
@@ -126,6 +125,30 @@ TEST_F(LibraryReplies, TheConfigurationUpdateSendsTheDriveMapsAndTakesTheResult)
     const auto& sent = params->getlistobject(2, 5, paramsTag, 0x60396c, false);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].getint64(1, maps[1].getTagID(), 0x1234), 5);
+}
+
+TEST_F(LibraryReplies, TheConfigurationUpdateKeepsItsParametersUntilTheReplyIsReleased) {
+    // The platform may keep the nested parameters and their drive maps by address: none of the library's
+    // own may go before the reply does.
+    sim->answerXml(VazerUvadavi::MM_LS_UPDATE_LIBRARY_CONFIG_TAG,
+                   [](const CNMessageBase&) { return configReply(true, 42); });
+    KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
+    std::vector<VazerUvadavi::MMLSDriveMap> maps(2);
+    bool replyReleased = false;
+    int goneBeforeTheReply = 0;
+    CNMessageBase::observeDestruction([&](const CNMessageBase& m) {
+        if (m.getTagID() == VazerUvadavi::MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG) {
+            replyReleased = true;
+        } else if (!replyReleased && (m.getTagID() == VazerUvadavi::MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG ||
+                                      m.getTagID() == maps[0].getTagID())) {
+            ++goneBeforeTheReply;
+        }
+    });
+    int result = 0;
+    ASSERT_EQ(lib.updateLibraryConfigurationForLSLibrary(31, "config text", maps, result), 0);
+    CNMessageBase::observeDestruction(nullptr);
+    EXPECT_TRUE(replyReleased);
+    EXPECT_EQ(goneBeforeTheReply, 0);
 }
 
 TEST_F(LibraryReplies, AConfigurationUpdateWithoutTheRightReplyLeavesTheResult) {

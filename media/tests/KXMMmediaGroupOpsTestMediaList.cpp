@@ -13,30 +13,30 @@ namespace {
 
 struct SpareGroupClass {
     using Api = KXMMspareGroup;
+    using OtherApi = KXMMmediaGroupOps;
     using Req = MMGetMediaListInSpareGroupReq;
     using Resp = MMGetMediaListInSpareGroupResp;
     static constexpr unsigned long kReq = MM_GET_MEDIA_LIST_IN_SPARE_GROUP_REQ;
     static void setId(Api& api, int id) { api.setSpareGroupId(id); }
     static void answerRecordWithLibrary(kxsim::SimService& sim, int libraryId) {
-        sim.answer<MMGetSpareGrpInfoResp>(MM_GET_SPARE_GRP_INFO_REQ,
-                                          [libraryId](MMGetSpareGrpInfoResp& r, kxsim::SimDecoder&) {
-                                              r.libraryId = libraryId;
-                                          });
+        sim.answer<MMGetSpareGrpInfoResp>(
+            MM_GET_SPARE_GRP_INFO_REQ,
+            [libraryId](MMGetSpareGrpInfoResp& r, kxsim::SimDecoder&) { r.libraryId = libraryId; });
     }
     static int loadRecord(Api& api) { return api.getSpareInfo(); }
 };
 
 struct MediaGroupClass {
     using Api = KXMMmediaGroupOps;
+    using OtherApi = KXMMspareGroup;
     using Req = MMGetMediaListInGroupReq;
     using Resp = MMGetMediaListInGroupResp;
     static constexpr unsigned long kReq = MM_GET_MEDIA_LIST_IN_GROUP_REQ;
     static void setId(Api& api, int id) { api.setMediaGroupId(id); }
     static void answerRecordWithLibrary(kxsim::SimService& sim, int libraryId) {
-        sim.answer<MMGetMedgrpInfoResp>(MM_GET_MEDGRP_INFO_REQ,
-                                        [libraryId](MMGetMedgrpInfoResp& r, kxsim::SimDecoder&) {
-                                            r.libraryId = libraryId;
-                                        });
+        sim.answer<MMGetMedgrpInfoResp>(
+            MM_GET_MEDGRP_INFO_REQ,
+            [libraryId](MMGetMedgrpInfoResp& r, kxsim::SimDecoder&) { r.libraryId = libraryId; });
     }
     static int loadRecord(Api& api) { return api.getInfo(); }
 };
@@ -117,8 +117,7 @@ TYPED_TEST(GroupMediaList, EmptyAnswersLoadAnEmptyList) {
     for (bool withEntries : {true, false}) {
         SCOPED_TRACE(withEntries ? "count 0" : "count 2 without entries");
         this->sim->clearRecords();
-        this->answerMedia(withEntries ? std::vector<Medium>{} : std::vector<Medium>{{1, "A"}, {2, "B"}},
-                          withEntries);
+        this->answerMedia(withEntries ? std::vector<Medium>{} : std::vector<Medium>{{1, "A"}, {2, "B"}}, withEntries);
         typename TypeParam::Api api(42, KXMMPlatform::Client);
         int count = -1;
         EXPECT_EQ(api.getMediaList(count), nullptr);
@@ -223,20 +222,22 @@ TYPED_TEST(GroupMediaList, TheCentralServerLoadsAnEmptyListWithoutAsking) {
     EXPECT_TRUE(this->sim->requests().empty());
 }
 
-// The two group classes hand out arrays of one type: a spare group's list handed back through a media
-// group is not taken back there; it stays the caller's, and its giver still serves it.
-using SpareGroupMediaList = GroupMediaList<SpareGroupClass>;
-TEST_F(SpareGroupMediaList, AListComesBackOnlyThroughItsOwnClass) {
-    answerMedia({{11, "VOL011"}, {12, "VOL012"}});
-    KXMMspareGroup spare(42, KXMMPlatform::Client);
+// The two group classes hand out arrays of one type: a list handed back through an object of the other
+// class is released there, once, and its giver forgets it and loads afresh when asked.
+TYPED_TEST(GroupMediaList, AListComesBackOnceThroughTheOtherGroupClass) {
+    this->answerMedia({{11, "VOL011"}, {12, "VOL012"}});
+    typename TypeParam::Api giver(42, KXMMPlatform::Client);
     int count = 0;
-    MediaIdInfo* list = spare.getMediaList(count);
+    MediaIdInfo* list = giver.getMediaList(count);
     ASSERT_NE(list, nullptr);
-    KXMMmediaGroupOps(42, KXMMPlatform::Client).deleteMediaList(list);
-    EXPECT_STREQ(list[1].mediaName, "VOL012");  // the sanitizer build sees a use after free
-    EXPECT_EQ(spare.getNumMedia(), 2);
-    EXPECT_EQ(listRequests(), 1u) << "the spare group's list was taken back by a media group";
-    spare.deleteMediaList(list);
+    {
+        typename TypeParam::OtherApi other(42, KXMMPlatform::Client);
+        other.deleteMediaList(list);  // released here (the sanitizer build sees a leak otherwise)
+        other.deleteMediaList(list);  // and never again
+    }
+    EXPECT_EQ(this->listRequests(), 1u);
+    EXPECT_EQ(giver.getNumMedia(), 2) << "the giver loads afresh";
+    EXPECT_EQ(this->listRequests(), 2u) << "the giver still served the list it gave";
 }
 
 }  // namespace

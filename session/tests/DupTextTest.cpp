@@ -1,5 +1,6 @@
 // Heap copies of texts: bounded ones, and those whose allocation failure leaves the last error alone.
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -63,6 +64,11 @@ TEST_F(DupText, ABoundedCopyIsCutAndHasRoomForItsBound) {
     bool failed = true;
     EXPECT_EQ(dupText(api, nullptr, 5, failed, NoMemory::EventAndError), nullptr);
     EXPECT_FALSE(failed);
+    // No bound: the whole text, in an array of its own length (the room of SIZE_MAX + 1 bytes wraps to 0).
+    const std::unique_ptr<char[]> whole(dupText(api, "abcdef", SIZE_MAX, failed, NoMemory::EventAndError));
+    ASSERT_FALSE(failed);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_STREQ(whole.get(), "abcdef");
 }
 
 }  // namespace

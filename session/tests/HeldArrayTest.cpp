@@ -1,5 +1,5 @@
 // The arrays an object holds for its caller: what is released when, for an array given to the caller and
-// one only lent. A given array is released exactly once, whichever object of its class takes it back and
+// one only lent. A given array is released exactly once, whichever holder of its kind takes it back and
 // whether or not its giver is still there; a lent array retired by a reload is never forgotten; and the
 // bookkeeping that a hand-out needs is allocated before anything is handed out, so that when it cannot be
 // had the hand-out fails, reported, and nothing leaks.
@@ -32,7 +32,7 @@ protected:
     }
 
     // A held array of this fixture's class: its given arrays come back through any other one.
-    Held held(HeldOwnership ownership) { return {this, ownership, countRelease}; }
+    Held held(HeldOwnership ownership) { return Held(ownership, countRelease); }
     static int* make(int n) { return new int[n](); }
     static long timesReleased(int* items) { return std::ranges::count(released, items); }
 
@@ -57,7 +57,7 @@ protected:
     KXMMbase api{KXMMPlatform::Client};
 };
 
-// A given array and two objects of its class, the giver and another: each case hands the array out,
+// A given array and two holders of its kind, the giver and another: each case hands the array out,
 // then runs its steps. `clear` is what the giver's owner does when it goes (the configuration object
 // releases its remembered array so that one never handed back is not lost).
 TEST_F(HeldArray, AGivenArrayIsReleasedOnceWhicheverObjectTakesItBack) {
@@ -125,17 +125,18 @@ TEST_F(HeldArray, AGiverForgetsAGivenArrayTakenBackElsewhere) {
 // An array released elsewhere may have its address given again, by another object, while its first
 // giver still remembers it: the giver's own questions name its giving, so they never reach the later one.
 TEST_F(HeldArray, AGivingIsToldFromALaterOneAtTheSameAddress) {
-    static const char kind = 0;
-    static const char otherKind = 0;
+    static const char type = 0;
+    static const char otherType = 0;
+    const kxgiven::Kind kind{&type, nullptr};
     int slot[2] = {};
-    const uint64_t first = kxgiven::record(&kind, slot, 2);
+    const uint64_t first = kxgiven::record(kind, slot, 2);
     ASSERT_NE(first, 0u);
     int count = 0;
-    EXPECT_FALSE(kxgiven::takeBack(&otherKind, slot, count)) << "through a holder of another kind";
-    EXPECT_TRUE(kxgiven::takeBack(&kind, slot, count));
+    EXPECT_FALSE(kxgiven::takeBack({&otherType, nullptr}, slot, count)) << "through a holder of another kind";
+    EXPECT_TRUE(kxgiven::takeBack(kind, slot, count));
     EXPECT_EQ(count, 2);
-    EXPECT_FALSE(kxgiven::takeBack(&kind, slot, count)) << "back already";
-    const uint64_t later = kxgiven::record(&kind, slot, 1);
+    EXPECT_FALSE(kxgiven::takeBack(kind, slot, count)) << "back already";
+    const uint64_t later = kxgiven::record(kind, slot, 1);
     ASSERT_NE(later, 0u);
     EXPECT_NE(later, first);
     EXPECT_FALSE(kxgiven::isOut(slot, first));
@@ -145,7 +146,7 @@ TEST_F(HeldArray, AGivingIsToldFromALaterOneAtTheSameAddress) {
     EXPECT_FALSE(kxgiven::isOut(slot, later));
 }
 
-// A pointer no object of the class gave releases nothing, through the giver or any other object.
+// A pointer no holder of its kind gave releases nothing, through the giver or any other object.
 TEST_F(HeldArray, APointerNeverGivenReleasesNothing) {
     Held giver = held(HeldOwnership::GivenToCaller);
     Held other = held(HeldOwnership::GivenToCaller);
@@ -161,19 +162,23 @@ TEST_F(HeldArray, APointerNeverGivenReleasesNothing) {
     EXPECT_EQ(timesReleased(list), 1);
 }
 
-// Objects of two classes hold arrays of one type: a given array comes back only through its own class.
-TEST_F(HeldArray, AGivenArrayComesBackOnlyThroughItsOwnClass) {
-    struct OtherClass {};
-    const OtherClass stranger;
+// A given array is what it is, whoever holds it: it comes back through any holder of arrays of its element
+// type and release, and through no holder that would release its entries otherwise.
+TEST_F(HeldArray, AGivenArrayComesBackThroughAnyHolderOfItsKind) {
+    static std::vector<int*> releasedOtherwise;
+    releasedOtherwise.clear();
     Held giver = held(HeldOwnership::GivenToCaller);
-    Held ofOtherClass(&stranger, HeldOwnership::GivenToCaller, countRelease);
+    Held releasingOtherwise(HeldOwnership::GivenToCaller, [](int* items, int) { releasedOtherwise.push_back(items); });
     giver.replace(make(2), 2);
     int* list = handOut(giver);
-    ofOtherClass.giveBack(list);
+    releasingOtherwise.giveBack(list);
     EXPECT_TRUE(released.empty());
+    EXPECT_TRUE(releasedOtherwise.empty());
     list[1] = 1;  // still the caller's (the sanitizer build sees a use after free)
-    held(HeldOwnership::GivenToCaller).giveBack(list);
+    Held(HeldOwnership::GivenToCaller, countRelease).giveBack(list);
     EXPECT_EQ(timesReleased(list), 1);
+    EXPECT_FALSE(giver.loaded());
+    EXPECT_EQ(giver.items(), nullptr) << "its giver forgets it";
 }
 
 // A reload retires a lent array without allocating: the room was taken when it was lent. So a reload

@@ -72,39 +72,40 @@ TEST_F(MediaAgentReply, NothingIsSentWhenTheHeadOrTheBodyFails) {
     };
     MLMMessageInstance* session = api.getMLMMsgInstance();
     for (SessionLock lock : {SessionLock::Take, SessionLock::ReleaseOnly})
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.label);
-        SCOPED_TRACE(lock == SessionLock::Take ? "lock taken around the send" : "the caller's lock");
-        api.setLastError(0, "");
-        if (lock == SessionLock::ReleaseOnly) {
-            session->lockSession();
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.label);
+            SCOPED_TRACE(lock == SessionLock::Take ? "lock taken around the send" : "the caller's lock");
+            api.setLastError(0, "");
+            if (lock == SessionLock::ReleaseOnly) {
+                session->lockSession();
+            }
+            if (row.failHeadAllocation) {
+                kxsim::failArrayAllocation();
+            }
+            bool filled = false;
+            const size_t sent = sim->requests().size();
+            EXPECT_EQ(sendMediaAgentReply<TestReply>(
+                          api, T_NOTICE + 2, row.tag, false, 3, message,
+                          [&](TestReply&) {
+                              filled = true;
+                              return !row.bodyRefuses;
+                          },
+                          lock),
+                      -1);
+            EXPECT_EQ(filled, row.bodyFilled);
+            EXPECT_EQ(sim->requests().size(), sent);
+            EXPECT_EQ(lastError(api), row.error);
+            ASSERT_FALSE(session->isSessionLocked()) << "released once (the fixture sees a second release)";
         }
-        if (row.failHeadAllocation) {
-            kxsim::failArrayAllocation();
-        }
-        bool filled = false;
-        const size_t sent = sim->requests().size();
-        EXPECT_EQ(sendMediaAgentReply<TestReply>(api, T_NOTICE + 2, row.tag, false, 3, message,
-                                                 [&](TestReply&) {
-                                                     filled = true;
-                                                     return !row.bodyRefuses;
-                                                 },
-                                                 lock),
-                  -1);
-        EXPECT_EQ(filled, row.bodyFilled);
-        EXPECT_EQ(sim->requests().size(), sent);
-        EXPECT_EQ(lastError(api), row.error);
-        ASSERT_FALSE(session->isSessionLocked()) << "released once (the fixture sees a second release)";
-    }
 
     for (SessionLock lock : {SessionLock::Take, SessionLock::ReleaseOnly}) {
         if (lock == SessionLock::ReleaseOnly) {
             session->lockSession();
         }
         sim->failSend(129);
-        EXPECT_EQ(
-            sendMediaAgentReply<TestReply>(api, T_NOTICE + 2, "MOUNT", false, 1, message, [](TestReply&) {}, lock),
-            -1);
+        EXPECT_EQ(sendMediaAgentReply<TestReply>(
+                      api, T_NOTICE + 2, "MOUNT", false, 1, message, [](TestReply&) {}, lock),
+                  -1);
         ASSERT_FALSE(session->isSessionLocked());
     }
 }

@@ -1,11 +1,11 @@
-#include "session/MmMessages.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <set>
 #include <string>
 #include <string_view>
+
+#include "session/MmMessages.h"
 
 namespace {
 

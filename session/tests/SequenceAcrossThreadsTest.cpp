@@ -87,21 +87,10 @@ public:
             timedOut = true;  // the request is given up
             return 0;
         }
-        TestResp answer;
-        std::memset(static_cast<void*>(&answer), 0, sizeof(answer));
-        answer.hdr.magic = MMS2MAGIC;
-        std::memcpy(answer.hdr.version, MMS2VERSION, sizeof(answer.hdr.version));
-        answer.hdr.errorCode = refusalCode(p.id);
-        if (answer.hdr.errorCode != 0) {
-            const std::string text = refusalText(answer.hdr.errorCode);
-            answer.hdr.errorText = new char[text.size() + 1];
-            std::memcpy(answer.hdr.errorText, text.c_str(), text.size() + 1);
-        }
-        answer.value = p.id;
+        writeTestAnswer(record, p.id, refusalCode(p.id), refusalText(refusalCode(p.id)));
         if (p.id % 50 == 0) {
             m_droppedUpTo = connection;
         }
-        std::memcpy(record, static_cast<const void*>(&answer), sizeof(answer));
         *type = T_RESP;
         header->words[2] = MM_SUBSYSTEM_ID;
         ++m_outstanding;
@@ -134,9 +123,7 @@ public:
     }
     void freeReceived(unsigned long, char* record, unsigned long) override {
         std::lock_guard<std::mutex> guard(m_mutex);
-        auto* answer = reinterpret_cast<TestResp*>(record);
-        delete[] answer->hdr.errorText;
-        answer->hdr.errorText = nullptr;
+        freeTestAnswer(record);
         --m_outstanding;
     }
     void disconnect(long) override {}

@@ -365,8 +365,8 @@ TEST_F(Session, RecreationAfterASendErrorFailsWith651AndTheReconnectText) {
     EXPECT_EQ(exchange(api), -1);
     EXPECT_EQ(lastCode(api), 651);
     EXPECT_EQ(lastText(api), MM_ERR_RECONNECT_TEXT);
-    EXPECT_TRUE(KxLogCapture::contains(
-        "MLMMessageInstance::GetResponseFromKXMLM - failed to allocate new kxsession object."));
+    EXPECT_TRUE(
+        KxLogCapture::contains("MLMMessageInstance::GetResponseFromKXMLM - failed to allocate new kxsession object."));
     EXPECT_EQ(sim->requests().size(), 1u) << "nothing sent after the failed re-creation";
 }
 

@@ -2,6 +2,8 @@
 // Small request/response records for exercising the session and the exchange shapes.
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "session/MMHeaders.h"
 
@@ -36,3 +38,24 @@ struct TestReply {
     MMKXMACommonResp head;
     int32_t extra;
 };
+
+// A test service's answer of `value` written into a received record, with the service's error code and,
+// for a code, `errorText` as a decoded heap text; and its release, as the transport's.
+inline void writeTestAnswer(char* record, int value, int errorCode, const std::string& errorText) {
+    TestResp answer;
+    std::memset(static_cast<void*>(&answer), 0, sizeof(answer));
+    answer.hdr.magic = MMS2MAGIC;
+    std::memcpy(answer.hdr.version, MMS2VERSION, sizeof(answer.hdr.version));
+    answer.hdr.errorCode = errorCode;
+    if (errorCode != 0) {
+        answer.hdr.errorText = new char[errorText.size() + 1];
+        std::memcpy(answer.hdr.errorText, errorText.c_str(), errorText.size() + 1);
+    }
+    answer.value = value;
+    std::memcpy(record, static_cast<const void*>(&answer), sizeof(answer));
+}
+inline void freeTestAnswer(char* record) {
+    auto* answer = reinterpret_cast<TestResp*>(record);
+    delete[] answer->hdr.errorText;
+    answer->hdr.errorText = nullptr;
+}

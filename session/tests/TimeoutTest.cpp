@@ -5,8 +5,8 @@
 
 #include "reserve/MMReserveMountVolForDriveReq.h"
 #include "session/KXMMExchange.h"
-#include "snap/MM_SMVolSnapOpReq.h"
 #include "sim/testing/KxTestFixture.h"
+#include "snap/MM_SMVolSnapOpReq.h"
 
 namespace {
 
@@ -101,7 +101,8 @@ TEST_F(Timeouts, ReserveAndMountByOperation) {
         if (c.line) {
             EXPECT_TRUE(KxLogCapture::contains(c.line));
         }
-        EXPECT_TRUE(KxLogCapture::contains("Receive TimeOut set for operation is [" + std::to_string(c.timeout) + "]."));
+        EXPECT_TRUE(
+            KxLogCapture::contains("Receive TimeOut set for operation is [" + std::to_string(c.timeout) + "]."));
     }
 }
 
@@ -161,7 +162,7 @@ TEST_F(SnapTimeouts, HoursAreReadAsAtoiReadsThemWithoutWrapping) {
         {" 3 hours", 3 * 3600},
         {"+4", 4 * 3600},
         {"none", 0},
-        {"4294967297", INT_MAX},             // 2^32 + 1: an int conversion would wrap to 1 hour
+        {"4294967297", INT_MAX},  // 2^32 + 1: an int conversion would wrap to 1 hour
         {"99999999999999999999999", INT_MAX},
         {"-99999999999", INT_MAX},
     };
