@@ -55,13 +55,24 @@ int KXMMCloudVMInfo::performCloudVMOperations(CloudVMPowerManagementParams& para
     ex.req.value2 = params.value2;
     ex.req.jobId = params.jobId;
     ex.req.vmName = name.get();
+    if (ex.exchange() != 0) {
+        event().Error(FN_PERFORM,
+                      " Could not send request MM_CLOUD_VM_OPERATION_REQ to Media Manager for operation[%d].",
+                      params.operation);
+        return -1;
+    }
+    status = params.operation == OPERATION_WITH_OWN_STATUS ? ex.resp.statusOperation5 : ex.resp.status;
     // A service error is logged with its reason and kept as the last error; a damaged header fails too.
-    return ex.runCopyingFirst(
-        [&] { status = params.operation == OPERATION_WITH_OWN_STATUS ? ex.resp.statusOperation5 : ex.resp.status; },
-        {.log = LogTo::error(FN_PERFORM),
-         .exchangeFailed = " Could not send request MM_CLOUD_VM_OPERATION_REQ to Media Manager for operation[%d].",
-         .serviceRefused = "Failed to power on the VM. Reason[%s]."},
-        params.operation);
+    const int checked = ex.checkHeader();
+    const MMSResponseHdr& header = ex.responseHeader();
+    if (header.errorCode != 0) {
+        event().Error(FN_PERFORM, "Failed to power on the VM. Reason[%s].",
+                      header.errorText != nullptr ? header.errorText : "");
+    }
+    if (header.errorText != nullptr) {
+        setLastError(header.errorCode, header.errorText);
+    }
+    return header.errorCode != 0 ? -1 : checked;
 }
 
 int KXMMCloudVMInfo::powerOnCloudVMs(std::vector<std::string> vmNames, int jobId, int timeoutMinutes) {
@@ -124,9 +135,21 @@ int KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement(MMPowerManagementR
     KXMMExchange<MMPowerManagementRegReq, MMPowerManagementRegResp> ex(*this, MM_CLOUD_VM_PGMT_REG_REQ,
                                                                        MM_CLOUD_VM_PGMT_REG_RESP);
     takeCallerRequest(ex, request);
-    return ex.run({.log = LogTo::error(FN_REGISTRY),
-                   .exchangeFailed = " Could not send request to update registry to Media Manager.",
-                   .serviceRefused = "Failed to update registry for power management. Reason[%s]."});
+    if (ex.exchange() != 0) {
+        event().Error(FN_REGISTRY, " Could not send request to update registry to Media Manager.");
+        return -1;
+    }
+    // As the power-on request: the service's error is logged and kept, a damaged header fails.
+    const int checked = ex.checkHeader();
+    const MMSResponseHdr& header = ex.responseHeader();
+    if (header.errorCode != 0) {
+        event().Error(FN_REGISTRY, "Failed to update registry for power management. Reason[%s].",
+                      header.errorText != nullptr ? header.errorText : "");
+    }
+    if (header.errorText != nullptr) {
+        setLastError(header.errorCode, header.errorText);
+    }
+    return header.errorCode != 0 ? -1 : checked;
 }
 
 int KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp(const char* tag, MMPowerManagementRegKXMAResp& reply, bool success,

@@ -30,10 +30,11 @@ int KXMMIdxSIDBStoreInfo::getAVCListForSICopy(int copyId, std::vector<MMAVCInfo>
     KXMMExchange<MMGetAVCInfoListReq, MMGetAVCInfoListResp> ex(*this, MM_GET_AVC_INFO_LIST_REQ,
                                                                MM_GET_AVC_INFO_LIST_RESP, kShortCutStamped);
     ex.req.copyId = copyId;
-    if (ex.run({.log = LogTo::levelForJob(kFunction, 0, kNoJobId),
-                .exchangeFailed = "Could not send request to get AVC List for copyId [%d]. RetCode [%d]",
-                .headerRefused = "Unable to get AVC List for copyId [%d] from MM. RetCode [%d]"},
-               copyId, kStepFailed) != 0) {
+    if (ex.run() != 0) {
+        event().DebugLvl(kFunction, 0, kNoJobId,
+                         ex.answered() ? "Unable to get AVC List for copyId [%d] from MM. RetCode [%d]"
+                                       : "Could not send request to get AVC List for copyId [%d]. RetCode [%d]",
+                         copyId, kStepFailed);
         return -1;
     }
     return appendList(*this, entries, ex.resp.entries, NoMemory::EventOnly) ? 0 : -1;

@@ -17,13 +17,12 @@ namespace {
 constexpr long long kNoJobId = -123456;
 // What the failure lines give as the failed step's return code.
 constexpr int kStepFailed = -1;
-constexpr const char* kInvalidStoreId = "Invalid SIDBStoreId [%d] specified.";
 }  // namespace
 
 int KXMMIdxSIDBStoreInfo::validateAFList(const char* function, int storeId, std::vector<AFValidInfo>& archFiles,
                                          int subStoreId, int phaseNumber, bool alwaysList) {
     if (storeId < 0) {
-        event().DebugLvl(function, 0, kNoJobId, kInvalidStoreId, storeId);
+        event().DebugLvl(function, 0, kNoJobId, "Invalid SIDBStoreId [%d] specified.", storeId);
         return -1;
     }
     if (!alwaysList && phaseNumber > 0 && subStoreId <= 0) {
@@ -49,10 +48,11 @@ int KXMMIdxSIDBStoreInfo::validateAFList(const char* function, int storeId, std:
                     [](MMAFDetails& d, const AFValidInfo& s) { d.archFileId = s.archFileId; })) {
         return -1;
     }
-    if (ex.run({.log = LogTo::levelForJob(function, 0, kNoJobId),
-                .exchangeFailed = "Could not send request to get AFInfoList for SIDBStoreId [%d]. RetCode [%d]",
-                .headerRefused = "Unable to get AFInfoList for SIDBStoreId [%d] from MM. RetCode [%d]"},
-               storeId, kStepFailed) != 0) {
+    if (ex.run() != 0) {
+        event().DebugLvl(function, 0, kNoJobId,
+                         ex.answered() ? "Unable to get AFInfoList for SIDBStoreId [%d] from MM. RetCode [%d]"
+                                       : "Could not send request to get AFInfoList for SIDBStoreId [%d]. RetCode [%d]",
+                         storeId, kStepFailed);
         return -1;
     }
     const MMList<MMAFDetails>& listed = ex.resp.archFiles;
@@ -119,7 +119,7 @@ template <class Req, class Resp>
 int KXMMIdxSIDBStoreInfo::callerKeptExchange(const char* function, const char* asked, const char* what, Req& request,
                                              Resp& reply, unsigned long requestType, unsigned long responseType) {
     if (request.storeId < 0) {
-        event().DebugLvl(function, 0, kNoJobId, kInvalidStoreId, request.storeId);
+        event().DebugLvl(function, 0, kNoJobId, "Invalid SIDBStoreId [%d] specified.", request.storeId);
         return -1;
     }
     KXMMExchange<Req, Resp> ex(*this, requestType, responseType, kShortCut.failingOnShortCut().locked(), &reply);
@@ -128,10 +128,14 @@ int KXMMIdxSIDBStoreInfo::callerKeptExchange(const char* function, const char* a
     takeCallerRequest(ex, request);
     // The caller keeps the decoded reply, refused or not, until it hands it to the matching free operation.
     ex.keep();
-    return ex.run({.log = LogTo::levelForJob(function, 0, kNoJobId),
-                   .exchangeFailed = "Could not send request to get %s for SIDBStoreId [%d]. RetCode [%d]",
-                   .headerRefused = "Unable to get %s for SIDBStoreId [%d] from MM. RetCode [%d]"},
-                  what, request.storeId, kStepFailed);
+    if (ex.run() != 0) {
+        event().DebugLvl(function, 0, kNoJobId,
+                         ex.answered() ? "Unable to get %s for SIDBStoreId [%d] from MM. RetCode [%d]"
+                                       : "Could not send request to get %s for SIDBStoreId [%d]. RetCode [%d]",
+                         what, request.storeId, kStepFailed);
+        return -1;
+    }
+    return 0;
 }
 
 int KXMMIdxSIDBStoreInfo::getVolListForStore(MMGetStoreVolsReq& request, MMGetStoreVolsResp& reply) {

@@ -141,9 +141,12 @@ int KXMMIdxSIDBStoreInfo::handleCreateICLRequest(int value1, int value2, int val
         return -1;
     }
     ex.req.value4 = value4;
-    return ex.run({.log = LogTo::error(kCreateICLRequest),
-                   .exchangeFailed = "Message passing with MLM failed.",
-                   .headerRefused = "Fill From Response Header failed."});
+    if (ex.run() != 0) {
+        event().Error(kCreateICLRequest,
+                      ex.answered() ? "Fill From Response Header failed." : "Message passing with MLM failed.");
+        return -1;
+    }
+    return 0;
 }
 
 int KXMMIdxSIDBStoreInfo::doPostMoveMAOperation(KXOpType operation, const PostMoveMAOperationData& data) {

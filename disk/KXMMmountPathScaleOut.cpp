@@ -24,9 +24,10 @@ int KXMMmountPath::performStartStopPruningConfig(MMStartStopOnGoingPruningReq& r
         *this, MM_START_STOP_ONGOING_PRUNING_REQ, MM_START_STOP_ONGOING_PRUNING_RESP);
     takeCallerRequest(ex, request);
     // A failed exchange leaves a zeroed reply: no code, no text below.
-    int result =
-        ex.run({.log = LogTo::error(kPruningConfig),
-                .exchangeFailed = " Could not send request MM_START_STOP_ONGOING_PRUNING_REQ  to Media Manager."});
+    int result = ex.run();
+    if (result != 0 && !ex.answered()) {
+        event().Error(kPruningConfig, " Could not send request MM_START_STOP_ONGOING_PRUNING_REQ  to Media Manager.");
+    }
     if (ex.resp.hdr.errorCode == kPruningNotSentToAll) {
         event().Error(kPruningConfig,
                       "Failed to send pruning control request to all the Media Agents. Please check Media Agents are "

@@ -14,57 +14,23 @@ namespace {
 constexpr unsigned int kAnswerErrorCodeField = 0x9cb015;
 constexpr unsigned int kAnswerErrorTextField = 0xcb7839;
 
-// One list-answered request: its answer, where the answer holds the list, and its log lines.
-struct ListRequest {
-    unsigned long answerTag;
-    unsigned int listField;
-    int listNumber;
-    const char* function;
-    LogLine<> networkFailure;                  // the line for a failed exchange
-    LogLine<int, const char*> serviceFailure;  // the line for the service's error, given its code and text
-};
+// The service's error code in a list-answered request's answer: 0 when it reports none.
+int answerErrorCode(KXMMXmlExchange& ex, unsigned long answerTag) {
+    return readInt32(ex.reply(), {answerTag, 2, 2, kAnswerErrorCodeField});
+}
+// The service's error text there, read in place: logged without copying it. (The one raw read here: a
+// readText answering a reference, beside readText in session/KXMMXmlField.h, would take its place.)
+const char* answerErrorText(KXMMXmlExchange& ex, unsigned long answerTag) {
+    return ex.reply().getstringByRef(3, 3, answerTag, kAnswerErrorTextField).c_str();
+}
 
-constexpr ListRequest kClientList{VazerUvadavi::GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG,
-                                  0xa8b1b9,
-                                  VazerUvadavi::STORAGE_CLIENT_LIST_NUMBER,
-                                  "getClientsWithDataServerIPAccessToStorage",
-                                  "Failed to get access client list from MM - error[Network error with VazerUvadavi].",
-                                  "Failed to get access client list from MM - errorCode[%d], errorString[%s]."};
-constexpr ListRequest kCacheList{VazerUvadavi::GET_CACHE_MOUNT_PATH_INFO_RESP_TAG,
-                                 0x51659c,
-                                 VazerUvadavi::MOUNT_PATH_INFO_LIST_NUMBER,
-                                 "getCacheMountPathInfo",
-                                 "Failed to get cache MP list from MM - error[Network error with VazerUvadavi].",
-                                 "Failed to get cache MP list from MM - errorCode[%d], errorString[%s]."};
-constexpr ListRequest kDistributedList{VazerUvadavi::GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG,
-                                       0xefdc99,
-                                       VazerUvadavi::MP_DISTRIBUTED_STORAGE_LIST_NUMBER,
-                                       "getDistributedStorageMountPathInfo",
-                                       "Failed to get access MP list from MM - error[Network error with VazerUvadavi].",
-                                       "Failed to get access MP  list from MM - errorCode[%d], errorString[%s]."};
-
-// Runs a list-answered request under the session lock and hands the answer's list to `take` (which
-// returns 0, or -1 having logged why) while the lock is held. The service's error is only logged: the
-// last error stays as the exchange left it. 0 or -1.
+// Hands the answer's list at `field` to `take` (which returns 0, or -1 having logged why). Reading the list
+// copies it: memory running out there is the operation's failure (the event alone). 0 or -1.
 template <class Take>
-int listRequest(KXMMbase& api, CNMessageBase& request, const ListRequest& r, Take take) {
-    if (api.getMLMMsgInstance() == nullptr) {
-        return -1;  // nothing can be sent, and nothing is logged
-    }
-    // Declared before the lock: the lock is released before the answer is deleted.
-    KXMMXmlExchange ex(api, request, r.answerTag);
-    const XmlFailureReport<> report{
-        .log = LogTo::debug(r.function), .exchangeFailed = r.networkFailure, .answerRefused = r.serviceFailure};
-    KXMMSessionLock lock(api);
-    if (ex.run(report) != 0 || ex.checkAnswer({r.answerTag, 2, 2, kAnswerErrorCodeField},
-                                              {r.answerTag, 3, 3, kAnswerErrorTextField}, report) != 0) {
-        return -1;
-    }
-    // Reading the list copies it: memory running out there is the operation's failure (the event alone).
+int takeList(KXMMbase& api, KXMMXmlExchange& ex, const XmlField& field, int listNumber, Take take) {
     int taken = 0;
     if (!buildWithoutThrowing(api, NoMemory::EventOnly, [&] {
-            if (CNMessageBase* list =
-                    readNestedCreating(ex.reply(), {r.answerTag, 1, 1, r.listField}, 10, r.listNumber, true)) {
+            if (CNMessageBase* list = readNestedCreating(ex.reply(), field, 10, listNumber, true)) {
                 taken = take(*list);
             }
         })) {
@@ -82,9 +48,13 @@ auto assignTo(CNMessageBase& target) {
 }
 }  // namespace
 
+// The three list-answered requests run under the session lock and take their list while it is held. The
+// service's error is only logged: the last error stays as the exchange left it.
 int KXMMmountPath::getClientsWithDataServerIPAccessToStorage(std::string& list, const std::string& first,
                                                              const std::string& second) {
     using namespace VazerUvadavi;
+    constexpr const char* kFunction = "getClientsWithDataServerIPAccessToStorage";
+    const unsigned long tag = GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG;
     GetClientsWithDataServerIPAccessReq request;
     if (!buildXmlRequest(*this, [&] {
             writeText(request, {GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 1, 1, 0x12d053}, first);
@@ -92,14 +62,29 @@ int KXMMmountPath::getClientsWithDataServerIPAccessToStorage(std::string& list, 
         })) {
         return -1;
     }
+    if (session() == nullptr) {
+        return -1;  // nothing can be sent, and nothing is logged
+    }
+    // Declared before the lock: the lock is released before the answer is deleted.
+    KXMMXmlExchange ex(*this, request, tag);
+    KXMMSessionLock lock(*this);
+    if (ex.run() != 0) {
+        event().Debug(kFunction, "Failed to get access client list from MM - error[Network error with VazerUvadavi].");
+        return -1;
+    }
+    if (const int code = answerErrorCode(ex, tag); code != 0) {
+        event().Debug(kFunction, "Failed to get access client list from MM - errorCode[%d], errorString[%s].", code,
+                      answerErrorText(ex, tag));
+        return -1;
+    }
     // The list is turned into text while the lock is held (a serialize that runs out of memory is the
     // take step's allocation failure).
-    return listRequest(*this, request, kClientList, [&](const CNMessageBase& answered) {
+    return takeList(*this, ex, {tag, 1, 1, 0xa8b1b9}, STORAGE_CLIENT_LIST_NUMBER, [&](const CNMessageBase& answered) {
         StorageClientList clients;
         clients = answered;
         const int serialized = clients.serialize(list, false);
         if (serialized != 0) {
-            event().Debug(kClientList.function, "Failed to serialize access list to string, error[%d].", serialized);
+            event().Debug(kFunction, "Failed to serialize access list to string, error[%d].", serialized);
             return -1;
         }
         return 0;
@@ -125,6 +110,8 @@ int KXMMmountPath::pullAndSaveDataServerIPAccessList(const std::string& text) {
 
 int KXMMmountPath::getCacheMountPathInfo(int first, int second, int third, VazerUvadavi::MountPathInfoList& list) {
     using namespace VazerUvadavi;
+    constexpr const char* kFunction = "getCacheMountPathInfo";
+    const unsigned long tag = GET_CACHE_MOUNT_PATH_INFO_RESP_TAG;
     GetCacheMountPathInfoReq request;
     if (!buildXmlRequest(*this, [&] {
             writeInt64(request, {GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 3, 3, 0x253646}, third);
@@ -133,18 +120,48 @@ int KXMMmountPath::getCacheMountPathInfo(int first, int second, int third, Vazer
         })) {
         return -1;
     }
-    return listRequest(*this, request, kCacheList, assignTo(list));
+    if (session() == nullptr) {
+        return -1;
+    }
+    KXMMXmlExchange ex(*this, request, tag);
+    KXMMSessionLock lock(*this);
+    if (ex.run() != 0) {
+        event().Debug(kFunction, "Failed to get cache MP list from MM - error[Network error with VazerUvadavi].");
+        return -1;
+    }
+    if (const int code = answerErrorCode(ex, tag); code != 0) {
+        event().Debug(kFunction, "Failed to get cache MP list from MM - errorCode[%d], errorString[%s].", code,
+                      answerErrorText(ex, tag));
+        return -1;
+    }
+    return takeList(*this, ex, {tag, 1, 1, 0x51659c}, MOUNT_PATH_INFO_LIST_NUMBER, assignTo(list));
 }
 
 int KXMMmountPath::getDistributedStorageMountPathInfo(int id, VazerUvadavi::MPDistributedStorageList& list) {
     using namespace VazerUvadavi;
+    constexpr const char* kFunction = "getDistributedStorageMountPathInfo";
+    const unsigned long tag = GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG;
     GetDistributedStorageMountPathInfoReq request;
     if (!buildXmlRequest(*this, [&] {
             writeInt64(request, {GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, 1, 1, 0x40af70}, id);
         })) {
         return -1;
     }
-    return listRequest(*this, request, kDistributedList, assignTo(list));
+    if (session() == nullptr) {
+        return -1;
+    }
+    KXMMXmlExchange ex(*this, request, tag);
+    KXMMSessionLock lock(*this);
+    if (ex.run() != 0) {
+        event().Debug(kFunction, "Failed to get access MP list from MM - error[Network error with VazerUvadavi].");
+        return -1;
+    }
+    if (const int code = answerErrorCode(ex, tag); code != 0) {
+        event().Debug(kFunction, "Failed to get access MP  list from MM - errorCode[%d], errorString[%s].", code,
+                      answerErrorText(ex, tag));
+        return -1;
+    }
+    return takeList(*this, ex, {tag, 1, 1, 0xefdc99}, MP_DISTRIBUTED_STORAGE_LIST_NUMBER, assignTo(list));
 }
 
 // The answer's code goes to the caller's int only; the result says whether an answer came.

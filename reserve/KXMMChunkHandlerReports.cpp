@@ -10,20 +10,7 @@
 
 namespace {
 
-// What the chunk handler's exchanges log when the exchange fails and when the header is refused.
-constexpr FailureReport<> kVolumesReport{
-    .log = LogTo::debug("KXMMChunkHandler::getNextVolumesForReplicateReader"),
-    .exchangeFailed = "KXMMCleintAPI getNextVolumesForReplicateReader API Failed",
-    .headerRefused = "KXMMCleintAPI getNextVolumesForReplicateReader FillFromResponseHeader Failed"};
-constexpr FailureReport<> kStreamReport{.log = LogTo::debug("KXMMChunkHandler::reportStatus"),
-                                        .exchangeFailed = "KXMMCleintAPI ReporttStatus API Failed",
-                                        .headerRefused = "KXMMCleintAPI ReporttStatus FillFromResponseHeader Failed"};
-constexpr FailureReport<> kChunkReport{.log = LogTo::debug("KXMMChunkHandler::reportStatus"),
-                                       .exchangeFailed = "KXMMCleintAPI ReportStatus API Failed",
-                                       .headerRefused = "KXMMCleintAPI ReportStatus FillFromResponseHeader Failed"};
-constexpr FailureReport<> kDirectReport{.log = LogTo::debug("KXMMChunkHandler::reportStatus"),
-                                        .exchangeFailed = "KXMMCleintAPI reportStatus API Failed",
-                                        .headerRefused = "KXMMCleintAPI reportStatus FillFromResponseHeader Failed"};
+constexpr const char* kReportStatus = "KXMMChunkHandler::reportStatus";
 
 // A stream report as the caller receives it: every text terminated within its own field.
 template <size_t N>
@@ -48,7 +35,12 @@ int directStatus(KXMMbase& api, Req& request, Resp& response, unsigned long requ
     // A refused reply (service error, wrong magic or version) goes back at once, the array included, and
     // leaves nothing that the caller's freeResponse would hand back again.
     takeCallerRequest(ex, request);
-    return ex.keepIfSucceeded(ex.run(kDirectReport));
+    const int result = ex.run();
+    if (result != 0) {
+        api.getEvent()->Debug(kReportStatus, ex.answered() ? "KXMMCleintAPI reportStatus FillFromResponseHeader Failed"
+                                                           : "KXMMCleintAPI reportStatus API Failed");
+    }
+    return ex.keepIfSucceeded(result);
 }
 
 }  // namespace
@@ -58,7 +50,10 @@ int KXMMChunkHandler::getNextVolumesForReplicateReader(AM_ChunkHandler_GetVolsTo
     KXMMExchange<AM_ChunkHandler_GetVolsToProcessReq, AM_ChunkHandler_GetVolsToProcessResp> ex(
         *this, MM_GET_NEXT_VOLUMES_REQ, MM_GET_NEXT_VOLUMES_RESP, kLocked);
     takeCallerRequest(ex, request);
-    if (ex.run(kVolumesReport) != 0) {
+    if (ex.run() != 0) {
+        event().Debug("KXMMChunkHandler::getNextVolumesForReplicateReader",
+                      ex.answered() ? "KXMMCleintAPI getNextVolumesForReplicateReader FillFromResponseHeader Failed"
+                                    : "KXMMCleintAPI getNextVolumesForReplicateReader API Failed");
         return -1;
     }
     using H = MMChunkReaderReplyHead;
@@ -93,7 +88,9 @@ int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatusReq& request,
     KXMMExchange<AM_ChunkHandler_ReportStatusReq, AM_ChunkHandler_ReportStatusResp> ex(
         *this, MM_CHUNK_REPORT_STATUS_REQ, MM_CHUNK_REPORT_STATUS_RESP, kLocked);
     takeCallerRequest(ex, request);
-    if (ex.run(kStreamReport) != 0) {
+    if (ex.run() != 0) {
+        event().Debug(kReportStatus, ex.answered() ? "KXMMCleintAPI ReporttStatus FillFromResponseHeader Failed"
+                                                   : "KXMMCleintAPI ReporttStatus API Failed");
         return -1;
     }
     std::copy(std::begin(ex.resp.values), std::end(ex.resp.values), response.values);
@@ -107,7 +104,9 @@ int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatus110Req& request,
     KXMMExchange<AM_ChunkHandler_ReportStatus110Req, AM_ChunkHandler_ReportStatus110Resp> ex(
         *this, MM_CHUNK_REPORT_STATUS110_REQ, MM_CHUNK_REPORT_STATUS110_RESP, kLocked);
     takeCallerRequest(ex, request);
-    if (ex.run(kChunkReport) != 0) {
+    if (ex.run() != 0) {
+        event().Debug(kReportStatus, ex.answered() ? "KXMMCleintAPI ReportStatus FillFromResponseHeader Failed"
+                                                   : "KXMMCleintAPI ReportStatus API Failed");
         return -1;
     }
     response.value1 = ex.resp.value1;

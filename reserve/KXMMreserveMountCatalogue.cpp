@@ -146,8 +146,10 @@ int KXMMreserveMount::verifyMediaPasswordForTapeCatalog(int firstId, int secondI
     ex.req.secondId = secondId;
     ex.req.longId = longId;
     ex.req.password = copy.get();
-    return ex.runCopyingFirst(
-        [&] { matches = ex.resp.matches == 1; },
-        {.log = LogTo::unnamed(),
-         .exchangeFailed = "KXMMReserveMount::verifyMediaPassword -- Error in receiving message from MLM"});
+    if (ex.exchange() != 0) {
+        event().debug("KXMMReserveMount::verifyMediaPassword -- Error in receiving message from MLM");
+        return -1;
+    }
+    matches = ex.resp.matches == 1;
+    return ex.checkHeader();
 }

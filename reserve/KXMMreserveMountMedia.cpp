@@ -18,10 +18,14 @@ int KXMMreserveMount::requestAdditionalMedia(long long value64, int a, int b, in
     const int32_t args[5] = {a, b, c, d, e};
     std::copy(std::begin(args), std::end(args), ex.req.args);
     ex.req.flag = flag ? 1 : 0;
-    return ex.runCopyingFirst(
-        [&] { return takeAdditionalMedia(ex.resp.media, media); },
-        {.log = LogTo::unnamed(),
-         .exchangeFailed = "KXMMReserveMount::requestAdditionalMedia -- Error in receiving message from MLM"});
+    if (ex.exchange() != 0) {
+        event().debug("KXMMReserveMount::requestAdditionalMedia -- Error in receiving message from MLM");
+        return -1;
+    }
+    if (!takeAdditionalMedia(ex.resp.media, media)) {
+        return -1;
+    }
+    return ex.checkHeader();
 }
 
 bool KXMMreserveMount::takeAdditionalMedia(const MMList<MMMediaInfo>& received, std::list<MMMediaInfo>& media) {
@@ -69,9 +73,11 @@ int KXMMreserveMount::releaseAdditionalMedia(long long value64, int value, std::
                     [](MMMediaInfo& d, const MMMediaInfo& s) { d.mediaId = s.mediaId; })) {
         return -1;
     }
-    return ex.run(
-        {.log = LogTo::unnamed(),
-         .exchangeFailed = "KXMMReserveMount::releaseAdditionalMedia -- Error in receiving message from MLM"});
+    if (ex.exchange() != 0) {
+        event().debug("KXMMReserveMount::releaseAdditionalMedia -- Error in receiving message from MLM");
+        return -1;
+    }
+    return ex.checkHeader();
 }
 
 int KXMMreserveMount::getInlineAuxCopyInformation(long long value64, int a, int b, int c, bool& found,

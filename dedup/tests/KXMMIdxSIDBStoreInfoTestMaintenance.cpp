@@ -67,6 +67,12 @@ TEST_F(SIDBMaintenance, ArchiveFileValidityReplacesTheCallersListOnSuccessOnly) 
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].archFileId, 1);
     EXPECT_TRUE(KxLogCapture::contains("Unable to get AFInfoList for SIDBStoreId [4] from MM. RetCode [-1]"));
+    // A failed exchange has its own line.
+    KxLogCapture::clear();
+    sim->failSend(129);
+    EXPECT_EQ(store.getAFStatus(4, files), -1);
+    EXPECT_TRUE(KxLogCapture::contains("Could not send request to get AFInfoList for SIDBStoreId [4]. RetCode [-1]"));
+    EXPECT_FALSE(KxLogCapture::contains("Unable to get AFInfoList for SIDBStoreId [4] from MM. RetCode [-1]"));
 }
 
 TEST_F(SIDBMaintenance, InvalidIdsAreRefusedBeforeAnythingIsSent) {

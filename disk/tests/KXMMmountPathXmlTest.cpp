@@ -175,6 +175,8 @@ TEST_F(MountPathXml, ListsAreHandedOverOrLeftWithTheServicesErrorOnlyLogged) {
     }
     EXPECT_TRUE(logged("getClientsWithDataServerIPAccessToStorage",
                        "Failed to get access client list from MM - error[Network error with VazerUvadavi]."));
+    EXPECT_TRUE(logged("getCacheMountPathInfo",
+                       "Failed to get cache MP list from MM - error[Network error with VazerUvadavi]."));
     EXPECT_TRUE(logged("getDistributedStorageMountPathInfo",
                        "Failed to get access MP list from MM - error[Network error with VazerUvadavi]."));
 }
