@@ -18,7 +18,7 @@
 
 namespace {
 
-using SnapLogLines = KxTest;
+using SnapOutcomeLines = KxTest;
 
 // The lines logged under the classes' own names, in order.
 std::vector<KxLogLine> snapLines() {
@@ -98,7 +98,7 @@ SMVolSnapInfo volSnapInput() {
     return info;
 }
 
-TEST_F(SnapLogLines, VolumeSnapshotsAndTheManagedCheck) {
+TEST_F(SnapOutcomeLines, VolumeSnapshotsAndTheManagedCheck) {
     expectLines(
         *sim,
         {
@@ -145,7 +145,7 @@ TEST_F(SnapLogLines, VolumeSnapshotsAndTheManagedCheck) {
         });
 }
 
-TEST_F(SnapLogLines, ControlHostsAndTheirLookups) {
+TEST_F(SnapOutcomeLines, ControlHostsAndTheirLookups) {
     auto host = [](auto lookup) {
         return onSnap([lookup](KXMMSnapAPI& a) {
             SMControlHostInfo h;
@@ -268,7 +268,7 @@ TEST_F(SnapLogLines, ControlHostsAndTheirLookups) {
         });
 }
 
-TEST_F(SnapLogLines, ArraysAndTheGenericRequest) {
+TEST_F(SnapOutcomeLines, ArraysAndTheGenericRequest) {
     auto arrayNum = onSnap([](KXMMSnapAPI& a) {
         ISArrayInfo array;
         (void)a.getArrayInfoByArrayNum(3, array);
@@ -396,7 +396,7 @@ TEST_F(SnapLogLines, ArraysAndTheGenericRequest) {
         });
 }
 
-TEST_F(SnapLogLines, StatusLists) {
+TEST_F(SnapOutcomeLines, StatusLists) {
     auto clones = onSnap([](KXMMSnapAPI& a) {
         std::vector<ISTestCloneInfo> list(1);
         list[0].m_cloneJobId = 1;
@@ -574,7 +574,7 @@ TEST_F(SnapLogLines, StatusLists) {
         });
 }
 
-TEST_F(SnapLogLines, DataSetsDetachAndControllers) {
+TEST_F(SnapOutcomeLines, DataSetsDetachAndControllers) {
     auto members = onSnap([](KXMMSnapAPI& a) {
         std::vector<SMDataSetMemberInfo> list(1);
         (void)a.addDataSetMembers(list);
@@ -690,7 +690,7 @@ TEST_F(SnapLogLines, DataSetsDetachAndControllers) {
         });
 }
 
-TEST_F(SnapLogLines, EnginesRelationsAndDfmJobs) {
+TEST_F(SnapOutcomeLines, EnginesRelationsAndDfmJobs) {
     auto engines = onSnap([](KXMMSnapAPI& a) {
         std::vector<SMSnapShotEngineInfo> list;
         (void)a.getSnapShotEngineList(list, 0);
@@ -763,7 +763,7 @@ TEST_F(SnapLogLines, EnginesRelationsAndDfmJobs) {
         });
 }
 
-TEST_F(SnapLogLines, ReplicationHostVolumesProxyAndIndexMediaAgent) {
+TEST_F(SnapOutcomeLines, ReplicationHostVolumesProxyAndIndexMediaAgent) {
     auto add = onSnap([](KXMMSnapAPI& a) {
         std::string text;
         (void)a.addAppReplicationConfig(SMAppReplConfigInfo(), 2, text);
@@ -888,7 +888,7 @@ StorageProvisioning::MMSProvInfo withLun() {
     return info;
 }
 
-TEST_F(SnapLogLines, Provisioning) {
+TEST_F(SnapOutcomeLines, Provisioning) {
     auto noAnswer = [](unsigned long tag) {
         return [tag](kxsim::SimService& s) {
             s.answerXml(tag, [](const CNMessageBase&) -> CNMessageBase* { return nullptr; });
