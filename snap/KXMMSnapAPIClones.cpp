@@ -1,5 +1,6 @@
 // Test clones, snapshot mount reservations and volume progress: lists built from the caller's wrappers
-// that expect only a status back.
+// that expect only a status back. A failed exchange (651), a refused header (its code) and a positive
+// error code of the reply's own fail the call.
 
 #include <algorithm>
 #include <memory>
@@ -14,9 +15,6 @@ namespace {
 // A caller's wrapper into its request entry.
 constexpr auto wrapperToXdr = [](const auto& w, auto& x) { return SnapMsgXformer::wrapper2xdr(w, x) == 0; };
 }  // namespace
-
-// Each request below expects a status back: the exchange failed (651), the header refused (its code,
-// logged at level -1), or the reply's own error code, of which a positive one fails the call.
 
 int KXMMSnapAPI::addTestCloneDetailsReq(const std::vector<ISTestCloneInfo>& clones, int value) {
     static const char* const fn = "KXMMSnapAPI::addTestCloneDetailsReq";
