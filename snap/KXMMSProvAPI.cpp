@@ -113,12 +113,11 @@ std::string getSProvInfoStr(MMSProvInfo info, std::string& out) {
     return out;
 }
 
-int KXMMSProvAPI::failInto(int code, const std::string& text, MMSProvInfo& info) {
+void KXMMSProvAPI::failInto(int code, const std::string& text, MMSProvInfo& info) {
     fail(code, text);
     writeInt64(info, SPROV_INFO_STATUS, -1);
     writeInt64(info, SPROV_INFO_ERROR_CODE, m_errCode);
     writeText(info, SPROV_INFO_ERROR_TEXT, m_errString);
-    return 0;
 }
 
 int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
@@ -137,10 +136,11 @@ int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
             return 1;
         }
         writeObject(req, SPROV_MANAGE_HOST_REQ_HOST, &host);
-        if (ex.run({.log = LogTo::level(fn, 0),
-                    .exchangeFailed = "Failed to send request or receive response from VazerUvadavi Service for "
-                                      "Manage Host request with operation[%d]."},
-                   operation) != 0) {
+        if (ex.run() != 0) {
+            event().DebugLvl(fn, 0,
+                             "Failed to send request or receive response from VazerUvadavi Service for Manage Host "
+                             "request with operation[%d].",
+                             operation);
             fail(MM_ERR_SEND,
                  "Failed to send request or receive response from VazerUvadavi Service for Manage Host request.");
             return 0;
@@ -163,13 +163,16 @@ int KXMMSProvAPI::getSProvInfo(MMSProvInfo& info) {
         KXMMXmlExchange ex(*this, req, MMSPROV_GET_INFO_RESP_TAG, kShortCut);
         if (!ex.shortCutTaken()) {
             writeObject(req, SPROV_GET_INFO_REQ_INFO, &info);
-            if (ex.run({.log = LogTo::levelForJob(fn, 0, -1LL), .exchangeFailed = failText}) != 0) {
-                return failInto(MM_ERR_SEND, failText, info);
+            if (ex.run() != 0) {
+                event().DebugLvl(fn, 0, -1LL, "%s", failText);
+                failInto(MM_ERR_SEND, failText, info);
+                return 0;
             }
             info = replyRecord(ex.reply(), SPROV_GET_INFO_RESP_INFO);
             if (lunCount(info) == 0 || familyCount(info) == 0) {
                 event().DebugLvl(fn, 0, -1LL, "No data returned for request");
-                return failInto(kSProvFailure, "No data returned for request", info);
+                failInto(kSProvFailure, "No data returned for request", info);
+                return 0;
             }
         }
         event().DebugLvl(fn, 0, -1LL, "Completed the getClientList operation.");
@@ -185,14 +188,17 @@ int KXMMSProvAPI::updateSProvInfo(MMSProvInfo& info) {
     return snapOperation(fn, 0, [&] {
         if (lunCount(info) == 0) {
             event().DebugLvl(fn, 0, -1LL, "Input parameter contains no LUNs!");
-            return failInto(103, "Input parameter contains no LUNs!", info);
+            failInto(103, "Input parameter contains no LUNs!", info);
+            return 0;
         }
         MMSProvUpdateInfoReq req;
         KXMMXmlExchange ex(*this, req, MMSPROV_UPDATE_INFO_RESP_TAG, kShortCut);
         if (!ex.shortCutTaken()) {
             writeObject(req, SPROV_UPDATE_INFO_REQ_INFO, &info);
-            if (ex.run({.log = LogTo::levelForJob(fn, 0, -1LL), .exchangeFailed = failText}) != 0) {
-                return failInto(MM_ERR_SEND, failText, info);
+            if (ex.run() != 0) {
+                event().DebugLvl(fn, 0, -1LL, "%s", failText);
+                failInto(MM_ERR_SEND, failText, info);
+                return 0;
             }
             CNMessageBase* answered =
                 readNested(ex.reply(), SPROV_UPDATE_INFO_RESP_INFO, SPROV_NAMESPACE, SPROV_INFO_CLASS);
@@ -202,7 +208,7 @@ int KXMMSProvAPI::updateSProvInfo(MMSProvInfo& info) {
                 return 0;
             }
             info = *answered;
-            if (failedAsAnswered(fn, -1LL, "Update", info)) {
+            if (reportsFailure(fn, -1LL, "Update", info)) {
                 fail(kSProvFailure, "Update SProvInfo operation failed");
                 return 0;
             }
@@ -212,8 +218,8 @@ int KXMMSProvAPI::updateSProvInfo(MMSProvInfo& info) {
     });
 }
 
-// The record's status or error, when the service set either: logged as the `what` operation failed.
-bool KXMMSProvAPI::failedAsAnswered(const char* fn, long long job, const char* what, MMSProvInfo& info) {
+// Whether the service set the record's status or error: then logged as the `what` operation failed.
+bool KXMMSProvAPI::reportsFailure(const char* fn, long long job, const char* what, MMSProvInfo& info) {
     if (status(info) == 0 && errorCode(info) == 0) {
         return false;
     }
@@ -236,17 +242,20 @@ int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info
         logRecord(fn, "Request to MM", "SProvInfo to MM", info);
         if (lunCount(info) == 0) {
             event().DebugLvl(fn, 0, jobId(info), "opType [%d]: Input parameter has missing data!", operation);
-            return failInto(103, "Input parameter has missing data!", info);
+            failInto(103, "Input parameter has missing data!", info);
+            return 0;
         }
         writeObject(req, SPROV_MANAGE_LUN_REQ_HDR, &header);
         KXMMXmlExchange ex(*this, req, MMSPROV_MANAGE_LUN_RESP_TAG);
         writeObject(req, SPROV_MANAGE_LUN_REQ_INFO, &info);
-        if (ex.run({.log = LogTo::levelForJob(fn, 0, jobId(info)), .exchangeFailed = failText}) != 0) {
-            return failInto(MM_ERR_SEND, failText, info);
+        if (ex.run() != 0) {
+            event().DebugLvl(fn, 0, jobId(info), "%s", failText);
+            failInto(MM_ERR_SEND, failText, info);
+            return 0;
         }
         info = replyRecord(ex.reply(), SPROV_MANAGE_LUN_RESP_INFO);
         logRecord(fn, "Response from MM", "SProv Info from MM", info);
-        return managedLunsJudged(fn, operation, info);
+        return managedLunsJudged(fn, operation, info) ? 1 : 0;
     });
 }
 
@@ -257,23 +266,25 @@ void KXMMSProvAPI::logRecord(const char* fn, const char* requestTitle, const cha
     event().DebugLvl(fn, 0, jobId(info), "%s -- << %s >>", lunsTitle, getSProvInfoStr(info, text).c_str());
 }
 
-// The record the service answered, logged whole: its status or error fails the operation, and so does an
-// answer without LUNs. 1 or 0.
-int KXMMSProvAPI::managedLunsJudged(const char* fn, SProvOpType operation, MMSProvInfo& info) {
+// The record the service answered, logged whole: its error fails the operation (a status alone does
+// not), and so does an answer without LUNs. Whether the operation succeeded.
+bool KXMMSProvAPI::managedLunsJudged(const char* fn, SProvOpType operation, MMSProvInfo& info) {
     std::string text;
     info.serialize(text, false);
     event().DebugLvl(fn, 0, jobId(info), "Response from MM -- << %s >>", text.c_str());
-    if (failedAsAnswered(fn, jobId(info), "Manage lun", info)) {
+    if (reportsFailure(fn, jobId(info), "Manage lun", info)) {
         // A status alone leaves the code at 0: only the error code is carried into the class.
         const long long code = errorCode(info);
         fail(code == 0 ? 0 : classCode(code), errorText(info));
-    } else if (lunCount(info) == 0) {
-        event().DebugLvl(fn, 0, jobId(info), "Response has missing data.");
-        (void)failInto(kSProvFailure, "Response has missing data.", info);  // the code decides below
-    } else {
-        event().DebugLvl(fn, 0, jobId(info), "OpType[%d]: Operation completed successfully.", operation);
+        return code == 0;
     }
-    return m_errCode == 0 ? 1 : 0;
+    if (lunCount(info) == 0) {
+        event().DebugLvl(fn, 0, jobId(info), "Response has missing data.");
+        failInto(kSProvFailure, "Response has missing data.", info);
+        return false;
+    }
+    event().DebugLvl(fn, 0, jobId(info), "OpType[%d]: Operation completed successfully.", operation);
+    return true;
 }
 
 int KXMMSProvAPI::createLUN(MMSProvInfo& info) { return processSProvOperation(SPROV_OP_CREATE, info); }
@@ -300,5 +311,5 @@ int KXMMSProvAPI::doDaCADForSnapArrays(std::vector<int>& arrayIds, long) {
     info.setOpSource(2);
     info.setSnapOpType(SM_OP_ARRAY_NOTICE);
     // The converted record is the operation's own: released after the send, on every path.
-    return sendVolSnapNotice<MM_SMVolSnapOpReq2>(fn, MM_SM_VOL_SNAP_OP_REQ2, info);
+    return sendVolSnapNotice<MM_SMVolSnapOpReq2>(fn, MM_SM_VOL_SNAP_OP_REQ2, info) ? 1 : 0;
 }

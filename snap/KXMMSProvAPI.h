@@ -34,13 +34,13 @@ public:
 
 private:
     // Sets the class's error code and text and writes the failure into the caller's record (status -1,
-    // the code, the text). 0.
-    int failInto(int code, const std::string& text, StorageProvisioning::MMSProvInfo& info);
-    bool failedAsAnswered(const char* fn, long long job, const char* what, StorageProvisioning::MMSProvInfo& info);
+    // the code, the text).
+    void failInto(int code, const std::string& text, StorageProvisioning::MMSProvInfo& info);
+    bool reportsFailure(const char* fn, long long job, const char* what, StorageProvisioning::MMSProvInfo& info);
     void logRecord(const char* fn, const char* requestTitle, const char* lunsTitle,
                    StorageProvisioning::MMSProvInfo& info);
-    int managedLunsJudged(const char* fn, StorageProvisioning::SProvOpType operation,
-                          StorageProvisioning::MMSProvInfo& info);
+    bool managedLunsJudged(const char* fn, StorageProvisioning::SProvOpType operation,
+                           StorageProvisioning::MMSProvInfo& info);
 };
 
 // "<type>: <name>" of the record's operation type.

@@ -20,12 +20,17 @@ void KXMMSnapAPI::reportInto(SMVolSnapInfo& info) const {
     info.setErrorString(m_errString);
 }
 
+void KXMMSnapAPI::reportInto(SMActiveSnapInfoMsg& record) const {
+    record.setStatus(-1);
+    record.setErrCode(m_errCode);
+    record.setErrString(m_errString);
+}
+
 bool KXMMSnapAPI::snapDebug() const { return event().getAppDebugLevel("SnapDebug") > 0; }
 
-int KXMMSnapAPI::refused(const char* fn, const char* text) {
+void KXMMSnapAPI::refuseInput(const char* fn, const char* text) {
     event().DebugLvl(fn, 0, "%s", text);
     fail(103, text);
-    return 0;
 }
 
 const char* KXMMSnapAPI::loggedClientName(const char* fn) {
@@ -34,24 +39,23 @@ const char* KXMMSnapAPI::loggedClientName(const char* fn) {
     return name ? name : "";
 }
 
-bool KXMMSnapAPI::lookupFound(const char* fn, bool found, const char* missingLog) {
+bool KXMMSnapAPI::lookupFound(const char* fn, bool failed, bool found, const char* missingLog) {
     if (found) {
         event().DebugLvl(fn, 2, "Retrieved Array Info successfully.");
-    } else {
-        if (m_errCode == 0) {
-            m_errCode = 60254;
-        }
-        event().DebugLvl(fn, 0, "%s", missingLog);
+        return !failed;
     }
-    return m_errCode == 0;
+    if (!failed) {
+        m_errCode = 60254;
+    }
+    event().DebugLvl(fn, 0, "%s", missingLog);
+    return false;
 }
 
-int KXMMSnapAPI::lookupFailed(const char* text) {
+void KXMMSnapAPI::failLookup(const char* text) {
     if (m_errCode == 0) {
         m_errCode = kNoMemoryCode;
     }
     copyField(m_errString, text);
-    return 0;
 }
 
 bool KXMMSnapAPI::copiedIn(char*& field, const char* text, NoMemory noMemory) {
@@ -105,9 +109,10 @@ bool KXMMSnapAPI::volSnapAnswered(VolSnapExchange& ex, const VolSnapTexts& t, SM
             return false;
         }
         // The record's own status decides; a refused header leaves the service's error as the last error.
-        (void)ex.run({.log = LogTo::levelForJob(t.fn, 0, info.getJobId()), .exchangeFailed = t.failText});
+        (void)ex.run();
         if (!ex.answered()) {
-            runFailed(ex, t.failText);
+            event().DebugLvl(t.fn, 0, info.getJobId(), "%s", t.failText);
+            failRun(ex, t.failText);
             return false;
         }
         const std::vector<std::string> devices = info.getDeviceToCleanup();
@@ -127,22 +132,14 @@ bool KXMMSnapAPI::volSnapAnswered(VolSnapExchange& ex, const VolSnapTexts& t, SM
     return answered;
 }
 
-// The record's status or error, when the service set either: logged as `what` failed.
-bool KXMMSnapAPI::volSnapFailed(const char* fn, const char* what, const SMVolSnapInfo& info) {
+// Whether the service set the record's status or error: then logged as `what` failed.
+bool KXMMSnapAPI::reportsFailure(const char* fn, const char* what, const SMVolSnapInfo& info) {
     if (info.getStatus() == 0 && info.getErrorCode() == 0) {
         return false;
     }
     event().DebugLvl(fn, 0, info.getJobId(), "%s Failed. Status [%d] Err [%d:%s]", what, info.getStatus(),
                      info.getErrorCode(), info.getErrorString().c_str());
     return true;
-}
-
-// The class's code and text, logged for the record's job and reported into it; 0.
-int KXMMSnapAPI::failInto(const char* fn, int code, const char* text, SMVolSnapInfo& info) {
-    event().DebugLvl(fn, 0, info.getJobId(), "%s", text);
-    fail(code, text);
-    reportInto(info);
-    return 0;
 }
 
 int KXMMSnapAPI::processVolSnapOperation(SnapShotOpType op, SMVolSnapInfo& info) {
@@ -166,25 +163,29 @@ int KXMMSnapAPI::processVolSnapOperation(SnapShotOpType op, SMVolSnapInfo& info)
                              info)) {
             return 0;
         }
-        volSnapOperationJudged(fn, op, info);
-        return m_errCode == 0 ? 1 : 0;
+        return volSnapOperationJudged(fn, op, info) ? 1 : 0;
     });
 }
 
 // The answer of a volume-snapshot operation. A status or error the service set decides (its error fails
 // the operation, a status alone does not); otherwise an answer without volumes, snapshots and their map
-// fails, except to a reconcile.
-void KXMMSnapAPI::volSnapOperationJudged(const char* fn, SnapShotOpType op, SMVolSnapInfo& info) {
+// fails, except to a reconcile. Whether the operation succeeded.
+bool KXMMSnapAPI::volSnapOperationJudged(const char* fn, SnapShotOpType op, SMVolSnapInfo& info) {
     event().DebugLvl(fn, 0, info.getJobId(), "Response from MM -- << %s >>", info.getReqeustInfoStr(0).c_str());
     event().DebugLvl(fn, 0, info.getJobId(), "VolSnap from MM -- << %s >>", info.getVolSnapInfoStr().c_str());
-    if (volSnapFailed(fn, "VolSnaps Operation", info)) {
+    if (reportsFailure(fn, "VolSnaps Operation", info)) {
         // A non-zero status alone leaves the code at 0: the operation then succeeds.
         fail(info.getErrorCode(), info.getErrorString());
-    } else if (op != SM_OP_RECON_VOLUMES && !hasAnswers(info)) {
-        (void)failInto(fn, 60320, "Response has missing data.", info);
-    } else {
-        event().DebugLvl(fn, 0, info.getJobId(), "OpType[%d]: Operation completed successfully.", op);
+        return info.getErrorCode() == 0;
     }
+    if (op != SM_OP_RECON_VOLUMES && !hasAnswers(info)) {
+        event().DebugLvl(fn, 0, info.getJobId(), "Response has missing data.");
+        fail(60320, "Response has missing data.");
+        reportInto(info);
+        return false;
+    }
+    event().DebugLvl(fn, 0, info.getJobId(), "OpType[%d]: Operation completed successfully.", op);
+    return true;
 }
 
 int KXMMSnapAPI::deleteVolumeSnaps(SMVolSnapInfo& info) { return processVolSnapOperation(SM_OP_DELETE_SNAPS, info); }
@@ -209,42 +210,41 @@ int KXMMSnapAPI::getVolumeSnaps(SMVolSnapInfo& info) {
         const bool volumesAllowed = (info.getRetrieveValidFlags() & (0x4000 | 0x8000)) != 0;
         if (!info.getSnaps().empty() || !info.getVolSnapMaps().empty() ||
             (!info.getVolumes().empty() && !volumesAllowed)) {
-            return failInto(fn, 103, "Input parameter contains old data!", info);
+            event().DebugLvl(fn, 0, info.getJobId(), "Input parameter contains old data!");
+            fail(103, "Input parameter contains old data!");
+            reportInto(info);
+            return 0;
         }
         const bool offlineReplication = (info.getRetrieveValidFlags() & 0x100000) != 0;
         VolSnapExchange ex(*this, MM_SM_GET_VOL_SNAP_LIST_REQ, MM_SM_GET_VOL_SNAP_LIST_RESP, kShortCut);
-        if (!ex.shortCutTaken()) {
-            if (!volSnapAnswered(ex,
-                                 {.fn = fn,
-                                  .failText = "Failed to send request or receive response from VazerUvadavi Service "
-                                              "for Get Volume Snap List request.",
-                                  .noMemoryLog = "No memory when creating request VolSnap.",
-                                  .noMemoryText = MM_ERR_NO_MEMORY_TEXT},
-                                 info)) {
-                return 0;
-            }
-            if (volSnapListJudged(fn, info, offlineReplication)) {
-                return 1;  // an empty answer that the snapshot management tool takes
-            }
-            if (m_errCode != 0) {
-                return 0;
-            }
+        if (ex.shortCutTaken()) {
+            event().DebugLvl(fn, 0, info.getJobId(), "Completed the getVolumeSnaps operation.");
+            return 1;
         }
-        event().DebugLvl(fn, 0, info.getJobId(), "Completed the getVolumeSnaps operation.");
-        return 1;
+        if (!volSnapAnswered(ex,
+                             {.fn = fn,
+                              .failText = "Failed to send request or receive response from VazerUvadavi Service "
+                                          "for Get Volume Snap List request.",
+                              .noMemoryLog = "No memory when creating request VolSnap.",
+                              .noMemoryText = MM_ERR_NO_MEMORY_TEXT},
+                             info)) {
+            return 0;
+        }
+        return volSnapListJudged(fn, info, offlineReplication) ? 1 : 0;
     });
 }
 
 // The answer of a volume-snapshot list: a failed or empty one fails the call, unless the snapshot
-// management tool asked (then true: it takes an empty answer). `offlineReplication`: the caller's
-// record asked for offline replication.
+// management tool asked (it takes an empty answer). `offlineReplication`: the caller's record asked for
+// offline replication. Whether the call succeeded.
 bool KXMMSnapAPI::volSnapListJudged(const char* fn, SMVolSnapInfo& info, bool offlineReplication) {
-    if (volSnapFailed(fn, "Get VolSnaps Operation", info)) {
+    if (reportsFailure(fn, "Get VolSnaps Operation", info)) {
         fail(60258, "Get VolSnaps operation failed");
         return false;
     }
     if (hasAnswers(info)) {
-        return false;
+        event().DebugLvl(fn, 0, info.getJobId(), "Completed the getVolumeSnaps operation.");
+        return true;
     }
     if (info.getOpSource() == 5) {
         event().DebugLvl(fn, 0, info.getJobId(),
@@ -276,7 +276,7 @@ int KXMMSnapAPI::updateVolumeSnaps(SMVolSnapInfo& info) {
         const std::string savedText = info.getErrorString();
         const int savedStatus = info.getStatus();
         info.resetStatusAndError(false);
-        const int succeeded = volSnapsUpdated(fn, info);
+        const int succeeded = volSnapsUpdated(fn, info) ? 1 : 0;
         // An error the caller's record already carried wins over what this update reported.
         if (savedCode != 0) {
             info.setErrorCode(savedCode);
@@ -287,10 +287,13 @@ int KXMMSnapAPI::updateVolumeSnaps(SMVolSnapInfo& info) {
     });
 }
 
-// The update itself, on a record whose own error was set aside. 1 or 0.
-int KXMMSnapAPI::volSnapsUpdated(const char* fn, SMVolSnapInfo& info) {
+// The update itself, on a record whose own error was set aside. Whether it succeeded.
+bool KXMMSnapAPI::volSnapsUpdated(const char* fn, SMVolSnapInfo& info) {
     if (!hasAnswers(info)) {
-        return failInto(fn, 103, "Input parameter has missing data!", info);
+        event().DebugLvl(fn, 0, info.getJobId(), "Input parameter has missing data!");
+        fail(103, "Input parameter has missing data!");
+        reportInto(info);
+        return false;
     }
     VolSnapExchange ex(*this, MM_SM_UPDATE_VOL_SNAP_REQ, MM_SM_UPDATE_VOL_SNAP_RESP, kShortCut);
     if (!ex.shortCutTaken()) {
@@ -301,18 +304,21 @@ int KXMMSnapAPI::volSnapsUpdated(const char* fn, SMVolSnapInfo& info) {
                               .noMemoryText = MM_ERR_NO_MEMORY_TEXT,
                               .keepDevices = true},
                              info)) {
-            return 0;
+            return false;
         }
-        if (volSnapFailed(fn, "Update VolSnaps Operation", info)) {
+        if (reportsFailure(fn, "Update VolSnaps Operation", info)) {
             fail(60257, "Update VolSnaps operation failed");
-            return 0;
+            return false;
         }
         if (!hasAnswers(info)) {
-            return failInto(fn, 60320, "Response has missing data.", info);
+            event().DebugLvl(fn, 0, info.getJobId(), "Response has missing data.");
+            fail(60320, "Response has missing data.");
+            reportInto(info);
+            return false;
         }
     }
     event().DebugLvl(fn, 0, info.getJobId(), "Completed the updateVolumeSnaps operation.");
-    return 1;
+    return true;
 }
 
 int KXMMSnapAPI::pruneVolumeSnapsForJob(int jobId, long) {
@@ -333,7 +339,7 @@ int KXMMSnapAPI::pruneVolumeSnapsForJob(int jobId, long) {
     info.setRemoteOp(0);
     info.setRemoteOpStatus(0);
     info.setVmHostId(0);
-    return sendVolSnapNotice<MM_SMVolSnapOpReq>(fn, MM_SM_VOL_SNAP_OP_REQ, info);
+    return sendVolSnapNotice<MM_SMVolSnapOpReq>(fn, MM_SM_VOL_SNAP_OP_REQ, info) ? 1 : 0;
 }
 
 int KXMMSnapAPI::checkManagedSnap(int jobId, int appId, int copyId, int installationId, int flags, int& snapCount,
@@ -352,9 +358,10 @@ int KXMMSnapAPI::checkManagedSnap(int jobId, int appId, int copyId, int installa
         event().DebugLvl(fn, 1, "Job[%d] KR[%d] App[%d] Copy[%d] Flags[%d]", jobId, installationId, appId, copyId,
                          flags);
         // The out-arguments come from the reply whatever its header says.
-        (void)ex.run({.log = LogTo::level(fn, 0), .exchangeFailed = sendFailText});
+        (void)ex.run();
         if (!ex.answered()) {
-            runFailed(ex, sendFailText);
+            event().DebugLvl(fn, 0, "%s", sendFailText);
+            failRun(ex, sendFailText);
             return MM_ERR_SEND;
         }
         snapCount = ex.resp.snapCount;

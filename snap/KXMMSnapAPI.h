@@ -15,7 +15,6 @@
 
 #include "platform/SnapRecordWrappers.h"
 #include "session/KXMMLists.h"
-#include "session/KXMMLogLine.h"
 #include "session/KXMMbase.h"
 #include "session/MMErrorCodes.h"
 #include "snap/KXMMSnapFrame.h"
@@ -137,8 +136,9 @@ public:
     int updateVolumeProgress(std::vector<std::shared_ptr<ISSnapOpStat>>& stats, int value);
 
 private:
-    // Reports the class's error into the caller's volume-snapshot record (status -1).
+    // The class's error into the caller's record (status -1).
     void reportInto(SMVolSnapInfo& info) const;
+    void reportInto(SMActiveSnapInfoMsg& record) const;
     // "SnapDebug" is raised.
     bool snapDebug() const;
 
@@ -153,47 +153,40 @@ private:
         bool keepDevices = false;           // the caller's devices to clean up survive the answer
     };
     bool volSnapAnswered(VolSnapExchange& ex, const VolSnapTexts& t, SMVolSnapInfo& info);
-    bool volSnapFailed(const char* fn, const char* what, const SMVolSnapInfo& info);
-    int failInto(const char* fn, int code, const char* text, SMVolSnapInfo& info);
-    void volSnapOperationJudged(const char* fn, SnapShotOpType op, SMVolSnapInfo& info);
+    bool reportsFailure(const char* fn, const char* what, const SMVolSnapInfo& info);
+    bool volSnapOperationJudged(const char* fn, SnapShotOpType op, SMVolSnapInfo& info);
     bool volSnapListJudged(const char* fn, SMVolSnapInfo& info, bool offlineReplication);
-    int volSnapsUpdated(const char* fn, SMVolSnapInfo& info);
+    bool volSnapsUpdated(const char* fn, SMVolSnapInfo& info);
 
     // ---- the parts of single operations ----
-    int replicaJudged(const char* fn, long long jobId, const SMArrayReplicaInfo& replica);
-    void logReplica(const char* fn, long long jobId, LogLine<const char*> format, const SMArrayReplicaInfo& replica);
-    void activeSnapAnswered(const char* fn, long long jobId, const std::string& name, SMActiveSnapInfoMsg& record,
+    bool replicaJudged(const char* fn, long long jobId, const SMArrayReplicaInfo& replica);
+    void logReplica(const char* fn, long long jobId, const char* label, const SMArrayReplicaInfo& replica);
+    bool activeSnapAnswered(const char* fn, long long jobId, const std::string& name, SMActiveSnapInfoMsg& record,
                             const MM_SMActiveSnapInfoMsg& answer);
-    int failedInto(SMActiveSnapInfoMsg& record);
     bool vendorAsked(const char* fn, MMList<ISArrayXdr>& list, std::unique_ptr<ISArrayXdr[]>& owner,
                      const std::string& vendorName);
-    int fetchArrayConfig(const char* fn, int id, SMControlHostInfo& host);
+    bool fetchArrayConfig(const char* fn, int id, SMControlHostInfo& host);
     template <class V>
-    int arrayConfigValue(const char* fn, int id, const std::string& key, V& value,
-                         bool (SMControlHostInfo::*read)(const std::string&, V&) const);
-    int genListUser(const char* fn, unsigned long long opCode, ISExtendedFieldsDS fields,
-                    std::vector<std::string>* metaData, const std::string& failLog, const std::string& doneLog,
-                    int doneLevel);
+    bool arrayConfigValue(const char* fn, int id, const std::string& key, V& value,
+                          bool (SMControlHostInfo::*read)(const std::string&, V&) const);
+    template <class E, class W, class Release>
+    bool dfmJobInfoSent(const char* fn, const std::vector<W>& wrappers, unsigned long reqType, unsigned long respType,
+                        Release release);
+    bool genListUser(const char* fn, unsigned long long opCode, ISExtendedFieldsDS fields,
+                     std::vector<std::string>* metaData, const std::string& failLog, const std::string& doneLog,
+                     int doneLevel);
 
     // ---- the shapes that several operations share ----
-    // An argument refused before anything is sent: `text` logged at level 0 and set with 103. 0.
-    int refused(const char* fn, const char* text);
+    // An argument refused before anything is sent: `text` logged at level 0 and set with 103.
+    void refuseInput(const char* fn, const char* text);
     // This machine's client name ("" when it has none), logged at level 0 before a lookup sends it.
     const char* loggedClientName(const char* fn);
     // The verdict of a lookup whose answer tells whether it found the record: found, it is logged at
-    // level 2; otherwise missingLog at level 0, and 60254 unless a failure set a code. Whether the code is 0.
-    bool lookupFound(const char* fn, bool found, const char* missingLog);
-    // A lookup by a key that failed: the class's code 60320 unless a failure set one, with `text`. 0.
-    int lookupFailed(const char* text);
-    // A lookup by a key: 1 when `found`; otherwise `missing` with `args` logged at level 0, then lookupFailed.
-    template <class... Args>
-    int lookedUp(const char* fn, bool found, const char* text, LogLine<Args...> missing, const Args&... args) {
-        if (found) {
-            return 1;
-        }
-        writeLogLine(event(), LogTo::level(fn, 0), missing, args...);
-        return lookupFailed(text);
-    }
+    // level 2; otherwise missingLog at level 0, and 60254 unless the lookup's run `failed` (its code
+    // stays). Whether it found the record after a run that did not fail.
+    bool lookupFound(const char* fn, bool failed, bool found, const char* missingLog);
+    // A lookup by a key that failed: the class's code 60320 unless a failure set one, with `text`.
+    void failLookup(const char* text);
     // A heap copy of `text` (null, or an empty std::string: none) in a request's field; false when memory
     // ran out, reported as `noMemory` says. textCopied: reported with the event and 105, the class's code
     // then 105 with its text.
@@ -240,37 +233,24 @@ private:
     static std::span<E> entriesOf(MMList<E>& list) {
         return {list.items, static_cast<size_t>(listCount(list))};
     }
-    // The answer of a list read appended to the caller's `list`, one fresh wrapper per entry, in order;
-    // `none` logged at level 0 when it lists nothing. A list that cannot take the entries keeps what it
-    // held and fails as failNoMemory says. 1 or 0.
-    template <class W, class E, class... Args>
-    int listAnswered(const char* fn, std::vector<W>& list, const MMList<E>& answer, LogLine<Args...> none,
-                     const Args&... args) {
-        if (listCount(answer) == 0) {
-            writeLogLine(event(), LogTo::level(fn, 0), none, args...);
-            return 1;
-        }
+    // The entries of a list read appended to the caller's `list`, one fresh wrapper per entry, in order. A
+    // list that cannot take them keeps what it held and fails as failNoMemory says.
+    template <class W, class E>
+    bool listAppended(const char* fn, std::vector<W>& list, const MMList<E>& answer) {
         if (!appendList(list, answer)) {
             failNoMemory(fn);
-            return 0;
+            return false;
         }
         event().DebugLvl(fn, 0, "Operation completed successfully.");
-        return 1;
+        return true;
     }
-    // Logs the dump of each wrapper at level 0 for the job kNoJob, as `format` with its index and text.
+    // Logs the dump of each wrapper at level 0 for the job kNoJob, after `label` with its index.
     template <class W>
-    void logDumps(const char* fn, LogLine<int, const char*> format, const std::vector<W>& wrappers) {
+    void logDumps(const char* fn, const char* label, const std::vector<W>& wrappers) {
         for (size_t i = 0; i < wrappers.size(); ++i) {
             std::string text;
             wrappers[i].dump(text, false);
-            writeLogLine(event(), LogTo::levelForJob(fn, 0, kNoJob), format, static_cast<int>(i), text.c_str());
+            event().DebugLvl(fn, 0, kNoJob, "%s[%d] : [%s]", label, static_cast<int>(i), text.c_str());
         }
     }
-    struct StatusListTexts;
-    template <class Req, class Resp>
-    int statusListSent(KXMMExchange<Req, Resp>& ex, const StatusListTexts& t);
-    int statusJudged(const StatusListTexts& t, int32_t replyCode, const char* replyText);
-    struct DataSetTexts;
-    template <class W, class E>
-    int dataSetList(std::vector<W>& wrappers, unsigned long reqType, unsigned long respType, const DataSetTexts& t);
 };

@@ -53,12 +53,14 @@ int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsign
         if (snapDebug()) {
             event().DebugLvl(fn, 0, kNoJob, "IS Gen List Request: OpCode[%llu] Flags[%llu] ResField[%s]", opCode, flags,
                              reservedText.c_str());
-            logDumps(fn, "IS Gen List Request ExtdField[%d] : [%s]", fieldSets);
+            logDumps(fn, "IS Gen List Request ExtdField", fieldSets);
         }
         // The answer's own error code decides.
-        (void)ex.run({.log = LogTo::levelForJob(fn, -1, kNoJob), .exchangeFailed = sendFailText});
+        (void)ex.run();
         if (!ex.answered()) {
-            return runFailed(ex, sendFailText);
+            event().DebugLvl(fn, -1, kNoJob, "%s", sendFailText);
+            failRun(ex, sendFailText);
+            return 0;
         }
         // The answer's sets replace the caller's only once they are whole: memory running out part-way
         // leaves them as sent, as a failed exchange does.
@@ -73,23 +75,24 @@ int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsign
         }
         if (snapDebug()) {
             event().DebugLvl(fn, 0, kNoJob, "IS Gen List Response");
-            logDumps(fn, "IS Gen List Response ExtdField[%d] : [%s]", fieldSets);
+            logDumps(fn, "IS Gen List Response ExtdField", fieldSets);
         }
         event().DebugLvl(fn, 0, kNoJob,
                          "Completed IS Gen List Request. Extd Filed Count[%lu] ErrorCode[%d] ErrorString[%s]",
                          static_cast<unsigned long>(fieldSets.size()), m_errCode, m_errString);
-        return m_errCode == 0 ? 1 : 0;
+        return ex.resp.errorCode > 0 ? 0 : 1;
     });
 }
 
 // One user of the generic request: one field set out, and the metadata texts back when asked for.
-int KXMMSnapAPI::genListUser(const char* fn, unsigned long long opCode, ISExtendedFieldsDS fields,
-                             std::vector<std::string>* metaData, const std::string& failLog, const std::string& doneLog,
-                             int doneLevel) {
+// Whether it succeeded.
+bool KXMMSnapAPI::genListUser(const char* fn, unsigned long long opCode, ISExtendedFieldsDS fields,
+                              std::vector<std::string>* metaData, const std::string& failLog,
+                              const std::string& doneLog, int doneLevel) {
     std::vector<ISExtendedFieldsDS> sets{std::move(fields)};
     if (sendISGenListReq(opCode, 0, std::string(), sets) == 0) {
         event().DebugLvl(fn, -1, kNoJob, "%s", failLog.c_str());
-        return 0;
+        return false;
     }
     // Gathered apart, then added whole: memory running out leaves the caller's texts as they were and
     // is the operation's failure.
@@ -106,10 +109,10 @@ int KXMMSnapAPI::genListUser(const char* fn, unsigned long long opCode, ISExtend
             std::ranges::move(texts, std::back_inserter(*metaData));
             return true;
         })) {
-        return 0;
+        return false;
     }
     event().DebugLvl(fn, doneLevel, kNoJob, "%s", doneLog.c_str());
-    return m_errCode == 0 ? 1 : 0;
+    return true;
 }
 
 int KXMMSnapAPI::getMetaDataUsingSnapJobCopy(const long& jobId, const int& copyId, const int& metaDataType,
@@ -126,8 +129,10 @@ int KXMMSnapAPI::getMetaDataUsingSnapJobCopy(const long& jobId, const int& copyI
         fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_COPY_ID", copyId);
         fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_METADATA_TYPE", metaDataType);
         fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_REF_TYPE", refType);
-        return genListUser(fn, 1, std::move(fields), &metaData, "Failed to fetch metadata using snap job and copy.",
-                           "Completed fetching metadata using snap job and copy.", 0);
+        const bool done =
+            genListUser(fn, 1, std::move(fields), &metaData, "Failed to fetch metadata using snap job and copy.",
+                        "Completed fetching metadata using snap job and copy.", 0);
+        return done ? 1 : 0;
     });
 }
 
@@ -144,8 +149,9 @@ int KXMMSnapAPI::getMetaDataUsingCloneJob(const long& cloneJobId, const int& met
         fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_JOB_ID", cloneJobId);
         fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_METADATA_TYPE", metaDataType);
         fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_REF_TYPE", refType);
-        return genListUser(fn, 2, std::move(fields), &metaData, "Failed to fetch metadata using clone job.",
-                           "Completed fetching metadata using clone job.", 0);
+        const bool done = genListUser(fn, 2, std::move(fields), &metaData, "Failed to fetch metadata using clone job.",
+                                      "Completed fetching metadata using clone job.", 0);
+        return done ? 1 : 0;
     });
 }
 
@@ -156,8 +162,10 @@ int KXMMSnapAPI::convertTestCloneToPermanentClone(const long& testCloneJobId) {
                          testCloneJobId);
         ISExtendedFieldsDS fields;
         fields.setExtendedFieldInt64("IS_GEN_LIST_REQ_CLONE_JOB_ID", testCloneJobId);
-        return genListUser(fn, 3, std::move(fields), nullptr, "Failed to convert test clone to permanent clone.",
-                           "Completed converting test clone to permanent clone.", 0);
+        const bool done =
+            genListUser(fn, 3, std::move(fields), nullptr, "Failed to convert test clone to permanent clone.",
+                        "Completed converting test clone to permanent clone.", 0);
+        return done ? 1 : 0;
     });
 }
 
@@ -178,9 +186,10 @@ int KXMMSnapAPI::updateArrayConfigValueInt(int arrayNum, const char* key, const 
         fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_VALUE", value);
         fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_TYPE", 2);
         fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_UPDATE_ARRAY_CONFIG_OVERRIDE_LEVEL", overrideLevel);
-        return genListUser(fn, 4, std::move(fields), nullptr,
-                           std::string("Failed to update array config [") + key + "].",
-                           std::string("Successfully updated array config [") + key + "].", 0);
+        const bool done =
+            genListUser(fn, 4, std::move(fields), nullptr, std::string("Failed to update array config [") + key + "].",
+                        std::string("Successfully updated array config [") + key + "].", 0);
+        return done ? 1 : 0;
     });
 }
 
@@ -196,8 +205,9 @@ int KXMMSnapAPI::updateArrayClientId(int arrayNum, const std::string& arrayId, i
         fields.setExtendedFieldInt32("IS_GEN_LIST_REQ_CLIENT_ID", clientId);
         const std::string what = "array [ " + arrayId + " ] num [ " + std::to_string(arrayNum) +
                                  " ] with client id [ " + std::to_string(clientId) + " ].";
-        return genListUser(fn, 5, std::move(fields), nullptr, "Failed to update " + what, "Completed updating  " + what,
-                           1);
+        const bool done = genListUser(fn, 5, std::move(fields), nullptr, "Failed to update " + what,
+                                      "Completed updating  " + what, 1);
+        return done ? 1 : 0;
     });
 }
 
@@ -218,18 +228,19 @@ int KXMMSnapAPI::getArrayInfo(unsigned long validFlags, ISArrayInfo& array) {
             releasedAtEnd(ex.req, [](MM_ISGetStorageArrayInfoReq& r) { SnapMsgXformer::resetISArrayXdr(r.array); });
         ex.req.validFlags = validFlags;
         (void)SnapMsgXformer::wrapper2xdr(array, ex.req.array);  // the service matches what the record carries
-        if (ex.run({.log = LogTo::level(fn, 0),
-                    .exchangeFailed = "Failed to send request or receive response for get-array-info request.",
-                    .headerRefused = "Failed to get array info through VazerUvadavi."}) != 0) {
-            runFailed(ex,
-                      "Failed to send request or receive response from VazerUvadavi Service for get-array-info "
-                      "request.",
-                      "Failed to get array info through VazerUvadavi.");
+        const bool failed = ex.run() != 0;
+        if (failed) {
+            event().DebugLvl(fn, 0,
+                             ex.answered() ? "Failed to get array info through VazerUvadavi."
+                                           : "Failed to send request or receive response for get-array-info request.");
+            failRun(ex,
+                    "Failed to send request or receive response from VazerUvadavi Service for get-array-info request.",
+                    "Failed to get array info through VazerUvadavi.");
         } else {
             (void)SnapMsgXformer::xdr2wrapper(ex.resp.array, array);  // cannot fail
         }
         // The array number decides.
-        return lookupFound(fn, array.getArrayNum() > 0, "Failed to retrieve array info") ? 1 : 0;
+        return lookupFound(fn, failed, array.getArrayNum() > 0, "Failed to retrieve array info") ? 1 : 0;
     });
 }
 
@@ -237,11 +248,16 @@ int KXMMSnapAPI::getArrayInfoByArrayNum(int arrayNum, ISArrayInfo& array) {
     static const char* const fn = "KXMMSnapAPI::getArrayInfoByArrayNum";
     return snapOperation(fn, 0, [&] {
         if (arrayNum < 1) {
-            return refused(fn, "Invalid array num specified.");
+            refuseInput(fn, "Invalid array num specified.");
+            return 0;
         }
         array.setArrayNum(arrayNum);
-        return lookedUp(fn, getArrayInfo(0x1, array) == 1, "Unable to get array information for array num.",
-                        "Unable to get array information for array num [%d].", arrayNum);
+        if (getArrayInfo(0x1, array) == 1) {
+            return 1;
+        }
+        event().DebugLvl(fn, 0, "Unable to get array information for array num [%d].", arrayNum);
+        failLookup("Unable to get array information for array num.");
+        return 0;
     });
 }
 
@@ -254,8 +270,12 @@ int KXMMSnapAPI::getArrayInfoByArrayId(const std::string& arrayId, ISArrayInfo& 
             return 0;
         }
         array.setArrayId(arrayId);
-        return lookedUp(fn, getArrayInfo(0x200, array) == 1, "Unable to get array information for array ID.",
-                        "Unable to get array information for array id [%s].", arrayId.c_str());
+        if (getArrayInfo(0x200, array) == 1) {
+            return 1;
+        }
+        event().DebugLvl(fn, 0, "Unable to get array information for array id [%s].", arrayId.c_str());
+        failLookup("Unable to get array information for array ID.");
+        return 0;
     });
 }
 
@@ -263,11 +283,16 @@ int KXMMSnapAPI::getArrayInfoByHostName(const std::string& hostName, ISArrayInfo
     static const char* const fn = "KXMMSnapAPI::getArrayInfoByHostName";
     return snapOperation(fn, 0, [&] {
         if (hostName.empty()) {
-            return refused(fn, "Empty host name specified.");
+            refuseInput(fn, "Empty host name specified.");
+            return 0;
         }
         array.setHostName(hostName);
-        return lookedUp(fn, getArrayInfo(0x8, array) == 1, "Unable to get array information by host name.",
-                        "Unable to get array information for host name [%s].", hostName.c_str());
+        if (getArrayInfo(0x8, array) == 1) {
+            return 1;
+        }
+        event().DebugLvl(fn, 0, "Unable to get array information for host name [%s].", hostName.c_str());
+        failLookup("Unable to get array information by host name.");
+        return 0;
     });
 }
 
@@ -275,11 +300,16 @@ int KXMMSnapAPI::getArrayInfoByClientId(unsigned long clientId, ISArrayInfo& arr
     static const char* const fn = "KXMMSnapAPI::getArrayInfoByClientId";
     return snapOperation(fn, 0, [&] {
         if (clientId == 0) {
-            return refused(fn, "Invalid client id specified.");
+            refuseInput(fn, "Invalid client id specified.");
+            return 0;
         }
         array.setClientId(static_cast<uint32_t>(clientId));
-        return lookedUp(fn, getArrayInfo(0x800, array) == 1, "Unable to get array information for client id.",
-                        "Unable to get array information for client id [%lu].", clientId);
+        if (getArrayInfo(0x800, array) == 1) {
+            return 1;
+        }
+        event().DebugLvl(fn, 0, "Unable to get array information for client id [%lu].", clientId);
+        failLookup("Unable to get array information for client id.");
+        return 0;
     });
 }
 
@@ -287,11 +317,16 @@ int KXMMSnapAPI::getArrayInfoByClientName(const std::string& clientName, ISArray
     static const char* const fn = "KXMMSnapAPI::getArrayInfoByClientName";
     return snapOperation(fn, 0, [&] {
         if (clientName.empty()) {
-            return refused(fn, "Empty client name specified.");
+            refuseInput(fn, "Empty client name specified.");
+            return 0;
         }
         array.setPseudoClientName(clientName);
-        return lookedUp(fn, getArrayInfo(0x1000, array) == 1, "Unable to get array information by client name.",
-                        "Unable to get array information for client name [%s].", clientName.c_str());
+        if (getArrayInfo(0x1000, array) == 1) {
+            return 1;
+        }
+        event().DebugLvl(fn, 0, "Unable to get array information for client name [%s].", clientName.c_str());
+        failLookup("Unable to get array information by client name.");
+        return 0;
     });
 }
 
@@ -300,10 +335,15 @@ int KXMMSnapAPI::getArrayConfigs(ISArrayInfo& array) {
     const int arrayNum = array.getArrayNum();  // the number asked for, not the answer's
     return snapOperation(fn, 0, [&] {
         if (arrayNum == 0) {
-            return refused(fn, "Empty array number passed.");
+            refuseInput(fn, "Empty array number passed.");
+            return 0;
         }
-        return lookedUp(fn, getArrayInfo(0x2001, array) == 1, "Unable to get array information for array number.",
-                        "Unable to get array information for array number [%d].", arrayNum);
+        if (getArrayInfo(0x2001, array) == 1) {
+            return 1;
+        }
+        event().DebugLvl(fn, 0, "Unable to get array information for array number [%d].", arrayNum);
+        failLookup("Unable to get array information for array number.");
+        return 0;
     });
 }
 
@@ -325,14 +365,16 @@ int KXMMSnapAPI::getArrayList(std::vector<ISArrayInfo>& arrays, const std::strin
             return 0;
         }
         // The list decides; a refused header leaves the service's error as the last error.
-        (void)ex.run({.log = LogTo::level(fn, 0),
-                      .exchangeFailed = "Failed to send request or receive response from VazerUvadavi Service for "
-                                        "get-array-list request with vendor name[%s]."},
-                     vendorName.c_str());
+        (void)ex.run();
         if (!ex.answered()) {
-            return runFailed(ex,
+            event().DebugLvl(fn, 0,
                              "Failed to send request or receive response from VazerUvadavi Service for get-array-list "
-                             "request.");
+                             "request with vendor name[%s].",
+                             vendorName.c_str());
+            failRun(ex,
+                    "Failed to send request or receive response from VazerUvadavi Service for get-array-list "
+                    "request.");
+            return 0;
         }
         if (listCount(ex.resp.arrays) == 0) {
             event().DebugLvl(fn, 0, "No array fetched - vendor name [%s].", vendorName.c_str());

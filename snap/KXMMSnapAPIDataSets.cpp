@@ -9,15 +9,6 @@
 #include "snap/KXMMSnapFrame.h"
 #include "snap/MMSnapArrayRecords.h"
 
-struct KXMMSnapAPI::DataSetTexts {
-    const char* fn;
-    const char* exchangeFailure;
-    const char* rejection = nullptr;  // null: the header's text, or rejectionFallback when it has none
-    const char* rejectionFallback = nullptr;
-    LogLine<int> rejectionLog;  // with the class's code
-    bool copiesBack = false;    // the reply's entries are assigned to the caller's, whatever the header says
-};
-
 namespace {
 // The name of an active-snapshot operation in the log.
 std::string getActiveSnapOPName(SMActiveSnapReqOpType op) {
@@ -33,63 +24,42 @@ std::string getActiveSnapOPName(SMActiveSnapReqOpType op) {
 }
 }  // namespace
 
-// The two data set lists: the caller's entries converted, exchanged, and (copiesBack) the reply's
-// entries assigned to the caller's before the header's verdict is acted on. 1 or 0.
-template <class W, class E>
-int KXMMSnapAPI::dataSetList(std::vector<W>& wrappers, unsigned long reqType, unsigned long respType,
-                             const DataSetTexts& t) {
-    return snapOperation(t.fn, 0, [&] {
-        KXMMExchange<MMSnapListReq<E>, MMSnapListResp<E>> ex(*this, reqType, respType, kShortCut);
-        std::unique_ptr<E[]> entries;
-        const auto held =
-            releasedAtEnd(ex.req, [](MMSnapListReq<E>& r) { MMMsgSnapWrapper::freeXDRReservedStr(r.tail.text); });
+int KXMMSnapAPI::addDataSetMembers(std::vector<SMDataSetMemberInfo>& members) {
+    static const char* const fn = "KXMMSnapAPI::addDataSetMembers";
+    static const char* const sendFailText =
+        "Failed to send request or receive response from VazerUvadavi Service to add DFM dataset members.";
+    return snapOperation(fn, 0, [&] {
+        KXMMExchange<MM_SMAddDataSetMemberReq, MM_SMAddDataSetMemberResp> ex(*this, MM_SM_ADD_DATA_SET_MEMBER_REQ,
+                                                                             MM_SM_ADD_DATA_SET_MEMBER_RESP, kShortCut);
+        std::unique_ptr<MM_SMDataSetMemberInfo[]> entries;
+        const auto held = releasedAtEnd(
+            ex.req, [](MM_SMAddDataSetMemberReq& r) { MMMsgSnapWrapper::freeXDRReservedStr(r.tail.text); });
         if (!ex.shortCutTaken()) {
-            if (!requestList(t.fn, ex.req.entries, entries, wrappers, kFilled)) {
+            if (!requestList(fn, ex.req.entries, entries, members, kFilled)) {
                 return 0;
             }
-            const int ran = ex.run({.log = LogTo::level(t.fn, 0), .exchangeFailed = t.exchangeFailure});
+            const int ran = ex.run();
             if (!ex.answered()) {
-                return runFailed(ex, t.exchangeFailure);
+                event().DebugLvl(fn, 0, "%s", sendFailText);
+                failRun(ex, sendFailText);
+                return 0;
             }
-            // No more entries than both the caller's vector and the reply's list hold.
-            const size_t n =
-                t.copiesBack ? std::min(wrappers.size(), static_cast<size_t>(listCount(ex.resp.entries))) : 0;
+            // The reply's entries replace the caller's whatever the header says, no more than both hold.
+            const size_t n = std::min(members.size(), static_cast<size_t>(listCount(ex.resp.entries)));
             for (size_t i = 0; i < n; ++i) {
-                wrappers[i] = ex.resp.entries.items[i];
+                members[i] = ex.resp.entries.items[i];
             }
             if (ran != 0) {
                 const char* own = ex.responseHeader().errorText;
-                runFailed(ex, t.exchangeFailure, t.rejection ? t.rejection : (own ? own : t.rejectionFallback));
-                writeLogLine(event(), LogTo::level(t.fn, 0), t.rejectionLog, m_errCode);
+                failRun(ex, sendFailText, own ? own : "Failed to add DFM dataset members through VazerUvadavi.");
+                event().DebugLvl(fn, 0, "Failed to add DFM dataset members through VazerUvadavi with error [%d].",
+                                 m_errCode);
                 return 0;
             }
         }
-        event().DebugLvl(t.fn, 0, "Operation completed successfully.");
+        event().DebugLvl(fn, 0, "Operation completed successfully.");
         return 1;
     });
-}
-
-int KXMMSnapAPI::addDataSetMembers(std::vector<SMDataSetMemberInfo>& members) {
-    static const DataSetTexts texts{
-        .fn = "KXMMSnapAPI::addDataSetMembers",
-        .exchangeFailure =
-            "Failed to send request or receive response from VazerUvadavi Service to add DFM dataset members.",
-        .rejectionFallback = "Failed to add DFM dataset members through VazerUvadavi.",
-        .rejectionLog = "Failed to add DFM dataset members through VazerUvadavi with error [%d].",
-        .copiesBack = true};
-    return dataSetList<SMDataSetMemberInfo, MM_SMDataSetMemberInfo>(members, MM_SM_ADD_DATA_SET_MEMBER_REQ,
-                                                                    MM_SM_ADD_DATA_SET_MEMBER_RESP, texts);
-}
-
-int KXMMSnapAPI::mapSnapDataSetMembers(std::vector<SMSnapDataSetMemberMapInfo>& maps) {
-    static const DataSetTexts texts{
-        .fn = "KXMMSnapAPI::mapSnapDataSetMembers",
-        .exchangeFailure =
-            "Failed to send request or receive response from VazerUvadavi Service to update DFM job Info request.",
-        .rejection = "Failed to update DFM job Info through VazerUvadavi.",
-        .rejectionLog = "Failed to update DFM job Info through VazerUvadavi with error [%d]."};
-    return dataSetList<SMSnapDataSetMemberMapInfo, MM_SMSnapDataSetMemberMapInfo>(
-        maps, MM_SM_MAP_SNAP_DATA_SET_MEMBER_REQ, MM_SM_MAP_SNAP_DATA_SET_MEMBER_RESP, texts);
 }
 
 int KXMMSnapAPI::activeSnapOperation(long long jobId, SMActiveSnapReqOpType op, SMActiveSnapInfoMsg& record) {
@@ -102,12 +72,14 @@ int KXMMSnapAPI::activeSnapOperation(long long jobId, SMActiveSnapReqOpType op, 
         if (op != SM_ACTIVE_SNAP_GET && op != SM_ACTIVE_SNAP_SET && op != SM_ACTIVE_SNAP_DELETE) {
             event().DebugLvl(fn, -1, jobId, "Failed to send SMActiveSnap request due to invalid OpType [%d]", op);
             fail(103, "Failed to send SMActiveSnap request due to invalid OpType");
-            return failedInto(record);
+            reportInto(record);
+            return 0;
         }
         record.setOpType(op);
         // One record is request and reply at once: the reply lands in a record of its own.
         KXMMExchange<MM_SMActiveSnapInfoMsg, MM_SMActiveSnapInfoMsg> ex(
             *this, MM_SM_ACTIVE_SNAP_REQ, MM_SM_ACTIVE_SNAP_RESP, kShortCut.headerAt(sizeof(MMSRequestHdr)));
+        bool succeeded = true;  // the answered record carries no error
         if (!ex.shortCutTaken() && !withoutThrowing(fn, false, [&] {
                 const MMSRequestHdr stamp = ex.req.reqHdr;
                 (void)record.fillXDRStruct(ex.req);  // the service reads what the record carries
@@ -116,25 +88,29 @@ int KXMMSnapAPI::activeSnapOperation(long long jobId, SMActiveSnapReqOpType op, 
                 event().DebugLvl(fn, 1, jobId, "Sending %sSMActiveSnaps request to MM", name.c_str());
                 // The record's own error code decides; a refused header leaves the service's error as the
                 // last error.
-                (void)ex.run({.log = LogTo::levelForJob(fn, -1, jobId), .exchangeFailed = sendFailText});
+                (void)ex.run();
                 if (!ex.answered()) {
-                    runFailed(ex, sendFailText);
+                    event().DebugLvl(fn, -1, jobId, "%s", sendFailText);
+                    failRun(ex, sendFailText);
                     return false;
                 }
-                activeSnapAnswered(fn, jobId, name, record, ex.resp);
+                succeeded = activeSnapAnswered(fn, jobId, name, record, ex.resp);
                 return true;
             })) {
-            return failedInto(record);
+            reportInto(record);
+            return 0;
         }
-        if (m_errCode == 0) {
-            event().DebugLvl(fn, 0, jobId, "Completed the %sSMActiveSnap operation", name.c_str());
+        if (!succeeded) {
+            return 0;
         }
-        return m_errCode == 0 ? 1 : 0;
+        event().DebugLvl(fn, 0, jobId, "Completed the %sSMActiveSnap operation", name.c_str());
+        return 1;
     });
 }
 
-// The answer into the caller's record; the record's own error fails the operation with 60327.
-void KXMMSnapAPI::activeSnapAnswered(const char* fn, long long jobId, const std::string& name,
+// The answer into the caller's record; the record's own error fails the operation with 60327. Whether
+// the record carries no error.
+bool KXMMSnapAPI::activeSnapAnswered(const char* fn, long long jobId, const std::string& name,
                                      SMActiveSnapInfoMsg& record, const MM_SMActiveSnapInfoMsg& answer) {
     record = answer;
     event().DebugLvl(fn, 0, jobId, "%s", record.dump("ActiveSnapInfoMsg response").c_str());
@@ -142,15 +118,9 @@ void KXMMSnapAPI::activeSnapAnswered(const char* fn, long long jobId, const std:
         event().DebugLvl(fn, 0, jobId, "%sSMActiveSnap Operation Failed. Status [%d] Err [%d:%s]", name.c_str(),
                          record.getStatus(), record.getErrCode(), record.getErrString().c_str());
         fail(60327, "SMActiveSnap Operation failed");
+        return false;
     }
-}
-
-// The class's error into the caller's active-snapshot record (status -1); 0.
-int KXMMSnapAPI::failedInto(SMActiveSnapInfoMsg& record) {
-    record.setStatus(-1);
-    record.setErrCode(m_errCode);
-    record.setErrString(m_errString);
-    return 0;
+    return true;
 }
 
 int KXMMSnapAPI::processDetachVMDisk(SMAppAwareSnapInfo& record) {
@@ -169,17 +139,19 @@ int KXMMSnapAPI::processDetachVMDisk(SMAppAwareSnapInfo& record) {
                 fail(kNoMemoryCode, kNoConversionText);
                 return 0;
             }
-            const int ran = ex.run({.log = LogTo::level(fn, 0),
-                                    .exchangeFailed = "Failed to send request or receive response from VazerUvadavi "
-                                                      "Service to processDetachVMDisk.JobId [%lu]"},
-                                   job);
+            const int ran = ex.run();
             if (!ex.answered()) {
-                return runFailed(ex, sendFailText);
+                event().DebugLvl(fn, 0,
+                                 "Failed to send request or receive response from VazerUvadavi Service to "
+                                 "processDetachVMDisk.JobId [%lu]",
+                                 job);
+                failRun(ex, sendFailText);
+                return 0;
             }
             event().DebugLvl(fn, 0, "processDetachVMDisk Request sent to VazerUvadavi Service. JobId [%lu]", job);
             record = ex.resp.info;
             if (ran != 0) {
-                runFailed(ex, sendFailText, "Failed to processDetachVMDisk through VazerUvadavi.");
+                failRun(ex, sendFailText, "Failed to processDetachVMDisk through VazerUvadavi.");
                 // The job id of the answer, copied into the record before the header's verdict.
                 event().DebugLvl(fn, -1,
                                  "Failed to processDetachVMDisk through VazerUvadavi for JobId [%lu] with error [%d].",
@@ -206,14 +178,15 @@ int KXMMSnapAPI::getArrayControllerList(int first, std::vector<SMArrayController
         ex.req.seventh = seventh;
         // A failure's text goes into the caller's string too.
         if (!ex.shortCutTaken() && !withoutThrowing(fn, false, [&] {
-                if (ex.run({.log = LogTo::level(fn, 0),
-                            .exchangeFailed = "Failed to send request or receive response from VazerUvadavi "
-                                              "Service for Get Array Controller list request with flags[%d].",
-                            .headerRefused = "Failed to get Array Controller list request with flags[%d]."},
-                           flags) != 0) {
-                    runFailed(ex,
-                              "Failed to send request or receive response from VazerUvadavi Service for Get Array "
-                              "Controller list request.");
+                if (ex.run() != 0) {
+                    event().DebugLvl(fn, 0,
+                                     ex.answered() ? "Failed to get Array Controller list request with flags[%d]."
+                                                   : "Failed to send request or receive response from VazerUvadavi "
+                                                     "Service for Get Array Controller list request with flags[%d].",
+                                     flags);
+                    failRun(ex,
+                            "Failed to send request or receive response from VazerUvadavi Service for Get Array "
+                            "Controller list request.");
                     return false;
                 }
                 if (listCount(ex.resp.controllers) == 0) {

@@ -1,4 +1,4 @@
-// Snapshot engines, snapshot-to-snapshot relations and DFM job records.
+// Snapshot engines, snapshot-to-snapshot relations, and the DFM records: jobs and data set member maps.
 
 #include <algorithm>
 #include <memory>
@@ -6,6 +6,7 @@
 #include "session/KXMMExchange.h"
 #include "snap/KXMMSnapAPI.h"
 #include "snap/KXMMSnapFrame.h"
+#include "snap/MMSnapArrayRecords.h"
 #include "snap/MMSnapHostRecords.h"
 
 namespace {
@@ -23,11 +24,17 @@ int KXMMSnapAPI::getSnapShotEngineList(std::vector<SMSnapShotEngineInfo>& list, 
             return 1;
         }
         // The list decides; a refused header leaves the service's error as the last error.
-        (void)ex.run({.log = LogTo::level(fn, 0), .exchangeFailed = kEngineListFailText});
+        (void)ex.run();
         if (!ex.answered()) {
-            return runFailed(ex, kEngineListFailText);
+            event().DebugLvl(fn, 0, "%s", kEngineListFailText);
+            failRun(ex, kEngineListFailText);
+            return 0;
         }
-        return listAnswered(fn, list, ex.resp.entries, "No Snap Engine fetched.");
+        if (listCount(ex.resp.entries) == 0) {
+            event().DebugLvl(fn, 0, "No Snap Engine fetched.");
+            return 1;
+        }
+        return listAppended(fn, list, ex.resp.entries) ? 1 : 0;
     });
 }
 
@@ -48,12 +55,18 @@ int KXMMSnapAPI::getAutoSnapShotEngineList(std::vector<SMSnapShotEngineInfo>& li
         if (!requestList(fn, ex.req.engines, engines, list, kFilled)) {
             return 0;
         }
-        (void)ex.run({.log = LogTo::level(fn, 0), .exchangeFailed = kEngineListFailText});
+        (void)ex.run();
         if (!ex.answered()) {
-            return runFailed(ex, kEngineListFailText);
+            event().DebugLvl(fn, 0, "%s", kEngineListFailText);
+            failRun(ex, kEngineListFailText);
+            return 0;
         }
         list.clear();
-        return listAnswered(fn, list, ex.resp.engines, "No Snap Engine fetched.");
+        if (listCount(ex.resp.engines) == 0) {
+            event().DebugLvl(fn, 0, "No Snap Engine fetched.");
+            return 1;
+        }
+        return listAppended(fn, list, ex.resp.engines) ? 1 : 0;
     });
 }
 
@@ -61,20 +74,22 @@ int KXMMSnapAPI::registerThirdPartyEngine(int engineId, _SMThirdPartySnapInfo& i
     static const char* const fn = "KXMMSnapAPI::registerThirdPartyEngine";
     return snapOperation(fn, 0, [&] {
         if (engineId == -1) {
-            return refused(fn, "Invalid engineId specified.");
+            refuseInput(fn, "Invalid engineId specified.");
+            return 0;
         }
         info.engineId = engineId;
         KXMMExchange<MM_SMThirdPartyRegistrationReq, MM_SMThirdPartyRegistrationResp> ex(
             *this, MM_SM_THIRD_PARTY_REGISTRATION_REQ, MM_SM_THIRD_PARTY_REGISTRATION_RESP);
         ex.req.engineId = engineId;
         // The names decide; a refused header leaves the service's error as the last error.
-        (void)ex.run({.log = LogTo::level(fn, 0),
-                      .exchangeFailed = "Failed to send request or receive response for Third Party Engine "
-                                        "Registration request with engineId [%d]."},
-                     engineId);
+        (void)ex.run();
         if (!ex.answered()) {
-            return runFailed(ex,
-                             "Failed to send request or receive response for Third Party Engine Registration request.");
+            event().DebugLvl(fn, 0,
+                             "Failed to send request or receive response for Third Party Engine Registration request "
+                             "with engineId [%d].",
+                             engineId);
+            failRun(ex, "Failed to send request or receive response for Third Party Engine Registration request.");
+            return 0;
         }
         if (ex.resp.vendorName == nullptr || ex.resp.engineName == nullptr) {
             event().DebugLvl(fn, 0,
@@ -100,40 +115,67 @@ int KXMMSnapAPI::getSnapToSnapList(std::vector<SMSnapToSnapInfo>& list, int, int
             return 1;
         }
         // The list decides; a refused header leaves the service's error as the last error.
-        (void)ex.run({.log = LogTo::level(fn, 0), .exchangeFailed = failText});
+        (void)ex.run();
         if (!ex.answered()) {
-            return runFailed(ex, failText);
+            event().DebugLvl(fn, 0, "%s", failText);
+            failRun(ex, failText);
+            return 0;
         }
-        return listAnswered(fn, list, ex.resp.relations, "No SnapToSnap fetched.");
+        if (listCount(ex.resp.relations) == 0) {
+            event().DebugLvl(fn, 0, "No SnapToSnap fetched.");
+            return 1;
+        }
+        return listAppended(fn, list, ex.resp.relations) ? 1 : 0;
     });
 }
 
-int KXMMSnapAPI::updateDFMJobInfoList(std::vector<SMDFMJobInfo> list) {
-    static const char* const fn = "KXMMSnapAPI::updateDFMJobInfoList";
+// A list of DFM records for the service to take (data set member maps, DFM jobs), built from the
+// caller's wrappers unless the short cut is taken; `release` gives back what the request's conversion
+// allocated. A refused answer fails with the header's code and "Failed to update DFM job Info through
+// VazerUvadavi.". Whether it succeeded.
+template <class E, class W, class Release>
+bool KXMMSnapAPI::dfmJobInfoSent(const char* fn, const std::vector<W>& wrappers, unsigned long reqType,
+                                 unsigned long respType, Release release) {
     static const char* const sendFailText =
         "Failed to send request or receive response from VazerUvadavi Service to update DFM job Info request.";
-    return snapOperation(fn, 0, [&] {
-        KXMMExchange<MM_SMUpdateDFMJobInfoReq, MM_SMUpdateDFMJobInfoResp> ex(*this, MM_SM_UPDATE_DFM_JOB_INFO_REQ,
-                                                                             MM_SM_UPDATE_DFM_JOB_INFO_RESP, kShortCut);
-        std::unique_ptr<MM_SMDFMJobInfo[]> entries;
-        const auto held = releasedAtEnd(ex.req, [](MM_SMUpdateDFMJobInfoReq& r) {
-            std::ranges::for_each(entriesOf(r.entries), [](MM_SMDFMJobInfo& j) { MMMsgSnapWrapper::freeXDRStruct(j); });
-            MMMsgSnapWrapper::freeXDRReservedStr(r.tail.text);
-        });
+    return snapOperation(fn, false, [&] {
+        KXMMExchange<MMSnapListReq<E>, MMSnapListResp<E>> ex(*this, reqType, respType, kShortCut);
+        std::unique_ptr<E[]> entries;
+        const auto held = releasedAtEnd(ex.req, release);
         if (!ex.shortCutTaken()) {
-            if (!requestList(fn, ex.req.entries, entries, list, kFilled)) {
-                return 0;
+            if (!requestList(fn, ex.req.entries, entries, wrappers, kFilled)) {
+                return false;
             }
-            if (ex.run({.log = LogTo::level(fn, 0), .exchangeFailed = sendFailText}) != 0) {
-                runFailed(ex, sendFailText, "Failed to update DFM job Info through VazerUvadavi.");
+            if (ex.run() != 0) {
+                failRun(ex, sendFailText, "Failed to update DFM job Info through VazerUvadavi.");
                 if (ex.answered()) {
                     event().DebugLvl(fn, 0, "Failed to update DFM job Info through VazerUvadavi with error [%d].",
                                      m_errCode);
+                } else {
+                    event().DebugLvl(fn, 0, "%s", sendFailText);
                 }
-                return 0;
+                return false;
             }
         }
         event().DebugLvl(fn, 0, "Operation completed successfully.");
-        return 1;
+        return true;
     });
+}
+
+int KXMMSnapAPI::mapSnapDataSetMembers(std::vector<SMSnapDataSetMemberMapInfo>& maps) {
+    const bool sent = dfmJobInfoSent<MM_SMSnapDataSetMemberMapInfo>(
+        "KXMMSnapAPI::mapSnapDataSetMembers", maps, MM_SM_MAP_SNAP_DATA_SET_MEMBER_REQ,
+        MM_SM_MAP_SNAP_DATA_SET_MEMBER_RESP,
+        [](MM_SMMapSnapDataSetMemberReq& r) { MMMsgSnapWrapper::freeXDRReservedStr(r.tail.text); });
+    return sent ? 1 : 0;
+}
+
+int KXMMSnapAPI::updateDFMJobInfoList(std::vector<SMDFMJobInfo> list) {
+    const bool sent = dfmJobInfoSent<MM_SMDFMJobInfo>(
+        "KXMMSnapAPI::updateDFMJobInfoList", list, MM_SM_UPDATE_DFM_JOB_INFO_REQ, MM_SM_UPDATE_DFM_JOB_INFO_RESP,
+        [](MM_SMUpdateDFMJobInfoReq& r) {
+            std::ranges::for_each(entriesOf(r.entries), [](MM_SMDFMJobInfo& j) { MMMsgSnapWrapper::freeXDRStruct(j); });
+            MMMsgSnapWrapper::freeXDRReservedStr(r.tail.text);
+        });
+    return sent ? 1 : 0;
 }

@@ -64,23 +64,26 @@ bool KXMMSnapAPI::getControlHostInfo(int validFlags, SMControlHostInfo& host) {
             return false;
         }
         ex.req.validFlags = validFlags;
+        bool failed = false;
         if (!ex.shortCutTaken()) {
             (void)host.fillXDRStruct(ex.req.query);  // the service reads what it can of it
-            if (ex.run({.log = LogTo::level(fn, 0),
-                        .exchangeFailed = "Failed to send request or receive response from VazerUvadavi Service for "
-                                          "Get Control Host Info request with validFlags [%d].",
-                        .headerRefused = "Failed to get Control Host Info request with validFlags [%d]."},
-                       validFlags) != 0) {
-                runFailed(ex,
-                          "Failed to send request or receive response from VazerUvadavi Service for Get Control "
-                          "Host Info request.",
-                          "Failed to get Control Host Info from VazerUvadavi.");
+            failed = ex.run() != 0;
+            if (failed) {
+                event().DebugLvl(fn, 0,
+                                 ex.answered() ? "Failed to get Control Host Info request with validFlags [%d]."
+                                               : "Failed to send request or receive response from VazerUvadavi "
+                                                 "Service for Get Control Host Info request with validFlags [%d].",
+                                 validFlags);
+                failRun(ex,
+                        "Failed to send request or receive response from VazerUvadavi Service for Get Control Host "
+                        "Info request.",
+                        "Failed to get Control Host Info from VazerUvadavi.");
             } else {
                 host = ex.resp.info;
             }
         }
         // The control host id decides.
-        return lookupFound(fn, host.getControlHostId() > 0, "Failed to retrieve Array Info");
+        return lookupFound(fn, failed, host.getControlHostId() > 0, "Failed to retrieve Array Info");
     });
 }
 
@@ -101,16 +104,22 @@ int KXMMSnapAPI::getControlHostList(std::vector<SMControlHostInfo>& list, const 
             return 0;
         }
         // The list decides; a refused header leaves the service's error as the last error.
-        (void)ex.run({.log = LogTo::level(fn, 0),
-                      .exchangeFailed = "Failed to send request or receive response from VazerUvadavi Service for "
-                                        "Get Control Host list request with snapEngineVendorName [%s]."},
-                     vendor);
+        (void)ex.run();
         if (!ex.answered()) {
-            return runFailed(ex,
+            event().DebugLvl(fn, 0,
                              "Failed to send request or receive response from VazerUvadavi Service for Get Control "
-                             "Host list request.");
+                             "Host list request with snapEngineVendorName [%s].",
+                             vendor);
+            failRun(ex,
+                    "Failed to send request or receive response from VazerUvadavi Service for Get Control Host list "
+                    "request.");
+            return 0;
         }
-        return listAnswered(fn, list, ex.resp.entries, "No Control Host fetched - snapEngineVendorName [%s].", vendor);
+        if (listCount(ex.resp.entries) == 0) {
+            event().DebugLvl(fn, 0, "No Control Host fetched - snapEngineVendorName [%s].", vendor);
+            return 1;
+        }
+        return listAppended(fn, list, ex.resp.entries) ? 1 : 0;
     });
 }
 
@@ -118,12 +127,16 @@ int KXMMSnapAPI::getControlHostInfoByHostName(const char* hostName, SMControlHos
     static const char* const fn = "KXMMSnapAPI::getControlHostInfoByHostName";
     return snapOperation(fn, 0, [&] {
         if (hostName == nullptr) {
-            return refused(fn, "Empty hostname specified.");
+            refuseInput(fn, "Empty hostname specified.");
+            return 0;
         }
         host.setSMHostName(hostName);
-        return lookedUp(fn, getControlHostInfo(kKeyHostName, host),
-                        "Unable to get control host information by hostname.",
-                        "Unable to get control host information for hostname [%s].", hostName);
+        if (getControlHostInfo(kKeyHostName, host)) {
+            return 1;
+        }
+        event().DebugLvl(fn, 0, "Unable to get control host information for hostname [%s].", hostName);
+        failLookup("Unable to get control host information by hostname.");
+        return 0;
     });
 }
 
@@ -136,9 +149,12 @@ int KXMMSnapAPI::getControlHostInfoByArrayId(const char* arrayId, SMControlHostI
             return 0;
         }
         host.setSMArrayId(arrayId);
-        return lookedUp(fn, getControlHostInfo(kKeyArrayId, host),
-                        "Unable to get control host information for ArrayId.",
-                        "Unable to get control host information for arrayId [%s].", arrayId);
+        if (getControlHostInfo(kKeyArrayId, host)) {
+            return 1;
+        }
+        event().DebugLvl(fn, 0, "Unable to get control host information for arrayId [%s].", arrayId);
+        failLookup("Unable to get control host information for ArrayId.");
+        return 0;
     });
 }
 
@@ -146,12 +162,16 @@ int KXMMSnapAPI::getControlHostByControlHostId(int controlHostId, SMControlHostI
     static const char* const fn = "KXMMSnapAPI::getControlHostByControlHostId";
     return snapOperation(fn, 0, [&] {
         if (controlHostId == 0) {
-            return refused(fn, "Invalid controlhostid specified.");
+            refuseInput(fn, "Invalid controlhostid specified.");
+            return 0;
         }
         host.setControlHostId(controlHostId);
-        return lookedUp(fn, getControlHostInfo(kKeyControlHostId, host),
-                        "Unable to get control host information for ControlHostId.",
-                        "Unable to get control host information for controlhostid [%d].", controlHostId);
+        if (getControlHostInfo(kKeyControlHostId, host)) {
+            return 1;
+        }
+        event().DebugLvl(fn, 0, "Unable to get control host information for controlhostid [%d].", controlHostId);
+        failLookup("Unable to get control host information for ControlHostId.");
+        return 0;
     });
 }
 
@@ -159,12 +179,16 @@ int KXMMSnapAPI::getControlHostByClientId(int clientId, SMControlHostInfo& host)
     static const char* const fn = "KXMMSnapAPI::getControlHostByClientId";
     return snapOperation(fn, 0, [&] {
         if (clientId == 0) {
-            return refused(fn, "Invalid clientId specified.");
+            refuseInput(fn, "Invalid clientId specified.");
+            return 0;
         }
         host.setControlHostId(clientId);
-        return lookedUp(fn, getControlHostInfo(kKeyClientId, host),
-                        "Unable to get control host information for clientId.",
-                        "Unable to get control host information for clientId [%d].", clientId);
+        if (getControlHostInfo(kKeyClientId, host)) {
+            return 1;
+        }
+        event().DebugLvl(fn, 0, "Unable to get control host information for clientId [%d].", clientId);
+        failLookup("Unable to get control host information for clientId.");
+        return 0;
     });
 }
 
@@ -172,12 +196,16 @@ int KXMMSnapAPI::getControlHostByClientName(const char* clientName, SMControlHos
     static const char* const fn = "KXMMSnapAPI::getControlHostByClientName";
     return snapOperation(fn, 0, [&] {
         if (clientName == nullptr || *clientName == '\0') {
-            return refused(fn, "Empty clientName specified.");
+            refuseInput(fn, "Empty clientName specified.");
+            return 0;
         }
         host.setSMHostName(clientName);
-        return lookedUp(fn, getControlHostInfo(kKeyClientName, host),
-                        "Unable to get control host information by clientName.",
-                        "Unable to get control host information for clientName [%s].", clientName);
+        if (getControlHostInfo(kKeyClientName, host)) {
+            return 1;
+        }
+        event().DebugLvl(fn, 0, "Unable to get control host information for clientName [%s].", clientName);
+        failLookup("Unable to get control host information by clientName.");
+        return 0;
     });
 }
 
@@ -186,13 +214,15 @@ int KXMMSnapAPI::getClientIdByControlHostId(int controlHostId, int& clientId) {
     clientId = 0;
     return snapOperation(fn, 0, [&] {
         if (controlHostId == 0) {
-            return refused(fn, "Invalid controlHostId specified.");
+            refuseInput(fn, "Invalid controlHostId specified.");
+            return 0;
         }
         SMControlHostInfo host;
         host.setControlHostId(controlHostId);
         if (!getControlHostInfo(kClientIdOfControlHostId, host)) {
             event().DebugLvl(fn, 0, "Unable to get ClientId for controlHostId [%d].", controlHostId);
-            return lookupFailed("Unable to get ClientId for controlHostId.");
+            failLookup("Unable to get ClientId for controlHostId.");
+            return 0;
         }
         clientId = host.getSnapShotEngineId();
         return 1;
@@ -204,13 +234,15 @@ int KXMMSnapAPI::getClientIdByControlHostName(const char* controlHostName, int& 
     clientId = 0;
     return snapOperation(fn, 0, [&] {
         if (controlHostName == nullptr || *controlHostName == '\0') {
-            return refused(fn, "Empty controlHostName specified.");
+            refuseInput(fn, "Empty controlHostName specified.");
+            return 0;
         }
         SMControlHostInfo host;
         host.setSMHostName(controlHostName);
         if (!getControlHostInfo(kClientIdOfHostName, host)) {
             event().DebugLvl(fn, 0, "Unable to get ClientId for controlHostName [%s].", controlHostName);
-            return lookupFailed("Unable to get ClientId for controlHostName.");
+            failLookup("Unable to get ClientId for controlHostName.");
+            return 0;
         }
         clientId = host.getSnapShotEngineId();
         return 1;
@@ -218,47 +250,52 @@ int KXMMSnapAPI::getClientIdByControlHostName(const char* controlHostName, int& 
 }
 
 // The control host `id` with its configuration values into `host`, which carries the id and the reserve
-// fields to send. 1, or 0 after a failure set in the class's code and text (an id of 0 is refused before
+// fields to send. False after a failure set in the class's code and text (an id of 0 is refused before
 // any exchange).
-int KXMMSnapAPI::fetchArrayConfig(const char* fn, int id, SMControlHostInfo& host) {
-    return snapOperation(fn, 0, [&] {
+bool KXMMSnapAPI::fetchArrayConfig(const char* fn, int id, SMControlHostInfo& host) {
+    return snapOperation(fn, false, [&] {
         if (id == 0) {
-            return refused(fn, "Invalid ArrayId/ControlHostId passed.");
+            refuseInput(fn, "Invalid ArrayId/ControlHostId passed.");
+            return false;
         }
-        return lookedUp(fn, getControlHostInfo(kWithConfiguration, host),
-                        "Unable to get control host information for ArrayId/ControlHostId.",
-                        "Unable to get control host information for ArrayId/ControlHostId[%d].", id);
+        if (getControlHostInfo(kWithConfiguration, host)) {
+            return true;
+        }
+        event().DebugLvl(fn, 0, "Unable to get control host information for ArrayId/ControlHostId[%d].", id);
+        failLookup("Unable to get control host information for ArrayId/ControlHostId.");
+        return false;
     });
 }
 
 template <class V>
-int KXMMSnapAPI::arrayConfigValue(const char* fn, int id, const std::string& key, V& value,
-                                  bool (SMControlHostInfo::*read)(const std::string&, V&) const) {
-    return withoutThrowing(fn, 0, [&] {
+bool KXMMSnapAPI::arrayConfigValue(const char* fn, int id, const std::string& key, V& value,
+                                   bool (SMControlHostInfo::*read)(const std::string&, V&) const) {
+    return withoutThrowing(fn, false, [&] {
         SMControlHostInfo host;
         host.setControlHostId(id);
         host.setReserveField1(0);
         host.setReserveField2(0);
-        if (fetchArrayConfig(fn, id, host) == 0) {
-            return 0;
+        if (!fetchArrayConfig(fn, id, host)) {
+            return false;
         }
         if (!(host.*read)(key, value)) {
             event().DebugLvl(fn, 0, "Unable to get control array config[%s] for ArrayId/ControlHostId[%d].",
                              key.c_str(), id);
-            return lookupFailed("Unable to get array config for ArrayId/ControlHostId.");
+            failLookup("Unable to get array config for ArrayId/ControlHostId.");
+            return false;
         }
-        return 1;
+        return true;
     });
 }
 
 int KXMMSnapAPI::getArrayConfigValueInt(int id, const std::string& key, int& value) {
-    return arrayConfigValue("KXMMSnapAPI::getArrayConfigValueInt", id, key, value,
-                            &SMControlHostInfo::getArrayConfigValueInt);
+    static const char* const fn = "KXMMSnapAPI::getArrayConfigValueInt";
+    return arrayConfigValue(fn, id, key, value, &SMControlHostInfo::getArrayConfigValueInt) ? 1 : 0;
 }
 
 int KXMMSnapAPI::getArrayConfigValueStr(int id, const std::string& key, std::string& value) {
-    return arrayConfigValue("KXMMSnapAPI::getArrayConfigValueStr", id, key, value,
-                            &SMControlHostInfo::getArrayConfigValueStr);
+    static const char* const fn = "KXMMSnapAPI::getArrayConfigValueStr";
+    return arrayConfigValue(fn, id, key, value, &SMControlHostInfo::getArrayConfigValueStr) ? 1 : 0;
 }
 
 int KXMMSnapAPI::getArrayConfigs(int id, SMVolSnapInfo& info) {
@@ -270,7 +307,7 @@ int KXMMSnapAPI::getArrayConfigs(int id, SMVolSnapInfo& info) {
             fetched.setReserveField1(info.getVolumes().front().getCopyId());
             fetched.setReserveField2(info.getVolumes().front().getAppId());
         }
-        if (fetchArrayConfig(fn, id, fetched) == 0) {
+        if (!fetchArrayConfig(fn, id, fetched)) {
             return 0;
         }
         addArrayMetaData(info, id, fetched.getReserveFieldStr());
@@ -282,5 +319,5 @@ int KXMMSnapAPI::getArrayConfigs(int id, SMVolSnapInfo& info) {
 int KXMMSnapAPI::getArrayConfigs(SMControlHostInfo& host) {
     static const char* const fn = "KXMMSnapAPI::getArrayConfigs";
     // The reserve fields travel as the caller set them.
-    return fetchArrayConfig(fn, host.getControlHostId(), host);
+    return fetchArrayConfig(fn, host.getControlHostId(), host) ? 1 : 0;
 }

@@ -38,14 +38,16 @@ int KXMMSnapAPI::getAppReplicationConfig(unsigned long appId, unsigned long valu
         ex.req.flags = flags;
         ex.req.tail.reserved1 = static_cast<int32_t>(value);
         if (!ex.shortCutTaken()) {
-            if (ex.run({.log = LogTo::level(fn, 0),
-                        .exchangeFailed = "Failed to send request or receive response from VazerUvadavi Service for "
-                                          "Get App Replication Config Info request with flags[%d].",
-                        .headerRefused = "Failed to get App Replication Config Info request with flags[%d]."},
-                       flags) != 0) {
-                runFailed(ex, errorText,
-                          "Failed to send request or receive response from VazerUvadavi Service for Get App "
-                          "Replication Config Info request.");
+            if (ex.run() != 0) {
+                event().DebugLvl(fn, 0,
+                                 ex.answered() ? "Failed to get App Replication Config Info request with flags[%d]."
+                                               : "Failed to send request or receive response from VazerUvadavi "
+                                                 "Service for Get App Replication Config Info request with flags[%d].",
+                                 flags);
+                failRun(ex,
+                        "Failed to send request or receive response from VazerUvadavi Service for Get App Replication "
+                        "Config Info request.",
+                        nullptr, &errorText);
                 return m_errCode;
             }
             host = ex.resp.controlHost;
@@ -79,14 +81,17 @@ int KXMMSnapAPI::addAppReplicationConfig(const SMAppReplConfigInfo& config, int 
                 errorText = MM_ERR_NO_MEMORY_TEXT;
                 return m_errCode;
             }
-            if (ex.run({.log = LogTo::level(fn, 0),
-                        .exchangeFailed = "Failed to send request or receive response from VazerUvadavi Service for "
-                                          "Add App Replication Config Info request with flags[%d].",
-                        .headerRefused = "Failure in response to Add App Replication Config Info with flags[%d]."},
-                       flags) != 0) {
-                runFailed(ex, errorText,
-                          "Failed to send request or receive response from VazerUvadavi Service for Add App "
-                          "Replication Config Info request.");
+            if (ex.run() != 0) {
+                event().DebugLvl(fn, 0,
+                                 ex.answered()
+                                     ? "Failure in response to Add App Replication Config Info with flags[%d]."
+                                     : "Failed to send request or receive response from VazerUvadavi "
+                                       "Service for Add App Replication Config Info request with flags[%d].",
+                                 flags);
+                failRun(ex,
+                        "Failed to send request or receive response from VazerUvadavi Service for Add App Replication "
+                        "Config Info request.",
+                        nullptr, &errorText);
                 return m_errCode;
             }
         }
@@ -105,14 +110,16 @@ int KXMMSnapAPI::isReplicationEnabled(int appId, int flags, bool& enabled, int& 
         ex.req.appId = appId;
         ex.req.flags = flags;
         if (!ex.shortCutTaken()) {
-            if (ex.run({.log = LogTo::level(fn, 0),
-                        .exchangeFailed = "Failed to send request or receive response from VazerUvadavi Service for "
-                                          "IsReplicationEnabled request with flags[%d].",
-                        .headerRefused = "Failure in response to IsReplicationEnabled with flags[%d]."},
-                       flags) != 0) {
-                runFailed(ex, errorText,
-                          "Failed to send request or receive response from VazerUvadavi Service for "
-                          "IsReplicationEnabled request.");
+            if (ex.run() != 0) {
+                event().DebugLvl(fn, 0,
+                                 ex.answered() ? "Failure in response to IsReplicationEnabled with flags[%d]."
+                                               : "Failed to send request or receive response from VazerUvadavi "
+                                                 "Service for IsReplicationEnabled request with flags[%d].",
+                                 flags);
+                failRun(ex,
+                        "Failed to send request or receive response from VazerUvadavi Service for "
+                        "IsReplicationEnabled request.",
+                        nullptr, &errorText);
                 return m_errCode;
             }
             enabled = ex.resp.enabled > 0;
@@ -131,7 +138,7 @@ int KXMMSnapAPI::isReplicationEnabled(int appId, int flags, bool& enabled, int& 
 int KXMMSnapAPI::updateReplicaGroups(long long jobId, int second, int third, SMArrayReplicaInfo& replica) {
     static const char* const fn = "KXMMSnapAPI::updateReplicaGroups";
     return snapOperation(fn, 0, [&] {
-        logReplica(fn, jobId, "Update Replica Groups Request [%s]", replica);
+        logReplica(fn, jobId, "Request", replica);
         KXMMExchange<MM_SMUpdateReplicaGroupReq, MM_SMUpdateReplicaGroupResp> ex(*this, MM_SM_UPDATE_REPLICA_GROUP_REQ,
                                                                                  MM_SM_UPDATE_REPLICA_GROUP_RESP);
         const auto held =
@@ -143,13 +150,14 @@ int KXMMSnapAPI::updateReplicaGroups(long long jobId, int second, int third, SMA
         event().DebugLvl(fn, 1, jobId, "Sending updateReplicaGroups request to MM");
         // The replica record's own error decides; a refused header leaves the service's error as the last error.
         if (!withoutThrowing(fn, false, [&] {
-                (void)ex.run({.log = LogTo::levelForJob(fn, -1, jobId),
-                              .exchangeFailed = "Failed to send request or receive response from VazerUvadavi "
-                                                "service for reserving replica groups."});
+                (void)ex.run();
                 if (!ex.answered()) {
-                    runFailed(ex,
-                              "Failed to send request or receive response from VazerUvadavi service for reserving "
-                              "replica groups");
+                    event().DebugLvl(fn, -1, jobId,
+                                     "Failed to send request or receive response from VazerUvadavi service for "
+                                     "reserving replica groups.");
+                    failRun(ex,
+                            "Failed to send request or receive response from VazerUvadavi service for reserving "
+                            "replica groups");
                     return false;
                 }
                 replica = ex.resp.replica;
@@ -160,31 +168,30 @@ int KXMMSnapAPI::updateReplicaGroups(long long jobId, int second, int third, SMA
             replica.setErrorString(m_errString);
             return 0;
         }
-        return replicaJudged(fn, jobId, replica);
+        return replicaJudged(fn, jobId, replica) ? 1 : 0;
     });
 }
 
 // The answered replica: its own error fails the call (logged, and set with the class's text "Updating
-// replica group failed"). 1 or 0.
-int KXMMSnapAPI::replicaJudged(const char* fn, long long jobId, const SMArrayReplicaInfo& replica) {
-    logReplica(fn, jobId, "Update Replica Groups Response [%s]", replica);
+// replica group failed"). Whether it carries no error.
+bool KXMMSnapAPI::replicaJudged(const char* fn, long long jobId, const SMArrayReplicaInfo& replica) {
+    logReplica(fn, jobId, "Response", replica);
     if (replica.getErrorCode() != 0) {
         event().DebugLvl(fn, 0, jobId, "Operation Failed. Err [%d:%s]", replica.getErrorCode(),
                          replica.getErrorString().c_str());
         fail(replica.getErrorCode(), "Updating replica group failed");
-    } else {
-        event().DebugLvl(fn, 0, jobId, "Completed updating replica groups");
+        return false;
     }
-    return m_errCode == 0 ? 1 : 0;
+    event().DebugLvl(fn, 0, jobId, "Completed updating replica groups");
+    return true;
 }
 
-// The replica's dump, when "SnapDebug" is raised.
-void KXMMSnapAPI::logReplica(const char* fn, long long jobId, LogLine<const char*> format,
-                             const SMArrayReplicaInfo& replica) {
+// The replica's dump as the update's `label` (Request, Response), when "SnapDebug" is raised.
+void KXMMSnapAPI::logReplica(const char* fn, long long jobId, const char* label, const SMArrayReplicaInfo& replica) {
     if (snapDebug()) {
         std::string text;
         replica.dump(text);
-        writeLogLine(event(), LogTo::levelForJob(fn, 0, jobId), format, text.c_str());
+        event().DebugLvl(fn, 0, jobId, "Update Replica Groups %s [%s]", label, text.c_str());
     }
 }
 
@@ -199,14 +206,17 @@ int KXMMSnapAPI::getHostVolumeSizeDetails(long long jobId, int flags, unsigned l
         ex.req.jobId = jobId;
         ex.req.flags = flags;
         if (!ex.shortCutTaken()) {
-            if (ex.run({.log = LogTo::level(fn, -1),
-                        .exchangeFailed = "Failed to send request or receive response from VazerUvadavi Service for "
-                                          "getHostVolumeSizeDetails request - JobId[%llu] Flags[%d].",
-                        .headerRefused = "Failure in response to getHostVolumeSizeDetails with JobId[%llu] Flags[%d]."},
-                       job, flags) != 0) {
-                runFailed(ex,
-                          "Failed to send request or receive response from VazerUvadavi Service for "
-                          "getHostVolumeSizeDetails request.");
+            if (ex.run() != 0) {
+                event().DebugLvl(fn, -1,
+                                 ex.answered() ? "Failure in response to getHostVolumeSizeDetails with JobId[%llu] "
+                                                 "Flags[%d]."
+                                               : "Failed to send request or receive response from VazerUvadavi "
+                                                 "Service for getHostVolumeSizeDetails request - JobId[%llu] "
+                                                 "Flags[%d].",
+                                 job, flags);
+                failRun(ex,
+                        "Failed to send request or receive response from VazerUvadavi Service for "
+                        "getHostVolumeSizeDetails request.");
                 return m_errCode;
             }
             totalSpace = ex.resp.totalSpace;
@@ -234,12 +244,13 @@ int KXMMSnapAPI::executePrePostCommandOnProxy(unsigned long proxy, KXPrePostSnap
             return m_errCode;
         }
         text.clear();
-        if (ex.run({.log = LogTo::level(fn, -1),
-                    .exchangeFailed = "Failed to send request or receive response from VazerUvadavi Service for "
-                                      "executePrePostCommandOnProxy request - JobId[%d]",
-                    .headerRefused = "Failure in response to executePrePostCommandOnProxy - JobId[%d]"},
-                   jobId) != 0) {
-            runFailed(ex, nullptr);  // a failed exchange leaves the class's text
+        if (ex.run() != 0) {
+            event().DebugLvl(fn, -1,
+                             ex.answered() ? "Failure in response to executePrePostCommandOnProxy - JobId[%d]"
+                                           : "Failed to send request or receive response from VazerUvadavi Service "
+                                             "for executePrePostCommandOnProxy request - JobId[%d]",
+                             jobId);
+            failRun(ex, nullptr);  // a failed exchange leaves the class's text
             return m_errCode;
         }
         result1 = ex.resp.result1;
@@ -276,11 +287,13 @@ int KXMMSnapAPI::setSnapIndexMA(long long first, int second, int third, const st
         entry[0].fifth = fifth;
         if (!ex.shortCutTaken()) {
             event().DebugLvl(fn, 2, "Prepare to call VazerUvadavi to Update SnapIndexMA.");
-            if (ex.run({.log = LogTo::level(fn, 0), .exchangeFailed = sendFailText}) != 0) {
-                runFailed(ex, sendFailText, "Failed to update Snap Index MA through VazerUvadavi.");
+            if (ex.run() != 0) {
+                failRun(ex, sendFailText, "Failed to update Snap Index MA through VazerUvadavi.");
                 if (ex.answered()) {
                     event().DebugLvl(fn, 0, "Failed to update Snap Index MA through VazerUvadavi with error [%d].",
                                      m_errCode);
+                } else {
+                    event().DebugLvl(fn, 0, "%s", sendFailText);
                 }
                 return -1;
             }

@@ -3,8 +3,9 @@
 // after a failed run of an exchange), the guard that keeps an allocation failure from leaving an
 // operation, the volume-snapshot notice, and the release of a request's converted data.
 
-#include <exception>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "platform/EvEvent.h"
@@ -46,7 +47,7 @@ protected:
         fail(kNoMemoryCode, kNoArrayText);
     }
 
-    // Runs `body` (returning the result) so that no exception leaves it: an allocation that fails there
+    // Runs `body` (returning the result) so that no allocation failure leaves it: one that fails there
     // (std::bad_alloc, or a length error of an absurd size) ends it with failNoMemory(fn) and the result
     // `failed`. The objects `body` built are destroyed on the way out, an exchange among them releasing
     // its received record.
@@ -54,10 +55,11 @@ protected:
     R withoutThrowing(const char* fn, R failed, Body&& body) {
         try {
             return body();
-        } catch (const std::exception&) {
-            failNoMemory(fn);
-            return failed;
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) {
         }
+        failNoMemory(fn);
+        return failed;
     }
     // An operation: the class's code starts at 0, then `body` runs as withoutThrowing says.
     template <class R, class Body>
@@ -68,24 +70,28 @@ protected:
         });
     }
 
-    // The class's code and text after a run of `ex` that failed: 651 with `sendFailText` (null: the text
-    // stays) when the exchange failed; when the service answered, the refused header's code (654 for a
-    // header refused for its form or without a code) with `refusedText` (null: the header's own text,
-    // empty when it has none). 0.
+    // After a run of `ex` that failed: the class's code, 651 when the exchange failed; when the service
+    // answered, the refused header's code (654 for a header refused for its form or without a code). The
+    // text that goes with it, `sendFailText` after a failed exchange, otherwise `refusedText` (null: the
+    // header's own text, empty when it has none), becomes the class's text, or the caller's `callersText`
+    // (the class's text then stays); a null text leaves the text as it was.
     template <class Req, class Resp>
-    int runFailed(const KXMMExchange<Req, Resp>& ex, const char* sendFailText, const char* refusedText = nullptr) {
-        if (const char* text = failedRunText(ex, sendFailText, refusedText)) {
+    void failRun(const KXMMExchange<Req, Resp>& ex, const char* sendFailText, const char* refusedText = nullptr,
+                 std::string* callersText = nullptr) {
+        const char* text = sendFailText;
+        m_errCode = MM_ERR_SEND;
+        if (ex.answered()) {
+            const MMSResponseHdr& header = ex.responseHeader();
+            const bool carriesCode =
+                ex.responseHeaderForm() == MLMMessageInstance::HeaderForm::Accepted && header.errorCode != 0;
+            m_errCode = carriesCode ? header.errorCode : MM_ERR_WRONG_REPLY;
+            text = refusedText ? refusedText : (header.errorText ? header.errorText : "");
+        }
+        if (text != nullptr && callersText != nullptr) {
+            *callersText = text;
+        } else if (text != nullptr) {
             copyField(m_errString, text);
         }
-        return 0;
-    }
-    // The same with the text in the caller's `text`; the class's text stays as it was.
-    template <class Req, class Resp>
-    int runFailed(const KXMMExchange<Req, Resp>& ex, std::string& text, const char* sendFailText) {
-        if (const char* failure = failedRunText(ex, sendFailText, nullptr)) {
-            text = failure;
-        }
-        return 0;
     }
 
     // Converts the caller's volume-snapshot record into the request's. When it cannot be (memory ran
@@ -102,10 +108,10 @@ protected:
         return false;
     }
     // A volume-snapshot notice of `info`: stamped, the record converted as convertedInto says, then sent;
-    // what the conversion allocated in the record is released after. 1, or 0 when the record could not
-    // be converted or the notice not sent.
+    // what the conversion allocated in the record is released after. False when the record could not be
+    // converted or the notice not sent.
     template <class Rec, class Info>
-    int sendVolSnapNotice(const char* fn, unsigned long type, const Info& info) {
+    bool sendVolSnapNotice(const char* fn, unsigned long type, const Info& info) {
         KXMMOneWay<Rec> notice(*this, type);
         const auto held = releasedAtEnd(notice.rec, [](Rec& r) {
             MMMsgSnapWrapper::freeXDRStruct(r.info);
@@ -114,9 +120,9 @@ protected:
         notice.stamp();
         if (!convertedInto(fn, info, notice.rec.info, "No memory when creating request VolSnap.",
                            "Copying VolSnapInfo to request failed")) {
-            return 0;
+            return false;
         }
-        return notice.send() == 0 ? 1 : 0;
+        return notice.send() == 0;
     }
 
     // The release of what a request's conversion allocated in its record, run when the returned holder
@@ -144,20 +150,6 @@ protected:
     char m_errString[kErrTextSize] = {};
 
 private:
-    // The class's code after a failed run of `ex`, and the text for it (see runFailed).
-    template <class Req, class Resp>
-    const char* failedRunText(const KXMMExchange<Req, Resp>& ex, const char* sendFailText, const char* refusedText) {
-        if (!ex.answered()) {
-            m_errCode = MM_ERR_SEND;
-            return sendFailText;
-        }
-        const MMSResponseHdr& header = ex.responseHeader();
-        const bool carriesCode =
-            ex.responseHeaderForm() == MLMMessageInstance::HeaderForm::Accepted && header.errorCode != 0;
-        m_errCode = carriesCode ? header.errorCode : MM_ERR_WRONG_REPLY;
-        return refusedText ? refusedText : (header.errorText ? header.errorText : "");
-    }
-
     // Tests read the error text as the last operation left it (getErrCodeAndString replaces it).
     friend struct SnapFrameProbe;
 };
