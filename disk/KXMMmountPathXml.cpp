@@ -18,10 +18,9 @@ constexpr unsigned int kAnswerErrorTextField = 0xcb7839;
 int answerErrorCode(KXMMXmlExchange& ex, unsigned long answerTag) {
     return readInt32(ex.reply(), {answerTag, 2, 2, kAnswerErrorCodeField});
 }
-// The service's error text there, read in place: logged without copying it. (The one raw read here: a
-// readText answering a reference, beside readText in session/KXMMXmlField.h, would take its place.)
+// The service's error text there, read in place: logged without copying it.
 const char* answerErrorText(KXMMXmlExchange& ex, unsigned long answerTag) {
-    return ex.reply().getstringByRef(3, 3, answerTag, kAnswerErrorTextField).c_str();
+    return readTextInPlace(ex.reply(), {answerTag, 3, 3, kAnswerErrorTextField});
 }
 
 // Hands the answer's list at `field` to `take` (which returns 0, or -1 having logged why). Reading the list

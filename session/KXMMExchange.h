@@ -2,22 +2,20 @@
 // The request/response exchange that every API operation is built from, written once: it builds the
 // request zeroed (the response reads as zeroed wherever no record is received into it), stamps the
 // request header, applies the central-server short cut where the operation does, takes the session lock
-// where asked, exchanges, checks the response header (logging a failure as the operation's report says)
-// and releases the received record exactly once (in its destructor, on every path), unless the
-// operation keeps the record for later.
+// where asked, exchanges, checks the response header and releases the received record exactly once (in its destructor,
+// on every path), unless the operation keeps the record for later.
 //
-// The shapes around it are in headers of their own: the options (KXMMExchangeOptions.h), the failure
-// report (KXMMFailureReport.h), kept replies (KXMMKeptReply.h), one-way notices and a media agent's
-// replies (KXMMOneWay.h), XML messages (KXMMXml.h), bounded texts (KXMMTexts.h), and the counted lists
-// of replies and the arrays an object holds for its caller (KXMMLists.h).
+// The shapes around it are in headers of their own: the options (KXMMExchangeOptions.h), kept replies
+// (KXMMKeptReply.h), one-way notices and a media agent's replies (KXMMOneWay.h), XML messages (KXMMXml.h), bounded
+// texts (KXMMTexts.h), and the counted lists of replies and the arrays an object holds for its caller (KXMMLists.h).
 //
-// An operation then reads: fill the request, run, copy out.
+// An operation then reads: fill the request, run, copy out. It logs its own failure lines at its calls:
+// after a failed run, answered() tells a refused answer from a failed exchange.
 
 #include <cstring>
 
 #include "platform/kxsDatabuf_v2.h"
 #include "session/KXMMExchangeOptions.h"
-#include "session/KXMMFailureReport.h"
 #include "session/KXMMbase.h"
 #include "session/MLMmsg.h"
 #include "session/MMHeaders.h"
@@ -40,7 +38,6 @@ public:
                  ExchangeOptions options = kStandard, Resp* externalResponse = nullptr)
         : req(m_request),
           resp(externalResponse ? *externalResponse : m_response),
-          m_api(api),
           m_session(api.getMLMMsgInstance()),
           m_requestType(requestType),
           m_responseType(responseType),
@@ -155,36 +152,19 @@ public:
             reinterpret_cast<MMSResponseHdr*>(reinterpret_cast<char*>(&resp) + m_options.responseHeaderOffset));
     }
 
-    // The standard exchange: exchange, then check the header. 0 or -1. With a report, a failure is logged
-    // as the report says, its lines given `lineArgs` (and checked against them when they compile).
-    [[nodiscard]] int run() { return run(kReportsNothing); }
-    template <class... Args>
-    [[nodiscard]] int run(const FailureReport<Args...>& report, const Args&... lineArgs) {
-        if (exchange() != 0) {
-            report.log.template write<Args...>(event(), report.exchangeFailed, lineArgs...);
-            return -1;
-        }
-        return judgeHeader(report, lineArgs...);
-    }
+    // The standard exchange: exchange, then check the header. 0 or -1.
+    [[nodiscard]] int run() { return exchange() != 0 ? -1 : checkHeader(); }
 
     // Exchange, copy the results, then check the header: `copy()` runs after a successful exchange (or
     // under the short cut, with the zeroed response) and before the check, so a service error still
     // leaves what was copied. A copy that returns false (it could not copy and reported why) ends the
-    // call with -1 and no header check. Failures are logged as run() logs them. 0 or -1.
+    // call with -1 and no header check. 0 or -1.
     template <class Copy>
     [[nodiscard]] int runCopyingFirst(Copy copy) {
-        return runCopyingFirst(copy, kReportsNothing);
-    }
-    template <class Copy, class... Args>
-    [[nodiscard]] int runCopyingFirst(Copy copy, const FailureReport<Args...>& report, const Args&... lineArgs) {
-        if (exchange() != 0) {
-            report.log.template write<Args...>(event(), report.exchangeFailed, lineArgs...);
+        if (exchange() != 0 || !kxmm_detail::succeeded(copy)) {
             return -1;
         }
-        if (!kxmm_detail::succeeded(copy)) {
-            return -1;
-        }
-        return judgeHeader(report, lineArgs...);
+        return checkHeader();
     }
 
     // Releases the received record now (once; later calls and the destructor do nothing). A caller's own
@@ -250,29 +230,6 @@ public:
     Resp& resp;
 
 private:
-    // The header check of run() and runCopyingFirst(), with the report's line for a refused answer.
-    template <class... Args>
-    int judgeHeader(const FailureReport<Args...>& report, const Args&... lineArgs) {
-        const int checked = checkHeader();
-        if (!report.serviceRefused) {
-            if (checked != 0) {
-                report.log.template write<Args...>(event(), report.headerRefused, lineArgs...);
-            }
-            return checked;
-        }
-        const MMSResponseHdr& header = responseHeader();
-        int result = checked;
-        if (header.errorCode != 0) {
-            report.log.write(event(), report.serviceRefused, header.errorText != nullptr ? header.errorText : "");
-            result = -1;
-        }
-        if (header.errorText != nullptr) {
-            m_api.setLastError(header.errorCode, header.errorText);
-        }
-        return result;
-    }
-    EvEvent& event() { return *m_api.getEvent(); }
-
     // Hands the received record back to the transport, once. True when it did.
     bool giveBack() {
         if (!m_received || m_kept) {
@@ -294,7 +251,6 @@ private:
 
     Req m_request;
     Resp m_response;
-    KXMMbase& m_api;
     MLMMessageInstance* m_session;
     unsigned long m_requestType;
     unsigned long m_responseType;

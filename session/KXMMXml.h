@@ -9,7 +9,6 @@
 
 #include "platform/CNMessageBase.h"
 #include "session/KXMMExchangeOptions.h"
-#include "session/KXMMFailureReport.h"
 #include "session/KXMMLists.h"
 #include "session/KXMMXmlField.h"
 #include "session/KXMMbase.h"
@@ -84,8 +83,7 @@ struct XmlOptions {
 
 // One XML request/response exchange, the XML counterpart of KXMMExchange: the operation builds its request,
 // runs the exchange and reads the reply, which the exchange owns and deletes. On a central server under the
-// short cut nothing is sent and the operation answers itself (shortCutTaken()). Failures are logged as the
-// operation's report says.
+// short cut nothing is sent and the operation answers itself (shortCutTaken()).
 class KXMMXmlExchange {
 public:
     KXMMXmlExchange(KXMMbase& api, CNMessageBase& request, unsigned long replyTag, XmlOptions options = kStandard)
@@ -101,11 +99,8 @@ public:
     [[nodiscard]] bool shortCutTaken() const { return m_shortCut; }
 
     // Sends the request and receives the reply. 0 with the reply (under the short cut: 0 without one, or
-    // -1 when the options fail there), or -1 having logged the report's line for a failed exchange with
-    // `lineArgs`; the session keeps why as the last error.
-    [[nodiscard]] int run() { return run(kXmlReportsNothing); }
-    template <class... Args>
-    [[nodiscard]] int run(const XmlFailureReport<Args...>& report, const Args&... lineArgs) {
+    // -1 when the options fail there), or -1; the session keeps why as the last error.
+    [[nodiscard]] int run() {
         if (m_shortCut) {
             // A lock the caller took for this exchange is released on this path as well.
             if (m_options.lock == SessionLock::ReleaseOnly && m_api.getMLMMsgInstance() != nullptr) {
@@ -113,29 +108,8 @@ public:
             }
             return m_options.failOnShortCut ? -1 : 0;
         }
-        if (xmlExchange(m_api, m_request, m_reply, m_replyTag, m_options.lock) != 0 || m_reply.msg == nullptr) {
-            report.log.template write<Args...>(*m_api.getEvent(), report.exchangeFailed, lineArgs...);
-            return -1;
-        }
-        return 0;
-    }
-
-    // The answer's own error, for answers that carry one: when the number at `code` is not 0, the
-    // report's answerRefused line is logged with that number and the text at `text`, and the result is -1;
-    // the last error stays as the exchange left it. 0 otherwise.
-    template <kxmm_detail::ArgKind... Kinds>
-    [[nodiscard]] int checkAnswer(const XmlField& code, const XmlField& text,
-                                  const BasicXmlFailureReport<Kinds...>& report) {
-        const int answered = readInt32(reply(), code);
-        if (answered == 0) {
-            return 0;
-        }
-        if (report.answerRefused) {
-            // Read in place: the line is logged without copying the service's text.
-            const std::string& reason = reply().getstringByRef(text.index, text.tag, text.msgTag, text.fieldId);
-            report.log.write(*m_api.getEvent(), report.answerRefused, answered, reason.c_str());
-        }
-        return -1;
+        return xmlExchange(m_api, m_request, m_reply, m_replyTag, m_options.lock) != 0 || m_reply.msg == nullptr ? -1
+                                                                                                                 : 0;
     }
 
     // The reply received by run(). Where none was (the short cut, a failed run, a reply handed over) it

@@ -37,6 +37,10 @@ inline void writeList(CNMessageBase& m, const XmlField& f, const std::vector<CNM
 [[nodiscard]] inline std::string readText(const CNMessageBase& m, const XmlField& f) {
     return m.getstring(f.index, f.tag, f.msgTag, f.fieldId);
 }
+// The same read in place, without a copy (nothing to allocate): valid while the message is.
+[[nodiscard]] inline const char* readTextInPlace(const CNMessageBase& m, const XmlField& f) {
+    return m.getstringByRef(f.index, f.tag, f.msgTag, f.fieldId).c_str();
+}
 // A list field, as the message holds it (empty where it has none).
 [[nodiscard]] inline const std::vector<CNMessageBase>& readList(const CNMessageBase& m, const XmlField& f) {
     return m.getlistobject(f.index, f.tag, f.msgTag, f.fieldId, false);

@@ -180,24 +180,24 @@ protected:
     // lock only around its exchange (stamped before, checked after), one whose caller holds the lock for
     // the whole of it, and an XML one that takes the lock around its exchange. Each answers the id the
     // service echoed, or -1. The XDR ones log their failures, as operations do.
-    static constexpr FailureReport<int> kThreadedReport{.log = LogTo::level("Threaded::exchange", 0),
-                                                        .exchangeFailed = "no answer for id [%d]",
-                                                        .headerRefused = "id [%d] refused"};
+    static int answerOf(KXMMbase& api, KXMMExchange<TestReq, TestResp>& ex, int id) {
+        int value = -1;
+        if (ex.runCopyingFirst([&] { value = ex.resp.value; }) != 0) {  // a refused answer is an answer too
+            api.getEvent()->DebugLvl("Threaded::exchange", 0,
+                                     ex.answered() ? "id [%d] refused" : "no answer for id [%d]", id);
+        }
+        return value;
+    }
     static int lockedOnlyAroundTheExchange(KXMMbase& api, int id) {
         KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kLocked);
         ex.req.id = id;
-        int value = -1;
-        (void)ex.runCopyingFirst([&] { value = ex.resp.value; }, kThreadedReport,
-                                 id);  // a refused answer is an answer too
-        return value;
+        return answerOf(api, ex, id);
     }
     static int lockedThroughout(KXMMbase& api, int id) {
         KXMMSessionLock lock(api);
         KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
         ex.req.id = id;
-        int value = -1;
-        (void)ex.runCopyingFirst([&] { value = ex.resp.value; }, kThreadedReport, id);  // as above
-        return value;
+        return answerOf(api, ex, id);
     }
     static int xmlLockedAroundTheExchange(KXMMbase& api, int id) {
         KXMMXmlRequest<ThreadedXmlRequest> request(api, kThreadedXmlReqTag);

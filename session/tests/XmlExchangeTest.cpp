@@ -1,5 +1,5 @@
 // The XML step every XML operation runs: the reply it owns, the lock and the central-server short cut it
-// takes from the exchange options, the failure report it honours, and the answer's own error.
+// takes from the exchange options, and what a failed run leaves.
 
 #include <functional>
 #include <string>
@@ -15,11 +15,6 @@ constexpr XmlField kStepValue{kStepReplyTag, 1, 1, 0x100};
 constexpr XmlField kStepCode{kStepReplyTag, 2, 2, 0x200};
 constexpr XmlField kStepText{kStepReplyTag, 3, 3, 0x300};
 
-constexpr XmlFailureReport<int, const char*> kStepReport{.log = LogTo::level("Op::xml", 0),
-                                                         .exchangeFailed = "no answer for id [%d] (%s)"};
-constexpr XmlFailureReport<> kAnswerReport{.log = LogTo::level("Op::xml", 0),
-                                           .answerRefused = "refused: code[%d] text[%s]"};
-
 class XmlStep : public KxTest {
 protected:
     void SetUp() override {
@@ -32,8 +27,6 @@ protected:
             return reply;
         });
     }
-    // The lines logged under the report's function name.
-    static std::vector<KxLogLine> reported() { return loggedBy("Op::xml"); }
     CNMessageBase request{10, 0x50};
     int replyNumber = 0x51;
     long long answerCode = 0;
@@ -41,7 +34,7 @@ protected:
     KXMMbase api{KXMMPlatform::Client};
 };
 
-TEST_F(XmlStep, ASuccessfulRunAlwaysHasItsReplyAndAFailedOneLogsTheReportsLine) {
+TEST_F(XmlStep, ASuccessfulRunAlwaysHasItsReplyAndAFailedOneReadsAsEmpty) {
     struct Case {
         const char* name;
         std::function<void(kxsim::SimService&, int& replyNumber)> inject;
@@ -59,8 +52,7 @@ TEST_F(XmlStep, ASuccessfulRunAlwaysHasItsReplyAndAFailedOneLogsTheReportsLine) 
         replyNumber = 0x51;
         c.inject(*sim, replyNumber);
         KXMMXmlExchange ex(api, request, kStepReplyTag);
-        const int result = ex.run(kStepReport, 4, "tape");
-        const KxLogLine line = expectLoggedOnce("Op::xml", c.lastError == 0 ? nullptr : "no answer for id [4] (tape)");
+        const int result = ex.run();
         if (c.lastError == 0) {
             ASSERT_EQ(result, 0);
             EXPECT_EQ(readInt64(ex.reply(), kStepValue), 77);
@@ -69,17 +61,7 @@ TEST_F(XmlStep, ASuccessfulRunAlwaysHasItsReplyAndAFailedOneLogsTheReportsLine) 
         EXPECT_EQ(result, -1);
         EXPECT_EQ(readInt64(ex.reply(), kStepValue), 0) << "a failed run's reply reads as empty";
         EXPECT_EQ(lastError(api), c.lastError);
-        EXPECT_EQ(line.level, 0);
-        EXPECT_FALSE(line.hasJobId);
     }
-}
-
-TEST_F(XmlStep, WithoutAReportAFailureLogsNothingOfItsOwn) {
-    replyNumber = 0x52;
-    KXMMXmlExchange ex(api, request, kStepReplyTag);
-    EXPECT_EQ(ex.run(), -1);
-    EXPECT_TRUE(reported().empty());
-    EXPECT_EQ(lastError(api), 654);
 }
 
 TEST_F(XmlStep, TheCentralServerShortCutSendsNothing) {
@@ -109,7 +91,8 @@ TEST_F(XmlStep, TheCentralServerShortCutSendsNothing) {
         EXPECT_EQ(readInt64(ex.reply(), kStepValue), c.sent ? 77 : 0);
         if (!c.sent) {
             EXPECT_EQ(readText(ex.reply(), kStepText), "");
-            EXPECT_EQ(ex.checkAnswer(kStepCode, kStepText, kAnswerReport), 0);
+            EXPECT_EQ(readInt64(ex.reply(), kStepCode), 0);
+            EXPECT_STREQ(readTextInPlace(ex.reply(), kStepText), "");
             EXPECT_EQ(ex.takeReply(), nullptr) << "nothing to hand over";
         }
     }
@@ -134,31 +117,6 @@ TEST_F(XmlStep, TheLockIsTakenOrReleasedAsTheOptionsSay) {
     KXMMXmlExchange ex(central, request, kStepReplyTag, kShortCut.locked(SessionLock::ReleaseOnly));
     EXPECT_EQ(ex.run(), 0);
     EXPECT_FALSE(central.getMLMMsgInstance()->isSessionLocked()) << "the caller's lock is released";
-}
-
-TEST_F(XmlStep, TheAnswersOwnErrorIsLoggedWithItsCodeAndTextAndKeepsTheLastError) {
-    struct Case {
-        long long code;
-        const char* text;
-        const char* line;  // null: accepted
-    };
-    const Case cases[] = {
-        {0, "ignored", nullptr},
-        {17, "store offline", "refused: code[17] text[store offline]"},
-        {-3, "", "refused: code[-3] text[]"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        KxLogCapture::clear();
-        answerCode = c.code;
-        answerText = c.text;
-        api.setLastError(42, "before");
-        KXMMXmlExchange ex(api, request, kStepReplyTag);
-        ASSERT_EQ(ex.run(kAnswerReport), 0);
-        EXPECT_EQ(ex.checkAnswer(kStepCode, kStepText, kAnswerReport), c.line ? -1 : 0);
-        EXPECT_EQ(lastError(api), 0) << "the exchange cleared it; the answer's error is not kept";
-        (void)expectLoggedOnce("Op::xml", c.line);  // the line itself is all this case checks
-    }
 }
 
 TEST_F(XmlStep, AReplyHandedOverIsTheCallersToDelete) {
