@@ -63,8 +63,8 @@ int listRequest(KXMMbase& api, CNMessageBase& request, const ListRequest& r, Tak
     // Reading the list copies it: memory running out there is the operation's failure (the event alone).
     int taken = 0;
     if (!buildWithoutThrowing(api, NoMemory::EventOnly, [&] {
-            if (CNMessageBase* list =
-                    readNestedCreating(ex.reply(), {r.answerTag, 1, 1, r.listField}, 10, r.listNumber, true)) {
+            if (CNMessageBase* list = readNestedCreating(ex.reply(), {r.answerTag, 1, 1, r.listField}, 10, r.listNumber,
+                                                         AccessorFlag::Set)) {
                 taken = take(*list);
             }
         })) {

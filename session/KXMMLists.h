@@ -47,14 +47,6 @@ void pointList(MMList<T>& list, T* items, Count count) {
     list = {any ? static_cast<uint32_t>(count) : 0u, any ? items : nullptr};
 }
 
-// A received list left with the caller (a kept reply), its count made to say no more than the list
-// holds, so that a caller walking it by the count reads only real entries. The array stays attached to
-// the record whatever the count said, and goes back with it.
-template <class T>
-void boundListCount(MMList<T>& list) {
-    list.count = static_cast<uint32_t>(listCount(list));
-}
-
 // The first `stated` entries of a received list, for an answer that states its number of entries apart:
 // no more than the list holds, none for a stated number of 0 or less.
 template <class T>
@@ -150,7 +142,7 @@ template <class Dst, class Src, class Copy>
     return copyListOut(api, list.items, listCount(list), out, copyEntry, noMemory, how);
 }
 
-// Copies an entry whole.
+// Copies an entry whole, by assignment.
 struct CopyWholeEntry {
     template <class Dst, class Src>
     void operator()(Dst& d, const Src& s) const {
@@ -243,15 +235,11 @@ template <class Dst, class Src, class Copy>
     return copied;
 }
 
-// The conversion of appendList that default-builds each new entry, then assigns it the received one (a
-// plain record, or a wrapper that takes its record by assignment).
-struct AssignEntry {};
-
-// Appends one entry per entry of a received counted list to the caller's container (a std::vector or
-// std::list), in order: convert(const Src&) gives each new entry, or AssignEntry. False when memory ran
-// out: the container then holds exactly what it held before, and the caller reports the failure as its
-// operation does. Never throws.
-template <class Container, class Src, class Convert = AssignEntry>
+// Appends one entry per entry of a received counted list to the caller's container (a std::vector or std::list), in
+// order: convert(const Src&) gives each new entry, or CopyWholeEntry assigns the received one to an entry built by
+// default (a plain record, or a wrapper that takes its record by assignment). False when memory ran out: the container
+// then holds exactly what it held before, and the caller reports the failure as its operation does. Never throws.
+template <class Container, class Src, class Convert = CopyWholeEntry>
 [[nodiscard]] bool appendList(Container& out, const MMList<Src>& list, Convert convert = {}) noexcept {
     const int32_t n = listCount(list);
     const size_t before = out.size();
@@ -260,8 +248,8 @@ template <class Container, class Src, class Convert = AssignEntry>
             out.reserve(before + static_cast<size_t>(n));
         }
         for (int32_t i = 0; i < n; ++i) {
-            if constexpr (std::is_same_v<Convert, AssignEntry>) {
-                out.emplace_back() = list.items[i];
+            if constexpr (std::is_same_v<Convert, CopyWholeEntry>) {
+                convert(out.emplace_back(), list.items[i]);
             } else {
                 out.push_back(convert(list.items[i]));
             }
@@ -276,7 +264,7 @@ template <class Container, class Src, class Convert = AssignEntry>
 }
 
 // The same, reporting a failed allocation on the object as `noMemory` says.
-template <class Container, class Src, class Convert = AssignEntry>
+template <class Container, class Src, class Convert = CopyWholeEntry>
 [[nodiscard]] bool appendList(KXMMbase& api, Container& out, const MMList<Src>& list, NoMemory noMemory,
                               Convert convert = {}) noexcept {
     if (!appendList(out, list, convert)) {

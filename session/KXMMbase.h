@@ -97,11 +97,11 @@ private:
     long long m_platformType;
 };
 
-// A plain entry point's call on an API object of its own, built here from `args` for this one call:
+// A plain entry point's call on a temporary API object, built here from `args` for this one call:
 // what `call(api)` returns, or `failed` with the out-of-memory event when the object cannot be built (its
 // constructor throws std::bad_alloc). No exception leaves the entry point.
 template <class Api, class R, class Call, class... Args>
-R onOwnObject(R failed, Call&& call, Args&&... args) noexcept {
+R callOnTemporaryObject(R failed, Call&& call, Args&&... args) noexcept {
     try {
         Api api(std::forward<Args>(args)...);
         return call(api);
