@@ -30,6 +30,7 @@
 #include <new>
 #include <ranges>
 #include <span>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -84,6 +85,19 @@ template <class T, std::integral Count>
 }
 
 namespace kxmm_detail {
+// Runs `step`: true when memory ran out in it (std::bad_alloc, or the std::length_error of an absurd
+// count, the same failure). Any other exception is not this library's to hide, and goes on.
+template <class Step>
+[[nodiscard]] bool ranOutOfMemory(Step&& step) {
+    try {
+        step();
+        return false;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    return true;
+}
+
 // Releases what the entries own, then the array (array new); nothing for a null array.
 template <class T>
 void deleteList(T* list, int count, void (*release)(T*, int)) {
@@ -243,18 +257,18 @@ template <class Container, class Src, class Convert = CopyWholeEntry>
 [[nodiscard]] bool appendList(Container& out, const MMList<Src>& list, Convert convert = {}) noexcept {
     const int32_t n = listCount(list);
     const size_t before = out.size();
-    try {
-        if constexpr (requires { out.reserve(before); }) {
-            out.reserve(before + static_cast<size_t>(n));
-        }
-        for (int32_t i = 0; i < n; ++i) {
-            if constexpr (std::is_same_v<Convert, CopyWholeEntry>) {
-                convert(out.emplace_back(), list.items[i]);
-            } else {
-                out.push_back(convert(list.items[i]));
+    if (kxmm_detail::ranOutOfMemory([&] {
+            if constexpr (requires { out.reserve(before); }) {
+                out.reserve(before + static_cast<size_t>(n));
             }
-        }
-    } catch (const std::exception&) {  // std::bad_alloc, or a length error of an absurd count
+            for (int32_t i = 0; i < n; ++i) {
+                if constexpr (std::is_same_v<Convert, CopyWholeEntry>) {
+                    convert(out.emplace_back(), list.items[i]);
+                } else {
+                    out.push_back(convert(list.items[i]));
+                }
+            }
+        })) {
         while (out.size() > before) {
             out.pop_back();
         }
@@ -278,12 +292,7 @@ template <class Container, class Src, class Convert = CopyWholeEntry>
 // unchanged (the caller reports it as its operation does). Never throws.
 template <class Container, class Entry>
 [[nodiscard]] bool appendEntry(Container& out, Entry&& entry) noexcept {
-    try {
-        out.push_back(std::forward<Entry>(entry));
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
+    return !kxmm_detail::ranOutOfMemory([&] { out.push_back(std::forward<Entry>(entry)); });
 }
 
 // Runs `build` (which fills a caller's std::list, std::vector or map, whose allocations throw) so that
@@ -293,12 +302,11 @@ template <class Container, class Entry>
 // container and moves it into place last.
 template <class Build>
 [[nodiscard]] bool buildWithoutThrowing(KXMMbase& api, NoMemory noMemory, Build&& build) noexcept {
-    try {
-        return kxmm_detail::succeeded(build);
-    } catch (const std::exception&) {  // std::bad_alloc, or a length error of an absurd count
+    bool built = false;  // stays false when memory runs out
+    if (kxmm_detail::ranOutOfMemory([&] { built = kxmm_detail::succeeded(build); })) {
         api.reportNoMemory(noMemory);
-        return false;
     }
+    return built;
 }
 
 // Takes the counted list of a successfully exchanged answer into a new caller-owned array, then checks

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <exception>
 #include <new>
 #include <string>
 
@@ -595,7 +594,7 @@ bool MLMMessageInstance::stampXmlHeader(CNMessageBase& h) noexcept {
         writeInt64(h, XMLHDR_SEQUENCE, 0);
         writeInt64(h, XMLHDR_TIMEOUT, m_timeoutVal);
         writeInt64(h, XMLHDR_SEQUENCE, takeSequenceNumber());
-    } catch (const std::exception&) {  // std::bad_alloc from the message's setters
+    } catch (const std::bad_alloc&) {  // from the message's setters
         return false;
     }
     return true;
@@ -614,7 +613,7 @@ bool MLMMessageInstance::FillXMLRequestHeaderOf(CNMessageBase& request, unsigned
     try {
         header = request.getObjectAccessor(true, true, XML_REQUEST_HDR_INDEX, XML_REQUEST_HDR_FIELD_TAG, requestTag,
                                            XML_REQUEST_HDR_FIELD_ID, 10, 0x29);
-    } catch (const std::exception&) {  // std::bad_alloc: the header could not be created
+    } catch (const std::bad_alloc&) {  // the header could not be created
         return false;
     }
     return header != nullptr && stampXmlHeader(*header);
