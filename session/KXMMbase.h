@@ -13,13 +13,6 @@
 #include "session/MMHeaders.h"
 #include "session/MMMessageTypes.h"
 
-// The caller's platform type, given to every API class's constructor (the constructors keep their int).
-namespace KXMMPlatform {
-inline constexpr int CentralServer = 1;  // the central management server: the short cut applies
-inline constexpr int MediaAgent = 2;
-inline constexpr int Client = 4;
-}  // namespace KXMMPlatform
-
 // How an operation reports an allocation that failed. Every report states its choice: the critical event
 // 0x20000001 and the last error 105 "Memory Allocation Error", each only where the operation's
 // behaviour gives it (as a rule, both for a request's array or text that cannot be built, the event
