@@ -163,7 +163,7 @@ namespace {
 // it cannot be built for want of memory (no exception leaves an entry point).
 template <class Call>
 int onOwnConfig(int platformType, Call call) {
-    return onOwnObject<KXMMconfig>(-1, call, platformType);
+    return callOnTemporaryObject<KXMMconfig>(-1, call, platformType);
 }
 }  // namespace
 
@@ -311,7 +311,7 @@ int KXMMconfig::getDiskArrayVendorInfo(MMConfigGetDiskArrayVendorInfoResp& resp)
     // freeMMGetDiskArrayVendorInfo.
     return ex.runCopyingFirst([&] {
         ex.keep();
-        boundListCount(resp.vendors);
+        resp.vendors.count = firstEntries(resp.vendors, listCount(resp.vendors)).count;
     });
 }
 

@@ -149,7 +149,7 @@ namespace {
 // cannot be built for want of memory (no exception leaves an entry point).
 template <class Call>
 long onOwnNDMPHostInfo(int platformType, Call call) {
-    return onOwnObject<KXMMNDMPHostInfo>(-1L, call, platformType);
+    return callOnTemporaryObject<KXMMNDMPHostInfo>(-1L, call, platformType);
 }
 }  // namespace
 

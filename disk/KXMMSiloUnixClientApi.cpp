@@ -15,7 +15,7 @@ int low32(long id) { return static_cast<int>(static_cast<uint32_t>(static_cast<u
 // event, when it cannot be built for want of memory (no exception leaves an entry point).
 template <class Lookup>
 int onOwnMountPath(Lookup lookup) {
-    return onOwnObject<KXMMmountPath>(1, lookup, KXMMPlatform::MediaAgent);
+    return callOnTemporaryObject<KXMMmountPath>(1, lookup, KXMMPlatform::MediaAgent);
 }
 
 // The looked-up path, or null after a failed lookup or when the service returned none.

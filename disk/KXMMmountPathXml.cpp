@@ -29,7 +29,7 @@ template <class Take>
 int takeList(KXMMbase& api, KXMMXmlExchange& ex, const XmlField& field, int listNumber, Take take) {
     int taken = 0;
     if (!buildWithoutThrowing(api, NoMemory::EventOnly, [&] {
-            if (CNMessageBase* list = readNestedCreating(ex.reply(), field, 10, listNumber, true)) {
+            if (CNMessageBase* list = readNestedCreating(ex.reply(), field, 10, listNumber, AccessorFlag::Set)) {
                 taken = take(*list);
             }
         })) {

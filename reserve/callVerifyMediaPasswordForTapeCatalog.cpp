@@ -7,7 +7,7 @@
 // exception leaves an entry point).
 extern "C" int callVerifyMediaPasswordForTapeCatalog(int platformType, int firstId, int secondId, long long longId,
                                                      char* password, bool& matches) {
-    return onOwnObject<KXMMreserveMount>(
+    return callOnTemporaryObject<KXMMreserveMount>(
         -1,
         [&](KXMMreserveMount& handle) {
             return handle.verifyMediaPasswordForTapeCatalog(firstId, secondId, longId, password, matches);

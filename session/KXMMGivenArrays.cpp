@@ -1,6 +1,5 @@
 #include "session/KXMMGivenArrays.h"
 
-#include <exception>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -45,7 +44,7 @@ uint64_t record(Kind kind, const void* items, int count) noexcept {
         // A live array's address is recorded once; a record left under it can only be that of an array
         // released without coming back here, and is replaced.
         r.out.insert_or_assign(items, Giving{kind, ticket, count});
-    } catch (const std::exception&) {  // std::bad_alloc
+    } catch (const std::bad_alloc&) {
         return 0;
     }
     r.lastTicket = ticket;

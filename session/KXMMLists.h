@@ -30,6 +30,7 @@
 #include <new>
 #include <ranges>
 #include <span>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -45,14 +46,6 @@ template <class T, std::integral Count>
 void pointList(MMList<T>& list, T* items, Count count) {
     const bool any = items != nullptr && count > 0;
     list = {any ? static_cast<uint32_t>(count) : 0u, any ? items : nullptr};
-}
-
-// A received list left with the caller (a kept reply), its count made to say no more than the list
-// holds, so that a caller walking it by the count reads only real entries. The array stays attached to
-// the record whatever the count said, and goes back with it.
-template <class T>
-void boundListCount(MMList<T>& list) {
-    list.count = static_cast<uint32_t>(listCount(list));
 }
 
 // The first `stated` entries of a received list, for an answer that states its number of entries apart:
@@ -92,6 +85,19 @@ template <class T, std::integral Count>
 }
 
 namespace kxmm_detail {
+// Runs `step`: true when memory ran out in it (std::bad_alloc, or the std::length_error of an absurd
+// count, the same failure). Any other exception is not this library's to hide, and goes on.
+template <class Step>
+[[nodiscard]] bool ranOutOfMemory(Step&& step) {
+    try {
+        step();
+        return false;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    return true;
+}
+
 // Releases what the entries own, then the array (array new); nothing for a null array.
 template <class T>
 void deleteList(T* list, int count, void (*release)(T*, int)) {
@@ -150,7 +156,7 @@ template <class Dst, class Src, class Copy>
     return copyListOut(api, list.items, listCount(list), out, copyEntry, noMemory, how);
 }
 
-// Copies an entry whole.
+// Copies an entry whole, by assignment.
 struct CopyWholeEntry {
     template <class Dst, class Src>
     void operator()(Dst& d, const Src& s) const {
@@ -243,30 +249,26 @@ template <class Dst, class Src, class Copy>
     return copied;
 }
 
-// The conversion of appendList that default-builds each new entry, then assigns it the received one (a
-// plain record, or a wrapper that takes its record by assignment).
-struct AssignEntry {};
-
-// Appends one entry per entry of a received counted list to the caller's container (a std::vector or
-// std::list), in order: convert(const Src&) gives each new entry, or AssignEntry. False when memory ran
-// out: the container then holds exactly what it held before, and the caller reports the failure as its
-// operation does. Never throws.
-template <class Container, class Src, class Convert = AssignEntry>
+// Appends one entry per entry of a received counted list to the caller's container (a std::vector or std::list), in
+// order: convert(const Src&) gives each new entry, or CopyWholeEntry assigns the received one to an entry built by
+// default (a plain record, or a wrapper that takes its record by assignment). False when memory ran out: the container
+// then holds exactly what it held before, and the caller reports the failure as its operation does. Never throws.
+template <class Container, class Src, class Convert = CopyWholeEntry>
 [[nodiscard]] bool appendList(Container& out, const MMList<Src>& list, Convert convert = {}) noexcept {
     const int32_t n = listCount(list);
     const size_t before = out.size();
-    try {
-        if constexpr (requires { out.reserve(before); }) {
-            out.reserve(before + static_cast<size_t>(n));
-        }
-        for (int32_t i = 0; i < n; ++i) {
-            if constexpr (std::is_same_v<Convert, AssignEntry>) {
-                out.emplace_back() = list.items[i];
-            } else {
-                out.push_back(convert(list.items[i]));
+    if (kxmm_detail::ranOutOfMemory([&] {
+            if constexpr (requires { out.reserve(before); }) {
+                out.reserve(before + static_cast<size_t>(n));
             }
-        }
-    } catch (const std::exception&) {  // std::bad_alloc, or a length error of an absurd count
+            for (int32_t i = 0; i < n; ++i) {
+                if constexpr (std::is_same_v<Convert, CopyWholeEntry>) {
+                    convert(out.emplace_back(), list.items[i]);
+                } else {
+                    out.push_back(convert(list.items[i]));
+                }
+            }
+        })) {
         while (out.size() > before) {
             out.pop_back();
         }
@@ -276,7 +278,7 @@ template <class Container, class Src, class Convert = AssignEntry>
 }
 
 // The same, reporting a failed allocation on the object as `noMemory` says.
-template <class Container, class Src, class Convert = AssignEntry>
+template <class Container, class Src, class Convert = CopyWholeEntry>
 [[nodiscard]] bool appendList(KXMMbase& api, Container& out, const MMList<Src>& list, NoMemory noMemory,
                               Convert convert = {}) noexcept {
     if (!appendList(out, list, convert)) {
@@ -290,12 +292,7 @@ template <class Container, class Src, class Convert = AssignEntry>
 // unchanged (the caller reports it as its operation does). Never throws.
 template <class Container, class Entry>
 [[nodiscard]] bool appendEntry(Container& out, Entry&& entry) noexcept {
-    try {
-        out.push_back(std::forward<Entry>(entry));
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
+    return !kxmm_detail::ranOutOfMemory([&] { out.push_back(std::forward<Entry>(entry)); });
 }
 
 // Runs `build` (which fills a caller's std::list, std::vector or map, whose allocations throw) so that
@@ -305,12 +302,11 @@ template <class Container, class Entry>
 // container and moves it into place last.
 template <class Build>
 [[nodiscard]] bool buildWithoutThrowing(KXMMbase& api, NoMemory noMemory, Build&& build) noexcept {
-    try {
-        return kxmm_detail::succeeded(build);
-    } catch (const std::exception&) {  // std::bad_alloc, or a length error of an absurd count
+    bool built = false;  // stays false when memory runs out
+    if (kxmm_detail::ranOutOfMemory([&] { built = kxmm_detail::succeeded(build); })) {
         api.reportNoMemory(noMemory);
-        return false;
     }
+    return built;
 }
 
 // Takes the counted list of a successfully exchanged answer into a new caller-owned array, then checks
@@ -557,12 +553,7 @@ private:
         if (m_retired.size() < m_retired.capacity()) {
             return true;
         }
-        try {
-            m_retired.reserve(m_retired.size() * 2 + 1);
-        } catch (const std::exception&) {  // std::bad_alloc
-            return false;
-        }
-        return true;
+        return !kxmm_detail::ranOutOfMemory([&] { m_retired.reserve(m_retired.size() * 2 + 1); });
     }
 
     HeldOwnership m_ownership;

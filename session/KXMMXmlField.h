@@ -50,11 +50,11 @@ inline void writeList(CNMessageBase& m, const XmlField& f, const std::vector<CNM
 [[nodiscard]] inline CNMessageBase* readNested(CNMessageBase& m, const XmlField& f, int nameSpace, int number) {
     return m.getObjectAccessor(false, false, f.index, f.tag, f.msgTag, f.fieldId, nameSpace, number);
 }
+enum class AccessorFlag { Clear, Set };  // the platform accessor's second flag, as the service's message wants it
 // The nested object at a field as readNested reads it, created (empty) where the message has none.
-// `flag` is the platform's second argument of the call, passed as the service's message wants it.
 [[nodiscard]] inline CNMessageBase* readNestedCreating(CNMessageBase& m, const XmlField& f, int nameSpace, int number,
-                                                       bool flag) {
-    return m.getObjectAccessor(true, flag, f.index, f.tag, f.msgTag, f.fieldId, nameSpace, number);
+                                                       AccessorFlag flag) {
+    return m.getObjectAccessor(true, flag == AccessorFlag::Set, f.index, f.tag, f.msgTag, f.fieldId, nameSpace, number);
 }
 // Sets the object at a field.
 inline void writeObject(CNMessageBase& m, const XmlField& f, const void* object) {

@@ -8,14 +8,7 @@
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 
-KXMMbase::KXMMbase(int platformType)
-    : m_ownedEvent(std::make_unique<EvEvent>()),
-      m_ownedSession(std::make_unique<MLMMessageInstance>()),
-      m_session(m_ownedSession.get()),
-      m_event(m_ownedEvent.get()),
-      m_platformType(platformType) {
-    m_session->setPlatformType(platformType);
-}
+KXMMbase::KXMMbase(int platformType) : KXMMbase(platformType, 0) {}
 
 KXMMbase::KXMMbase(int platformType, long long contextId)
     : m_ownedEvent(std::make_unique<EvEvent>()),

@@ -13,13 +13,6 @@
 #include "session/MMHeaders.h"
 #include "session/MMMessageTypes.h"
 
-// The caller's platform type, given to every API class's constructor (the constructors keep their int).
-namespace KXMMPlatform {
-inline constexpr int CentralServer = 1;  // the central management server: the short cut applies
-inline constexpr int MediaAgent = 2;
-inline constexpr int Client = 4;
-}  // namespace KXMMPlatform
-
 // How an operation reports an allocation that failed. Every report states its choice: the critical event
 // 0x20000001 and the last error 105 "Memory Allocation Error", each only where the operation's
 // behaviour gives it (as a rule, both for a request's array or text that cannot be built, the event
@@ -97,11 +90,11 @@ private:
     long long m_platformType;
 };
 
-// A plain entry point's call on an API object of its own, built here from `args` for this one call:
+// A plain entry point's call on a temporary API object, built here from `args` for this one call:
 // what `call(api)` returns, or `failed` with the out-of-memory event when the object cannot be built (its
 // constructor throws std::bad_alloc). No exception leaves the entry point.
 template <class Api, class R, class Call, class... Args>
-R onOwnObject(R failed, Call&& call, Args&&... args) noexcept {
+R callOnTemporaryObject(R failed, Call&& call, Args&&... args) noexcept {
     try {
         Api api(std::forward<Args>(args)...);
         return call(api);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <exception>
 #include <new>
 #include <string>
 
@@ -49,6 +48,13 @@ void copyBounded(char* field, size_t fieldSize, const char* text) {
         std::memcpy(field, text, n);
     }
     field[n] = '\0';
+}
+
+// The service's address on `serverHost` as this machine reaches it.
+std::string serviceAddress(const char* serverHost) {
+    char hubrinClient[256] = {0};
+    KXPlatformInfo().findHubrinClientName(hubrinClient, sizeof(hubrinClient));
+    return MangleHostName(serverHost, hubrinClient, 8400, 8042);
 }
 
 int readRegInt(const char* valueName, int fallback, bool* present = nullptr) {
@@ -113,8 +119,8 @@ MLMMessageInstance::~MLMMessageInstance() {
 
 int MLMMessageInstance::Init() {
     KXPI_Base base;
-    int type = base.isPlatformTypeMA() ? 2 : (base.isPlatformTypeHX() ? 1 : 4);
-    return Init(type, nullptr);
+    using namespace KXMMPlatform;
+    return Init(base.isPlatformTypeMA() ? MediaAgent : (base.isPlatformTypeHX() ? CentralServer : Client), nullptr);
 }
 
 int MLMMessageInstance::Init(int platformType) { return Init(platformType, nullptr); }
@@ -150,84 +156,20 @@ int MLMMessageInstance::attachAs(int platformType, const char* host) {
     }
 
     std::string address;
+    bool prepared = false;
     switch (platformType) {
-        case 4:
-        case 1: {
-            std::unique_ptr<KXPI_PlatformBase> platform(
-                platformType == 4 ? static_cast<KXPI_PlatformBase*>(new (std::nothrow) KXPI_Dovrel())
-                                  : static_cast<KXPI_PlatformBase*>(new (std::nothrow) KXPI_Hubrin()));
-            if (platform == nullptr) {
-                m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
-                return -1;
-            }
-            platform->setFocus(KXPI_Focus::getFocus());
-            bool invalid = platform->invalidKXPlatform();
-            // The host name is the platform object's: it is read while the object lives.
-            const char* serverHost = invalid ? nullptr : platform->getHubrinHostName();
-            if (invalid || serverHost == nullptr) {
-                return -1;
-            }
-            if (!copyWhole(m_serverHost, sizeof(m_serverHost), serverHost)) {
-                m_event->Error(kInit, "Server host name [%.64s...] is too long", serverHost);
-                return -1;
-            }
-            platform.reset();
-            char hubrinClient[256] = {0};
-            info.findHubrinClientName(hubrinClient, sizeof(hubrinClient));
-            address = MangleHostName(m_serverHost, hubrinClient, 8400, 8042);
-            if (m_ext->network == nullptr) {
-                m_ext->replaceNetwork(new (std::nothrow) CKxNetwork());
-            }
+        case KXMMPlatform::Client:
+        case KXMMPlatform::CentralServer:
+            prepared = prepareAttachToCentralServerHost(platformType, address);
             break;
-        }
-        case 2: {
-            KXPI_MediaAgent agent;
-            const char* focus = KXPI_Focus::getFocus();
-            agent.setFocus(focus);
-            if (agent.invalidKXPlatform()) {
-                if (focus) {
-                    m_event->Error(kInit, "KXPI_PT_MA is an invalid platform for focus %s", focus);
-                } else {
-                    m_event->Error(kInit, "KXPI_PT_MA is an invalid platform");
-                }
-                return -1;
-            }
-            if (session.IsAntiChatterFlagOn()) {
-                m_event->DebugLvl(kInit, 5,
-                                  "Media Agent is installed in Decoupled mode (AntiChatter key is set). Prevent "
-                                  "connection to MM on HX...");
-                return -1;
-            }
-            const char* serverHost = host;
-            if (serverHost == nullptr) {
-                serverHost = agent.getHubrinHostName();
-                if (serverHost == nullptr) {
-                    m_event->Error(kInit, "getHubrinHostName() failed");
-                    return -1;
-                }
-            }
-            if (!copyWhole(m_serverHost, sizeof(m_serverHost), serverHost)) {
-                m_event->Error(kInit, "Server host name [%.64s...] is too long", serverHost);
-                return -1;
-            }
-            if (m_ext->network != nullptr && isConnectionGood() == 0) {
-                m_ext->replaceNetwork(nullptr);
-            }
-            if (m_ext->network == nullptr) {
-                m_ext->replaceNetwork(new (std::nothrow) CKxNetwork());
-            }
-            if (host != nullptr) {
-                address = m_serverHost;
-            } else {
-                char hubrinClient[256] = {0};
-                info.findHubrinClientName(hubrinClient, sizeof(hubrinClient));
-                address = MangleHostName(m_serverHost, hubrinClient, 8400, 8042);
-            }
+        case KXMMPlatform::MediaAgent:
+            prepared = prepareAttachAsMediaAgent(host, session, address);
             break;
-        }
         default:
             m_event->debug("KXMMbase: Invalid platform type");
-            return -1;
+    }
+    if (!prepared) {
+        return -1;
     }
 
     if (m_ext->network == nullptr) {
@@ -247,6 +189,69 @@ int MLMMessageInstance::attachAs(int platformType, const char* host) {
     }
     m_platformType = platformType;
     return 0;
+}
+
+bool MLMMessageInstance::prepareAttachToCentralServerHost(int platformType, std::string& address) {
+    std::unique_ptr<KXPI_PlatformBase> platform(
+        platformType == KXMMPlatform::Client ? static_cast<KXPI_PlatformBase*>(new (std::nothrow) KXPI_Dovrel())
+                                             : static_cast<KXPI_PlatformBase*>(new (std::nothrow) KXPI_Hubrin()));
+    if (platform == nullptr) {
+        m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+        return false;
+    }
+    platform->setFocus(KXPI_Focus::getFocus());
+    // The host name is the platform object's: it is read while the object lives.
+    const char* serverHost = platform->invalidKXPlatform() ? nullptr : platform->getHubrinHostName();
+    if (serverHost == nullptr) {
+        return false;
+    }
+    if (!copyWhole(m_serverHost, sizeof(m_serverHost), serverHost)) {
+        m_event->Error(kInit, "Server host name [%.64s...] is too long", serverHost);
+        return false;
+    }
+    platform.reset();
+    address = serviceAddress(m_serverHost);
+    if (m_ext->network == nullptr) {
+        m_ext->replaceNetwork(new (std::nothrow) CKxNetwork());
+    }
+    return true;
+}
+
+bool MLMMessageInstance::prepareAttachAsMediaAgent(const char* host, KXPI_Session& session, std::string& address) {
+    KXPI_MediaAgent agent;
+    const char* focus = KXPI_Focus::getFocus();
+    agent.setFocus(focus);
+    if (agent.invalidKXPlatform()) {
+        if (focus) {
+            m_event->Error(kInit, "KXPI_PT_MA is an invalid platform for focus %s", focus);
+        } else {
+            m_event->Error(kInit, "KXPI_PT_MA is an invalid platform");
+        }
+        return false;
+    }
+    if (session.IsAntiChatterFlagOn()) {
+        m_event->DebugLvl(kInit, 5,
+                          "Media Agent is installed in Decoupled mode (AntiChatter key is set). Prevent "
+                          "connection to MM on HX...");
+        return false;
+    }
+    const char* serverHost = host != nullptr ? host : agent.getHubrinHostName();
+    if (serverHost == nullptr) {
+        m_event->Error(kInit, "getHubrinHostName() failed");
+        return false;
+    }
+    if (!copyWhole(m_serverHost, sizeof(m_serverHost), serverHost)) {
+        m_event->Error(kInit, "Server host name [%.64s...] is too long", serverHost);
+        return false;
+    }
+    if (m_ext->network != nullptr && isConnectionGood() == 0) {
+        m_ext->replaceNetwork(nullptr);
+    }
+    if (m_ext->network == nullptr) {
+        m_ext->replaceNetwork(new (std::nothrow) CKxNetwork());
+    }
+    address = host != nullptr ? std::string(m_serverHost) : serviceAddress(m_serverHost);
+    return true;
 }
 
 int MLMMessageInstance::reconnect() { return reattach(MM_ERR_RECEIVE) ? 0 : -1; }
@@ -593,7 +598,7 @@ bool MLMMessageInstance::stampXmlHeader(CNMessageBase& h) noexcept {
         writeInt64(h, XMLHDR_SEQUENCE, 0);
         writeInt64(h, XMLHDR_TIMEOUT, m_timeoutVal);
         writeInt64(h, XMLHDR_SEQUENCE, takeSequenceNumber());
-    } catch (const std::exception&) {  // std::bad_alloc from the message's setters
+    } catch (const std::bad_alloc&) {  // from the message's setters
         return false;
     }
     return true;
@@ -612,7 +617,7 @@ bool MLMMessageInstance::FillXMLRequestHeaderOf(CNMessageBase& request, unsigned
     try {
         header = request.getObjectAccessor(true, true, XML_REQUEST_HDR_INDEX, XML_REQUEST_HDR_FIELD_TAG, requestTag,
                                            XML_REQUEST_HDR_FIELD_ID, 10, 0x29);
-    } catch (const std::exception&) {  // std::bad_alloc: the header could not be created
+    } catch (const std::bad_alloc&) {  // the header could not be created
         return false;
     }
     return header != nullptr && stampXmlHeader(*header);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/CKxNetwork.h"
 #include "platform/CNMessageBase.h"
@@ -17,6 +18,15 @@
 #include "platform/kxsDatabuf_v2.h"
 #include "session/MMHeaders.h"
 #include "session/MMXMLRequestHdr.h"
+
+class KXPI_Session;
+
+// The caller's platform type, given to Init and to every API class's constructor (which keep their int).
+namespace KXMMPlatform {
+inline constexpr int CentralServer = 1;  // the central management server: the short cut applies
+inline constexpr int MediaAgent = 2;
+inline constexpr int Client = 4;
+}  // namespace KXMMPlatform
 
 class MLMMessageInstanceExtensions {
 public:
@@ -143,6 +153,11 @@ private:
     [[nodiscard]] bool reattach(int failCode);
     // Init's steps; an allocation that fails in them throws, and Init turns that into its failure.
     int attachAs(int platformType, const char* host);
+    // attachAs's step for each platform type: a client or the central server goes to the central server's
+    // host, a media agent to `host` as named or to its own (unless decoupled). Each keeps the host, gives
+    // the address and makes the network object when there is none: false after a failure, logged.
+    bool prepareAttachToCentralServerHost(int platformType, std::string& address);
+    bool prepareAttachAsMediaAgent(const char* host, KXPI_Session& session, std::string& address);
     // One send with the retry rule: re-create the session first when there is no good connection, and
     // once more after a transport error that the rule allows.
     template <class Send, class FirstFailure, class SecondFailure>

@@ -237,7 +237,8 @@ int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info
         MMSProvManageLUNReq req;
         MMXMLRequestHdr header;  // sent empty
         m_errCode = 0;
-        writeInt64(*readNestedCreating(info, SPROV_INFO_REQUEST, SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS, false),
+        writeInt64(*readNestedCreating(info, SPROV_INFO_REQUEST, SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS,
+                                       AccessorFlag::Clear),
                    SPROV_REQUEST_OP_TYPE, operation);
         logRecord(fn, "Request to MM", "SProvInfo to MM", info);
         if (lunCount(info) == 0) {

@@ -322,6 +322,29 @@ TEST_F(Lists, AppendListConvertsIntoAnyContainer) {
     EXPECT_EQ(lastError(api), 0);
 }
 
+// A size past what a container can hold (std::length_error, as an absurd count gives) is memory running
+// out, as std::bad_alloc is: reported as the choice says, the caller's container as it was.
+TEST_F(Lists, ALengthErrorIsMemoryRunningOut) {
+    const auto pastMaxSize = [] {
+        std::vector<int32_t> v;
+        v.reserve(v.max_size() + 1);
+    };
+    EXPECT_FALSE(buildWithoutThrowing(api, NoMemory::EventAndError, pastMaxSize));
+    EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
+    EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
+
+    TestEntry entries[2] = {{1, nullptr}, {2, nullptr}};
+    std::list<int32_t> out{7};
+    EXPECT_FALSE(appendList(api, out, MMList<TestEntry>{2, entries}, NoMemory::EventOnly, [&](const TestEntry& e) {
+        if (e.id == 2) {
+            pastMaxSize();
+        }
+        return e.id;
+    }));
+    EXPECT_EQ(out, (std::list<int32_t>{7}));
+    EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 2);
+}
+
 }  // namespace
 
 TEST(AppendList, AppendsTheCountedEntriesAfterWhatTheVectorHeld) {

@@ -1,14 +1,14 @@
 #pragma once
 // The XML requests the library builds, each operation run with its 1st, 2nd, ... throwing allocation
-// failing until a run meets no failure. A run in which the service received nothing met the failure
-// while its request was built (a field or the request header could not be stored): the request was
-// refused, with the operation's failure result, one out-of-memory event and last error 105. Every run:
-// no exception leaves the call, the session lock is free and every received record released. What a
-// failure after the send gives is the allocation sweep's (sim/testing/AllocationSweep.h).
+// failing until a run meets no failure (the allocation sweep's driver, sim/testing/AllocationSweep.h). A
+// run in which the service received nothing met the failure while its request was built (a field or the
+// request header could not be stored): the request was refused, with the operation's failure result, one
+// out-of-memory event and last error 105. Every run: no exception leaves the call, the session lock is
+// free and every received record released. What a failure after the send gives is the allocation
+// sweep's.
 
 #include <gtest/gtest.h>
 
-#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "sim/SimService.h"
+#include "sim/testing/AllocationSweep.h"
 
 namespace kxrefusal {
 
@@ -35,14 +36,11 @@ public:
         KxEventCapture::clear();
         api.setLastError(0, "");
         const size_t before = m_sim.requests().size();
-        kxsim::failThrowingAllocation(m_nth);
-        try {
+        kxhostile::armFailedAllocation(kxhostile::FailedAllocation::Throwing, m_nth);
+        kxhostile::callCatching(step, [&] {
             result = op();
-        } catch (...) {
-            threw = true;
-        }
-        met = !kxsim::allocationFailurePending();
-        kxsim::clearAllocationFailure();
+            step.met = !kxsim::allocationFailurePending();
+        });
         ran = true;
         sent = m_sim.requests().size() - before;
         events = KxEventCapture::count(MM_EVENT_NO_MEMORY);
@@ -53,8 +51,7 @@ public:
     }
 
     bool ran = false;
-    bool threw = false;
-    bool met = false;
+    kxhostile::SweepStep step;  // whether the failure was met, and an exception that left the call
     int result = 0;
     size_t sent = 0;
     size_t events = 0;
@@ -76,25 +73,29 @@ inline void expectUnbuiltRequestsRefused(kxsim::SimService& sim, const std::vect
     for (const XmlSenderRow& row : rows) {
         SCOPED_TRACE(row.name);
         int refusals = 0;
-        bool ended = false;
-        for (int nth = 1; nth <= 2000 && !ended; ++nth) {
-            SCOPED_TRACE("failing allocation " + std::to_string(nth));
-            XmlSenderRun run(sim, nth);
-            row.call(run);
-            ASSERT_TRUE(run.ran) << "the row never runs its operation";
-            ASSERT_FALSE(run.threw) << "an exception left the call";
-            EXPECT_FALSE(run.locked) << "the session lock is still held";
-            EXPECT_EQ(MDLock::heldCount(), 0);
-            EXPECT_EQ(sim.outstanding(), 0) << "received records not released";
-            ended = !run.met;
-            if (run.met && run.sent == 0) {
-                ++refusals;
-                EXPECT_EQ(run.result, row.refused);
-                EXPECT_EQ(run.events, 1u);
-                EXPECT_EQ(run.lastError, MM_ERR_NO_MEMORY);
-            }
-        }
-        EXPECT_TRUE(ended) << "the runs do not end";
+        // A step's fault, or a sweep that does not end, is reported by the driver.
+        kxhostile::sweepAllocations(row.name, {kxhostile::FailedAllocation::Throwing},
+                                    [&](kxhostile::FailedAllocation, int nth) {
+                                        SCOPED_TRACE("failing allocation " + std::to_string(nth));
+                                        XmlSenderRun run(sim, nth);
+                                        row.call(run);
+                                        if (!run.ran) {
+                                            run.step.fault = "the row never runs its operation";
+                                        }
+                                        if (!run.step.fault.empty()) {
+                                            return run.step;
+                                        }
+                                        EXPECT_FALSE(run.locked) << "the session lock is still held";
+                                        EXPECT_EQ(MDLock::heldCount(), 0);
+                                        EXPECT_EQ(sim.outstanding(), 0) << "received records not released";
+                                        if (run.step.met && run.sent == 0) {
+                                            ++refusals;
+                                            EXPECT_EQ(run.result, row.refused);
+                                            EXPECT_EQ(run.events, 1u);
+                                            EXPECT_EQ(run.lastError, MM_ERR_NO_MEMORY);
+                                        }
+                                        return run.step;
+                                    });
         EXPECT_GT(refusals, 0) << "building the request allocates";
     }
 }
