@@ -18,16 +18,14 @@
 #include <bit>
 #include <cctype>
 #include <cstdint>
-#include <exception>
-#include <initializer_list>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "platform/MDLock.h"
 #include "sim/SimService.h"
+#include "sim/testing/AllocationSweepDriver.h"
 #include "sim/testing/HostileReplies.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/TestPlatform.h"
@@ -35,27 +33,12 @@
 
 namespace kxhostile {
 
-enum class FailedAllocation { Throwing, NonThrowing };
-
 // The kinds of reply by name.
 inline const HostileKind& hostileKind(std::string_view name) {
     return *std::ranges::find(kHostileKinds, name, [](const HostileKind& k) { return std::string_view(k.name); });
 }
 inline const XmlHostileKind& xmlHostileKind(std::string_view name) {
     return *std::ranges::find(kXmlHostileKinds, name, [](const XmlHostileKind& k) { return std::string_view(k.name); });
-}
-
-inline const char* sweepFormName(FailedAllocation form) {
-    return form == FailedAllocation::Throwing ? "throwing new" : "array new (nothrow)";
-}
-
-// Arms the nth allocation of `form` to fail.
-inline void armFailedAllocation(FailedAllocation form, int nth) {
-    if (form == FailedAllocation::Throwing) {
-        kxsim::failThrowingAllocation(nth);
-    } else {
-        kxsim::failArrayAllocation(nth);
-    }
 }
 
 // One run of an operation: the allocation to fail (none for the run it is compared with), and what was
@@ -79,34 +62,6 @@ struct SweepArm {
     }
 };
 
-// The most allocations one operation may make before the sweep gives up on it.
-inline constexpr int kMostSweptAllocations = 20000;
-
-// What one step found wrong, empty when nothing.
-struct SweepStep {
-    bool met = false;  // the armed allocation was reached
-    std::string fault;
-};
-
-inline std::string sweepLabel(const std::string& row, FailedAllocation form, int nth) {
-    std::ostringstream os;
-    os << row << ": " << sweepFormName(form) << " failing its allocation " << nth;
-    return os.str();
-}
-
-// Runs the call, reporting an exception that leaves it as the step's fault; then disarms the hook.
-template <class Call>
-void callCatching(SweepStep& s, Call call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        s.fault = std::string("an exception left the call: ") + e.what();
-    } catch (...) {
-        s.fault = "an exception left the call";
-    }
-    kxsim::clearAllocationFailure();
-}
-
 // What every call must leave behind, whatever its result: the span started and reported, and the lock
 // free and never released unheld. Empty when all holds.
 inline std::string spanFault(const OperationSpan& span, bool reported, bool lockHeld) {
@@ -126,35 +81,6 @@ inline std::string spanFault(const OperationSpan& span, bool reported, bool lock
         return "a session lock was released that was not held";
     }
     return {};
-}
-
-// The one allocation-sweep driver. For each form in turn, `step(form, nth)` runs the operation with its
-// nth allocation of that form failing, nth = 1, 2, ..., and says what it found, until a step completes
-// without meeting the failure. A step's fault ends its form, reported once (the later steps usually
-// repeat it); so does a form that meets the failure more than kMostSweptAllocations times. True when
-// every form ended without either.
-template <class Step>
-bool sweepAllocations(const std::string& name, std::initializer_list<FailedAllocation> forms, Step step) {
-    bool complete = true;
-    for (FailedAllocation form : forms) {
-        for (int nth = 1;; ++nth) {
-            if (nth > kMostSweptAllocations) {
-                ADD_FAILURE() << sweepLabel(name, form, nth) << ": the sweep does not end";
-                complete = false;
-                break;
-            }
-            const SweepStep s = step(form, nth);
-            if (!s.fault.empty()) {
-                ADD_FAILURE() << sweepLabel(name, form, nth) << ": " << s.fault;
-                complete = false;
-                break;
-            }
-            if (!s.met) {
-                break;  // the operation completed without reaching the nth allocation
-            }
-        }
-    }
-    return complete;
 }
 
 // Runs one operation of a table without a failure, then swept in both forms. `step(arm, got)` runs it

@@ -1,5 +1,5 @@
 #pragma once
-// A table of operations swept by the allocation-sweep driver (AllocationSweep.h), each row in one form:
+// A table of operations swept by the allocation-sweep driver (AllocationSweepDriver.h), each row in one form:
 // its 1st, 2nd, ... allocation failing until a run no longer meets the failure. The row says where the
 // failure is armed (just before the call, or once a reply is decoded, so that it meets the operation's
 // own allocations) and what a met failure gives.
@@ -20,7 +20,7 @@
 #include "session/KXMMbase.h"
 #include "session/MMMessageTypes.h"
 #include "sim/SimService.h"
-#include "sim/testing/AllocationSweep.h"
+#include "sim/testing/AllocationSweepDriver.h"
 
 namespace kxalloc {
 

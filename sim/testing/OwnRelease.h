@@ -14,7 +14,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -79,6 +78,16 @@ inline constexpr Platform kPlatforms[] = {
 
 inline void PrintTo(const Platform& p, std::ostream* os) { *os << p.name; }
 
+// One case: a class's row on one platform type. The cases are listed flat, every row on every platform
+// type, in place of a cartesian product of GoogleTest generators: the product's tuple parameter costs
+// each folder's test binary a second or more of compile time for nothing a plain list lacks.
+struct Case {
+    Row row;
+    Platform platform;
+};
+
+inline void PrintTo(const Case& c, std::ostream* os) { *os << c.row.name << "_" << c.platform.name; }
+
 // A request type no class exchanges, answered by the service's default reply.
 inline constexpr unsigned long kReceivedRequest = 0x2000ffe0UL;
 inline constexpr unsigned long kReceivedResponse = 0x2000ffe1UL;
@@ -86,8 +95,7 @@ inline constexpr unsigned long kReceivedResponse = 0x2000ffe1UL;
 }  // namespace kxownrelease
 
 // One class's own release on one platform type.
-class OwnRelease : public KxTest,
-                   public ::testing::WithParamInterface<std::tuple<kxownrelease::Row, kxownrelease::Platform>> {
+class OwnRelease : public KxTest, public ::testing::WithParamInterface<kxownrelease::Case> {
 protected:
     void runCase() {
         const auto& [row, platform] = GetParam();
@@ -116,10 +124,15 @@ protected:
 };
 
 inline auto ownReleaseCases(const std::vector<kxownrelease::Row>& rows) {
-    return ::testing::Combine(::testing::ValuesIn(rows), ::testing::ValuesIn(kxownrelease::kPlatforms));
+    std::vector<kxownrelease::Case> cases;
+    for (const kxownrelease::Row& row : rows) {
+        for (const kxownrelease::Platform& platform : kxownrelease::kPlatforms) {
+            cases.push_back({row, platform});
+        }
+    }
+    return ::testing::ValuesIn(cases);
 }
 
-inline std::string ownReleaseCaseName(
-    const ::testing::TestParamInfo<std::tuple<kxownrelease::Row, kxownrelease::Platform>>& info) {
-    return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+inline std::string ownReleaseCaseName(const ::testing::TestParamInfo<kxownrelease::Case>& info) {
+    return info.param.row.name + "_" + info.param.platform.name;
 }
