@@ -18,8 +18,8 @@
 
 namespace {
 
-int refusalCode(int id) { return id % 2 == 0 ? 1000 + id % 97 : 0; }
-std::string refusalText(int code) { return "refused " + std::to_string(code); }
+int refusedCodeOf(int id) { return id % 2 == 0 ? 1000 + id % 97 : 0; }
+std::string refusedTextOf(int code) { return "refused " + std::to_string(code); }
 
 // A service whose connections break once used: after each send (so that every exchange's send first
 // attaches anew) or after each answer, with every second attach refused when asked. It answers each
@@ -70,7 +70,7 @@ public:
             err.text = "nothing to answer";
             return -1;
         }
-        writeTestAnswer(record, m_pendingId, refusalCode(m_pendingId), refusalText(refusalCode(m_pendingId)));
+        writeTestAnswer(record, m_pendingId, refusedCodeOf(m_pendingId), refusedTextOf(refusedCodeOf(m_pendingId)));
         m_pendingId = -1;
         *type = T_RESP;
         header->words[2] = MM_SUBSYSTEM_ID;
@@ -128,7 +128,7 @@ bool isWhole(int code, const std::string& text) {
         case MM_ERR_RECEIVE:
             return text == MM_ERR_RECEIVE_TEXT || text == MM_ERR_RECONNECT_TEXT;
         default:
-            return text == refusalText(code);
+            return text == refusedTextOf(code);
     }
 }
 
