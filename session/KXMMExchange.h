@@ -34,7 +34,7 @@
 template <class Req, class Resp>
 class KXMMExchange {
 public:
-    KXMMExchange(KXMMbase& api, unsigned long requestType, unsigned long responseType,
+    KXMMExchange(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType,
                  ExchangeOptions options = kStandard, Resp* externalResponse = nullptr)
         : req(m_request),
           resp(externalResponse ? *externalResponse : m_response),

@@ -25,7 +25,8 @@ inline void releaseKeptReply(KXMMbase& api, void* record, unsigned long size, un
 }
 
 template <class Resp>
-void releaseKeptReply(KXMMbase& api, Resp& reply, unsigned long responseType, CentralServerReplies central) {
+void releaseKeptReply(KXMMbase& api, Resp& reply, std::type_identity_t<MMMessage<Resp>> responseType,
+                      CentralServerReplies central) {
     static_assert(std::is_standard_layout_v<Resp>, "records are plain structures");
     releaseKeptReply(api, &reply, sizeof(Resp), responseType, central);
 }

@@ -2,6 +2,8 @@
 // One-way records: a notice (stamped request header), and a media agent's reply (filled reply head, whose
 // copied error text is freed on every path), built here or on the caller's own record.
 
+#include <type_traits>
+
 #include "platform/kxsDatabuf_v2.h"
 #include "session/KXMMExchangeOptions.h"
 #include "session/KXMMbase.h"
@@ -15,7 +17,7 @@
 template <class Rec>
 class KXMMOneWay {
 public:
-    KXMMOneWay(KXMMbase& api, unsigned long type, SessionLock lock = SessionLock::Take)
+    KXMMOneWay(KXMMbase& api, MMMessage<Rec> type, SessionLock lock = SessionLock::Take)
         : rec(m_record), m_api(api), m_type(type), m_lock(lock), m_callerLockHeld(lock == SessionLock::ReleaseOnly) {
         kxmm_detail::zero(m_record);
     }
@@ -105,8 +107,9 @@ struct NoReplyBody {
 // not fill the body (having reported why): nothing is sent then. The copied error text is freed on
 // every path; without `fill` the body stays zeroed. 0 or -1.
 template <class Rec, class Fill = kxmm_detail::NoReplyBody>
-[[nodiscard]] int sendMediaAgentReply(KXMMbase& api, unsigned long type, const char* tag, bool success, int errorCode,
-                                      char* errorText, Fill fill = {}, SessionLock lock = SessionLock::Take) {
+[[nodiscard]] int sendMediaAgentReply(KXMMbase& api, std::type_identity_t<MMMessage<Rec>> type, const char* tag,
+                                      bool success, int errorCode, char* errorText, Fill fill = {},
+                                      SessionLock lock = SessionLock::Take) {
     KXMMOneWay<Rec> out(api, type, lock);
     if (out.fillReplyHead(tag, success, errorText, errorCode) != 0 || !kxmm_detail::succeeded(fill, out.rec)) {
         return -1;
@@ -126,8 +129,9 @@ enum class CallersRecord {
 // copy; with CallersRecord::LeftAlone nothing is written into it. 0 or -1 (nothing sent when the head
 // cannot be filled).
 template <class Rec>
-[[nodiscard]] int sendCallersReply(KXMMbase& api, unsigned long type, Rec& reply, const char* tag, bool success,
-                                   int errorCode, char* errorText, SessionLock lock = SessionLock::Take,
+[[nodiscard]] int sendCallersReply(KXMMbase& api, std::type_identity_t<MMMessage<Rec>> type, Rec& reply,
+                                   const char* tag, bool success, int errorCode, char* errorText,
+                                   SessionLock lock = SessionLock::Take,
                                    CallersRecord callers = CallersRecord::GetsTheHead) {
     KXMMOneWay<Rec> out(api, type, lock);
     out.rec = reply;

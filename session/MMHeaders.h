@@ -7,6 +7,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "session/MMMessageTypes.h"
+
 constexpr uint32_t MMS2MAGIC = 0x0BADBA11;
 constexpr char MMS2VERSION[4] = "1.0";
 

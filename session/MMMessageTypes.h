@@ -6,12 +6,26 @@ constexpr unsigned long MM_SUBSYSTEM_ID = 0x20000000UL;
 
 constexpr unsigned long mmMessageType(unsigned long n) { return MM_SUBSYSTEM_ID | n; }
 
+// A message type with the record it carries, stated once beside the type's number:
+//
+//   constexpr MMMessage<MMGetTimeoutsReq> MM_GET_TIMEOUTS_REQ{0x20000061UL};
+//
+// An exchange, a one-way send or a release built from it takes that record and no other: handing a
+// message another's record does not build. It reads as its number wherever a number is wanted (the
+// transport, switches, comparisons); a log line gives `.type`.
+template <class Record>
+struct MMMessage {
+    constexpr MMMessage(unsigned long number) : type(number) {}
+    constexpr operator unsigned long() const { return type; }
+    unsigned long type;
+};
+
 // The service's failed-request answer, which can arrive in place of the expected response.
 constexpr unsigned long MM_FAILED_REQUEST_RESP = 0x2000014aUL;
 
 // Events the library raises.
-constexpr int MM_EVENT_NO_MEMORY = 0x20000001;     // critical, "MM_NO_MEMORY"
-constexpr int MM_EVENT_NO_RESPONSE = 0x2000000a;   // major, "MM_NO_RESPONSE", with the server host
+constexpr int MM_EVENT_NO_MEMORY = 0x20000001;    // critical, "MM_NO_MEMORY"
+constexpr int MM_EVENT_NO_RESPONSE = 0x2000000a;  // major, "MM_NO_RESPONSE", with the server host
 
 // Answers whose receive time-out is chosen by type.
 constexpr unsigned long MM_DDB_MOVE_RESP = 0x20000424UL;

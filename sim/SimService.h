@@ -74,11 +74,12 @@ public:
     SimService& operator=(const SimService&) = delete;
 
     // ---- scripting ----
-    // Answers every request of this type with a record of type Resp (message type responseType, or the
-    // request type + 1), filled by `fill` after a good response header is written.
+    // Answers every request of this type with a record of type Resp (the message `responseType`, whose
+    // record Resp must be, or when that is 0 the request type + 1), filled by `fill` after a good response
+    // header is written.
     template <class Resp>
     SimReply& answer(unsigned long requestType, std::function<void(Resp&, SimDecoder&)> fill = {},
-                     unsigned long responseType = 0) {
+                     MMMessage<Resp> responseType = MMMessage<Resp>{0}) {
         SimReply& r = m_answers[requestType];
         r = SimReply();
         r.type = responseType;
@@ -96,9 +97,10 @@ public:
     }
     // Answers with a scripted reply given whole.
     SimReply& answerRaw(unsigned long requestType, SimReply reply);
-    // Sees every request of this type as sent (its texts still valid) and may capture into the record.
+    // Sees every request of this message as sent (its texts still valid), as the message's record, and may
+    // capture into the record.
     template <class Req>
-    void inspect(unsigned long requestType, std::function<void(const Req&, SimRequest&)> inspector) {
+    void inspect(MMMessage<Req> requestType, std::function<void(const Req&, SimRequest&)> inspector) {
         m_inspectors[requestType] = [this, inspector, requestType](const char* record, unsigned long size,
                                                                    SimRequest& r) {
             if (size != sizeof(Req)) {

@@ -130,16 +130,16 @@ int KXMMSnapAPI::getSnapToSnapList(std::vector<SMSnapToSnapInfo>& list, int, int
 }
 
 // A list of DFM records for the service to take (data set member maps, DFM jobs), built from the
-// caller's wrappers unless the short cut is taken; `release` gives back what the request's conversion
-// allocated. A refused answer fails with the header's code and "Failed to update DFM job Info through
-// VazerUvadavi.". Whether it succeeded.
-template <class E, class W, class Release>
-bool KXMMSnapAPI::dfmJobInfoSent(const char* fn, const std::vector<W>& wrappers, unsigned long reqType,
-                                 unsigned long respType, Release release) {
+// caller's wrappers unless the short cut is taken, each answered in its own message's reply record; `release` gives
+// back what the request's conversion allocated. A refused answer fails with the header's code and "Failed to update DFM
+// job Info through VazerUvadavi.". Whether it succeeded.
+template <class E, class W, class Req, class Resp, class Release>
+bool KXMMSnapAPI::dfmJobInfoSent(const char* fn, const std::vector<W>& wrappers, MMMessage<Req> reqType,
+                                 MMMessage<Resp> respType, Release release) {
     static const char* const sendFailText =
         "Failed to send request or receive response from VazerUvadavi Service to update DFM job Info request.";
     return snapOperation(fn, false, [&] {
-        KXMMExchange<MMSnapListReq<E>, MMSnapListResp<E>> ex(*this, reqType, respType, kShortCut);
+        KXMMExchange<Req, Resp> ex(*this, reqType, respType, kShortCut);
         std::unique_ptr<E[]> entries;
         const auto held = releasedAtEnd(ex.req, release);
         if (!ex.shortCutTaken()) {

@@ -16,10 +16,10 @@ using MM_SMAddDataSetMemberReq = MMSnapListReq<MM_SMDataSetMemberInfo>;
 using MM_SMAddDataSetMemberResp = MMSnapListResp<MM_SMDataSetMemberInfo>;
 static_assert(sizeof(MM_SMAddDataSetMemberReq) == 64 && sizeof(MM_SMAddDataSetMemberResp) == 64);
 
-constexpr unsigned long MM_SM_MAP_SNAP_DATA_SET_MEMBER_REQ = 0x20000488UL;
-constexpr unsigned long MM_SM_MAP_SNAP_DATA_SET_MEMBER_RESP = 0x20000489UL;
 using MM_SMMapSnapDataSetMemberReq = MMSnapListReq<MM_SMSnapDataSetMemberMapInfo>;
 using MM_SMMapSnapDataSetMemberResp = MMSnapListResp<MM_SMSnapDataSetMemberMapInfo>;
+constexpr MMMessage<MM_SMMapSnapDataSetMemberReq> MM_SM_MAP_SNAP_DATA_SET_MEMBER_REQ{0x20000488UL};
+constexpr MMMessage<MM_SMMapSnapDataSetMemberResp> MM_SM_MAP_SNAP_DATA_SET_MEMBER_RESP{0x20000489UL};
 
 // The active-snapshot record MM_SMActiveSnapInfoMsg is request and reply at once.
 constexpr unsigned long MM_SM_ACTIVE_SNAP_REQ = 0x20000492UL;

@@ -115,10 +115,9 @@ struct MM_SMGetSnapToSnapResp {
 static_assert(offsetof(MM_SMGetSnapToSnapResp, tail) == 56);
 static_assert(sizeof(MM_SMGetSnapToSnapResp) == 72);
 
-constexpr unsigned long MM_SM_UPDATE_DFM_JOB_INFO_REQ = 0x2000040dUL;
-constexpr unsigned long MM_SM_UPDATE_DFM_JOB_INFO_RESP = 0x2000040eUL;
 using MM_SMUpdateDFMJobInfoReq = MMSnapListReq<MM_SMDFMJobInfo>;
 static_assert(sizeof(MM_SMUpdateDFMJobInfoReq) == 64);
+constexpr MMMessage<MM_SMUpdateDFMJobInfoReq> MM_SM_UPDATE_DFM_JOB_INFO_REQ{0x2000040dUL};
 // Replies that carry nothing but their header and the reserved tail.
 struct MMSnapTailOnlyResp {
     MMSResponseHdr hdr;
@@ -127,6 +126,7 @@ struct MMSnapTailOnlyResp {
 static_assert(offsetof(MMSnapTailOnlyResp, tail) == 32);
 static_assert(sizeof(MMSnapTailOnlyResp) == 48);
 using MM_SMUpdateDFMJobInfoResp = MMSnapTailOnlyResp;
+constexpr MMMessage<MM_SMUpdateDFMJobInfoResp> MM_SM_UPDATE_DFM_JOB_INFO_RESP{0x2000040eUL};
 
 constexpr unsigned long MM_SM_GET_APP_REPL_CONFIG_REQ = 0x20000437UL;
 constexpr unsigned long MM_SM_GET_APP_REPL_CONFIG_RESP = 0x20000438UL;

@@ -321,7 +321,7 @@ TEST_F(Shapes, ResponseHeaderAtAnOffset) {
     reply.errorCode = 12;
     sim->answerRaw(T_REQ, reply);
     KXMMbase api(KXMMPlatform::Client);
-    KXMMExchange<TestReq, OffsetResp> ex(api, T_REQ, T_RESP, kStandard.headerAt(8));
+    KXMMExchange<TestReq, OffsetResp> ex(api, T_REQ, MMMessage<OffsetResp>{T_RESP.type}, kStandard.headerAt(8));
     EXPECT_EQ(ex.run(), -1);
     int code = 0;
     api.GetErrorCode(code);

@@ -125,13 +125,14 @@ struct OffsetResp {
     int64_t lead;
     MMSResponseHdr hdr;
 };
+constexpr MMMessage<OffsetResp> kOffsetResp{T_RESP.type};
 
 TEST_F(FailedHeaderCode, TheCodeIsReadAtTheHeadersOffset) {
     sim->answer<OffsetResp>(T_REQ).headerOffset = offsetof(OffsetResp, hdr);
     KXMMbase api(KXMMPlatform::Client);
     sim->replyFailedRequest();
     sim->replyServiceError(108, nullptr);
-    KXMMExchange<TestReq, OffsetResp> ex(api, T_REQ, T_RESP, kStandard.headerAt(offsetof(OffsetResp, hdr)));
+    KXMMExchange<TestReq, OffsetResp> ex(api, T_REQ, kOffsetResp, kStandard.headerAt(offsetof(OffsetResp, hdr)));
     EXPECT_EQ(ex.run(), -1);
     EXPECT_EQ(ex.failedHeaderCode(), 108);
 }

@@ -7,10 +7,6 @@
 
 #include "session/MMHeaders.h"
 
-constexpr unsigned long T_REQ = 0x20000061;
-constexpr unsigned long T_RESP = 0x20000062;
-constexpr unsigned long T_NOTICE = 0x20000070;
-
 struct TestEntry {
     int32_t id;
     char* name;
@@ -38,6 +34,10 @@ struct TestReply {
     MMKXMACommonResp head;
     int32_t extra;
 };
+
+constexpr MMMessage<TestReq> T_REQ{0x20000061};
+constexpr MMMessage<TestResp> T_RESP{0x20000062};
+constexpr MMMessage<TestNotice> T_NOTICE{0x20000070};
 
 // A test service's answer of `value` written into a received record, with the service's error code and,
 // for a code, `errorText` as a decoded heap text; and its release, as the transport's.

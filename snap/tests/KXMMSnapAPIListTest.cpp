@@ -170,6 +170,22 @@ TEST_F(SnapList, SnapToSnapRelationsAndDfmJobs) {
     EXPECT_EQ(sim->requests().size(), before);
 }
 
+TEST_F(SnapList, TheDfmJobUpdateReceivesItsOwnReplyRecord) {
+    // The reply carries the header and the reserved tail only (48 bytes), not a list: its text lies at
+    // byte 40, where a record with a list in it would not look.
+    sim->answer<MM_SMUpdateDFMJobInfoResp>(MM_SM_UPDATE_DFM_JOB_INFO_REQ,
+                                           [](MM_SMUpdateDFMJobInfoResp& r, kxsim::SimDecoder& d) {
+                                               r.tail.reserved1 = 3;
+                                               d.text(&r.tail.text, "reserved");
+                                           });
+    KXMMSnapAPI api(KXMMPlatform::Client);
+    std::vector<SMDFMJobInfo> jobs(1);
+    EXPECT_EQ(api.updateDFMJobInfoList(jobs), 1);
+    EXPECT_EQ(api.getErrCode(), 0);
+    EXPECT_EQ(sim->count(MM_SM_UPDATE_DFM_JOB_INFO_REQ), 1u);
+    // The fixture checks that the reply's record had the scripted size and went back once.
+}
+
 TEST_F(SnapList, OnTheCentralServerListsSendNothing) {
     onCentralServer();
     KXMMSnapAPI api(KXMMPlatform::CentralServer);
