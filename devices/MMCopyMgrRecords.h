@@ -106,14 +106,13 @@ struct MMCopyMgrTextReq {
 
 // ---- messages ----
 
-constexpr unsigned long MM_ADD_COPY_MGR_REQ = 0x200001f6UL;
-constexpr unsigned long MM_ADD_COPY_MGR_RESP = 0x200001f7UL;
 struct MMAddCopyMgrReq {
     MMSRequestHdr hdr;
     MMAddCopyMgrAndCtrl params;
 };
 static_assert(sizeof(MMAddCopyMgrReq) == 320);
 static_assert(offsetof(MMAddCopyMgrReq, params) == 32);
+constexpr MMMessage<MMAddCopyMgrReq> MM_ADD_COPY_MGR_REQ{0x200001f6UL};
 struct MMAddCopyMgrResp {
     MMSResponseHdr hdr;
     int32_t copyMgrId = 0;
@@ -124,9 +123,8 @@ static_assert(sizeof(MMAddCopyMgrResp) == 296);
 static_assert(offsetof(MMAddCopyMgrResp, copyMgrId) == 32);
 static_assert(offsetof(MMAddCopyMgrResp, text) == 36);
 static_assert(offsetof(MMAddCopyMgrResp, ctrlId) == 292);
+constexpr MMMessage<MMAddCopyMgrResp> MM_ADD_COPY_MGR_RESP{0x200001f7UL};
 
-constexpr unsigned long MM_DELETE_COPY_MGR_REQ = 0x200001f8UL;
-constexpr unsigned long MM_DELETE_COPY_MGR_RESP = 0x200001f9UL;
 struct MMDeleteCopyMgrReq {
     MMSRequestHdr hdr;
     int32_t copyMgrId = 0;
@@ -135,44 +133,44 @@ struct MMDeleteCopyMgrReq {
 static_assert(sizeof(MMDeleteCopyMgrReq) == 40);
 static_assert(offsetof(MMDeleteCopyMgrReq, copyMgrId) == 32);
 static_assert(offsetof(MMDeleteCopyMgrReq, ctrlId) == 36);
+constexpr MMMessage<MMDeleteCopyMgrReq> MM_DELETE_COPY_MGR_REQ{0x200001f8UL};
 using MMDeleteCopyMgrResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMDeleteCopyMgrResp> MM_DELETE_COPY_MGR_RESP{0x200001f9UL};
 
-constexpr unsigned long MM_GET_COPY_MGR_INFO_REQ = 0x200001faUL;
-constexpr unsigned long MM_GET_COPY_MGR_INFO_RESP = 0x200001fbUL;
 using MMGetCopyMgrInfoReq = MMCopyMgrIdReq;
+constexpr MMMessage<MMGetCopyMgrInfoReq> MM_GET_COPY_MGR_INFO_REQ{0x200001faUL};
 struct MMGetCopyMgrInfoResp {
     MMSResponseHdr hdr;
     MMCopyMgr info;
 };
 static_assert(sizeof(MMGetCopyMgrInfoResp) == 480);
 static_assert(offsetof(MMGetCopyMgrInfoResp, info) == 32);
+constexpr MMMessage<MMGetCopyMgrInfoResp> MM_GET_COPY_MGR_INFO_RESP{0x200001fbUL};
 
-constexpr unsigned long MM_GET_COPY_MGR_LIST_REQ = 0x200001fcUL;
-constexpr unsigned long MM_GET_COPY_MGR_LIST_RESP = 0x200001fdUL;
 using MMGetCopyMgrListReq = MMHeaderOnlyReq;
+constexpr MMMessage<MMGetCopyMgrListReq> MM_GET_COPY_MGR_LIST_REQ{0x200001fcUL};
 struct MMGetCopyMgrListResp {
     MMSResponseHdr hdr;
     MMList<MMCopyMgr> copyMgrs;
 };
 static_assert(sizeof(MMGetCopyMgrListResp) == 48);
 static_assert(offsetof(MMGetCopyMgrListResp, copyMgrs) == 32);
+constexpr MMMessage<MMGetCopyMgrListResp> MM_GET_COPY_MGR_LIST_RESP{0x200001fdUL};
 
-constexpr unsigned long MM_MODIFY_COPY_MGR_NAME_REQ = 0x200001feUL;
-constexpr unsigned long MM_MODIFY_COPY_MGR_NAME_RESP = 0x200001ffUL;
 using MMModifyCopyMgrNameReq = MMCopyMgrTextReq<256>;
 static_assert(sizeof(MMModifyCopyMgrNameReq) == 296);
 static_assert(offsetof(MMModifyCopyMgrNameReq, text) == 36);
+constexpr MMMessage<MMModifyCopyMgrNameReq> MM_MODIFY_COPY_MGR_NAME_REQ{0x200001feUL};
 using MMModifyCopyMgrNameResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMModifyCopyMgrNameResp> MM_MODIFY_COPY_MGR_NAME_RESP{0x200001ffUL};
 
-constexpr unsigned long MM_SET_COPY_MGR_FIRMWARE_REQ = 0x20000200UL;
-constexpr unsigned long MM_SET_COPY_MGR_FIRMWARE_RESP = 0x20000201UL;
 using MMSetCopyMgrFirmwareReq = MMCopyMgrTextReq<32>;
 static_assert(sizeof(MMSetCopyMgrFirmwareReq) == 72);
 static_assert(offsetof(MMSetCopyMgrFirmwareReq, text) == 36);
+constexpr MMMessage<MMSetCopyMgrFirmwareReq> MM_SET_COPY_MGR_FIRMWARE_REQ{0x20000200UL};
 using MMSetCopyMgrFirmwareResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMSetCopyMgrFirmwareResp> MM_SET_COPY_MGR_FIRMWARE_RESP{0x20000201UL};
 
-constexpr unsigned long MM_SET_COPY_MGR_CONCURRENCY_LIMIT_REQ = 0x20000243UL;
-constexpr unsigned long MM_SET_COPY_MGR_CONCURRENCY_LIMIT_RESP = 0x20000244UL;
 struct MMSetCopyMgrConcurrencyLimitReq {
     MMSRequestHdr hdr;
     int32_t copyMgrId = 0;
@@ -180,57 +178,59 @@ struct MMSetCopyMgrConcurrencyLimitReq {
 };
 static_assert(sizeof(MMSetCopyMgrConcurrencyLimitReq) == 40);
 static_assert(offsetof(MMSetCopyMgrConcurrencyLimitReq, concurrencyLimit) == 36);
+constexpr MMMessage<MMSetCopyMgrConcurrencyLimitReq> MM_SET_COPY_MGR_CONCURRENCY_LIMIT_REQ{0x20000243UL};
 using MMSetCopyMgrConcurrencyLimitResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMSetCopyMgrConcurrencyLimitResp> MM_SET_COPY_MGR_CONCURRENCY_LIMIT_RESP{0x20000244UL};
 
-constexpr unsigned long MM_ADD_COPY_MGR_CTRL_REQ = 0x20000202UL;
-constexpr unsigned long MM_ADD_COPY_MGR_CTRL_RESP = 0x20000203UL;
 struct MMAddCopyMgrCtrlReq {
     MMSRequestHdr hdr;
     MMAddCopyMgrCtrl params;
 };
 static_assert(sizeof(MMAddCopyMgrCtrlReq) == 136);
 static_assert(offsetof(MMAddCopyMgrCtrlReq, params) == 32);
+constexpr MMMessage<MMAddCopyMgrCtrlReq> MM_ADD_COPY_MGR_CTRL_REQ{0x20000202UL};
 struct MMAddCopyMgrCtrlResp {
     MMSResponseHdr hdr;
     int32_t ctrlId = 0;
 };
 static_assert(sizeof(MMAddCopyMgrCtrlResp) == 40);
 static_assert(offsetof(MMAddCopyMgrCtrlResp, ctrlId) == 32);
+constexpr MMMessage<MMAddCopyMgrCtrlResp> MM_ADD_COPY_MGR_CTRL_RESP{0x20000203UL};
 
-constexpr unsigned long MM_DELETE_COPY_MGR_CTRL_REQ = 0x20000204UL;
-constexpr unsigned long MM_DELETE_COPY_MGR_CTRL_RESP = 0x20000205UL;
 using MMDeleteCopyMgrCtrlReq = MMCopyMgrIdReq;
+constexpr MMMessage<MMDeleteCopyMgrCtrlReq> MM_DELETE_COPY_MGR_CTRL_REQ{0x20000204UL};
 using MMDeleteCopyMgrCtrlResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMDeleteCopyMgrCtrlResp> MM_DELETE_COPY_MGR_CTRL_RESP{0x20000205UL};
 
-constexpr unsigned long MM_GET_COPY_MGR_CTRL_INFO_REQ = 0x20000206UL;
-constexpr unsigned long MM_GET_COPY_MGR_CTRL_INFO_RESP = 0x20000207UL;
 using MMGetCopyMgrCtrlInfoReq = MMCopyMgrIdReq;
+constexpr MMMessage<MMGetCopyMgrCtrlInfoReq> MM_GET_COPY_MGR_CTRL_INFO_REQ{0x20000206UL};
 struct MMGetCopyMgrCtrlInfoResp {
     MMSResponseHdr hdr;
     MMCopyMgrCtrl info;
 };
 static_assert(sizeof(MMGetCopyMgrCtrlInfoResp) == 1168);
 static_assert(offsetof(MMGetCopyMgrCtrlInfoResp, info) == 32);
+constexpr MMMessage<MMGetCopyMgrCtrlInfoResp> MM_GET_COPY_MGR_CTRL_INFO_RESP{0x20000207UL};
 
-constexpr unsigned long MM_GET_COPY_MGR_CTRL_LIST_REQ = 0x20000208UL;
-constexpr unsigned long MM_GET_COPY_MGR_CTRL_LIST_RESP = 0x20000209UL;
 using MMGetCopyMgrCtrlListReq = MMHeaderOnlyReq;
+constexpr MMMessage<MMGetCopyMgrCtrlListReq> MM_GET_COPY_MGR_CTRL_LIST_REQ{0x20000208UL};
 struct MMGetCopyMgrCtrlListResp {
     MMSResponseHdr hdr;
     MMList<MMCopyMgrCtrl> ctrls;
 };
 static_assert(sizeof(MMGetCopyMgrCtrlListResp) == 48);
 static_assert(offsetof(MMGetCopyMgrCtrlListResp, ctrls) == 32);
+constexpr MMMessage<MMGetCopyMgrCtrlListResp> MM_GET_COPY_MGR_CTRL_LIST_RESP{0x20000209UL};
 
-constexpr unsigned long MM_SET_COPY_MGR_CTRL_PATH_REQ = 0x2000020aUL;
-constexpr unsigned long MM_SET_COPY_MGR_CTRL_PATH_RESP = 0x2000020bUL;
 using MMSetCopyMgrCtrlPathReq = MMCopyMgrTextReq<64>;
 static_assert(sizeof(MMSetCopyMgrCtrlPathReq) == 104);
 static_assert(offsetof(MMSetCopyMgrCtrlPathReq, text) == 36);
+constexpr MMMessage<MMSetCopyMgrCtrlPathReq> MM_SET_COPY_MGR_CTRL_PATH_REQ{0x2000020aUL};
 using MMSetCopyMgrCtrlPathResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMSetCopyMgrCtrlPathResp> MM_SET_COPY_MGR_CTRL_PATH_RESP{0x2000020bUL};
 
-constexpr unsigned long MM_SET_COPY_MGR_CTRL_SCSI_ID_REQ = 0x2000020cUL;
-constexpr unsigned long MM_SET_COPY_MGR_CTRL_SCSI_ID_RESP = 0x2000020dUL;
 using MMSetCopyMgrCtrlScsiIdReq = MMCopyMgrTextReq<32>;
 static_assert(offsetof(MMSetCopyMgrCtrlScsiIdReq, text) == 36);
+constexpr MMMessage<MMSetCopyMgrCtrlScsiIdReq> MM_SET_COPY_MGR_CTRL_SCSI_ID_REQ{0x2000020cUL};
 using MMSetCopyMgrCtrlScsiIdResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMSetCopyMgrCtrlScsiIdResp> MM_SET_COPY_MGR_CTRL_SCSI_ID_RESP{0x2000020dUL};

@@ -117,8 +117,6 @@ static_assert(offsetof(MMDeviceTwoValueReq, second) == 36);
 // ---- messages ----
 
 // The add answers under the service's own type.
-constexpr unsigned long MM_ADD_DEVICE_REQ = 0x200004fbUL;
-constexpr unsigned long MM_ADD_DEVICE_RESP = 0x20000286UL;
 struct MMAddDeviceReq {
     MMSRequestHdr hdr;
     MMDeviceParams device;
@@ -129,6 +127,7 @@ static_assert(sizeof(MMAddDeviceReq) == 4336);
 static_assert(offsetof(MMAddDeviceReq, device) == 32);
 static_assert(offsetof(MMAddDeviceReq, controller) == 184);
 static_assert(offsetof(MMAddDeviceReq, value) == 4328);
+constexpr MMMessage<MMAddDeviceReq> MM_ADD_DEVICE_REQ{0x200004fbUL};
 struct MMAddDeviceResp {
     MMSResponseHdr hdr;
     int32_t deviceId = 0;
@@ -138,33 +137,32 @@ struct MMAddDeviceResp {
 static_assert(sizeof(MMAddDeviceResp) == 168);
 static_assert(offsetof(MMAddDeviceResp, controllerId) == 36);
 static_assert(offsetof(MMAddDeviceResp, deviceName) == 40);
+constexpr MMMessage<MMAddDeviceResp> MM_ADD_DEVICE_RESP{0x20000286UL};
 
-constexpr unsigned long MM_ADD_DEVICE_CONTROLLER_REQ = 0x200004e8UL;
-constexpr unsigned long MM_ADD_DEVICE_CONTROLLER_RESP = 0x20000288UL;
 struct MMAddDeviceControllerReq {
     MMSRequestHdr hdr;
     MMDeviceControllerParams controller;
 };
 static_assert(sizeof(MMAddDeviceControllerReq) == 4176);
 static_assert(offsetof(MMAddDeviceControllerReq, controller) == 32);
+constexpr MMMessage<MMAddDeviceControllerReq> MM_ADD_DEVICE_CONTROLLER_REQ{0x200004e8UL};
 struct MMAddDeviceControllerResp {
     MMSResponseHdr hdr;
     int32_t controllerId = 0;
 };
 static_assert(sizeof(MMAddDeviceControllerResp) == 40);
+constexpr MMMessage<MMAddDeviceControllerResp> MM_ADD_DEVICE_CONTROLLER_RESP{0x20000288UL};
 
-constexpr unsigned long MM_REMOVE_DEVICE_REQ = 0x2000028dUL;
-constexpr unsigned long MM_REMOVE_DEVICE_RESP = 0x2000028eUL;
 using MMRemoveDeviceReq = MMDeviceIdReq;
+constexpr MMMessage<MMRemoveDeviceReq> MM_REMOVE_DEVICE_REQ{0x2000028dUL};
 using MMRemoveDeviceResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMRemoveDeviceResp> MM_REMOVE_DEVICE_RESP{0x2000028eUL};
 
-constexpr unsigned long MM_REMOVE_DEVICE_CONTROLLER_REQ = 0x2000028bUL;
-constexpr unsigned long MM_REMOVE_DEVICE_CONTROLLER_RESP = 0x2000028cUL;
 using MMRemoveDeviceControllerReq = MMDeviceIdReq;
+constexpr MMMessage<MMRemoveDeviceControllerReq> MM_REMOVE_DEVICE_CONTROLLER_REQ{0x2000028bUL};
 using MMRemoveDeviceControllerResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMRemoveDeviceControllerResp> MM_REMOVE_DEVICE_CONTROLLER_RESP{0x2000028cUL};
 
-constexpr unsigned long MM_RENAME_DEVICE_REQ = 0x20000289UL;
-constexpr unsigned long MM_RENAME_DEVICE_RESP = 0x2000028aUL;
 struct MMRenameDeviceReq {
     MMSRequestHdr hdr;
     int32_t deviceId = 0;
@@ -172,21 +170,21 @@ struct MMRenameDeviceReq {
 };
 static_assert(sizeof(MMRenameDeviceReq) == 168);
 static_assert(offsetof(MMRenameDeviceReq, deviceName) == 36);
+constexpr MMMessage<MMRenameDeviceReq> MM_RENAME_DEVICE_REQ{0x20000289UL};
 using MMRenameDeviceResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMRenameDeviceResp> MM_RENAME_DEVICE_RESP{0x2000028aUL};
 
 // Enabled travels as 1 or 0.
-constexpr unsigned long MM_SET_DEVICE_STATUS_REQ = 0x20000294UL;
-constexpr unsigned long MM_SET_DEVICE_STATUS_RESP = 0x20000295UL;
 using MMSetDeviceStatusReq = MMDeviceTwoValueReq;
+constexpr MMMessage<MMSetDeviceStatusReq> MM_SET_DEVICE_STATUS_REQ{0x20000294UL};
 using MMSetDeviceStatusResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMSetDeviceStatusResp> MM_SET_DEVICE_STATUS_RESP{0x20000295UL};
 
-constexpr unsigned long MM_SET_DEVICE_CONTROLLER_STATUS_REQ = 0x20000296UL;
-constexpr unsigned long MM_SET_DEVICE_CONTROLLER_STATUS_RESP = 0x20000297UL;
 using MMSetDeviceControllerStatusReq = MMDeviceTwoValueReq;
+constexpr MMMessage<MMSetDeviceControllerStatusReq> MM_SET_DEVICE_CONTROLLER_STATUS_REQ{0x20000296UL};
 using MMSetDeviceControllerStatusResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMSetDeviceControllerStatusResp> MM_SET_DEVICE_CONTROLLER_STATUS_RESP{0x20000297UL};
 
-constexpr unsigned long MM_UPDATE_DEVICE_CONTROLLER_REQ = 0x20000320UL;
-constexpr unsigned long MM_UPDATE_DEVICE_CONTROLLER_RESP = 0x200002c9UL;
 struct MMUpdateDeviceControllerReq {
     MMSRequestHdr hdr;
     int32_t controllerId = 0;
@@ -200,10 +198,10 @@ static_assert(offsetof(MMUpdateDeviceControllerReq, text1) == 36);
 static_assert(offsetof(MMUpdateDeviceControllerReq, text2) == 1060);
 static_assert(offsetof(MMUpdateDeviceControllerReq, text3) == 3108);
 static_assert(offsetof(MMUpdateDeviceControllerReq, value) == 4132);
+constexpr MMMessage<MMUpdateDeviceControllerReq> MM_UPDATE_DEVICE_CONTROLLER_REQ{0x20000320UL};
 using MMUpdateDeviceControllerResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMUpdateDeviceControllerResp> MM_UPDATE_DEVICE_CONTROLLER_RESP{0x200002c9UL};
 
-constexpr unsigned long MM_SET_DEV_CTRL_STATUS_BY_DEVICE_REQ = 0x20000308UL;
-constexpr unsigned long MM_SET_DEV_CTRL_STATUS_BY_DEVICE_RESP = 0x20000309UL;
 struct MMSetDevCtrlStatusByDeviceReq {
     MMSRequestHdr hdr;
     int32_t first = 0;
@@ -212,15 +210,15 @@ struct MMSetDevCtrlStatusByDeviceReq {
 };
 static_assert(sizeof(MMSetDevCtrlStatusByDeviceReq) == 56);
 static_assert(offsetof(MMSetDevCtrlStatusByDeviceReq, status) == 40);
+constexpr MMMessage<MMSetDevCtrlStatusByDeviceReq> MM_SET_DEV_CTRL_STATUS_BY_DEVICE_REQ{0x20000308UL};
 using MMSetDevCtrlStatusByDeviceResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMSetDevCtrlStatusByDeviceResp> MM_SET_DEV_CTRL_STATUS_BY_DEVICE_RESP{0x20000309UL};
 
-constexpr unsigned long MM_SET_DRU_ID_FOR_DEVICE_REQ = 0x2000033bUL;
-constexpr unsigned long MM_SET_DRU_ID_FOR_DEVICE_RESP = 0x2000033cUL;
 using MMSetDruIdForDeviceReq = MMDeviceTwoValueReq;
+constexpr MMMessage<MMSetDruIdForDeviceReq> MM_SET_DRU_ID_FOR_DEVICE_REQ{0x2000033bUL};
 using MMSetDruIdForDeviceResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMSetDruIdForDeviceResp> MM_SET_DRU_ID_FOR_DEVICE_RESP{0x2000033cUL};
 
-constexpr unsigned long MM_CONFIG_DEVICE_CONTROLLER_REQ = 0x2000042aUL;
-constexpr unsigned long MM_CONFIG_DEVICE_CONTROLLER_RESP = 0x2000042bUL;
 struct MMConfigDeviceControllerReq {
     MMSRequestHdr hdr;
     int32_t key = 0;
@@ -231,25 +229,26 @@ struct MMConfigDeviceControllerReq {
 static_assert(sizeof(MMConfigDeviceControllerReq) == 64);
 static_assert(offsetof(MMConfigDeviceControllerReq, controllers) == 40);
 static_assert(offsetof(MMConfigDeviceControllerReq, value1) == 56);
+constexpr MMMessage<MMConfigDeviceControllerReq> MM_CONFIG_DEVICE_CONTROLLER_REQ{0x2000042aUL};
 struct MMConfigDeviceControllerResp {
     MMSResponseHdr hdr;
     int32_t value = 0;  // not read
 };
 static_assert(sizeof(MMConfigDeviceControllerResp) == 40);
+constexpr MMMessage<MMConfigDeviceControllerResp> MM_CONFIG_DEVICE_CONTROLLER_RESP{0x2000042bUL};
 
-constexpr unsigned long MM_GET_DEVICE_LIST_REQ = 0x2000031eUL;
-constexpr unsigned long MM_GET_DEVICE_LIST_RESP = 0x2000031fUL;
 using MMGetDeviceListReq = MMHeaderOnlyReq;
+constexpr MMMessage<MMGetDeviceListReq> MM_GET_DEVICE_LIST_REQ{0x2000031eUL};
 struct MMGetDeviceListResp {
     MMSResponseHdr hdr;
     MMList<MMDeviceInfo> devices;
 };
 static_assert(sizeof(MMGetDeviceListResp) == 48);
 static_assert(offsetof(MMGetDeviceListResp, devices) == 32);
+constexpr MMMessage<MMGetDeviceListResp> MM_GET_DEVICE_LIST_RESP{0x2000031fUL};
 
-constexpr unsigned long MM_GET_CONTROLERS_FOR_MOUNT_PATH_REQ = 0x20000498UL;
-constexpr unsigned long MM_GET_CONTROLERS_FOR_MOUNT_PATH_RESP = 0x20000499UL;
 using MMGetControlersForMountPathReq = MMDeviceTwoValueReq;
+constexpr MMMessage<MMGetControlersForMountPathReq> MM_GET_CONTROLERS_FOR_MOUNT_PATH_REQ{0x20000498UL};
 struct MMGetControlersForMountPathResp {
     MMSResponseHdr hdr;
     int32_t value1 = 0;  // not read
@@ -258,11 +257,10 @@ struct MMGetControlersForMountPathResp {
 };
 static_assert(sizeof(MMGetControlersForMountPathResp) == 56);
 static_assert(offsetof(MMGetControlersForMountPathResp, controllers) == 40);
+constexpr MMMessage<MMGetControlersForMountPathResp> MM_GET_CONTROLERS_FOR_MOUNT_PATH_RESP{0x20000499UL};
 
 // ---- the media agent's one-way replies to device configuration and deconfiguration ----
 
-constexpr unsigned long MM_DEVICE_CONFIG_KXMA_RESP = 0x2000030aUL;
-constexpr unsigned long MM_DEVICE_DECONFIG_KXMA_RESP = 0x2000030bUL;
 struct MMDeviceConfigKXMAResp {
     MMKXMACommonResp head;
     int32_t second = 0;  // the sender's second int argument
@@ -273,4 +271,6 @@ static_assert(sizeof(MMDeviceConfigKXMAResp) == 296);
 static_assert(offsetof(MMDeviceConfigKXMAResp, second) == 272);
 static_assert(offsetof(MMDeviceConfigKXMAResp, first) == 276);
 static_assert(offsetof(MMDeviceConfigKXMAResp, status) == 280);
+constexpr MMMessage<MMDeviceConfigKXMAResp> MM_DEVICE_CONFIG_KXMA_RESP{0x2000030aUL};
 using MMDeviceDeconfigKXMAResp = MMDeviceConfigKXMAResp;
+constexpr MMMessage<MMDeviceDeconfigKXMAResp> MM_DEVICE_DECONFIG_KXMA_RESP{0x2000030bUL};

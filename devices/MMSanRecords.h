@@ -50,14 +50,13 @@ static_assert(offsetof(MMSanSwitchIdReq, switchId) == 32);
 
 // ---- messages ----
 
-constexpr unsigned long MM_ADD_SAN_SWITCH_PROXY_REQ = 0x200002baUL;
-constexpr unsigned long MM_ADD_SAN_SWITCH_PROXY_RESP = 0x200002bbUL;
 struct MMAddSanSwitchProxyReq {
     MMSRequestHdr hdr;
     MMSanSwitchInfo info;
 };
 static_assert(sizeof(MMAddSanSwitchProxyReq) == 3624);
 static_assert(offsetof(MMAddSanSwitchProxyReq, info) == 32);
+constexpr MMMessage<MMAddSanSwitchProxyReq> MM_ADD_SAN_SWITCH_PROXY_REQ{0x200002baUL};
 struct MMAddSanSwitchProxyResp {
     MMSResponseHdr hdr;
     int32_t switchId = 0;
@@ -65,34 +64,33 @@ struct MMAddSanSwitchProxyResp {
 };
 static_assert(sizeof(MMAddSanSwitchProxyResp) == 296);
 static_assert(offsetof(MMAddSanSwitchProxyResp, alias) == 36);
+constexpr MMMessage<MMAddSanSwitchProxyResp> MM_ADD_SAN_SWITCH_PROXY_RESP{0x200002bbUL};
 
-constexpr unsigned long MM_DELETE_SAN_SWITCH_PROXY_REQ = 0x200002bcUL;
-constexpr unsigned long MM_DELETE_SAN_SWITCH_PROXY_RESP = 0x200002bdUL;
 using MMDeleteSanSwitchProxyReq = MMSanSwitchIdReq;
+constexpr MMMessage<MMDeleteSanSwitchProxyReq> MM_DELETE_SAN_SWITCH_PROXY_REQ{0x200002bcUL};
 using MMDeleteSanSwitchProxyResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMDeleteSanSwitchProxyResp> MM_DELETE_SAN_SWITCH_PROXY_RESP{0x200002bdUL};
 
-constexpr unsigned long MM_GET_SAN_SWITCH_INFO_REQ = 0x200002c0UL;
-constexpr unsigned long MM_GET_SAN_SWITCH_INFO_RESP = 0x200002c1UL;
 using MMGetSanSwitchInfoReq = MMSanSwitchIdReq;
+constexpr MMMessage<MMGetSanSwitchInfoReq> MM_GET_SAN_SWITCH_INFO_REQ{0x200002c0UL};
 struct MMGetSanSwitchInfoResp {
     MMSResponseHdr hdr;
     MMSanSwitchInfo info;
 };
 static_assert(sizeof(MMGetSanSwitchInfoResp) == 3624);
 static_assert(offsetof(MMGetSanSwitchInfoResp, info) == 32);
+constexpr MMMessage<MMGetSanSwitchInfoResp> MM_GET_SAN_SWITCH_INFO_RESP{0x200002c1UL};
 
-constexpr unsigned long MM_GET_SAN_SWITCH_LIST_REQ = 0x200002beUL;
-constexpr unsigned long MM_GET_SAN_SWITCH_LIST_RESP = 0x200002bfUL;
 using MMGetSanSwitchListReq = MMHeaderOnlyReq;
+constexpr MMMessage<MMGetSanSwitchListReq> MM_GET_SAN_SWITCH_LIST_REQ{0x200002beUL};
 struct MMGetSanSwitchListResp {
     MMSResponseHdr hdr;
     MMList<MMSanSwitchInfo> switches;
 };
 static_assert(sizeof(MMGetSanSwitchListResp) == 48);
 static_assert(offsetof(MMGetSanSwitchListResp, switches) == 32);
+constexpr MMMessage<MMGetSanSwitchListResp> MM_GET_SAN_SWITCH_LIST_RESP{0x200002bfUL};
 
-constexpr unsigned long MM_UPDATE_SAN_SWITCH_REQ = 0x200002c2UL;
-constexpr unsigned long MM_UPDATE_SAN_SWITCH_RESP = 0x200002c3UL;
 struct MMUpdateSanSwitchReq {
     MMSRequestHdr hdr;
     int32_t value = 0;  // always sent as 0
@@ -101,10 +99,10 @@ struct MMUpdateSanSwitchReq {
 static_assert(sizeof(MMUpdateSanSwitchReq) == 3624);
 static_assert(offsetof(MMUpdateSanSwitchReq, value) == 32);
 static_assert(offsetof(MMUpdateSanSwitchReq, info) == 36);
+constexpr MMMessage<MMUpdateSanSwitchReq> MM_UPDATE_SAN_SWITCH_REQ{0x200002c2UL};
 using MMUpdateSanSwitchResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMUpdateSanSwitchResp> MM_UPDATE_SAN_SWITCH_RESP{0x200002c3UL};
 
-constexpr unsigned long MM_GET_SAN_DATA_PATH_LIST_REQ = 0x200002c4UL;
-constexpr unsigned long MM_GET_SAN_DATA_PATH_LIST_RESP = 0x200002c5UL;
 struct MMGetSanDataPathListReq {
     MMSRequestHdr hdr;
     int32_t id = 0;    // -1: all
@@ -112,15 +110,15 @@ struct MMGetSanDataPathListReq {
 };
 static_assert(sizeof(MMGetSanDataPathListReq) == 40);
 static_assert(offsetof(MMGetSanDataPathListReq, flag) == 36);
+constexpr MMMessage<MMGetSanDataPathListReq> MM_GET_SAN_DATA_PATH_LIST_REQ{0x200002c4UL};
 struct MMGetSanDataPathListResp {
     MMSResponseHdr hdr;
     MMList<MMSanDataPathInfo> paths;
 };
 static_assert(sizeof(MMGetSanDataPathListResp) == 48);
 static_assert(offsetof(MMGetSanDataPathListResp, paths) == 32);
+constexpr MMMessage<MMGetSanDataPathListResp> MM_GET_SAN_DATA_PATH_LIST_RESP{0x200002c5UL};
 
-constexpr unsigned long MM_ADD_SAN_DATA_PATH_REQ = 0x200002c6UL;
-constexpr unsigned long MM_ADD_SAN_DATA_PATH_RESP = 0x200002c7UL;
 struct MMAddSanDataPathReq {
     MMSRequestHdr hdr;
     int32_t value = 0;
@@ -128,8 +126,10 @@ struct MMAddSanDataPathReq {
 };
 static_assert(sizeof(MMAddSanDataPathReq) == 48);
 static_assert(offsetof(MMAddSanDataPathReq, text) == 40);
+constexpr MMMessage<MMAddSanDataPathReq> MM_ADD_SAN_DATA_PATH_REQ{0x200002c6UL};
 struct MMAddSanDataPathResp {
     MMSResponseHdr hdr;
     int32_t value = 0;  // not read
 };
 static_assert(sizeof(MMAddSanDataPathResp) == 40);
+constexpr MMMessage<MMAddSanDataPathResp> MM_ADD_SAN_DATA_PATH_RESP{0x200002c7UL};

@@ -79,62 +79,60 @@ static_assert(offsetof(MMScmPathFlagReq, flag) == 292);
 
 // ---- messages ----
 
-constexpr unsigned long MM_ADD_SCM_INFO_REQ = 0x20000214UL;
-constexpr unsigned long MM_ADD_SCM_INFO_RESP = 0x20000215UL;
 struct MMAddScmInfoReq {
     MMSRequestHdr hdr;
     MMScmInfoMsg info;
 };
 static_assert(sizeof(MMAddScmInfoReq) == 840);
 static_assert(offsetof(MMAddScmInfoReq, info) == 32);
+constexpr MMMessage<MMAddScmInfoReq> MM_ADD_SCM_INFO_REQ{0x20000214UL};
 struct MMAddScmInfoResp {
     MMSResponseHdr hdr;
     int32_t scmId = 0;
 };
 static_assert(sizeof(MMAddScmInfoResp) == 40);
+constexpr MMMessage<MMAddScmInfoResp> MM_ADD_SCM_INFO_RESP{0x20000215UL};
 
-constexpr unsigned long MM_DELETE_SCM_INFO_REQ = 0x20000216UL;
-constexpr unsigned long MM_DELETE_SCM_INFO_RESP = 0x20000217UL;
 using MMDeleteScmInfoReq = MMScmSelectionReq;
+constexpr MMMessage<MMDeleteScmInfoReq> MM_DELETE_SCM_INFO_REQ{0x20000216UL};
 using MMDeleteScmInfoResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMDeleteScmInfoResp> MM_DELETE_SCM_INFO_RESP{0x20000217UL};
 
-constexpr unsigned long MM_GET_SCM_INFO_REQ = 0x20000218UL;
-constexpr unsigned long MM_GET_SCM_INFO_RESP = 0x20000219UL;
 using MMGetScmInfoReq = MMScmSelectionReq;
+constexpr MMMessage<MMGetScmInfoReq> MM_GET_SCM_INFO_REQ{0x20000218UL};
 struct MMGetScmInfoResp {
     MMSResponseHdr hdr;
     MMScmInfoMsg info;
 };
 static_assert(sizeof(MMGetScmInfoResp) == 840);
 static_assert(offsetof(MMGetScmInfoResp, info) == 32);
+constexpr MMMessage<MMGetScmInfoResp> MM_GET_SCM_INFO_RESP{0x20000219UL};
 
-constexpr unsigned long MM_GET_SCM_INFO_LIST_REQ = 0x2000021aUL;
-constexpr unsigned long MM_GET_SCM_INFO_LIST_RESP = 0x2000021bUL;
 struct MMGetScmInfoListReq {
     MMSRequestHdr hdr;
     int32_t clientId = 0;  // -1: all clients
 };
 static_assert(sizeof(MMGetScmInfoListReq) == 40);
 static_assert(offsetof(MMGetScmInfoListReq, clientId) == 32);
+constexpr MMMessage<MMGetScmInfoListReq> MM_GET_SCM_INFO_LIST_REQ{0x2000021aUL};
 struct MMGetScmInfoListResp {
     MMSResponseHdr hdr;
     MMList<MMScmInfoMsg> records;
 };
 static_assert(sizeof(MMGetScmInfoListResp) == 48);
 static_assert(offsetof(MMGetScmInfoListResp, records) == 32);
+constexpr MMMessage<MMGetScmInfoListResp> MM_GET_SCM_INFO_LIST_RESP{0x2000021bUL};
 
-constexpr unsigned long MM_SET_AUTO_UPDATE_REQ = 0x2000021cUL;
-constexpr unsigned long MM_SET_AUTO_UPDATE_RESP = 0x2000021dUL;
 using MMSetAutoUpdateReq = MMScmPathFlagReq;
+constexpr MMMessage<MMSetAutoUpdateReq> MM_SET_AUTO_UPDATE_REQ{0x2000021cUL};
 using MMSetAutoUpdateResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMSetAutoUpdateResp> MM_SET_AUTO_UPDATE_RESP{0x2000021dUL};
 
-constexpr unsigned long MM_SET_USE_PRIMARY_REQ = 0x20000249UL;
-constexpr unsigned long MM_SET_USE_PRIMARY_RESP = 0x2000024aUL;
 using MMSetUsePrimaryReq = MMScmPathFlagReq;
+constexpr MMMessage<MMSetUsePrimaryReq> MM_SET_USE_PRIMARY_REQ{0x20000249UL};
 using MMSetUsePrimaryResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMSetUsePrimaryResp> MM_SET_USE_PRIMARY_RESP{0x2000024aUL};
 
-constexpr unsigned long MM_UPDATE_SCM_INFO_REQ = 0x2000021eUL;
-constexpr unsigned long MM_UPDATE_SCM_INFO_RESP = 0x2000021fUL;
 struct MMUpdateScmInfoReq {
     MMSRequestHdr hdr;
     MMScmInfoMsg info;
@@ -143,4 +141,6 @@ struct MMUpdateScmInfoReq {
 static_assert(sizeof(MMUpdateScmInfoReq) == 848);
 static_assert(offsetof(MMUpdateScmInfoReq, info) == 32);
 static_assert(offsetof(MMUpdateScmInfoReq, mode) == 840);
+constexpr MMMessage<MMUpdateScmInfoReq> MM_UPDATE_SCM_INFO_REQ{0x2000021eUL};
 using MMUpdateScmInfoResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMUpdateScmInfoResp> MM_UPDATE_SCM_INFO_RESP{0x2000021fUL};
