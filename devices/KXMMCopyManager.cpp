@@ -24,8 +24,8 @@ void copyCtrl(MMCopyMgrCtrl& to, const MMCopyMgrCtrl& from) {
 
 // Reads one record whole, handing it over before the header check.
 template <class Resp, class T>
-int getRecord(KXMMbase& api, unsigned long requestType, unsigned long responseType, int id, T Resp::*field, T& info,
-              void (*copy)(T&, const T&)) {
+int getRecord(KXMMbase& api, MMMessage<MMCopyMgrIdReq> requestType, MMMessage<Resp> responseType, int id,
+              T Resp::*field, T& info, void (*copy)(T&, const T&)) {
     KXMMExchange<MMCopyMgrIdReq, Resp> ex(api, requestType, responseType);
     ex.req.id = id;
     return ex.runCopyingFirst([&] { copy(info, ex.resp.*field); });
@@ -34,8 +34,8 @@ int getRecord(KXMMbase& api, unsigned long requestType, unsigned long responseTy
 // Reads every record: the count is the caller's after any answer, the array only for one or more
 // entries (also after a service error).
 template <class Resp, class T>
-int getList(KXMMbase& api, unsigned long requestType, unsigned long responseType, MMList<T> Resp::*field, T*& list,
-            int& count, void (*copy)(T&, const T&)) {
+int getList(KXMMbase& api, MMMessage<MMHeaderOnlyReq> requestType, MMMessage<Resp> responseType, MMList<T> Resp::*field,
+            T*& list, int& count, void (*copy)(T&, const T&)) {
     KXMMExchange<MMHeaderOnlyReq, Resp> ex(api, requestType, responseType);
     // A failed allocation raises the event alone.
     return ex.runCopyingFirst([&] {
@@ -46,14 +46,15 @@ int getList(KXMMbase& api, unsigned long requestType, unsigned long responseType
 
 // Sets one text of a copy manager or controller.
 template <size_t N>
-int setText(KXMMbase& api, unsigned long requestType, unsigned long responseType, int id, const char* text) {
+int setText(KXMMbase& api, MMMessage<MMCopyMgrTextReq<N>> requestType, MMMessage<MMHeaderOnlyResp> responseType, int id,
+            const char* text) {
     KXMMExchange<MMCopyMgrTextReq<N>, MMHeaderOnlyResp> ex(api, requestType, responseType);
     ex.req.id = id;
     copyField(ex.req.text, text);
     return ex.run();
 }
 
-int removeById(KXMMbase& api, unsigned long requestType, unsigned long responseType, int id) {
+int removeById(KXMMbase& api, MMMessage<MMCopyMgrIdReq> requestType, MMMessage<MMHeaderOnlyResp> responseType, int id) {
     KXMMExchange<MMCopyMgrIdReq, MMHeaderOnlyResp> ex(api, requestType, responseType);
     ex.req.id = id;
     return ex.run();
@@ -97,11 +98,11 @@ int KXMMCopyManager::getCopyMgrList(MMCopyMgr*& list, int& count) {
 }
 
 int KXMMCopyManager::setCopyMgrName(int copyMgrId, const char* name) {
-    return setText<256>(*this, MM_MODIFY_COPY_MGR_NAME_REQ, MM_MODIFY_COPY_MGR_NAME_RESP, copyMgrId, name);
+    return setText(*this, MM_MODIFY_COPY_MGR_NAME_REQ, MM_MODIFY_COPY_MGR_NAME_RESP, copyMgrId, name);
 }
 
 int KXMMCopyManager::setCopyMgrFirmware(int copyMgrId, const char* firmware) {
-    return setText<32>(*this, MM_SET_COPY_MGR_FIRMWARE_REQ, MM_SET_COPY_MGR_FIRMWARE_RESP, copyMgrId, firmware);
+    return setText(*this, MM_SET_COPY_MGR_FIRMWARE_REQ, MM_SET_COPY_MGR_FIRMWARE_RESP, copyMgrId, firmware);
 }
 
 int KXMMCopyManager::setConcurrencyLimit(int copyMgrId, int limit) {
@@ -134,11 +135,11 @@ int KXMMCopyManager::getCopyMgrCtrlList(MMCopyMgrCtrl*& list, int& count) {
 }
 
 int KXMMCopyManager::setCopyMgrCtrlAccessPath(int ctrlId, const char* accessPath) {
-    return setText<64>(*this, MM_SET_COPY_MGR_CTRL_PATH_REQ, MM_SET_COPY_MGR_CTRL_PATH_RESP, ctrlId, accessPath);
+    return setText(*this, MM_SET_COPY_MGR_CTRL_PATH_REQ, MM_SET_COPY_MGR_CTRL_PATH_RESP, ctrlId, accessPath);
 }
 
 int KXMMCopyManager::setCopyMgrCtrlSCSIId(int ctrlId, const char* scsiAddress) {
-    return setText<32>(*this, MM_SET_COPY_MGR_CTRL_SCSI_ID_REQ, MM_SET_COPY_MGR_CTRL_SCSI_ID_RESP, ctrlId, scsiAddress);
+    return setText(*this, MM_SET_COPY_MGR_CTRL_SCSI_ID_REQ, MM_SET_COPY_MGR_CTRL_SCSI_ID_RESP, ctrlId, scsiAddress);
 }
 
 int KXMMCopyManager::deleteCopyMgrList(MMCopyMgr* list) {

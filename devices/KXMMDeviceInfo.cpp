@@ -23,13 +23,15 @@ void releaseControllers(MMDeviceInfo* devices, int count) {
     }
 }
 
-int runIdRequest(KXMMbase& api, unsigned long requestType, unsigned long responseType, int id) {
+int runIdRequest(KXMMbase& api, MMMessage<MMDeviceIdReq> requestType, MMMessage<MMHeaderOnlyResp> responseType,
+                 int id) {
     KXMMExchange<MMDeviceIdReq, MMHeaderOnlyResp> ex(api, requestType, responseType);
     ex.req.id = id;
     return ex.run();
 }
 
-int runTwoValueRequest(KXMMbase& api, unsigned long requestType, unsigned long responseType, int first, int second) {
+int runTwoValueRequest(KXMMbase& api, MMMessage<MMDeviceTwoValueReq> requestType,
+                       MMMessage<MMHeaderOnlyResp> responseType, int first, int second) {
     KXMMExchange<MMDeviceTwoValueReq, MMHeaderOnlyResp> ex(api, requestType, responseType);
     ex.req.first = first;
     ex.req.second = second;
@@ -169,12 +171,13 @@ void KXMMDeviceInfo::freeDeviceList(MMDeviceInfo*& devices, int count) {
     devices = nullptr;
 }
 
-int KXMMDeviceInfo::sendConfigReply(unsigned long type, const char* tag, bool success, int errorCode, char* errorText,
+template <class Rec>
+int KXMMDeviceInfo::sendConfigReply(MMMessage<Rec> type, const char* tag, bool success, int errorCode, char* errorText,
                                     int first, int second, bool status1, bool status2, bool status3) {
     // The caller took the lock: it is released on every return, the reply sent or not.
-    return sendMediaAgentReply<MMDeviceConfigKXMAResp>(
+    return sendMediaAgentReply<Rec>(
         *this, type, tag, success, errorCode, errorText,
-        [&](MMDeviceConfigKXMAResp& r) {
+        [&](Rec& r) {
             r.second = second;
             r.first = first;
             r.status.set(status1, status2, status3);

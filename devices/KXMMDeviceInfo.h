@@ -60,6 +60,8 @@ public:
     void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
 
 private:
-    int sendConfigReply(unsigned long type, const char* tag, bool success, int errorCode, char* errorText, int first,
+    // Either reply, in its own message's record.
+    template <class Rec>
+    int sendConfigReply(MMMessage<Rec> type, const char* tag, bool success, int errorCode, char* errorText, int first,
                         int second, bool status1, bool status2, bool status3);
 };

@@ -1,5 +1,7 @@
 #include "devices/KXMMNDMPHostInfo.h"
 
+#include <type_traits>
+
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
 #include "session/KXMMTexts.h"
@@ -20,7 +22,8 @@ void copyHost(MMNDMPHostInfoMsg& to, const MMNDMPHostInfoMsg& from) {
 // Both lookups: fail on the central server; the caller's record receives what the service sent, also
 // with an error.
 template <class Req, class Fill>
-int lookUp(KXMMbase& api, unsigned long requestType, unsigned long responseType, MMNDMPHostInfoMsg& host, Fill fill) {
+int lookUp(KXMMbase& api, MMMessage<Req> requestType, MMMessage<MMGetNDMPHostResp> responseType,
+           MMNDMPHostInfoMsg& host, Fill fill) {
     KXMMExchange<Req, MMGetNDMPHostResp> ex(api, requestType, responseType, kShortCut.failingOnShortCut());
     fill(ex.req);
     return ex.runCopyingFirst([&] { copyHost(host, ex.resp.host); });
@@ -28,7 +31,8 @@ int lookUp(KXMMbase& api, unsigned long requestType, unsigned long responseType,
 
 // One number of the named host; the number travels only with the host it belongs to.
 template <class V>
-int setNumber(KXMMbase& api, unsigned long requestType, unsigned long responseType, const char* hostName, V value) {
+int setNumber(KXMMbase& api, MMMessage<MMNdmpHostNumberReq<V>> requestType, MMMessage<MMHeaderOnlyResp> responseType,
+              const char* hostName, std::type_identity_t<V> value) {
     KXMMExchange<MMNdmpHostNumberReq<V>, MMHeaderOnlyResp> ex(api, requestType, responseType);
     if (hostName != nullptr) {
         copyField(ex.req.hostName, hostName);
@@ -68,17 +72,16 @@ int KXMMNDMPHostInfo::deleteNDMPHost(int clientId) { return deleteNDMPHost(clien
 int KXMMNDMPHostInfo::deleteNDMPHost(const char* hostName) { return deleteNDMPHost(-1, hostName, OSType{}); }
 
 int KXMMNDMPHostInfo::getNDMPHostInfo(const char* hostName, MMNDMPHostInfoMsg& host) {
-    return lookUp<MMGetNDMPHostReq>(*this, MM_GET_NDMP_HOST_REQ, MM_GET_NDMP_HOST_RESP, host,
-                                    [&](MMGetNDMPHostReq& q) { copyField(q.hostName, hostName); });
+    return lookUp(*this, MM_GET_NDMP_HOST_REQ, MM_GET_NDMP_HOST_RESP, host,
+                  [&](MMGetNDMPHostReq& q) { copyField(q.hostName, hostName); });
 }
 
 int KXMMNDMPHostInfo::getNDMPHostInfoByClientIdAndOSType(int clientId, int osType, MMNDMPHostInfoMsg& host) {
-    return lookUp<MMGetNDMPHostByClientIdAndOSTypeReq>(*this, MM_GET_NDMP_HOST_BY_CLIENT_REQ,
-                                                       MM_GET_NDMP_HOST_BY_CLIENT_RESP, host,
-                                                       [&](MMGetNDMPHostByClientIdAndOSTypeReq& q) {
-                                                           q.clientId = clientId;
-                                                           q.osType = osType;
-                                                       });
+    return lookUp(*this, MM_GET_NDMP_HOST_BY_CLIENT_REQ, MM_GET_NDMP_HOST_BY_CLIENT_RESP, host,
+                  [&](MMGetNDMPHostByClientIdAndOSTypeReq& q) {
+                      q.clientId = clientId;
+                      q.osType = osType;
+                  });
 }
 
 int KXMMNDMPHostInfo::getNDMPHostList(MMNDMPHostInfoMsg*& hosts) {
@@ -99,7 +102,8 @@ int KXMMNDMPHostInfo::getNDMPHostList(MMNDMPHostInfoMsg*& hosts) {
     return count > 0 ? count : 0;
 }
 
-int KXMMNDMPHostInfo::setRevision(unsigned long requestType, unsigned long responseType, const char* hostName,
+int KXMMNDMPHostInfo::setRevision(MMMessage<MMNdmpHostRevisionReq> requestType,
+                                  MMMessage<MMHeaderOnlyResp> responseType, const char* hostName,
                                   const char* revision) {
     KXMMExchange<MMNdmpHostRevisionReq, MMHeaderOnlyResp> ex(*this, requestType, responseType);
     copyField(ex.req.hostName, hostName);
@@ -108,23 +112,23 @@ int KXMMNDMPHostInfo::setRevision(unsigned long requestType, unsigned long respo
 }
 
 int KXMMNDMPHostInfo::setAuthScheme(const char* hostName, int scheme) {
-    return setNumber<int32_t>(*this, MM_SET_AUTH_SCHEME_REQ, MM_SET_AUTH_SCHEME_RESP, hostName, scheme);
+    return setNumber(*this, MM_SET_AUTH_SCHEME_REQ, MM_SET_AUTH_SCHEME_RESP, hostName, scheme);
 }
 
 int KXMMNDMPHostInfo::setListenPort(const char* hostName, int port) {
-    return setNumber<int32_t>(*this, MM_SET_LISTEN_PORT_REQ, MM_SET_LISTEN_PORT_RESP, hostName, port);
+    return setNumber(*this, MM_SET_LISTEN_PORT_REQ, MM_SET_LISTEN_PORT_RESP, hostName, port);
 }
 
 int KXMMNDMPHostInfo::setOSType(const char* hostName, int osType) {
-    return setNumber<int32_t>(*this, MM_SET_OS_TYPE_REQ, MM_SET_OS_TYPE_RESP, hostName, osType);
+    return setNumber(*this, MM_SET_OS_TYPE_REQ, MM_SET_OS_TYPE_RESP, hostName, osType);
 }
 
 int KXMMNDMPHostInfo::setProtocolType(const char* hostName, int protocolType) {
-    return setNumber<int32_t>(*this, MM_SET_PROTOCOL_TYPE_REQ, MM_SET_PROTOCOL_TYPE_RESP, hostName, protocolType);
+    return setNumber(*this, MM_SET_PROTOCOL_TYPE_REQ, MM_SET_PROTOCOL_TYPE_RESP, hostName, protocolType);
 }
 
 int KXMMNDMPHostInfo::setCapabilityFlags(const char* hostName, unsigned int flags) {
-    return setNumber<uint32_t>(*this, MM_SET_CAPABILITY_FLAGS_REQ, MM_SET_CAPABILITY_FLAGS_RESP, hostName, flags);
+    return setNumber(*this, MM_SET_CAPABILITY_FLAGS_REQ, MM_SET_CAPABILITY_FLAGS_RESP, hostName, flags);
 }
 
 int KXMMNDMPHostInfo::setFirmwareRevision(const char* hostName, const char* revision) {

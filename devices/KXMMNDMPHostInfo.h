@@ -46,7 +46,8 @@ public:
     void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
 
 private:
-    int setRevision(unsigned long requestType, unsigned long responseType, const char* hostName, const char* revision);
+    int setRevision(MMMessage<MMNdmpHostRevisionReq> requestType, MMMessage<MMHeaderOnlyResp> responseType,
+                    const char* hostName, const char* revision);
 };
 
 // Adds a host through an object of its own (media agent). 0, also when the service answers that it

@@ -87,8 +87,8 @@ int KXMMScmInfo::getScmInfoListByClient(int clientId, MMScmInfoMsg*& list, int& 
     });
 }
 
-int KXMMScmInfo::setPathFlag(unsigned long requestType, unsigned long responseType, int clientId, char* localPath,
-                             bool on) {
+int KXMMScmInfo::setPathFlag(MMMessage<MMScmPathFlagReq> requestType, MMMessage<MMHeaderOnlyResp> responseType,
+                             int clientId, char* localPath, bool on) {
     if (localPath == nullptr) {
         return -1;
     }

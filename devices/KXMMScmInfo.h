@@ -60,5 +60,6 @@ private:
     int updateIdAndNumbers(int clientId, const char* localPath, char (MMScmInfoMsg::*idField)[256], const char* id,
                            int32_t MMScmInfoMsg::*firstField, int first, int32_t MMScmInfoMsg::*secondField,
                            int second);
-    int setPathFlag(unsigned long requestType, unsigned long responseType, int clientId, char* localPath, bool on);
+    int setPathFlag(MMMessage<MMScmPathFlagReq> requestType, MMMessage<MMHeaderOnlyResp> responseType, int clientId,
+                    char* localPath, bool on);
 };
