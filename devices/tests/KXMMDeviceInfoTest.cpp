@@ -395,11 +395,12 @@ protected:
     void SetUp() override {
         KxTest::SetUp();
         onMediaAgent();
-        for (unsigned long type : {MM_DEVICE_CONFIG_KXMA_RESP, MM_DEVICE_DECONFIG_KXMA_RESP}) {
-            sim->inspect<MMDeviceConfigKXMAResp>(type, [](const MMDeviceConfigKXMAResp& q, kxsim::SimRequest& r) {
-                r.texts["error"] = q.head.errorText ? q.head.errorText : "<null>";
-            });
-        }
+        // Each reply seen as its own message's record.
+        const auto seeErrorText = [](const auto& q, kxsim::SimRequest& r) {
+            r.texts["error"] = q.head.errorText ? q.head.errorText : "<null>";
+        };
+        sim->inspect<MMDeviceConfigKXMAResp>(MM_DEVICE_CONFIG_KXMA_RESP, seeErrorText);
+        sim->inspect<MMDeviceDeconfigKXMAResp>(MM_DEVICE_DECONFIG_KXMA_RESP, seeErrorText);
     }
     struct Reply {
         const char* what;
