@@ -12,16 +12,16 @@ namespace {
 // The reply (see sendMediaAgentReply), the lock named first as this file's operations choose it. A lock
 // the caller took (SessionLock::ReleaseOnly) is released once on every return, sent or not.
 template <class Rec, class Fill>
-int sendReply(KXMMbase& api, unsigned long type, SessionLock lock, const char* tag, bool success, int errorCode,
+int sendReply(KXMMbase& api, MMMessage<Rec> type, SessionLock lock, const char* tag, bool success, int errorCode,
               char* errorText, Fill fill) {
     return sendMediaAgentReply<Rec>(api, type, tag, success, errorCode, errorText, fill, lock);
 }
 
 // A reply whose values behind the head all stay zero.
 template <class Rec>
-int sendHeadOnly(KXMMbase& api, unsigned long type, SessionLock lock, const char* tag, bool success, int errorCode,
+int sendHeadOnly(KXMMbase& api, MMMessage<Rec> type, SessionLock lock, const char* tag, bool success, int errorCode,
                  char* errorText) {
-    return sendReply<Rec>(api, type, lock, tag, success, errorCode, errorText, [](Rec&) {});
+    return sendReply(api, type, lock, tag, success, errorCode, errorText, [](Rec&) {});
 }
 
 // A content address as its number and its text, the text kept within its field.
@@ -52,37 +52,37 @@ KXMMmagInfo::KXMMmagInfo(int platformType, int contextId) : KXMMbase(platformTyp
 
 int KXMMmagInfo::createDirResp(const char* tag, long long value1, long long value2, unsigned int value3, bool success,
                                int errorCode, char* errorText) {
-    return sendReply<REL100MMMagneticResp>(*this, MM_CREATE_DIR_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
-                                           errorText, [&](REL100MMMagneticResp& r) {
-                                               r.value1 = value1;
-                                               r.value2 = value2;
-                                               r.value3 = static_cast<int32_t>(value3);
-                                           });
+    return sendReply(*this, MM_CREATE_DIR_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
+                     [&](REL100MMMagneticResp& r) {
+                         r.value1 = value1;
+                         r.value2 = value2;
+                         r.value3 = static_cast<int32_t>(value3);
+                     });
 }
 
 int KXMMmagInfo::createDirDRUResp(const char* tag, int value1, int value2, bool success, const char* path,
                                   int errorCode, char* errorText) {
-    return sendReply<MMMagneticDRUResp>(*this, MM_CREATE_DIR_DRU_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
-                                        errorText, [&](MMMagneticDRUResp& r) {
-                                            r.value1 = value1;
-                                            r.value2 = value2;
-                                            copyField(r.path, path);
-                                        });
+    return sendReply(*this, MM_CREATE_DIR_DRU_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
+                     [&](MMMagneticDRUResp& r) {
+                         r.value1 = value1;
+                         r.value2 = value2;
+                         copyField(r.path, path);
+                     });
 }
 
 int KXMMmagInfo::pathExistsResp(const char* tag, int value, bool success, int errorCode, char* errorText) {
-    return sendReply<MMMagneticResp>(*this, MM_PATH_EXISTS_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
-                                     errorText, [&](MMMagneticResp& r) { r.value = value; });
+    return sendReply(*this, MM_PATH_EXISTS_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
+                     [&](MMMagneticResp& r) { r.value = value; });
 }
 
 int KXMMmagInfo::getFreeSpaceResp(const char* tag, int value, bool success, int errorCode, char* errorText) {
-    return sendReply<MMMagneticResp>(*this, MM_GET_FREE_SPACE_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
-                                     errorText, [&](MMMagneticResp& r) { r.value = value; });
+    return sendReply(*this, MM_GET_FREE_SPACE_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
+                     [&](MMMagneticResp& r) { r.value = value; });
 }
 
 int KXMMmagInfo::initVolResp(const char* tag, long long value, bool success, int errorCode, char* errorText) {
-    return sendReply<REL100MMMagneticResp>(*this, MM_INIT_VOL_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
-                                           errorText, [&](REL100MMMagneticResp& r) { r.value1 = value; });
+    return sendReply(*this, MM_INIT_VOL_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
+                     [&](REL100MMMagneticResp& r) { r.value1 = value; });
 }
 
 // The first three parameters travel; the fourth stays 0.
@@ -96,24 +96,24 @@ static void copyDeleteParams(KXMAMagneticDeleteParams& to, const KXMAMagneticDel
 
 int KXMMmagInfo::deleteFileResp(const char* tag, KXMAMagneticDeleteParams* params, bool success, int errorCode,
                                 char* errorText) {
-    return sendReply<MMDeleteFileResp>(*this, MM_DELETE_FILE_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
-                                       errorText, [&](MMDeleteFileResp& r) { copyDeleteParams(r.params, params); });
+    return sendReply(*this, MM_DELETE_FILE_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
+                     [&](MMDeleteFileResp& r) { copyDeleteParams(r.params, params); });
 }
 
 int KXMMmagInfo::pruneFileResp(const char* tag, KXMAMagneticDeleteParams* params, bool success, int errorCode,
                                char* errorText) {
-    return sendReply<MMDeleteFileResp>(*this, MM_PRUNE_FILE_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
-                                       errorText, [&](MMDeleteFileResp& r) { copyDeleteParams(r.params, params); });
+    return sendReply(*this, MM_PRUNE_FILE_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
+                     [&](MMDeleteFileResp& r) { copyDeleteParams(r.params, params); });
 }
 
 int KXMMmagInfo::pruneMagFileResp(const char* tag, KXMAMagPruneInfo* info, bool success, int errorCode,
                                   char* errorText) {
-    return sendReply<MMMagPruneResp>(*this, MM_PRUNE_MAG_FILE_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
-                                     errorText, [&](MMMagPruneResp& r) {
-                                         if (info != nullptr) {
-                                             r.info = *info;
-                                         }
-                                     });
+    return sendReply(*this, MM_PRUNE_MAG_FILE_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
+                     [&](MMMagPruneResp& r) {
+                         if (info != nullptr) {
+                             r.info = *info;
+                         }
+                     });
 }
 
 int KXMMmagInfo::pruneSIDBResp(const char* tag, std::vector<MMPruneSIDBAFileChunkStatus>& chunks,
@@ -153,64 +153,61 @@ int KXMMmagInfo::updateMagneticConfig(REL110KXMAMountpathInfo* mountPaths, int c
 int KXMMmagInfo::mountMagneticVolResp(const char* tag, char* mountText, bool selector, bool success, int errorCode,
                                       char* errorText, int value1, int value2, bool devCtrl1, bool devCtrl2,
                                       bool devCtrl3) {
-    return sendReply<MMMagneticMountResp>(
-        *this, selector ? MM_MOUNT_MAGNETIC_VOL_KXMA_RESP_ALT : MM_MOUNT_MAGNETIC_VOL_KXMA_RESP,
-        SessionLock::ReleaseOnly, tag, success, errorCode, errorText, [&](MMMagneticMountResp& r) {
-            copyField(r.mountText, mountText);
-            r.value1 = value1;
-            r.value2 = value2;
-            r.devCtrlStatus.set(devCtrl1, devCtrl2, devCtrl3);
-        });
+    return sendReply(*this, selector ? MM_MOUNT_MAGNETIC_VOL_KXMA_RESP_ALT : MM_MOUNT_MAGNETIC_VOL_KXMA_RESP,
+                     SessionLock::ReleaseOnly, tag, success, errorCode, errorText, [&](MMMagneticMountResp& r) {
+                         copyField(r.mountText, mountText);
+                         r.value1 = value1;
+                         r.value2 = value2;
+                         r.devCtrlStatus.set(devCtrl1, devCtrl2, devCtrl3);
+                     });
 }
 
 int KXMMmagInfo::unmountMagneticVolResp(const char* tag, MountPartOfOperation partOfOperation, bool success,
                                         int errorCode, char* errorText) {
-    const unsigned long type = partOfOperation == MOUNT_NOT_PART_OF_OPERATION ? MM_UNMOUNT_MAGNETIC_VOL_KXMA_RESP
-                                                                              : MM_UNMOUNT_MAGNETIC_VOL_PART_KXMA_RESP;
-    return sendHeadOnly<MMMagneticUnMountResp>(*this, type, SessionLock::ReleaseOnly, tag, success, errorCode,
-                                               errorText);
+    const MMMessage<MMMagneticUnMountResp> type = partOfOperation == MOUNT_NOT_PART_OF_OPERATION
+                                                      ? MM_UNMOUNT_MAGNETIC_VOL_KXMA_RESP
+                                                      : MM_UNMOUNT_MAGNETIC_VOL_PART_KXMA_RESP;
+    return sendHeadOnly(*this, type, SessionLock::ReleaseOnly, tag, success, errorCode, errorText);
 }
 
 int KXMMmagInfo::flushMagneticContentsResp(const char* tag, bool success, int errorCode, char* errorText) {
-    return sendHeadOnly<MMMagneticFlushContentsResp>(*this, MM_FLUSH_MAGNETIC_CONTENTS_KXMA_RESP,
-                                                     SessionLock::ReleaseOnly, tag, success, errorCode, errorText);
+    return sendHeadOnly(*this, MM_FLUSH_MAGNETIC_CONTENTS_KXMA_RESP, SessionLock::ReleaseOnly, tag, success, errorCode,
+                        errorText);
 }
 
 int KXMMmagInfo::SendLockUnlockDRUMountPathResp(const char* tag, bool success, int value1, int value2, int value3,
                                                 int value4, int errorCode, char* errorText) {
-    return sendReply<MMLockUnlockDRUMountPathKXMAResp>(*this, MM_LOCK_UNLOCK_DRU_MOUNT_PATH_KXMA_RESP,
-                                                       SessionLock::Take, tag, success, errorCode, errorText,
-                                                       [&](MMLockUnlockDRUMountPathKXMAResp& r) {
-                                                           r.value4 = value4;
-                                                           r.value1 = value1;
-                                                           r.value2 = value2;
-                                                           r.value3 = value3;
-                                                       });
+    return sendReply(*this, MM_LOCK_UNLOCK_DRU_MOUNT_PATH_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                     errorText, [&](MMLockUnlockDRUMountPathKXMAResp& r) {
+                         r.value4 = value4;
+                         r.value1 = value1;
+                         r.value2 = value2;
+                         r.value3 = value3;
+                     });
 }
 
 // ---- Centera storage ----
 
 int KXMMmagInfo::createCenteraMountPathResp(const char* tag, int value1, int value2, long long value3, long long value4,
                                             KXMACenteraCClip& clip, bool success, int errorCode, char* errorText) {
-    return sendReply<MMCreateCenteraMountPathResp>(*this, MM_CREATE_CENTERA_MOUNT_PATH_KXMA_RESP, SessionLock::Take,
-                                                   tag, success, errorCode, errorText,
-                                                   [&](MMCreateCenteraMountPathResp& r) {
-                                                       r.value1 = value1;
-                                                       r.value2 = value2;
-                                                       r.value3 = value3;
-                                                       copyClip(r.clip, clip);
-                                                       r.value4 = value4;
-                                                   });
+    return sendReply(*this, MM_CREATE_CENTERA_MOUNT_PATH_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                     errorText, [&](MMCreateCenteraMountPathResp& r) {
+                         r.value1 = value1;
+                         r.value2 = value2;
+                         r.value3 = value3;
+                         copyClip(r.clip, clip);
+                         r.value4 = value4;
+                     });
 }
 
 int KXMMmagInfo::createCenteraVolumeResp(const char* tag, KXMACenteraCClip& clip1, KXMACenteraCClip& clip2,
                                          bool success, int errorCode, char* errorText) {
     // The second content address travels first.
-    return sendReply<MMCreateCenteraVolumeResp>(*this, MM_CREATE_CENTERA_VOLUME_KXMA_RESP, SessionLock::Take, tag,
-                                                success, errorCode, errorText, [&](MMCreateCenteraVolumeResp& r) {
-                                                    copyClip(r.clip1, clip2);
-                                                    copyClip(r.clip2, clip1);
-                                                });
+    return sendReply(*this, MM_CREATE_CENTERA_VOLUME_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
+                     [&](MMCreateCenteraVolumeResp& r) {
+                         copyClip(r.clip1, clip2);
+                         copyClip(r.clip2, clip1);
+                     });
 }
 
 int KXMMmagInfo::deleteCenteraCClips(const char* tag, std::list<KXMACenteraMountPathParams>& mountPaths,
@@ -246,9 +243,8 @@ int KXMMmagInfo::deleteCenteraCClips(const char* tag, std::list<KXMACenteraMount
 
 int KXMMmagInfo::createMagnLibAdminResp(const char* tag, MMMagLibAdminJobStatus& status, bool success, int errorCode,
                                         char* errorText) {
-    return sendReply<MMMagLibAdminKXMAResp>(*this, MM_MAG_LIB_ADMIN_KXMA_RESP, SessionLock::Take, tag, success,
-                                            errorCode, errorText,
-                                            [&](MMMagLibAdminKXMAResp& r) { r.jobStatus = status; });
+    return sendReply(*this, MM_MAG_LIB_ADMIN_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
+                     [&](MMMagLibAdminKXMAResp& r) { r.jobStatus = status; });
 }
 
 int KXMMmagInfo::prePostCmdExecutionResp(const char* tag, int result, int errorCode, const std::string& output,
@@ -258,14 +254,13 @@ int KXMMmagInfo::prePostCmdExecutionResp(const char* tag, int result, int errorC
     if (!dupText(*this, output.c_str(), outputCopy, NoMemory::EventAndError)) {
         return -1;
     }
-    return sendReply<MMExecutePrePostCmdResp>(*this, MM_EXECUTE_PRE_POST_CMD_KXMA_RESP, SessionLock::Take, tag,
-                                              result != 0, errorCode, outputCopy.get(),
-                                              [&](MMExecutePrePostCmdResp& r) {
-                                                  r.value = value;
-                                                  r.result = result;
-                                                  r.errorCode = errorCode;
-                                                  r.output = outputCopy.get();
-                                              });
+    return sendReply(*this, MM_EXECUTE_PRE_POST_CMD_KXMA_RESP, SessionLock::Take, tag, result != 0, errorCode,
+                     outputCopy.get(), [&](MMExecutePrePostCmdResp& r) {
+                         r.value = value;
+                         r.result = result;
+                         r.errorCode = errorCode;
+                         r.output = outputCopy.get();
+                     });
 }
 
 // ---- replies on the caller's record ----
@@ -277,8 +272,9 @@ int KXMMmagInfo::createMagnLibAdminReconResp(const char* tag, MMMagLibVolReconKX
 
 int KXMMmagInfo::createTapeCatalogResp(const char* tag, MMTapeCatalogKXMAResp& reply, bool success, int errorCode,
                                        char* errorText) {
-    const unsigned long type = reply.catalogStatus == MM_TAPE_CATALOG_KXMA_ALT_STATUS ? MM_TAPE_CATALOG_KXMA_RESP_ALT
-                                                                                      : MM_TAPE_CATALOG_KXMA_RESP;
+    const MMMessage<MMTapeCatalogKXMAResp> type = reply.catalogStatus == MM_TAPE_CATALOG_KXMA_ALT_STATUS
+                                                      ? MM_TAPE_CATALOG_KXMA_RESP_ALT
+                                                      : MM_TAPE_CATALOG_KXMA_RESP;
     return sendCallersReply(*this, type, reply, tag, success, errorCode, errorText);
 }
 

@@ -66,7 +66,7 @@ namespace {
 // An exchange on the caller's two records: the response record is zeroed and receives the answer, which
 // stays there without the header's text (it goes back with the reply).
 template <class Req, class Resp>
-int exchangeCallersRecords(KXMMbase& api, unsigned long requestType, unsigned long responseType, Req& request,
+int exchangeCallersRecords(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType, Req& request,
                            Resp& response) {
     KXMMExchange<Req, Resp> ex(api, requestType, responseType, kStandard, &response);
     takeCallerRequest(ex, request);
@@ -111,7 +111,7 @@ int sendNotice(KXMMbase& api, KXMMOneWay<Rec>& out, const char* function, const 
 }
 
 template <class Rec>
-int sendCallersNotice(KXMMbase& api, unsigned long type, Rec& record, const char* function, const char* failure) {
+int sendCallersNotice(KXMMbase& api, MMMessage<Rec> type, Rec& record, const char* function, const char* failure) {
     KXMMOneWay<Rec> out(api, type, SessionLock::None);
     out.rec = record;
     const int result = sendNotice(api, out, function, failure);

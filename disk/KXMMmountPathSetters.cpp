@@ -4,9 +4,10 @@
 #include "session/KXMMExchange.h"
 
 namespace {
-// A setter that sends a pair of ints.
-int sendPair(KXMMbase& api, unsigned long requestType, unsigned long responseType, int first, int second) {
-    KXMMExchange<MMMountPathPairReq, MMHeaderOnlyResp> ex(api, requestType, responseType);
+// A setter that sends a pair of ints, each in its own message's records.
+template <class Req, class Resp>
+int sendPair(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType, int first, int second) {
+    KXMMExchange<Req, Resp> ex(api, requestType, responseType);
     ex.req.first = first;
     ex.req.second = second;
     return ex.run();

@@ -42,14 +42,13 @@ static_assert(offsetof(MMCenteraAccessNodeInfoMsg, clusterId) == 1028);
 
 // ---- clusters ----
 
-constexpr unsigned long MM_ADD_CENTERA_INFO_REQ = 0x2000026aUL;
-constexpr unsigned long MM_ADD_CENTERA_INFO_RESP = 0x2000026bUL;
 struct MMAddCenteraInfoReq {
     MMSRequestHdr hdr;
     MMCenteraInfoMsg info;
 };
 static_assert(sizeof(MMAddCenteraInfoReq) == 2624);
 static_assert(offsetof(MMAddCenteraInfoReq, info) == 32);
+constexpr MMMessage<MMAddCenteraInfoReq> MM_ADD_CENTERA_INFO_REQ{0x2000026aUL};
 
 struct MMAddCenteraInfoResp {
     MMSResponseHdr hdr;
@@ -59,19 +58,18 @@ struct MMAddCenteraInfoResp {
 static_assert(sizeof(MMAddCenteraInfoResp) == 552);
 static_assert(offsetof(MMAddCenteraInfoResp, clusterId) == 32);
 static_assert(offsetof(MMAddCenteraInfoResp, friendlyName) == 36);
+constexpr MMMessage<MMAddCenteraInfoResp> MM_ADD_CENTERA_INFO_RESP{0x2000026bUL};
 
-constexpr unsigned long MM_DELETE_CENTERA_INFO_REQ = 0x2000026cUL;
-constexpr unsigned long MM_DELETE_CENTERA_INFO_RESP = 0x2000026dUL;
 struct MMDeleteCenteraInfoReq {
     MMSRequestHdr hdr;
     int32_t clusterId;
 };
 static_assert(sizeof(MMDeleteCenteraInfoReq) == 40);
 static_assert(offsetof(MMDeleteCenteraInfoReq, clusterId) == 32);
+constexpr MMMessage<MMDeleteCenteraInfoReq> MM_DELETE_CENTERA_INFO_REQ{0x2000026cUL};
 using MMDeleteCenteraInfoResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMDeleteCenteraInfoResp> MM_DELETE_CENTERA_INFO_RESP{0x2000026dUL};
 
-constexpr unsigned long MM_GET_CENTERA_INFO_REQ = 0x2000026eUL;
-constexpr unsigned long MM_GET_CENTERA_INFO_RESP = 0x2000026fUL;
 struct MMGetCenteraInfoReq {
     MMSRequestHdr hdr;
     int32_t clusterId;
@@ -80,6 +78,7 @@ struct MMGetCenteraInfoReq {
 static_assert(sizeof(MMGetCenteraInfoReq) == 40);
 static_assert(offsetof(MMGetCenteraInfoReq, clusterId) == 32);
 static_assert(offsetof(MMGetCenteraInfoReq, mountPathId) == 36);
+constexpr MMMessage<MMGetCenteraInfoReq> MM_GET_CENTERA_INFO_REQ{0x2000026eUL};
 
 struct MMGetCenteraInfoResp {
     MMSResponseHdr hdr;
@@ -87,10 +86,10 @@ struct MMGetCenteraInfoResp {
 };
 static_assert(sizeof(MMGetCenteraInfoResp) == 2624);
 static_assert(offsetof(MMGetCenteraInfoResp, info) == 32);
+constexpr MMMessage<MMGetCenteraInfoResp> MM_GET_CENTERA_INFO_RESP{0x2000026fUL};
 
-constexpr unsigned long MM_GET_CENTERA_LIST_REQ = 0x20000270UL;
-constexpr unsigned long MM_GET_CENTERA_LIST_RESP = 0x20000271UL;
 using MMGetCenteraListReq = MMHeaderOnlyReq;
+constexpr MMMessage<MMGetCenteraListReq> MM_GET_CENTERA_LIST_REQ{0x20000270UL};
 struct MMGetCenteraListResp {
     MMSResponseHdr hdr;
     MMList<MMCenteraInfoMsg> clusters;
@@ -98,16 +97,15 @@ struct MMGetCenteraListResp {
 static_assert(sizeof(MMGetCenteraListResp) == 48);
 static_assert(offsetof(MMGetCenteraListResp, clusters) == 32);
 static_assert(offsetof(MMGetCenteraListResp, clusters.items) == 40);
+constexpr MMMessage<MMGetCenteraListResp> MM_GET_CENTERA_LIST_RESP{0x20000271UL};
 
-constexpr unsigned long MM_UPDATE_CENTERA_INFO_REQ = 0x20000272UL;
-constexpr unsigned long MM_UPDATE_CENTERA_INFO_RESP = 0x20000273UL;
 // Laid out as MMAddCenteraInfoReq.
 using MMUpdateCenteraInfoReq = MMAddCenteraInfoReq;
 static_assert(sizeof(MMUpdateCenteraInfoReq) == 2624);
+constexpr MMMessage<MMUpdateCenteraInfoReq> MM_UPDATE_CENTERA_INFO_REQ{0x20000272UL};
 using MMUpdateCenteraInfoResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMUpdateCenteraInfoResp> MM_UPDATE_CENTERA_INFO_RESP{0x20000273UL};
 
-constexpr unsigned long MM_UPDATE_CENTERA_SPACE_REQ = 0x20000274UL;
-constexpr unsigned long MM_UPDATE_CENTERA_SPACE_RESP = 0x20000275UL;
 struct MMUpdateCenteraSpaceReq {
     MMSRequestHdr hdr;
     int32_t clusterId;
@@ -118,18 +116,19 @@ static_assert(sizeof(MMUpdateCenteraSpaceReq) == 56);
 static_assert(offsetof(MMUpdateCenteraSpaceReq, clusterId) == 32);
 static_assert(offsetof(MMUpdateCenteraSpaceReq, capacityMB) == 40);
 static_assert(offsetof(MMUpdateCenteraSpaceReq, freeSpaceMB) == 48);
+constexpr MMMessage<MMUpdateCenteraSpaceReq> MM_UPDATE_CENTERA_SPACE_REQ{0x20000274UL};
 using MMUpdateCenteraSpaceResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMUpdateCenteraSpaceResp> MM_UPDATE_CENTERA_SPACE_RESP{0x20000275UL};
 
 // ---- access nodes ----
 
-constexpr unsigned long MM_ADD_CENTERA_ACCESS_NODE_REQ = 0x20000276UL;
-constexpr unsigned long MM_ADD_CENTERA_ACCESS_NODE_RESP = 0x20000277UL;
 struct MMAddCenteraAccessNodeReq {
     MMSRequestHdr hdr;
     MMCenteraAccessNodeInfoMsg node;
 };
 static_assert(sizeof(MMAddCenteraAccessNodeReq) == 1064);
 static_assert(offsetof(MMAddCenteraAccessNodeReq, node) == 32);
+constexpr MMMessage<MMAddCenteraAccessNodeReq> MM_ADD_CENTERA_ACCESS_NODE_REQ{0x20000276UL};
 
 struct MMAddCenteraAccessNodeResp {
     MMSResponseHdr hdr;
@@ -137,9 +136,8 @@ struct MMAddCenteraAccessNodeResp {
 };
 static_assert(sizeof(MMAddCenteraAccessNodeResp) == 40);
 static_assert(offsetof(MMAddCenteraAccessNodeResp, nodeId) == 32);
+constexpr MMMessage<MMAddCenteraAccessNodeResp> MM_ADD_CENTERA_ACCESS_NODE_RESP{0x20000277UL};
 
-constexpr unsigned long MM_DELETE_CENTERA_ACCESS_NODE_REQ = 0x20000278UL;
-constexpr unsigned long MM_DELETE_CENTERA_ACCESS_NODE_RESP = 0x20000279UL;
 struct MMDeleteCenteraAccessNodeReq {
     MMSRequestHdr hdr;
     int32_t nodeId;
@@ -148,16 +146,17 @@ struct MMDeleteCenteraAccessNodeReq {
 static_assert(sizeof(MMDeleteCenteraAccessNodeReq) == 40);
 static_assert(offsetof(MMDeleteCenteraAccessNodeReq, nodeId) == 32);
 static_assert(offsetof(MMDeleteCenteraAccessNodeReq, clusterId) == 36);
+constexpr MMMessage<MMDeleteCenteraAccessNodeReq> MM_DELETE_CENTERA_ACCESS_NODE_REQ{0x20000278UL};
 using MMDeleteCenteraAccessNodeResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMDeleteCenteraAccessNodeResp> MM_DELETE_CENTERA_ACCESS_NODE_RESP{0x20000279UL};
 
-constexpr unsigned long MM_GET_CENTERA_ACCESS_NODE_REQ = 0x2000027aUL;
-constexpr unsigned long MM_GET_CENTERA_ACCESS_NODE_RESP = 0x2000027bUL;
 struct MMGetCenteraAccessNodeReq {
     MMSRequestHdr hdr;
     int32_t nodeId;
 };
 static_assert(sizeof(MMGetCenteraAccessNodeReq) == 40);
 static_assert(offsetof(MMGetCenteraAccessNodeReq, nodeId) == 32);
+constexpr MMMessage<MMGetCenteraAccessNodeReq> MM_GET_CENTERA_ACCESS_NODE_REQ{0x2000027aUL};
 
 struct MMGetCenteraAccessNodeResp {
     MMSResponseHdr hdr;
@@ -165,12 +164,12 @@ struct MMGetCenteraAccessNodeResp {
 };
 static_assert(sizeof(MMGetCenteraAccessNodeResp) == 1064);
 static_assert(offsetof(MMGetCenteraAccessNodeResp, node) == 32);
+constexpr MMMessage<MMGetCenteraAccessNodeResp> MM_GET_CENTERA_ACCESS_NODE_RESP{0x2000027bUL};
 
-constexpr unsigned long MM_GET_CENTERA_ACCESS_NODE_LIST_REQ = 0x2000027cUL;
-constexpr unsigned long MM_GET_CENTERA_ACCESS_NODE_LIST_RESP = 0x2000027dUL;
 // Laid out as MMDeleteCenteraInfoReq.
 using MMGetCenteraAccessNodeListReq = MMDeleteCenteraInfoReq;
 static_assert(sizeof(MMGetCenteraAccessNodeListReq) == 40);
+constexpr MMMessage<MMGetCenteraAccessNodeListReq> MM_GET_CENTERA_ACCESS_NODE_LIST_REQ{0x2000027cUL};
 
 struct MMGetCenteraAccessNodeListResp {
     MMSResponseHdr hdr;
@@ -179,10 +178,11 @@ struct MMGetCenteraAccessNodeListResp {
 static_assert(sizeof(MMGetCenteraAccessNodeListResp) == 48);
 static_assert(offsetof(MMGetCenteraAccessNodeListResp, nodes) == 32);
 static_assert(offsetof(MMGetCenteraAccessNodeListResp, nodes.items) == 40);
+constexpr MMMessage<MMGetCenteraAccessNodeListResp> MM_GET_CENTERA_ACCESS_NODE_LIST_RESP{0x2000027dUL};
 
-constexpr unsigned long MM_UPDATE_CENTERA_ACCESS_NODE_REQ = 0x2000027eUL;
-constexpr unsigned long MM_UPDATE_CENTERA_ACCESS_NODE_RESP = 0x2000027fUL;
 // Laid out as MMAddCenteraAccessNodeReq.
 using MMUpdateCenteraAccessNodeReq = MMAddCenteraAccessNodeReq;
 static_assert(sizeof(MMUpdateCenteraAccessNodeReq) == 1064);
+constexpr MMMessage<MMUpdateCenteraAccessNodeReq> MM_UPDATE_CENTERA_ACCESS_NODE_REQ{0x2000027eUL};
 using MMUpdateCenteraAccessNodeResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMUpdateCenteraAccessNodeResp> MM_UPDATE_CENTERA_ACCESS_NODE_RESP{0x2000027fUL};

@@ -15,8 +15,6 @@
 
 // ---- file work on mount paths ----
 
-constexpr unsigned long MM_CREATE_DIR_KXMA_RESP = 0x20000452UL;
-constexpr unsigned long MM_INIT_VOL_KXMA_RESP = 0x2000044dUL;
 struct REL100MMMagneticResp {
     MMKXMACommonResp head;
     int64_t value1;
@@ -31,9 +29,9 @@ static_assert(offsetof(REL100MMMagneticResp, value2) == 280);
 static_assert(offsetof(REL100MMMagneticResp, value3) == 288);
 static_assert(offsetof(REL100MMMagneticResp, reserved1) == 296);
 static_assert(offsetof(REL100MMMagneticResp, reserved2) == 304);
+constexpr MMMessage<REL100MMMagneticResp> MM_CREATE_DIR_KXMA_RESP{0x20000452UL};
+constexpr MMMessage<REL100MMMagneticResp> MM_INIT_VOL_KXMA_RESP{0x2000044dUL};
 
-constexpr unsigned long MM_PATH_EXISTS_KXMA_RESP = 0x20000153UL;
-constexpr unsigned long MM_GET_FREE_SPACE_KXMA_RESP = 0x20000155UL;
 struct MMMagneticResp {
     MMKXMACommonResp head;
     int32_t value;
@@ -42,8 +40,9 @@ struct MMMagneticResp {
 static_assert(sizeof(MMMagneticResp) == 280);
 static_assert(offsetof(MMMagneticResp, value) == 272);
 static_assert(offsetof(MMMagneticResp, reserved) == 276);
+constexpr MMMessage<MMMagneticResp> MM_PATH_EXISTS_KXMA_RESP{0x20000153UL};
+constexpr MMMessage<MMMagneticResp> MM_GET_FREE_SPACE_KXMA_RESP{0x20000155UL};
 
-constexpr unsigned long MM_CREATE_DIR_DRU_KXMA_RESP = 0x2000033dUL;
 struct MMMagneticDRUResp {
     MMKXMACommonResp head;
     int32_t value1;
@@ -54,6 +53,7 @@ static_assert(sizeof(MMMagneticDRUResp) == 536);
 static_assert(offsetof(MMMagneticDRUResp, value1) == 272);
 static_assert(offsetof(MMMagneticDRUResp, value2) == 276);
 static_assert(offsetof(MMMagneticDRUResp, path) == 280);
+constexpr MMMessage<MMMagneticDRUResp> MM_CREATE_DIR_DRU_KXMA_RESP{0x2000033dUL};
 
 struct KXMAMagneticDeleteParams {
     uint32_t value1;
@@ -67,14 +67,14 @@ static_assert(offsetof(KXMAMagneticDeleteParams, value2) == 8);
 static_assert(offsetof(KXMAMagneticDeleteParams, value3) == 16);
 static_assert(offsetof(KXMAMagneticDeleteParams, value4) == 20);
 
-constexpr unsigned long MM_DELETE_FILE_KXMA_RESP = 0x20000154UL;
-constexpr unsigned long MM_PRUNE_FILE_KXMA_RESP = 0x20000291UL;
 struct MMDeleteFileResp {
     MMKXMACommonResp head;
     KXMAMagneticDeleteParams params;
 };
 static_assert(sizeof(MMDeleteFileResp) == 296);
 static_assert(offsetof(MMDeleteFileResp, params) == 272);
+constexpr MMMessage<MMDeleteFileResp> MM_DELETE_FILE_KXMA_RESP{0x20000154UL};
+constexpr MMMessage<MMDeleteFileResp> MM_PRUNE_FILE_KXMA_RESP{0x20000291UL};
 
 struct KXMAMagPruneInfo {
     int32_t value1;
@@ -101,7 +101,6 @@ static_assert(offsetof(KXMAMagPruneInfo, value9) == 40);
 static_assert(offsetof(KXMAMagPruneInfo, value10) == 44);
 static_assert(offsetof(KXMAMagPruneInfo, value11) == 48);
 
-constexpr unsigned long MM_PRUNE_MAG_FILE_KXMA_RESP = 0x200003bdUL;
 struct MMMagPruneResp {
     MMKXMACommonResp head;
     KXMAMagPruneInfo info;
@@ -116,6 +115,7 @@ static_assert(offsetof(MMMagPruneResp, reserved1) == 328);
 static_assert(offsetof(MMMagPruneResp, reserved2) == 332);
 static_assert(offsetof(MMMagPruneResp, reserved3) == 336);
 static_assert(offsetof(MMMagPruneResp, reserved4) == 344);
+constexpr MMMessage<MMMagPruneResp> MM_PRUNE_MAG_FILE_KXMA_RESP{0x200003bdUL};
 
 // ---- the deduplication-store prune ----
 
@@ -149,7 +149,6 @@ static_assert(sizeof(MMPruneSIDBMountPathStatus) == 12);
 static_assert(offsetof(MMPruneSIDBMountPathStatus, value2) == 4);
 static_assert(offsetof(MMPruneSIDBMountPathStatus, value3) == 8);
 
-constexpr unsigned long MM_PRUNE_SIDB_KXMA_RESP = 0x20000455UL;
 struct MMPruneSIDBRsp {
     MMKXMACommonResp head;
     MMList<MMPruneSIDBAFileChunkStatus> chunks;
@@ -172,18 +171,18 @@ static_assert(offsetof(MMPruneSIDBRsp, reserved1) == 312);
 static_assert(offsetof(MMPruneSIDBRsp, reserved2) == 320);
 static_assert(offsetof(MMPruneSIDBRsp, reserved3) == 328);
 static_assert(offsetof(MMPruneSIDBRsp, reserved4) == 336);
+constexpr MMMessage<MMPruneSIDBRsp> MM_PRUNE_SIDB_KXMA_RESP{0x20000455UL};
 
 // ---- updates the media agent sends unasked ----
 
 // Built whole by the caller and sent unchanged: no head is filled.
-constexpr unsigned long MM_UPDATE_GRC_SHARED_MA_INFO = 0x20000422UL;
 struct MM_GRCGetSharedMAResp {
     alignas(8) unsigned char content[304];
 };
 static_assert(sizeof(MM_GRCGetSharedMAResp) == 304);
+constexpr MMMessage<MM_GRCGetSharedMAResp> MM_UPDATE_GRC_SHARED_MA_INFO{0x20000422UL};
 
 // The media agent's mount paths; no head.
-constexpr unsigned long MM_UPDATE_MAGNETIC_CONFIG = 0x20000496UL;
 struct REL110MMMagneticConfig {
     char name[256];
     MMList<REL110KXMAMountpathInfo> mountPaths;
@@ -191,11 +190,10 @@ struct REL110MMMagneticConfig {
 static_assert(sizeof(REL110MMMagneticConfig) == 272);
 static_assert(offsetof(REL110MMMagneticConfig, mountPaths) == 256);
 static_assert(offsetof(REL110MMMagneticConfig, mountPaths.items) == 264);
+constexpr MMMessage<REL110MMMagneticConfig> MM_UPDATE_MAGNETIC_CONFIG{0x20000496UL};
 
 // ---- replies that complete a disk mount, unmount or flush (the caller holds the session lock) ----
 
-constexpr unsigned long MM_MOUNT_MAGNETIC_VOL_KXMA_RESP = 0x20000292UL;
-constexpr unsigned long MM_MOUNT_MAGNETIC_VOL_KXMA_RESP_ALT = 0x20000293UL;  // the reply's selector set
 struct MMMagneticMountResp {
     MMKXMACommonResp head;
     char mountText[256];
@@ -212,6 +210,10 @@ static_assert(offsetof(MMMagneticMountResp, reserved2) == 532);
 static_assert(offsetof(MMMagneticMountResp, value1) == 536);
 static_assert(offsetof(MMMagneticMountResp, value2) == 540);
 static_assert(offsetof(MMMagneticMountResp, devCtrlStatus) == 544);
+constexpr MMMessage<MMMagneticMountResp> MM_MOUNT_MAGNETIC_VOL_KXMA_RESP{0x20000292UL};
+// The reply's selector set.
+constexpr MMMessage<MMMagneticMountResp> MM_MOUNT_MAGNETIC_VOL_KXMA_RESP_ALT{0x20000293UL};
+
 // The three flags of the device-controller status, in the order of the sender's bool arguments.
 static_assert(offsetof(MMDevCtrlStatusKXMAResp, first) == 0);
 static_assert(offsetof(MMDevCtrlStatusKXMAResp, second) == 4);
@@ -222,8 +224,6 @@ enum MountPartOfOperation : int32_t {
     MOUNT_NOT_PART_OF_OPERATION = 0,
 };
 
-constexpr unsigned long MM_UNMOUNT_MAGNETIC_VOL_KXMA_RESP = 0x20000299UL;       // not part of an operation
-constexpr unsigned long MM_UNMOUNT_MAGNETIC_VOL_PART_KXMA_RESP = 0x20000298UL;  // part of one
 struct MMMagneticUnMountResp {
     MMKXMACommonResp head;
     int32_t reserved1;
@@ -234,17 +234,19 @@ static_assert(sizeof(MMMagneticUnMountResp) == 296);
 static_assert(offsetof(MMMagneticUnMountResp, reserved1) == 272);
 static_assert(offsetof(MMMagneticUnMountResp, reserved2) == 276);
 static_assert(offsetof(MMMagneticUnMountResp, devCtrlStatus) == 280);
+// An unmount not part of an operation, and one part of one.
+constexpr MMMessage<MMMagneticUnMountResp> MM_UNMOUNT_MAGNETIC_VOL_KXMA_RESP{0x20000299UL};
+constexpr MMMessage<MMMagneticUnMountResp> MM_UNMOUNT_MAGNETIC_VOL_PART_KXMA_RESP{0x20000298UL};
 
-constexpr unsigned long MM_FLUSH_MAGNETIC_CONTENTS_KXMA_RESP = 0x2000029eUL;
 // Laid out as MMMagneticResp; nothing behind the head is set.
 using MMMagneticFlushContentsResp = MMMagneticResp;
 static_assert(sizeof(MMMagneticFlushContentsResp) == 280);
 static_assert(offsetof(MMMagneticFlushContentsResp, value) == 272);
 static_assert(offsetof(MMMagneticFlushContentsResp, reserved) == 276);
+constexpr MMMessage<MMMagneticFlushContentsResp> MM_FLUSH_MAGNETIC_CONTENTS_KXMA_RESP{0x2000029eUL};
 
 // ---- DRU mount-path lock ----
 
-constexpr unsigned long MM_LOCK_UNLOCK_DRU_MOUNT_PATH_KXMA_RESP = 0x2000033eUL;
 struct MMLockUnlockDRUMountPathKXMAResp {
     MMKXMACommonResp head;
     int32_t value4;  // the reply's fourth int travels first
@@ -257,6 +259,7 @@ static_assert(offsetof(MMLockUnlockDRUMountPathKXMAResp, value4) == 272);
 static_assert(offsetof(MMLockUnlockDRUMountPathKXMAResp, value1) == 276);
 static_assert(offsetof(MMLockUnlockDRUMountPathKXMAResp, value2) == 280);
 static_assert(offsetof(MMLockUnlockDRUMountPathKXMAResp, value3) == 284);
+constexpr MMMessage<MMLockUnlockDRUMountPathKXMAResp> MM_LOCK_UNLOCK_DRU_MOUNT_PATH_KXMA_RESP{0x2000033eUL};
 
 // ---- Centera storage ----
 
@@ -298,7 +301,6 @@ static_assert(offsetof(KXMACenteraArchFileParams, clip2) == 260);
 static_assert(offsetof(KXMACenteraArchFileParams, clip3) == 520);
 static_assert(offsetof(KXMACenteraArchFileParams, clipLong) == 784);
 
-constexpr unsigned long MM_CREATE_CENTERA_MOUNT_PATH_KXMA_RESP = 0x2000033fUL;
 struct MMCreateCenteraMountPathResp {
     MMKXMACommonResp head;
     int32_t value1;
@@ -313,8 +315,8 @@ static_assert(offsetof(MMCreateCenteraMountPathResp, value2) == 276);
 static_assert(offsetof(MMCreateCenteraMountPathResp, value3) == 280);
 static_assert(offsetof(MMCreateCenteraMountPathResp, clip) == 288);
 static_assert(offsetof(MMCreateCenteraMountPathResp, value4) == 552);
+constexpr MMMessage<MMCreateCenteraMountPathResp> MM_CREATE_CENTERA_MOUNT_PATH_KXMA_RESP{0x2000033fUL};
 
-constexpr unsigned long MM_CREATE_CENTERA_VOLUME_KXMA_RESP = 0x20000281UL;
 struct MMCreateCenteraVolumeResp {
     MMKXMACommonResp head;
     KXMACenteraCClip clip1;
@@ -323,8 +325,8 @@ struct MMCreateCenteraVolumeResp {
 static_assert(sizeof(MMCreateCenteraVolumeResp) == 792);
 static_assert(offsetof(MMCreateCenteraVolumeResp, clip1) == 272);
 static_assert(offsetof(MMCreateCenteraVolumeResp, clip2) == 532);
+constexpr MMMessage<MMCreateCenteraVolumeResp> MM_CREATE_CENTERA_VOLUME_KXMA_RESP{0x20000281UL};
 
-constexpr unsigned long MM_DELETE_CENTERA_CCLIPS_KXMA_RESP = 0x20000282UL;
 struct MMDeleteCenteraCClipsResp {
     MMKXMACommonResp head;
     MMList<KXMACenteraMountPathParams> mountPaths;
@@ -338,18 +340,18 @@ static_assert(offsetof(MMDeleteCenteraCClipsResp, volumes) == 288);
 static_assert(offsetof(MMDeleteCenteraCClipsResp, volumes.items) == 296);
 static_assert(offsetof(MMDeleteCenteraCClipsResp, archFiles) == 304);
 static_assert(offsetof(MMDeleteCenteraCClipsResp, archFiles.items) == 312);
+constexpr MMMessage<MMDeleteCenteraCClipsResp> MM_DELETE_CENTERA_CCLIPS_KXMA_RESP{0x20000282UL};
 
 // ---- jobs ----
 
-constexpr unsigned long MM_MAG_LIB_ADMIN_KXMA_RESP = 0x2000038dUL;
 struct MMMagLibAdminKXMAResp {
     MMKXMACommonResp head;
     MMMagLibAdminJobStatus jobStatus;
 };
 static_assert(sizeof(MMMagLibAdminKXMAResp) == 336);
 static_assert(offsetof(MMMagLibAdminKXMAResp, jobStatus) == 272);
+constexpr MMMessage<MMMagLibAdminKXMAResp> MM_MAG_LIB_ADMIN_KXMA_RESP{0x2000038dUL};
 
-constexpr unsigned long MM_EXECUTE_PRE_POST_CMD_KXMA_RESP = 0x20000458UL;
 struct MMExecutePrePostCmdResp {
     MMKXMACommonResp head;
     int64_t value;
@@ -368,6 +370,7 @@ static_assert(offsetof(MMExecutePrePostCmdResp, output) == 288);
 static_assert(offsetof(MMExecutePrePostCmdResp, reserved1) == 296);
 static_assert(offsetof(MMExecutePrePostCmdResp, reserved2) == 300);
 static_assert(offsetof(MMExecutePrePostCmdResp, reserved3) == 304);
+constexpr MMMessage<MMExecutePrePostCmdResp> MM_EXECUTE_PRE_POST_CMD_KXMA_RESP{0x20000458UL};
 
 // ---- replies whose record the caller builds: the head is filled here, the rest travels as built ----
 
@@ -378,14 +381,12 @@ struct MMKXMACallerBuiltReply {
     unsigned char content[Size - sizeof(MMKXMACommonResp)];
 };
 
-constexpr unsigned long MM_MAG_LIB_VOL_RECON_KXMA_RESP = 0x200003b8UL;
 using MMMagLibVolReconKXMAResp = MMKXMACallerBuiltReply<304>;
 static_assert(sizeof(MMMagLibVolReconKXMAResp) == 304);
+constexpr MMMessage<MMMagLibVolReconKXMAResp> MM_MAG_LIB_VOL_RECON_KXMA_RESP{0x200003b8UL};
 
 // A catalogue status of 10001 is answered under its own message type.
 constexpr int32_t MM_TAPE_CATALOG_KXMA_ALT_STATUS = 10001;
-constexpr unsigned long MM_TAPE_CATALOG_KXMA_RESP = 0x200003cfUL;
-constexpr unsigned long MM_TAPE_CATALOG_KXMA_RESP_ALT = 0x200003ccUL;
 struct MMTapeCatalogKXMAResp {
     MMKXMACommonResp head;
     unsigned char content1[2060];
@@ -394,34 +395,36 @@ struct MMTapeCatalogKXMAResp {
 };
 static_assert(sizeof(MMTapeCatalogKXMAResp) == 2360);
 static_assert(offsetof(MMTapeCatalogKXMAResp, catalogStatus) == 2332);
+constexpr MMMessage<MMTapeCatalogKXMAResp> MM_TAPE_CATALOG_KXMA_RESP{0x200003cfUL};
+constexpr MMMessage<MMTapeCatalogKXMAResp> MM_TAPE_CATALOG_KXMA_RESP_ALT{0x200003ccUL};
 
-constexpr unsigned long MM_SNAPSHOT_ACTION_KXMA_RESP = 0x200003a3UL;
 using MM_SMSnapShotActionKXMAResp = MMKXMACallerBuiltReply<288>;
 static_assert(sizeof(MM_SMSnapShotActionKXMAResp) == 288);
+constexpr MMMessage<MM_SMSnapShotActionKXMAResp> MM_SNAPSHOT_ACTION_KXMA_RESP{0x200003a3UL};
 
-constexpr unsigned long MM_SPROV_OP_KXMA_RESP = 0x20000483UL;
 using MM_SProvManageLUNKXMAResp = MMKXMACallerBuiltReply<608>;
 static_assert(sizeof(MM_SProvManageLUNKXMAResp) == 608);
+constexpr MMMessage<MM_SProvManageLUNKXMAResp> MM_SPROV_OP_KXMA_RESP{0x20000483UL};
 
-constexpr unsigned long MM_VOL_SNAP_OP_KXMA_RESP = 0x200003c4UL;
 using MM_SMVolSnapOpKXMAResp = MMKXMACallerBuiltReply<512>;
 static_assert(sizeof(MM_SMVolSnapOpKXMAResp) == 512);
+constexpr MMMessage<MM_SMVolSnapOpKXMAResp> MM_VOL_SNAP_OP_KXMA_RESP{0x200003c4UL};
 
-constexpr unsigned long MM_VOL_SNAP_OP_KXMA_RESP2 = 0x2000041fUL;
 using MM_SMVolSnapOpKXMAResp2 = MMKXMACallerBuiltReply<640>;
 static_assert(sizeof(MM_SMVolSnapOpKXMAResp2) == 640);
+constexpr MMMessage<MM_SMVolSnapOpKXMAResp2> MM_VOL_SNAP_OP_KXMA_RESP2{0x2000041fUL};
 
-constexpr unsigned long MM_ROBODUMP_COPY_KXMA_RESP = 0x2000040cUL;
 using MMKXMARoboDumpDirInfoResp = MMKXMACallerBuiltReply<280>;
 static_assert(sizeof(MMKXMARoboDumpDirInfoResp) == 280);
+constexpr MMMessage<MMKXMARoboDumpDirInfoResp> MM_ROBODUMP_COPY_KXMA_RESP{0x2000040cUL};
 
-constexpr unsigned long MM_DFM_DATASET_OP_KXMA_RESP = 0x2000046bUL;
 using MM_SMDFMReportInfoOpKXMAResp = MMKXMACallerBuiltReply<416>;
 static_assert(sizeof(MM_SMDFMReportInfoOpKXMAResp) == 416);
+constexpr MMMessage<MM_SMDFMReportInfoOpKXMAResp> MM_DFM_DATASET_OP_KXMA_RESP{0x2000046bUL};
 
-constexpr unsigned long MM_PRUNE_DATASET_OP_KXMA_RESP = 0x200004bdUL;
 using MM_SMPruneDataSetAndMemberResp = MMKXMACallerBuiltReply<424>;
 static_assert(sizeof(MM_SMPruneDataSetAndMemberResp) == 424);
+constexpr MMMessage<MM_SMPruneDataSetAndMemberResp> MM_PRUNE_DATASET_OP_KXMA_RESP{0x200004bdUL};
 
 // A copy-deletion clean-up reply is never sent; only its head is known.
 struct MMKXMACopyDeletionCleanupResp {

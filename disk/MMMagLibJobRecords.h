@@ -9,8 +9,6 @@
 #include "disk/MMMountPathRecords.h"
 #include "session/MMHeaders.h"
 
-constexpr unsigned long MM_MAG_LIB_ADMIN_REQ = 0x20000389UL;
-constexpr unsigned long MM_MAG_LIB_ADMIN_RESP = 0x2000038aUL;
 struct MMMagLibAdminReq {
     MMSRequestHdr hdr;
     int32_t first;
@@ -20,12 +18,14 @@ struct MMMagLibAdminReq {
 };
 static_assert(sizeof(MMMagLibAdminReq) == 48);
 static_assert(offsetof(MMMagLibAdminReq, second) == 44);
+constexpr MMMessage<MMMagLibAdminReq> MM_MAG_LIB_ADMIN_REQ{0x20000389UL};
 
 struct MMMagLibAdminResp {
     MMSResponseHdr hdr;
     MMMagLibAdminJobStatus status;
 };
 static_assert(sizeof(MMMagLibAdminResp) == 96);
+constexpr MMMessage<MMMagLibAdminResp> MM_MAG_LIB_ADMIN_RESP{0x2000038aUL};
 
 // One sub-entry of a volume's reconciliation parameters.
 struct MagLibVolReconParams_t {
@@ -57,8 +57,6 @@ static_assert(sizeof(MMMagLibVolReconResult_t) == 72);
 static_assert(offsetof(MMMagLibVolReconResult_t, value2) == 8);
 static_assert(offsetof(MMMagLibVolReconResult_t, values) == 32);
 
-constexpr unsigned long MM_MAG_LIB_VOL_RECON_REQ = 0x200003b6UL;
-constexpr unsigned long MM_MAG_LIB_VOL_RECON_RESP = 0x200003b7UL;
 struct MMMagLibVolReconReq {
     MMSRequestHdr hdr;
     MMList<MMMagLibVolReconParams_t> volumes;
@@ -68,6 +66,7 @@ struct MMMagLibVolReconReq {
 };
 static_assert(sizeof(MMMagLibVolReconReq) == 64);
 static_assert(offsetof(MMMagLibVolReconReq, reserved3) == 56);
+constexpr MMMessage<MMMagLibVolReconReq> MM_MAG_LIB_VOL_RECON_REQ{0x200003b6UL};
 
 struct MMMagLibVolReconResp {
     MMSResponseHdr hdr;
@@ -77,9 +76,8 @@ struct MMMagLibVolReconResp {
     int64_t unread3;
 };
 static_assert(sizeof(MMMagLibVolReconResp) == 64);
+constexpr MMMessage<MMMagLibVolReconResp> MM_MAG_LIB_VOL_RECON_RESP{0x200003b7UL};
 
-constexpr unsigned long MM_ROBODUMP_DIR_INFO_REQ = 0x2000040aUL;
-constexpr unsigned long MM_ROBODUMP_DIR_INFO_RESP = 0x2000040bUL;
 struct MM_RoboDumpDirInfoReq {
     MMSRequestHdr hdr;
     int32_t hostId;
@@ -93,9 +91,11 @@ static_assert(offsetof(MM_RoboDumpDirInfoReq, hostName) == 36);
 static_assert(offsetof(MM_RoboDumpDirInfoReq, fourth) == 1060);
 static_assert(offsetof(MM_RoboDumpDirInfoReq, fifth) == 2084);
 static_assert(offsetof(MM_RoboDumpDirInfoReq, third) == 2340);
+constexpr MMMessage<MM_RoboDumpDirInfoReq> MM_ROBODUMP_DIR_INFO_REQ{0x2000040aUL};
 
 struct MM_RoboDumpDirInfoResp {
     MMSResponseHdr hdr;
     int32_t value;
 };
 static_assert(sizeof(MM_RoboDumpDirInfoResp) == 40);
+constexpr MMMessage<MM_RoboDumpDirInfoResp> MM_ROBODUMP_DIR_INFO_RESP{0x2000040bUL};

@@ -200,8 +200,6 @@ static_assert(offsetof(MMMountPathPairReq, second) == 36);
 
 // ---- add, delete, update and information ----
 
-constexpr unsigned long MM_ADD_MOUNT_PATH_REQ = 0x200000b1UL;
-constexpr unsigned long MM_ADD_MOUNT_PATH_RESP = 0x200000b2UL;
 struct MMAddMountPathReq {
     MMSRequestHdr hdr;
     char* path;
@@ -220,25 +218,25 @@ static_assert(offsetof(MMAddMountPathReq, field2) == 40);
 static_assert(offsetof(MMAddMountPathReq, text2) == 56);
 static_assert(offsetof(MMAddMountPathReq, text3) == 64);
 static_assert(offsetof(MMAddMountPathReq, field17) == 72);
+constexpr MMMessage<MMAddMountPathReq> MM_ADD_MOUNT_PATH_REQ{0x200000b1UL};
 
 struct MMAddMountPathResp {
     MMSResponseHdr hdr;
     int32_t mountPathId;
 };
 static_assert(sizeof(MMAddMountPathResp) == 40);
+constexpr MMMessage<MMAddMountPathResp> MM_ADD_MOUNT_PATH_RESP{0x200000b2UL};
 
-constexpr unsigned long MM_DELETE_MOUNT_PATH_REQ = 0x200000b3UL;
-constexpr unsigned long MM_DELETE_MOUNT_PATH_RESP = 0x200000b4UL;
 struct MMDeleteMountPathReq {
     MMSRequestHdr hdr;
     int32_t mountPathId;
     int32_t flag;
 };
 static_assert(sizeof(MMDeleteMountPathReq) == 40);
+constexpr MMMessage<MMDeleteMountPathReq> MM_DELETE_MOUNT_PATH_REQ{0x200000b3UL};
 using MMDeleteMountPathResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMDeleteMountPathResp> MM_DELETE_MOUNT_PATH_RESP{0x200000b4UL};
 
-constexpr unsigned long MM_UPDATE_MOUNT_PATH_REQ = 0x200000b9UL;
-constexpr unsigned long MM_UPDATE_MOUNT_PATH_RESP = 0x200000baUL;
 struct MMUpdateMountPathReq {
     MMSRequestHdr hdr;
     int32_t mountPathId;
@@ -258,25 +256,25 @@ static_assert(offsetof(MMUpdateMountPathReq, enabled) == 48);
 static_assert(offsetof(MMUpdateMountPathReq, text2) == 64);
 static_assert(offsetof(MMUpdateMountPathReq, text3) == 72);
 static_assert(offsetof(MMUpdateMountPathReq, field17) == 80);
+constexpr MMMessage<MMUpdateMountPathReq> MM_UPDATE_MOUNT_PATH_REQ{0x200000b9UL};
 using MMUpdateMountPathResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMUpdateMountPathResp> MM_UPDATE_MOUNT_PATH_RESP{0x200000baUL};
 
-constexpr unsigned long MM_MOUNT_PATH_INFO_REQ = 0x200000b5UL;
-constexpr unsigned long MM_MOUNT_PATH_INFO_RESP = 0x200000b6UL;
 struct MMMountPathInfoReq {
     MMSRequestHdr hdr;
     int32_t mountPathId;
     int32_t volumeId;
 };
 static_assert(sizeof(MMMountPathInfoReq) == 40);
+constexpr MMMessage<MMMountPathInfoReq> MM_MOUNT_PATH_INFO_REQ{0x200000b5UL};
 
 struct MMMountPathInfoResp {
     MMSResponseHdr hdr;
     MMSMountpathInfo info;
 };
 static_assert(sizeof(MMMountPathInfoResp) == 144);
+constexpr MMMessage<MMMountPathInfoResp> MM_MOUNT_PATH_INFO_RESP{0x200000b6UL};
 
-constexpr unsigned long MM_GET_MOUNT_PATH_INFO2_REQ = 0x200003abUL;
-constexpr unsigned long MM_GET_MOUNT_PATH_INFO2_RESP = 0x200003acUL;
 struct MMGetMountPathInfoReq2 {
     MMSRequestHdr hdr;
     int32_t firstId;
@@ -294,6 +292,7 @@ static_assert(offsetof(MMGetMountPathInfoReq2, secondId) == 40);
 static_assert(offsetof(MMGetMountPathInfoReq2, reserved1) == 48);
 static_assert(offsetof(MMGetMountPathInfoReq2, reserved3) == 64);
 static_assert(offsetof(MMGetMountPathInfoReq2, name) == 72);
+constexpr MMMessage<MMGetMountPathInfoReq2> MM_GET_MOUNT_PATH_INFO2_REQ{0x200003abUL};
 
 struct MMGetMountPathInfoResp2 {
     MMSResponseHdr hdr;
@@ -303,32 +302,32 @@ struct MMGetMountPathInfoResp2 {
     int64_t unread3;
 };
 static_assert(sizeof(MMGetMountPathInfoResp2) == 160);
+constexpr MMMessage<MMGetMountPathInfoResp2> MM_GET_MOUNT_PATH_INFO2_RESP{0x200003acUL};
 
 // ---- lists ----
 
-constexpr unsigned long MM_LIST_MOUNT_PATHS_REQ = 0x200000b7UL;
-constexpr unsigned long MM_LIST_MOUNT_PATHS_RESP = 0x200000b8UL;
 struct MMListMountPathsReq {
     MMSRequestHdr hdr;
     int32_t id;
 };
 static_assert(sizeof(MMListMountPathsReq) == 40);
+constexpr MMMessage<MMListMountPathsReq> MM_LIST_MOUNT_PATHS_REQ{0x200000b7UL};
 
 struct MMListMountPathsResp {
     MMSResponseHdr hdr;
     MMList<MMSMountpathInfo> mountPaths;
 };
 static_assert(sizeof(MMListMountPathsResp) == 48);
+constexpr MMMessage<MMListMountPathsResp> MM_LIST_MOUNT_PATHS_RESP{0x200000b8UL};
 
-constexpr unsigned long MM_LIST_MOUNT_PATHS_FOR_MA_REQ = 0x200000d3UL;
-constexpr unsigned long MM_LIST_MOUNT_PATHS_FOR_MA_RESP = 0x200000d4UL;
 // first: the operation's first argument; second: its third.
 using MMListMountPathsForMAReq = MMMountPathPairReq;
+constexpr MMMessage<MMListMountPathsForMAReq> MM_LIST_MOUNT_PATHS_FOR_MA_REQ{0x200000d3UL};
 using MMListMountPathsForMAResp = MMListMountPathsResp;
+constexpr MMMessage<MMListMountPathsForMAResp> MM_LIST_MOUNT_PATHS_FOR_MA_RESP{0x200000d4UL};
 
-constexpr unsigned long MM_LIST_MOUNT_PATHS_FOR_STORE_REQ = 0x200004f2UL;
-constexpr unsigned long MM_LIST_MOUNT_PATHS_FOR_STORE_RESP = 0x200004f3UL;
 using MMListMountPathsForStoreReq = MMMountPathPairReq;
+constexpr MMMessage<MMListMountPathsForStoreReq> MM_LIST_MOUNT_PATHS_FOR_STORE_REQ{0x200004f2UL};
 
 struct MMListMountPathsForStoreResp {
     MMSResponseHdr hdr;
@@ -337,23 +336,22 @@ struct MMListMountPathsForStoreResp {
     int64_t unread2;
 };
 static_assert(sizeof(MMListMountPathsForStoreResp) == 64);
+constexpr MMMessage<MMListMountPathsForStoreResp> MM_LIST_MOUNT_PATHS_FOR_STORE_RESP{0x200004f3UL};
 
-constexpr unsigned long MM_GET_SHARED_MOUNT_PATH_LIST_REQ = 0x20000303UL;
-constexpr unsigned long MM_GET_SHARED_MOUNT_PATH_LIST_RESP = 0x20000304UL;
 struct MMGetSharedMountPathListReq {
     MMSRequestHdr hdr;
     char path[1024];
 };
 static_assert(sizeof(MMGetSharedMountPathListReq) == 1056);
+constexpr MMMessage<MMGetSharedMountPathListReq> MM_GET_SHARED_MOUNT_PATH_LIST_REQ{0x20000303UL};
 
 struct MMGetSharedMountPathListResp {
     MMSResponseHdr hdr;
     MMList<KXMAMagneticMountParams> mounts;
 };
 static_assert(sizeof(MMGetSharedMountPathListResp) == 48);
+constexpr MMMessage<MMGetSharedMountPathListResp> MM_GET_SHARED_MOUNT_PATH_LIST_RESP{0x20000304UL};
 
-constexpr unsigned long MM_GET_MOUNT_PATHS_FOR_COPY_REQ = 0x20000366UL;
-constexpr unsigned long MM_GET_MOUNT_PATHS_FOR_COPY_RESP = 0x20000367UL;
 struct MMGetMountPathsForCopyReq {
     MMSRequestHdr hdr;
     int32_t id;
@@ -363,6 +361,7 @@ struct MMGetMountPathsForCopyReq {
 };
 static_assert(sizeof(MMGetMountPathsForCopyReq) == 56);
 static_assert(offsetof(MMGetMountPathsForCopyReq, reserved3) == 48);
+constexpr MMMessage<MMGetMountPathsForCopyReq> MM_GET_MOUNT_PATHS_FOR_COPY_REQ{0x20000366UL};
 
 struct MMGetMountPathsForCopyResp {
     MMSResponseHdr hdr;
@@ -372,21 +371,20 @@ struct MMGetMountPathsForCopyResp {
     int64_t unread3;
 };
 static_assert(sizeof(MMGetMountPathsForCopyResp) == 64);
+constexpr MMMessage<MMGetMountPathsForCopyResp> MM_GET_MOUNT_PATHS_FOR_COPY_RESP{0x20000367UL};
 
 // ---- state and attribute setters (every answer is the header alone) ----
 
-constexpr unsigned long MM_SET_MOUNT_PATH_STATE_BITS_REQ = 0x200000cfUL;
-constexpr unsigned long MM_SET_MOUNT_PATH_STATE_BITS_RESP = 0x200000d0UL;
 using MMSetMountPathStateBitsReq = MMMountPathPairReq;
+constexpr MMMessage<MMSetMountPathStateBitsReq> MM_SET_MOUNT_PATH_STATE_BITS_REQ{0x200000cfUL};
 using MMSetMountPathStateBitsResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMSetMountPathStateBitsResp> MM_SET_MOUNT_PATH_STATE_BITS_RESP{0x200000d0UL};
 
-constexpr unsigned long MM_RESET_MOUNT_PATH_STATE_BITS_REQ = 0x200000d1UL;
-constexpr unsigned long MM_RESET_MOUNT_PATH_STATE_BITS_RESP = 0x200000d2UL;
 using MMResetMountPathStateBitsReq = MMMountPathPairReq;
+constexpr MMMessage<MMResetMountPathStateBitsReq> MM_RESET_MOUNT_PATH_STATE_BITS_REQ{0x200000d1UL};
 using MMResetMountPathStateBitsResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMResetMountPathStateBitsResp> MM_RESET_MOUNT_PATH_STATE_BITS_RESP{0x200000d2UL};
 
-constexpr unsigned long MM_SET_MOUNT_PATH_OFFLINE_REQ = 0x20000262UL;
-constexpr unsigned long MM_SET_MOUNT_PATH_OFFLINE_RESP = 0x20000263UL;
 struct MMSetMountPathOfflineReq {
     MMSRequestHdr hdr;
     int32_t volumeId;
@@ -397,35 +395,35 @@ struct MMSetMountPathOfflineReq {
 };
 static_assert(sizeof(MMSetMountPathOfflineReq) == 56);
 static_assert(offsetof(MMSetMountPathOfflineReq, flag) == 48);
+constexpr MMMessage<MMSetMountPathOfflineReq> MM_SET_MOUNT_PATH_OFFLINE_REQ{0x20000262UL};
 using MMSetMountPathOfflineResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMSetMountPathOfflineResp> MM_SET_MOUNT_PATH_OFFLINE_RESP{0x20000263UL};
 
-constexpr unsigned long MM_RESET_USER_AND_PASSWORD_REQ = 0x20000266UL;
-constexpr unsigned long MM_RESET_USER_AND_PASSWORD_RESP = 0x20000267UL;
 using MMResetUserAndPasswordReq = MMMountPathPairReq;
+constexpr MMMessage<MMResetUserAndPasswordReq> MM_RESET_USER_AND_PASSWORD_REQ{0x20000266UL};
 using MMResetUserAndPasswordResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMResetUserAndPasswordResp> MM_RESET_USER_AND_PASSWORD_RESP{0x20000267UL};
 
-// Answered by a response type of its own, not the request type + 1.
-constexpr unsigned long MM_DELETE_AF_AFTER_PRUNE_REQ = 0x20000326UL;
-constexpr unsigned long MM_DELETE_AF_AFTER_PRUNE_RESP = 0x2000029bUL;
 struct MMDeleteAFAfterPruneReq {
     MMSRequestHdr hdr;
     int64_t archiveFile;
 };
 static_assert(sizeof(MMDeleteAFAfterPruneReq) == 40);
+constexpr MMMessage<MMDeleteAFAfterPruneReq> MM_DELETE_AF_AFTER_PRUNE_REQ{0x20000326UL};
 using MMDeleteAFAfterPruneResp = MMHeaderOnlyResp;
+// Answered by a response type of its own, not the request type + 1.
+constexpr MMMessage<MMDeleteAFAfterPruneResp> MM_DELETE_AF_AFTER_PRUNE_RESP{0x2000029bUL};
 
-constexpr unsigned long MM_SET_MOUNT_PATH_MAX_DATA_TO_WRITE_MB_REQ = 0x200002e6UL;
-constexpr unsigned long MM_SET_MOUNT_PATH_MAX_DATA_TO_WRITE_MB_RESP = 0x200002e7UL;
 using MMSetMountPathMaxDataToWriteMBReq = MMMountPathPairReq;
+constexpr MMMessage<MMSetMountPathMaxDataToWriteMBReq> MM_SET_MOUNT_PATH_MAX_DATA_TO_WRITE_MB_REQ{0x200002e6UL};
 using MMSetMountPathMaxDataToWriteMBResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMSetMountPathMaxDataToWriteMBResp> MM_SET_MOUNT_PATH_MAX_DATA_TO_WRITE_MB_RESP{0x200002e7UL};
 
-constexpr unsigned long MM_SET_MAG_RESERVE_SPACE_REQ = 0x200002e8UL;
-constexpr unsigned long MM_SET_MAG_RESERVE_SPACE_RESP = 0x200002e9UL;
 using MMSetMagReserveSpaceReq = MMMountPathPairReq;
+constexpr MMMessage<MMSetMagReserveSpaceReq> MM_SET_MAG_RESERVE_SPACE_REQ{0x200002e8UL};
 using MMSetMagReserveSpaceResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMSetMagReserveSpaceResp> MM_SET_MAG_RESERVE_SPACE_RESP{0x200002e9UL};
 
-constexpr unsigned long MM_UPDATE_MOUNT_PATH_ATTRIBUTE_REQ = 0x200002fdUL;
-constexpr unsigned long MM_UPDATE_MOUNT_PATH_ATTRIBUTE_RESP = 0x200002feUL;
 struct MMUpdateMountPathAttributeReq {
     MMSRequestHdr hdr;
     int32_t value;
@@ -434,11 +432,12 @@ struct MMUpdateMountPathAttributeReq {
 };
 static_assert(sizeof(MMUpdateMountPathAttributeReq) == 48);
 static_assert(offsetof(MMUpdateMountPathAttributeReq, bufferedIOOff) == 40);
+constexpr MMMessage<MMUpdateMountPathAttributeReq> MM_UPDATE_MOUNT_PATH_ATTRIBUTE_REQ{0x200002fdUL};
 using MMUpdateMountPathAttributeResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMUpdateMountPathAttributeResp> MM_UPDATE_MOUNT_PATH_ATTRIBUTE_RESP{0x200002feUL};
 
 // ---- the magnetic-update notice of a media agent ----
 
-constexpr unsigned long MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP = 0x200004efUL;
 struct MMSendKXMAMagenticUpdateForMP {
     MMSRequestHdr hdr;
     int32_t mountPathId;
@@ -451,3 +450,4 @@ static_assert(offsetof(MMSendKXMAMagenticUpdateForMP, mountPathId) == 32);
 static_assert(offsetof(MMSendKXMAMagenticUpdateForMP, reserved1) == 36);
 static_assert(offsetof(MMSendKXMAMagenticUpdateForMP, reserved2) == 40);
 static_assert(offsetof(MMSendKXMAMagenticUpdateForMP, reserved3) == 48);
+constexpr MMMessage<MMSendKXMAMagenticUpdateForMP> MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP{0x200004efUL};

@@ -35,8 +35,6 @@ static_assert(offsetof(MMRPStoreConfigList, value10) == 304);
 static_assert(offsetof(MMRPStoreConfigList, value13) == 328);
 static_assert(offsetof(MMRPStoreConfigList, text) == 336);
 
-constexpr unsigned long MM_GET_RP_STORE_CONFIG_REQ = 0x200004cbUL;
-constexpr unsigned long MM_GET_RP_STORE_CONFIG_RESP = 0x200004ccUL;
 struct MMGetRPStoreConfigReq {
     MMSRequestHdr hdr;
     int32_t hostId;
@@ -51,6 +49,7 @@ struct MMGetRPStoreConfigReq {
 static_assert(sizeof(MMGetRPStoreConfigReq) == 80);
 static_assert(offsetof(MMGetRPStoreConfigReq, rpStoreId) == 40);
 static_assert(offsetof(MMGetRPStoreConfigReq, reserved2) == 48);
+constexpr MMMessage<MMGetRPStoreConfigReq> MM_GET_RP_STORE_CONFIG_REQ{0x200004cbUL};
 
 struct MMGetRPStoreConfigResp {
     MMSResponseHdr hdr;
@@ -64,3 +63,4 @@ struct MMGetRPStoreConfigResp {
 static_assert(sizeof(MMGetRPStoreConfigResp) == 88);
 static_assert(offsetof(MMGetRPStoreConfigResp, unread1) == 48);
 static_assert(offsetof(MMGetRPStoreConfigResp, unread5) == 80);
+constexpr MMMessage<MMGetRPStoreConfigResp> MM_GET_RP_STORE_CONFIG_RESP{0x200004ccUL};

@@ -29,10 +29,9 @@ struct MMAnsweredRecord {
     uint8_t payload[PayloadSize];
 };
 
-constexpr unsigned long MM_START_STOP_ONGOING_PRUNING_REQ = 0x2000048dUL;
-constexpr unsigned long MM_START_STOP_ONGOING_PRUNING_RESP = 0x2000048eUL;
 using MMStartStopOnGoingPruningReq = MMStampedRecord<72>;
 static_assert(sizeof(MMStartStopOnGoingPruningReq) == 104);
+constexpr MMMessage<MMStartStopOnGoingPruningReq> MM_START_STOP_ONGOING_PRUNING_REQ{0x2000048dUL};
 
 struct MMStartStopOnGoingPruningResp {
     MMSResponseHdr hdr;
@@ -42,35 +41,35 @@ struct MMStartStopOnGoingPruningResp {
     int64_t unread4;
 };
 static_assert(sizeof(MMStartStopOnGoingPruningResp) == 56);
+constexpr MMMessage<MMStartStopOnGoingPruningResp> MM_START_STOP_ONGOING_PRUNING_RESP{0x2000048eUL};
 
-constexpr unsigned long MM_START_STOP_ONGOING_PRUNING_KXMA_RESP = 0x2000048fUL;
 using MMStartStopOnGoingPruningKXMAResp = MMReplyRecord<24>;
 static_assert(sizeof(MMStartStopOnGoingPruningKXMAResp) == 296);
 static_assert(offsetof(MMStartStopOnGoingPruningKXMAResp, payload) == 272);
+constexpr MMMessage<MMStartStopOnGoingPruningKXMAResp> MM_START_STOP_ONGOING_PRUNING_KXMA_RESP{0x2000048fUL};
 
-constexpr unsigned long MM_SET_STORAGE_ACCESS_INFO_REQ = 0x200004aaUL;
-constexpr unsigned long MM_SET_STORAGE_ACCESS_INFO_RESP = 0x200004abUL;
 using MMStorageAccessPathInfoReq = MMStampedRecord<48>;
-using MMStorageAccessPathInfoResp = MMAnsweredRecord<40>;
 static_assert(sizeof(MMStorageAccessPathInfoReq) == 80);
+constexpr MMMessage<MMStorageAccessPathInfoReq> MM_SET_STORAGE_ACCESS_INFO_REQ{0x200004aaUL};
+using MMStorageAccessPathInfoResp = MMAnsweredRecord<40>;
 static_assert(sizeof(MMStorageAccessPathInfoResp) == 72);
+constexpr MMMessage<MMStorageAccessPathInfoResp> MM_SET_STORAGE_ACCESS_INFO_RESP{0x200004abUL};
 
-constexpr unsigned long MM_SET_SCALE_MOUNT_PATH_INFO_REQ = 0x200004acUL;
-constexpr unsigned long MM_SET_SCALE_MOUNT_PATH_INFO_RESP = 0x200004adUL;
 using MMScaleMountPathInfoReq = MMStampedRecord<96>;
-using MMScaleMountPathInfoResp = MMAnsweredRecord<64>;
 static_assert(sizeof(MMScaleMountPathInfoReq) == 128);
+constexpr MMMessage<MMScaleMountPathInfoReq> MM_SET_SCALE_MOUNT_PATH_INFO_REQ{0x200004acUL};
+using MMScaleMountPathInfoResp = MMAnsweredRecord<64>;
 static_assert(sizeof(MMScaleMountPathInfoResp) == 96);
+constexpr MMMessage<MMScaleMountPathInfoResp> MM_SET_SCALE_MOUNT_PATH_INFO_RESP{0x200004adUL};
 
-constexpr unsigned long MM_SCALE_MOUNT_PATH_CONFIG_KXMA_RESP = 0x200004aeUL;
 using MMScaleMountPathConfigResp = MMReplyRecord<4232>;
 static_assert(sizeof(MMScaleMountPathConfigResp) == 4504);
+constexpr MMMessage<MMScaleMountPathConfigResp> MM_SCALE_MOUNT_PATH_CONFIG_KXMA_RESP{0x200004aeUL};
 
-constexpr unsigned long MM_GLUSTER_VOL_HEALTH_CHECK_REQ = 0x200004beUL;
 using MMGlusterVolHealthCheckReq = MMStampedRecord<40>;
 static_assert(sizeof(MMGlusterVolHealthCheckReq) == 72);
+constexpr MMMessage<MMGlusterVolHealthCheckReq> MM_GLUSTER_VOL_HEALTH_CHECK_REQ{0x200004beUL};
 
-constexpr unsigned long MM_SET_SCALEOUT_METADATA_SET_REQ = 0x200004d0UL;
 struct MMSetScaleOutStorageMetadataReq {
     MMSRequestHdr hdr;
     int32_t identifier;
@@ -78,12 +77,13 @@ struct MMSetScaleOutStorageMetadataReq {
 };
 static_assert(sizeof(MMSetScaleOutStorageMetadataReq) == 1064);
 static_assert(offsetof(MMSetScaleOutStorageMetadataReq, path) == 36);
+constexpr MMMessage<MMSetScaleOutStorageMetadataReq> MM_SET_SCALEOUT_METADATA_SET_REQ{0x200004d0UL};
 
 // Both replace-action records begin with a request header, not with the reply head.
-constexpr unsigned long MM_SCALE_GLUSTER_REPLACE_KXMARESP = 0x200004d6UL;
 using MMGlusterReplaceActionKXMAResp = MMStampedRecord<3088>;
 static_assert(sizeof(MMGlusterReplaceActionKXMAResp) == 3120);
+constexpr MMMessage<MMGlusterReplaceActionKXMAResp> MM_SCALE_GLUSTER_REPLACE_KXMARESP{0x200004d6UL};
 
-constexpr unsigned long MM_SCALE_GLUSTER_REPLACE_DISK_RESP = 0x200004deUL;
 using MMGlusterReplaceDiskActionResp = MMStampedRecord<1048>;
 static_assert(sizeof(MMGlusterReplaceDiskActionResp) == 1080);
+constexpr MMMessage<MMGlusterReplaceDiskActionResp> MM_SCALE_GLUSTER_REPLACE_DISK_RESP{0x200004deUL};

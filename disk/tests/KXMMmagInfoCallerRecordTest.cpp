@@ -36,7 +36,8 @@ template <class Rec>
 CallerRecordRow callerRow(std::string name, unsigned long type,
                           int (KXMMmagInfo::*reply)(const char*, Rec&, bool, int, char*)) {
     return {name, [type, reply](KXMMmagInfo& m, kxsim::SimService& sim) {
-                sim.inspect<Rec>(type, [](const Rec& q, kxsim::SimRequest& r) {
+                // The row names the reply's record beside its number.
+                sim.inspect<Rec>(MMMessage<Rec>{type}, [](const Rec& q, kxsim::SimRequest& r) {
                     r.texts["error"] = q.head.errorText ? q.head.errorText : "<null>";
                 });
                 Rec record;

@@ -38,7 +38,8 @@ struct ReplyRow {
 template <class Rec>
 std::function<void(kxsim::SimService&)> errorTextOf(unsigned long type) {
     return [type](kxsim::SimService& sim) {
-        sim.inspect<Rec>(type, [](const Rec& q, kxsim::SimRequest& r) {
+        // The row names the reply's record beside its number.
+        sim.inspect<Rec>(MMMessage<Rec>{type}, [](const Rec& q, kxsim::SimRequest& r) {
             r.texts["error"] = q.head.errorText ? q.head.errorText : "<null>";
         });
     };

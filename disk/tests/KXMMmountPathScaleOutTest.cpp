@@ -69,7 +69,7 @@ TEST_F(MountPathTest, PruningControlSendsTheCallersRecordAndReportsItsCodes) {
 
 // The head of a media agent's reply as the service received it, with its error text.
 template <class Rec>
-void captureReplyHead(kxsim::SimService& sim, unsigned long type) {
+void captureReplyHead(kxsim::SimService& sim, MMMessage<Rec> type) {
     sim.inspect<Rec>(type, [](const Rec& r, kxsim::SimRequest& got) {
         got.texts["tag"] = r.head.requestTag;
         got.texts["error"] = mptest::seen(r.head.errorText);
@@ -78,8 +78,8 @@ void captureReplyHead(kxsim::SimService& sim, unsigned long type) {
 }
 
 TEST_F(MountPathTest, MediaAgentRepliesCarryTheFilledHeadAndReleaseTheirTextCopy) {
-    captureReplyHead<MMStartStopOnGoingPruningKXMAResp>(*sim, MM_START_STOP_ONGOING_PRUNING_KXMA_RESP);
-    captureReplyHead<MMScaleMountPathConfigResp>(*sim, MM_SCALE_MOUNT_PATH_CONFIG_KXMA_RESP);
+    captureReplyHead(*sim, MM_START_STOP_ONGOING_PRUNING_KXMA_RESP);
+    captureReplyHead(*sim, MM_SCALE_MOUNT_PATH_CONFIG_KXMA_RESP);
     KXMMmountPath mp(KXMMPlatform::MediaAgent);
     onMediaAgent();
     char text[] = "disk full";

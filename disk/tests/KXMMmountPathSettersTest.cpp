@@ -16,7 +16,7 @@ struct SetterCase {
     const char* name;
     std::function<int(KXMMmountPath&)> call;
     unsigned long requestType;
-    unsigned long responseType;
+    MMMessage<MMHeaderOnlyResp> responseType;  // every setter is answered by the header alone
     // The request's ints after the header, as sent.
     std::vector<int32_t> sent;
 };
@@ -133,7 +133,8 @@ TEST_F(MountPathTest, DeleteArchiveFileSendsTheWholeValueAndExpectsItsOwnAnswerT
     EXPECT_EQ(sim->last().as<MMDeleteAFAfterPruneReq>().archiveFile, (1LL << 33) + 7);
 
     // The request type + 1 is not its answer.
-    sim->answer<MMHeaderOnlyResp>(MM_DELETE_AF_AFTER_PRUNE_REQ, {}, MM_DELETE_AF_AFTER_PRUNE_REQ + 1);
+    sim->answer<MMHeaderOnlyResp>(MM_DELETE_AF_AFTER_PRUNE_REQ, {},
+                                  MMMessage<MMHeaderOnlyResp>{MM_DELETE_AF_AFTER_PRUNE_REQ + 1});
     EXPECT_EQ(mp.deleteAFFromMountPath(1), -1);
     EXPECT_EQ(lastError(mp), MM_ERR_WRONG_REPLY);
 }

@@ -64,15 +64,15 @@ protected:
 
     // Captures the three texts of the add or update requests.
     template <class Req>
-    void captureTexts(unsigned long type) {
+    void captureTexts(MMMessage<Req> type) {
         sim->inspect<Req>(type, [](const Req& q, kxsim::SimRequest& r) {
             r.texts["path"] = seen(q.path);
             r.texts["text2"] = seen(q.text2);
             r.texts["text3"] = seen(q.text3);
         });
     }
-    void captureUpdate() { captureTexts<MMUpdateMountPathReq>(MM_UPDATE_MOUNT_PATH_REQ); }
-    void captureAdd() { captureTexts<MMAddMountPathReq>(MM_ADD_MOUNT_PATH_REQ); }
+    void captureUpdate() { captureTexts(MM_UPDATE_MOUNT_PATH_REQ); }
+    void captureAdd() { captureTexts(MM_ADD_MOUNT_PATH_REQ); }
 
     // A caller's record whose texts are given.
     static MMSMountpathInfo record(const char* path, const char* text2, const char* text3) {
