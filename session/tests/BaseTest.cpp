@@ -592,12 +592,12 @@ TEST_F(Shapes, OneWayNoticeAndReply) {
     EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
 
     std::string captured;
-    sim->inspect<TestReply>(T_NOTICE + 2, [&](const TestReply& r, kxsim::SimRequest&) {
+    sim->inspect<TestReply>(T_REPLY, [&](const TestReply& r, kxsim::SimRequest&) {
         captured = r.head.errorText ? r.head.errorText : "<null>";
     });
     char message[] = "tape stuck";
     {
-        KXMMOneWay<TestReply> reply(api, T_NOTICE + 2, SessionLock::None);
+        KXMMOneWay<TestReply> reply(api, T_REPLY, SessionLock::None);
         ASSERT_EQ(reply.fillReplyHead("UNMOUNT", false, message, 9), 0);
         ASSERT_EQ(reply.send(), 0);
     }  // the copied text is freed here (checked by the sanitizer build)

@@ -14,8 +14,9 @@ namespace {
 
 class Cache : public KxTest {
 protected:
+    // Any pair of message types, both carrying the test records.
     int exchange(unsigned long reqType, unsigned long respType, TestResp* out = nullptr) {
-        KXMMExchange<TestReq, TestResp> ex(api, reqType, respType);
+        KXMMExchange<TestReq, TestResp> ex(api, MMMessage<TestReq>{reqType}, MMMessage<TestResp>{respType});
         int r = ex.run();
         if (out) {
             *out = ex.resp;

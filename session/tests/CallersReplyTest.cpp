@@ -16,13 +16,13 @@ TEST_F(CallersReply, TheCopyIsSentAndTheCallerSeesTheHead) {
     onMediaAgent();
     KXMMbase api(KXMMPlatform::MediaAgent);
     std::string captured;
-    sim->inspect<TestReply>(T_NOTICE + 2, [&](const TestReply& r, kxsim::SimRequest&) {
+    sim->inspect<TestReply>(T_REPLY, [&](const TestReply& r, kxsim::SimRequest&) {
         captured = r.head.errorText ? r.head.errorText : "<null>";
     });
     char message[] = "volume full";
     TestReply reply{};
     reply.extra = 12;
-    ASSERT_EQ(sendCallersReply(api, T_NOTICE + 2, reply, "PRUNE", false, 7, message), 0);
+    ASSERT_EQ(sendCallersReply(api, T_REPLY, reply, "PRUNE", false, 7, message), 0);
     EXPECT_EQ(captured, "volume full");
     EXPECT_TRUE(sim->last().lockHeld);
     EXPECT_EQ(sim->last().as<TestReply>().extra, 12);
@@ -32,16 +32,16 @@ TEST_F(CallersReply, TheCopyIsSentAndTheCallerSeesTheHead) {
     EXPECT_EQ(reply.head.errorText, nullptr);
     EXPECT_STREQ(message, "volume full");
 
-    ASSERT_EQ(sendCallersReply(api, T_NOTICE + 2, reply, "PRUNE", true, 0, nullptr, SessionLock::None), 0);
+    ASSERT_EQ(sendCallersReply(api, T_REPLY, reply, "PRUNE", true, 0, nullptr, SessionLock::None), 0);
     EXPECT_FALSE(sim->last().lockHeld);
 
     const size_t sent = sim->requests().size();
-    EXPECT_EQ(sendCallersReply(api, T_NOTICE + 2, reply, nullptr, true, 0, message), -1);
+    EXPECT_EQ(sendCallersReply(api, T_REPLY, reply, nullptr, true, 0, message), -1);
     EXPECT_EQ(sim->requests().size(), sent);
     EXPECT_EQ(reply.head.errorText, nullptr);
 
     sim->failSend(129);
-    EXPECT_EQ(sendCallersReply(api, T_NOTICE + 2, reply, "PRUNE", false, 1, message), -1);
+    EXPECT_EQ(sendCallersReply(api, T_REPLY, reply, "PRUNE", false, 1, message), -1);
     EXPECT_EQ(reply.head.errorText, nullptr);
     EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
 }
@@ -73,7 +73,7 @@ TEST_F(CallersReply, ACallersRecordLeftAloneIsOnlyRead) {
         reply.extra = 12;
         TestReply copy;
         std::memcpy(static_cast<void*>(&copy), &reply, sizeof(reply));
-        EXPECT_EQ(sendCallersReply(api, T_NOTICE + 2, reply, row.tag, false, 7, message, SessionLock::Take,
+        EXPECT_EQ(sendCallersReply(api, T_REPLY, reply, row.tag, false, 7, message, SessionLock::Take,
                                    CallersRecord::LeftAlone),
                   row.result);
         EXPECT_EQ(0, std::memcmp(&reply, &copy, sizeof(reply)));

@@ -22,12 +22,12 @@ protected:
 
 TEST_F(MediaAgentReply, TheHeadAndTheBodyAreSentUnderTheLock) {
     std::string captured;
-    sim->inspect<TestReply>(T_NOTICE + 2, [&](const TestReply& r, kxsim::SimRequest&) {
+    sim->inspect<TestReply>(T_REPLY, [&](const TestReply& r, kxsim::SimRequest&) {
         captured = r.head.errorText ? r.head.errorText : "<null>";
     });
     char message[] = "drive offline";
     bool headFilledFirst = false;
-    ASSERT_EQ(sendMediaAgentReply<TestReply>(api, T_NOTICE + 2, "MOUNT", false, 9, message,
+    ASSERT_EQ(sendMediaAgentReply<TestReply>(api, T_REPLY, "MOUNT", false, 9, message,
                                              [&](TestReply& r) {
                                                  headFilledFirst = std::string(r.head.requestTag) == "MOUNT";
                                                  r.extra = 41;
@@ -35,7 +35,7 @@ TEST_F(MediaAgentReply, TheHeadAndTheBodyAreSentUnderTheLock) {
               0);
     EXPECT_TRUE(headFilledFirst) << "the body is filled on the filled head";
     const TestReply& sent = sim->last().as<TestReply>();
-    EXPECT_EQ(sim->last().type, T_NOTICE + 2);
+    EXPECT_EQ(sim->last().type, T_REPLY);
     EXPECT_STREQ(sent.head.requestTag, "MOUNT");
     EXPECT_EQ(sent.head.success, 0);
     EXPECT_EQ(sent.head.errorCode, 9);
@@ -45,7 +45,7 @@ TEST_F(MediaAgentReply, TheHeadAndTheBodyAreSentUnderTheLock) {
     EXPECT_STREQ(message, "drive offline");
 
     ASSERT_EQ(sendMediaAgentReply<TestReply>(
-                  api, T_NOTICE + 2, "MOUNT", true, 0, nullptr, [](TestReply&) {}, SessionLock::None),
+                  api, T_REPLY, "MOUNT", true, 0, nullptr, [](TestReply&) {}, SessionLock::None),
               0);
     EXPECT_FALSE(sim->last().lockHeld);
     EXPECT_EQ(sim->last().as<TestReply>().head.success, 1);
@@ -85,7 +85,7 @@ TEST_F(MediaAgentReply, NothingIsSentWhenTheHeadOrTheBodyFails) {
             bool filled = false;
             const size_t sent = sim->requests().size();
             EXPECT_EQ(sendMediaAgentReply<TestReply>(
-                          api, T_NOTICE + 2, row.tag, false, 3, message,
+                          api, T_REPLY, row.tag, false, 3, message,
                           [&](TestReply&) {
                               filled = true;
                               return !row.bodyRefuses;
@@ -104,7 +104,7 @@ TEST_F(MediaAgentReply, NothingIsSentWhenTheHeadOrTheBodyFails) {
         }
         sim->failSend(129);
         EXPECT_EQ(sendMediaAgentReply<TestReply>(
-                      api, T_NOTICE + 2, "MOUNT", false, 1, message, [](TestReply&) {}, lock),
+                      api, T_REPLY, "MOUNT", false, 1, message, [](TestReply&) {}, lock),
                   -1);
         ASSERT_FALSE(session->isSessionLocked());
     }

@@ -38,6 +38,7 @@ struct TestReply {
 constexpr MMMessage<TestReq> T_REQ{0x20000061};
 constexpr MMMessage<TestResp> T_RESP{0x20000062};
 constexpr MMMessage<TestNotice> T_NOTICE{0x20000070};
+constexpr MMMessage<TestReply> T_REPLY{0x20000072};
 
 // A test service's answer of `value` written into a received record, with the service's error code and,
 // for a code, `errorText` as a decoded heap text; and its release, as the transport's.

@@ -25,8 +25,8 @@ protected:
     // The time-out the service saw for one exchange of `Req` answered by `respType`.
     template <class Req, class Fill>
     int waited(unsigned long respType, Fill fill) {
-        sim->answer<AnyResp>(respType - 1, {}, respType);
-        KXMMExchange<Req, AnyResp> ex(*api, respType - 1, respType);
+        sim->answer<AnyResp>(respType - 1, {}, MMMessage<AnyResp>{respType});
+        KXMMExchange<Req, AnyResp> ex(*api, MMMessage<Req>{respType - 1}, MMMessage<AnyResp>{respType});
         fill(ex.req);
         EXPECT_EQ(ex.run(), 0);
         return sim->receiveTimeouts().back();

@@ -474,7 +474,7 @@ inline void PrintTo(const HostileRow& row, std::ostream* os) { *os << row.name; 
 template <class Resp>
 std::function<void(kxsim::SimService&, ReplySource&)> answerWith(unsigned long requestType, Shape<Resp> shape,
                                                                  size_t headerOffset = 0,
-                                                                 unsigned long responseType = 0) {
+                                                                 MMMessage<Resp> responseType = MMMessage<Resp>{0}) {
     return [requestType, shape, headerOffset, responseType](kxsim::SimService& sim, ReplySource& source) {
         kxsim::SimReply& reply = sim.answer<Resp>(
             requestType,

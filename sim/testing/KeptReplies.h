@@ -76,7 +76,8 @@ inline void PrintTo(const KeptRow& row, std::ostream* os) { *os << row.name; }
 template <class Api, class Resp>
 KeptRow keptRow(std::string name, unsigned long requestType, std::function<std::unique_ptr<Api>()> makeApi,
                 typename KeptReplyOf<Api, Resp>::Keep keep, typename KeptReplyOf<Api, Resp>::Free free,
-                std::function<void(Resp&, kxsim::SimDecoder&)> fill = {}, unsigned long responseType = 0) {
+                std::function<void(Resp&, kxsim::SimDecoder&)> fill = {},
+                MMMessage<Resp> responseType = MMMessage<Resp>{0}) {
     return {std::move(name), requestType,
             [requestType, fill, responseType](kxsim::SimService& sim) {
                 sim.answer<Resp>(

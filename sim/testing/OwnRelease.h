@@ -89,8 +89,8 @@ struct Case {
 inline void PrintTo(const Case& c, std::ostream* os) { *os << c.row.name << "_" << c.platform.name; }
 
 // A request type no class exchanges, answered by the service's default reply.
-inline constexpr unsigned long kReceivedRequest = 0x2000ffe0UL;
-inline constexpr unsigned long kReceivedResponse = 0x2000ffe1UL;
+inline constexpr MMMessage<MMHeaderOnlyReq> kReceivedRequest{0x2000ffe0UL};
+inline constexpr MMMessage<MMHeaderOnlyResp> kReceivedResponse{0x2000ffe1UL};
 
 }  // namespace kxownrelease
 
