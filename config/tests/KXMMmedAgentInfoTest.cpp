@@ -658,8 +658,9 @@ TEST_F(MedAgent, OsScanIsOneWayAndItsAnswerIsSentUnderTheLock) {
 // Search-server reports
 
 TEST_F(MedAgent, CoreInfoVersionsShareOneAnswerAndRefuseMissingIds) {
-    for (unsigned long type :
-         {MM_SEARCH_SERVER_CORE_INFO_REQ, MM_SEARCH_SERVER_CORE_INFO_V2_REQ, MM_SEARCH_SERVER_CORE_INFO_V3_REQ}) {
+    // Three messages of three records: only their numbers are wanted here.
+    for (unsigned long type : {MM_SEARCH_SERVER_CORE_INFO_REQ.type, MM_SEARCH_SERVER_CORE_INFO_V2_REQ.type,
+                               MM_SEARCH_SERVER_CORE_INFO_V3_REQ.type}) {
         sim->answer<MMUpdateMASearchServerCoreInfoResp>(type, {}, MM_SEARCH_SERVER_CORE_INFO_RESP);
     }
     KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
