@@ -148,7 +148,7 @@ int KXMMconfig::deleteExportLocation(int locationId) {
 // The three threshold reads: exchange, convert every entry into a new caller-owned array, then check
 // the header (a failed check still hands the converted entries out). No entries: a null list.
 template <class Req, class Resp, class Caller, class Convert>
-int KXMMconfig::readThresholds(unsigned long requestType, unsigned long responseType, Caller** list, int& count,
+int KXMMconfig::readThresholds(MMMessage<Req> requestType, MMMessage<Resp> responseType, Caller** list, int& count,
                                Convert convert) {
     if (list == nullptr) {
         return -1;
@@ -160,27 +160,24 @@ int KXMMconfig::readThresholds(unsigned long requestType, unsigned long response
 }
 
 int KXMMconfig::getDriveThresholds(DriveThresholds** list, int& count) {
-    return readThresholds<MMGetDriveThreshReq, MMGetDriveThreshResp>(
-        MM_GET_DRIVE_THRESH_REQ, MM_GET_DRIVE_THRESH_RESP, list, count,
-        [](DriveThresholds& out, const MMSdriveThresholds& in) { copyDriveLimits(out, in); });
+    return readThresholds(MM_GET_DRIVE_THRESH_REQ, MM_GET_DRIVE_THRESH_RESP, list, count,
+                          [](DriveThresholds& out, const MMSdriveThresholds& in) { copyDriveLimits(out, in); });
 }
 
 int KXMMconfig::getMediaThresholds(MediaThresholds** list, int& count) {
-    return readThresholds<MMGetMediaThreshReq, MMGetMediaThreshResp>(
-        MM_GET_MEDIA_THRESH_REQ, MM_GET_MEDIA_THRESH_RESP, list, count,
-        [](MediaThresholds& out, const MMSmediaThresholds& in) {
-            copyMediaValues(out, in);
-            out.ageYears = in.ageMonths / 12;
-        });
+    return readThresholds(MM_GET_MEDIA_THRESH_REQ, MM_GET_MEDIA_THRESH_RESP, list, count,
+                          [](MediaThresholds& out, const MMSmediaThresholds& in) {
+                              copyMediaValues(out, in);
+                              out.ageYears = in.ageMonths / 12;
+                          });
 }
 
 int KXMMconfig::getLibraryThresholds(LibraryThresholds** list, int& count) {
-    return readThresholds<MMGetLibraryThreshReq, MMGetLibraryThreshResp>(
-        MM_GET_LIBRARY_THRESH_REQ, MM_GET_LIBRARY_THRESH_RESP, list, count,
-        [](LibraryThresholds& out, const MMSLibraryThresholds& in) {
-            out.id = in.id;
-            std::memcpy(out.thresholds, in.thresholds, sizeof(out.thresholds));
-        });
+    return readThresholds(MM_GET_LIBRARY_THRESH_REQ, MM_GET_LIBRARY_THRESH_RESP, list, count,
+                          [](LibraryThresholds& out, const MMSLibraryThresholds& in) {
+                              out.id = in.id;
+                              std::memcpy(out.thresholds, in.thresholds, sizeof(out.thresholds));
+                          });
 }
 
 int KXMMconfig::setDriveThresholds(DriveThresholds entry) {

@@ -120,17 +120,17 @@ public:
 
 private:
     template <class Req, class Resp, class Caller, class Convert>
-    int readThresholds(unsigned long requestType, unsigned long responseType, Caller** list, int& count,
+    int readThresholds(MMMessage<Req> requestType, MMMessage<Resp> responseType, Caller** list, int& count,
                        Convert convert);
     template <class Req, class Resp, class Entry>
-    int getAgentList(unsigned long requestType, unsigned long responseType, ExchangeOptions options, Entry*& list,
+    int getAgentList(MMMessage<Req> requestType, MMMessage<Resp> responseType, ExchangeOptions options, Entry*& list,
                      int& count);
     template <class Req, class Resp>
-    int hostAdministration(unsigned long requestType, unsigned long responseType, int value, const char* hostName);
+    int hostAdministration(MMMessage<Req> requestType, MMMessage<Resp> responseType, int value, const char* hostName);
     int changeHostState(int hostId, int state);
     // A media agent's label or wrong-media reply; the label fields are filled only when given.
     template <class Rec>
-    int labelReply(unsigned long type, const char* tag, bool success, int errorCode, const char* errorText,
+    int labelReply(MMMessage<Rec> type, const char* tag, bool success, int errorCode, const char* errorText,
                    const OMLParams* label, bool secondFlag);
 
     int32_t m_duplicateBarcodeCount;

@@ -80,7 +80,7 @@ int KXMMconfig::resetAllMediaAgents() { return resetMediaAgentList("All", true);
 // The host lists: an empty answer sets the count to 0 and leaves the caller's list pointer alone;
 // entries copied before a failed header check stay with the caller.
 template <class Req, class Resp, class Entry>
-int KXMMconfig::getAgentList(unsigned long requestType, unsigned long responseType, ExchangeOptions options,
+int KXMMconfig::getAgentList(MMMessage<Req> requestType, MMMessage<Resp> responseType, ExchangeOptions options,
                              Entry*& list, int& count) {
     KXMMExchange<Req, Resp> ex(*this, requestType, responseType, options);
     ex.req.value = 0;
@@ -96,8 +96,7 @@ int KXMMconfig::getAgentList(unsigned long requestType, unsigned long responseTy
 }
 
 int KXMMconfig::getMediaAgentList(MMMediaAgentInfoStruct*& list, int& count) {
-    return getAgentList<MMGetMediaAgentListReq, MMGetMediaAgentListResp>(
-        MM_GET_MEDIA_AGENT_LIST_REQ, MM_GET_MEDIA_AGENT_LIST_RESP, kStandard, list, count);
+    return getAgentList(MM_GET_MEDIA_AGENT_LIST_REQ, MM_GET_MEDIA_AGENT_LIST_RESP, kStandard, list, count);
 }
 
 // The library, drive and RSM agent lists are the media-agent list.
@@ -110,8 +109,7 @@ int KXMMconfig::getDriveAgentList(MMMediaAgentInfoStruct*& list, int& count) { r
 int KXMMconfig::getRsmAgentList(MMMediaAgentInfoStruct*& list, int& count) { return getMediaAgentList(list, count); }
 
 int KXMMconfig::getMediaAgentListEx(MMMediaAgentInfoExStruct*& list, int& count) {
-    return getAgentList<MMGetMediaAgentListExReq, MMGetMediaAgentListExResp>(
-        MM_GET_MEDIA_AGENT_LIST_EX_REQ, MM_GET_MEDIA_AGENT_LIST_EX_RESP, kShortCutStamped, list, count);
+    return getAgentList(MM_GET_MEDIA_AGENT_LIST_EX_REQ, MM_GET_MEDIA_AGENT_LIST_EX_RESP, kShortCutStamped, list, count);
 }
 
 void KXMMconfig::deleteMediaAgentList(MMMediaAgentInfoStruct*& list) {
@@ -138,7 +136,7 @@ int KXMMconfig::disableHost(int hostId) { return changeHostState(hostId, 0); }
 
 // Adding and deleting a host: the answer's host type is kept whatever its header says.
 template <class Req, class Resp>
-int KXMMconfig::hostAdministration(unsigned long requestType, unsigned long responseType, int value,
+int KXMMconfig::hostAdministration(MMMessage<Req> requestType, MMMessage<Resp> responseType, int value,
                                    const char* hostName) {
     if (hostName == nullptr || strnlen(hostName, sizeof(Req::hostName)) >= sizeof(Req::hostName)) {
         return -1;
@@ -150,12 +148,11 @@ int KXMMconfig::hostAdministration(unsigned long requestType, unsigned long resp
 }
 
 int KXMMconfig::addAgent(int value, const char* hostName) {
-    return hostAdministration<MMAddHostReq, MMAddHostResp>(MM_ADD_HOST_REQ, MM_ADD_HOST_RESP, value, hostName);
+    return hostAdministration(MM_ADD_HOST_REQ, MM_ADD_HOST_RESP, value, hostName);
 }
 
 int KXMMconfig::deleteAgent(int value, const char* hostName) {
-    return hostAdministration<MMDeleteHostReq, MMDeleteHostResp>(MM_DELETE_HOST_REQ, MM_DELETE_HOST_RESP, value,
-                                                                 hostName);
+    return hostAdministration(MM_DELETE_HOST_REQ, MM_DELETE_HOST_RESP, value, hostName);
 }
 
 namespace {

@@ -57,7 +57,7 @@ int KXMMconfig::connectKXMA(const char* mediaAgentName) {
 }
 
 template <class Rec>
-int KXMMconfig::labelReply(unsigned long type, const char* tag, bool success, int errorCode, const char* errorText,
+int KXMMconfig::labelReply(MMMessage<Rec> type, const char* tag, bool success, int errorCode, const char* errorText,
                            const OMLParams* label, bool secondFlag) {
     // The head only reads the error text (it sends a copy of it).
     return sendMediaAgentReply<Rec>(*this, type, tag, success, errorCode, const_cast<char*>(errorText), [&](Rec& r) {
@@ -72,25 +72,24 @@ int KXMMconfig::labelReply(unsigned long type, const char* tag, bool success, in
 
 int KXMMconfig::omlOpResp(const char* tag, bool success, int errorCode, const char* errorText, bool secondFlag,
                           OMLParams* params) {
-    return labelReply<MMOmlOpKXMAResp>(MM_OML_OP_KXMA_RESP, tag, success, errorCode, errorText, params, secondFlag);
+    return labelReply(MM_OML_OP_KXMA_RESP, tag, success, errorCode, errorText, params, secondFlag);
 }
 
 int KXMMconfig::readOmlResp(const char* tag, bool success, int errorCode, const char* errorText, bool secondFlag,
                             OMLParams& params) {
     // A failed read carries an empty label and a clear second flag.
-    return labelReply<MMOmlOpKXMAResp>(MM_READ_OML_KXMA_RESP, tag, success, errorCode, errorText,
-                                       success ? &params : nullptr, success && secondFlag);
+    return labelReply(MM_READ_OML_KXMA_RESP, tag, success, errorCode, errorText, success ? &params : nullptr,
+                      success && secondFlag);
 }
 
 int KXMMconfig::wrongMediaResp(const char* tag, bool success, int errorCode, const char* errorText, OMLParams& params) {
-    return labelReply<MMWrongMediaKXMAResp>(MM_WRONG_MEDIA_KXMA_RESP, tag, success, errorCode, errorText,
-                                            success ? &params : nullptr, false);
+    return labelReply(MM_WRONG_MEDIA_KXMA_RESP, tag, success, errorCode, errorText, success ? &params : nullptr, false);
 }
 
 int KXMMconfig::wrongMediaInBlindLibResp(const char* tag, bool success, int errorCode, const char* errorText,
                                          OMLParams& params) {
-    return labelReply<MMWrongMediaKXMAResp>(MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP, tag, success, errorCode, errorText,
-                                            success ? &params : nullptr, false);
+    return labelReply(MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP, tag, success, errorCode, errorText,
+                      success ? &params : nullptr, false);
 }
 
 int KXMMconfig::isKXMAAlive(int value) {

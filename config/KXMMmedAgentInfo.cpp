@@ -341,7 +341,8 @@ int KXMMmedAgentInfo::detectDeviceOnMA(int hostId) {
 // ---- search-server reports ----
 
 template <class Info, class Req>
-int KXMMmedAgentInfo::sendCoreInfo(const Info& info, unsigned long requestType, unsigned long responseType) {
+int KXMMmedAgentInfo::sendCoreInfo(const Info& info, MMMessage<Req> requestType,
+                                   MMMessage<MMUpdateMASearchServerCoreInfoResp> responseType) {
     if (info.coreId < 1 && info.clientId < 1) {
         event().debug("No search server core Id or client Id provided.");
         return -1;
@@ -352,18 +353,15 @@ int KXMMmedAgentInfo::sendCoreInfo(const Info& info, unsigned long requestType, 
 }
 
 int KXMMmedAgentInfo::updateSearchServerCoreInfo(SearchServerCoreCollectionInfo& info) {
-    return sendCoreInfo<SearchServerCoreCollectionInfo, MMUpdateMASearchServerCoreInfoReq>(
-        info, MM_SEARCH_SERVER_CORE_INFO_REQ, MM_SEARCH_SERVER_CORE_INFO_RESP);
+    return sendCoreInfo(info, MM_SEARCH_SERVER_CORE_INFO_REQ, MM_SEARCH_SERVER_CORE_INFO_RESP);
 }
 
 int KXMMmedAgentInfo::updateSearchServerCoreInfoV2(SearchServerCoreCollectionInfoV2& info) {
-    return sendCoreInfo<SearchServerCoreCollectionInfoV2, MMUpdateMASearchServerCoreInfoV2Req>(
-        info, MM_SEARCH_SERVER_CORE_INFO_V2_REQ, MM_SEARCH_SERVER_CORE_INFO_V2_RESP);
+    return sendCoreInfo(info, MM_SEARCH_SERVER_CORE_INFO_V2_REQ, MM_SEARCH_SERVER_CORE_INFO_V2_RESP);
 }
 
 int KXMMmedAgentInfo::updateSearchServerCoreInfoV3(SearchServerCoreCollectionInfoV3& info) {
-    return sendCoreInfo<SearchServerCoreCollectionInfoV3, MMUpdateMASearchServerCoreInfoV3Req>(
-        info, MM_SEARCH_SERVER_CORE_INFO_V3_REQ, MM_SEARCH_SERVER_CORE_INFO_V3_RESP);
+    return sendCoreInfo(info, MM_SEARCH_SERVER_CORE_INFO_V3_REQ, MM_SEARCH_SERVER_CORE_INFO_V3_RESP);
 }
 
 int KXMMmedAgentInfo::updateSearchServerHealthInfo(SearchServerHealthInfo& info) {

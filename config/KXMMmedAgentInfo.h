@@ -78,7 +78,8 @@ private:
     int setAttributeFlag(int bit, bool on, int value);
     bool refuseHost(int hostId, const char* hostName);
     template <class Info, class Req>
-    int sendCoreInfo(const Info& info, unsigned long requestType, unsigned long responseType);
+    int sendCoreInfo(const Info& info, MMMessage<Req> requestType,
+                     MMMessage<MMUpdateMASearchServerCoreInfoResp> responseType);
 
     char m_mediaAgentName[1024];
     int32_t m_clientId;

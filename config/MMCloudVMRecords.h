@@ -1,16 +1,14 @@
 #pragma once
 // The records of cloud media-agent power management: one power-management operation, the request to
 // add or remove a media agent's power-management registry setting and the media agent's answer to it,
-// each exchange's two message types named before its request record. Field order and widths are the
-// wire contract.
+// each message type named right after the record it carries. Field order and widths are the wire
+// contract.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "session/MMHeaders.h"
 
-constexpr unsigned long MM_CLOUD_VM_OPERATION_REQ = 0x200004c5UL;
-constexpr unsigned long MM_CLOUD_VM_OPERATION_RESP = 0x200004c6UL;
 struct MMCloudVMOperationsReq {
     MMSRequestHdr hdr;
     int32_t value1;
@@ -27,6 +25,7 @@ static_assert(offsetof(MMCloudVMOperationsReq, operation) == 40);
 static_assert(offsetof(MMCloudVMOperationsReq, value2) == 44);
 static_assert(offsetof(MMCloudVMOperationsReq, jobId) == 48);
 static_assert(offsetof(MMCloudVMOperationsReq, vmName) == 56);
+constexpr MMMessage<MMCloudVMOperationsReq> MM_CLOUD_VM_OPERATION_REQ{0x200004c5UL};
 
 struct MMCloudVMOperationsResponse {
     MMSResponseHdr hdr;
@@ -42,17 +41,17 @@ static_assert(offsetof(MMCloudVMOperationsResponse, value2) == 36);
 static_assert(offsetof(MMCloudVMOperationsResponse, statusOperation5) == 40);
 static_assert(offsetof(MMCloudVMOperationsResponse, status) == 44);
 static_assert(offsetof(MMCloudVMOperationsResponse, value64) == 48);
+constexpr MMMessage<MMCloudVMOperationsResponse> MM_CLOUD_VM_OPERATION_RESP{0x200004c6UL};
 
 // The content behind the heads of the registry request and of the media agent's answer is the
 // caller's and the service's; the library carries it as filled.
-constexpr unsigned long MM_CLOUD_VM_PGMT_REG_REQ = 0x200004d7UL;
-constexpr unsigned long MM_CLOUD_VM_PGMT_REG_RESP = 0x200004d8UL;
 struct MMPowerManagementRegReq {
     MMSRequestHdr hdr;
     unsigned char content[32];
 };
 static_assert(sizeof(MMPowerManagementRegReq) == 64);
 static_assert(offsetof(MMPowerManagementRegReq, content) == 32);
+constexpr MMMessage<MMPowerManagementRegReq> MM_CLOUD_VM_PGMT_REG_REQ{0x200004d7UL};
 
 struct MMPowerManagementRegResp {
     MMSResponseHdr hdr;
@@ -62,15 +61,16 @@ struct MMPowerManagementRegResp {
 static_assert(sizeof(MMPowerManagementRegResp) == 48);
 static_assert(offsetof(MMPowerManagementRegResp, value) == 32);
 static_assert(offsetof(MMPowerManagementRegResp, value64) == 40);
+constexpr MMMessage<MMPowerManagementRegResp> MM_CLOUD_VM_PGMT_REG_RESP{0x200004d8UL};
 
 // The media agent's one-way answer to the registry request.
-constexpr unsigned long MM_CLOUD_VM_PGMT_REG_KXMA_RESP = 0x200004d9UL;
 struct MMPowerManagementRegKXMAResp {
     MMKXMACommonResp head;
     unsigned char content[16];
 };
 static_assert(sizeof(MMPowerManagementRegKXMAResp) == 288);
 static_assert(offsetof(MMPowerManagementRegKXMAResp, content) == 272);
+constexpr MMMessage<MMPowerManagementRegKXMAResp> MM_CLOUD_VM_PGMT_REG_KXMA_RESP{0x200004d9UL};
 
 // Status of a power-on operation.
 constexpr int CLOUD_VM_POWERING_ON = 346;

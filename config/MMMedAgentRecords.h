@@ -1,6 +1,6 @@
 #pragma once
-// The records that the media-agent host object exchanges with the service, each exchange's two message
-// types named before its request record, and the caller-filled records of its reports. Field order and
+// The records that the media-agent host object exchanges with the service, each message type named
+// right after the record it carries, and the caller-filled records of its reports. Field order and
 // widths are the wire contract.
 
 #include <cstddef>
@@ -13,8 +13,6 @@
 
 // ---- the media agent's record ----
 
-constexpr unsigned long MM_GET_MED_AGENT_INFO_REQ = 0x20000033UL;
-constexpr unsigned long MM_GET_MED_AGENT_INFO_RESP = 0x20000034UL;
 struct MMGetMedAgentInfoReq {
     MMSRequestHdr hdr;
     int32_t clientId;
@@ -23,6 +21,7 @@ struct MMGetMedAgentInfoReq {
 static_assert(sizeof(MMGetMedAgentInfoReq) == 48);
 static_assert(offsetof(MMGetMedAgentInfoReq, clientId) == 32);
 static_assert(offsetof(MMGetMedAgentInfoReq, mediaAgentName) == 40);
+constexpr MMMessage<MMGetMedAgentInfoReq> MM_GET_MED_AGENT_INFO_REQ{0x20000033UL};
 
 struct MMGetMedAgentInfoResp {
     MMSResponseHdr hdr;
@@ -38,17 +37,17 @@ static_assert(sizeof(MMGetMedAgentInfoResp) == 3392);
 static_assert(offsetof(MMGetMedAgentInfoResp, numLibraries) == 32);
 static_assert(offsetof(MMGetMedAgentInfoResp, clientId) == 52);
 static_assert(offsetof(MMGetMedAgentInfoResp, indexCache) == 56);
+constexpr MMMessage<MMGetMedAgentInfoResp> MM_GET_MED_AGENT_INFO_RESP{0x20000034UL};
 
 // ---- library install and uninstall ----
 
-constexpr unsigned long MM_INSTALL_LIBRARY2_REQ = 0x200000bdUL;
-constexpr unsigned long MM_INSTALL_LIBRARY2_RESP = 0x200000beUL;
 struct MMInstallLibrary2Req {
     MMSRequestHdr hdr;
     MMLibraryParams2 params;
 };
 static_assert(sizeof(MMInstallLibrary2Req) == 3560);
 static_assert(offsetof(MMInstallLibrary2Req, params) == 32);
+constexpr MMMessage<MMInstallLibrary2Req> MM_INSTALL_LIBRARY2_REQ{0x200000bdUL};
 
 struct MMInstallLibrary2Resp {
     MMSResponseHdr hdr;
@@ -62,6 +61,7 @@ static_assert(offsetof(MMInstallLibrary2Resp, text1) == 40);
 static_assert(offsetof(MMInstallLibrary2Resp, value1) == 32);
 static_assert(offsetof(MMInstallLibrary2Resp, value2) == 36);
 static_assert(offsetof(MMInstallLibrary2Resp, text2) == 168);
+constexpr MMMessage<MMInstallLibrary2Resp> MM_INSTALL_LIBRARY2_RESP{0x200000beUL};
 
 // The caller's result of a library install: the four values of the service's answer, in its order.
 struct MMInstallLibResponse_t {
@@ -74,8 +74,6 @@ static_assert(sizeof(MMInstallLibResponse_t) == 280);
 static_assert(offsetof(MMInstallLibResponse_t, text1) == 8);
 static_assert(offsetof(MMInstallLibResponse_t, text2) == 136);
 
-constexpr unsigned long MM_UNINSTALL_LIBRARY_REQ = 0x20000035UL;
-constexpr unsigned long MM_UNINSTALL_LIBRARY_RESP = 0x20000036UL;
 struct MMUninstallLibraryReq {
     MMSRequestHdr hdr;
     int32_t id;
@@ -84,21 +82,16 @@ struct MMUninstallLibraryReq {
 static_assert(sizeof(MMUninstallLibraryReq) == 48);
 static_assert(offsetof(MMUninstallLibraryReq, id) == 32);
 static_assert(offsetof(MMUninstallLibraryReq, name) == 40);
+constexpr MMMessage<MMUninstallLibraryReq> MM_UNINSTALL_LIBRARY_REQ{0x20000035UL};
 
-// The answer of every request below that carries nothing but the response header.
+// The answer of every request here that carries nothing but the response header.
 using MMMedAgentPlainResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMedAgentPlainResp) == 32);
 using MMUninstallLibraryResp = MMMedAgentPlainResp;
-using MMUpdateMediaAgentInfoResp = MMMedAgentPlainResp;
-using MMSetIndexCacheInfoResp = MMMedAgentPlainResp;
-using MMUpdateMediaAgentAttributeResp = MMMedAgentPlainResp;
-using MMDetectStdAlnDrivesResp = MMMedAgentPlainResp;
-using MMUpdateMASearchServerCoreInfoResp = MMMedAgentPlainResp;
+constexpr MMMessage<MMUninstallLibraryResp> MM_UNINSTALL_LIBRARY_RESP{0x20000036UL};
 
 // ---- enabling, identification, index cache, attributes ----
 
-constexpr unsigned long MM_UPDATE_MA_INFO_REQ = 0x200001d6UL;
-constexpr unsigned long MM_UPDATE_MA_INFO_RESP = 0x200001d7UL;
 struct MMUpdateMediaAgentInfoReq {
     MMSRequestHdr hdr;
     int32_t clientId;
@@ -109,9 +102,11 @@ static_assert(sizeof(MMUpdateMediaAgentInfoReq) == 56);
 static_assert(offsetof(MMUpdateMediaAgentInfoReq, clientId) == 32);
 static_assert(offsetof(MMUpdateMediaAgentInfoReq, mediaAgentName) == 40);
 static_assert(offsetof(MMUpdateMediaAgentInfoReq, enabled) == 48);
+constexpr MMMessage<MMUpdateMediaAgentInfoReq> MM_UPDATE_MA_INFO_REQ{0x200001d6UL};
 
-constexpr unsigned long MM_GET_MA_PLATFORM_REQ = 0x200001aeUL;
-constexpr unsigned long MM_GET_MA_PLATFORM_RESP = 0x200001afUL;
+using MMUpdateMediaAgentInfoResp = MMMedAgentPlainResp;
+constexpr MMMessage<MMUpdateMediaAgentInfoResp> MM_UPDATE_MA_INFO_RESP{0x200001d7UL};
+
 struct MMGetMediaAgentPlatformReq {
     MMSRequestHdr hdr;
     int32_t clientId;
@@ -120,6 +115,7 @@ struct MMGetMediaAgentPlatformReq {
 static_assert(sizeof(MMGetMediaAgentPlatformReq) == 48);
 static_assert(offsetof(MMGetMediaAgentPlatformReq, clientId) == 32);
 static_assert(offsetof(MMGetMediaAgentPlatformReq, mediaAgentName) == 40);
+constexpr MMMessage<MMGetMediaAgentPlatformReq> MM_GET_MA_PLATFORM_REQ{0x200001aeUL};
 
 struct MMGetMediaAgentPlatformResp {
     MMSResponseHdr hdr;
@@ -129,9 +125,8 @@ struct MMGetMediaAgentPlatformResp {
 static_assert(sizeof(MMGetMediaAgentPlatformResp) == 40);
 static_assert(offsetof(MMGetMediaAgentPlatformResp, osId1) == 32);
 static_assert(offsetof(MMGetMediaAgentPlatformResp, osId2) == 36);
+constexpr MMMessage<MMGetMediaAgentPlatformResp> MM_GET_MA_PLATFORM_RESP{0x200001afUL};
 
-constexpr unsigned long MM_SET_INDEX_CACHE_INFO_REQ = 0x2000029fUL;
-constexpr unsigned long MM_SET_INDEX_CACHE_INFO_RESP = 0x200002a0UL;
 struct MMSetIndexCacheInfoReq {
     MMSRequestHdr hdr;
     int32_t clientId;
@@ -142,9 +137,11 @@ static_assert(sizeof(MMSetIndexCacheInfoReq) == 4392);
 static_assert(offsetof(MMSetIndexCacheInfoReq, clientId) == 32);
 static_assert(offsetof(MMSetIndexCacheInfoReq, mediaAgentName) == 36);
 static_assert(offsetof(MMSetIndexCacheInfoReq, indexCache) == 1060);
+constexpr MMMessage<MMSetIndexCacheInfoReq> MM_SET_INDEX_CACHE_INFO_REQ{0x2000029fUL};
 
-constexpr unsigned long MM_UPDATE_MA_ATTRIBUTE_REQ = 0x200002eaUL;
-constexpr unsigned long MM_UPDATE_MA_ATTRIBUTE_RESP = 0x200002ebUL;
+using MMSetIndexCacheInfoResp = MMMedAgentPlainResp;
+constexpr MMMessage<MMSetIndexCacheInfoResp> MM_SET_INDEX_CACHE_INFO_RESP{0x200002a0UL};
+
 struct MMUpdateMediaAgentAttributeReq {
     MMSRequestHdr hdr;
     int32_t clientId;
@@ -157,12 +154,14 @@ static_assert(offsetof(MMUpdateMediaAgentAttributeReq, clientId) == 32);
 static_assert(offsetof(MMUpdateMediaAgentAttributeReq, attributeSet) == 36);
 static_assert(offsetof(MMUpdateMediaAgentAttributeReq, attributeClear) == 40);
 static_assert(offsetof(MMUpdateMediaAgentAttributeReq, value) == 44);
+constexpr MMMessage<MMUpdateMediaAgentAttributeReq> MM_UPDATE_MA_ATTRIBUTE_REQ{0x200002eaUL};
+
+using MMUpdateMediaAgentAttributeResp = MMMedAgentPlainResp;
+constexpr MMMessage<MMUpdateMediaAgentAttributeResp> MM_UPDATE_MA_ATTRIBUTE_RESP{0x200002ebUL};
 
 // ---- drive and device detection ----
 
 // Also the layout of the OS-scan request.
-constexpr unsigned long MM_DETECT_STDALN_DRIVES_REQ = 0x20000364UL;
-constexpr unsigned long MM_DETECT_STDALN_DRIVES_RESP = 0x20000365UL;
 struct MMDetectStdAlnDrivesReq {
     MMSRequestHdr hdr;
     int32_t hostId;
@@ -175,12 +174,16 @@ static_assert(offsetof(MMDetectStdAlnDrivesReq, hostId) == 32);
 static_assert(offsetof(MMDetectStdAlnDrivesReq, hostName) == 36);
 static_assert(offsetof(MMDetectStdAlnDrivesReq, reserved) == 1060);
 static_assert(offsetof(MMDetectStdAlnDrivesReq, reserved64) == 1064);
+constexpr MMMessage<MMDetectStdAlnDrivesReq> MM_DETECT_STDALN_DRIVES_REQ{0x20000364UL};
+
+using MMDetectStdAlnDrivesResp = MMMedAgentPlainResp;
+constexpr MMMessage<MMDetectStdAlnDrivesResp> MM_DETECT_STDALN_DRIVES_RESP{0x20000365UL};
+
 // One-way: the media agent answers it with its own one-way record below.
-constexpr unsigned long MM_OS_SCAN_REQ = 0x200003a4UL;
 using MMPerformOSScanForNewDevicesReq = MMDetectStdAlnDrivesReq;
+constexpr MMMessage<MMPerformOSScanForNewDevicesReq> MM_OS_SCAN_REQ{0x200003a4UL};
 
 // The media agent's one-way answer to an OS scan; sent without a stamped header.
-constexpr unsigned long MM_OS_SCAN_RESP = 0x20000391UL;
 struct MMPerformOSScanForNewDevicesResp {
     MMSResponseHdr hdr;
     int32_t status;  // an MmStatus
@@ -189,9 +192,8 @@ struct MMPerformOSScanForNewDevicesResp {
 };
 static_assert(sizeof(MMPerformOSScanForNewDevicesResp) == 48);
 static_assert(offsetof(MMPerformOSScanForNewDevicesResp, status) == 32);
+constexpr MMMessage<MMPerformOSScanForNewDevicesResp> MM_OS_SCAN_RESP{0x20000391UL};
 
-constexpr unsigned long MM_DETECT_DEVICE_ON_MA_REQ = 0x200003efUL;
-constexpr unsigned long MM_DETECT_DEVICE_ON_MA_RESP = 0x200003f0UL;
 struct MMDetectDeviceOnMAReq {
     MMSRequestHdr hdr;
     int32_t hostId;
@@ -202,6 +204,7 @@ struct MMDetectDeviceOnMAReq {
 static_assert(sizeof(MMDetectDeviceOnMAReq) == 80);
 static_assert(offsetof(MMDetectDeviceOnMAReq, hostId) == 32);
 static_assert(offsetof(MMDetectDeviceOnMAReq, reserved64) == 48);
+constexpr MMMessage<MMDetectDeviceOnMAReq> MM_DETECT_DEVICE_ON_MA_REQ{0x200003efUL};
 
 struct MMDetectDeviceOnMAResp {
     MMSResponseHdr hdr;
@@ -211,6 +214,7 @@ struct MMDetectDeviceOnMAResp {
 };
 static_assert(sizeof(MMDetectDeviceOnMAResp) == 72);
 static_assert(offsetof(MMDetectDeviceOnMAResp, values64) == 40);
+constexpr MMMessage<MMDetectDeviceOnMAResp> MM_DETECT_DEVICE_ON_MA_RESP{0x200003f0UL};
 
 // ---- search-server reports (filled by the caller, carried whole) ----
 
@@ -263,32 +267,36 @@ static_assert(offsetof(SearchServerCoreCollectionInfoV3, value3) == 88);
 static_assert(offsetof(SearchServerCoreCollectionInfoV3, value64b) == 96);
 
 // The three versions of the core report are answered by one response type.
-constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_REQ = 0x2000041bUL;
-constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_RESP = 0x2000041cUL;
+using MMUpdateMASearchServerCoreInfoResp = MMMedAgentPlainResp;
+constexpr MMMessage<MMUpdateMASearchServerCoreInfoResp> MM_SEARCH_SERVER_CORE_INFO_RESP{0x2000041cUL};
+
 struct MMUpdateMASearchServerCoreInfoReq {
     MMSRequestHdr hdr;
     SearchServerCoreCollectionInfo info;
 };
 static_assert(sizeof(MMUpdateMASearchServerCoreInfoReq) == 104);
 static_assert(offsetof(MMUpdateMASearchServerCoreInfoReq, info) == 32);
+constexpr MMMessage<MMUpdateMASearchServerCoreInfoReq> MM_SEARCH_SERVER_CORE_INFO_REQ{0x2000041bUL};
 
-constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_V2_REQ = 0x200004bbUL;
-constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_V2_RESP = 0x2000041cUL;  // the first version's response
 struct MMUpdateMASearchServerCoreInfoV2Req {
     MMSRequestHdr hdr;
     SearchServerCoreCollectionInfoV2 info;
 };
 static_assert(sizeof(MMUpdateMASearchServerCoreInfoV2Req) == 120);
 static_assert(offsetof(MMUpdateMASearchServerCoreInfoV2Req, info) == 32);
+constexpr MMMessage<MMUpdateMASearchServerCoreInfoV2Req> MM_SEARCH_SERVER_CORE_INFO_V2_REQ{0x200004bbUL};
+// The first version's response.
+constexpr MMMessage<MMUpdateMASearchServerCoreInfoResp> MM_SEARCH_SERVER_CORE_INFO_V2_RESP{0x2000041cUL};
 
-constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_V3_REQ = 0x200004f5UL;
-constexpr unsigned long MM_SEARCH_SERVER_CORE_INFO_V3_RESP = 0x2000041cUL;  // the first version's response
 struct MMUpdateMASearchServerCoreInfoV3Req {
     MMSRequestHdr hdr;
     SearchServerCoreCollectionInfoV3 info;
 };
 static_assert(sizeof(MMUpdateMASearchServerCoreInfoV3Req) == 136);
 static_assert(offsetof(MMUpdateMASearchServerCoreInfoV3Req, info) == 32);
+constexpr MMMessage<MMUpdateMASearchServerCoreInfoV3Req> MM_SEARCH_SERVER_CORE_INFO_V3_REQ{0x200004f5UL};
+// The first version's response.
+constexpr MMMessage<MMUpdateMASearchServerCoreInfoResp> MM_SEARCH_SERVER_CORE_INFO_V3_RESP{0x2000041cUL};
 
 // The entries of the stats list are the caller's and the service's; the library carries the list as
 // given.
@@ -309,14 +317,13 @@ static_assert(offsetof(SearchServerHealthInfo, stats) == 16);
 static_assert(offsetof(SearchServerHealthInfo, value4) == 32);
 static_assert(offsetof(SearchServerHealthInfo, value64) == 40);
 
-constexpr unsigned long MM_SEARCH_SERVER_HEALTH_REQ = 0x20000469UL;
-constexpr unsigned long MM_SEARCH_SERVER_HEALTH_RESP = 0x2000046aUL;
 struct MMSearchServerHealthInfoReq {
     MMSRequestHdr hdr;
     SearchServerHealthInfo info;
 };
 static_assert(sizeof(MMSearchServerHealthInfoReq) == 80);
 static_assert(offsetof(MMSearchServerHealthInfoReq, info) == 32);
+constexpr MMMessage<MMSearchServerHealthInfoReq> MM_SEARCH_SERVER_HEALTH_REQ{0x20000469UL};
 
 struct MMSearchServerHealthInfoResp {
     MMSResponseHdr hdr;
@@ -325,6 +332,7 @@ struct MMSearchServerHealthInfoResp {
 };
 static_assert(sizeof(MMSearchServerHealthInfoResp) == 56);
 static_assert(offsetof(MMSearchServerHealthInfoResp, values64) == 40);
+constexpr MMMessage<MMSearchServerHealthInfoResp> MM_SEARCH_SERVER_HEALTH_RESP{0x2000046aUL};
 
 // ---- the detail query over XML ----
 

@@ -18,7 +18,7 @@ protected:
         onMediaAgent();
     }
     // Captures the error text a reply head carries while the sender's copy is still alive.
-    void captureReplyText(unsigned long type) {
+    void captureReplyText(MMMessage<MMWrongMediaKXMAResp> type) {
         sim->inspect<MMWrongMediaKXMAResp>(type, [](const MMWrongMediaKXMAResp& q, kxsim::SimRequest& r) {
             r.texts["error"] = q.head.errorText ? q.head.errorText : "<null>";
         });

@@ -22,7 +22,7 @@ class MedAgent : public KxTest {
 protected:
     // Captures the heap text a request points to while it is still valid.
     template <class Req>
-    void captureText(unsigned long type, char* Req::*field) {
+    void captureText(MMMessage<Req> type, char* Req::*field) {
         sim->inspect<Req>(
             type, [field](const Req& q, kxsim::SimRequest& r) { r.texts["name"] = q.*field ? q.*field : "<null>"; });
     }
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(MedAgent, RecordIsLoadedOnceAndServedByTheGetters) {
     answerRecord();
-    captureText<MMGetMedAgentInfoReq>(MM_GET_MED_AGENT_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
+    captureText(MM_GET_MED_AGENT_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
     KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     EXPECT_EQ(ma.getHostClientId(), 77);
     EXPECT_EQ(ma.getNumLibraries(), 3);
@@ -100,7 +100,7 @@ TEST_F(MedAgent, StatusTextsFollowTheStatus) {
 
 TEST_F(MedAgent, ConstructorsSetNameAndClientId) {
     answerRecord();
-    captureText<MMGetMedAgentInfoReq>(MM_GET_MED_AGENT_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
+    captureText(MM_GET_MED_AGENT_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
     KXMMbase owner(KXMMPlatform::Client);
     struct Case {
         const char* what;
@@ -127,7 +127,7 @@ TEST_F(MedAgent, ConstructorsSetNameAndClientId) {
 
 TEST_F(MedAgent, OverlongNameIsCutTo1023Characters) {
     answerRecord();
-    captureText<MMGetMedAgentInfoReq>(MM_GET_MED_AGENT_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
+    captureText(MM_GET_MED_AGENT_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
     std::string longName(1500, 'n');
     KXMMmedAgentInfo ma(longName.c_str(), KXMMPlatform::Client);
     ASSERT_EQ(ma.getMediaAgentInfo(), 0);
@@ -218,7 +218,7 @@ TEST_F(MedAgent, ServiceErrorLeavesRecordUnloadedAndNextGetterRetries) {
     EXPECT_EQ(text, "no such media agent");
     // The answer's values were taken before the check and stay: the copied client id now identifies
     // the media agent, so its name is no longer sent.
-    captureText<MMUpdateMediaAgentInfoReq>(MM_UPDATE_MA_INFO_REQ, &MMUpdateMediaAgentInfoReq::mediaAgentName);
+    captureText(MM_UPDATE_MA_INFO_REQ, &MMUpdateMediaAgentInfoReq::mediaAgentName);
     EXPECT_EQ(ma.enableMediaAgent(), 0);
     EXPECT_EQ(sim->last().as<MMUpdateMediaAgentInfoReq>().clientId, 77);
     EXPECT_EQ(sentText(MM_UPDATE_MA_INFO_REQ), "<null>");
@@ -309,7 +309,7 @@ TEST_F(MedAgent, CoreOnlyMediaAgentAnswersForItselfWhenCrcIsOn) {
 
 TEST_F(MedAgent, SetMediaAgentNameForgetsTheRecord) {
     answerRecord();
-    captureText<MMGetMedAgentInfoReq>(MM_GET_MED_AGENT_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
+    captureText(MM_GET_MED_AGENT_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
     KXMMmedAgentInfo ma(17, const_cast<char*>("ma01"), KXMMPlatform::Client);
     ASSERT_EQ(ma.getHostClientId(), 77);
     ma.setMediaAgentName("ma02");
@@ -449,7 +449,7 @@ TEST_F(MedAgent, InstallLibraryWithoutParametersSendsNothing) {
 }
 
 TEST_F(MedAgent, UninstallLibrarySendsIdAndText) {
-    captureText<MMUninstallLibraryReq>(MM_UNINSTALL_LIBRARY_REQ, &MMUninstallLibraryReq::name);
+    captureText(MM_UNINSTALL_LIBRARY_REQ, &MMUninstallLibraryReq::name);
     KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
     EXPECT_EQ(ma.uninstallLibrary(8, "lib8"), 0);
     EXPECT_EQ(sim->last().as<MMUninstallLibraryReq>().id, 8);
@@ -470,7 +470,7 @@ TEST_F(MedAgent, UninstallLibrarySendsIdAndText) {
 // Enabling, identification, index cache
 
 TEST_F(MedAgent, NameIsSentOnlyWithoutAClientId) {
-    captureText<MMUpdateMediaAgentInfoReq>(MM_UPDATE_MA_INFO_REQ, &MMUpdateMediaAgentInfoReq::mediaAgentName);
+    captureText(MM_UPDATE_MA_INFO_REQ, &MMUpdateMediaAgentInfoReq::mediaAgentName);
     KXMMmedAgentInfo byName("ma01", KXMMPlatform::Client);
     KXMMmedAgentInfo byId(17, const_cast<char*>("ma17"), KXMMPlatform::Client);
     IndexCacheInfo cache{};
@@ -510,7 +510,7 @@ TEST_F(MedAgent, EnableAndIndexCacheReportServiceErrors) {
 }
 
 TEST_F(MedAgent, SystemOsIdIsWidenedWithSignAndCopiedBeforeCheck) {
-    captureText<MMGetMediaAgentPlatformReq>(MM_GET_MA_PLATFORM_REQ, &MMGetMediaAgentPlatformReq::mediaAgentName);
+    captureText(MM_GET_MA_PLATFORM_REQ, &MMGetMediaAgentPlatformReq::mediaAgentName);
     sim->answer<MMGetMediaAgentPlatformResp>(MM_GET_MA_PLATFORM_REQ,
                                              [](MMGetMediaAgentPlatformResp& r, kxsim::SimDecoder&) {
                                                  r.osId1 = -2;
@@ -658,8 +658,9 @@ TEST_F(MedAgent, OsScanIsOneWayAndItsAnswerIsSentUnderTheLock) {
 // Search-server reports
 
 TEST_F(MedAgent, CoreInfoVersionsShareOneAnswerAndRefuseMissingIds) {
-    for (unsigned long type :
-         {MM_SEARCH_SERVER_CORE_INFO_REQ, MM_SEARCH_SERVER_CORE_INFO_V2_REQ, MM_SEARCH_SERVER_CORE_INFO_V3_REQ}) {
+    // Three messages of three records: only their numbers are wanted here.
+    for (unsigned long type : {MM_SEARCH_SERVER_CORE_INFO_REQ.type, MM_SEARCH_SERVER_CORE_INFO_V2_REQ.type,
+                               MM_SEARCH_SERVER_CORE_INFO_V3_REQ.type}) {
         sim->answer<MMUpdateMASearchServerCoreInfoResp>(type, {}, MM_SEARCH_SERVER_CORE_INFO_RESP);
     }
     KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
