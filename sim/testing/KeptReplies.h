@@ -117,8 +117,8 @@ inline constexpr Failure kFailures[] = {
 inline void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
 
 // The later operation: a plain exchange on the same object's session, of a type no row uses.
-inline constexpr unsigned long kLaterRequest = 0x2000fff0UL;
-inline constexpr unsigned long kLaterResponse = 0x2000fff1UL;
+inline constexpr MMMessage<MMHeaderOnlyReq> kLaterRequest{0x2000fff0UL};
+inline constexpr MMMessage<MMHeaderOnlyResp> kLaterResponse{0x2000fff1UL};
 
 }  // namespace kxkept
 
