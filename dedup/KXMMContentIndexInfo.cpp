@@ -31,9 +31,10 @@ void fromPruneElem(MMPrunedCIFileInfo& entry, const _PruneElem& e) {
     entry = {{e.field2, e.field1, e.field4, 0, e.field3, e.field5, e.field6, 0}};
 }
 
+// Both modes carry the same records under their own message types.
 struct ReportTypes {
-    unsigned long request;
-    unsigned long response;
+    MMMessage<MMPrunedCIAFilesReq> request;
+    MMMessage<MMPrunedCIAFilesResp> response;
 };
 constexpr ReportTypes kReportTypes[] = {{MM_PRUNED_CIA_FILES_REQ, MM_PRUNED_CIA_FILES_RESP},
                                         {MM_PRUNED_CIA_FILES_MODE1_REQ, MM_PRUNED_CIA_FILES_MODE1_RESP}};

@@ -381,7 +381,9 @@ int KXMMIdxInfo::deleteIndexCacheAccessPath(int accessPathId) {
 }
 
 namespace {
-int deleteByIdAndFlag(KXMMbase& api, unsigned long requestType, unsigned long responseType, int id, bool flag) {
+// The cache and the pool deletions: the same shape under their own message types.
+int deleteByIdAndFlag(KXMMbase& api, MMMessage<MMDeleteIndexIdFlagReq> requestType,
+                      MMMessage<MMHeaderOnlyResp> responseType, int id, bool flag) {
     KXMMExchange<MMDeleteIndexIdFlagReq, MMHeaderOnlyResp> ex(api, requestType, responseType,
                                                               KXMMIdxInfo::kIndexCacheExchange);
     ex.req.id = id;

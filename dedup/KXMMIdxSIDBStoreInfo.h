@@ -137,7 +137,7 @@ private:
                         std::vector<MMIdxSIDBSubStoreInfo>& subStores, int* errorCode);
     template <class Req, class Resp>
     int callerKeptExchange(const char* function, const char* asked, const char* what, Req& request, Resp& reply,
-                           unsigned long requestType, unsigned long responseType);
+                           MMMessage<Req> requestType, MMMessage<Resp> responseType);
     int exchangeDDBInfo(MMSIDBSubStoreUpdateReq& request, MMSIDBSubStoreUpdateResp& reply);
     int validateAFList(const char* function, int storeId, std::vector<AFValidInfo>& archFiles, int subStoreId,
                        int phaseNumber, bool alwaysList);

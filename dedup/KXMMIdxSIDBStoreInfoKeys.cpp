@@ -11,8 +11,8 @@ constexpr long long kNoJobId = -123456;
 constexpr int kStepFailed = -1;
 
 // The snapshot-time setter and the key clone: three values and nothing copied out.
-int sendThreeValues(KXMMbase& api, unsigned long requestType, unsigned long responseType, int value1, int value2,
-                    int value3) {
+int sendThreeValues(KXMMbase& api, MMMessage<MMSIDBThreeValuesReq> requestType,
+                    MMMessage<MMSIDBTwoValuesResp> responseType, int value1, int value2, int value3) {
     KXMMExchange<MMSIDBThreeValuesReq, MMSIDBTwoValuesResp> ex(api, requestType, responseType);
     ex.req.values[0] = value1;
     ex.req.values[1] = value2;

@@ -117,7 +117,7 @@ int KXMMIdxSIDBStoreInfo::upgradeSIDBSubStore(int value1, int value2, int value3
 
 template <class Req, class Resp>
 int KXMMIdxSIDBStoreInfo::callerKeptExchange(const char* function, const char* asked, const char* what, Req& request,
-                                             Resp& reply, unsigned long requestType, unsigned long responseType) {
+                                             Resp& reply, MMMessage<Req> requestType, MMMessage<Resp> responseType) {
     if (request.storeId < 0) {
         event().DebugLvl(function, 0, kNoJobId, "Invalid SIDBStoreId [%d] specified.", request.storeId);
         return -1;

@@ -24,10 +24,6 @@ struct _PruneElem {
 static_assert(sizeof(_PruneElem) == 24);
 
 // The report of pruned files, in mode 0 or mode 1.
-constexpr unsigned long MM_PRUNED_CIA_FILES_REQ = 0x2000036dUL;
-constexpr unsigned long MM_PRUNED_CIA_FILES_RESP = 0x2000036eUL;
-constexpr unsigned long MM_PRUNED_CIA_FILES_MODE1_REQ = 0x2000045bUL;
-constexpr unsigned long MM_PRUNED_CIA_FILES_MODE1_RESP = 0x2000045cUL;
 struct MMPrunedCIAFilesReq {
     MMSRequestHdr hdr;
     MMList<MMPrunedCIFileInfo> files{};
@@ -38,9 +34,12 @@ struct MMPrunedCIAFilesReq {
 static_assert(sizeof(MMPrunedCIAFilesReq) == 64);
 static_assert(offsetof(MMPrunedCIAFilesReq, files) == 32);
 static_assert(offsetof(MMPrunedCIAFilesReq, zero3) == 56);
+constexpr MMMessage<MMPrunedCIAFilesReq> MM_PRUNED_CIA_FILES_REQ{0x2000036dUL};
+constexpr MMMessage<MMPrunedCIAFilesReq> MM_PRUNED_CIA_FILES_MODE1_REQ{0x2000045bUL};
 using MMPrunedCIAFilesResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMPrunedCIAFilesResp> MM_PRUNED_CIA_FILES_RESP{0x2000036eUL};
+constexpr MMMessage<MMPrunedCIAFilesResp> MM_PRUNED_CIA_FILES_MODE1_RESP{0x2000045cUL};
 
-constexpr unsigned long MM_SUBMIT_CI_PRUNE_REQ = 0x200004eeUL;
 struct MMSubmitCIPruneReq {
     MMSRequestHdr hdr;
     MMList<MMPrunedCIFileInfo> first{};
@@ -52,3 +51,4 @@ struct MMSubmitCIPruneReq {
 static_assert(sizeof(MMSubmitCIPruneReq) == 80);
 static_assert(offsetof(MMSubmitCIPruneReq, second) == 48);
 static_assert(offsetof(MMSubmitCIPruneReq, zero3) == 72);
+constexpr MMMessage<MMSubmitCIPruneReq> MM_SUBMIT_CI_PRUNE_REQ{0x200004eeUL};

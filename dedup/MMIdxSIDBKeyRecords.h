@@ -20,8 +20,6 @@ static_assert(offsetof(MMAVCInfo, long1) == 16);
 static_assert(offsetof(MMAVCInfo, ints2) == 24);
 static_assert(offsetof(MMAVCInfo, long2) == 40);
 
-constexpr unsigned long MM_GET_AVC_INFO_LIST_REQ = 0x200003beUL;
-constexpr unsigned long MM_GET_AVC_INFO_LIST_RESP = 0x200003bfUL;
 struct MMGetAVCInfoListReq {
     MMSRequestHdr hdr;
     int32_t copyId = 0;
@@ -30,6 +28,7 @@ struct MMGetAVCInfoListReq {
 };
 static_assert(sizeof(MMGetAVCInfoListReq) == 56);
 static_assert(offsetof(MMGetAVCInfoListReq, copyId) == 32);
+constexpr MMMessage<MMGetAVCInfoListReq> MM_GET_AVC_INFO_LIST_REQ{0x200003beUL};
 
 struct MMGetAVCInfoListResp {
     MMSResponseHdr hdr;
@@ -40,6 +39,7 @@ struct MMGetAVCInfoListResp {
 static_assert(sizeof(MMGetAVCInfoListResp) == 72);
 static_assert(offsetof(MMGetAVCInfoListResp, values) == 48);
 static_assert(offsetof(MMGetAVCInfoListResp, value4) == 64);
+constexpr MMMessage<MMGetAVCInfoListResp> MM_GET_AVC_INFO_LIST_RESP{0x200003bfUL};
 
 // Three values from the caller and fields left 0: the snapshot-time setter's and the key clone's
 // requests share this shape, and so do their replies.
@@ -60,13 +60,11 @@ struct MMSIDBTwoValuesResp {
 static_assert(sizeof(MMSIDBTwoValuesResp) == 72);
 static_assert(offsetof(MMSIDBTwoValuesResp, longs) == 40);
 
-constexpr unsigned long MM_SET_SIDB_LAST_SNAP_TIME_REQ = 0x200003d4UL;
-constexpr unsigned long MM_SET_SIDB_LAST_SNAP_TIME_RESP = 0x200003d5UL;
 using MMSetSIDBLastSnapTimeReq = MMSIDBThreeValuesReq;
+constexpr MMMessage<MMSetSIDBLastSnapTimeReq> MM_SET_SIDB_LAST_SNAP_TIME_REQ{0x200003d4UL};
 using MMSetSIDBLastSnapTimeResp = MMSIDBTwoValuesResp;
+constexpr MMMessage<MMSetSIDBLastSnapTimeResp> MM_SET_SIDB_LAST_SNAP_TIME_RESP{0x200003d5UL};
 
-constexpr unsigned long MM_GET_SIDB_LAST_SNAP_TIME_REQ = 0x200003d6UL;
-constexpr unsigned long MM_GET_SIDB_LAST_SNAP_TIME_RESP = 0x200003d7UL;
 struct MMGetSIDBLastSnapTimeReq {
     MMSRequestHdr hdr;
     int32_t values[2]{};
@@ -75,6 +73,7 @@ struct MMGetSIDBLastSnapTimeReq {
 };
 static_assert(sizeof(MMGetSIDBLastSnapTimeReq) == 80);
 static_assert(offsetof(MMGetSIDBLastSnapTimeReq, unused2) == 48);
+constexpr MMMessage<MMGetSIDBLastSnapTimeReq> MM_GET_SIDB_LAST_SNAP_TIME_REQ{0x200003d6UL};
 
 struct MMGetSIDBLastSnapTimeResp {
     MMSResponseHdr hdr;
@@ -84,9 +83,9 @@ struct MMGetSIDBLastSnapTimeResp {
 };
 static_assert(sizeof(MMGetSIDBLastSnapTimeResp) == 80);
 static_assert(offsetof(MMGetSIDBLastSnapTimeResp, longs) == 48);
+constexpr MMMessage<MMGetSIDBLastSnapTimeResp> MM_GET_SIDB_LAST_SNAP_TIME_RESP{0x200003d7UL};
 
-constexpr unsigned long MM_SIDB_REPLAY_PRUNED_DELETED_AF_REQ = 0x200003e6UL;
-constexpr unsigned long MM_SIDB_REPLAY_PRUNED_DELETED_AF_RESP = 0x200003e7UL;
+// The replay's request, which the caller fills, and its message type: dedup/MMDedupPlaceholderRecords.h.
 struct MMSIDBReplayPrunedDeletedAFResp {
     MMSResponseHdr hdr;
     int32_t values1[3]{};
@@ -98,8 +97,9 @@ static_assert(sizeof(MMSIDBReplayPrunedDeletedAFResp) == 112);
 static_assert(offsetof(MMSIDBReplayPrunedDeletedAFResp, text) == 48);
 static_assert(offsetof(MMSIDBReplayPrunedDeletedAFResp, values2) == 56);
 static_assert(offsetof(MMSIDBReplayPrunedDeletedAFResp, longs) == 80);
+constexpr MMMessage<MMSIDBReplayPrunedDeletedAFResp> MM_SIDB_REPLAY_PRUNED_DELETED_AF_RESP{0x200003e7UL};
 
-constexpr unsigned long MM_CLONE_SIDB_KEY_REQ = 0x200003f1UL;
-constexpr unsigned long MM_CLONE_SIDB_KEY_RESP = 0x200003f2UL;
 using MMCloneSIDBKeyReq = MMSIDBThreeValuesReq;
+constexpr MMMessage<MMCloneSIDBKeyReq> MM_CLONE_SIDB_KEY_REQ{0x200003f1UL};
 using MMCloneSIDBKeyResp = MMSIDBTwoValuesResp;
+constexpr MMMessage<MMCloneSIDBKeyResp> MM_CLONE_SIDB_KEY_RESP{0x200003f2UL};

@@ -25,8 +25,6 @@ static_assert(sizeof(MMAFDetails) == 32);
 static_assert(offsetof(MMAFDetails, validity) == 4);
 static_assert(offsetof(MMAFDetails, unused2) == 24);
 
-constexpr unsigned long MM_VALIDATE_AF_LIST_REQ = 0x20000465UL;
-constexpr unsigned long MM_VALIDATE_AF_LIST_RESP = 0x20000466UL;
 struct MMValidateAFListReq {
     MMSRequestHdr hdr;
     int32_t storeId = 0;
@@ -43,6 +41,7 @@ static_assert(offsetof(MMValidateAFListReq, numArchFiles) == 56);
 static_assert(offsetof(MMValidateAFListReq, subStoreId) == 60);
 static_assert(offsetof(MMValidateAFListReq, phaseNumber) == 64);
 static_assert(offsetof(MMValidateAFListReq, unused1) == 72);
+constexpr MMMessage<MMValidateAFListReq> MM_VALIDATE_AF_LIST_REQ{0x20000465UL};
 
 struct MMValidateAFListResp {
     MMSResponseHdr hdr;
@@ -56,9 +55,9 @@ struct MMValidateAFListResp {
 static_assert(sizeof(MMValidateAFListResp) == 80);
 static_assert(offsetof(MMValidateAFListResp, archFiles) == 40);
 static_assert(offsetof(MMValidateAFListResp, value4) == 64);
+constexpr MMMessage<MMValidateAFListResp> MM_VALIDATE_AF_LIST_RESP{0x20000466UL};
 
 // The archive-file-size table population: a one-way request with a media agent's reply head.
-constexpr unsigned long MM_POPULATE_ARCHFILESIZE_TABLE = 0x2000048cUL;
 struct MMPopulateArchfilesizeTable {
     MMKXMACommonResp head;
     int32_t value1 = 0;
@@ -70,10 +69,9 @@ struct MMPopulateArchfilesizeTable {
 static_assert(sizeof(MMPopulateArchfilesizeTable) == 296);
 static_assert(offsetof(MMPopulateArchfilesizeTable, value4) == 284);
 static_assert(offsetof(MMPopulateArchfilesizeTable, path) == 288);
+constexpr MMMessage<MMPopulateArchfilesizeTable> MM_POPULATE_ARCHFILESIZE_TABLE{0x2000048cUL};
 constexpr size_t MM_ARCHFILESIZE_PATH_WIDTH = 1024;
 
-constexpr unsigned long MM_UPGRADE_SIDB_SUBSTORE_REQ = 0x200004afUL;
-constexpr unsigned long MM_UPGRADE_SIDB_SUBSTORE_RESP = 0x200004b0UL;
 struct MMUpgradeSIDBSubStoreReq {
     MMSRequestHdr hdr;
     int32_t values[6]{};
@@ -84,6 +82,7 @@ struct MMUpgradeSIDBSubStoreReq {
 static_assert(sizeof(MMUpgradeSIDBSubStoreReq) == 72);
 static_assert(offsetof(MMUpgradeSIDBSubStoreReq, flag) == 56);
 static_assert(offsetof(MMUpgradeSIDBSubStoreReq, unused2) == 64);
+constexpr MMMessage<MMUpgradeSIDBSubStoreReq> MM_UPGRADE_SIDB_SUBSTORE_REQ{0x200004afUL};
 
 struct MMUpgradeSIDBSubStoreResp {
     MMSResponseHdr hdr;
@@ -94,11 +93,7 @@ struct MMUpgradeSIDBSubStoreResp {
 };
 static_assert(sizeof(MMUpgradeSIDBSubStoreResp) == 72);
 static_assert(offsetof(MMUpgradeSIDBSubStoreResp, values) == 32);
+constexpr MMMessage<MMUpgradeSIDBSubStoreResp> MM_UPGRADE_SIDB_SUBSTORE_RESP{0x200004b0UL};
 
-// The three exchanges whose records the caller builds and keeps (dedup/MMDedupPlaceholderRecords.h).
-constexpr unsigned long MM_GET_STORE_VOLS_REQ = 0x200004c1UL;
-constexpr unsigned long MM_GET_STORE_VOLS_RESP = 0x200004c2UL;
-constexpr unsigned long MM_VALIDATE_CHUNK_LIST_REQ = 0x200004c3UL;
-constexpr unsigned long MM_VALIDATE_CHUNK_LIST_RESP = 0x200004c4UL;
-constexpr unsigned long MM_SIDB_SUBSTORE_UPDATE_REQ = 0x200004e5UL;
-constexpr unsigned long MM_SIDB_SUBSTORE_UPDATE_RESP = 0x200004e6UL;
+// The three exchanges whose records the caller builds and keeps name their message types beside those
+// records, in dedup/MMDedupPlaceholderRecords.h.

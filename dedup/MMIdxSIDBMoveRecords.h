@@ -56,7 +56,6 @@ struct PostMoveMAOperationData {
 };
 
 // The progress counters, sent as the caller filled them (no header).
-constexpr unsigned long MM_DATA_TRANSFER_STATUS_UPDATE = 0x20000429UL;
 struct MMDataTransferStatusUpdateReq {
     int32_t value1 = 0;
     int32_t value2 = 0;
@@ -71,6 +70,7 @@ struct MMDataTransferStatusUpdateReq {
 static_assert(sizeof(MMDataTransferStatusUpdateReq) == 40);
 static_assert(offsetof(MMDataTransferStatusUpdateReq, totalFiles) == 24);
 static_assert(offsetof(MMDataTransferStatusUpdateReq, value9) == 32);
+constexpr MMMessage<MMDataTransferStatusUpdateReq> MM_DATA_TRANSFER_STATUS_UPDATE{0x20000429UL};
 
 // ---- entries ----
 
@@ -137,8 +137,6 @@ static_assert(offsetof(MMMoveFilesRespRecord, value4) == 48);
 static_assert(offsetof(MMMoveFilesRespRecord, value5) == 56);
 
 constexpr size_t MM_MOVE_INIT_PATH_WIDTH = 1024;
-constexpr unsigned long MM_MOVE_FILES_INIT_REQ = 0x20000440UL;
-constexpr unsigned long MM_MOVE_FILES_INIT_RESP = 0x20000441UL;
 struct MMMoveFilesInitReq {
     MMSRequestHdr hdr;
     int32_t firstValue = 0;
@@ -154,11 +152,11 @@ static_assert(sizeof(MMMoveFilesInitReq) == 80);
 static_assert(offsetof(MMMoveFilesInitReq, value13) == 44);
 static_assert(offsetof(MMMoveFilesInitReq, files) == 48);
 static_assert(offsetof(MMMoveFilesInitReq, zero5) == 72);
+constexpr MMMessage<MMMoveFilesInitReq> MM_MOVE_FILES_INIT_REQ{0x20000440UL};
 using MMMoveFilesInitResp = MMMoveFilesRespRecord;
+constexpr MMMessage<MMMoveFilesInitResp> MM_MOVE_FILES_INIT_RESP{0x20000441UL};
 
 // The physical move's reply is awaited without a receive time-out.
-constexpr unsigned long MM_MOVE_FILES_REQ = 0x20000423UL;
-constexpr unsigned long MM_MOVE_FILES_RESP = 0x20000424UL;
 struct MMMoveFilesReq {
     MMSRequestHdr hdr;
     int32_t firstValue = 0;
@@ -184,12 +182,12 @@ static_assert(offsetof(MMMoveFilesReq, sourcePath) == 72);
 static_assert(offsetof(MMMoveFilesReq, credentials) == 88);
 static_assert(offsetof(MMMoveFilesReq, value13) == 144);
 static_assert(offsetof(MMMoveFilesReq, value16) == 168);
+constexpr MMMessage<MMMoveFilesReq> MM_MOVE_FILES_REQ{0x20000423UL};
 using MMMoveFilesResp = MMMoveFilesRespRecord;
+constexpr MMMessage<MMMoveFilesResp> MM_MOVE_FILES_RESP{0x20000424UL};
 
 constexpr size_t MM_ICL_LABEL_WIDTH = 1024;
 // The ICL label request is answered under a type of its own.
-constexpr unsigned long MM_CREATE_ICL_LABEL_REQ = 0x20000446UL;
-constexpr unsigned long MM_CREATE_ICL_LABEL_RESP = 0x20000448UL;
 struct MMCreateICLLabelReq {
     MMSRequestHdr hdr;
     int32_t value1 = 0;
@@ -204,6 +202,7 @@ struct MMCreateICLLabelReq {
 static_assert(sizeof(MMCreateICLLabelReq) == 72);
 static_assert(offsetof(MMCreateICLLabelReq, label) == 48);
 static_assert(offsetof(MMCreateICLLabelReq, value4) == 56);
+constexpr MMMessage<MMCreateICLLabelReq> MM_CREATE_ICL_LABEL_REQ{0x20000446UL};
 
 struct MMCreateICLLabelResp {
     MMSResponseHdr hdr;
@@ -211,10 +210,10 @@ struct MMCreateICLLabelResp {
     int64_t value8 = 0;
 };
 static_assert(sizeof(MMCreateICLLabelResp) == 72);
+constexpr MMMessage<MMCreateICLLabelResp> MM_CREATE_ICL_LABEL_RESP{0x20000448UL};
 
 // ---- one-way messages ----
 
-constexpr unsigned long MM_MOVE_FILES_KXMA_RESP = 0x20000425UL;
 struct MMMoveFilesKXMAResp {
     MMKXMACommonResp head;
     int32_t value1 = 0;
@@ -227,8 +226,8 @@ struct MMMoveFilesKXMAResp {
 static_assert(sizeof(MMMoveFilesKXMAResp) == 312);
 static_assert(offsetof(MMMoveFilesKXMAResp, statuses) == 280);
 static_assert(offsetof(MMMoveFilesKXMAResp, value5) == 304);
+constexpr MMMessage<MMMoveFilesKXMAResp> MM_MOVE_FILES_KXMA_RESP{0x20000425UL};
 
-constexpr unsigned long MM_CLEANUP_FILES_KXMA_RESP = 0x20000426UL;
 struct MMCleanupFilesKXMAResp {
     MMKXMACommonResp head{};
     int32_t value1 = 0;
@@ -240,8 +239,8 @@ struct MMCleanupFilesKXMAResp {
 static_assert(sizeof(MMCleanupFilesKXMAResp) == 304);
 static_assert(offsetof(MMCleanupFilesKXMAResp, value2) == 280);
 static_assert(offsetof(MMCleanupFilesKXMAResp, value5) == 296);
+constexpr MMMessage<MMCleanupFilesKXMAResp> MM_CLEANUP_FILES_KXMA_RESP{0x20000426UL};
 
-constexpr unsigned long MM_CREATE_ICL_LABEL_KXMA_RESP = 0x20000447UL;
 struct MMCreateICLLabelKXMAResp {
     MMKXMACommonResp head{};
     int32_t values[7]{};
@@ -249,10 +248,10 @@ struct MMCreateICLLabelKXMAResp {
 };
 static_assert(sizeof(MMCreateICLLabelKXMAResp) == 312);
 static_assert(offsetof(MMCreateICLLabelKXMAResp, value8) == 304);
+constexpr MMMessage<MMCreateICLLabelKXMAResp> MM_CREATE_ICL_LABEL_KXMA_RESP{0x20000447UL};
 
 constexpr size_t MM_POST_MOVE_TEXT2_WIDTH = 1024;
 constexpr size_t MM_POST_MOVE_TEXT3_WIDTH = 2048;
-constexpr unsigned long MM_POST_MOVE_MA_OPERATION_REQ = 0x200004d2UL;
 struct MMPostMoveMAOperationReq {
     MMSRequestHdr hdr;
     int32_t operationType = 0;
@@ -266,8 +265,8 @@ static_assert(sizeof(MMPostMoveMAOperationReq) == 3128);
 static_assert(offsetof(MMPostMoveMAOperationReq, text1) == 48);
 static_assert(offsetof(MMPostMoveMAOperationReq, text2) == 56);
 static_assert(offsetof(MMPostMoveMAOperationReq, text3) == 1080);
+constexpr MMMessage<MMPostMoveMAOperationReq> MM_POST_MOVE_MA_OPERATION_REQ{0x200004d2UL};
 
-constexpr unsigned long MM_MOVE_FILE_LIVELINESS_CHECK_REQ = 0x200004d1UL;
 struct MMMoveFileLiveLinessCheckReq {
     MMSRequestHdr hdr;
     int64_t value2 = 0;
@@ -275,3 +274,4 @@ struct MMMoveFileLiveLinessCheckReq {
 };
 static_assert(sizeof(MMMoveFileLiveLinessCheckReq) == 48);
 static_assert(offsetof(MMMoveFileLiveLinessCheckReq, value1) == 40);
+constexpr MMMessage<MMMoveFileLiveLinessCheckReq> MM_MOVE_FILE_LIVELINESS_CHECK_REQ{0x200004d1UL};

@@ -17,8 +17,6 @@ static_assert(sizeof(MMBadChunkInfo) == 48);
 static_assert(offsetof(MMBadChunkInfo, ints) == 8);
 static_assert(offsetof(MMBadChunkInfo, long2) == 40);
 
-constexpr unsigned long MM_DELETE_CORRUPT_DDB_STORE_FILES_REQ = 0x2000040fUL;
-constexpr unsigned long MM_DELETE_CORRUPT_DDB_STORE_FILES_RESP = 0x20000410UL;
 struct MMDeleteCorruptDDBStoreFilesReq {
     MMSRequestHdr hdr;
     int32_t values[5]{};
@@ -27,6 +25,7 @@ struct MMDeleteCorruptDDBStoreFilesReq {
 };
 static_assert(sizeof(MMDeleteCorruptDDBStoreFilesReq) == 64);
 static_assert(offsetof(MMDeleteCorruptDDBStoreFilesReq, unused2) == 56);
+constexpr MMMessage<MMDeleteCorruptDDBStoreFilesReq> MM_DELETE_CORRUPT_DDB_STORE_FILES_REQ{0x2000040fUL};
 
 struct MMDeleteCorruptDDBStoreFilesResp {
     MMSResponseHdr hdr;
@@ -35,8 +34,8 @@ struct MMDeleteCorruptDDBStoreFilesResp {
 };
 static_assert(sizeof(MMDeleteCorruptDDBStoreFilesResp) == 48);
 static_assert(offsetof(MMDeleteCorruptDDBStoreFilesResp, value) == 40);
+constexpr MMMessage<MMDeleteCorruptDDBStoreFilesResp> MM_DELETE_CORRUPT_DDB_STORE_FILES_RESP{0x20000410UL};
 
-constexpr unsigned long MM_KXMA_DELETE_CORRUPTED_DDB_STORE_FILE_RESP = 0x20000411UL;
 struct MMKXMADeleteCorruptedDDBStoreFileResp {
     MMKXMACommonResp head;
     int32_t values[4]{};
@@ -46,10 +45,9 @@ struct MMKXMADeleteCorruptedDDBStoreFileResp {
 static_assert(sizeof(MMKXMADeleteCorruptedDDBStoreFileResp) == 304);
 static_assert(offsetof(MMKXMADeleteCorruptedDDBStoreFileResp, values) == 272);
 static_assert(offsetof(MMKXMADeleteCorruptedDDBStoreFileResp, unused2) == 296);
+constexpr MMMessage<MMKXMADeleteCorruptedDDBStoreFileResp> MM_KXMA_DELETE_CORRUPTED_DDB_STORE_FILE_RESP{0x20000411UL};
 
 // The bad-chunk creation's answer is received with a receive time-out of its own (300 seconds).
-constexpr unsigned long MM_CREATE_BAD_CHUNK_INFO_REQ = 0x2000042cUL;
-constexpr unsigned long MM_CREATE_BAD_CHUNK_INFO_RESP = 0x2000042dUL;
 struct MMCreateBadChunkInfoReq {
     MMSRequestHdr hdr;
     MMList<MMBadChunkInfo> chunks{};
@@ -58,16 +56,16 @@ struct MMCreateBadChunkInfoReq {
 };
 static_assert(sizeof(MMCreateBadChunkInfoReq) == 56);
 static_assert(offsetof(MMCreateBadChunkInfoReq, value) == 48);
+constexpr MMMessage<MMCreateBadChunkInfoReq> MM_CREATE_BAD_CHUNK_INFO_REQ{0x2000042cUL};
 
 struct MMCreateBadChunkInfoResp {
     MMSResponseHdr hdr;
     int32_t values[3]{};
 };
 static_assert(sizeof(MMCreateBadChunkInfoResp) == 48);
+constexpr MMMessage<MMCreateBadChunkInfoResp> MM_CREATE_BAD_CHUNK_INFO_RESP{0x2000042dUL};
 
 // The bad-chunk query is answered under a type of its own.
-constexpr unsigned long MM_GET_BAD_CHUNK_INFO_V2_REQ = 0x200004cfUL;
-constexpr unsigned long MM_GET_BAD_CHUNK_INFO_RESP = 0x2000042fUL;
 struct MMGetBadChunkInfoV2Req {
     MMSRequestHdr hdr;
     int32_t value1 = 0;
@@ -81,6 +79,7 @@ static_assert(sizeof(MMGetBadChunkInfoV2Req) == 88);
 static_assert(offsetof(MMGetBadChunkInfoV2Req, value3) == 40);
 static_assert(offsetof(MMGetBadChunkInfoV2Req, value4) == 48);
 static_assert(offsetof(MMGetBadChunkInfoV2Req, unused2) == 64);
+constexpr MMMessage<MMGetBadChunkInfoV2Req> MM_GET_BAD_CHUNK_INFO_V2_REQ{0x200004cfUL};
 
 struct MMGetBadChunkInfoResp {
     MMSResponseHdr hdr;
@@ -92,15 +91,15 @@ struct MMGetBadChunkInfoResp {
 static_assert(sizeof(MMGetBadChunkInfoResp) == 64);
 static_assert(offsetof(MMGetBadChunkInfoResp, chunks) == 40);
 static_assert(offsetof(MMGetBadChunkInfoResp, value2) == 56);
+constexpr MMMessage<MMGetBadChunkInfoResp> MM_GET_BAD_CHUNK_INFO_RESP{0x2000042fUL};
 
-constexpr unsigned long MM_GET_ARCH_FILES_TO_RECOPY_REQ = 0x20000430UL;
-constexpr unsigned long MM_GET_ARCH_FILES_TO_RECOPY_RESP = 0x20000431UL;
 struct MMGetArchFilesToRecopyReq {
     MMSRequestHdr hdr;
     int32_t copyId = 0;
     int32_t unused[2]{};
 };
 static_assert(sizeof(MMGetArchFilesToRecopyReq) == 48);
+constexpr MMMessage<MMGetArchFilesToRecopyReq> MM_GET_ARCH_FILES_TO_RECOPY_REQ{0x20000430UL};
 
 struct MMGetArchFilesToRecopyResp {
     MMSResponseHdr hdr;
@@ -110,15 +109,15 @@ struct MMGetArchFilesToRecopyResp {
 };
 static_assert(sizeof(MMGetArchFilesToRecopyResp) == 64);
 static_assert(offsetof(MMGetArchFilesToRecopyResp, value) == 48);
+constexpr MMMessage<MMGetArchFilesToRecopyResp> MM_GET_ARCH_FILES_TO_RECOPY_RESP{0x20000431UL};
 
-constexpr unsigned long MM_CLEAR_ARCH_FILES_TO_RECOPY_REQ = 0x20000432UL;
-constexpr unsigned long MM_CLEAR_ARCH_FILES_TO_RECOPY_RESP = 0x20000433UL;
 struct MMClearArchFilesToRecopyReq {
     MMSRequestHdr hdr;
     int32_t values[2]{};
     int32_t unused[2]{};
 };
 static_assert(sizeof(MMClearArchFilesToRecopyReq) == 48);
+constexpr MMMessage<MMClearArchFilesToRecopyReq> MM_CLEAR_ARCH_FILES_TO_RECOPY_REQ{0x20000432UL};
 
 struct MMClearArchFilesToRecopyResp {
     MMSResponseHdr hdr;
@@ -126,3 +125,4 @@ struct MMClearArchFilesToRecopyResp {
     int32_t unused[2]{};
 };
 static_assert(sizeof(MMClearArchFilesToRecopyResp) == 48);
+constexpr MMMessage<MMClearArchFilesToRecopyResp> MM_CLEAR_ARCH_FILES_TO_RECOPY_RESP{0x20000433UL};

@@ -1,5 +1,6 @@
 #pragma once
-// Records of the silo volume exchanges. Field order and widths are the wire contract.
+// Records of the silo volume exchanges. Field order and widths are the wire contract. The requests that
+// the caller builds, with their message types, are in dedup/MMDedupPlaceholderRecords.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +23,6 @@ struct MMCopyVolumeID_t {
 };
 static_assert(sizeof(MMCopyVolumeID_t) == 8);
 
-constexpr unsigned long MM_RECALL_SILO_VOL_REQ = 0x20000385UL;
-constexpr unsigned long MM_RECALL_SILO_VOL_RESP = 0x20000386UL;
 struct MMRecallSiloVolResp {
     MMSResponseHdr hdr;
     int64_t value1 = 0;
@@ -34,9 +33,8 @@ struct MMRecallSiloVolResp {
 static_assert(sizeof(MMRecallSiloVolResp) == 96);
 static_assert(offsetof(MMRecallSiloVolResp, value1) == 32);
 static_assert(offsetof(MMRecallSiloVolResp, values) == 48);
+constexpr MMMessage<MMRecallSiloVolResp> MM_RECALL_SILO_VOL_RESP{0x20000386UL};
 
-constexpr unsigned long MM_GET_SILO_VOL_INFO_REQ = 0x2000038bUL;
-constexpr unsigned long MM_GET_SILO_VOL_INFO_RESP = 0x2000038cUL;
 struct MMGetSiloVolInfoResp {
     MMSResponseHdr hdr;
     int32_t ints1[5]{};
@@ -52,9 +50,8 @@ static_assert(offsetof(MMGetSiloVolInfoResp, ints2) == 64);
 static_assert(offsetof(MMGetSiloVolInfoResp, longs2) == 88);
 static_assert(offsetof(MMGetSiloVolInfoResp, text) == 112);
 static_assert(offsetof(MMGetSiloVolInfoResp, longs3) == 120);
+constexpr MMMessage<MMGetSiloVolInfoResp> MM_GET_SILO_VOL_INFO_RESP{0x2000038cUL};
 
-constexpr unsigned long MM_GET_MIGRATED_SILO_VOLUMES_REQ = 0x20000387UL;
-constexpr unsigned long MM_GET_MIGRATED_SILO_VOLUMES_RESP = 0x20000388UL;
 struct MMGetMigratedSiloVolumesResp {
     MMSResponseHdr hdr;
     MMList<MMCopyVolumeID_t> volumes{};
@@ -65,15 +62,15 @@ struct MMGetMigratedSiloVolumesResp {
 static_assert(sizeof(MMGetMigratedSiloVolumesResp) == 64);
 static_assert(offsetof(MMGetMigratedSiloVolumesResp, volumes) == 32);
 static_assert(offsetof(MMGetMigratedSiloVolumesResp, value3) == 56);
+constexpr MMMessage<MMGetMigratedSiloVolumesResp> MM_GET_MIGRATED_SILO_VOLUMES_RESP{0x20000388UL};
 
-constexpr unsigned long MM_SET_SILO_VOLUME_STATUS_REQ = 0x20000395UL;
-constexpr unsigned long MM_SET_SILO_VOLUME_STATUS_RESP = 0x20000396UL;
 struct MMSetSILOVolumeStatusReq {
     MMSRequestHdr hdr;
     KXMASILODiskCleanupList list{};
 };
 static_assert(sizeof(MMSetSILOVolumeStatusReq) == 48);
 static_assert(offsetof(MMSetSILOVolumeStatusReq, list) == 32);
+constexpr MMMessage<MMSetSILOVolumeStatusReq> MM_SET_SILO_VOLUME_STATUS_REQ{0x20000395UL};
 
 struct MMSetSILOVolumeStatusResp {
     MMSResponseHdr hdr;
@@ -87,11 +84,12 @@ struct MMSetSILOVolumeStatusResp {
 static_assert(sizeof(MMSetSILOVolumeStatusResp) == 64);
 static_assert(offsetof(MMSetSILOVolumeStatusResp, firstCount) == 36);
 static_assert(offsetof(MMSetSILOVolumeStatusResp, secondCount) == 40);
+constexpr MMMessage<MMSetSILOVolumeStatusResp> MM_SET_SILO_VOLUME_STATUS_RESP{0x20000396UL};
 
-constexpr unsigned long MM_SILO_DISK_CLEANUP_RESP = 0x20000394UL;
 struct MMSILODiskCleanupResp {
     MMKXMACommonResp head;
     KXMASILODiskCleanupList list{};
 };
 static_assert(sizeof(MMSILODiskCleanupResp) == 288);
 static_assert(offsetof(MMSILODiskCleanupResp, list) == 272);
+constexpr MMMessage<MMSILODiskCleanupResp> MM_SILO_DISK_CLEANUP_RESP{0x20000394UL};

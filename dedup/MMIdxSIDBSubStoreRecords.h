@@ -9,14 +9,13 @@
 #include "dedup/MMIdxSIDBSubStoreUsageInfo.h"
 #include "session/MMHeaders.h"
 
-constexpr unsigned long MM_ADD_SIDB_SUBSTORE_REQ = 0x200003f3UL;
-constexpr unsigned long MM_ADD_SIDB_SUBSTORE_RESP = 0x200003f4UL;
 struct MMAddSIDBSubStoreReq {
     MMSRequestHdr hdr;
     MMIdxSIDBSubStoreInfo subStore{};
 };
 static_assert(sizeof(MMAddSIDBSubStoreReq) == 288);
 static_assert(offsetof(MMAddSIDBSubStoreReq, subStore) == 32);
+constexpr MMMessage<MMAddSIDBSubStoreReq> MM_ADD_SIDB_SUBSTORE_REQ{0x200003f3UL};
 
 struct MMAddSIDBSubStoreResp {
     MMSResponseHdr hdr;
@@ -25,9 +24,8 @@ struct MMAddSIDBSubStoreResp {
 };
 static_assert(sizeof(MMAddSIDBSubStoreResp) == 40);
 static_assert(offsetof(MMAddSIDBSubStoreResp, secondId) == 36);
+constexpr MMMessage<MMAddSIDBSubStoreResp> MM_ADD_SIDB_SUBSTORE_RESP{0x200003f4UL};
 
-constexpr unsigned long MM_DELETE_SIDB_SUBSTORE_REQ = 0x200003f5UL;
-constexpr unsigned long MM_DELETE_SIDB_SUBSTORE_RESP = 0x200003f6UL;
 struct MMDeleteSIDBSubStoreReq {
     MMSRequestHdr hdr;
     int32_t firstId = 0;
@@ -37,10 +35,10 @@ struct MMDeleteSIDBSubStoreReq {
 static_assert(sizeof(MMDeleteSIDBSubStoreReq) == 48);
 static_assert(offsetof(MMDeleteSIDBSubStoreReq, secondId) == 36);
 static_assert(offsetof(MMDeleteSIDBSubStoreReq, unused) == 40);
+constexpr MMMessage<MMDeleteSIDBSubStoreReq> MM_DELETE_SIDB_SUBSTORE_REQ{0x200003f5UL};
 using MMDeleteSIDBSubStoreResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMDeleteSIDBSubStoreResp> MM_DELETE_SIDB_SUBSTORE_RESP{0x200003f6UL};
 
-constexpr unsigned long MM_GET_SIDB_SUBSTORE_INFO_REQ = 0x200003f7UL;
-constexpr unsigned long MM_GET_SIDB_SUBSTORE_INFO_RESP = 0x200003f8UL;
 struct MMGetSIDBSubStoreInfoReq {
     MMSRequestHdr hdr;
     int32_t key1 = 0;
@@ -51,6 +49,7 @@ struct MMGetSIDBSubStoreInfoReq {
 static_assert(sizeof(MMGetSIDBSubStoreInfoReq) == 64);
 static_assert(offsetof(MMGetSIDBSubStoreInfoReq, key3) == 40);
 static_assert(offsetof(MMGetSIDBSubStoreInfoReq, unused) == 44);
+constexpr MMMessage<MMGetSIDBSubStoreInfoReq> MM_GET_SIDB_SUBSTORE_INFO_REQ{0x200003f7UL};
 
 struct MMGetSIDBSubStoreInfoResp {
     MMSResponseHdr hdr;
@@ -60,10 +59,9 @@ struct MMGetSIDBSubStoreInfoResp {
 static_assert(sizeof(MMGetSIDBSubStoreInfoResp) == 8136);
 static_assert(offsetof(MMGetSIDBSubStoreInfoResp, store) == 32);
 static_assert(offsetof(MMGetSIDBSubStoreInfoResp, subStore) == 7880);
+constexpr MMMessage<MMGetSIDBSubStoreInfoResp> MM_GET_SIDB_SUBSTORE_INFO_RESP{0x200003f8UL};
 
 // The substore update is answered under a type of its own.
-constexpr unsigned long MM_UPDATE_SIDB_SUBSTORE_INFO_REQ = 0x2000046dUL;
-constexpr unsigned long MM_UPDATE_SIDB_SUBSTORE_INFO_RESP = 0x200003faUL;
 struct MMUpdateSIDBSubStoreInfoReq {
     MMSRequestHdr hdr;
     MMIdxSIDBSubStoreInfo subStore{};
@@ -76,11 +74,11 @@ struct MMUpdateSIDBSubStoreInfoReq {
 static_assert(sizeof(MMUpdateSIDBSubStoreInfoReq) == 320);
 static_assert(offsetof(MMUpdateSIDBSubStoreInfoReq, lastValue) == 288);
 static_assert(offsetof(MMUpdateSIDBSubStoreInfoReq, unused3) == 304);
+constexpr MMMessage<MMUpdateSIDBSubStoreInfoReq> MM_UPDATE_SIDB_SUBSTORE_INFO_REQ{0x2000046dUL};
 using MMUpdateSIDBSubStoreInfoResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMUpdateSIDBSubStoreInfoResp> MM_UPDATE_SIDB_SUBSTORE_INFO_RESP{0x200003faUL};
 
 // The substore list update is answered under a type of its own.
-constexpr unsigned long MM_UPDATE_SIDB_SUBSTORE_LIST_REQ = 0x2000046cUL;
-constexpr unsigned long MM_UPDATE_SIDB_SUBSTORE_LIST_RESP = 0x20000416UL;
 struct MMUpdateSIDBSubStoreListReq {
     MMSRequestHdr hdr;
     MMIdxSIDBStoreInfo store{};
@@ -97,15 +95,15 @@ static_assert(offsetof(MMUpdateSIDBSubStoreListReq, value) == 7896);
 static_assert(offsetof(MMUpdateSIDBSubStoreListReq, ints) == 7904);
 static_assert(offsetof(MMUpdateSIDBSubStoreListReq, numSubStores) == 7920);
 static_assert(offsetof(MMUpdateSIDBSubStoreListReq, unused2) == 7944);
+constexpr MMMessage<MMUpdateSIDBSubStoreListReq> MM_UPDATE_SIDB_SUBSTORE_LIST_REQ{0x2000046cUL};
 
 struct MMUpdateSIDBSubStoreListResp {
     MMSResponseHdr hdr;
     int32_t unused = 0;
 };
 static_assert(sizeof(MMUpdateSIDBSubStoreListResp) == 40);
+constexpr MMMessage<MMUpdateSIDBSubStoreListResp> MM_UPDATE_SIDB_SUBSTORE_LIST_RESP{0x20000416UL};
 
-constexpr unsigned long MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_REQ = 0x20000427UL;
-constexpr unsigned long MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_RESP = 0x20000428UL;
 struct MMUpdateSIDBSubStoreUsageListReq {
     MMSRequestHdr hdr;
     MMList<MMIdxSIDBSubStoreUsageInfo> usage{};
@@ -118,18 +116,19 @@ struct MMUpdateSIDBSubStoreUsageListReq {
 static_assert(sizeof(MMUpdateSIDBSubStoreUsageListReq) == 80);
 static_assert(offsetof(MMUpdateSIDBSubStoreUsageListReq, numEntries) == 48);
 static_assert(offsetof(MMUpdateSIDBSubStoreUsageListReq, unused3) == 64);
+constexpr MMMessage<MMUpdateSIDBSubStoreUsageListReq> MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_REQ{0x20000427UL};
 using MMUpdateSIDBSubStoreUsageListResp = MMUpdateSIDBSubStoreListResp;
+constexpr MMMessage<MMUpdateSIDBSubStoreUsageListResp> MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_RESP{0x20000428UL};
 
 // The substore list query, answered by every substore list; its answer may come from the session's
 // response cache. Each operation sets its own selection fields (1 to 11 in order); the rest stay 0.
-constexpr unsigned long MM_GET_SIDB_SUBSTORE_LIST_REQ = 0x20000472UL;
-constexpr unsigned long MM_GET_SIDB_SUBSTORE_LIST_RESP = 0x20000473UL;
 struct MMGetSIDBSubStoreListReq {
     MMSRequestHdr hdr;
     int32_t select[11]{};
 };
 static_assert(sizeof(MMGetSIDBSubStoreListReq) == 80);
 static_assert(offsetof(MMGetSIDBSubStoreListReq, select) == 32);
+constexpr MMMessage<MMGetSIDBSubStoreListReq> MM_GET_SIDB_SUBSTORE_LIST_REQ{0x20000472UL};
 
 struct MMGetSIDBSubStoreListResp {
     MMSResponseHdr hdr;
@@ -145,6 +144,7 @@ static_assert(offsetof(MMGetSIDBSubStoreListResp, subStores) == 7880);
 static_assert(offsetof(MMGetSIDBSubStoreListResp, value1) == 7896);
 static_assert(offsetof(MMGetSIDBSubStoreListResp, value2) == 7900);
 static_assert(offsetof(MMGetSIDBSubStoreListResp, unused2) == 7920);
+constexpr MMMessage<MMGetSIDBSubStoreListResp> MM_GET_SIDB_SUBSTORE_LIST_RESP{0x20000473UL};
 
-constexpr unsigned long MM_GET_DEDUP_INFO_REQ = 0x20000400UL;
-constexpr unsigned long MM_GET_DEDUP_INFO_RESP = 0x20000401UL;
+// The deduplication-properties query's message types stand beside its records, in
+// dedup/MMDedupPlaceholderRecords.h.

@@ -63,8 +63,6 @@ static_assert(offsetof(MMIndexAccessInfo, enabled) == 4112);
 static_assert(offsetof(MMIndexAccessInfo, priority) == 4124);
 
 // The multi-operation request: the operation code selects what the service does.
-constexpr unsigned long MM_INDEX_CACHE_REQ = 0x200002daUL;
-constexpr unsigned long MM_INDEX_CACHE_RESP = 0x200002dbUL;
 struct MMIndexCacheReq {
     MMSRequestHdr hdr;
     MMIndexPoolInfo pool{};
@@ -77,6 +75,7 @@ static_assert(offsetof(MMIndexCacheReq, pool) == 32);
 static_assert(offsetof(MMIndexCacheReq, cache) == 176);
 static_assert(offsetof(MMIndexCacheReq, access) == 344);
 static_assert(offsetof(MMIndexCacheReq, operationCode) == 4472);
+constexpr MMMessage<MMIndexCacheReq> MM_INDEX_CACHE_REQ{0x200002daUL};
 
 struct MMIndexCacheResp {
     MMSResponseHdr hdr;
@@ -86,15 +85,16 @@ struct MMIndexCacheResp {
 };
 static_assert(sizeof(MMIndexCacheResp) == 4472);
 static_assert(offsetof(MMIndexCacheResp, access) == 344);
+constexpr MMMessage<MMIndexCacheResp> MM_INDEX_CACHE_RESP{0x200002dbUL};
 
-constexpr unsigned long MM_DELETE_INDEX_ACCESS_REQ = 0x200002dcUL;
-constexpr unsigned long MM_DELETE_INDEX_ACCESS_RESP = 0x200002ddUL;
 struct MMDeleteIndexAccessReq {
     MMSRequestHdr hdr;
     int32_t accessPathId = 0;
 };
 static_assert(sizeof(MMDeleteIndexAccessReq) == 40);
+constexpr MMMessage<MMDeleteIndexAccessReq> MM_DELETE_INDEX_ACCESS_REQ{0x200002dcUL};
 using MMDeleteIndexAccessResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMDeleteIndexAccessResp> MM_DELETE_INDEX_ACCESS_RESP{0x200002ddUL};
 
 // The cache and pool deletions share one shape: an id and a flag.
 struct MMDeleteIndexIdFlagReq {
@@ -105,15 +105,15 @@ struct MMDeleteIndexIdFlagReq {
 static_assert(sizeof(MMDeleteIndexIdFlagReq) == 40);
 static_assert(offsetof(MMDeleteIndexIdFlagReq, flag) == 36);
 
-constexpr unsigned long MM_DELETE_INDEX_CACHE_REQ = 0x200002deUL;
-constexpr unsigned long MM_DELETE_INDEX_CACHE_RESP = 0x200002dfUL;
 using MMDeleteIndexCacheReq = MMDeleteIndexIdFlagReq;
+constexpr MMMessage<MMDeleteIndexCacheReq> MM_DELETE_INDEX_CACHE_REQ{0x200002deUL};
 using MMDeleteIndexCacheResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMDeleteIndexCacheResp> MM_DELETE_INDEX_CACHE_RESP{0x200002dfUL};
 
-constexpr unsigned long MM_DELETE_INDEX_POOL_REQ = 0x200002e2UL;
-constexpr unsigned long MM_DELETE_INDEX_POOL_RESP = 0x200002e3UL;
 using MMDeleteIndexPoolReq = MMDeleteIndexIdFlagReq;
+constexpr MMMessage<MMDeleteIndexPoolReq> MM_DELETE_INDEX_POOL_REQ{0x200002e2UL};
 using MMDeleteIndexPoolResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMDeleteIndexPoolResp> MM_DELETE_INDEX_POOL_RESP{0x200002e3UL};
 
 // ---- lists ----
 
@@ -143,8 +143,6 @@ static_assert(offsetof(MMExtendedIndexAccessInfo, text) == 4128);
 
 // The tree of one host, one client or every host. The list word holds the id in bits 0 to 23 and the
 // list type in bits 24 to 31.
-constexpr unsigned long MM_GET_INDEX_CACHE_LIST_FOR_MA_REQ = 0x200002e0UL;
-constexpr unsigned long MM_GET_INDEX_CACHE_LIST_FOR_MA_RESP = 0x200002e1UL;
 struct MMGetIndexCacheListForMAReq {
     MMSRequestHdr hdr;
     int32_t listWord = 0;
@@ -152,34 +150,36 @@ struct MMGetIndexCacheListForMAReq {
 };
 static_assert(sizeof(MMGetIndexCacheListForMAReq) == 40);
 static_assert(offsetof(MMGetIndexCacheListForMAReq, minusOne) == 36);
+constexpr MMMessage<MMGetIndexCacheListForMAReq> MM_GET_INDEX_CACHE_LIST_FOR_MA_REQ{0x200002e0UL};
 
 struct MMGetIndexCacheListForMAResp {
     MMSResponseHdr hdr;
     MMList<MMIndexPoolCompInfo> pools{};
 };
 static_assert(sizeof(MMGetIndexCacheListForMAResp) == 48);
+constexpr MMMessage<MMGetIndexCacheListForMAResp> MM_GET_INDEX_CACHE_LIST_FOR_MA_RESP{0x200002e1UL};
 
-constexpr unsigned long MM_GET_SHARED_INDEX_CACHE_LIST_REQ = 0x200002efUL;
-constexpr unsigned long MM_GET_SHARED_INDEX_CACHE_LIST_RESP = 0x200002f0UL;
 using MMGetSharedIndexCacheListReq = MMHeaderOnlyReq;
+constexpr MMMessage<MMGetSharedIndexCacheListReq> MM_GET_SHARED_INDEX_CACHE_LIST_REQ{0x200002efUL};
 struct MMGetSharedIndexCacheListResp {
     MMSResponseHdr hdr;
     MMList<MMIndexCacheInfo> caches{};
 };
 static_assert(sizeof(MMGetSharedIndexCacheListResp) == 48);
+constexpr MMMessage<MMGetSharedIndexCacheListResp> MM_GET_SHARED_INDEX_CACHE_LIST_RESP{0x200002f0UL};
 
-constexpr unsigned long MM_GET_ACCESS_PATH_LIST_FOR_CACHE_ID_REQ = 0x200002f1UL;
-constexpr unsigned long MM_GET_ACCESS_PATH_LIST_FOR_CACHE_ID_RESP = 0x200002f2UL;
 struct MMGetAccessPathListForCacheIDReq {
     MMSRequestHdr hdr;
     int32_t cacheId = 0;
 };
 static_assert(sizeof(MMGetAccessPathListForCacheIDReq) == 40);
+constexpr MMMessage<MMGetAccessPathListForCacheIDReq> MM_GET_ACCESS_PATH_LIST_FOR_CACHE_ID_REQ{0x200002f1UL};
 struct MMGetAccessPathListForCacheIDResp {
     MMSResponseHdr hdr;
     MMList<MMExtendedIndexAccessInfo> accessPaths{};
 };
 static_assert(sizeof(MMGetAccessPathListForCacheIDResp) == 48);
+constexpr MMMessage<MMGetAccessPathListForCacheIDResp> MM_GET_ACCESS_PATH_LIST_FOR_CACHE_ID_RESP{0x200002f2UL};
 
 // Element of the object's GUID list.
 struct KXMMIdxGUIDs {
@@ -191,8 +191,6 @@ struct KXMMIdxGUIDs {
 // ---- usage figures, catalog server, staging cache ----
 
 // Stores a cache's disk usage (set flag 1) or reads its figures (set flag 0).
-constexpr unsigned long MM_UPDATE_INDEX_CACHE_DISK_USAGE_REQ = 0x20000321UL;
-constexpr unsigned long MM_UPDATE_INDEX_CACHE_DISK_USAGE_RESP = 0x20000322UL;
 struct MMUpdateIndexCacheDiskUsageReq {
     MMSRequestHdr hdr;
     int32_t cacheId = 0;
@@ -201,6 +199,7 @@ struct MMUpdateIndexCacheDiskUsageReq {
 };
 static_assert(sizeof(MMUpdateIndexCacheDiskUsageReq) == 48);
 static_assert(offsetof(MMUpdateIndexCacheDiskUsageReq, setFlag) == 40);
+constexpr MMMessage<MMUpdateIndexCacheDiskUsageReq> MM_UPDATE_INDEX_CACHE_DISK_USAGE_REQ{0x20000321UL};
 
 struct MMUpdateIndexCacheDiskUsageResp {
     MMSResponseHdr hdr;
@@ -212,10 +211,9 @@ struct MMUpdateIndexCacheDiskUsageResp {
 static_assert(sizeof(MMUpdateIndexCacheDiskUsageResp) == 48);
 static_assert(offsetof(MMUpdateIndexCacheDiskUsageResp, secondThreshold) == 40);
 static_assert(offsetof(MMUpdateIndexCacheDiskUsageResp, firstThreshold) == 44);
+constexpr MMMessage<MMUpdateIndexCacheDiskUsageResp> MM_UPDATE_INDEX_CACHE_DISK_USAGE_RESP{0x20000322UL};
 
 // Disk speed (operation 25) and total capacity (26); answered by an MMIndexCacheResp.
-constexpr unsigned long MM_INDEX_CACHE_REQ2 = 0x200003b1UL;
-constexpr unsigned long MM_INDEX_CACHE_REQ2_RESP = 0x200002dbUL;
 struct MMIndexCacheReq2 {
     MMSRequestHdr hdr;
     int32_t operationCode = 0;
@@ -229,6 +227,8 @@ struct MMIndexCacheReq2 {
 static_assert(sizeof(MMIndexCacheReq2) == 64);
 static_assert(offsetof(MMIndexCacheReq2, totalCapacity) == 48);
 static_assert(offsetof(MMIndexCacheReq2, unused2) == 56);
+constexpr MMMessage<MMIndexCacheReq2> MM_INDEX_CACHE_REQ2{0x200003b1UL};
+constexpr MMMessage<MMIndexCacheResp> MM_INDEX_CACHE_REQ2_RESP{0x200002dbUL};
 
 // What the service holds on a catalog server, copied whole.
 struct MMCatalogServerInfo {
@@ -243,8 +243,6 @@ static_assert(offsetof(MMCatalogServerInfo, text2) == 1028);
 static_assert(offsetof(MMCatalogServerInfo, values) == 1156);
 static_assert(offsetof(MMCatalogServerInfo, value2) == 1184);
 
-constexpr unsigned long MM_CATALOG_SERVER_REQ = 0x200003c0UL;
-constexpr unsigned long MM_CATALOG_SERVER_RESP = 0x200003c1UL;
 struct MMCatalogServerReq {
     MMSRequestHdr hdr;
     char serverName[1024]{};
@@ -255,6 +253,7 @@ struct MMCatalogServerReq {
 static_assert(sizeof(MMCatalogServerReq) == 2272);
 static_assert(offsetof(MMCatalogServerReq, info) == 1056);
 static_assert(offsetof(MMCatalogServerReq, unused2) == 2264);
+constexpr MMMessage<MMCatalogServerReq> MM_CATALOG_SERVER_REQ{0x200003c0UL};
 
 struct MMCatalogServerResp {
     MMSResponseHdr hdr;
@@ -264,9 +263,8 @@ struct MMCatalogServerResp {
 };
 static_assert(sizeof(MMCatalogServerResp) == 1248);
 static_assert(offsetof(MMCatalogServerResp, unused2) == 1240);
+constexpr MMMessage<MMCatalogServerResp> MM_CATALOG_SERVER_RESP{0x200003c1UL};
 
-constexpr unsigned long MM_INDEX_ACCESS_PATH_INFO_REQ = 0x200003feUL;
-constexpr unsigned long MM_INDEX_ACCESS_PATH_INFO_RESP = 0x200003ffUL;
 struct MMIndexAccessPathInfoReq {
     MMSRequestHdr hdr;
     int32_t operationCode = 0;
@@ -278,6 +276,7 @@ struct MMIndexAccessPathInfoReq {
 static_assert(sizeof(MMIndexAccessPathInfoReq) == 72);
 static_assert(offsetof(MMIndexAccessPathInfoReq, hostId) == 40);
 static_assert(offsetof(MMIndexAccessPathInfoReq, unused3) == 56);
+constexpr MMMessage<MMIndexAccessPathInfoReq> MM_INDEX_ACCESS_PATH_INFO_REQ{0x200003feUL};
 
 struct MMIndexAccessPathInfoResp {
     MMSResponseHdr hdr;
@@ -291,9 +290,9 @@ static_assert(sizeof(MMIndexAccessPathInfoResp) == 4456);
 static_assert(offsetof(MMIndexAccessPathInfoResp, stagingCachePath) == 36);
 static_assert(offsetof(MMIndexAccessPathInfoResp, access) == 292);
 static_assert(offsetof(MMIndexAccessPathInfoResp, unused2) == 4432);
+constexpr MMMessage<MMIndexAccessPathInfoResp> MM_INDEX_ACCESS_PATH_INFO_RESP{0x200003ffUL};
 
 // One-way: the service reloads a media agent's catalog information.
-constexpr unsigned long MM_RELOAD_CATALOG_INFO_REQ = 0x200003fdUL;
 struct MMReloadCatalogInfoReq {
     MMSRequestHdr hdr;
     int32_t mediaAgent = 0;
@@ -302,3 +301,4 @@ struct MMReloadCatalogInfoReq {
 };
 static_assert(sizeof(MMReloadCatalogInfoReq) == 72);
 static_assert(offsetof(MMReloadCatalogInfoReq, unused2) == 56);
+constexpr MMMessage<MMReloadCatalogInfoReq> MM_RELOAD_CATALOG_INFO_REQ{0x200003fdUL};

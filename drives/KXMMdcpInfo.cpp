@@ -79,8 +79,8 @@ int KXMMdcpInfo::markDrivesOnline(const char* clientName) {
     return ow.send();
 }
 
-int KXMMdcpInfo::sendDcpReply(unsigned long type, const char* tag, const char* driveName, const char* dcpName,
-                              bool success, int errorCode, char* errorText) {
+int KXMMdcpInfo::sendDcpReply(MMMessage<MMActivateDcpKXMAResp> type, const char* tag, const char* driveName,
+                              const char* dcpName, bool success, int errorCode, char* errorText) {
     return sendMediaAgentReply<MMActivateDcpKXMAResp>(*this, type, tag, success, errorCode, errorText,
                                                       [&](MMActivateDcpKXMAResp& r) {
                                                           // A missing name leaves its field empty; a long

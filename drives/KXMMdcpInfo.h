@@ -53,6 +53,6 @@ public:
 private:
     int markDcpStatus(const char* driveName, const char* dcpName, int online, int onlineValue);
     bool namesGiven(const char* driveName, const char* dcpName);
-    int sendDcpReply(unsigned long type, const char* tag, const char* driveName, const char* dcpName, bool success,
-                     int errorCode, char* errorText);
+    int sendDcpReply(MMMessage<MMActivateDcpKXMAResp> type, const char* tag, const char* driveName, const char* dcpName,
+                     bool success, int errorCode, char* errorText);
 };

@@ -279,16 +279,17 @@ int KXMMdriveInfo::getDcpType() {
 
 // ---- states and error counters ----
 
-// The standard exchange of a request answered by the bare response header.
+// The standard exchange of a request and its response, each the record its message carries.
 template <class Req, class Resp, class Fill>
-int KXMMdriveInfo::sendToService(unsigned long requestType, unsigned long responseType, Fill fill) {
+int KXMMdriveInfo::sendToService(MMMessage<Req> requestType, MMMessage<Resp> responseType, Fill fill) {
     KXMMExchange<Req, Resp> ex(*this, requestType, responseType);
     fill(ex.req);
     return ex.run();
 }
 
-int KXMMdriveInfo::sendIdValue(unsigned long requestType, unsigned long responseType, int id, int value) {
-    return sendToService<MMDriveIdValueReq>(requestType, responseType, [id, value](MMDriveIdValueReq& q) {
+int KXMMdriveInfo::sendIdValue(MMMessage<MMDriveIdValueReq> requestType, MMMessage<MMDriveOpResp> responseType, int id,
+                               int value) {
+    return sendToService(requestType, responseType, [id, value](MMDriveIdValueReq& q) {
         q.id = id;
         q.value = value;
     });
@@ -303,12 +304,12 @@ int KXMMdriveInfo::markDriveStateBroken(bool broken) {
 }
 
 int KXMMdriveInfo::markDriveSoftState(bool state, DriveOfflineReasons reason) {
-    return sendToService<MMSetDriveSoftStateReq, MMSetDriveSoftStateResp>(
-        MM_SET_DRIVE_SOFT_STATE_REQ, MM_SET_DRIVE_SOFT_STATE_RESP, [this, state, reason](MMSetDriveSoftStateReq& q) {
-            q.driveId = m_driveId;
-            q.softState = state ? 1 : 0;
-            q.offlineReason = reason;
-        });
+    return sendToService(MM_SET_DRIVE_SOFT_STATE_REQ, MM_SET_DRIVE_SOFT_STATE_RESP,
+                         [this, state, reason](MMSetDriveSoftStateReq& q) {
+                             q.driveId = m_driveId;
+                             q.softState = state ? 1 : 0;
+                             q.offlineReason = reason;
+                         });
 }
 
 int KXMMdriveInfo::resetDriveCounters(bool flag) {
@@ -450,40 +451,37 @@ void KXMMdriveInfo::freeDriveListEx(MMDriveInfoEx*& list) {
 
 // A drive id and one text, cut to its field.
 template <class Req>
-int KXMMdriveInfo::setDriveText(unsigned long requestType, unsigned long responseType, const char* text) {
-    return sendToService<Req>(requestType, responseType, [this, text](Req& q) {
+int KXMMdriveInfo::setDriveText(MMMessage<Req> requestType, MMMessage<MMDriveOpResp> responseType, const char* text) {
+    return sendToService(requestType, responseType, [this, text](Req& q) {
         q.driveId = m_driveId;
         copyField(q.text, text);
     });
 }
 
 int KXMMdriveInfo::setSerialNumber(const char* text) {
-    return setDriveText<MMSetDrvSerialNoReq>(MM_SET_DRV_SERIAL_NO_REQ, MM_SET_DRV_SERIAL_NO_RESP, text);
+    return setDriveText(MM_SET_DRV_SERIAL_NO_REQ, MM_SET_DRV_SERIAL_NO_RESP, text);
 }
 
 int KXMMdriveInfo::setAliasName(const char* text) {
-    return setDriveText<MMSetDrvAliasReq>(MM_SET_DRV_ALIAS_REQ, MM_SET_DRV_ALIAS_RESP, text);
+    return setDriveText(MM_SET_DRV_ALIAS_REQ, MM_SET_DRV_ALIAS_RESP, text);
 }
 
 int KXMMdriveInfo::setFirmware(const char* text) {
-    return setDriveText<MMSetDrvFirmwareReq>(MM_SET_DRV_FIRMWARE_REQ, MM_SET_DRV_FIRMWARE_RESP, text);
+    return setDriveText(MM_SET_DRV_FIRMWARE_REQ, MM_SET_DRV_FIRMWARE_RESP, text);
 }
 
-int KXMMdriveInfo::setWWN(const char* text) {
-    return setDriveText<MMSetDrvWWNReq>(MM_SET_DRV_WWN_REQ, MM_SET_DRV_WWN_RESP, text);
-}
+int KXMMdriveInfo::setWWN(const char* text) { return setDriveText(MM_SET_DRV_WWN_REQ, MM_SET_DRV_WWN_RESP, text); }
 
 int KXMMdriveInfo::setPrivateData(const char* text) {
-    return sendToService<MMSetPrivateDataReq, MMSetPrivateDataResp>(MM_SET_PRIVATE_DATA_REQ, MM_SET_PRIVATE_DATA_RESP,
-                                                                    [this, text](MMSetPrivateDataReq& q) {
-                                                                        q.objectId = m_driveId;
-                                                                        copyField(q.privateData, text);
-                                                                    });
+    return sendToService(MM_SET_PRIVATE_DATA_REQ, MM_SET_PRIVATE_DATA_RESP, [this, text](MMSetPrivateDataReq& q) {
+        q.objectId = m_driveId;
+        copyField(q.privateData, text);
+    });
 }
 
 int KXMMdriveInfo::updateDriveInfo(MMSdriveParams& params) {
-    return sendToService<MMUpdateDriveInfoReq, MMUpdateDriveInfoResp>(
-        MM_UPDATE_DRIVE_INFO_REQ, MM_UPDATE_DRIVE_INFO_RESP, [&params](MMUpdateDriveInfoReq& q) { q.params = params; });
+    return sendToService(MM_UPDATE_DRIVE_INFO_REQ, MM_UPDATE_DRIVE_INFO_RESP,
+                         [&params](MMUpdateDriveInfoReq& q) { q.params = params; });
 }
 
 int KXMMdriveInfo::setDriveNeedsCleaning() {
@@ -491,14 +489,13 @@ int KXMMdriveInfo::setDriveNeedsCleaning() {
 }
 
 int KXMMdriveInfo::updateDataTransferInfo(long long bytes, int first, int second) {
-    return sendToService<MMDataTransferredInfoReq, MMDataTransferredInfoResp>(
-        MM_DATA_TRANSFERRED_INFO_REQ, MM_DATA_TRANSFERRED_INFO_RESP,
-        [this, bytes, first, second](MMDataTransferredInfoReq& q) {
-            q.objectId = m_driveId;
-            q.bytesTransferred = bytes;
-            q.value1 = first;
-            q.value2 = second;
-        });
+    return sendToService(MM_DATA_TRANSFERRED_INFO_REQ, MM_DATA_TRANSFERRED_INFO_RESP,
+                         [this, bytes, first, second](MMDataTransferredInfoReq& q) {
+                             q.objectId = m_driveId;
+                             q.bytesTransferred = bytes;
+                             q.value1 = first;
+                             q.value2 = second;
+                         });
 }
 
 int KXMMdriveInfo::setDriveControllerEnabledByUser(int dcpId) {
@@ -514,13 +511,12 @@ int KXMMdriveInfo::doScsi2ReleaseReset(int first, int second) {
 }
 
 int KXMMdriveInfo::setDriveControllerAccessibleStatus(int dcpId, int status, DriveControllerOfflineReasons reason) {
-    return sendToService<MMSetDriveControllerAccessibleStatusReq>(
-        MM_SET_DRIVE_CONTROLLER_ACCESSIBLE_STATUS_REQ, MM_SET_DRIVE_CONTROLLER_ACCESSIBLE_STATUS_RESP,
-        [dcpId, status, reason](MMSetDriveControllerAccessibleStatusReq& q) {
-            q.dcpId = dcpId;
-            q.status = status;
-            q.reason = reason;
-        });
+    return sendToService(MM_SET_DRIVE_CONTROLLER_ACCESSIBLE_STATUS_REQ, MM_SET_DRIVE_CONTROLLER_ACCESSIBLE_STATUS_RESP,
+                         [dcpId, status, reason](MMSetDriveControllerAccessibleStatusReq& q) {
+                             q.dcpId = dcpId;
+                             q.status = status;
+                             q.reason = reason;
+                         });
 }
 
 // ---- XML calls ----

@@ -179,11 +179,11 @@ private:
     };
     [[nodiscard]] ScsiNumbers parseDcpAddress(int key);
     void takeRecord(const MMGetDriveInfoResp& r);
-    template <class Req, class Resp = MMDriveOpResp, class Fill>
-    int sendToService(unsigned long requestType, unsigned long responseType, Fill fill);
-    int sendIdValue(unsigned long requestType, unsigned long responseType, int id, int value);
+    template <class Req, class Resp, class Fill>
+    int sendToService(MMMessage<Req> requestType, MMMessage<Resp> responseType, Fill fill);
+    int sendIdValue(MMMessage<MMDriveIdValueReq> requestType, MMMessage<MMDriveOpResp> responseType, int id, int value);
     template <class Req>
-    int setDriveText(unsigned long requestType, unsigned long responseType, const char* text);
+    int setDriveText(MMMessage<Req> requestType, MMMessage<MMDriveOpResp> responseType, const char* text);
 
     bool m_recordLoaded = false;
     bool m_countersDirty = false;

@@ -207,7 +207,7 @@ void KXMMdrivePoolInfo::deleteRecordingFormats(MMSRecordFormats* list) { m_recor
 
 // Asks for a name of the pool and keeps it in the object's field (copied before the header check).
 template <class Req, class Resp>
-char* KXMMdrivePoolInfo::fetchName(unsigned long requestType, unsigned long responseType, ExchangeOptions options,
+char* KXMMdrivePoolInfo::fetchName(MMMessage<Req> requestType, MMMessage<Resp> responseType, ExchangeOptions options,
                                    char (Resp::*replyField)[1024], char (&field)[1024]) {
     KXMMExchange<Req, Resp> ex(*this, requestType, responseType, options);
     ex.req.poolId = m_poolId;
@@ -215,16 +215,15 @@ char* KXMMdrivePoolInfo::fetchName(unsigned long requestType, unsigned long resp
 }
 
 char* KXMMdrivePoolInfo::getHostName() {
-    return fetchName<MMGetDrivePoolHostReq, MMGetDrivePoolHostResp>(MM_GET_DRIVE_POOL_HOST_REQ,
-                                                                    MM_GET_DRIVE_POOL_HOST_RESP, kShortCutStamped,
-                                                                    &MMGetDrivePoolHostResp::hostName, m_hostName);
+    return fetchName(MM_GET_DRIVE_POOL_HOST_REQ, MM_GET_DRIVE_POOL_HOST_RESP, kShortCutStamped,
+                     &MMGetDrivePoolHostResp::hostName, m_hostName);
 }
 
 // Its status starts at -1: under the short cut it fails without an exchange.
 char* KXMMdrivePoolInfo::getMAClientName() {
-    return fetchName<MMGetMAClientNameByDrivePoolReq, MMGetMAClientNameByDrivePoolResp>(
-        MM_GET_MA_CLIENT_BY_DRIVE_POOL_REQ, MM_GET_MA_CLIENT_BY_DRIVE_POOL_RESP, kShortCutStamped.failingOnShortCut(),
-        &MMGetMAClientNameByDrivePoolResp::clientName, m_maClientName);
+    return fetchName(MM_GET_MA_CLIENT_BY_DRIVE_POOL_REQ, MM_GET_MA_CLIENT_BY_DRIVE_POOL_RESP,
+                     kShortCutStamped.failingOnShortCut(), &MMGetMAClientNameByDrivePoolResp::clientName,
+                     m_maClientName);
 }
 
 int KXMMdrivePoolInfo::getNumDrives() {
@@ -398,7 +397,8 @@ int KXMMdrivePoolInfo::deleteDrivePool(int poolId) {
     return ex.run();
 }
 
-int KXMMdrivePoolInfo::sendPoolValue(unsigned long requestType, unsigned long responseType, int value) {
+int KXMMdrivePoolInfo::sendPoolValue(MMMessage<MMDrivePoolValueReq> requestType,
+                                     MMMessage<MMDrivePoolHeaderResp> responseType, int value) {
     KXMMExchange<MMDrivePoolValueReq, MMDrivePoolHeaderResp> ex(*this, requestType, responseType);
     ex.req.poolId = m_poolId;
     ex.req.value = value;
@@ -441,7 +441,8 @@ int KXMMdrivePoolInfo::updateHost(char* first, char* second) {
 
 // ---- queries ----
 
-int KXMMdrivePoolInfo::getDriveList2(unsigned long requestType, unsigned long responseType, bool wholeEntries,
+int KXMMdrivePoolInfo::getDriveList2(MMMessage<MMDrivePoolIdReq> requestType,
+                                     MMMessage<MMGetDriveListFromPoolResp> responseType, bool wholeEntries,
                                      MMDriveInfo2*& list, int& count) {
     list = nullptr;
     count = 0;

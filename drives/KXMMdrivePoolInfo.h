@@ -133,11 +133,12 @@ private:
 
     bool recordLoaded();
     void releaseRecordArrays();
-    int getDriveList2(unsigned long requestType, unsigned long responseType, bool wholeEntries, MMDriveInfo2*& list,
-                      int& count);
-    int sendPoolValue(unsigned long requestType, unsigned long responseType, int value);
+    int getDriveList2(MMMessage<MMDrivePoolIdReq> requestType, MMMessage<MMGetDriveListFromPoolResp> responseType,
+                      bool wholeEntries, MMDriveInfo2*& list, int& count);
+    int sendPoolValue(MMMessage<MMDrivePoolValueReq> requestType, MMMessage<MMDrivePoolHeaderResp> responseType,
+                      int value);
     template <class Req, class Resp>
-    char* fetchName(unsigned long requestType, unsigned long responseType, ExchangeOptions options,
+    char* fetchName(MMMessage<Req> requestType, MMMessage<Resp> responseType, ExchangeOptions options,
                     char (Resp::*replyField)[1024], char (&field)[1024]);
 
     bool m_recordLoaded = false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "session/MMHeaders.h"
+#include "session/MMMessageTypes.h"
 
 // ---- records other classes share ----
 
@@ -67,8 +68,6 @@ static_assert(offsetof(MMDcpInfo2, value5) == 1296);
 // ---- a media agent's notices and replies (no request header) ----
 
 // A media agent marks one of its paths online or offline; the answer comes under a type of its own.
-constexpr unsigned long MM_DCP_STATUS_REQ = 0x2000013cUL;
-constexpr unsigned long MM_KXMA_DCP_OP_RESP = 0x200001dfUL;
 struct MMDcpStatusReq {
     char driveName[1024] = {};
     char dcpName[144] = {};
@@ -79,33 +78,33 @@ static_assert(sizeof(MMDcpStatusReq) == 1176);
 static_assert(offsetof(MMDcpStatusReq, dcpName) == 1024);
 static_assert(offsetof(MMDcpStatusReq, online) == 1168);
 static_assert(offsetof(MMDcpStatusReq, onlineValue) == 1172);
+constexpr MMMessage<MMDcpStatusReq> MM_DCP_STATUS_REQ{0x2000013cUL};
 
 // The service's answer to a status notice; not examined.
 struct MMKXMADCPOpResp {
     int32_t value = 0;
 };
 static_assert(sizeof(MMKXMADCPOpResp) == 4);
+constexpr MMMessage<MMKXMADCPOpResp> MM_KXMA_DCP_OP_RESP{0x200001dfUL};
 
 // A media agent's path came up. One way: no answer.
-constexpr unsigned long MM_DCP_BOOT_REQ = 0x2000017dUL;
 struct MMDcpBootReq {
     char driveName[1024] = {};
     char dcpName[144] = {};
 };
 static_assert(sizeof(MMDcpBootReq) == 1168);
 static_assert(offsetof(MMDcpBootReq, dcpName) == 1024);
+constexpr MMMessage<MMDcpBootReq> MM_DCP_BOOT_REQ{0x2000017dUL};
 
 // Every drive of a client is to be marked online. One way: no answer.
-constexpr unsigned long MM_MARK_DRIVES_ONLINE_REQ = 0x2000023cUL;
 struct MMMarkDrivesOnlineReq {
     char clientName[1024] = {};
 };
 static_assert(sizeof(MMMarkDrivesOnlineReq) == 1024);
+constexpr MMMessage<MMMarkDrivesOnlineReq> MM_MARK_DRIVES_ONLINE_REQ{0x2000023cUL};
 
 // A media agent's reply to an activate or deactivate request for one of its paths, sent one way under
 // one of two types each.
-constexpr unsigned long MM_ACTIVATE_DCP_KXMA_RESP = 0x2000017eUL;
-constexpr unsigned long MM_ACTIVATE_DCP_KXMA_RESP_ALT = 0x20000180UL;
 struct MMActivateDcpKXMAResp {
     MMKXMACommonResp head;
     char driveName[1024];
@@ -114,22 +113,23 @@ struct MMActivateDcpKXMAResp {
 static_assert(sizeof(MMActivateDcpKXMAResp) == 1440);
 static_assert(offsetof(MMActivateDcpKXMAResp, driveName) == 272);
 static_assert(offsetof(MMActivateDcpKXMAResp, dcpName) == 1296);
+constexpr MMMessage<MMActivateDcpKXMAResp> MM_ACTIVATE_DCP_KXMA_RESP{0x2000017eUL};
+constexpr MMMessage<MMActivateDcpKXMAResp> MM_ACTIVATE_DCP_KXMA_RESP_ALT{0x20000180UL};
 
 // The reply to a deactivate request has the same layout.
-constexpr unsigned long MM_DEACTIVATE_DCP_KXMA_RESP = 0x2000017fUL;
-constexpr unsigned long MM_DEACTIVATE_DCP_KXMA_RESP_ALT = 0x20000181UL;
 using MMDeActivateDcpKXMAResp = MMActivateDcpKXMAResp;
+constexpr MMMessage<MMDeActivateDcpKXMAResp> MM_DEACTIVATE_DCP_KXMA_RESP{0x2000017fUL};
+constexpr MMMessage<MMDeActivateDcpKXMAResp> MM_DEACTIVATE_DCP_KXMA_RESP_ALT{0x20000181UL};
 
 // ---- administrative calls ----
 
-constexpr unsigned long MM_INSTALL_DCP_REQ = 0x20000172UL;
-constexpr unsigned long MM_INSTALL_DCP_RESP = 0x20000173UL;
 struct MMInstallDCPReq {
     MMSRequestHdr hdr;
     MMSDcpParams params;
 };
 static_assert(sizeof(MMInstallDCPReq) == 1336);
 static_assert(offsetof(MMInstallDCPReq, params) == 32);
+constexpr MMMessage<MMInstallDCPReq> MM_INSTALL_DCP_REQ{0x20000172UL};
 
 struct MMInstallDCPResp {
     MMSResponseHdr hdr;
@@ -137,21 +137,20 @@ struct MMInstallDCPResp {
 };
 static_assert(sizeof(MMInstallDCPResp) == 40);
 static_assert(offsetof(MMInstallDCPResp, dcpId) == 32);
+constexpr MMMessage<MMInstallDCPResp> MM_INSTALL_DCP_RESP{0x20000173UL};
 
-constexpr unsigned long MM_UNINSTALL_DCP_REQ = 0x20000174UL;
-constexpr unsigned long MM_UNINSTALL_DCP_RESP = 0x20000175UL;
 struct MMUninstallDCPReq {
     MMSRequestHdr hdr;
     int32_t dcpId = 0;
 };
 static_assert(sizeof(MMUninstallDCPReq) == 40);
 static_assert(offsetof(MMUninstallDCPReq, dcpId) == 32);
+constexpr MMMessage<MMUninstallDCPReq> MM_UNINSTALL_DCP_REQ{0x20000174UL};
 using MMUninstallDCPResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMUninstallDCPResp) == 32);
+constexpr MMMessage<MMUninstallDCPResp> MM_UNINSTALL_DCP_RESP{0x20000175UL};
 
 // Lists the paths of a drive (host null) or of a host (drive id -1).
-constexpr unsigned long MM_GET_DCP_LIST_REQ = 0x20000176UL;
-constexpr unsigned long MM_GET_DCP_LIST_RESP = 0x20000177UL;
 struct MMGetDcpListReq {
     MMSRequestHdr hdr;
     int32_t driveId = 0;
@@ -160,6 +159,7 @@ struct MMGetDcpListReq {
 static_assert(sizeof(MMGetDcpListReq) == 48);
 static_assert(offsetof(MMGetDcpListReq, driveId) == 32);
 static_assert(offsetof(MMGetDcpListReq, hostName) == 40);
+constexpr MMMessage<MMGetDcpListReq> MM_GET_DCP_LIST_REQ{0x20000176UL};
 
 struct MMGetDcpListResp {
     MMSResponseHdr hdr;
@@ -169,12 +169,12 @@ struct MMGetDcpListResp {
 static_assert(sizeof(MMGetDcpListResp) == 56);
 static_assert(offsetof(MMGetDcpListResp, entries) == 32);
 static_assert(offsetof(MMGetDcpListResp, value) == 48);
+constexpr MMMessage<MMGetDcpListResp> MM_GET_DCP_LIST_RESP{0x20000177UL};
 
 // Laid out as MMUninstallDCPReq.
-constexpr unsigned long MM_GET_DCP_INFO2_REQ = 0x20000373UL;
-constexpr unsigned long MM_GET_DCP_INFO2_RESP = 0x20000374UL;
 using MMGetDcpInfo2Req = MMUninstallDCPReq;
 static_assert(sizeof(MMGetDcpInfo2Req) == 40);
+constexpr MMMessage<MMGetDcpInfo2Req> MM_GET_DCP_INFO2_REQ{0x20000373UL};
 
 struct MMGetDcpInfo2Resp {
     MMSResponseHdr hdr;
@@ -182,13 +182,12 @@ struct MMGetDcpInfo2Resp {
 };
 static_assert(sizeof(MMGetDcpInfo2Resp) == 1336);
 static_assert(offsetof(MMGetDcpInfo2Resp, info) == 32);
+constexpr MMMessage<MMGetDcpInfo2Resp> MM_GET_DCP_INFO2_RESP{0x20000374UL};
 
 // The answer of the three setters: the response header alone.
 using MMDcpSetterResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMDcpSetterResp) == 32);
 
-constexpr unsigned long MM_SET_DCP_SCSI_ID_REQ = 0x20000184UL;
-constexpr unsigned long MM_SET_DCP_SCSI_ID_RESP = 0x20000185UL;
 struct MMSetDcpScsiIdReq {
     MMSRequestHdr hdr;
     int32_t dcpId = 0;
@@ -197,10 +196,10 @@ struct MMSetDcpScsiIdReq {
 static_assert(sizeof(MMSetDcpScsiIdReq) == 72);
 static_assert(offsetof(MMSetDcpScsiIdReq, dcpId) == 32);
 static_assert(offsetof(MMSetDcpScsiIdReq, scsiAddress) == 36);
+constexpr MMMessage<MMSetDcpScsiIdReq> MM_SET_DCP_SCSI_ID_REQ{0x20000184UL};
 using MMSetDcpScsiIdResp = MMDcpSetterResp;
+constexpr MMMessage<MMSetDcpScsiIdResp> MM_SET_DCP_SCSI_ID_RESP{0x20000185UL};
 
-constexpr unsigned long MM_SET_ACCESS_PATH_REQ = 0x20000186UL;
-constexpr unsigned long MM_SET_ACCESS_PATH_RESP = 0x20000187UL;
 struct MMSetAccessPathReq {
     MMSRequestHdr hdr;
     int32_t dcpId = 0;
@@ -209,10 +208,10 @@ struct MMSetAccessPathReq {
 static_assert(sizeof(MMSetAccessPathReq) == 104);
 static_assert(offsetof(MMSetAccessPathReq, dcpId) == 32);
 static_assert(offsetof(MMSetAccessPathReq, accessPath) == 36);
+constexpr MMMessage<MMSetAccessPathReq> MM_SET_ACCESS_PATH_REQ{0x20000186UL};
 using MMSetAccessPathResp = MMDcpSetterResp;
+constexpr MMMessage<MMSetAccessPathResp> MM_SET_ACCESS_PATH_RESP{0x20000187UL};
 
-constexpr unsigned long MM_SET_FT_DRIVE_ID_REQ = 0x20000231UL;
-constexpr unsigned long MM_SET_FT_DRIVE_ID_RESP = 0x20000232UL;
 struct MMSetFTDriveIdReq {
     MMSRequestHdr hdr;
     int32_t dcpId = 0;
@@ -221,4 +220,6 @@ struct MMSetFTDriveIdReq {
 static_assert(sizeof(MMSetFTDriveIdReq) == 40);
 static_assert(offsetof(MMSetFTDriveIdReq, dcpId) == 32);
 static_assert(offsetof(MMSetFTDriveIdReq, ftDriveId) == 36);
+constexpr MMMessage<MMSetFTDriveIdReq> MM_SET_FT_DRIVE_ID_REQ{0x20000231UL};
 using MMSetFTDriveIdResp = MMDcpSetterResp;
+constexpr MMMessage<MMSetFTDriveIdResp> MM_SET_FT_DRIVE_ID_RESP{0x20000232UL};

@@ -10,6 +10,7 @@
 #include "config/MMCostCategoryInfo.h"
 #include "drives/MMDriveRecords.h"
 #include "session/MMHeaders.h"
+#include "session/MMMessageTypes.h"
 
 // ---- records other classes share ----
 
@@ -57,14 +58,13 @@ static_assert(offsetof(MMNDMPHostInfoMsg, capabilityFlags) == 4176);
 
 // ---- the pool record ----
 
-constexpr unsigned long MM_GET_DRIVE_POOL_INFO_REQ = 0x20000075UL;
-constexpr unsigned long MM_GET_DRIVE_POOL_INFO_RESP = 0x20000076UL;
 struct MMGetDrivePoolInfoReq {
     MMSRequestHdr hdr;
     int32_t poolId = 0;
 };
 static_assert(sizeof(MMGetDrivePoolInfoReq) == 40);
 static_assert(offsetof(MMGetDrivePoolInfoReq, poolId) == 32);
+constexpr MMMessage<MMGetDrivePoolInfoReq> MM_GET_DRIVE_POOL_INFO_REQ{0x20000075UL};
 
 struct MMGetDrivePoolInfoResp {
     MMSResponseHdr hdr;
@@ -104,6 +104,7 @@ static_assert(offsetof(MMGetDrivePoolInfoResp, unused2) == 208);
 static_assert(offsetof(MMGetDrivePoolInfoResp, copyMgrCtrlId) == 272);
 static_assert(offsetof(MMGetDrivePoolInfoResp, ndmpHost) == 276);
 static_assert(offsetof(MMGetDrivePoolInfoResp, costCategory) == 4456);
+constexpr MMMessage<MMGetDrivePoolInfoResp> MM_GET_DRIVE_POOL_INFO_RESP{0x20000076UL};
 
 // A request that carries the pool id alone, laid out as MMGetDrivePoolInfoReq.
 using MMDrivePoolIdReq = MMGetDrivePoolInfoReq;
@@ -121,18 +122,16 @@ static_assert(offsetof(MMDrivePoolNumberResp, number) == 32);
 using MMDrivePoolHeaderResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMDrivePoolHeaderResp) == 32);
 
-constexpr unsigned long MM_GET_DRIVE_POOL_HOST_REQ = 0x2000009bUL;
-constexpr unsigned long MM_GET_DRIVE_POOL_HOST_RESP = 0x2000009cUL;
 using MMGetDrivePoolHostReq = MMDrivePoolIdReq;
+constexpr MMMessage<MMGetDrivePoolHostReq> MM_GET_DRIVE_POOL_HOST_REQ{0x2000009bUL};
 struct MMGetDrivePoolHostResp {
     MMSResponseHdr hdr;
     char hostName[1024] = {};
 };
 static_assert(sizeof(MMGetDrivePoolHostResp) == 1056);
 static_assert(offsetof(MMGetDrivePoolHostResp, hostName) == 32);
+constexpr MMMessage<MMGetDrivePoolHostResp> MM_GET_DRIVE_POOL_HOST_RESP{0x2000009cUL};
 
-constexpr unsigned long MM_GET_MA_CLIENT_BY_DRIVE_POOL_REQ = 0x20000420UL;
-constexpr unsigned long MM_GET_MA_CLIENT_BY_DRIVE_POOL_RESP = 0x20000421UL;
 struct MMGetMAClientNameByDrivePoolReq {
     MMSRequestHdr hdr;
     int32_t poolId = 0;
@@ -145,6 +144,7 @@ static_assert(offsetof(MMGetMAClientNameByDrivePoolReq, poolId) == 32);
 static_assert(offsetof(MMGetMAClientNameByDrivePoolReq, value1) == 36);
 static_assert(offsetof(MMGetMAClientNameByDrivePoolReq, value2) == 40);
 static_assert(offsetof(MMGetMAClientNameByDrivePoolReq, value3) == 48);
+constexpr MMMessage<MMGetMAClientNameByDrivePoolReq> MM_GET_MA_CLIENT_BY_DRIVE_POOL_REQ{0x20000420UL};
 
 struct MMGetMAClientNameByDrivePoolResp {
     MMSResponseHdr hdr;
@@ -157,16 +157,17 @@ static_assert(sizeof(MMGetMAClientNameByDrivePoolResp) == 1072);
 static_assert(offsetof(MMGetMAClientNameByDrivePoolResp, clientName) == 32);
 static_assert(offsetof(MMGetMAClientNameByDrivePoolResp, value1) == 1056);
 static_assert(offsetof(MMGetMAClientNameByDrivePoolResp, value3) == 1064);
+constexpr MMMessage<MMGetMAClientNameByDrivePoolResp> MM_GET_MA_CLIENT_BY_DRIVE_POOL_RESP{0x20000421UL};
 
-constexpr unsigned long MM_GET_NUM_DRIVES_REQ = 0x20000091UL;
-constexpr unsigned long MM_GET_NUM_DRIVES_RESP = 0x20000092UL;
 using MMGetNumDrivesReq = MMDrivePoolIdReq;
+constexpr MMMessage<MMGetNumDrivesReq> MM_GET_NUM_DRIVES_REQ{0x20000091UL};
 using MMGetNumDrivesResp = MMDrivePoolNumberResp;
+constexpr MMMessage<MMGetNumDrivesResp> MM_GET_NUM_DRIVES_RESP{0x20000092UL};
 
-constexpr unsigned long MM_GET_NUM_BAD_DRIVES_REQ = 0x2000008fUL;
-constexpr unsigned long MM_GET_NUM_BAD_DRIVES_RESP = 0x20000090UL;
 using MMGetNumBadDrivesReq = MMDrivePoolIdReq;
+constexpr MMMessage<MMGetNumBadDrivesReq> MM_GET_NUM_BAD_DRIVES_REQ{0x2000008fUL};
 using MMGetNumBadDrivesResp = MMDrivePoolNumberResp;
+constexpr MMMessage<MMGetNumBadDrivesResp> MM_GET_NUM_BAD_DRIVES_RESP{0x20000090UL};
 
 // ---- pool lists ----
 
@@ -204,31 +205,29 @@ static_assert(sizeof(MMGetDrivePoolListReq) == 1064);
 static_assert(offsetof(MMGetDrivePoolListReq, number) == 32);
 static_assert(offsetof(MMGetDrivePoolListReq, poolName) == 36);
 
-constexpr unsigned long MM_GET_DRIVE_POOL_LIST_REQ = 0x200000a7UL;
-constexpr unsigned long MM_GET_DRIVE_POOL_LIST_RESP = 0x200000a8UL;
 using MMGetDrivePoolList2Req = MMGetDrivePoolListReq;
+constexpr MMMessage<MMGetDrivePoolList2Req> MM_GET_DRIVE_POOL_LIST_REQ{0x200000a7UL};
 struct MMGetDrivePoolList2Resp {
     MMSResponseHdr hdr;
     MMList<MMDrivePoolInfo> pools;
 };
 static_assert(sizeof(MMGetDrivePoolList2Resp) == 48);
 static_assert(offsetof(MMGetDrivePoolList2Resp, pools) == 32);
+constexpr MMMessage<MMGetDrivePoolList2Resp> MM_GET_DRIVE_POOL_LIST_RESP{0x200000a8UL};
 
-constexpr unsigned long MM_GET_DRIVE_POOL_FAT_LIST_REQ = 0x200000dbUL;
-constexpr unsigned long MM_GET_DRIVE_POOL_FAT_LIST_RESP = 0x200000dcUL;
 using MMGetDrivePoolList3Req = MMGetDrivePoolListReq;
+constexpr MMMessage<MMGetDrivePoolList3Req> MM_GET_DRIVE_POOL_FAT_LIST_REQ{0x200000dbUL};
 struct MMGetDrivePoolList3Resp {
     MMSResponseHdr hdr;
     MMList<MMDrivePoolFatInfo> pools;
 };
 static_assert(sizeof(MMGetDrivePoolList3Resp) == 48);
 static_assert(offsetof(MMGetDrivePoolList3Resp, pools) == 32);
+constexpr MMMessage<MMGetDrivePoolList3Resp> MM_GET_DRIVE_POOL_FAT_LIST_RESP{0x200000dcUL};
 
 // ---- pool changes ----
 
 // num3 and num4 lie in the other order than in createDrivePool's arguments.
-constexpr unsigned long MM_CREATE_DRIVE_POOL_REQ = 0x200000d9UL;
-constexpr unsigned long MM_CREATE_DRIVE_POOL_RESP = 0x200000daUL;
 struct MMCreateDrivePool3Req {
     MMSRequestHdr hdr;
     char* poolName = nullptr;
@@ -253,6 +252,7 @@ static_assert(offsetof(MMCreateDrivePool3Req, text3) == 72);
 static_assert(offsetof(MMCreateDrivePool3Req, text4) == 80);
 static_assert(offsetof(MMCreateDrivePool3Req, num3) == 88);
 static_assert(offsetof(MMCreateDrivePool3Req, num5) == 92);
+constexpr MMMessage<MMCreateDrivePool3Req> MM_CREATE_DRIVE_POOL_REQ{0x200000d9UL};
 
 struct MMCreateDrivePool3Resp {
     MMSResponseHdr hdr;
@@ -262,11 +262,12 @@ struct MMCreateDrivePool3Resp {
 static_assert(sizeof(MMCreateDrivePool3Resp) == 104);
 static_assert(offsetof(MMCreateDrivePool3Resp, poolId) == 32);
 static_assert(offsetof(MMCreateDrivePool3Resp, poolName) == 36);
+constexpr MMMessage<MMCreateDrivePool3Resp> MM_CREATE_DRIVE_POOL_RESP{0x200000daUL};
 
-constexpr unsigned long MM_DELETE_DRIVE_POOL_REQ = 0x20000083UL;
-constexpr unsigned long MM_DELETE_DRIVE_POOL_RESP = 0x20000084UL;
 using MMDeleteDrivePoolReq = MMDrivePoolIdReq;
+constexpr MMMessage<MMDeleteDrivePoolReq> MM_DELETE_DRIVE_POOL_REQ{0x20000083UL};
 using MMDeleteDrivePoolResp = MMDrivePoolHeaderResp;
+constexpr MMMessage<MMDeleteDrivePoolResp> MM_DELETE_DRIVE_POOL_RESP{0x20000084UL};
 
 // A request that carries the pool id and one number.
 struct MMDrivePoolValueReq {
@@ -278,23 +279,21 @@ static_assert(sizeof(MMDrivePoolValueReq) == 40);
 static_assert(offsetof(MMDrivePoolValueReq, poolId) == 32);
 static_assert(offsetof(MMDrivePoolValueReq, value) == 36);
 
-constexpr unsigned long MM_MARK_DRIVE_POOL_STATE_REQ = 0x200000e9UL;
-constexpr unsigned long MM_MARK_DRIVE_POOL_STATE_RESP = 0x200000eaUL;
 using MMMarkDrivePoolStateReq = MMDrivePoolValueReq;
+constexpr MMMessage<MMMarkDrivePoolStateReq> MM_MARK_DRIVE_POOL_STATE_REQ{0x200000e9UL};
 using MMMarkDrivePoolStateResp = MMDrivePoolHeaderResp;
+constexpr MMMessage<MMMarkDrivePoolStateResp> MM_MARK_DRIVE_POOL_STATE_RESP{0x200000eaUL};
 
-constexpr unsigned long MM_SET_MAX_DRIVES_TO_SWITCH_REQ = 0x200000efUL;
-constexpr unsigned long MM_SET_MAX_DRIVES_TO_SWITCH_RESP = 0x200000f0UL;
 using MMSetMaxDrivesToSwitchReq = MMDrivePoolValueReq;
+constexpr MMMessage<MMSetMaxDrivesToSwitchReq> MM_SET_MAX_DRIVES_TO_SWITCH_REQ{0x200000efUL};
 using MMSetMaxDrivesToSwitchResp = MMDrivePoolHeaderResp;
+constexpr MMMessage<MMSetMaxDrivesToSwitchResp> MM_SET_MAX_DRIVES_TO_SWITCH_RESP{0x200000f0UL};
 
-constexpr unsigned long MM_SET_DRIVE_POOL_TYPE_REQ = 0x20000194UL;
-constexpr unsigned long MM_SET_DRIVE_POOL_TYPE_RESP = 0x20000195UL;
 using MMSetDrvPoolTypeReq = MMDrivePoolValueReq;
+constexpr MMMessage<MMSetDrvPoolTypeReq> MM_SET_DRIVE_POOL_TYPE_REQ{0x20000194UL};
 using MMSetDrvPoolTypeResp = MMDrivePoolHeaderResp;
+constexpr MMMessage<MMSetDrvPoolTypeResp> MM_SET_DRIVE_POOL_TYPE_RESP{0x20000195UL};
 
-constexpr unsigned long MM_SET_DRIVE_POOL_NAME_REQ = 0x200001bdUL;
-constexpr unsigned long MM_SET_DRIVE_POOL_NAME_RESP = 0x200001beUL;
 struct MMSetDrivePoolNameReq {
     MMSRequestHdr hdr;
     int32_t poolId = 0;
@@ -305,15 +304,15 @@ static_assert(sizeof(MMSetDrivePoolNameReq) == 104);
 static_assert(offsetof(MMSetDrivePoolNameReq, poolId) == 32);
 static_assert(offsetof(MMSetDrivePoolNameReq, poolName) == 36);
 static_assert(offsetof(MMSetDrivePoolNameReq, number) == 100);
+constexpr MMMessage<MMSetDrivePoolNameReq> MM_SET_DRIVE_POOL_NAME_REQ{0x200001bdUL};
 using MMSetDrivePoolNameResp = MMDrivePoolHeaderResp;
+constexpr MMMessage<MMSetDrivePoolNameResp> MM_SET_DRIVE_POOL_NAME_RESP{0x200001beUL};
 
-constexpr unsigned long MM_SET_COPY_MGR_IN_DRIVE_POOL_REQ = 0x2000020eUL;
-constexpr unsigned long MM_SET_COPY_MGR_IN_DRIVE_POOL_RESP = 0x2000020fUL;
 using MMSetCopyMgrInDrvPoolReq = MMDrivePoolValueReq;
+constexpr MMMessage<MMSetCopyMgrInDrvPoolReq> MM_SET_COPY_MGR_IN_DRIVE_POOL_REQ{0x2000020eUL};
 using MMSetCopyMgrInDrvPoolResp = MMDrivePoolHeaderResp;
+constexpr MMMessage<MMSetCopyMgrInDrvPoolResp> MM_SET_COPY_MGR_IN_DRIVE_POOL_RESP{0x2000020fUL};
 
-constexpr unsigned long MM_UPDATE_DRIVE_POOL_HOST_REQ = 0x200002f4UL;
-constexpr unsigned long MM_UPDATE_DRIVE_POOL_HOST_RESP = 0x200002f5UL;
 struct MMUpdateDrivePoolHostReq {
     MMSRequestHdr hdr;
     int32_t poolId = 0;
@@ -324,7 +323,9 @@ static_assert(sizeof(MMUpdateDrivePoolHostReq) == 2088);
 static_assert(offsetof(MMUpdateDrivePoolHostReq, poolId) == 32);
 static_assert(offsetof(MMUpdateDrivePoolHostReq, firstHost) == 36);
 static_assert(offsetof(MMUpdateDrivePoolHostReq, secondHost) == 1060);
+constexpr MMMessage<MMUpdateDrivePoolHostReq> MM_UPDATE_DRIVE_POOL_HOST_REQ{0x200002f4UL};
 using MMUpdateDrivePoolHostResp = MMDrivePoolHeaderResp;
+constexpr MMMessage<MMUpdateDrivePoolHostResp> MM_UPDATE_DRIVE_POOL_HOST_RESP{0x200002f5UL};
 
 // ---- queries ----
 
@@ -343,9 +344,8 @@ static_assert(offsetof(MMDriveInfo2, value1) == 1028);
 static_assert(offsetof(MMDriveInfo2, value4) == 1040);
 static_assert(offsetof(MMDriveInfo2, text2) == 1044);
 
-constexpr unsigned long MM_GET_DRIVE_LIST_FROM_POOL_REQ = 0x200000c7UL;
-constexpr unsigned long MM_GET_DRIVE_LIST_FROM_POOL_RESP = 0x200000c8UL;
 using MMGetDriveListFromPoolReq = MMDrivePoolIdReq;
+constexpr MMMessage<MMGetDriveListFromPoolReq> MM_GET_DRIVE_LIST_FROM_POOL_REQ{0x200000c7UL};
 // Also the answer of the drives under the pool's host.
 struct MMGetDriveListFromPoolResp {
     MMSResponseHdr hdr;
@@ -353,16 +353,17 @@ struct MMGetDriveListFromPoolResp {
 };
 static_assert(sizeof(MMGetDriveListFromPoolResp) == 48);
 static_assert(offsetof(MMGetDriveListFromPoolResp, drives) == 32);
+constexpr MMMessage<MMGetDriveListFromPoolResp> MM_GET_DRIVE_LIST_FROM_POOL_RESP{0x200000c8UL};
 
-constexpr unsigned long MM_GET_DRIVE_LIST_UNDER_HOST_REQ = 0x200000e7UL;
-constexpr unsigned long MM_GET_DRIVE_LIST_UNDER_HOST_RESP = 0x200000e8UL;
 using MMGetDriveListUnderHostReq = MMDrivePoolIdReq;
+constexpr MMMessage<MMGetDriveListUnderHostReq> MM_GET_DRIVE_LIST_UNDER_HOST_REQ{0x200000e7UL};
 using MMGetDriveListUnderHostResp = MMGetDriveListFromPoolResp;
+constexpr MMMessage<MMGetDriveListUnderHostResp> MM_GET_DRIVE_LIST_UNDER_HOST_RESP{0x200000e8UL};
 
-constexpr unsigned long MM_GET_DRIVE_POOL_TYPE_REQ = 0x200000ddUL;
-constexpr unsigned long MM_GET_DRIVE_POOL_TYPE_RESP = 0x200000deUL;
 using MMGetDrivePoolTypeReq = MMDrivePoolIdReq;
+constexpr MMMessage<MMGetDrivePoolTypeReq> MM_GET_DRIVE_POOL_TYPE_REQ{0x200000ddUL};
 using MMGetDrivePoolTypeResp = MMDrivePoolNumberResp;
+constexpr MMMessage<MMGetDrivePoolTypeResp> MM_GET_DRIVE_POOL_TYPE_RESP{0x200000deUL};
 
 // A host and a drive pool of a master pool.
 struct MMHostToDrivePoolMsg {
@@ -372,14 +373,13 @@ struct MMHostToDrivePoolMsg {
 static_assert(sizeof(MMHostToDrivePoolMsg) == 8);
 static_assert(offsetof(MMHostToDrivePoolMsg, value2) == 4);
 
-constexpr unsigned long MM_GET_HOST_TO_DRIVE_POOL_LIST_REQ = 0x200000e5UL;
-constexpr unsigned long MM_GET_HOST_TO_DRIVE_POOL_LIST_RESP = 0x200000e6UL;
 struct MMGetHostToDrivePoolListReq {
     MMSRequestHdr hdr;
     int32_t masterPoolId = 0;
 };
 static_assert(sizeof(MMGetHostToDrivePoolListReq) == 40);
 static_assert(offsetof(MMGetHostToDrivePoolListReq, masterPoolId) == 32);
+constexpr MMMessage<MMGetHostToDrivePoolListReq> MM_GET_HOST_TO_DRIVE_POOL_LIST_REQ{0x200000e5UL};
 
 struct MMGetHostToDrivePoolListResp {
     MMSResponseHdr hdr;
@@ -387,15 +387,15 @@ struct MMGetHostToDrivePoolListResp {
 };
 static_assert(sizeof(MMGetHostToDrivePoolListResp) == 48);
 static_assert(offsetof(MMGetHostToDrivePoolListResp, entries) == 32);
+constexpr MMMessage<MMGetHostToDrivePoolListResp> MM_GET_HOST_TO_DRIVE_POOL_LIST_RESP{0x200000e6UL};
 
-constexpr unsigned long MM_GET_NEXT_DRIVES_REQ = 0x20000236UL;
-constexpr unsigned long MM_GET_NEXT_DRIVES_RESP = 0x20000237UL;
 struct MMGetNextDrivesReq {
     MMSRequestHdr hdr;
     int32_t number = 0;
 };
 static_assert(sizeof(MMGetNextDrivesReq) == 40);
 static_assert(offsetof(MMGetNextDrivesReq, number) == 32);
+constexpr MMMessage<MMGetNextDrivesReq> MM_GET_NEXT_DRIVES_REQ{0x20000236UL};
 
 struct MMGetNextDrivesResp {
     MMSResponseHdr hdr;
@@ -403,6 +403,7 @@ struct MMGetNextDrivesResp {
 };
 static_assert(sizeof(MMGetNextDrivesResp) == 48);
 static_assert(offsetof(MMGetNextDrivesResp, driveIds) == 32);
+constexpr MMMessage<MMGetNextDrivesResp> MM_GET_NEXT_DRIVES_RESP{0x20000237UL};
 
 struct MMDrivePoolForVolumeInfo {
     char text1[1024] = {};
@@ -418,8 +419,6 @@ static_assert(offsetof(MMDrivePoolForVolumeInfo, value1) == 1024);
 static_assert(offsetof(MMDrivePoolForVolumeInfo, text2) == 1040);
 static_assert(offsetof(MMDrivePoolForVolumeInfo, text3) == 1168);
 
-constexpr unsigned long MM_GET_DRIVE_POOL_FOR_VOLUME_REQ = 0x200002b6UL;
-constexpr unsigned long MM_GET_DRIVE_POOL_FOR_VOLUME_RESP = 0x200002b7UL;
 struct MMGetDrivePoolForVolumeReq {
     MMSRequestHdr hdr;
     int32_t value1 = 0;
@@ -431,6 +430,7 @@ static_assert(sizeof(MMGetDrivePoolForVolumeReq) == 56);
 static_assert(offsetof(MMGetDrivePoolForVolumeReq, value1) == 32);
 static_assert(offsetof(MMGetDrivePoolForVolumeReq, value3) == 40);
 static_assert(offsetof(MMGetDrivePoolForVolumeReq, value4) == 48);
+constexpr MMMessage<MMGetDrivePoolForVolumeReq> MM_GET_DRIVE_POOL_FOR_VOLUME_REQ{0x200002b6UL};
 
 struct MMGetDrivePoolForVolumeResp {
     MMSResponseHdr hdr;
@@ -438,6 +438,7 @@ struct MMGetDrivePoolForVolumeResp {
 };
 static_assert(sizeof(MMGetDrivePoolForVolumeResp) == 1328);
 static_assert(offsetof(MMGetDrivePoolForVolumeResp, info) == 32);
+constexpr MMMessage<MMGetDrivePoolForVolumeResp> MM_GET_DRIVE_POOL_FOR_VOLUME_RESP{0x200002b7UL};
 
 // A pool's state in the summary of a client's pools.
 struct MMDrivePoolStateEntry {
@@ -448,8 +449,6 @@ struct MMDrivePoolStateEntry {
 static_assert(sizeof(MMDrivePoolStateEntry) == 12);
 static_assert(offsetof(MMDrivePoolStateEntry, state) == 8);
 
-constexpr unsigned long MM_GET_DRIVE_POOL_STATUS_FOR_CLIENT_REQ = 0x20000449UL;
-constexpr unsigned long MM_GET_DRIVE_POOL_STATUS_FOR_CLIENT_RESP = 0x2000044aUL;
 struct MM_GetDrivePoolStatusForClientReq {
     MMSRequestHdr hdr;
     int32_t clientId = 0;
@@ -458,6 +457,7 @@ struct MM_GetDrivePoolStatusForClientReq {
 static_assert(sizeof(MM_GetDrivePoolStatusForClientReq) == 40);
 static_assert(offsetof(MM_GetDrivePoolStatusForClientReq, clientId) == 32);
 static_assert(offsetof(MM_GetDrivePoolStatusForClientReq, number) == 36);
+constexpr MMMessage<MM_GetDrivePoolStatusForClientReq> MM_GET_DRIVE_POOL_STATUS_FOR_CLIENT_REQ{0x20000449UL};
 
 struct MM_GetDrivePoolStatusForClientResp {
     MMSResponseHdr hdr;
@@ -465,3 +465,4 @@ struct MM_GetDrivePoolStatusForClientResp {
 };
 static_assert(sizeof(MM_GetDrivePoolStatusForClientResp) == 48);
 static_assert(offsetof(MM_GetDrivePoolStatusForClientResp, pools) == 32);
+constexpr MMMessage<MM_GetDrivePoolStatusForClientResp> MM_GET_DRIVE_POOL_STATUS_FOR_CLIENT_RESP{0x2000044aUL};

@@ -9,6 +9,7 @@
 
 #include "config/MMSdriveThresholds.h"
 #include "session/MMHeaders.h"
+#include "session/MMMessageTypes.h"
 
 // Why a drive is offline. The service defines the values; the library passes them through unchanged.
 enum DriveOfflineReasons : int32_t {};
@@ -71,8 +72,6 @@ static_assert(offsetof(MMSRecordFormats, formatName) == 4);
 
 // Stores an object's private data at the service (the drive id in the drive class; other classes send
 // the same records under their own message types).
-constexpr unsigned long MM_SET_PRIVATE_DATA_REQ = 0x20000222UL;
-constexpr unsigned long MM_SET_PRIVATE_DATA_RESP = 0x20000223UL;
 struct MMSetPrivateDataReq {
     MMSRequestHdr hdr;
     int32_t objectId = 0;
@@ -81,12 +80,12 @@ struct MMSetPrivateDataReq {
 static_assert(sizeof(MMSetPrivateDataReq) == 296);
 static_assert(offsetof(MMSetPrivateDataReq, objectId) == 32);
 static_assert(offsetof(MMSetPrivateDataReq, privateData) == 36);
+constexpr MMMessage<MMSetPrivateDataReq> MM_SET_PRIVATE_DATA_REQ{0x20000222UL};
 using MMSetPrivateDataResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetPrivateDataResp) == 32);
+constexpr MMMessage<MMSetPrivateDataResp> MM_SET_PRIVATE_DATA_RESP{0x20000223UL};
 
 // Reports the bytes an object (the drive in the drive class) has transferred.
-constexpr unsigned long MM_DATA_TRANSFERRED_INFO_REQ = 0x200002a1UL;
-constexpr unsigned long MM_DATA_TRANSFERRED_INFO_RESP = 0x200002a2UL;
 struct MMDataTransferredInfoReq {
     MMSRequestHdr hdr;
     int32_t objectId = 0;
@@ -100,8 +99,10 @@ static_assert(offsetof(MMDataTransferredInfoReq, objectId) == 32);
 static_assert(offsetof(MMDataTransferredInfoReq, bytesTransferred) == 40);
 static_assert(offsetof(MMDataTransferredInfoReq, value1) == 48);
 static_assert(offsetof(MMDataTransferredInfoReq, value2) == 52);
+constexpr MMMessage<MMDataTransferredInfoReq> MM_DATA_TRANSFERRED_INFO_REQ{0x200002a1UL};
 using MMDataTransferredInfoResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMDataTransferredInfoResp) == 32);
+constexpr MMMessage<MMDataTransferredInfoResp> MM_DATA_TRANSFERRED_INFO_RESP{0x200002a2UL};
 
 // The answer of every drive setter and state change: the response header alone.
 using MMDriveOpResp = MMHeaderOnlyResp;
@@ -109,8 +110,6 @@ static_assert(sizeof(MMDriveOpResp) == 32);
 
 // ---- the drive record ----
 
-constexpr unsigned long MM_GET_DRIVE_INFO_REQ = 0x2000002bUL;
-constexpr unsigned long MM_GET_DRIVE_INFO_RESP = 0x2000002cUL;
 struct MMGetDriveInfoReq {
     MMSRequestHdr hdr;
     int32_t driveId = 0;
@@ -119,6 +118,7 @@ struct MMGetDriveInfoReq {
 static_assert(sizeof(MMGetDriveInfoReq) == 40);
 static_assert(offsetof(MMGetDriveInfoReq, driveId) == 32);
 static_assert(offsetof(MMGetDriveInfoReq, passThrough) == 36);
+constexpr MMMessage<MMGetDriveInfoReq> MM_GET_DRIVE_INFO_REQ{0x2000002bUL};
 
 struct MMGetDriveInfoResp {
     MMSResponseHdr hdr;
@@ -185,6 +185,7 @@ static_assert(offsetof(MMGetDriveInfoResp, attribute) == 2880);
 static_assert(offsetof(MMGetDriveInfoResp, privateData) == 2884);
 static_assert(offsetof(MMGetDriveInfoResp, value4) == 3140);
 static_assert(offsetof(MMGetDriveInfoResp, occupied) == 3144);
+constexpr MMMessage<MMGetDriveInfoResp> MM_GET_DRIVE_INFO_RESP{0x2000002cUL};
 
 // ---- states and counters ----
 
@@ -198,18 +199,16 @@ static_assert(sizeof(MMDriveIdValueReq) == 40);
 static_assert(offsetof(MMDriveIdValueReq, id) == 32);
 static_assert(offsetof(MMDriveIdValueReq, value) == 36);
 
-constexpr unsigned long MM_MARK_DRIVE_STATE_REQ = 0x2000002dUL;
-constexpr unsigned long MM_MARK_DRIVE_STATE_RESP = 0x2000002eUL;
 using MMMarkDriveStateReq = MMDriveIdValueReq;          // drive id; 1 online, 0 offline
+constexpr MMMessage<MMMarkDriveStateReq> MM_MARK_DRIVE_STATE_REQ{0x2000002dUL};
 using MMMarkDriveStateResp = MMDriveOpResp;
+constexpr MMMessage<MMMarkDriveStateResp> MM_MARK_DRIVE_STATE_RESP{0x2000002eUL};
 
-constexpr unsigned long MM_MARK_DRIVE_STATE_BROKEN_REQ = 0x200000edUL;
-constexpr unsigned long MM_MARK_DRIVE_STATE_BROKEN_RESP = 0x200000eeUL;
 using MMMarkDriveStateBrokenReq = MMDriveIdValueReq;    // drive id; 1 broken, 0 not
+constexpr MMMessage<MMMarkDriveStateBrokenReq> MM_MARK_DRIVE_STATE_BROKEN_REQ{0x200000edUL};
 using MMMarkDriveStateBrokenResp = MMDriveOpResp;
+constexpr MMMessage<MMMarkDriveStateBrokenResp> MM_MARK_DRIVE_STATE_BROKEN_RESP{0x200000eeUL};
 
-constexpr unsigned long MM_SET_DRIVE_SOFT_STATE_REQ = 0x200002ccUL;
-constexpr unsigned long MM_SET_DRIVE_SOFT_STATE_RESP = 0x200002cdUL;
 struct MMSetDriveSoftStateReq {
     MMSRequestHdr hdr;
     int32_t driveId = 0;
@@ -221,21 +220,21 @@ static_assert(sizeof(MMSetDriveSoftStateReq) == 48);
 static_assert(offsetof(MMSetDriveSoftStateReq, driveId) == 32);
 static_assert(offsetof(MMSetDriveSoftStateReq, softState) == 36);
 static_assert(offsetof(MMSetDriveSoftStateReq, offlineReason) == 40);
+constexpr MMMessage<MMSetDriveSoftStateReq> MM_SET_DRIVE_SOFT_STATE_REQ{0x200002ccUL};
 using MMSetDriveSoftStateResp = MMDriveOpResp;
+constexpr MMMessage<MMSetDriveSoftStateResp> MM_SET_DRIVE_SOFT_STATE_RESP{0x200002cdUL};
 
-constexpr unsigned long MM_RESET_DRIVE_COUNTERS_REQ = 0x2000002fUL;
-constexpr unsigned long MM_RESET_DRIVE_COUNTERS_RESP = 0x20000030UL;
 using MMResetDriveCountersReq = MMDriveIdValueReq;      // drive id; flag
+constexpr MMMessage<MMResetDriveCountersReq> MM_RESET_DRIVE_COUNTERS_REQ{0x2000002fUL};
 using MMResetDriveCountersResp = MMDriveOpResp;
+constexpr MMMessage<MMResetDriveCountersResp> MM_RESET_DRIVE_COUNTERS_RESP{0x20000030UL};
 
-constexpr unsigned long MM_RESET_DRIVE_REQ = 0x20000097UL;
-constexpr unsigned long MM_RESET_DRIVE_RESP = 0x20000098UL;
 using MMResetDriveReq = MMDriveIdValueReq;              // drive id; the caller's value
+constexpr MMMessage<MMResetDriveReq> MM_RESET_DRIVE_REQ{0x20000097UL};
 using MMResetDriveResp = MMDriveOpResp;
+constexpr MMMessage<MMResetDriveResp> MM_RESET_DRIVE_RESP{0x20000098UL};
 
 // The error counts accumulated since the last send.
-constexpr unsigned long MM_UPDATE_DRIVE_COUNTERS_REQ = 0x20000087UL;
-constexpr unsigned long MM_UPDATE_DRIVE_COUNTERS_RESP = 0x20000088UL;
 struct MMUpdateDriveCountersReq {
     MMSRequestHdr hdr;
     int32_t driveId = 0;
@@ -246,18 +245,19 @@ static_assert(sizeof(MMUpdateDriveCountersReq) == 64);
 static_assert(offsetof(MMUpdateDriveCountersReq, driveId) == 32);
 static_assert(offsetof(MMUpdateDriveCountersReq, counters) == 36);
 static_assert(offsetof(MMUpdateDriveCountersReq, padding) == 60);
+constexpr MMMessage<MMUpdateDriveCountersReq> MM_UPDATE_DRIVE_COUNTERS_REQ{0x20000087UL};
 using MMUpdateDriveCountersResp = MMDriveOpResp;
+constexpr MMMessage<MMUpdateDriveCountersResp> MM_UPDATE_DRIVE_COUNTERS_RESP{0x20000088UL};
 
 // ---- lists ----
 
-constexpr unsigned long MM_GET_DRIVE_LIST_BY_HOST_REQ = 0x200000cdUL;
-constexpr unsigned long MM_GET_DRIVE_LIST_BY_HOST_RESP = 0x200000ceUL;
 struct MMGetDriveListByHostReq {
     MMSRequestHdr hdr;
     char* hostName = nullptr;     // null for all hosts
 };
 static_assert(sizeof(MMGetDriveListByHostReq) == 40);
 static_assert(offsetof(MMGetDriveListByHostReq, hostName) == 32);
+constexpr MMMessage<MMGetDriveListByHostReq> MM_GET_DRIVE_LIST_BY_HOST_REQ{0x200000cdUL};
 
 struct MMGetDriveListByHostResp {
     MMSResponseHdr hdr;
@@ -265,6 +265,7 @@ struct MMGetDriveListByHostResp {
 };
 static_assert(sizeof(MMGetDriveListByHostResp) == 48);
 static_assert(offsetof(MMGetDriveListByHostResp, drives) == 32);
+constexpr MMMessage<MMGetDriveListByHostResp> MM_GET_DRIVE_LIST_BY_HOST_RESP{0x200000ceUL};
 
 // One entry of the extended drive list.
 struct MMDriveInfoEx {
@@ -316,10 +317,9 @@ static_assert(offsetof(MMDriveInfoEx, privateData) == 2728);
 static_assert(offsetof(MMDriveInfoEx, value5) == 2984);
 static_assert(offsetof(MMDriveInfoEx, value6) == 2988);
 
-constexpr unsigned long MM_GET_DRIVE_LIST_EX_REQ = 0x20000342UL;
-constexpr unsigned long MM_GET_DRIVE_LIST_EX_RESP = 0x20000343UL;
 using MMGetDriveListExReq = MMHeaderOnlyReq;
 static_assert(sizeof(MMGetDriveListExReq) == 32);
+constexpr MMMessage<MMGetDriveListExReq> MM_GET_DRIVE_LIST_EX_REQ{0x20000342UL};
 
 struct MMGetDriveListExResp {
     MMSResponseHdr hdr;
@@ -327,6 +327,7 @@ struct MMGetDriveListExResp {
 };
 static_assert(sizeof(MMGetDriveListExResp) == 48);
 static_assert(offsetof(MMGetDriveListExResp, drives) == 32);
+constexpr MMMessage<MMGetDriveListExResp> MM_GET_DRIVE_LIST_EX_RESP{0x20000343UL};
 
 // ---- setters ----
 
@@ -338,65 +339,63 @@ struct MMDriveTextReq {
     char text[N] = {};
 };
 
-constexpr unsigned long MM_SET_DRV_SERIAL_NO_REQ = 0x20000192UL;
-constexpr unsigned long MM_SET_DRV_SERIAL_NO_RESP = 0x20000193UL;
 using MMSetDrvSerialNoReq = MMDriveTextReq<32>;
 static_assert(sizeof(MMSetDrvSerialNoReq) == 72);
 static_assert(offsetof(MMSetDrvSerialNoReq, driveId) == 32);
 static_assert(offsetof(MMSetDrvSerialNoReq, text) == 36);
+constexpr MMMessage<MMSetDrvSerialNoReq> MM_SET_DRV_SERIAL_NO_REQ{0x20000192UL};
 using MMSetDrvSerialNoResp = MMDriveOpResp;
+constexpr MMMessage<MMSetDrvSerialNoResp> MM_SET_DRV_SERIAL_NO_RESP{0x20000193UL};
 
-constexpr unsigned long MM_SET_DRV_ALIAS_REQ = 0x20000198UL;
-constexpr unsigned long MM_SET_DRV_ALIAS_RESP = 0x20000199UL;
 using MMSetDrvAliasReq = MMDriveTextReq<1024>;
 static_assert(sizeof(MMSetDrvAliasReq) == 1064);
 static_assert(offsetof(MMSetDrvAliasReq, text) == 36);
+constexpr MMMessage<MMSetDrvAliasReq> MM_SET_DRV_ALIAS_REQ{0x20000198UL};
 using MMSetDrvAliasResp = MMDriveOpResp;
+constexpr MMMessage<MMSetDrvAliasResp> MM_SET_DRV_ALIAS_RESP{0x20000199UL};
 
-constexpr unsigned long MM_SET_DRV_FIRMWARE_REQ = 0x200001c6UL;
-constexpr unsigned long MM_SET_DRV_FIRMWARE_RESP = 0x200001c7UL;
 using MMSetDrvFirmwareReq = MMDriveTextReq<32>;
 static_assert(sizeof(MMSetDrvFirmwareReq) == 72);
+constexpr MMMessage<MMSetDrvFirmwareReq> MM_SET_DRV_FIRMWARE_REQ{0x200001c6UL};
 using MMSetDrvFirmwareResp = MMDriveOpResp;
+constexpr MMMessage<MMSetDrvFirmwareResp> MM_SET_DRV_FIRMWARE_RESP{0x200001c7UL};
 
-constexpr unsigned long MM_SET_DRV_WWN_REQ = 0x200001ccUL;
-constexpr unsigned long MM_SET_DRV_WWN_RESP = 0x200001cdUL;
 using MMSetDrvWWNReq = MMDriveTextReq<64>;
 static_assert(sizeof(MMSetDrvWWNReq) == 104);
 static_assert(offsetof(MMSetDrvWWNReq, text) == 36);
+constexpr MMMessage<MMSetDrvWWNReq> MM_SET_DRV_WWN_REQ{0x200001ccUL};
 using MMSetDrvWWNResp = MMDriveOpResp;
+constexpr MMMessage<MMSetDrvWWNResp> MM_SET_DRV_WWN_RESP{0x200001cdUL};
 
 // Private data: MMSetPrivateDataReq above, under MM_SET_PRIVATE_DATA_REQ / MM_SET_PRIVATE_DATA_RESP.
 
-constexpr unsigned long MM_UPDATE_DRIVE_INFO_REQ = 0x20000226UL;
-constexpr unsigned long MM_UPDATE_DRIVE_INFO_RESP = 0x20000227UL;
 struct MMUpdateDriveInfoReq {
     MMSRequestHdr hdr;
     MMSdriveParams params;
 };
 static_assert(sizeof(MMUpdateDriveInfoReq) == 2608);
 static_assert(offsetof(MMUpdateDriveInfoReq, params) == 32);
+constexpr MMMessage<MMUpdateDriveInfoReq> MM_UPDATE_DRIVE_INFO_REQ{0x20000226UL};
 using MMUpdateDriveInfoResp = MMDriveOpResp;
+constexpr MMMessage<MMUpdateDriveInfoResp> MM_UPDATE_DRIVE_INFO_RESP{0x20000227UL};
 
-constexpr unsigned long MM_SET_DRIVE_NEEDS_CLEANING_REQ = 0x20000247UL;
-constexpr unsigned long MM_SET_DRIVE_NEEDS_CLEANING_RESP = 0x20000248UL;
 using MMSetDriveNeedsCleaningReq = MMDriveIdValueReq;   // drive id; padding
+constexpr MMMessage<MMSetDriveNeedsCleaningReq> MM_SET_DRIVE_NEEDS_CLEANING_REQ{0x20000247UL};
 using MMSetDriveNeedsCleaningResp = MMDriveOpResp;
+constexpr MMMessage<MMSetDriveNeedsCleaningResp> MM_SET_DRIVE_NEEDS_CLEANING_RESP{0x20000248UL};
 
 // Data transferred: MMDataTransferredInfoReq above, under MM_DATA_TRANSFERRED_INFO_REQ / _RESP.
 
-constexpr unsigned long MM_SET_DRIVE_CONTROLLER_USER_ENABLED_REQ = 0x200002e4UL;
-constexpr unsigned long MM_SET_DRIVE_CONTROLLER_USER_ENABLED_RESP = 0x200002e5UL;
 using MMSetDriveControllerUserEnabledReq = MMDriveIdValueReq;  // path id; 1 enabled, 0 disabled
+constexpr MMMessage<MMSetDriveControllerUserEnabledReq> MM_SET_DRIVE_CONTROLLER_USER_ENABLED_REQ{0x200002e4UL};
 using MMSetDriveControllerUserEnabledResp = MMDriveOpResp;
+constexpr MMMessage<MMSetDriveControllerUserEnabledResp> MM_SET_DRIVE_CONTROLLER_USER_ENABLED_RESP{0x200002e5UL};
 
-constexpr unsigned long MM_SCSI2_RELEASE_RESET_REQ = 0x2000031aUL;
-constexpr unsigned long MM_SCSI2_RELEASE_RESET_RESP = 0x2000031bUL;
 using MMScsi2ReleaseResetReq = MMDriveIdValueReq;       // the caller's two values
+constexpr MMMessage<MMScsi2ReleaseResetReq> MM_SCSI2_RELEASE_RESET_REQ{0x2000031aUL};
 using MMScsi2ReleaseResetResp = MMDriveOpResp;
+constexpr MMMessage<MMScsi2ReleaseResetResp> MM_SCSI2_RELEASE_RESET_RESP{0x2000031bUL};
 
-constexpr unsigned long MM_SET_DRIVE_CONTROLLER_ACCESSIBLE_STATUS_REQ = 0x2000032cUL;
-constexpr unsigned long MM_SET_DRIVE_CONTROLLER_ACCESSIBLE_STATUS_RESP = 0x2000032dUL;
 struct MMSetDriveControllerAccessibleStatusReq {
     MMSRequestHdr hdr;
     int32_t dcpId = 0;
@@ -409,4 +408,8 @@ static_assert(offsetof(MMSetDriveControllerAccessibleStatusReq, dcpId) == 32);
 static_assert(offsetof(MMSetDriveControllerAccessibleStatusReq, status) == 36);
 static_assert(offsetof(MMSetDriveControllerAccessibleStatusReq, reason) == 40);
 static_assert(offsetof(MMSetDriveControllerAccessibleStatusReq, zero) == 44);
+constexpr MMMessage<MMSetDriveControllerAccessibleStatusReq> MM_SET_DRIVE_CONTROLLER_ACCESSIBLE_STATUS_REQ{
+    0x2000032cUL};
 using MMSetDriveControllerAccessibleStatusResp = MMDriveOpResp;
+constexpr MMMessage<MMSetDriveControllerAccessibleStatusResp> MM_SET_DRIVE_CONTROLLER_ACCESSIBLE_STATUS_RESP{
+    0x2000032dUL};

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "session/MMHeaders.h"
+#include "session/MMMessageTypes.h"
 
 // A master drive pool as the service keeps it. The library copies it whole and reads no field.
 struct MMMasterDrivePoolInfo {
@@ -38,24 +39,23 @@ static_assert(offsetof(MMMasterPoolIdReq, masterPoolId) == 32);
 using MMMasterPoolHeaderResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMasterPoolHeaderResp) == 32);
 
-constexpr unsigned long MM_GET_MASTER_DRIVE_POOL_INFO_REQ = 0x20000164UL;
-constexpr unsigned long MM_GET_MASTER_DRIVE_POOL_INFO_RESP = 0x20000165UL;
 using MMGetMasterDrivePoolInfoReq = MMMasterPoolIdReq;
+constexpr MMMessage<MMGetMasterDrivePoolInfoReq> MM_GET_MASTER_DRIVE_POOL_INFO_REQ{0x20000164UL};
 struct MMGetMasterDrivePoolInfoResp {
     MMSResponseHdr hdr;
     MMMasterDrivePoolInfo info;
 };
 static_assert(sizeof(MMGetMasterDrivePoolInfoResp) == 128);
 static_assert(offsetof(MMGetMasterDrivePoolInfoResp, info) == 32);
+constexpr MMMessage<MMGetMasterDrivePoolInfoResp> MM_GET_MASTER_DRIVE_POOL_INFO_RESP{0x20000165UL};
 
-constexpr unsigned long MM_GET_MASTER_DRIVE_POOL_LIST_REQ = 0x20000166UL;
-constexpr unsigned long MM_GET_MASTER_DRIVE_POOL_LIST_RESP = 0x20000167UL;
 struct MMGetMasterDrivePoolListReq {
     MMSRequestHdr hdr;
     int32_t selector = 0;
 };
 static_assert(sizeof(MMGetMasterDrivePoolListReq) == 40);
 static_assert(offsetof(MMGetMasterDrivePoolListReq, selector) == 32);
+constexpr MMMessage<MMGetMasterDrivePoolListReq> MM_GET_MASTER_DRIVE_POOL_LIST_REQ{0x20000166UL};
 
 // Unlike the other lists, the entry count follows the entry pointer; the int32 in front of it is not read.
 struct MMGetMasterDrivePoolListResp {
@@ -68,9 +68,8 @@ static_assert(sizeof(MMGetMasterDrivePoolListResp) == 56);
 static_assert(offsetof(MMGetMasterDrivePoolListResp, unused) == 32);
 static_assert(offsetof(MMGetMasterDrivePoolListResp, entries) == 40);
 static_assert(offsetof(MMGetMasterDrivePoolListResp, count) == 48);
+constexpr MMMessage<MMGetMasterDrivePoolListResp> MM_GET_MASTER_DRIVE_POOL_LIST_RESP{0x20000167UL};
 
-constexpr unsigned long MM_INSTALL_MASTER_DRIVE_POOL_REQ = 0x20000168UL;
-constexpr unsigned long MM_INSTALL_MASTER_DRIVE_POOL_RESP = 0x20000169UL;
 struct MMInstallMasterDrivePoolReq {
     MMSRequestHdr hdr;
     char name[64] = {};
@@ -83,6 +82,7 @@ static_assert(offsetof(MMInstallMasterDrivePoolReq, name) == 32);
 static_assert(offsetof(MMInstallMasterDrivePoolReq, value) == 96);
 static_assert(offsetof(MMInstallMasterDrivePoolReq, zero) == 100);
 static_assert(offsetof(MMInstallMasterDrivePoolReq, minusOne) == 104);
+constexpr MMMessage<MMInstallMasterDrivePoolReq> MM_INSTALL_MASTER_DRIVE_POOL_REQ{0x20000168UL};
 
 struct MMInstallMasterDrivePoolResp {
     MMSResponseHdr hdr;
@@ -92,14 +92,13 @@ struct MMInstallMasterDrivePoolResp {
 static_assert(sizeof(MMInstallMasterDrivePoolResp) == 104);
 static_assert(offsetof(MMInstallMasterDrivePoolResp, masterPoolId) == 32);
 static_assert(offsetof(MMInstallMasterDrivePoolResp, name) == 36);
+constexpr MMMessage<MMInstallMasterDrivePoolResp> MM_INSTALL_MASTER_DRIVE_POOL_RESP{0x20000169UL};
 
-constexpr unsigned long MM_UNINSTALL_MASTER_DRIVE_POOL_REQ = 0x2000016aUL;
-constexpr unsigned long MM_UNINSTALL_MASTER_DRIVE_POOL_RESP = 0x2000016bUL;
 using MMUninstallMasterDrivePoolReq = MMMasterPoolIdReq;
+constexpr MMMessage<MMUninstallMasterDrivePoolReq> MM_UNINSTALL_MASTER_DRIVE_POOL_REQ{0x2000016aUL};
 using MMUninstallMasterDrivePoolResp = MMMasterPoolHeaderResp;
+constexpr MMMessage<MMUninstallMasterDrivePoolResp> MM_UNINSTALL_MASTER_DRIVE_POOL_RESP{0x2000016bUL};
 
-constexpr unsigned long MM_SET_MAX_SWITCH_MASTER_POOL_REQ = 0x200000ebUL;
-constexpr unsigned long MM_SET_MAX_SWITCH_MASTER_POOL_RESP = 0x200000ecUL;
 struct MMSetMaxSwitchForMasterDrivePoolReq {
     MMSRequestHdr hdr;
     int32_t masterPoolId = 0;
@@ -108,10 +107,10 @@ struct MMSetMaxSwitchForMasterDrivePoolReq {
 static_assert(sizeof(MMSetMaxSwitchForMasterDrivePoolReq) == 40);
 static_assert(offsetof(MMSetMaxSwitchForMasterDrivePoolReq, masterPoolId) == 32);
 static_assert(offsetof(MMSetMaxSwitchForMasterDrivePoolReq, maxDrivesToSwitch) == 36);
+constexpr MMMessage<MMSetMaxSwitchForMasterDrivePoolReq> MM_SET_MAX_SWITCH_MASTER_POOL_REQ{0x200000ebUL};
 using MMSetMaxSwitchForMasterDrivePoolResp = MMMasterPoolHeaderResp;
+constexpr MMMessage<MMSetMaxSwitchForMasterDrivePoolResp> MM_SET_MAX_SWITCH_MASTER_POOL_RESP{0x200000ecUL};
 
-constexpr unsigned long MM_SET_MASTER_POOL_NAME_REQ = 0x200001bbUL;
-constexpr unsigned long MM_SET_MASTER_POOL_NAME_RESP = 0x200001bcUL;
 struct MMSetMasterPoolNameReq {
     MMSRequestHdr hdr;
     int32_t masterPoolId = 0;
@@ -120,10 +119,10 @@ struct MMSetMasterPoolNameReq {
 static_assert(sizeof(MMSetMasterPoolNameReq) == 104);
 static_assert(offsetof(MMSetMasterPoolNameReq, masterPoolId) == 32);
 static_assert(offsetof(MMSetMasterPoolNameReq, name) == 36);
+constexpr MMMessage<MMSetMasterPoolNameReq> MM_SET_MASTER_POOL_NAME_REQ{0x200001bbUL};
 using MMSetMasterPoolNameResp = MMMasterPoolHeaderResp;
+constexpr MMMessage<MMSetMasterPoolNameResp> MM_SET_MASTER_POOL_NAME_RESP{0x200001bcUL};
 
-constexpr unsigned long MM_SET_MASTER_POOL_ENABLE_REQ = 0x200001ecUL;
-constexpr unsigned long MM_SET_MASTER_POOL_ENABLE_RESP = 0x200001edUL;
 struct MMSetMasterPoolEnableFlagReq {
     MMSRequestHdr hdr;
     int32_t masterPoolId = 0;
@@ -132,4 +131,6 @@ struct MMSetMasterPoolEnableFlagReq {
 static_assert(sizeof(MMSetMasterPoolEnableFlagReq) == 40);
 static_assert(offsetof(MMSetMasterPoolEnableFlagReq, masterPoolId) == 32);
 static_assert(offsetof(MMSetMasterPoolEnableFlagReq, enableFlag) == 36);
+constexpr MMMessage<MMSetMasterPoolEnableFlagReq> MM_SET_MASTER_POOL_ENABLE_REQ{0x200001ecUL};
 using MMSetMasterPoolEnableFlagResp = MMMasterPoolHeaderResp;
+constexpr MMMessage<MMSetMasterPoolEnableFlagResp> MM_SET_MASTER_POOL_ENABLE_RESP{0x200001edUL};

@@ -15,7 +15,7 @@ namespace {
 class DedupThrowingAppend : public KxTest {
 protected:
     template <class Resp, class Entry>
-    void answerTwo(unsigned long type, MMList<Entry> Resp::*list, unsigned long responseType = 0) {
+    void answerTwo(unsigned long type, MMList<Entry> Resp::*list, MMMessage<Resp> responseType = MMMessage<Resp>{0}) {
         sim->answer<Resp>(
             type,
             [list](Resp& r, kxsim::SimDecoder& d) {

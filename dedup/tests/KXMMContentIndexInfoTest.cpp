@@ -28,7 +28,7 @@ MMPrunedCIFileInfo file(int32_t first) {
 TEST_F(ContentIndex, ReportsGoOutUnderTheTypesOfTheirMode) {
     struct Row {
         int mode;
-        unsigned long request;
+        MMMessage<MMPrunedCIAFilesReq> request;
     };
     std::vector<int32_t> seen;
     for (const Row& row : {Row{0, MM_PRUNED_CIA_FILES_REQ}, Row{1, MM_PRUNED_CIA_FILES_MODE1_REQ}}) {
@@ -40,7 +40,7 @@ TEST_F(ContentIndex, ReportsGoOutUnderTheTypesOfTheirMode) {
             }
         });
         ASSERT_EQ(ci.pruneCIDocsResp({file(1), file(10)}, row.mode), 0);
-        EXPECT_EQ(sim->last().type, row.request);
+        EXPECT_EQ(sim->last().type, row.request.type);
         EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
         EXPECT_TRUE(sim->last().lockHeld);
         EXPECT_EQ(seen, (std::vector<int32_t>{8, 17}));

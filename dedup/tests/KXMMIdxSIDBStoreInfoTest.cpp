@@ -241,7 +241,7 @@ TEST_F(SIDBStore, PruneSendsTheKeysAsAListAndAnEmptyListWithoutArray) {
 }
 
 TEST_F(SIDBStore, StoreAndSubstoreQueriesAreAnsweredFromTheCacheOrTheService) {
-    for (unsigned long resp : {MM_GET_SIDB_STORE_INFO_RESP, MM_GET_SIDB_SUBSTORE_LIST_RESP}) {
+    for (unsigned long resp : {MM_GET_SIDB_STORE_INFO_RESP.type, MM_GET_SIDB_SUBSTORE_LIST_RESP.type}) {
         kxCacheScript().cacheable.insert(static_cast<unsigned>(resp));
     }
     kxCacheScript().answers[MM_GET_SIDB_STORE_INFO_RESP] = [](char* record, unsigned long size) {

@@ -10,7 +10,7 @@ using Store = KXMMIdxSIDBStoreInfo;
 
 // An operation that leaves its reply in the caller's record, and the free that takes it back.
 template <class Req, class Resp>
-kxkept::KeptRow storeRow(const char* name, unsigned long requestType, int (Store::*keep)(Req&, Resp&),
+kxkept::KeptRow storeRow(const char* name, MMMessage<Req> requestType, int (Store::*keep)(Req&, Resp&),
                          void (Store::*release)(Resp&)) {
     return kxkept::keptRow<Store, Resp>(
         name, requestType, [] { return std::make_unique<Store>(KXMMPlatform::Client); },

@@ -157,9 +157,11 @@ TEST_F(DcpInfo, ActivateAndDeactivateRepliesSelectTheirTypes) {
         {false, true, 0x20000181},
     };
     for (const Case& c : cases) {
-        sim->inspect<MMActivateDcpKXMAResp>(c.type, [](const MMActivateDcpKXMAResp& q, kxsim::SimRequest& r) {
-            r.texts["error"] = q.head.errorText ? q.head.errorText : "<null>";
-        });
+        // Both replies, under either type, carry the same record.
+        sim->inspect<MMActivateDcpKXMAResp>(MMMessage<MMActivateDcpKXMAResp>{c.type},
+                                            [](const MMActivateDcpKXMAResp& q, kxsim::SimRequest& r) {
+                                                r.texts["error"] = q.head.errorText ? q.head.errorText : "<null>";
+                                            });
     }
     std::string longPath(200, 'p');
     char message[] = "drive busy";

@@ -159,7 +159,7 @@ TEST_F(DriveChanges, StateChangesAndIdValueSettersSendTheirPair) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // The service answers each request with its named response type.
-        sim->answer<MMDriveOpResp>(c.type, {}, c.responseType);
+        sim->answer<MMDriveOpResp>(c.type, {}, MMMessage<MMDriveOpResp>{c.responseType});
         EXPECT_EQ(c.call(), 0);
         const auto& sent = sim->last();
         EXPECT_EQ(sent.type, c.type);
@@ -240,7 +240,7 @@ TEST_F(DriveChanges, TextSettersSendBoundedTexts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sim->answer<MMDriveOpResp>(c.type, {}, c.responseType);
+        sim->answer<MMDriveOpResp>(c.type, {}, MMMessage<MMDriveOpResp>{c.responseType});
         for (const char* text : {"abc", static_cast<const char*>(nullptr), longText.c_str()}) {
             EXPECT_EQ(c.call(text), 0);
             const auto& sent = sim->last();
