@@ -245,9 +245,10 @@ bool KXMMlibInfo::getLibraryHardState() { return configuration() ? m_hardState :
 namespace {
 
 // One request that names a library and, where the record has one, a value; answered by the header.
-template <class Req>
-int libraryRequest(KXMMbase& api, unsigned long requestType, unsigned long responseType, int libraryId, int value = 0) {
-    KXMMExchange<Req, MMLibraryOpResp> ex(api, requestType, responseType);
+template <class Req, class Resp>
+int libraryRequest(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType, int libraryId,
+                   int value = 0) {
+    KXMMExchange<Req, Resp> ex(api, requestType, responseType);
     ex.req.libraryId = libraryId;
     if constexpr (std::is_same_v<Req, MMLibraryIdValueReq>) {
         ex.req.value = value;
@@ -271,17 +272,14 @@ int KXMMlibInfo::markLibraryOffline(int offlineReason) { return markLibraryState
 int KXMMlibInfo::markLibraryOnline() { return markLibraryState(true, MM_LIBRARY_ONLINE_REASON); }
 
 int KXMMlibInfo::markLibraryFixed() {
-    return libraryRequest<MMMarkLibraryFixedReq>(*this, MM_MARK_LIBRARY_FIXED_REQ, MM_MARK_LIBRARY_FIXED_RESP,
-                                                 m_libraryId);
+    return libraryRequest(*this, MM_MARK_LIBRARY_FIXED_REQ, MM_MARK_LIBRARY_FIXED_RESP, m_libraryId);
 }
 
-int KXMMlibInfo::doFullScan() {
-    return libraryRequest<MMFullScanReq>(*this, MM_FULL_SCAN_REQ, MM_FULL_SCAN_RESP, m_libraryId);
-}
+int KXMMlibInfo::doFullScan() { return libraryRequest(*this, MM_FULL_SCAN_REQ, MM_FULL_SCAN_RESP, m_libraryId); }
 
 int KXMMlibInfo::enableDisableLibrary(bool enable) {
-    return libraryRequest<MMEnableDisableLibraryReq>(*this, MM_ENABLE_DISABLE_LIBRARY_REQ,
-                                                     MM_ENABLE_DISABLE_LIBRARY_RESP, m_libraryId, enable ? 1 : 0);
+    return libraryRequest(*this, MM_ENABLE_DISABLE_LIBRARY_REQ, MM_ENABLE_DISABLE_LIBRARY_RESP, m_libraryId,
+                          enable ? 1 : 0);
 }
 
 int KXMMlibInfo::enableLibrary() { return enableDisableLibrary(true); }
@@ -297,12 +295,11 @@ int KXMMlibInfo::changeDefaultSpareGroup(int spareGroupId) {
 }
 
 int KXMMlibInfo::resetLibrary() {
-    return libraryRequest<MMResetLibraryReq>(*this, MM_RESET_LIBRARY_REQ, MM_RESET_LIBRARY_RESP, m_libraryId);
+    return libraryRequest(*this, MM_RESET_LIBRARY_REQ, MM_RESET_LIBRARY_RESP, m_libraryId);
 }
 
 int KXMMlibInfo::setFullInventorySchedule() {
-    return libraryRequest<MMScheduleLibraryInventoryReq>(*this, MM_SCHEDULE_LIBRARY_INVENTORY_REQ,
-                                                         MM_SCHEDULE_LIBRARY_INVENTORY_RESP, m_libraryId);
+    return libraryRequest(*this, MM_SCHEDULE_LIBRARY_INVENTORY_REQ, MM_SCHEDULE_LIBRARY_INVENTORY_RESP, m_libraryId);
 }
 
 int KXMMlibInfo::recoverStuckTapesForLibrary(int libraryId) {

@@ -62,8 +62,8 @@ namespace {
 
 // The barcodes, in their order, each cut to its field, in one synchronisation request. An empty list
 // sends nothing and fails.
-int sendBarcodes(KXMMbase& api, unsigned long requestType, unsigned long responseType, int libraryId,
-                 const std::vector<std::string>& barcodes) {
+int sendBarcodes(KXMMbase& api, MMMessage<MMSyncAcslsReq> requestType, MMMessage<MMSyncAcslsResp> responseType,
+                 int libraryId, const std::vector<std::string>& barcodes) {
     if (barcodes.empty()) {
         return -1;
     }

@@ -153,11 +153,11 @@ void copyAssignedMedium(MediaIdInfo& d, const MMLibAssignedMediaEntry& s) {
 
 // A media list into a new caller-owned array. The count is the number of media the answer carries,
 // and stays so when the service then reports an error (the array is then released and null returned).
-template <class Resp, class Copy>
-MediaIdInfo* fetchMediaList(KXMMbase& api, unsigned long requestType, unsigned long responseType, int id, int& count,
+template <class Req, class Resp, class Copy>
+MediaIdInfo* fetchMediaList(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType, int id, int& count,
                             Copy copyEntry) {
     count = 0;
-    KXMMExchange<MMLibraryIdReq, Resp> ex(api, requestType, responseType, kShortCut);
+    KXMMExchange<Req, Resp> ex(api, requestType, responseType, kShortCut);
     ex.req.libraryId = id;
     if (ex.exchange() != 0) {
         return nullptr;
@@ -190,11 +190,12 @@ void copyLibrary(LibIdInfo2& d, const LibIdInfo2& s) {
 }
 
 // A group list into a new caller-owned array: null and 0 unless the whole call succeeds. 0 or -1.
-int fetchGroupList(KXMMbase& api, unsigned long requestType, unsigned long responseType, int libraryId,
+template <class Req, class Resp>
+int fetchGroupList(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType, int libraryId,
                    MMLibGroupInfo*& list, int& count) {
     list = nullptr;
     count = 0;
-    KXMMExchange<MMLibraryIdReq, MMLibGroupListResp> ex(api, requestType, responseType, kShortCut);
+    KXMMExchange<Req, Resp> ex(api, requestType, responseType, kShortCut);
     ex.req.libraryId = libraryId;
     if (ex.exchange() != 0) {
         return -1;
@@ -205,18 +206,17 @@ int fetchGroupList(KXMMbase& api, unsigned long requestType, unsigned long respo
 }  // namespace
 
 MediaIdInfo* KXMMlibInfo::getMediaList(int& count) {
-    return fetchMediaList<MMGetMediaListResp>(*this, MM_GET_MEDIA_LIST_REQ, MM_GET_MEDIA_LIST_RESP, m_libraryId, count,
-                                              copyMedium);
+    return fetchMediaList(*this, MM_GET_MEDIA_LIST_REQ, MM_GET_MEDIA_LIST_RESP, m_libraryId, count, copyMedium);
 }
 
 MediaIdInfo* KXMMlibInfo::getAssignedMediaList(int& count) {
-    return fetchMediaList<MMGetAssignedMediaListResp>(
-        *this, MM_GET_ASSIGNED_MEDIA_LIST_REQ, MM_GET_ASSIGNED_MEDIA_LIST_RESP, m_libraryId, count, copyAssignedMedium);
+    return fetchMediaList(*this, MM_GET_ASSIGNED_MEDIA_LIST_REQ, MM_GET_ASSIGNED_MEDIA_LIST_RESP, m_libraryId, count,
+                          copyAssignedMedium);
 }
 
 MediaIdInfo* KXMMlibInfo::getExportedMediaList(int& count) {
-    return fetchMediaList<MMGetExportedMediaListResp>(*this, MM_GET_EXPORTED_MEDIA_LIST_REQ,
-                                                      MM_GET_EXPORTED_MEDIA_LIST_RESP, m_libraryId, count, copyMedium);
+    return fetchMediaList(*this, MM_GET_EXPORTED_MEDIA_LIST_REQ, MM_GET_EXPORTED_MEDIA_LIST_RESP, m_libraryId, count,
+                          copyMedium);
 }
 
 MediaIdInfo* KXMMlibInfo::getMediaListByLibCtrl(int libraryControllerId, int& count) {
@@ -224,9 +224,8 @@ MediaIdInfo* KXMMlibInfo::getMediaListByLibCtrl(int libraryControllerId, int& co
         count = 0;
         return nullptr;
     }
-    return fetchMediaList<MMGetMediaListByLibCtrlResp>(*this, MM_GET_MEDIA_LIST_BY_LIB_CTRL_REQ,
-                                                       MM_GET_MEDIA_LIST_BY_LIB_CTRL_RESP, libraryControllerId, count,
-                                                       copyMedium);
+    return fetchMediaList(*this, MM_GET_MEDIA_LIST_BY_LIB_CTRL_REQ, MM_GET_MEDIA_LIST_BY_LIB_CTRL_RESP,
+                          libraryControllerId, count, copyMedium);
 }
 
 void KXMMlibInfo::deleteMediaList(MediaIdInfo* list) { delete[] list; }

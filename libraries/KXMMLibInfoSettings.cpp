@@ -8,18 +8,19 @@
 namespace {
 
 // One setter of a library id and a text, bounded to its field (a null text is sent empty).
-template <class Req>
-int setLibraryText(KXMMbase& api, unsigned long requestType, unsigned long responseType, int libraryId,
+template <class Req, class Resp>
+int setLibraryText(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType, int libraryId,
                    const char* text) {
-    KXMMExchange<Req, MMLibraryOpResp> ex(api, requestType, responseType);
+    KXMMExchange<Req, Resp> ex(api, requestType, responseType);
     ex.req.libraryId = libraryId;
     copyField(ex.req.text, text);
     return ex.run();
 }
 
 // One setter of a library id and a value.
-int setLibraryValue(KXMMbase& api, unsigned long requestType, unsigned long responseType, int libraryId, int value) {
-    KXMMExchange<MMLibraryIdValueReq, MMLibraryOpResp> ex(api, requestType, responseType);
+template <class Req, class Resp>
+int setLibraryValue(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType, int libraryId, int value) {
+    KXMMExchange<Req, Resp> ex(api, requestType, responseType);
     ex.req.libraryId = libraryId;
     ex.req.value = value;
     return ex.run();
@@ -28,31 +29,27 @@ int setLibraryValue(KXMMbase& api, unsigned long requestType, unsigned long resp
 }  // namespace
 
 int KXMMlibInfo::setSerialNumber(const char* text) {
-    return setLibraryText<MMSetLibSerialNoReq>(*this, MM_SET_LIB_SERIAL_NO_REQ, MM_SET_LIB_SERIAL_NO_RESP,
-                                               m_libraryId, text);
+    return setLibraryText(*this, MM_SET_LIB_SERIAL_NO_REQ, MM_SET_LIB_SERIAL_NO_RESP, m_libraryId, text);
 }
 
 int KXMMlibInfo::setAliasName(const char* text) {
-    return setLibraryText<MMSetLibAliasReq>(*this, MM_SET_LIB_ALIAS_REQ, MM_SET_LIB_ALIAS_RESP, m_libraryId, text);
+    return setLibraryText(*this, MM_SET_LIB_ALIAS_REQ, MM_SET_LIB_ALIAS_RESP, m_libraryId, text);
 }
 
 int KXMMlibInfo::setFirmware(const char* text) {
-    return setLibraryText<MMSetLibFirmwareReq>(*this, MM_SET_LIB_FIRMWARE_REQ, MM_SET_LIB_FIRMWARE_RESP,
-                                               m_libraryId, text);
+    return setLibraryText(*this, MM_SET_LIB_FIRMWARE_REQ, MM_SET_LIB_FIRMWARE_RESP, m_libraryId, text);
 }
 
 int KXMMlibInfo::setWWN(const char* text) {
-    return setLibraryText<MMSetLibWWNReq>(*this, MM_SET_LIB_WWN_REQ, MM_SET_LIB_WWN_RESP, m_libraryId, text);
+    return setLibraryText(*this, MM_SET_LIB_WWN_REQ, MM_SET_LIB_WWN_RESP, m_libraryId, text);
 }
 
 int KXMMlibInfo::setMediaPoolGuid(const char* text) {
-    return setLibraryText<MMSetMediaPoolGUIDReq>(*this, MM_SET_MEDIA_POOL_GUID_REQ, MM_SET_MEDIA_POOL_GUID_RESP,
-                                                 m_libraryId, text);
+    return setLibraryText(*this, MM_SET_MEDIA_POOL_GUID_REQ, MM_SET_MEDIA_POOL_GUID_RESP, m_libraryId, text);
 }
 
 int KXMMlibInfo::setConfigParam(const char* text) {
-    return setLibraryText<MMSetConfigParamReq>(*this, MM_SET_CONFIG_PARAM_REQ, MM_SET_CONFIG_PARAM_RESP,
-                                               m_libraryId, text);
+    return setLibraryText(*this, MM_SET_CONFIG_PARAM_REQ, MM_SET_CONFIG_PARAM_RESP, m_libraryId, text);
 }
 
 int KXMMlibInfo::setPrivateData(const char* text) {

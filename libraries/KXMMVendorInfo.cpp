@@ -9,11 +9,12 @@ namespace {
 // One vendor list into a new caller-owned array; every text is terminated within its field. The
 // entries are copied before the header check and discarded when it fails; an allocation failure raises
 // the out-of-memory event but leaves the session's last error as it was.
-template <class Entry>
-int fetchVendorList(KXMMbase& api, unsigned long requestType, unsigned long responseType, Entry*& list, int& count) {
+template <class Req, class Entry>
+int fetchVendorList(KXMMbase& api, MMMessage<Req> requestType, MMMessage<MMVendorInfoListResp<Entry>> responseType,
+                    Entry*& list, int& count) {
     list = nullptr;
     count = 0;
-    KXMMExchange<MMHeaderOnlyReq, MMVendorInfoListResp<Entry>> ex(api, requestType, responseType, kShortCut);
+    KXMMExchange<Req, MMVendorInfoListResp<Entry>> ex(api, requestType, responseType, kShortCut);
     if (ex.exchange() != 0) {
         return -1;
     }

@@ -97,7 +97,7 @@ bool KXMMlcpInfo::extractKXMAResponse(MMKXMACommonResp& head, char* tag, bool su
 }
 
 template <class Rec>
-int KXMMlcpInfo::sendTextsReply(unsigned long type, char* tag, char* textA, char* textB, bool success, int errorCode,
+int KXMMlcpInfo::sendTextsReply(MMMessage<Rec> type, char* tag, char* textA, char* textB, bool success, int errorCode,
                                 char* errorText) {
     return sendMediaAgentReply<Rec>(*this, type, tag, success, errorCode, errorText, [&](Rec& r) {
         copyField(r.textA, textA);
@@ -136,22 +136,22 @@ int KXMMlcpInfo::sendLibraryScanResponse(char* tag, char* textA, bool success, i
 
 int KXMMlcpInfo::sendDcpLoadResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
                                      char* errorText) {
-    return sendTextsReply<MMDcpLoadResp>(MM_DCP_LOAD_RESP, tag, textA, textB, success, errorCode, errorText);
+    return sendTextsReply(MM_DCP_LOAD_RESP, tag, textA, textB, success, errorCode, errorText);
 }
 
 int KXMMlcpInfo::sendDcpUnLoadResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
                                        char* errorText) {
-    return sendTextsReply<MMDcpUnLoadResp>(MM_DCP_UNLOAD_RESP, tag, textA, textB, success, errorCode, errorText);
+    return sendTextsReply(MM_DCP_UNLOAD_RESP, tag, textA, textB, success, errorCode, errorText);
 }
 
 int KXMMlcpInfo::sendLoadCleaningMediaResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
                                                char* errorText) {
-    return sendTextsReply<MMLoadCleaningResp>(MM_LOAD_CLEANING_RESP, tag, textA, textB, success, errorCode, errorText);
+    return sendTextsReply(MM_LOAD_CLEANING_RESP, tag, textA, textB, success, errorCode, errorText);
 }
 
 int KXMMlcpInfo::sendEraseMediaResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
                                         char* errorText) {
-    return sendTextsReply<MMEraseMediaResp>(MM_ERASE_MEDIA_RESP, tag, textA, textB, success, errorCode, errorText);
+    return sendTextsReply(MM_ERASE_MEDIA_RESP, tag, textA, textB, success, errorCode, errorText);
 }
 
 int KXMMlcpInfo::sendSCSI2ReleaseResetResponse(char* tag, char* textA, char* textB, int value, bool success,
@@ -199,10 +199,10 @@ int KXMMlcpInfo::sendDriveValidationResp(char* tag, char* textA, char* textB, bo
 namespace {
 
 // A controller request of an id and one value, answered by a header-only Resp.
-template <class Resp>
-int controllerRequest(KXMMbase& api, unsigned long requestType, unsigned long responseType, int value1,
+template <class Req, class Resp>
+int controllerRequest(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType, int value1,
                       int value2 = 0) {
-    KXMMExchange<MMLcpIdValueReq, Resp> ex(api, requestType, responseType);
+    KXMMExchange<Req, Resp> ex(api, requestType, responseType);
     ex.req.value1 = value1;
     ex.req.value2 = value2;
     return ex.run();
@@ -210,7 +210,7 @@ int controllerRequest(KXMMbase& api, unsigned long requestType, unsigned long re
 
 // A controller request of a value and a text, bounded to its field (a null text is sent empty).
 template <class Req, class Resp>
-int controllerTextRequest(KXMMbase& api, unsigned long requestType, unsigned long responseType, int value,
+int controllerTextRequest(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType, int value,
                           const char* text) {
     KXMMExchange<Req, Resp> ex(api, requestType, responseType);
     ex.req.value = value;
@@ -225,37 +225,32 @@ int KXMMlcpInfo::setScsiId(int value, const char* scsiId) {
     if (scsiId == nullptr) {
         return -1;
     }
-    return controllerTextRequest<MMSetLcpScsiIdReq, MMSetLcpScsiIdResp>(*this, MM_SET_LCP_SCSI_ID_REQ,
-                                                                        MM_SET_LCP_SCSI_ID_RESP, value, scsiId);
+    return controllerTextRequest(*this, MM_SET_LCP_SCSI_ID_REQ, MM_SET_LCP_SCSI_ID_RESP, value, scsiId);
 }
 
 int KXMMlcpInfo::setDriveCount(int value1, int value2) {
-    return controllerRequest<MMSetLibDrvCountResp>(*this, MM_SET_LIB_DRV_COUNT_REQ, MM_SET_LIB_DRV_COUNT_RESP, value1,
-                                                   value2);
+    return controllerRequest(*this, MM_SET_LIB_DRV_COUNT_REQ, MM_SET_LIB_DRV_COUNT_RESP, value1, value2);
 }
 
 int KXMMlcpInfo::setDeviceName(const char* deviceName, int value) {
-    return controllerTextRequest<MMSetLibDeviceNameReq, MMSetLibDeviceNameResp>(
-        *this, MM_SET_LIB_DEVICE_NAME_REQ, MM_SET_LIB_DEVICE_NAME_RESP, value, deviceName);
+    return controllerTextRequest(*this, MM_SET_LIB_DEVICE_NAME_REQ, MM_SET_LIB_DEVICE_NAME_RESP, value, deviceName);
 }
 
 // The record carries the two values the other way round.
 int KXMMlcpInfo::setLcpEnabled(int value1, int value2) {
-    return controllerRequest<MMSetLcpEnabledResp>(*this, MM_SET_LCP_ENABLED_REQ, MM_SET_LCP_ENABLED_RESP, value2,
-                                                  value1);
+    return controllerRequest(*this, MM_SET_LCP_ENABLED_REQ, MM_SET_LCP_ENABLED_RESP, value2, value1);
 }
 
 int KXMMlcpInfo::switchControl(int value1, int value2) {
-    return controllerRequest<MMSwitchLcpControlResp>(*this, MM_SWITCH_LCP_CONTROL_REQ, MM_SWITCH_LCP_CONTROL_RESP,
-                                                     value1, value2);
+    return controllerRequest(*this, MM_SWITCH_LCP_CONTROL_REQ, MM_SWITCH_LCP_CONTROL_RESP, value1, value2);
 }
 
 int KXMMlcpInfo::resetController(int value) {
-    return controllerRequest<MMResetControllerResp>(*this, MM_RESET_CONTROLLER_REQ, MM_RESET_CONTROLLER_RESP, value);
+    return controllerRequest(*this, MM_RESET_CONTROLLER_REQ, MM_RESET_CONTROLLER_RESP, value);
 }
 
 int KXMMlcpInfo::uninstallLCP(int value) {
-    return controllerRequest<MMUninstallLCPResp>(*this, MM_UNINSTALL_LCP_REQ, MM_UNINSTALL_LCP_RESP, value);
+    return controllerRequest(*this, MM_UNINSTALL_LCP_REQ, MM_UNINSTALL_LCP_RESP, value);
 }
 
 // Both texts are required.

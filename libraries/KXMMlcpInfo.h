@@ -67,6 +67,6 @@ public:
 private:
     int sendStatus(char* libraryName, char* lcpName, int state, int value);
     template <class Rec>
-    int sendTextsReply(unsigned long type, char* tag, char* textA, char* textB, bool success, int errorCode,
+    int sendTextsReply(MMMessage<Rec> type, char* tag, char* textA, char* textB, bool success, int errorCode,
                        char* errorText);
 };

@@ -33,8 +33,6 @@ enum MMContainerOperation : int32_t {
     MM_CONTAINER_MOVE_MEDIA = 5,
 };
 
-constexpr unsigned long MM_MANAGE_CONTAINER_REQ = 0x200002b0UL;
-constexpr unsigned long MM_MANAGE_CONTAINER_RESP = 0x200002b1UL;
 struct MMManageContainerReq {
     MMSRequestHdr hdr;
     int32_t operation = 0;
@@ -44,15 +42,15 @@ struct MMManageContainerReq {
 static_assert(sizeof(MMManageContainerReq) == 6456);
 static_assert(offsetof(MMManageContainerReq, container) == 36);
 static_assert(offsetof(MMManageContainerReq, targetContainerId) == 6452);
+constexpr MMMessage<MMManageContainerReq> MM_MANAGE_CONTAINER_REQ{0x200002b0UL};
 struct MMManageContainerResp {
     MMSResponseHdr hdr;
     int32_t containerId = 0;
     int32_t padding = 0;
 };
 static_assert(sizeof(MMManageContainerResp) == 40);
+constexpr MMMessage<MMManageContainerResp> MM_MANAGE_CONTAINER_RESP{0x200002b1UL};
 
-constexpr unsigned long MM_SET_MEDIA_CONTAINER_REQ = 0x200002b4UL;
-constexpr unsigned long MM_SET_MEDIA_CONTAINER_RESP = 0x200002b5UL;
 struct MMSetMediaContainerReq {
     MMSRequestHdr hdr;
     MMList<MMMediaInfo> media;
@@ -63,4 +61,6 @@ static_assert(sizeof(MMSetMediaContainerReq) == 56);
 static_assert(offsetof(MMSetMediaContainerReq, media) == 32);
 static_assert(offsetof(MMSetMediaContainerReq, mediaCount) == 48);
 static_assert(offsetof(MMSetMediaContainerReq, containerId) == 52);
+constexpr MMMessage<MMSetMediaContainerReq> MM_SET_MEDIA_CONTAINER_REQ{0x200002b4UL};
 using MMSetMediaContainerResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMSetMediaContainerResp> MM_SET_MEDIA_CONTAINER_RESP{0x200002b5UL};

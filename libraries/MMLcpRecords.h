@@ -55,10 +55,11 @@ static_assert(offsetof(MMLcpConfig, value9) == 608);
 static_assert(offsetof(MMLcpConfig, number4) == 616);
 static_assert(offsetof(MMLcpConfig, value10) == 624);
 static_assert(offsetof(MMLcpConfig, value11) == 628);
+// The configuration notice carries the caller's record as it is.
+constexpr MMMessage<MMLcpConfig> MM_LCP_CONFIG{0x20000134UL};
 
 // ---- notices ----
 
-constexpr unsigned long MM_LCP_STATUS_REQ = 0x2000013bUL;
 struct MMLcpStatusReq {
     char libraryName[128];
     char lcpName[144];
@@ -69,17 +70,15 @@ static_assert(sizeof(MMLcpStatusReq) == 280);
 static_assert(offsetof(MMLcpStatusReq, lcpName) == 128);
 static_assert(offsetof(MMLcpStatusReq, state) == 272);
 static_assert(offsetof(MMLcpStatusReq, value) == 276);
+constexpr MMMessage<MMLcpStatusReq> MM_LCP_STATUS_REQ{0x2000013bUL};
 
-constexpr unsigned long MM_LCP_BOOT_REQ = 0x20000250UL;
 struct MMLcpBootReq {
     char libraryName[128];
     char lcpName[144];
 };
 static_assert(sizeof(MMLcpBootReq) == 272);
+constexpr MMMessage<MMLcpBootReq> MM_LCP_BOOT_REQ{0x20000250UL};
 
-constexpr unsigned long MM_LCP_CONFIG = 0x20000134UL;
-
-constexpr unsigned long MM_LCP_MESSAGE = 0x20000230UL;
 struct MMLCPMessage {
     char text1[256];  // sent empty
     char text2[128];
@@ -89,6 +88,7 @@ struct MMLCPMessage {
 static_assert(sizeof(MMLCPMessage) == 1552);
 static_assert(offsetof(MMLCPMessage, text3) == 384);
 static_assert(offsetof(MMLCPMessage, message) == 528);
+constexpr MMMessage<MMLCPMessage> MM_LCP_MESSAGE{0x20000230UL};
 
 // ---- replies ----
 
@@ -102,7 +102,6 @@ static_assert(sizeof(MMLcpReplyTexts) == 1424);
 static_assert(offsetof(MMLcpReplyTexts, textA) == 272);
 static_assert(offsetof(MMLcpReplyTexts, textB) == 400);
 
-constexpr unsigned long MM_LCP_MOUNT_RESP = 0x20000135UL;
 struct MMLcpMountResp {
     MMLcpReplyTexts texts;
     int32_t value;  // always 0
@@ -111,6 +110,7 @@ struct MMLcpMountResp {
 static_assert(sizeof(MMLcpMountResp) == 2064);
 static_assert(offsetof(MMLcpMountResp, value) == 1424);
 static_assert(offsetof(MMLcpMountResp, config) == 1432);
+constexpr MMMessage<MMLcpMountResp> MM_LCP_MOUNT_RESP{0x20000135UL};
 
 // The unmount and the library scan reply share one layout.
 struct MMLcpConfigReply {
@@ -120,37 +120,36 @@ struct MMLcpConfigReply {
 static_assert(sizeof(MMLcpConfigReply) == 2056);
 static_assert(offsetof(MMLcpConfigReply, config) == 1424);
 
-constexpr unsigned long MM_LCP_UNMOUNT_RESP = 0x20000136UL;
 using MMLcpUnMountResp = MMLcpConfigReply;
-constexpr unsigned long MM_LIBRARY_SCAN_RESP = 0x2000013dUL;
+constexpr MMMessage<MMLcpUnMountResp> MM_LCP_UNMOUNT_RESP{0x20000136UL};
 using MMLibraryScanResp = MMLcpConfigReply;  // textB always empty
+constexpr MMMessage<MMLibraryScanResp> MM_LIBRARY_SCAN_RESP{0x2000013dUL};
 
-constexpr unsigned long MM_DCP_LOAD_RESP = 0x20000137UL;
 using MMDcpLoadResp = MMLcpReplyTexts;
-constexpr unsigned long MM_DCP_UNLOAD_RESP = 0x20000138UL;
+constexpr MMMessage<MMDcpLoadResp> MM_DCP_LOAD_RESP{0x20000137UL};
 using MMDcpUnLoadResp = MMLcpReplyTexts;
-constexpr unsigned long MM_LOAD_CLEANING_RESP = 0x200002a9UL;
+constexpr MMMessage<MMDcpUnLoadResp> MM_DCP_UNLOAD_RESP{0x20000138UL};
 using MMLoadCleaningResp = MMLcpReplyTexts;
-constexpr unsigned long MM_ERASE_MEDIA_RESP = 0x200002aaUL;
+constexpr MMMessage<MMLoadCleaningResp> MM_LOAD_CLEANING_RESP{0x200002a9UL};
 using MMEraseMediaResp = MMLcpReplyTexts;
+constexpr MMMessage<MMEraseMediaResp> MM_ERASE_MEDIA_RESP{0x200002aaUL};
 
-constexpr unsigned long MM_LCP_SCSI2_RELEASE_RESET_RESP = 0x2000030eUL;
 struct MMSCSI2ReleaseResetResp {
     MMLcpReplyTexts texts;
     int32_t value;
 };
 static_assert(sizeof(MMSCSI2ReleaseResetResp) == 1432);
 static_assert(offsetof(MMSCSI2ReleaseResetResp, value) == 1424);
+constexpr MMMessage<MMSCSI2ReleaseResetResp> MM_LCP_SCSI2_RELEASE_RESET_RESP{0x2000030eUL};
 
-constexpr unsigned long MM_LCP_MOVE_MEDIA_RESP = 0x200002afUL;
 struct MMLcpMoveMediaResp {
     MMKXMACommonResp head;
     MMLcpConfig config;
 };
 static_assert(sizeof(MMLcpMoveMediaResp) == 904);
 static_assert(offsetof(MMLcpMoveMediaResp, config) == 272);
+constexpr MMMessage<MMLcpMoveMediaResp> MM_LCP_MOVE_MEDIA_RESP{0x200002afUL};
 
-constexpr unsigned long MM_ACTIVATE_LMS_RESP = 0x20000269UL;
 struct MMActivateLmsKXMAResp {
     MMKXMACommonResp head;
     char textA[128];
@@ -160,8 +159,8 @@ struct MMActivateLmsKXMAResp {
 static_assert(sizeof(MMActivateLmsKXMAResp) == 1176);
 static_assert(offsetof(MMActivateLmsKXMAResp, textB) == 400);
 static_assert(offsetof(MMActivateLmsKXMAResp, config) == 544);
+constexpr MMMessage<MMActivateLmsKXMAResp> MM_ACTIVATE_LMS_RESP{0x20000269UL};
 
-constexpr unsigned long MM_DRIVE_VALIDATION_RESP = 0x200002d5UL;
 struct MMWriteReadSeekValidateResp {
     MMLcpReplyTexts texts;
     int64_t number1;
@@ -177,6 +176,7 @@ static_assert(offsetof(MMWriteReadSeekValidateResp, value1) == 1432);
 static_assert(offsetof(MMWriteReadSeekValidateResp, value2) == 1436);
 static_assert(offsetof(MMWriteReadSeekValidateResp, flag) == 1440);
 static_assert(offsetof(MMWriteReadSeekValidateResp, number2) == 1448);
+constexpr MMMessage<MMWriteReadSeekValidateResp> MM_DRIVE_VALIDATION_RESP{0x200002d5UL};
 
 // ---- administration ----
 
@@ -197,54 +197,52 @@ struct MMLcpValueTextReq {
     char text[N] = {};
 };
 
-constexpr unsigned long MM_SET_LCP_SCSI_ID_REQ = 0x20000188UL;
-constexpr unsigned long MM_SET_LCP_SCSI_ID_RESP = 0x20000189UL;
 using MMSetLcpScsiIdReq = MMLcpValueTextReq<32>;  // the SCSI id
 static_assert(sizeof(MMSetLcpScsiIdReq) == 72);
 static_assert(offsetof(MMSetLcpScsiIdReq, text) == 36);
+constexpr MMMessage<MMSetLcpScsiIdReq> MM_SET_LCP_SCSI_ID_REQ{0x20000188UL};
 using MMSetLcpScsiIdResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetLcpScsiIdResp) == 32);
+constexpr MMMessage<MMSetLcpScsiIdResp> MM_SET_LCP_SCSI_ID_RESP{0x20000189UL};
 
-constexpr unsigned long MM_SET_LIB_DRV_COUNT_REQ = 0x2000018aUL;
-constexpr unsigned long MM_SET_LIB_DRV_COUNT_RESP = 0x2000018bUL;
 using MMSetLibDrvCountReq = MMLcpIdValueReq;
+constexpr MMMessage<MMSetLibDrvCountReq> MM_SET_LIB_DRV_COUNT_REQ{0x2000018aUL};
 using MMSetLibDrvCountResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetLibDrvCountResp) == 32);
+constexpr MMMessage<MMSetLibDrvCountResp> MM_SET_LIB_DRV_COUNT_RESP{0x2000018bUL};
 
-constexpr unsigned long MM_SET_LIB_DEVICE_NAME_REQ = 0x200001e8UL;
-constexpr unsigned long MM_SET_LIB_DEVICE_NAME_RESP = 0x200001e9UL;
 using MMSetLibDeviceNameReq = MMLcpValueTextReq<64>;  // the device name
 static_assert(sizeof(MMSetLibDeviceNameReq) == 104);
 static_assert(offsetof(MMSetLibDeviceNameReq, text) == 36);
+constexpr MMMessage<MMSetLibDeviceNameReq> MM_SET_LIB_DEVICE_NAME_REQ{0x200001e8UL};
 using MMSetLibDeviceNameResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetLibDeviceNameResp) == 32);
+constexpr MMMessage<MMSetLibDeviceNameResp> MM_SET_LIB_DEVICE_NAME_RESP{0x200001e9UL};
 
-constexpr unsigned long MM_SET_LCP_ENABLED_REQ = 0x20000255UL;
-constexpr unsigned long MM_SET_LCP_ENABLED_RESP = 0x20000256UL;
 using MMSetLcpEnabledReq = MMLcpIdValueReq;
+constexpr MMMessage<MMSetLcpEnabledReq> MM_SET_LCP_ENABLED_REQ{0x20000255UL};
 using MMSetLcpEnabledResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetLcpEnabledResp) == 32);
+constexpr MMMessage<MMSetLcpEnabledResp> MM_SET_LCP_ENABLED_RESP{0x20000256UL};
 
-constexpr unsigned long MM_SWITCH_LCP_CONTROL_REQ = 0x20000257UL;
-constexpr unsigned long MM_SWITCH_LCP_CONTROL_RESP = 0x20000258UL;
 using MMSwitchLcpControlReq = MMLcpIdValueReq;
+constexpr MMMessage<MMSwitchLcpControlReq> MM_SWITCH_LCP_CONTROL_REQ{0x20000257UL};
 using MMSwitchLcpControlResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSwitchLcpControlResp) == 32);
+constexpr MMMessage<MMSwitchLcpControlResp> MM_SWITCH_LCP_CONTROL_RESP{0x20000258UL};
 
-constexpr unsigned long MM_RESET_CONTROLLER_REQ = 0x20000259UL;
-constexpr unsigned long MM_RESET_CONTROLLER_RESP = 0x2000025aUL;
 using MMResetControllerReq = MMLcpIdValueReq;
+constexpr MMMessage<MMResetControllerReq> MM_RESET_CONTROLLER_REQ{0x20000259UL};
 using MMResetControllerResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMResetControllerResp) == 32);
+constexpr MMMessage<MMResetControllerResp> MM_RESET_CONTROLLER_RESP{0x2000025aUL};
 
-constexpr unsigned long MM_UNINSTALL_LCP_REQ = 0x20000253UL;
-constexpr unsigned long MM_UNINSTALL_LCP_RESP = 0x20000254UL;
 using MMUninstallLCPReq = MMLcpIdValueReq;
+constexpr MMMessage<MMUninstallLCPReq> MM_UNINSTALL_LCP_REQ{0x20000253UL};
 using MMUninstallLCPResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMUninstallLCPResp) == 32);
+constexpr MMMessage<MMUninstallLCPResp> MM_UNINSTALL_LCP_RESP{0x20000254UL};
 
-constexpr unsigned long MM_UPDATE_LIBRARY_CONTROLLER_HOST_REQ = 0x200002f6UL;
-constexpr unsigned long MM_UPDATE_LIBRARY_CONTROLLER_HOST_RESP = 0x200002f7UL;
 struct MMUpdateLibraryControllerHostReq {
     MMSRequestHdr hdr;
     int32_t value = 0;
@@ -254,8 +252,10 @@ struct MMUpdateLibraryControllerHostReq {
 static_assert(sizeof(MMUpdateLibraryControllerHostReq) == 2088);
 static_assert(offsetof(MMUpdateLibraryControllerHostReq, text1) == 36);
 static_assert(offsetof(MMUpdateLibraryControllerHostReq, text2) == 1060);
+constexpr MMMessage<MMUpdateLibraryControllerHostReq> MM_UPDATE_LIBRARY_CONTROLLER_HOST_REQ{0x200002f6UL};
 using MMUpdateLibraryControllerHostResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMUpdateLibraryControllerHostResp) == 32);
+constexpr MMMessage<MMUpdateLibraryControllerHostResp> MM_UPDATE_LIBRARY_CONTROLLER_HOST_RESP{0x200002f7UL};
 
 // A controller to install, as the caller describes it.
 struct MMSLcpParams {
@@ -280,13 +280,12 @@ static_assert(offsetof(MMSLcpParams, text3) == 1216);
 static_assert(offsetof(MMSLcpParams, text4) == 1248);
 static_assert(offsetof(MMSLcpParams, text5) == 2272);
 
-constexpr unsigned long MM_INSTALL_LCP_REQ = 0x20000251UL;
-constexpr unsigned long MM_INSTALL_LCP_RESP = 0x20000252UL;
 struct MMInstallLCPReq {
     MMSRequestHdr hdr;
     MMSLcpParams params;
 };
 static_assert(sizeof(MMInstallLCPReq) == 2368);
+constexpr MMMessage<MMInstallLCPReq> MM_INSTALL_LCP_REQ{0x20000251UL};
 struct MMInstallLCPResp {
     MMSResponseHdr hdr;
     int32_t value = 0;
@@ -294,9 +293,8 @@ struct MMInstallLCPResp {
 };
 static_assert(sizeof(MMInstallLCPResp) == 184);
 static_assert(offsetof(MMInstallLCPResp, lcpName) == 36);
+constexpr MMMessage<MMInstallLCPResp> MM_INSTALL_LCP_RESP{0x20000252UL};
 
-constexpr unsigned long MM_ACTIVATE_DEACTIVATE_CONTROLLER_REQ = 0x200002f8UL;
-constexpr unsigned long MM_ACTIVATE_DEACTIVATE_CONTROLLER_RESP = 0x200002f9UL;
 struct MMActivateDeactivateControlerReq {
     MMSRequestHdr hdr;
     int32_t activate = 0;  // 1 activate, 0 deactivate
@@ -306,5 +304,7 @@ struct MMActivateDeactivateControlerReq {
 static_assert(sizeof(MMActivateDeactivateControlerReq) == 72);
 static_assert(offsetof(MMActivateDeactivateControlerReq, hostIds) == 40);
 static_assert(offsetof(MMActivateDeactivateControlerReq, controllerIds) == 56);
+constexpr MMMessage<MMActivateDeactivateControlerReq> MM_ACTIVATE_DEACTIVATE_CONTROLLER_REQ{0x200002f8UL};
 using MMActivateDeactivateControlerResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMActivateDeactivateControlerResp) == 32);
+constexpr MMMessage<MMActivateDeactivateControlerResp> MM_ACTIVATE_DEACTIVATE_CONTROLLER_RESP{0x200002f9UL};

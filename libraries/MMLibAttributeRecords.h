@@ -24,8 +24,6 @@ struct LibraryAttributeFields {
 };
 static_assert(sizeof(LibraryAttributeFields) == 28);
 
-constexpr unsigned long MM_UPDATE_LIBRARY_ATTRIBUTE_REQ = 0x2000022eUL;
-constexpr unsigned long MM_UPDATE_LIBRARY_ATTRIBUTE_RESP = 0x2000022fUL;
 struct MMUpdateLibraryAttributeReq {
     MMSRequestHdr hdr;
     int32_t libraryId = 0;
@@ -37,10 +35,10 @@ static_assert(sizeof(MMUpdateLibraryAttributeReq) == 72);
 static_assert(offsetof(MMUpdateLibraryAttributeReq, setMask) == 36);
 static_assert(offsetof(MMUpdateLibraryAttributeReq, clearMask) == 40);
 static_assert(offsetof(MMUpdateLibraryAttributeReq, values) == 44);
+constexpr MMMessage<MMUpdateLibraryAttributeReq> MM_UPDATE_LIBRARY_ATTRIBUTE_REQ{0x2000022eUL};
 using MMUpdateLibraryAttributeResp = MMLibraryOpResp;
+constexpr MMMessage<MMUpdateLibraryAttributeResp> MM_UPDATE_LIBRARY_ATTRIBUTE_RESP{0x2000022fUL};
 
-constexpr unsigned long MM_UPDATE_EXT_LIBRARY_ATTRIBUTE_REQ = 0x2000035eUL;
-constexpr unsigned long MM_UPDATE_EXT_LIBRARY_ATTRIBUTE_RESP = 0x2000035fUL;
 struct MMUpdateExtLibraryAttributeReq {
     MMSRequestHdr hdr;
     int32_t libraryId = 0;
@@ -54,4 +52,6 @@ struct MMUpdateExtLibraryAttributeReq {
 static_assert(sizeof(MMUpdateExtLibraryAttributeReq) == 64);
 static_assert(offsetof(MMUpdateExtLibraryAttributeReq, which) == 44);
 static_assert(offsetof(MMUpdateExtLibraryAttributeReq, value3) == 56);
+constexpr MMMessage<MMUpdateExtLibraryAttributeReq> MM_UPDATE_EXT_LIBRARY_ATTRIBUTE_REQ{0x2000035eUL};
 using MMUpdateExtLibraryAttributeResp = MMLibraryOpResp;
+constexpr MMMessage<MMUpdateExtLibraryAttributeResp> MM_UPDATE_EXT_LIBRARY_ATTRIBUTE_RESP{0x2000035fUL};

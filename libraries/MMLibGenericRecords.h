@@ -16,14 +16,14 @@ struct MMKXMALibraryResp {
 static_assert(sizeof(MMKXMALibraryResp) == 280);
 static_assert(offsetof(MMKXMALibraryResp, value) == 272);
 
-constexpr unsigned long MM_KXMA_INJECT_RESP = 0x2000014fUL;
 using MMKXMAInjectResp = MMKXMALibraryResp;
-constexpr unsigned long MM_KXMA_IMPORT_SHADOW_TAPE_RESP = 0x20000375UL;
+constexpr MMMessage<MMKXMAInjectResp> MM_KXMA_INJECT_RESP{0x2000014fUL};
 using MMKXMAImportShadowTapeResp = MMKXMALibraryResp;
-constexpr unsigned long MM_KXMA_PREFETCH_TAPE_RESP = 0x2000043dUL;
+constexpr MMMessage<MMKXMAImportShadowTapeResp> MM_KXMA_IMPORT_SHADOW_TAPE_RESP{0x20000375UL};
 using MMKXMAPreFetchTapeResp = MMKXMALibraryResp;
-constexpr unsigned long MM_KXMA_SYNC_ACSLS_RESP = 0x200002fcUL;
+constexpr MMMessage<MMKXMAPreFetchTapeResp> MM_KXMA_PREFETCH_TAPE_RESP{0x2000043dUL};
 using MMKXMASyncACSLSResp = MMKXMALibraryResp;
+constexpr MMMessage<MMKXMASyncACSLSResp> MM_KXMA_SYNC_ACSLS_RESP{0x200002fcUL};
 
 // One entry of the generic record's list.
 struct MMGenericList {
@@ -60,8 +60,6 @@ static_assert(offsetof(MMGenericStruct, list) == 2096);
 // The operation of the generic request that reads a subclient's capacity and free space.
 constexpr int MM_GENERIC_SUBCLIENT_CAPACITY = 1;
 
-constexpr unsigned long MM_GENERIC_REQ = 0x200004c7UL;
-constexpr unsigned long MM_GENERIC_RESP = 0x200004c8UL;
 struct MMGenericRequest {
     MMSRequestHdr hdr;
     int32_t operation;
@@ -69,6 +67,7 @@ struct MMGenericRequest {
 };
 static_assert(sizeof(MMGenericRequest) == 2152);
 static_assert(offsetof(MMGenericRequest, record) == 40);
+constexpr MMMessage<MMGenericRequest> MM_GENERIC_REQ{0x200004c7UL};
 struct MMGenericResponse {
     MMSResponseHdr hdr;
     int32_t value1;           // not read
@@ -77,3 +76,4 @@ struct MMGenericResponse {
 };
 static_assert(sizeof(MMGenericResponse) == 2152);
 static_assert(offsetof(MMGenericResponse, record) == 40);
+constexpr MMMessage<MMGenericResponse> MM_GENERIC_RESP{0x200004c8UL};

@@ -15,8 +15,6 @@
 enum IdentifyMediaActions : int32_t {};
 static_assert(sizeof(IdentifyMediaActions) == 4);
 
-constexpr unsigned long MM_IDENTIFY_NEW_MEDIA_REQ = 0x20000043UL;
-constexpr unsigned long MM_IDENTIFY_NEW_MEDIA_RESP = 0x20000044UL;
 struct MMIdentifyNewMediaReq {
     MMSRequestHdr hdr;
     int32_t libraryId = 0;
@@ -31,6 +29,7 @@ static_assert(offsetof(MMIdentifyNewMediaReq, value2) == 36);
 static_assert(offsetof(MMIdentifyNewMediaReq, value1) == 40);
 static_assert(offsetof(MMIdentifyNewMediaReq, action) == 44);
 static_assert(offsetof(MMIdentifyNewMediaReq, count) == 48);
+constexpr MMMessage<MMIdentifyNewMediaReq> MM_IDENTIFY_NEW_MEDIA_REQ{0x20000043UL};
 struct MMIdentifyNewMediaResp {
     MMSResponseHdr hdr;
     int32_t action = 0;
@@ -38,9 +37,8 @@ struct MMIdentifyNewMediaResp {
 };
 static_assert(sizeof(MMIdentifyNewMediaResp) == 40);
 static_assert(offsetof(MMIdentifyNewMediaResp, count) == 36);
+constexpr MMMessage<MMIdentifyNewMediaResp> MM_IDENTIFY_NEW_MEDIA_RESP{0x20000044UL};
 
-constexpr unsigned long MM_IDENTIFY_NEW_MEDIA_BY_SLOT_REQ = 0x20000212UL;
-constexpr unsigned long MM_IDENTIFY_NEW_MEDIA_BY_SLOT_RESP = 0x20000213UL;
 struct MMIdentifyNewMediaBySlotIdReq {
     MMSRequestHdr hdr;
     int32_t libraryId = 0;
@@ -52,15 +50,15 @@ struct MMIdentifyNewMediaBySlotIdReq {
 static_assert(sizeof(MMIdentifyNewMediaBySlotIdReq) == 64);
 static_assert(offsetof(MMIdentifyNewMediaBySlotIdReq, slotCount) == 44);
 static_assert(offsetof(MMIdentifyNewMediaBySlotIdReq, slots) == 48);
+constexpr MMMessage<MMIdentifyNewMediaBySlotIdReq> MM_IDENTIFY_NEW_MEDIA_BY_SLOT_REQ{0x20000212UL};
 struct MMIdentifyNewMediaBySlotIdResp {
     MMSResponseHdr hdr;
     int32_t count = 0;
     int32_t padding = 0;
 };
 static_assert(sizeof(MMIdentifyNewMediaBySlotIdResp) == 40);
+constexpr MMMessage<MMIdentifyNewMediaBySlotIdResp> MM_IDENTIFY_NEW_MEDIA_BY_SLOT_RESP{0x20000213UL};
 
-constexpr unsigned long MM_LIBRARY_IMPORT_MEDIA_REQ = 0x20000089UL;
-constexpr unsigned long MM_LIBRARY_IMPORT_MEDIA_RESP = 0x2000008aUL;
 struct MMLibraryImportMediaReq {
     MMSRequestHdr hdr;
     int32_t libraryId = 0;
@@ -70,7 +68,9 @@ struct MMLibraryImportMediaReq {
 static_assert(sizeof(MMLibraryImportMediaReq) == 56);
 static_assert(offsetof(MMLibraryImportMediaReq, text1) == 40);
 static_assert(offsetof(MMLibraryImportMediaReq, text2) == 48);
+constexpr MMMessage<MMLibraryImportMediaReq> MM_LIBRARY_IMPORT_MEDIA_REQ{0x20000089UL};
 using MMLibraryImportMediaResp = MMLibraryOpResp;
+constexpr MMMessage<MMLibraryImportMediaResp> MM_LIBRARY_IMPORT_MEDIA_RESP{0x2000008aUL};
 
 // One barcode of the synchronisation request.
 struct MMSyncInfo {
@@ -89,28 +89,26 @@ static_assert(offsetof(MMSyncAcslsReq, barcodes) == 40);
 using MMSyncAcslsResp = MMLibraryOpResp;
 
 // Marking media scratch and prefetching tapes: the same request under two pairs of types.
-constexpr unsigned long MM_SET_SCRATCH_REQ = 0x200002faUL;
-constexpr unsigned long MM_SET_SCRATCH_RESP = 0x200002fbUL;
-constexpr unsigned long MM_PREFETCH_TAPES_REQ = 0x2000043bUL;
-constexpr unsigned long MM_PREFETCH_TAPES_RESP = 0x2000043cUL;
+constexpr MMMessage<MMSyncAcslsReq> MM_SET_SCRATCH_REQ{0x200002faUL};
+constexpr MMMessage<MMSyncAcslsResp> MM_SET_SCRATCH_RESP{0x200002fbUL};
+constexpr MMMessage<MMSyncAcslsReq> MM_PREFETCH_TAPES_REQ{0x2000043bUL};
+constexpr MMMessage<MMSyncAcslsResp> MM_PREFETCH_TAPES_RESP{0x2000043cUL};
 
-constexpr unsigned long MM_INSTALL_DRIVE_REQ = 0x20000049UL;
-constexpr unsigned long MM_INSTALL_DRIVE_RESP = 0x2000004aUL;
 struct MMInstallDriveReq {
     MMSRequestHdr hdr;
     MMSdriveParams drive;
 };
 static_assert(sizeof(MMInstallDriveReq) == 2608);
 static_assert(offsetof(MMInstallDriveReq, drive) == 32);
+constexpr MMMessage<MMInstallDriveReq> MM_INSTALL_DRIVE_REQ{0x20000049UL};
 struct MMInstallDriveResp {
     MMSResponseHdr hdr;
     int32_t value = 0;        // the service's; not read
     int32_t padding = 0;
 };
 static_assert(sizeof(MMInstallDriveResp) == 40);
+constexpr MMMessage<MMInstallDriveResp> MM_INSTALL_DRIVE_RESP{0x2000004aUL};
 
-constexpr unsigned long MM_INSTALL_DRIVE_TO_DRIVE_POOL_REQ = 0x2000009fUL;
-constexpr unsigned long MM_INSTALL_DRIVE_TO_DRIVE_POOL_RESP = 0x200000a0UL;
 struct MMInstallDriveToDrivePoolReq {
     MMSRequestHdr hdr;
     int32_t value = 0;        // the operation's third argument
@@ -118,16 +116,15 @@ struct MMInstallDriveToDrivePoolReq {
 };
 static_assert(sizeof(MMInstallDriveToDrivePoolReq) == 2616);
 static_assert(offsetof(MMInstallDriveToDrivePoolReq, drive) == 36);
+constexpr MMMessage<MMInstallDriveToDrivePoolReq> MM_INSTALL_DRIVE_TO_DRIVE_POOL_REQ{0x2000009fUL};
 struct MMInstallDriveToDrivePoolResp {
     MMSResponseHdr hdr;
     int32_t driveValue = 0;   // written back into the drive record's first int
     int32_t padding = 0;
 };
 static_assert(sizeof(MMInstallDriveToDrivePoolResp) == 40);
+constexpr MMMessage<MMInstallDriveToDrivePoolResp> MM_INSTALL_DRIVE_TO_DRIVE_POOL_RESP{0x200000a0UL};
 
-// The answer's type is not the request's plus one.
-constexpr unsigned long MM_INSTALL_DRIVE_AND_DCP_REQ = 0x20000178UL;
-constexpr unsigned long MM_INSTALL_DRIVE_AND_DCP_RESP = 0x2000017aUL;
 struct MMInstallDriveAndDCPReq {
     MMSRequestHdr hdr;
     MMSdriveParams drive;
@@ -137,20 +134,21 @@ struct MMInstallDriveAndDCPReq {
 static_assert(sizeof(MMInstallDriveAndDCPReq) == 3912);
 static_assert(offsetof(MMInstallDriveAndDCPReq, path) == 2608);
 static_assert(offsetof(MMInstallDriveAndDCPReq, value) == 3908);
+constexpr MMMessage<MMInstallDriveAndDCPReq> MM_INSTALL_DRIVE_AND_DCP_REQ{0x20000178UL};
 struct MMInstallDriveAndDCPResp {
     MMSResponseHdr hdr;
     int32_t driveValue = 0;   // written back into the drive record's first int
     int32_t pathValue = 0;    // written back into the control-path record's first int
 };
 static_assert(sizeof(MMInstallDriveAndDCPResp) == 40);
+// The answer's type is not the request's plus one.
+constexpr MMMessage<MMInstallDriveAndDCPResp> MM_INSTALL_DRIVE_AND_DCP_RESP{0x2000017aUL};
 
-constexpr unsigned long MM_UNINSTALL_DRIVE_REQ = 0x2000004bUL;
-constexpr unsigned long MM_UNINSTALL_DRIVE_RESP = 0x2000004cUL;
 using MMUninstallDriveReq = MMLibraryIdValueReq;   // 0; the drive
+constexpr MMMessage<MMUninstallDriveReq> MM_UNINSTALL_DRIVE_REQ{0x2000004bUL};
 using MMUninstallDriveResp = MMLibraryOpResp;
+constexpr MMMessage<MMUninstallDriveResp> MM_UNINSTALL_DRIVE_RESP{0x2000004cUL};
 
-constexpr unsigned long MM_UNINSTALL_DRIVE_FROM_DRIVE_POOL_REQ = 0x200000a1UL;
-constexpr unsigned long MM_UNINSTALL_DRIVE_FROM_DRIVE_POOL_RESP = 0x200000a2UL;
 struct MMUninstallDriveFromDrivePoolReq {
     MMSRequestHdr hdr;
     int32_t value = 0;        // the operation's second argument
@@ -160,9 +158,11 @@ struct MMUninstallDriveFromDrivePoolReq {
 static_assert(sizeof(MMUninstallDriveFromDrivePoolReq) == 48);
 static_assert(offsetof(MMUninstallDriveFromDrivePoolReq, driveId) == 36);
 static_assert(offsetof(MMUninstallDriveFromDrivePoolReq, reserved) == 40);
+constexpr MMMessage<MMUninstallDriveFromDrivePoolReq> MM_UNINSTALL_DRIVE_FROM_DRIVE_POOL_REQ{0x200000a1UL};
 using MMUninstallDriveFromDrivePoolResp = MMLibraryOpResp;
+constexpr MMMessage<MMUninstallDriveFromDrivePoolResp> MM_UNINSTALL_DRIVE_FROM_DRIVE_POOL_RESP{0x200000a2UL};
 
-constexpr unsigned long MM_UNINSTALL_DRIVE_AND_DCP_REQ = 0x2000017bUL;
-constexpr unsigned long MM_UNINSTALL_DRIVE_AND_DCP_RESP = 0x2000017cUL;
 using MMUninstallDriveAndDCPReq = MMLibraryIdValueReq;   // first argument; second argument
+constexpr MMMessage<MMUninstallDriveAndDCPReq> MM_UNINSTALL_DRIVE_AND_DCP_REQ{0x2000017bUL};
 using MMUninstallDriveAndDCPResp = MMLibraryOpResp;
+constexpr MMMessage<MMUninstallDriveAndDCPResp> MM_UNINSTALL_DRIVE_AND_DCP_RESP{0x2000017cUL};

@@ -28,9 +28,8 @@ using MMSpareGrpInfo = MMLibGroupInfo;
 using MMCleaningGrpInfo = MMLibGroupInfo;
 using MMDeprecatedGrpInfo = MMLibGroupInfo;
 
-constexpr unsigned long MM_GET_SPARE_GRP_LIST_REQ = 0x20000041UL;
-constexpr unsigned long MM_GET_SPARE_GRP_LIST_RESP = 0x20000042UL;
 using MMGetSpareGrpListReq = MMLibraryIdReq;
+constexpr MMMessage<MMGetSpareGrpListReq> MM_GET_SPARE_GRP_LIST_REQ{0x20000041UL};
 struct MMGetSpareGrpListResp {
     MMSResponseHdr hdr;
     int32_t numGroups = 0;
@@ -39,9 +38,8 @@ struct MMGetSpareGrpListResp {
 static_assert(sizeof(MMGetSpareGrpListResp) == 56);
 static_assert(offsetof(MMGetSpareGrpListResp, numGroups) == 32);
 static_assert(offsetof(MMGetSpareGrpListResp, groups) == 40);
+constexpr MMMessage<MMGetSpareGrpListResp> MM_GET_SPARE_GRP_LIST_RESP{0x20000042UL};
 
-constexpr unsigned long MM_GET_MEDIA_TYPES_REQ = 0x2000003bUL;
-constexpr unsigned long MM_GET_MEDIA_TYPES_RESP = 0x2000003cUL;
 struct MMGetMediaTypesReq {
     MMSRequestHdr hdr;
     int32_t libraryId = 0;
@@ -49,6 +47,7 @@ struct MMGetMediaTypesReq {
 };
 static_assert(sizeof(MMGetMediaTypesReq) == 40);
 static_assert(offsetof(MMGetMediaTypesReq, selector) == 36);
+constexpr MMMessage<MMGetMediaTypesReq> MM_GET_MEDIA_TYPES_REQ{0x2000003bUL};
 struct MMGetMediaTypesResp {
     MMSResponseHdr hdr;
     MMList<MMMediaTypes> mediaTypes;
@@ -57,10 +56,10 @@ struct MMGetMediaTypesResp {
 static_assert(sizeof(MMGetMediaTypesResp) == 56);
 static_assert(offsetof(MMGetMediaTypesResp, mediaTypes) == 32);
 static_assert(offsetof(MMGetMediaTypesResp, value) == 48);
+constexpr MMMessage<MMGetMediaTypesResp> MM_GET_MEDIA_TYPES_RESP{0x2000003cUL};
 
-constexpr unsigned long MM_GET_DRIVE_LIST_REQ = 0x2000003dUL;
-constexpr unsigned long MM_GET_DRIVE_LIST_RESP = 0x2000003eUL;
 using MMGetDriveListReq = MMLibraryIdReq;
+constexpr MMMessage<MMGetDriveListReq> MM_GET_DRIVE_LIST_REQ{0x2000003dUL};
 struct MMGetDriveListResp {
     MMSResponseHdr hdr;
     MMList<MMDriveInfo> drives;
@@ -69,20 +68,20 @@ struct MMGetDriveListResp {
 static_assert(sizeof(MMGetDriveListResp) == 56);
 static_assert(offsetof(MMGetDriveListResp, drives) == 32);
 static_assert(offsetof(MMGetDriveListResp, numDrives) == 48);
+constexpr MMMessage<MMGetDriveListResp> MM_GET_DRIVE_LIST_RESP{0x2000003eUL};
 
-constexpr unsigned long MM_GET_LIBRARY_HOST_REQ = 0x200000a3UL;
-constexpr unsigned long MM_GET_LIBRARY_HOST_RESP = 0x200000a4UL;
 using MMGetLibraryHostReq = MMLibraryIdReq;
+constexpr MMMessage<MMGetLibraryHostReq> MM_GET_LIBRARY_HOST_REQ{0x200000a3UL};
 struct MMGetLibraryHostResp {
     MMSResponseHdr hdr;
     char hostName[1024] = {};
 };
 static_assert(sizeof(MMGetLibraryHostResp) == 1056);
 static_assert(offsetof(MMGetLibraryHostResp, hostName) == 32);
+constexpr MMMessage<MMGetLibraryHostResp> MM_GET_LIBRARY_HOST_RESP{0x200000a4UL};
 
-constexpr unsigned long MM_GET_LIBRARY_TYPE_REQ = 0x200000c1UL;
-constexpr unsigned long MM_GET_LIBRARY_TYPE_RESP = 0x200000c2UL;
 using MMGetLibraryTypeReq = MMLibraryIdReq;
+constexpr MMMessage<MMGetLibraryTypeReq> MM_GET_LIBRARY_TYPE_REQ{0x200000c1UL};
 struct MMGetLibraryTypeResp {
     MMSResponseHdr hdr;
     int32_t libraryType = 0;
@@ -90,6 +89,7 @@ struct MMGetLibraryTypeResp {
 };
 static_assert(sizeof(MMGetLibraryTypeResp) == 40);
 static_assert(offsetof(MMGetLibraryTypeResp, librarySubType) == 36);
+constexpr MMMessage<MMGetLibraryTypeResp> MM_GET_LIBRARY_TYPE_RESP{0x200000c2UL};
 
 // ---- lists handed to the caller ----
 
@@ -123,26 +123,26 @@ struct MMLibMediaListResp {
 static_assert(sizeof(MMLibMediaListResp<MMLibMediaEntry>) == 56);
 static_assert(offsetof(MMLibMediaListResp<MMLibMediaEntry>, media) == 32);
 
-constexpr unsigned long MM_GET_MEDIA_LIST_REQ = 0x20000037UL;
-constexpr unsigned long MM_GET_MEDIA_LIST_RESP = 0x20000038UL;
 using MMGetMediaListReq = MMLibraryIdReq;
+constexpr MMMessage<MMGetMediaListReq> MM_GET_MEDIA_LIST_REQ{0x20000037UL};
 using MMGetMediaListResp = MMLibMediaListResp<MMLibMediaEntry>;
+constexpr MMMessage<MMGetMediaListResp> MM_GET_MEDIA_LIST_RESP{0x20000038UL};
 
-constexpr unsigned long MM_GET_ASSIGNED_MEDIA_LIST_REQ = 0x20000099UL;
-constexpr unsigned long MM_GET_ASSIGNED_MEDIA_LIST_RESP = 0x2000009aUL;
 using MMGetAssignedMediaListReq = MMLibraryIdReq;
+constexpr MMMessage<MMGetAssignedMediaListReq> MM_GET_ASSIGNED_MEDIA_LIST_REQ{0x20000099UL};
 using MMGetAssignedMediaListResp = MMLibMediaListResp<MMLibAssignedMediaEntry>;
 static_assert(sizeof(MMGetAssignedMediaListResp) == 56);
+constexpr MMMessage<MMGetAssignedMediaListResp> MM_GET_ASSIGNED_MEDIA_LIST_RESP{0x2000009aUL};
 
-constexpr unsigned long MM_GET_EXPORTED_MEDIA_LIST_REQ = 0x200000f1UL;
-constexpr unsigned long MM_GET_EXPORTED_MEDIA_LIST_RESP = 0x200000f2UL;
 using MMGetExportedMediaListReq = MMLibraryIdReq;
+constexpr MMMessage<MMGetExportedMediaListReq> MM_GET_EXPORTED_MEDIA_LIST_REQ{0x200000f1UL};
 using MMGetExportedMediaListResp = MMLibMediaListResp<MMLibMediaEntry>;
+constexpr MMMessage<MMGetExportedMediaListResp> MM_GET_EXPORTED_MEDIA_LIST_RESP{0x200000f2UL};
 
-constexpr unsigned long MM_GET_MEDIA_LIST_BY_LIB_CTRL_REQ = 0x20000379UL;
-constexpr unsigned long MM_GET_MEDIA_LIST_BY_LIB_CTRL_RESP = 0x2000037aUL;
 using MMGetMediaListByLibCtrlReq = MMLibraryIdReq;  // carries the library controller id
+constexpr MMMessage<MMGetMediaListByLibCtrlReq> MM_GET_MEDIA_LIST_BY_LIB_CTRL_REQ{0x20000379UL};
 using MMGetMediaListByLibCtrlResp = MMLibMediaListResp<MMLibMediaEntry>;
+constexpr MMMessage<MMGetMediaListByLibCtrlResp> MM_GET_MEDIA_LIST_BY_LIB_CTRL_RESP{0x2000037aUL};
 
 // A volume of a library. In the caller's arrays the name is the caller's (array new).
 struct MMVolumeInfo {
@@ -154,15 +154,15 @@ static_assert(sizeof(MMVolumeInfo) == 16);
 static_assert(offsetof(MMVolumeInfo, volumeName) == 8);
 
 // The volume list; also the answer from which one volume is taken.
-constexpr unsigned long MM_GET_VOLUME_LIST_REQ = 0x20000093UL;
-constexpr unsigned long MM_GET_VOLUME_LIST_RESP = 0x20000094UL;
 using MMGetVolumeListReq = MMLibraryIdReq;
+constexpr MMMessage<MMGetVolumeListReq> MM_GET_VOLUME_LIST_REQ{0x20000093UL};
 struct MMGetVolumeListResp {
     MMSResponseHdr hdr;
     MMList<MMVolumeInfo> volumes;
 };
 static_assert(sizeof(MMGetVolumeListResp) == 48);
 static_assert(offsetof(MMGetVolumeListResp, volumes) == 32);
+constexpr MMMessage<MMGetVolumeListResp> MM_GET_VOLUME_LIST_RESP{0x20000094UL};
 
 // Room for a single volume's name, terminator excluded.
 constexpr size_t MM_ANY_VOLUME_NAME_MAX = 111;
@@ -184,19 +184,19 @@ static_assert(offsetof(LibIdInfo2, value2) == 264);
 // The element of a list operation the library never fills; it has no layout.
 struct MMLibInfo2;
 
-constexpr unsigned long MM_GET_LIBRARY_LIST_REQ = 0x2000009dUL;
-constexpr unsigned long MM_GET_LIBRARY_LIST_RESP = 0x2000009eUL;
 struct MMGetLibraryListReq {
     MMSRequestHdr hdr;
     char* mediaAgentName = nullptr;  // null: all libraries
 };
 static_assert(sizeof(MMGetLibraryListReq) == 40);
 static_assert(offsetof(MMGetLibraryListReq, mediaAgentName) == 32);
+constexpr MMMessage<MMGetLibraryListReq> MM_GET_LIBRARY_LIST_REQ{0x2000009dUL};
 struct MMGetLibraryListResp {
     MMSResponseHdr hdr;
     MMList<LibIdInfo2> libraries;
 };
 static_assert(sizeof(MMGetLibraryListResp) == 48);
+constexpr MMMessage<MMGetLibraryListResp> MM_GET_LIBRARY_LIST_RESP{0x2000009eUL};
 
 struct MMLibGroupListResp {
     MMSResponseHdr hdr;
@@ -205,15 +205,15 @@ struct MMLibGroupListResp {
 static_assert(sizeof(MMLibGroupListResp) == 48);
 static_assert(offsetof(MMLibGroupListResp, groups) == 32);
 
-constexpr unsigned long MM_GET_CLEANING_GROUP_REQ = 0x200001d2UL;
-constexpr unsigned long MM_GET_CLEANING_GROUP_RESP = 0x200001d3UL;
 using MMGetCleaningGroupReq = MMLibraryIdReq;
+constexpr MMMessage<MMGetCleaningGroupReq> MM_GET_CLEANING_GROUP_REQ{0x200001d2UL};
 using MMGetCleaningGroupResp = MMLibGroupListResp;
+constexpr MMMessage<MMGetCleaningGroupResp> MM_GET_CLEANING_GROUP_RESP{0x200001d3UL};
 
-constexpr unsigned long MM_GET_DEPRECATED_GROUP_REQ = 0x2000022aUL;
-constexpr unsigned long MM_GET_DEPRECATED_GROUP_RESP = 0x2000022bUL;
 using MMGetDeprecatedGroupReq = MMLibraryIdReq;
+constexpr MMMessage<MMGetDeprecatedGroupReq> MM_GET_DEPRECATED_GROUP_REQ{0x2000022aUL};
 using MMGetDeprecatedGroupResp = MMLibGroupListResp;
+constexpr MMMessage<MMGetDeprecatedGroupResp> MM_GET_DEPRECATED_GROUP_RESP{0x2000022bUL};
 
 // A slot that holds a newly found medium.
 struct MMSlotMap {
@@ -232,9 +232,8 @@ static_assert(offsetof(MMSlotMap, value4) == 44);
 static_assert(offsetof(MMSlotMap, text2) == 48);
 static_assert(offsetof(MMSlotMap, text3) == 304);
 
-constexpr unsigned long MM_GET_NEW_MEDIA_SLOT_MAP_REQ = 0x20000210UL;
-constexpr unsigned long MM_GET_NEW_MEDIA_SLOT_MAP_RESP = 0x20000211UL;
 using MMGetNewMediaSlotMapReq = MMLibraryIdReq;
+constexpr MMMessage<MMGetNewMediaSlotMapReq> MM_GET_NEW_MEDIA_SLOT_MAP_REQ{0x20000210UL};
 struct MMGetNewMediaSlotMapResp {
     MMSResponseHdr hdr;
     int32_t numSlots = 0;
@@ -243,3 +242,4 @@ struct MMGetNewMediaSlotMapResp {
 static_assert(sizeof(MMGetNewMediaSlotMapResp) == 56);
 static_assert(offsetof(MMGetNewMediaSlotMapResp, numSlots) == 32);
 static_assert(offsetof(MMGetNewMediaSlotMapResp, slots) == 40);
+constexpr MMMessage<MMGetNewMediaSlotMapResp> MM_GET_NEW_MEDIA_SLOT_MAP_RESP{0x20000211UL};

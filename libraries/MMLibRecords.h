@@ -61,8 +61,6 @@ static_assert(offsetof(MMLcpInfo, text3) == 1232);
 static_assert(offsetof(MMLcpInfo, text4) == 1264);
 static_assert(offsetof(MMLcpInfo, text5) == 2288);
 
-constexpr unsigned long MM_GET_LIBRARY_INFO_REQ = 0x20000039UL;
-constexpr unsigned long MM_GET_LIBRARY_INFO_RESP = 0x2000003aUL;
 struct MMGetLibraryInfoReq {
     MMSRequestHdr hdr;
     int32_t libraryId = 0;   // -1 when asking by alias
@@ -71,6 +69,7 @@ struct MMGetLibraryInfoReq {
 static_assert(sizeof(MMGetLibraryInfoReq) == 168);
 static_assert(offsetof(MMGetLibraryInfoReq, libraryId) == 32);
 static_assert(offsetof(MMGetLibraryInfoReq, aliasName) == 36);
+constexpr MMMessage<MMGetLibraryInfoReq> MM_GET_LIBRARY_INFO_REQ{0x20000039UL};
 
 struct MMGetLibraryInfoResp {
     MMSResponseHdr hdr;
@@ -127,10 +126,10 @@ static_assert(offsetof(MMGetLibraryInfoResp, privateData) == 708);
 static_assert(offsetof(MMGetLibraryInfoResp, attribute) == 964);
 static_assert(offsetof(MMGetLibraryInfoResp, turIntervalInSec) == 976);
 static_assert(offsetof(MMGetLibraryInfoResp, configParam) == 980);
+constexpr MMMessage<MMGetLibraryInfoResp> MM_GET_LIBRARY_INFO_RESP{0x2000003aUL};
 
-constexpr unsigned long MM_GET_UNIDENTIFIED_GRP_REQ = 0x2000003fUL;
-constexpr unsigned long MM_GET_UNIDENTIFIED_GRP_RESP = 0x20000040UL;
 using MMGetUnidentifiedGrpReq = MMLibraryIdReq;
+constexpr MMMessage<MMGetUnidentifiedGrpReq> MM_GET_UNIDENTIFIED_GRP_REQ{0x2000003fUL};
 struct MMGetUnidentifiedGrpResp {
     MMSResponseHdr hdr;
     int32_t groupId = 0;
@@ -138,10 +137,10 @@ struct MMGetUnidentifiedGrpResp {
 };
 static_assert(sizeof(MMGetUnidentifiedGrpResp) == 104);
 static_assert(offsetof(MMGetUnidentifiedGrpResp, groupName) == 36);
+constexpr MMMessage<MMGetUnidentifiedGrpResp> MM_GET_UNIDENTIFIED_GRP_RESP{0x20000040UL};
 
-constexpr unsigned long MM_GET_LIBRARY_CONFIGURATION_REQ = 0x200000c9UL;
-constexpr unsigned long MM_GET_LIBRARY_CONFIGURATION_RESP = 0x200000caUL;
 using MMGetLibraryConfigurationReq = MMLibraryIdReq;
+constexpr MMMessage<MMGetLibraryConfigurationReq> MM_GET_LIBRARY_CONFIGURATION_REQ{0x200000c9UL};
 struct MMGetLibraryConfigurationResp {
     MMSResponseHdr hdr;
     int32_t driveBaseAddress = 0;
@@ -153,14 +152,13 @@ struct MMGetLibraryConfigurationResp {
 static_assert(sizeof(MMGetLibraryConfigurationResp) == 56);
 static_assert(offsetof(MMGetLibraryConfigurationResp, driveBaseAddress) == 32);
 static_assert(offsetof(MMGetLibraryConfigurationResp, hardState) == 48);
+constexpr MMMessage<MMGetLibraryConfigurationResp> MM_GET_LIBRARY_CONFIGURATION_RESP{0x200000caUL};
 
 // ---- state and control requests (answered by the response header alone) ----
 
 using MMLibraryOpResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMLibraryOpResp) == 32);
 
-constexpr unsigned long MM_MARK_LIBRARY_STATE_REQ = 0x20000045UL;
-constexpr unsigned long MM_MARK_LIBRARY_STATE_RESP = 0x20000046UL;
 struct MMMarkLibraryStateReq {
     MMSRequestHdr hdr;
     int32_t libraryId = 0;
@@ -171,40 +169,40 @@ struct MMMarkLibraryStateReq {
 static_assert(sizeof(MMMarkLibraryStateReq) == 48);
 static_assert(offsetof(MMMarkLibraryStateReq, state) == 36);
 static_assert(offsetof(MMMarkLibraryStateReq, offlineReason) == 40);
+constexpr MMMessage<MMMarkLibraryStateReq> MM_MARK_LIBRARY_STATE_REQ{0x20000045UL};
 using MMMarkLibraryStateResp = MMLibraryOpResp;
+constexpr MMMessage<MMMarkLibraryStateResp> MM_MARK_LIBRARY_STATE_RESP{0x20000046UL};
 
-constexpr unsigned long MM_MARK_LIBRARY_FIXED_REQ = 0x2000029cUL;
-constexpr unsigned long MM_MARK_LIBRARY_FIXED_RESP = 0x2000029dUL;
 using MMMarkLibraryFixedReq = MMLibraryIdReq;
+constexpr MMMessage<MMMarkLibraryFixedReq> MM_MARK_LIBRARY_FIXED_REQ{0x2000029cUL};
 using MMMarkLibraryFixedResp = MMLibraryOpResp;
+constexpr MMMessage<MMMarkLibraryFixedResp> MM_MARK_LIBRARY_FIXED_RESP{0x2000029dUL};
 
-constexpr unsigned long MM_FULL_SCAN_REQ = 0x20000241UL;
-constexpr unsigned long MM_FULL_SCAN_RESP = 0x20000242UL;
 using MMFullScanReq = MMLibraryIdReq;
+constexpr MMMessage<MMFullScanReq> MM_FULL_SCAN_REQ{0x20000241UL};
 using MMFullScanResp = MMLibraryOpResp;
+constexpr MMMessage<MMFullScanResp> MM_FULL_SCAN_RESP{0x20000242UL};
 
-constexpr unsigned long MM_ENABLE_DISABLE_LIBRARY_REQ = 0x20000079UL;
-constexpr unsigned long MM_ENABLE_DISABLE_LIBRARY_RESP = 0x2000007aUL;
 using MMEnableDisableLibraryReq = MMLibraryIdValueReq;   // 1 enable, 0 disable
+constexpr MMMessage<MMEnableDisableLibraryReq> MM_ENABLE_DISABLE_LIBRARY_REQ{0x20000079UL};
 using MMEnableDisableLibraryResp = MMLibraryOpResp;
+constexpr MMMessage<MMEnableDisableLibraryResp> MM_ENABLE_DISABLE_LIBRARY_RESP{0x2000007aUL};
 
-constexpr unsigned long MM_CHANGE_DEF_GRP_REQ = 0x2000007bUL;
-constexpr unsigned long MM_CHANGE_DEF_GRP_RESP = 0x2000007cUL;
 using MMChangeDefGrpReq = MMLibraryIdValueReq;           // the new default spare group id
+constexpr MMMessage<MMChangeDefGrpReq> MM_CHANGE_DEF_GRP_REQ{0x2000007bUL};
 using MMChangeDefGrpResp = MMLibraryOpResp;
+constexpr MMMessage<MMChangeDefGrpResp> MM_CHANGE_DEF_GRP_RESP{0x2000007cUL};
 
-constexpr unsigned long MM_RESET_LIBRARY_REQ = 0x200000c5UL;
-constexpr unsigned long MM_RESET_LIBRARY_RESP = 0x200000c6UL;
 using MMResetLibraryReq = MMLibraryIdReq;
+constexpr MMMessage<MMResetLibraryReq> MM_RESET_LIBRARY_REQ{0x200000c5UL};
 using MMResetLibraryResp = MMLibraryOpResp;
+constexpr MMMessage<MMResetLibraryResp> MM_RESET_LIBRARY_RESP{0x200000c6UL};
 
-constexpr unsigned long MM_SCHEDULE_LIBRARY_INVENTORY_REQ = 0x20000260UL;
-constexpr unsigned long MM_SCHEDULE_LIBRARY_INVENTORY_RESP = 0x20000261UL;
 using MMScheduleLibraryInventoryReq = MMLibraryIdReq;
+constexpr MMMessage<MMScheduleLibraryInventoryReq> MM_SCHEDULE_LIBRARY_INVENTORY_REQ{0x20000260UL};
 using MMScheduleLibraryInventoryResp = MMLibraryOpResp;
+constexpr MMMessage<MMScheduleLibraryInventoryResp> MM_SCHEDULE_LIBRARY_INVENTORY_RESP{0x20000261UL};
 
-constexpr unsigned long MM_RECOVER_STUCK_TAPES_REQ = 0x2000036bUL;
-constexpr unsigned long MM_RECOVER_STUCK_TAPES_RESP = 0x2000036cUL;
 struct MMRecoverStuckTapesForLibraryReq {
     MMSRequestHdr hdr;
     int32_t libraryId = 0;
@@ -216,4 +214,6 @@ struct MMRecoverStuckTapesForLibraryReq {
 static_assert(sizeof(MMRecoverStuckTapesForLibraryReq) == 56);
 static_assert(offsetof(MMRecoverStuckTapesForLibraryReq, value2) == 40);
 static_assert(offsetof(MMRecoverStuckTapesForLibraryReq, value3) == 48);
+constexpr MMMessage<MMRecoverStuckTapesForLibraryReq> MM_RECOVER_STUCK_TAPES_REQ{0x2000036bUL};
 using MMRecoverStuckTapesForLibraryResp = MMLibraryOpResp;
+constexpr MMMessage<MMRecoverStuckTapesForLibraryResp> MM_RECOVER_STUCK_TAPES_RESP{0x2000036cUL};

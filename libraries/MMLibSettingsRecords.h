@@ -21,41 +21,39 @@ struct MMLibTextReq {
 };
 static_assert(offsetof(MMLibTextReq<32>, text) == 36);
 
-constexpr unsigned long MM_SET_LIB_SERIAL_NO_REQ = 0x20000190UL;
-constexpr unsigned long MM_SET_LIB_SERIAL_NO_RESP = 0x20000191UL;
 using MMSetLibSerialNoReq = MMLibTextReq<32>;
 static_assert(sizeof(MMSetLibSerialNoReq) == 72);
+constexpr MMMessage<MMSetLibSerialNoReq> MM_SET_LIB_SERIAL_NO_REQ{0x20000190UL};
+constexpr MMMessage<MMLibraryOpResp> MM_SET_LIB_SERIAL_NO_RESP{0x20000191UL};
 
-constexpr unsigned long MM_SET_LIB_ALIAS_REQ = 0x20000196UL;
-constexpr unsigned long MM_SET_LIB_ALIAS_RESP = 0x20000197UL;
 using MMSetLibAliasReq = MMLibTextReq<128>;
 static_assert(sizeof(MMSetLibAliasReq) == 168);
+constexpr MMMessage<MMSetLibAliasReq> MM_SET_LIB_ALIAS_REQ{0x20000196UL};
+constexpr MMMessage<MMLibraryOpResp> MM_SET_LIB_ALIAS_RESP{0x20000197UL};
 
-constexpr unsigned long MM_SET_LIB_FIRMWARE_REQ = 0x200001c4UL;
-constexpr unsigned long MM_SET_LIB_FIRMWARE_RESP = 0x200001c5UL;
 using MMSetLibFirmwareReq = MMLibTextReq<32>;
+constexpr MMMessage<MMSetLibFirmwareReq> MM_SET_LIB_FIRMWARE_REQ{0x200001c4UL};
+constexpr MMMessage<MMLibraryOpResp> MM_SET_LIB_FIRMWARE_RESP{0x200001c5UL};
 
-constexpr unsigned long MM_SET_LIB_WWN_REQ = 0x200001caUL;
-constexpr unsigned long MM_SET_LIB_WWN_RESP = 0x200001cbUL;
 using MMSetLibWWNReq = MMLibTextReq<64>;
 static_assert(sizeof(MMSetLibWWNReq) == 104);
+constexpr MMMessage<MMSetLibWWNReq> MM_SET_LIB_WWN_REQ{0x200001caUL};
+constexpr MMMessage<MMLibraryOpResp> MM_SET_LIB_WWN_RESP{0x200001cbUL};
 
-constexpr unsigned long MM_SET_MEDIA_POOL_GUID_REQ = 0x200001e2UL;
-constexpr unsigned long MM_SET_MEDIA_POOL_GUID_RESP = 0x200001e3UL;
 using MMSetMediaPoolGUIDReq = MMLibTextReq<33>;
 static_assert(sizeof(MMSetMediaPoolGUIDReq) == 72);
+constexpr MMMessage<MMSetMediaPoolGUIDReq> MM_SET_MEDIA_POOL_GUID_REQ{0x200001e2UL};
+constexpr MMMessage<MMLibraryOpResp> MM_SET_MEDIA_POOL_GUID_RESP{0x200001e3UL};
 
-constexpr unsigned long MM_SET_CONFIG_PARAM_REQ = 0x20000301UL;
-constexpr unsigned long MM_SET_CONFIG_PARAM_RESP = 0x20000302UL;
 using MMSetConfigParamReq = MMLibTextReq<256>;
 static_assert(sizeof(MMSetConfigParamReq) == 296);
+constexpr MMMessage<MMSetConfigParamReq> MM_SET_CONFIG_PARAM_REQ{0x20000301UL};
+constexpr MMMessage<MMLibraryOpResp> MM_SET_CONFIG_PARAM_RESP{0x20000302UL};
 
 // The private-data records of the drive class, under the library's types.
-constexpr unsigned long MM_SET_LIB_PRIVATE_DATA_REQ = 0x20000224UL;
-constexpr unsigned long MM_SET_LIB_PRIVATE_DATA_RESP = 0x20000225UL;
+constexpr MMMessage<MMSetPrivateDataReq> MM_SET_LIB_PRIVATE_DATA_REQ{0x20000224UL};
+constexpr MMMessage<MMSetPrivateDataResp> MM_SET_LIB_PRIVATE_DATA_RESP{0x20000225UL};
 
-constexpr unsigned long MM_SET_LIBRARY_VMS_REQ = 0x200002a7UL;
-constexpr unsigned long MM_SET_LIBRARY_VMS_RESP = 0x200002a8UL;
 struct MMSetLibraryVMSReq {
     MMSRequestHdr hdr;
     int32_t libraryId = 0;
@@ -64,25 +62,25 @@ struct MMSetLibraryVMSReq {
 };
 static_assert(sizeof(MMSetLibraryVMSReq) == 72);
 static_assert(offsetof(MMSetLibraryVMSReq, vms) == 40);
+constexpr MMMessage<MMSetLibraryVMSReq> MM_SET_LIBRARY_VMS_REQ{0x200002a7UL};
+constexpr MMMessage<MMLibraryOpResp> MM_SET_LIBRARY_VMS_RESP{0x200002a8UL};
 
-constexpr unsigned long MM_SET_LIB_LOW_WATERMARK_REQ = 0x200001c0UL;
-constexpr unsigned long MM_SET_LIB_LOW_WATERMARK_RESP = 0x200001c1UL;
 using MMSetLibLowWatermarkReq = MMLibraryIdValueReq;
+constexpr MMMessage<MMSetLibLowWatermarkReq> MM_SET_LIB_LOW_WATERMARK_REQ{0x200001c0UL};
+constexpr MMMessage<MMLibraryOpResp> MM_SET_LIB_LOW_WATERMARK_RESP{0x200001c1UL};
 
-constexpr unsigned long MM_SET_LIBRARY_TYPE_REQ = 0x200001c2UL;
-constexpr unsigned long MM_SET_LIBRARY_TYPE_RESP = 0x200001c3UL;
 using MMSetLibraryTypeReq = MMLibraryIdValueReq;
+constexpr MMMessage<MMSetLibraryTypeReq> MM_SET_LIBRARY_TYPE_REQ{0x200001c2UL};
+constexpr MMMessage<MMLibraryOpResp> MM_SET_LIBRARY_TYPE_RESP{0x200001c3UL};
 
-constexpr unsigned long MM_SET_TUR_INTERVAL_REQ = 0x200002ffUL;
-constexpr unsigned long MM_SET_TUR_INTERVAL_RESP = 0x20000300UL;
 using MMSetTURIntervalInSecReq = MMLibraryIdValueReq;
+constexpr MMMessage<MMSetTURIntervalInSecReq> MM_SET_TUR_INTERVAL_REQ{0x200002ffUL};
+constexpr MMMessage<MMLibraryOpResp> MM_SET_TUR_INTERVAL_RESP{0x20000300UL};
 
-constexpr unsigned long MM_MIGRATE_MAGNETIC_LIBRARY_REQ = 0x200001eaUL;
-constexpr unsigned long MM_MIGRATE_MAGNETIC_LIBRARY_RESP = 0x200001ebUL;
 using MMMigrateMagneticLibraryReq = MMLibraryIdValueReq;
+constexpr MMMessage<MMMigrateMagneticLibraryReq> MM_MIGRATE_MAGNETIC_LIBRARY_REQ{0x200001eaUL};
+constexpr MMMessage<MMLibraryOpResp> MM_MIGRATE_MAGNETIC_LIBRARY_RESP{0x200001ebUL};
 
-constexpr unsigned long MM_SET_LIBRARY_MOUNT_TIMEOUT_REQ = 0x20000245UL;
-constexpr unsigned long MM_SET_LIBRARY_MOUNT_TIMEOUT_RESP = 0x20000246UL;
 struct MMSetLibraryMountTimeoutReq {
     MMSRequestHdr hdr;
     int32_t libraryId = 0;
@@ -92,13 +90,13 @@ struct MMSetLibraryMountTimeoutReq {
 };
 static_assert(sizeof(MMSetLibraryMountTimeoutReq) == 48);
 static_assert(offsetof(MMSetLibraryMountTimeoutReq, value3) == 44);
+constexpr MMMessage<MMSetLibraryMountTimeoutReq> MM_SET_LIBRARY_MOUNT_TIMEOUT_REQ{0x20000245UL};
+constexpr MMMessage<MMLibraryOpResp> MM_SET_LIBRARY_MOUNT_TIMEOUT_RESP{0x20000246UL};
 
 // The data-transferred records of the drive class, under the library's types.
-constexpr unsigned long MM_LIB_DATA_TRANSFERRED_INFO_REQ = 0x200002a5UL;
-constexpr unsigned long MM_LIB_DATA_TRANSFERRED_INFO_RESP = 0x200002a6UL;
+constexpr MMMessage<MMDataTransferredInfoReq> MM_LIB_DATA_TRANSFERRED_INFO_REQ{0x200002a5UL};
+constexpr MMMessage<MMDataTransferredInfoResp> MM_LIB_DATA_TRANSFERRED_INFO_RESP{0x200002a6UL};
 
-constexpr unsigned long MM_SET_VTL_TYPE_REQ = 0x20000371UL;
-constexpr unsigned long MM_SET_VTL_TYPE_RESP = 0x20000372UL;
 struct MMSetVTLTypeForLibraryReq {
     MMSRequestHdr hdr;
     int32_t libraryId = 0;
@@ -110,6 +108,8 @@ struct MMSetVTLTypeForLibraryReq {
 static_assert(sizeof(MMSetVTLTypeForLibraryReq) == 56);
 static_assert(offsetof(MMSetVTLTypeForLibraryReq, vtlType) == 36);
 static_assert(offsetof(MMSetVTLTypeForLibraryReq, value3) == 48);
+constexpr MMMessage<MMSetVTLTypeForLibraryReq> MM_SET_VTL_TYPE_REQ{0x20000371UL};
+constexpr MMMessage<MMLibraryOpResp> MM_SET_VTL_TYPE_RESP{0x20000372UL};
 
 // The time-outs of a library type: six values the service defines.
 struct MMLibraryTimeouts {
@@ -117,13 +117,13 @@ struct MMLibraryTimeouts {
 };
 static_assert(sizeof(MMLibraryTimeouts) == 24);
 
-constexpr unsigned long MM_SET_LIBRARY_TYPE_TIMEOUTS_REQ = 0x20000142UL;
-constexpr unsigned long MM_SET_LIBRARY_TYPE_TIMEOUTS_RESP = 0x20000143UL;
 struct MMSetLibraryTypeTimeoutsReq {
     MMSRequestHdr hdr;
     MMLibraryTimeouts timeouts;
 };
 static_assert(sizeof(MMSetLibraryTypeTimeoutsReq) == 56);
+constexpr MMMessage<MMSetLibraryTypeTimeoutsReq> MM_SET_LIBRARY_TYPE_TIMEOUTS_REQ{0x20000142UL};
+constexpr MMMessage<MMLibraryOpResp> MM_SET_LIBRARY_TYPE_TIMEOUTS_RESP{0x20000143UL};
 
 // What the service knows of a library type.
 struct MMLibraryTypeInfo {
@@ -133,20 +133,20 @@ struct MMLibraryTypeInfo {
 static_assert(sizeof(MMLibraryTypeInfo) == 56);
 static_assert(offsetof(MMLibraryTypeInfo, text) == 24);
 
-constexpr unsigned long MM_GET_LIBRARY_TYPE_INFO_REQ = 0x20000140UL;
-constexpr unsigned long MM_GET_LIBRARY_TYPE_INFO_RESP = 0x20000141UL;
 using MMGetLibraryTypeInfoReq = MMLibraryIdReq;   // carries the library type
+constexpr MMMessage<MMGetLibraryTypeInfoReq> MM_GET_LIBRARY_TYPE_INFO_REQ{0x20000140UL};
 struct MMGetLibraryTypeInfoResp {
     MMSResponseHdr hdr;
     MMLibraryTypeInfo info;
 };
 static_assert(sizeof(MMGetLibraryTypeInfoResp) == 88);
+constexpr MMMessage<MMGetLibraryTypeInfoResp> MM_GET_LIBRARY_TYPE_INFO_RESP{0x20000141UL};
 
-constexpr unsigned long MM_UPDATE_LIBRARY_INFO_REQ = 0x20000228UL;
-constexpr unsigned long MM_UPDATE_LIBRARY_INFO_RESP = 0x20000229UL;
 struct MMUpdateLibraryInfoReq {
     MMSRequestHdr hdr;
     MMLibraryParams2 params;
 };
 static_assert(sizeof(MMUpdateLibraryInfoReq) == 3560);
 static_assert(offsetof(MMUpdateLibraryInfoReq, params) == 32);
+constexpr MMMessage<MMUpdateLibraryInfoReq> MM_UPDATE_LIBRARY_INFO_REQ{0x20000228UL};
+constexpr MMMessage<MMLibraryOpResp> MM_UPDATE_LIBRARY_INFO_RESP{0x20000229UL};

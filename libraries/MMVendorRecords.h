@@ -41,17 +41,17 @@ struct MMVendorInfoListResp {
 static_assert(sizeof(MMVendorInfoListResp<MMDriveVendorInfoMsg>) == 48);
 static_assert(offsetof(MMVendorInfoListResp<MMDriveVendorInfoMsg>, vendors) == 32);
 
-constexpr unsigned long MM_GET_DRIVE_VENDOR_INFO_LIST_REQ = 0x200002ceUL;
-constexpr unsigned long MM_GET_DRIVE_VENDOR_INFO_LIST_RESP = 0x200002cfUL;
 using MMGetDriveVendorInfoListReq = MMHeaderOnlyReq;
+constexpr MMMessage<MMGetDriveVendorInfoListReq> MM_GET_DRIVE_VENDOR_INFO_LIST_REQ{0x200002ceUL};
 using MMGetDriveVendorInfoListResp = MMVendorInfoListResp<MMDriveVendorInfoMsg>;
+constexpr MMMessage<MMGetDriveVendorInfoListResp> MM_GET_DRIVE_VENDOR_INFO_LIST_RESP{0x200002cfUL};
 
-constexpr unsigned long MM_GET_LIBRARY_VENDOR_INFO_LIST_REQ = 0x200002d0UL;
-constexpr unsigned long MM_GET_LIBRARY_VENDOR_INFO_LIST_RESP = 0x200002d1UL;
 using MMGetLibraryVendorInfoListReq = MMHeaderOnlyReq;
+constexpr MMMessage<MMGetLibraryVendorInfoListReq> MM_GET_LIBRARY_VENDOR_INFO_LIST_REQ{0x200002d0UL};
 using MMGetLibraryVendorInfoListResp = MMVendorInfoListResp<MMLibraryVendorInfoMsg>;
+constexpr MMMessage<MMGetLibraryVendorInfoListResp> MM_GET_LIBRARY_VENDOR_INFO_LIST_RESP{0x200002d1UL};
 
-constexpr unsigned long MM_GET_COPY_MGR_VENDOR_INFO_LIST_REQ = 0x200002d2UL;
-constexpr unsigned long MM_GET_COPY_MGR_VENDOR_INFO_LIST_RESP = 0x200002d3UL;
 using MMGetCopyMgrVendorInfoListReq = MMHeaderOnlyReq;
+constexpr MMMessage<MMGetCopyMgrVendorInfoListReq> MM_GET_COPY_MGR_VENDOR_INFO_LIST_REQ{0x200002d2UL};
 using MMGetCopyMgrVendorInfoListResp = MMVendorInfoListResp<MMCopyMgrVendorInfoMsg>;
+constexpr MMMessage<MMGetCopyMgrVendorInfoListResp> MM_GET_COPY_MGR_VENDOR_INFO_LIST_RESP{0x200002d3UL};

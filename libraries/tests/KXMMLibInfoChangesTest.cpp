@@ -104,7 +104,7 @@ TEST_F(LibraryChanges, BarcodeListsAreSentInOrderEachCut) {
     struct Case {
         const char* name;
         std::function<int(KXMMlibInfo&, std::vector<std::string>)> call;
-        unsigned long requestType;
+        MMMessage<MMSyncAcslsReq> requestType;
     };
     const std::vector<Case> cases = {
         {"setScratch", [](KXMMlibInfo& l, std::vector<std::string> b) { return l.setScratch(b); }, MM_SET_SCRATCH_REQ},
@@ -121,7 +121,7 @@ TEST_F(LibraryChanges, BarcodeListsAreSentInOrderEachCut) {
         KXMMlibInfo lib(7, KXMMPlatform::Client);
         const std::string longBarcode(300, 'b');
         ASSERT_EQ(c.call(lib, {"A001", longBarcode, "A003"}), 0);
-        EXPECT_EQ(sim->last().type, c.requestType);
+        EXPECT_EQ(sim->last().type, c.requestType.type);
         const auto q = sim->last().as<MMSyncAcslsReq>();
         EXPECT_EQ(q.libraryId, 7);
         EXPECT_EQ(q.barcodes.count, 3u);

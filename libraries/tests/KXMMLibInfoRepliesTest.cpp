@@ -20,7 +20,7 @@ protected:
 TEST_F(LibraryReplies, RepliesCarryTheHeadAndTheirValueUnderTheLock) {
     struct Case {
         const char* name;
-        unsigned long type;
+        MMMessage<MMKXMALibraryResp> type;
         std::function<int(KXMMlibInfo&, char* tag, char* error)> send;
         int value;
     };
@@ -43,7 +43,7 @@ TEST_F(LibraryReplies, RepliesCarryTheHeadAndTheirValueUnderTheLock) {
         });
         KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
         ASSERT_EQ(c.send(lib, tag, error), 0);
-        EXPECT_EQ(sim->last().type, c.type);
+        EXPECT_EQ(sim->last().type, c.type.type);
         EXPECT_TRUE(sim->last().lockHeld);
         const auto rec = sim->last().as<MMKXMALibraryResp>();
         EXPECT_STREQ(rec.head.requestTag, "tag-1");

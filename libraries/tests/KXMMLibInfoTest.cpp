@@ -236,7 +236,8 @@ TEST_F(LibraryTest, SetLibraryIdForgetsEveryRecord) {
     EXPECT_EQ(lib.getNumSlots(), 40);
     EXPECT_EQ(lib.getUnidentifiedGrpId(), 4);
     EXPECT_EQ(lib.getDriveCount(), 3);
-    for (unsigned long type : {MM_GET_LIBRARY_INFO_REQ, MM_GET_UNIDENTIFIED_GRP_REQ, MM_GET_LIBRARY_CONFIGURATION_REQ}) {
+    for (unsigned long type :
+         {MM_GET_LIBRARY_INFO_REQ.type, MM_GET_UNIDENTIFIED_GRP_REQ.type, MM_GET_LIBRARY_CONFIGURATION_REQ.type}) {
         SCOPED_TRACE(kxsim::SimService::hex(type));
         EXPECT_EQ(sim->count(type), 2u);
         EXPECT_EQ(sim->lastOf(type)->as<MMLibraryIdReq>().libraryId, 8);

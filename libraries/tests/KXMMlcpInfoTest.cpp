@@ -142,7 +142,7 @@ namespace {
 
 // Captures the error text of a reply head while the sender still holds it.
 template <class Rec>
-void captureErrorText(kxsim::SimService& sim, unsigned long type) {
+void captureErrorText(kxsim::SimService& sim, MMMessage<Rec> type) {
     sim.inspect<Rec>(type, [](const Rec& rec, kxsim::SimRequest& r) {
         const auto& head = reinterpret_cast<const MMKXMACommonResp&>(rec);
         r.texts["error"] = head.errorText != nullptr ? head.errorText : "(null)";
@@ -153,12 +153,26 @@ struct ReplyCase {
     const char* name;
     unsigned long type;
     size_t size;
-    void (*capture)(kxsim::SimService&, unsigned long);
+    // Captures the error text, reading the record as the reply's message carries it.
+    std::function<void(kxsim::SimService&)> capture;
     // Sends the reply with the given tag and error text (texts "A" and "B", the sample configuration).
     std::function<int(KXMMlcpInfo&, char* tag, char* error)> send;
     // Checks the rest of the record as sent.
     std::function<void(const kxsim::SimRequest&)> check;
 };
+
+// A row of the reply table: its message gives the record the error text is captured from.
+template <class Rec>
+ReplyCase replyCase(const char* name, MMMessage<Rec> type, size_t size,
+                    std::function<int(KXMMlcpInfo&, char* tag, char* error)> send,
+                    std::function<void(const kxsim::SimRequest&)> check) {
+    return {name,
+            type,
+            size,
+            [type](kxsim::SimService& sim) { captureErrorText(sim, type); },
+            std::move(send),
+            std::move(check)};
+}
 
 template <class Rec>
 void checkTexts(const kxsim::SimRequest& r, bool withB = true) {
@@ -171,85 +185,96 @@ char kA[] = "A";
 char kB[] = "B";
 
 const std::vector<ReplyCase> kReplies = {
-    {"mount", MM_LCP_MOUNT_RESP, 2064, &captureErrorText<MMLcpMountResp>,
-     [](KXMMlcpInfo& l, char* tag, char* e) {
-         MMLcpConfig c = sampleConfig();
-         return l.sendLcpMountResponse(tag, kA, kB, true, 3, e, &c);
-     },
-     [](const kxsim::SimRequest& r) {
-         checkTexts<MMLcpMountResp>(r);
-         EXPECT_EQ(r.as<MMLcpMountResp>().value, 0);
-         EXPECT_TRUE(sameConfig(r.as<MMLcpMountResp>().config, sampleConfig()));
-     }},
-    {"unmount", MM_LCP_UNMOUNT_RESP, 2056, &captureErrorText<MMLcpUnMountResp>,
-     [](KXMMlcpInfo& l, char* tag, char* e) {
-         MMLcpConfig c = sampleConfig();
-         return l.sendLcpUnMountResponse(tag, kA, kB, true, 3, e, &c);
-     },
-     [](const kxsim::SimRequest& r) {
-         checkTexts<MMLcpUnMountResp>(r);
-         EXPECT_TRUE(sameConfig(r.as<MMLcpUnMountResp>().config, sampleConfig()));
-     }},
-    {"library scan", MM_LIBRARY_SCAN_RESP, 2056, &captureErrorText<MMLibraryScanResp>,
-     [](KXMMlcpInfo& l, char* tag, char* e) {
-         MMLcpConfig c = sampleConfig();
-         return l.sendLibraryScanResponse(tag, kA, true, 3, e, &c);
-     },
-     [](const kxsim::SimRequest& r) {
-         checkTexts<MMLibraryScanResp>(r, false);
-         EXPECT_TRUE(sameConfig(r.as<MMLibraryScanResp>().config, sampleConfig()));
-     }},
-    {"load", MM_DCP_LOAD_RESP, 1424, &captureErrorText<MMDcpLoadResp>,
-     [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendDcpLoadResponse(tag, kA, kB, true, 3, e); },
-     [](const kxsim::SimRequest& r) {
-         EXPECT_STREQ(r.as<MMDcpLoadResp>().textA, "A");
-         EXPECT_STREQ(r.as<MMDcpLoadResp>().textB, "B");
-     }},
-    {"unload", MM_DCP_UNLOAD_RESP, 1424, &captureErrorText<MMDcpUnLoadResp>,
-     [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendDcpUnLoadResponse(tag, kA, kB, true, 3, e); },
-     [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMDcpUnLoadResp>().textB, "B"); }},
-    {"cleaning", MM_LOAD_CLEANING_RESP, 1424, &captureErrorText<MMLoadCleaningResp>,
-     [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendLoadCleaningMediaResponse(tag, kA, kB, true, 3, e); },
-     [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMLoadCleaningResp>().textA, "A"); }},
-    {"erase", MM_ERASE_MEDIA_RESP, 1424, &captureErrorText<MMEraseMediaResp>,
-     [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendEraseMediaResponse(tag, kA, kB, true, 3, e); },
-     [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMEraseMediaResp>().textA, "A"); }},
-    {"SCSI-2 release", MM_LCP_SCSI2_RELEASE_RESET_RESP, 1432, &captureErrorText<MMSCSI2ReleaseResetResp>,
-     [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendSCSI2ReleaseResetResponse(tag, kA, kB, 17, true, 3, e); },
-     [](const kxsim::SimRequest& r) {
-         checkTexts<MMSCSI2ReleaseResetResp>(r);
-         EXPECT_EQ(r.as<MMSCSI2ReleaseResetResp>().value, 17);
-     }},
-    {"move media", MM_LCP_MOVE_MEDIA_RESP, 904, &captureErrorText<MMLcpMoveMediaResp>,
-     [](KXMMlcpInfo& l, char* tag, char* e) {
-         MMLcpConfig c = sampleConfig();
-         return l.sendMoveMediaResponse(tag, true, 3, e, &c);
-     },
-     [](const kxsim::SimRequest& r) { EXPECT_TRUE(sameConfig(r.as<MMLcpMoveMediaResp>().config, sampleConfig())); }},
-    {"LMS activation", MM_ACTIVATE_LMS_RESP, 1176, &captureErrorText<MMActivateLmsKXMAResp>,
-     [](KXMMlcpInfo& l, char* tag, char* e) {
-         MMLcpConfig c = sampleConfig();
-         return l.sendLmsActivateResp(tag, kA, kB, true, 3, e, &c);
-     },
-     [](const kxsim::SimRequest& r) {
-         const auto rec = r.as<MMActivateLmsKXMAResp>();
-         EXPECT_STREQ(rec.textA, "A");
-         EXPECT_STREQ(rec.textB, "B");
-         EXPECT_TRUE(sameConfig(rec.config, sampleConfig()));
-     }},
-    {"drive validation", MM_DRIVE_VALIDATION_RESP, 1456, &captureErrorText<MMWriteReadSeekValidateResp>,
-     [](KXMMlcpInfo& l, char* tag, char* e) {
-         return l.sendDriveValidationResp(tag, kA, kB, true, 3, e, -1, 8, 9, 0x100000000LL, true);
-     },
-     [](const kxsim::SimRequest& r) {
-         checkTexts<MMWriteReadSeekValidateResp>(r);
-         const auto rec = r.as<MMWriteReadSeekValidateResp>();
-         EXPECT_EQ(rec.number1, -1);
-         EXPECT_EQ(rec.value1, 8);
-         EXPECT_EQ(rec.value2, 9);
-         EXPECT_EQ(rec.flag, 1);
-         EXPECT_EQ(rec.number2, 0x100000000LL);
-     }},
+    replyCase(
+        "mount", MM_LCP_MOUNT_RESP, 2064,
+        [](KXMMlcpInfo& l, char* tag, char* e) {
+            MMLcpConfig c = sampleConfig();
+            return l.sendLcpMountResponse(tag, kA, kB, true, 3, e, &c);
+        },
+        [](const kxsim::SimRequest& r) {
+            checkTexts<MMLcpMountResp>(r);
+            EXPECT_EQ(r.as<MMLcpMountResp>().value, 0);
+            EXPECT_TRUE(sameConfig(r.as<MMLcpMountResp>().config, sampleConfig()));
+        }),
+    replyCase(
+        "unmount", MM_LCP_UNMOUNT_RESP, 2056,
+        [](KXMMlcpInfo& l, char* tag, char* e) {
+            MMLcpConfig c = sampleConfig();
+            return l.sendLcpUnMountResponse(tag, kA, kB, true, 3, e, &c);
+        },
+        [](const kxsim::SimRequest& r) {
+            checkTexts<MMLcpUnMountResp>(r);
+            EXPECT_TRUE(sameConfig(r.as<MMLcpUnMountResp>().config, sampleConfig()));
+        }),
+    replyCase(
+        "library scan", MM_LIBRARY_SCAN_RESP, 2056,
+        [](KXMMlcpInfo& l, char* tag, char* e) {
+            MMLcpConfig c = sampleConfig();
+            return l.sendLibraryScanResponse(tag, kA, true, 3, e, &c);
+        },
+        [](const kxsim::SimRequest& r) {
+            checkTexts<MMLibraryScanResp>(r, false);
+            EXPECT_TRUE(sameConfig(r.as<MMLibraryScanResp>().config, sampleConfig()));
+        }),
+    replyCase(
+        "load", MM_DCP_LOAD_RESP, 1424,
+        [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendDcpLoadResponse(tag, kA, kB, true, 3, e); },
+        [](const kxsim::SimRequest& r) {
+            EXPECT_STREQ(r.as<MMDcpLoadResp>().textA, "A");
+            EXPECT_STREQ(r.as<MMDcpLoadResp>().textB, "B");
+        }),
+    replyCase(
+        "unload", MM_DCP_UNLOAD_RESP, 1424,
+        [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendDcpUnLoadResponse(tag, kA, kB, true, 3, e); },
+        [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMDcpUnLoadResp>().textB, "B"); }),
+    replyCase(
+        "cleaning", MM_LOAD_CLEANING_RESP, 1424,
+        [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendLoadCleaningMediaResponse(tag, kA, kB, true, 3, e); },
+        [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMLoadCleaningResp>().textA, "A"); }),
+    replyCase(
+        "erase", MM_ERASE_MEDIA_RESP, 1424,
+        [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendEraseMediaResponse(tag, kA, kB, true, 3, e); },
+        [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMEraseMediaResp>().textA, "A"); }),
+    replyCase(
+        "SCSI-2 release", MM_LCP_SCSI2_RELEASE_RESET_RESP, 1432,
+        [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendSCSI2ReleaseResetResponse(tag, kA, kB, 17, true, 3, e); },
+        [](const kxsim::SimRequest& r) {
+            checkTexts<MMSCSI2ReleaseResetResp>(r);
+            EXPECT_EQ(r.as<MMSCSI2ReleaseResetResp>().value, 17);
+        }),
+    replyCase(
+        "move media", MM_LCP_MOVE_MEDIA_RESP, 904,
+        [](KXMMlcpInfo& l, char* tag, char* e) {
+            MMLcpConfig c = sampleConfig();
+            return l.sendMoveMediaResponse(tag, true, 3, e, &c);
+        },
+        [](const kxsim::SimRequest& r) { EXPECT_TRUE(sameConfig(r.as<MMLcpMoveMediaResp>().config, sampleConfig())); }),
+    replyCase(
+        "LMS activation", MM_ACTIVATE_LMS_RESP, 1176,
+        [](KXMMlcpInfo& l, char* tag, char* e) {
+            MMLcpConfig c = sampleConfig();
+            return l.sendLmsActivateResp(tag, kA, kB, true, 3, e, &c);
+        },
+        [](const kxsim::SimRequest& r) {
+            const auto rec = r.as<MMActivateLmsKXMAResp>();
+            EXPECT_STREQ(rec.textA, "A");
+            EXPECT_STREQ(rec.textB, "B");
+            EXPECT_TRUE(sameConfig(rec.config, sampleConfig()));
+        }),
+    replyCase(
+        "drive validation", MM_DRIVE_VALIDATION_RESP, 1456,
+        [](KXMMlcpInfo& l, char* tag, char* e) {
+            return l.sendDriveValidationResp(tag, kA, kB, true, 3, e, -1, 8, 9, 0x100000000LL, true);
+        },
+        [](const kxsim::SimRequest& r) {
+            checkTexts<MMWriteReadSeekValidateResp>(r);
+            const auto rec = r.as<MMWriteReadSeekValidateResp>();
+            EXPECT_EQ(rec.number1, -1);
+            EXPECT_EQ(rec.value1, 8);
+            EXPECT_EQ(rec.value2, 9);
+            EXPECT_EQ(rec.flag, 1);
+            EXPECT_EQ(rec.number2, 0x100000000LL);
+        }),
 };
 
 }  // namespace
@@ -257,7 +282,7 @@ const std::vector<ReplyCase> kReplies = {
 TEST_F(Controller, RepliesCarryTheHeadAndTheirFieldsUnderTheLock) {
     for (const ReplyCase& c : kReplies) {
         SCOPED_TRACE(c.name);
-        c.capture(*sim, c.type);
+        c.capture(*sim);
         KXMMlcpInfo lcp(KXMMPlatform::MediaAgent);
         ASSERT_EQ(c.send(lcp, kTag, kError), 0);
         const kxsim::SimRequest& r = sim->last();
@@ -289,7 +314,7 @@ TEST_F(Controller, RepliesWithoutAnErrorTextSendANullText) {
     for (const ReplyCase& c : kReplies) {
         for (char* text : {empty, static_cast<char*>(nullptr)}) {
             SCOPED_TRACE(std::string(c.name) + (text ? " empty" : " null"));
-            c.capture(*sim, c.type);
+            c.capture(*sim);
             KXMMlcpInfo lcp(KXMMPlatform::MediaAgent);
             ASSERT_EQ(c.send(lcp, kTag, text), 0);
             EXPECT_EQ(sim->last().texts.at("error"), "(null)");
