@@ -27,19 +27,26 @@ constexpr unsigned long MM_FAILED_REQUEST_RESP = 0x2000014aUL;
 constexpr int MM_EVENT_NO_MEMORY = 0x20000001;    // critical, "MM_NO_MEMORY"
 constexpr int MM_EVENT_NO_RESPONSE = 0x2000000a;  // major, "MM_NO_RESPONSE", with the server host
 
-// Answers whose receive time-out is chosen by type.
+// Answers whose receive time-out is chosen by type; those exchanged here name the records they carry,
+// which their folders define.
+struct MMTapeCatalogReq;
+struct MMTapeCatalogResp;
+struct MMReserveMountVolForDriveReq;
+struct REL100MMReserveMountVolForDriveResp;
+struct MM_SMVolSnapOpReq;
+struct MM_SMVolSnapOpResp;
 constexpr unsigned long MM_DDB_MOVE_RESP = 0x20000424UL;
 constexpr unsigned long MM_TAPE_TO_TAPE_COPY_START_RESP = 0x200004b4UL;
-constexpr unsigned long MM_TAPE_CATALOG_REQ = 0x200003c9UL;
-constexpr unsigned long MM_TAPE_CATALOG_RESP = 0x200003caUL;
+constexpr MMMessage<MMTapeCatalogReq> MM_TAPE_CATALOG_REQ{0x200003c9UL};
+constexpr MMMessage<MMTapeCatalogResp> MM_TAPE_CATALOG_RESP{0x200003caUL};
 constexpr unsigned long MM_BAD_CHUNK_LIST_RESP = 0x2000042dUL;
 constexpr unsigned long MM_CHUNK_NEXT_CHUNKS_RESP = 0x20000460UL;
 constexpr unsigned long MM_CHUNK_STATUS_RESP = 0x2000048bUL;
 constexpr unsigned long MM_CHUNK_STREAMS_RESP = 0x20000462UL;
-constexpr unsigned long MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ = 0x2000044fUL;
-constexpr unsigned long MM_RESERVE_MOUNT_VOL_FOR_DRIVE_RESP = 0x20000450UL;
-constexpr unsigned long MM_SM_VOL_SNAP_OP_REQ = 0x200003c2UL;
-constexpr unsigned long MM_SM_VOL_SNAP_OP_RESP = 0x200003c3UL;
+constexpr MMMessage<MMReserveMountVolForDriveReq> MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ{0x2000044fUL};
+constexpr MMMessage<REL100MMReserveMountVolForDriveResp> MM_RESERVE_MOUNT_VOL_FOR_DRIVE_RESP{0x20000450UL};
+constexpr MMMessage<MM_SMVolSnapOpReq> MM_SM_VOL_SNAP_OP_REQ{0x200003c2UL};
+constexpr MMMessage<MM_SMVolSnapOpResp> MM_SM_VOL_SNAP_OP_RESP{0x200003c3UL};
 
 // Cacheable answers that go on to the service when the cache lacks them.
 constexpr unsigned long MM_SIDB_STORE_INFO_RESP = 0x200003dfUL;
