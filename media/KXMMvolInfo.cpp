@@ -334,14 +334,14 @@ void KXMMvolInfo::setMediaWorm(int value) {
 // request carried (before the header check: a service error does not bring the counts back). A failed
 // exchange keeps everything for the next send.
 template <class Req, class Resp, class Fill, class Sent>
-int KXMMvolInfo::sendGroup(unsigned long requestType, unsigned long responseType, Fill fill, Sent sent) {
+int KXMMvolInfo::sendGroup(MMMessage<Req> requestType, MMMessage<Resp> responseType, Fill fill, Sent sent) {
     KXMMExchange<Req, Resp> ex(*this, requestType, responseType);
     fill(ex.req);
     return ex.runCopyingFirst([&] { sent(static_cast<const Req&>(ex.req)); });
 }
 
 int KXMMvolInfo::incrVolDataCounters() {
-    return sendGroup<REL100MMIncrVolDataCountersReq, MMIncrVolDataCountersResp>(
+    return sendGroup(
         MM_INCR_VOL_DATA_COUNTERS_REQ, MM_INCR_VOL_DATA_COUNTERS_RESP,
         [this](REL100MMIncrVolDataCountersReq& q) {
             q.volumeId = m_volumeId;
@@ -359,7 +359,7 @@ int KXMMvolInfo::incrVolDataCounters() {
 }
 
 int KXMMvolInfo::incrVolErrorCounters() {
-    return sendGroup<MMIncrVolErrorCountersReq, MMIncrVolErrorCountersResp>(
+    return sendGroup(
         MM_INCR_VOL_ERROR_COUNTERS_REQ, MM_INCR_VOL_ERROR_COUNTERS_RESP,
         [this](MMIncrVolErrorCountersReq& q) {
             q.volumeId = m_volumeId;
@@ -377,7 +377,7 @@ int KXMMvolInfo::incrVolErrorCounters() {
 }
 
 int KXMMvolInfo::incrVolReserveCounters() {
-    return sendGroup<MMIncrVolReserveCountersReq, MMIncrVolReserveCountersResp>(
+    return sendGroup(
         MM_INCR_VOL_RESERVE_COUNTERS_REQ, MM_INCR_VOL_RESERVE_COUNTERS_RESP,
         [this](MMIncrVolReserveCountersReq& q) {
             q.volumeId = m_volumeId;
@@ -392,7 +392,7 @@ int KXMMvolInfo::incrVolReserveCounters() {
 }
 
 int KXMMvolInfo::incrVolFileCounter() {
-    return sendGroup<MMIncrVolFileCounterReq, MMIncrVolFileCounterResp>(
+    return sendGroup(
         MM_INCR_VOL_FILE_COUNTER_REQ, MM_INCR_VOL_FILE_COUNTER_RESP,
         [this](MMIncrVolFileCounterReq& q) {
             q.contextId = session() != nullptr ? session()->getContextID() : 0;
@@ -487,20 +487,18 @@ int KXMMvolInfo::checkFileMarker(long long marker, int& result, char* text, int 
 }
 
 template <class Req, class Resp>
-int KXMMvolInfo::stampVolume(unsigned long requestType, unsigned long responseType) {
+int KXMMvolInfo::stampVolume(MMMessage<Req> requestType, MMMessage<Resp> responseType) {
     KXMMExchange<Req, Resp> ex(*this, requestType, responseType);
     ex.req.volumeId = m_volumeId;
     return ex.run();
 }
 
 int KXMMvolInfo::UpdateLastRestoreTime() {
-    return stampVolume<MMUpdateVolumeLastRestoreTimeReq, MMUpdateVolumeLastRestoreTimeResp>(
-        MM_UPDATE_VOL_LAST_RESTORE_TIME_REQ, MM_UPDATE_VOL_LAST_RESTORE_TIME_RESP);
+    return stampVolume(MM_UPDATE_VOL_LAST_RESTORE_TIME_REQ, MM_UPDATE_VOL_LAST_RESTORE_TIME_RESP);
 }
 
 int KXMMvolInfo::UpdateLastBackupTime() {
-    return stampVolume<MMUpdateVolumeLastBackupTimeReq, MMUpdateVolumeLastBackupTimeResp>(
-        MM_UPDATE_VOL_LAST_BACKUP_TIME_REQ, MM_UPDATE_VOL_LAST_BACKUP_TIME_RESP);
+    return stampVolume(MM_UPDATE_VOL_LAST_BACKUP_TIME_REQ, MM_UPDATE_VOL_LAST_BACKUP_TIME_RESP);
 }
 
 int KXMMvolInfo::setVolumeCClip(int id, const char* cclip) {
@@ -594,7 +592,7 @@ int KXMMvolInfo::getCacheMPIdForVolume(unsigned long long firstId, unsigned long
 }
 
 template <class Rec>
-int KXMMvolInfo::sendNotice(unsigned long type, const char* text, unsigned long value, int third) {
+int KXMMvolInfo::sendNotice(MMMessage<Rec> type, const char* text, unsigned long value, int third) {
     KXMMOneWay<Rec> ow(*this, type, SessionLock::None);
     ow.stamp();
     std::unique_ptr<char[]> textCopy;
@@ -608,9 +606,9 @@ int KXMMvolInfo::sendNotice(unsigned long type, const char* text, unsigned long 
 }
 
 int KXMMvolInfo::recycleVolume(char* text, unsigned long value, int third) {
-    return sendNotice<MMRecycleVolumeReq>(MM_RECYCLE_VOLUME, text, value, third);
+    return sendNotice(MM_RECYCLE_VOLUME, text, value, third);
 }
 
 int KXMMvolInfo::removeArchFile(char* text, unsigned long value, int third) {
-    return sendNotice<MMRemoveArchFileReq>(MM_REMOVE_ARCH_FILE, text, value, third);
+    return sendNotice(MM_REMOVE_ARCH_FILE, text, value, third);
 }

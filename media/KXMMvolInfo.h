@@ -163,12 +163,12 @@ private:
     int changeFiles(int count, bool removing);
     int mark(uint32_t status, int attribute, long long value);
     template <class Req, class Resp, class Fill, class Sent>
-    int sendGroup(unsigned long requestType, unsigned long responseType, Fill fill, Sent sent);
+    int sendGroup(MMMessage<Req> requestType, MMMessage<Resp> responseType, Fill fill, Sent sent);
     template <class Req, class Resp>
-    int stampVolume(unsigned long requestType, unsigned long responseType);
+    int stampVolume(MMMessage<Req> requestType, MMMessage<Resp> responseType);
     int sendVolumeSizes(std::vector<MMVolumeSize>& sizes, const std::string* requestId);
     template <class Rec>
-    int sendNotice(unsigned long type, const char* text, unsigned long value, int third);
+    int sendNotice(MMMessage<Rec> type, const char* text, unsigned long value, int third);
 
     bool m_recordLoaded = false;
     bool m_dataPending = false;

@@ -22,8 +22,6 @@ enum MMDataMetricsObjectKind : int32_t {
     MM_DATA_METRICS_VOLUME = 2,
 };
 
-constexpr unsigned long MM_MEDIA_SIDE_DATA_METRICS_REQ = 0x200003e9UL;
-constexpr unsigned long MM_MEDIA_SIDE_DATA_METRICS_RESP = 0x200003eaUL;
 struct MMMediaSideDataMetricsReq {
     MMSRequestHdr hdr;
     int32_t operation;      // MMDataMetricsOperation
@@ -52,6 +50,7 @@ static_assert(offsetof(MMMediaSideDataMetricsReq, reserved4) == 0x40);
 static_assert(offsetof(MMMediaSideDataMetricsReq, reserved5) == 0x48);
 static_assert(offsetof(MMMediaSideDataMetricsReq, reserved6) == 0x50);
 static_assert(offsetof(MMMediaSideDataMetricsReq, reserved7) == 0x58);
+constexpr MMMessage<MMMediaSideDataMetricsReq> MM_MEDIA_SIDE_DATA_METRICS_REQ{0x200003e9UL};
 
 // The answer carries the metrics in the places of the request's fields.
 struct MMMediaSideDataMetricsResp {
@@ -82,3 +81,4 @@ static_assert(offsetof(MMMediaSideDataMetricsResp, reserved4) == 0x40);
 static_assert(offsetof(MMMediaSideDataMetricsResp, reserved5) == 0x48);
 static_assert(offsetof(MMMediaSideDataMetricsResp, reserved6) == 0x50);
 static_assert(offsetof(MMMediaSideDataMetricsResp, reserved7) == 0x58);
+constexpr MMMessage<MMMediaSideDataMetricsResp> MM_MEDIA_SIDE_DATA_METRICS_RESP{0x200003eaUL};

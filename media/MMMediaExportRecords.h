@@ -8,8 +8,6 @@
 #include "media/MMMediaRecords.h"
 #include "session/MMHeaders.h"
 
-constexpr unsigned long MM_EXPORT_MEDIA_REQ = 0x20000025UL;
-constexpr unsigned long MM_EXPORT_MEDIA_RESP = 0x20000026UL;
 struct MMexportMediaReq {
     MMSRequestHdr hdr;
     MMList<MMMediaInfo> media;
@@ -32,9 +30,11 @@ static_assert(offsetof(MMexportMediaReq, flag) == 0x50);
 static_assert(offsetof(MMexportMediaReq, reserved1) == 0x54);
 static_assert(offsetof(MMexportMediaReq, intValue) == 0x58);
 static_assert(offsetof(MMexportMediaReq, reserved2) == 0x5c);
+constexpr MMMessage<MMexportMediaReq> MM_EXPORT_MEDIA_REQ{0x20000025UL};
 
 using MMexportMediaResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMexportMediaResp) == 32);
+constexpr MMMessage<MMexportMediaResp> MM_EXPORT_MEDIA_RESP{0x20000026UL};
 
 // What an export cancellation names: the export requests (64-bit ids), the media (int ids), and a
 // third list this library leaves empty.
@@ -49,20 +49,18 @@ static_assert(offsetof(MMCancelExportParam, requestIds) == 0x00);
 static_assert(offsetof(MMCancelExportParam, mediaIds) == 0x10);
 static_assert(offsetof(MMCancelExportParam, otherIds) == 0x20);
 
-constexpr unsigned long MM_CANCEL_EXPORT_REQ = 0x2000023dUL;
-constexpr unsigned long MM_CANCEL_EXPORT_RESP = 0x2000023eUL;
 struct MMCancelExportReq {
     MMSRequestHdr hdr;
     MMCancelExportParam param;
 };
 static_assert(sizeof(MMCancelExportReq) == 80);
 static_assert(offsetof(MMCancelExportReq, param) == 0x20);
+constexpr MMMessage<MMCancelExportReq> MM_CANCEL_EXPORT_REQ{0x2000023dUL};
 
 using MMCancelExportResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMCancelExportResp) == 32);
+constexpr MMMessage<MMCancelExportResp> MM_CANCEL_EXPORT_RESP{0x2000023eUL};
 
-constexpr unsigned long MM_EXPORT_MEDIA_BY_SLOT_REQ = 0x2000023fUL;
-constexpr unsigned long MM_EXPORT_MEDIA_BY_SLOT_RESP = 0x20000240UL;
 struct MMexportMediaBySlotReq {
     MMSRequestHdr hdr;
     int32_t intValue;
@@ -75,12 +73,12 @@ static_assert(offsetof(MMexportMediaBySlotReq, intValue) == 0x20);
 static_assert(offsetof(MMexportMediaBySlotReq, slot) == 0x24);
 static_assert(offsetof(MMexportMediaBySlotReq, secondText) == 0x44);
 static_assert(offsetof(MMexportMediaBySlotReq, thirdText) == 0x148);
+constexpr MMMessage<MMexportMediaBySlotReq> MM_EXPORT_MEDIA_BY_SLOT_REQ{0x2000023fUL};
 
 using MMexportMediaBySlotResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMexportMediaBySlotResp) == 32);
+constexpr MMMessage<MMexportMediaBySlotResp> MM_EXPORT_MEDIA_BY_SLOT_RESP{0x20000240UL};
 
-constexpr unsigned long MM_SET_EXPORT_LOCATION_REQ = 0x20000182UL;
-constexpr unsigned long MM_SET_EXPORT_LOCATION_RESP = 0x20000183UL;
 struct MMSetExportLocationReq {
     MMSRequestHdr hdr;
     MMList<MMMediaInfo> media;
@@ -91,9 +89,11 @@ static_assert(sizeof(MMSetExportLocationReq) == 64);
 static_assert(offsetof(MMSetExportLocationReq, media) == 0x20);
 static_assert(offsetof(MMSetExportLocationReq, location) == 0x30);
 static_assert(offsetof(MMSetExportLocationReq, mediaCount) == 0x38);
+constexpr MMMessage<MMSetExportLocationReq> MM_SET_EXPORT_LOCATION_REQ{0x20000182UL};
 
 using MMSetExportLocationResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetExportLocationResp) == 32);
+constexpr MMMessage<MMSetExportLocationResp> MM_SET_EXPORT_LOCATION_RESP{0x20000183UL};
 
 // The result of an export for one medium, filled by the media agent's process; the meanings of the
 // fields are the media agent's and the service's.
@@ -114,7 +114,6 @@ static_assert(offsetof(ExportMediaRespInfo, text) == 0x10c);
 static_assert(offsetof(ExportMediaRespInfo, value3) == 0x12c);
 
 // A media agent's one-way reply to an export request.
-constexpr unsigned long MM_KXMA_EXPORT_RESP = 0x2000014eUL;
 struct MMKXMAExportResp {
     MMKXMACommonResp head;
     int32_t intValue;
@@ -125,3 +124,4 @@ static_assert(sizeof(MMKXMAExportResp) == 304);
 static_assert(offsetof(MMKXMAExportResp, intValue) == 0x110);
 static_assert(offsetof(MMKXMAExportResp, results) == 0x118);
 static_assert(offsetof(MMKXMAExportResp, lastText) == 0x128);
+constexpr MMMessage<MMKXMAExportResp> MM_KXMA_EXPORT_RESP{0x2000014eUL};

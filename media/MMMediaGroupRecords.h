@@ -48,8 +48,6 @@ static_assert(offsetof(MMInlineAuxCopyInfo2, value3) == 8);
 static_assert(offsetof(MMInlineAuxCopyInfo2, value4) == 12);
 static_assert(offsetof(MMInlineAuxCopyInfo2, value5) == 16);
 
-constexpr unsigned long MM_GET_MEDGRP_INFO_REQ = 0x2000030cUL;
-constexpr unsigned long MM_GET_MEDGRP_INFO_RESP = 0x2000030dUL;
 struct MMGetMedgrpInfoReq {
     MMSRequestHdr hdr;
     int32_t mediaGroupId = 0;
@@ -58,6 +56,7 @@ struct MMGetMedgrpInfoReq {
 static_assert(sizeof(MMGetMedgrpInfoReq) == 40);
 static_assert(offsetof(MMGetMedgrpInfoReq, mediaGroupId) == 32);
 static_assert(offsetof(MMGetMedgrpInfoReq, unused) == 36);
+constexpr MMMessage<MMGetMedgrpInfoReq> MM_GET_MEDGRP_INFO_REQ{0x2000030cUL};
 
 struct MMGetMedgrpInfoResp {
     MMSResponseHdr hdr;
@@ -93,15 +92,15 @@ static_assert(offsetof(MMGetMedgrpInfoResp, drivePoolType) == 140);
 static_assert(offsetof(MMGetMedgrpInfoResp, unused) == 144);
 static_assert(offsetof(MMGetMedgrpInfoResp, dataPathId) == 148);
 static_assert(offsetof(MMGetMedgrpInfoResp, chunkSizeMB) == 152);
+constexpr MMMessage<MMGetMedgrpInfoResp> MM_GET_MEDGRP_INFO_RESP{0x2000030dUL};
 
-constexpr unsigned long MM_FAST_GET_MEDGRP_INFO_REQ = 0x20000051UL;
-constexpr unsigned long MM_FAST_GET_MEDGRP_INFO_RESP = 0x20000052UL;
 struct MMFastGetMedgrpInfoReq {
     MMSRequestHdr hdr;
     int32_t mediaGroupId = 0;
 };
 static_assert(sizeof(MMFastGetMedgrpInfoReq) == 40);
 static_assert(offsetof(MMFastGetMedgrpInfoReq, mediaGroupId) == 32);
+constexpr MMMessage<MMFastGetMedgrpInfoReq> MM_FAST_GET_MEDGRP_INFO_REQ{0x20000051UL};
 
 struct MMFastGetMedgrpInfoResp {
     MMSResponseHdr hdr;
@@ -109,9 +108,8 @@ struct MMFastGetMedgrpInfoResp {
 };
 static_assert(sizeof(MMFastGetMedgrpInfoResp) == 40);
 static_assert(offsetof(MMFastGetMedgrpInfoResp, mediaAgentName) == 32);
+constexpr MMMessage<MMFastGetMedgrpInfoResp> MM_FAST_GET_MEDGRP_INFO_RESP{0x20000052UL};
 
-constexpr unsigned long MM_SET_MEDGRP_INFO_REQ = 0x20000053UL;
-constexpr unsigned long MM_SET_MEDGRP_INFO_RESP = 0x20000054UL;
 struct MMSetMedgrpInfoReq {
     MMSRequestHdr hdr;
     int32_t mediaGroupId = 0;
@@ -122,12 +120,12 @@ static_assert(sizeof(MMSetMedgrpInfoReq) == 48);
 static_assert(offsetof(MMSetMedgrpInfoReq, mediaGroupId) == 32);
 static_assert(offsetof(MMSetMedgrpInfoReq, hardwareCompression) == 36);
 static_assert(offsetof(MMSetMedgrpInfoReq, drivePoolId) == 40);
+constexpr MMMessage<MMSetMedgrpInfoReq> MM_SET_MEDGRP_INFO_REQ{0x20000053UL};
 
 using MMSetMedgrpInfoResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetMedgrpInfoResp) == 32);
+constexpr MMMessage<MMSetMedgrpInfoResp> MM_SET_MEDGRP_INFO_RESP{0x20000054UL};
 
-constexpr unsigned long MM_GET_MEDIA_LIST_IN_GROUP_REQ = 0x20000055UL;
-constexpr unsigned long MM_GET_MEDIA_LIST_IN_GROUP_RESP = 0x20000056UL;
 struct MMGetMediaListInGroupReq {
     MMSRequestHdr hdr;
     int32_t libraryId = 0;
@@ -136,6 +134,7 @@ struct MMGetMediaListInGroupReq {
 static_assert(sizeof(MMGetMediaListInGroupReq) == 40);
 static_assert(offsetof(MMGetMediaListInGroupReq, libraryId) == 32);
 static_assert(offsetof(MMGetMediaListInGroupReq, groupId) == 36);
+constexpr MMMessage<MMGetMediaListInGroupReq> MM_GET_MEDIA_LIST_IN_GROUP_REQ{0x20000055UL};
 
 struct MMGetMediaListInGroupResp {
     MMSResponseHdr hdr;
@@ -145,9 +144,8 @@ struct MMGetMediaListInGroupResp {
 static_assert(sizeof(MMGetMediaListInGroupResp) == 56);
 static_assert(offsetof(MMGetMediaListInGroupResp, media) == 32);
 static_assert(offsetof(MMGetMediaListInGroupResp, unused) == 48);
+constexpr MMMessage<MMGetMediaListInGroupResp> MM_GET_MEDIA_LIST_IN_GROUP_RESP{0x20000056UL};
 
-constexpr unsigned long MM_MARK_ACTIVE_MEDIA_REQ = 0x200001b4UL;
-constexpr unsigned long MM_MARK_ACTIVE_MEDIA_RESP = 0x200001b5UL;
 struct MMMarkActiveMediaReq {
     MMSRequestHdr hdr;
     int32_t mediaGroupId = 0;
@@ -160,12 +158,12 @@ static_assert(offsetof(MMMarkActiveMediaReq, mediaGroupId) == 32);
 static_assert(offsetof(MMMarkActiveMediaReq, status) == 36);
 static_assert(offsetof(MMMarkActiveMediaReq, attribute) == 40);
 static_assert(offsetof(MMMarkActiveMediaReq, attributeValue) == 48);
+constexpr MMMessage<MMMarkActiveMediaReq> MM_MARK_ACTIVE_MEDIA_REQ{0x200001b4UL};
 
 using MMMarkActiveMediaResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMarkActiveMediaResp) == 32);
+constexpr MMMessage<MMMarkActiveMediaResp> MM_MARK_ACTIVE_MEDIA_RESP{0x200001b5UL};
 
-constexpr unsigned long MM_GET_MEDIA_GROUP_LIST_REQ = 0x200000d5UL;
-constexpr unsigned long MM_GET_MEDIA_GROUP_LIST_RESP = 0x200000d6UL;
 struct MMGetMediaGroupListReq {
     MMSRequestHdr hdr;
     int32_t minusOne = 0;  // always -1
@@ -174,6 +172,7 @@ struct MMGetMediaGroupListReq {
 static_assert(sizeof(MMGetMediaGroupListReq) == 40);
 static_assert(offsetof(MMGetMediaGroupListReq, minusOne) == 32);
 static_assert(offsetof(MMGetMediaGroupListReq, selector) == 36);
+constexpr MMMessage<MMGetMediaGroupListReq> MM_GET_MEDIA_GROUP_LIST_REQ{0x200000d5UL};
 
 struct MMGetMediaGroupListResp {
     MMSResponseHdr hdr;
@@ -181,9 +180,8 @@ struct MMGetMediaGroupListResp {
 };
 static_assert(sizeof(MMGetMediaGroupListResp) == 48);
 static_assert(offsetof(MMGetMediaGroupListResp, groups) == 32);
+constexpr MMMessage<MMGetMediaGroupListResp> MM_GET_MEDIA_GROUP_LIST_RESP{0x200000d6UL};
 
-constexpr unsigned long MM_MIGRATE_MEDIA_GROUP_REQ = 0x200000dfUL;
-constexpr unsigned long MM_MIGRATE_MEDIA_GROUP_RESP = 0x200000e0UL;
 struct MMmigrateMediaGroupReq {
     MMSRequestHdr hdr;
     int32_t zero1 = 0;
@@ -204,26 +202,27 @@ static_assert(offsetof(MMmigrateMediaGroupReq, value2) == 48);
 static_assert(offsetof(MMmigrateMediaGroupReq, value3) == 52);
 static_assert(offsetof(MMmigrateMediaGroupReq, mediaGroupId) == 56);
 static_assert(offsetof(MMmigrateMediaGroupReq, flag) == 60);
+constexpr MMMessage<MMmigrateMediaGroupReq> MM_MIGRATE_MEDIA_GROUP_REQ{0x200000dfUL};
 
 using MMmigrateMediaGroupResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMmigrateMediaGroupResp) == 32);
+constexpr MMMessage<MMmigrateMediaGroupResp> MM_MIGRATE_MEDIA_GROUP_RESP{0x200000e0UL};
 
 // The data transferred by a media group, laid out as the drive's data-transferred records.
-constexpr unsigned long MM_MEDGRP_DATA_TRANSFERRED_REQ = 0x200002a3UL;
-constexpr unsigned long MM_MEDGRP_DATA_TRANSFERRED_RESP = 0x200002a4UL;
 using MMMedgrpDataTransferredReq = MMDataTransferredInfoReq;
 using MMMedgrpDataTransferredResp = MMDataTransferredInfoResp;
 static_assert(sizeof(MMMedgrpDataTransferredReq) == 56);
 static_assert(sizeof(MMMedgrpDataTransferredResp) == 32);
+constexpr MMMessage<MMMedgrpDataTransferredReq> MM_MEDGRP_DATA_TRANSFERRED_REQ{0x200002a3UL};
+constexpr MMMessage<MMMedgrpDataTransferredResp> MM_MEDGRP_DATA_TRANSFERRED_RESP{0x200002a4UL};
 
-constexpr unsigned long MM_GET_DP_DM_TYPE_WITH_IAC_INFO_REQ = 0x20000339UL;
-constexpr unsigned long MM_GET_DP_DM_TYPE_WITH_IAC_INFO_RESP = 0x2000033aUL;
 struct MMGetDrvPoolAndDMTypeWithIACInfoReq {
     MMSRequestHdr hdr;
     MMGetDrvPoolAndDMTypeWithIACInfo info;
 };
 static_assert(sizeof(MMGetDrvPoolAndDMTypeWithIACInfoReq) == 72);
 static_assert(offsetof(MMGetDrvPoolAndDMTypeWithIACInfoReq, info) == 32);
+constexpr MMMessage<MMGetDrvPoolAndDMTypeWithIACInfoReq> MM_GET_DP_DM_TYPE_WITH_IAC_INFO_REQ{0x20000339UL};
 
 struct MMGetDrvPoolAndDMTypeWithIACInfoResp {
     MMSResponseHdr hdr;
@@ -237,9 +236,8 @@ static_assert(offsetof(MMGetDrvPoolAndDMTypeWithIACInfoResp, drivePoolType) == 3
 static_assert(offsetof(MMGetDrvPoolAndDMTypeWithIACInfoResp, dmType) == 36);
 static_assert(offsetof(MMGetDrvPoolAndDMTypeWithIACInfoResp, unused) == 40);
 static_assert(offsetof(MMGetDrvPoolAndDMTypeWithIACInfoResp, copies) == 48);
+constexpr MMMessage<MMGetDrvPoolAndDMTypeWithIACInfoResp> MM_GET_DP_DM_TYPE_WITH_IAC_INFO_RESP{0x2000033aUL};
 
-constexpr unsigned long MM_SET_CLIENT_TOKEN_REQ = 0x2000045dUL;
-constexpr unsigned long MM_SET_CLIENT_TOKEN_RESP = 0x2000045eUL;
 struct MMSetClientTokenReq {
     MMSRequestHdr hdr;
     int32_t value1 = 0;
@@ -262,6 +260,7 @@ static_assert(offsetof(MMSetClientTokenReq, zero1) == 60);
 static_assert(offsetof(MMSetClientTokenReq, zero2) == 64);
 static_assert(offsetof(MMSetClientTokenReq, zero3) == 72);
 static_assert(offsetof(MMSetClientTokenReq, zero4) == 80);
+constexpr MMMessage<MMSetClientTokenReq> MM_SET_CLIENT_TOKEN_REQ{0x2000045dUL};
 
 struct MMSetClientTokenResp {
     MMSResponseHdr hdr;
@@ -273,6 +272,7 @@ static_assert(sizeof(MMSetClientTokenResp) == 48);
 static_assert(offsetof(MMSetClientTokenResp, unused1) == 32);
 static_assert(offsetof(MMSetClientTokenResp, unused2) == 36);
 static_assert(offsetof(MMSetClientTokenResp, unused3) == 40);
+constexpr MMMessage<MMSetClientTokenResp> MM_SET_CLIENT_TOKEN_RESP{0x2000045eUL};
 
 // The drive pool type of a NAS drive pool.
 constexpr int32_t MM_MEDGRP_NAS_DRIVE_POOL_TYPE = 3;

@@ -37,14 +37,13 @@ static_assert(offsetof(KXMediaSideInfo, firstId) == 0x54);
 static_assert(offsetof(KXMediaSideInfo, text) == 0x58);
 static_assert(offsetof(KXMediaSideInfo, tail) == 0xa8);
 
-constexpr unsigned long MM_GET_MEDIA_INFO_REQ = 0x20000023UL;
-constexpr unsigned long MM_GET_MEDIA_INFO_RESP = 0x20000024UL;
 struct MMGetMediaInfoReq {
     MMSRequestHdr hdr;
     int32_t mediaId;
 };
 static_assert(sizeof(MMGetMediaInfoReq) == 40);
 static_assert(offsetof(MMGetMediaInfoReq, mediaId) == 0x20);
+constexpr MMMessage<MMGetMediaInfoReq> MM_GET_MEDIA_INFO_REQ{0x20000023UL};
 
 struct MMGetMediaInfoResp {
     MMSResponseHdr hdr;
@@ -96,3 +95,4 @@ static_assert(offsetof(MMGetMediaInfoResp, driveId) == 0x308);
 static_assert(offsetof(MMGetMediaInfoResp, containerId) == 0x30c);
 static_assert(offsetof(MMGetMediaInfoResp, containerName) == 0x310);
 static_assert(offsetof(MMGetMediaInfoResp, reserved) == 0x410);
+constexpr MMMessage<MMGetMediaInfoResp> MM_GET_MEDIA_INFO_RESP{0x20000024UL};

@@ -15,8 +15,6 @@ struct MMDeletedJob {
 };
 static_assert(sizeof(MMDeletedJob) == 20);
 
-constexpr unsigned long MM_MOVE_MEDIA_TO_SPARE_REQ = 0x200001b0UL;
-constexpr unsigned long MM_MOVE_MEDIA_TO_SPARE_RESP = 0x200001b1UL;
 struct MMmoveMediaToSpareReq {
     MMSRequestHdr hdr;
     int32_t spareGroup;
@@ -27,6 +25,7 @@ static_assert(sizeof(MMmoveMediaToSpareReq) == 64);
 static_assert(offsetof(MMmoveMediaToSpareReq, spareGroup) == 0x20);
 static_assert(offsetof(MMmoveMediaToSpareReq, media) == 0x28);
 static_assert(offsetof(MMmoveMediaToSpareReq, mediaCount) == 0x38);
+constexpr MMMessage<MMmoveMediaToSpareReq> MM_MOVE_MEDIA_TO_SPARE_REQ{0x200001b0UL};
 
 struct MMmoveMediaToSpareResp {
     MMSResponseHdr hdr;
@@ -36,9 +35,8 @@ struct MMmoveMediaToSpareResp {
 static_assert(sizeof(MMmoveMediaToSpareResp) == 56);
 static_assert(offsetof(MMmoveMediaToSpareResp, flag) == 0x20);
 static_assert(offsetof(MMmoveMediaToSpareResp, jobs) == 0x28);
+constexpr MMMessage<MMmoveMediaToSpareResp> MM_MOVE_MEDIA_TO_SPARE_RESP{0x200001b1UL};
 
-constexpr unsigned long MM_DELETE_MEDIA_REQ = 0x200001b2UL;
-constexpr unsigned long MM_DELETE_MEDIA_RESP = 0x200001b3UL;
 struct MMdeleteMediaReq {
     MMSRequestHdr hdr;
     MMList<MMMediaInfo> media;
@@ -47,12 +45,12 @@ struct MMdeleteMediaReq {
 static_assert(sizeof(MMdeleteMediaReq) == 56);
 static_assert(offsetof(MMdeleteMediaReq, media) == 0x20);
 static_assert(offsetof(MMdeleteMediaReq, mediaCount) == 0x30);
+constexpr MMMessage<MMdeleteMediaReq> MM_DELETE_MEDIA_REQ{0x200001b2UL};
 
 using MMdeleteMediaResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMdeleteMediaResp) == 32);
+constexpr MMMessage<MMdeleteMediaResp> MM_DELETE_MEDIA_RESP{0x200001b3UL};
 
-constexpr unsigned long MM_MIGRATE_SPARE_REQ = 0x200001c8UL;
-constexpr unsigned long MM_MIGRATE_SPARE_RESP = 0x200001c9UL;
 struct MMMigrateSpareReq {
     MMSRequestHdr hdr;
     int32_t first;
@@ -63,12 +61,12 @@ static_assert(sizeof(MMMigrateSpareReq) == 56);
 static_assert(offsetof(MMMigrateSpareReq, first) == 0x20);
 static_assert(offsetof(MMMigrateSpareReq, second) == 0x24);
 static_assert(offsetof(MMMigrateSpareReq, media) == 0x28);
+constexpr MMMessage<MMMigrateSpareReq> MM_MIGRATE_SPARE_REQ{0x200001c8UL};
 
 using MMMigrateSpareResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMigrateSpareResp) == 32);
+constexpr MMMessage<MMMigrateSpareResp> MM_MIGRATE_SPARE_RESP{0x200001c9UL};
 
-constexpr unsigned long MM_SUFFLE_MEDIA_REQ = 0x200002adUL;
-constexpr unsigned long MM_SUFFLE_MEDIA_RESP = 0x200002aeUL;
 struct MMSuffleMediaReq {
     MMSRequestHdr hdr;
     int32_t first;
@@ -77,12 +75,12 @@ struct MMSuffleMediaReq {
 static_assert(sizeof(MMSuffleMediaReq) == 48);
 static_assert(offsetof(MMSuffleMediaReq, first) == 0x20);
 static_assert(offsetof(MMSuffleMediaReq, second) == 0x28);
+constexpr MMMessage<MMSuffleMediaReq> MM_SUFFLE_MEDIA_REQ{0x200002adUL};
 
 using MMSuffleMediaResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSuffleMediaResp) == 32);
+constexpr MMMessage<MMSuffleMediaResp> MM_SUFFLE_MEDIA_RESP{0x200002aeUL};
 
-constexpr unsigned long MM_START_MEDIA_MOVEMENT_REQ = 0x2000035cUL;
-constexpr unsigned long MM_START_MEDIA_MOVEMENT_RESP = 0x2000035dUL;
 struct MMStartMediaMovementReq {
     MMSRequestHdr hdr;
     int64_t first;
@@ -99,9 +97,11 @@ static_assert(offsetof(MMStartMediaMovementReq, third) == 0x2c);
 static_assert(offsetof(MMStartMediaMovementReq, reserved1) == 0x30);
 static_assert(offsetof(MMStartMediaMovementReq, reserved2) == 0x34);
 static_assert(offsetof(MMStartMediaMovementReq, reserved3) == 0x38);
+constexpr MMMessage<MMStartMediaMovementReq> MM_START_MEDIA_MOVEMENT_REQ{0x2000035cUL};
 
 using MMStartMediaMovementResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMStartMediaMovementResp) == 32);
+constexpr MMMessage<MMStartMediaMovementResp> MM_START_MEDIA_MOVEMENT_RESP{0x2000035dUL};
 
 struct MMLibInfo {
     int32_t libraryId;
@@ -111,14 +111,13 @@ struct MMLibInfo {
 static_assert(sizeof(MMLibInfo) == 132);
 static_assert(offsetof(MMLibInfo, libraryName) == 0x04);
 
-constexpr unsigned long MM_GET_LIB_FOR_MEDIA_REQ = 0x200001b7UL;
-constexpr unsigned long MM_GET_LIB_FOR_MEDIA_RESP = 0x200001b8UL;
 struct MMGetLibForMediaReq {
     MMSRequestHdr hdr;
     int32_t mediaId;
 };
 static_assert(sizeof(MMGetLibForMediaReq) == 40);
 static_assert(offsetof(MMGetLibForMediaReq, mediaId) == 0x20);
+constexpr MMMessage<MMGetLibForMediaReq> MM_GET_LIB_FOR_MEDIA_REQ{0x200001b7UL};
 
 struct MMGetLibForMediaResp {
     MMSResponseHdr hdr;
@@ -126,6 +125,7 @@ struct MMGetLibForMediaResp {
 };
 static_assert(sizeof(MMGetLibForMediaResp) == 168);
 static_assert(offsetof(MMGetLibForMediaResp, library) == 0x20);
+constexpr MMMessage<MMGetLibForMediaResp> MM_GET_LIB_FOR_MEDIA_RESP{0x200001b8UL};
 
 // The caller's result of the library lookup.
 struct LibIdInfo {
@@ -135,8 +135,6 @@ struct LibIdInfo {
 static_assert(sizeof(LibIdInfo) == 132);
 static_assert(offsetof(LibIdInfo, libraryName) == 0x04);
 
-constexpr unsigned long MM_GET_MEDIA_ID_FOR_BAR_UNIQ_REQ = 0x200001b9UL;
-constexpr unsigned long MM_GET_MEDIA_ID_FOR_BAR_UNIQ_RESP = 0x200001baUL;
 struct MMGetMediaIdForBarUniqReq {
     MMSRequestHdr hdr;
     char* text;                 // copy of the barcode or unique id
@@ -145,6 +143,7 @@ struct MMGetMediaIdForBarUniqReq {
 static_assert(sizeof(MMGetMediaIdForBarUniqReq) == 48);
 static_assert(offsetof(MMGetMediaIdForBarUniqReq, text) == 0x20);
 static_assert(offsetof(MMGetMediaIdForBarUniqReq, kind) == 0x28);
+constexpr MMMessage<MMGetMediaIdForBarUniqReq> MM_GET_MEDIA_ID_FOR_BAR_UNIQ_REQ{0x200001b9UL};
 
 struct MMGetMediaIdForBarUniqResp {
     MMSResponseHdr hdr;
@@ -152,13 +151,13 @@ struct MMGetMediaIdForBarUniqResp {
 };
 static_assert(sizeof(MMGetMediaIdForBarUniqResp) == 40);
 static_assert(offsetof(MMGetMediaIdForBarUniqResp, mediaId) == 0x20);
+constexpr MMMessage<MMGetMediaIdForBarUniqResp> MM_GET_MEDIA_ID_FOR_BAR_UNIQ_RESP{0x200001baUL};
 
 // The volume list of a medium; the request is laid out as MMGetLibForMediaReq.
-constexpr unsigned long MM_VOLUME_LIST_REQ = 0x200001daUL;
-constexpr unsigned long MM_VOLUME_LIST_RESP = 0x200001dbUL;
 using MMVolumeListReq = MMGetLibForMediaReq;
 static_assert(sizeof(MMVolumeListReq) == 40);
 static_assert(offsetof(MMVolumeListReq, mediaId) == 0x20);
+constexpr MMMessage<MMVolumeListReq> MM_VOLUME_LIST_REQ{0x200001daUL};
 
 // The volume list comes first; the response header follows it.
 struct MMVolumeListResp {
@@ -168,3 +167,4 @@ struct MMVolumeListResp {
 static_assert(sizeof(MMVolumeListResp) == 48);
 static_assert(offsetof(MMVolumeListResp, volumes) == 0x00);
 static_assert(offsetof(MMVolumeListResp, hdr) == 0x10);
+constexpr MMMessage<MMVolumeListResp> MM_VOLUME_LIST_RESP{0x200001dbUL};

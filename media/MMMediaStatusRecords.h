@@ -14,8 +14,6 @@ enum VolumeFlags : int32_t {};
 constexpr int32_t MM_MEDIA_ATTR_EXPORTABLE = 0x1;
 constexpr int32_t MM_MEDIA_ATTR_PINNED = 0x1000000;
 
-constexpr unsigned long MM_MARK_MEDIA_STATUS2_REQ = 0x20000220UL;
-constexpr unsigned long MM_MARK_MEDIA_STATUS2_RESP = 0x20000221UL;
 struct MMMarkMediaStatus2Req {
     MMSRequestHdr hdr;
     MMList<MMMediaInfo> media;
@@ -24,12 +22,12 @@ struct MMMarkMediaStatus2Req {
 static_assert(sizeof(MMMarkMediaStatus2Req) == 56);
 static_assert(offsetof(MMMarkMediaStatus2Req, media) == 0x20);
 static_assert(offsetof(MMMarkMediaStatus2Req, flags) == 0x30);
+constexpr MMMessage<MMMarkMediaStatus2Req> MM_MARK_MEDIA_STATUS2_REQ{0x20000220UL};
 
 using MMMarkMediaStatus2Resp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMarkMediaStatus2Resp) == 32);
+constexpr MMMessage<MMMarkMediaStatus2Resp> MM_MARK_MEDIA_STATUS2_RESP{0x20000221UL};
 
-constexpr unsigned long MM_MEDIA_UPDATE_REQ = 0x20000150UL;
-constexpr unsigned long MM_MEDIA_UPDATE_RESP = 0x200001deUL;
 struct MMMediaUpdateReq {
     MMSRequestHdr hdr;
     int32_t mediaId;
@@ -40,12 +38,12 @@ static_assert(sizeof(MMMediaUpdateReq) == 56);
 static_assert(offsetof(MMMediaUpdateReq, mediaId) == 0x20);
 static_assert(offsetof(MMMediaUpdateReq, secondText) == 0x28);
 static_assert(offsetof(MMMediaUpdateReq, firstText) == 0x30);
+constexpr MMMessage<MMMediaUpdateReq> MM_MEDIA_UPDATE_REQ{0x20000150UL};
 
 using MMMediaUpdateResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMediaUpdateResp) == 32);
+constexpr MMMessage<MMMediaUpdateResp> MM_MEDIA_UPDATE_RESP{0x200001deUL};
 
-constexpr unsigned long MM_SET_MEDIA_ATTRIBUTES_REQ = 0x200002b2UL;
-constexpr unsigned long MM_SET_MEDIA_ATTRIBUTES_RESP = 0x200002b3UL;
 struct MMSetMediaAttributesReq {
     MMSRequestHdr hdr;
     int32_t mediaId;
@@ -56,12 +54,12 @@ static_assert(sizeof(MMSetMediaAttributesReq) == 48);
 static_assert(offsetof(MMSetMediaAttributesReq, mediaId) == 0x20);
 static_assert(offsetof(MMSetMediaAttributesReq, setBits) == 0x24);
 static_assert(offsetof(MMSetMediaAttributesReq, resetBits) == 0x28);
+constexpr MMMessage<MMSetMediaAttributesReq> MM_SET_MEDIA_ATTRIBUTES_REQ{0x200002b2UL};
 
 using MMSetMediaAttributesResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetMediaAttributesResp) == 32);
+constexpr MMMessage<MMSetMediaAttributesResp> MM_SET_MEDIA_ATTRIBUTES_RESP{0x200002b3UL};
 
-constexpr unsigned long MM_SET_MEDIA_ATTRIBUTES2_REQ = 0x20000360UL;
-constexpr unsigned long MM_SET_MEDIA_ATTRIBUTES2_RESP = 0x20000361UL;
 struct MMSetMediaAttributes2Req {
     MMSRequestHdr hdr;
     MMList<MMMediaInfo> media;
@@ -80,12 +78,12 @@ static_assert(offsetof(MMSetMediaAttributes2Req, resetBits) == 0x38);
 static_assert(offsetof(MMSetMediaAttributes2Req, reserved2) == 0x3c);
 static_assert(offsetof(MMSetMediaAttributes2Req, reserved3) == 0x40);
 static_assert(offsetof(MMSetMediaAttributes2Req, reserved4) == 0x48);
+constexpr MMMessage<MMSetMediaAttributes2Req> MM_SET_MEDIA_ATTRIBUTES2_REQ{0x20000360UL};
 
 using MMSetMediaAttributes2Resp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetMediaAttributes2Resp) == 32);
+constexpr MMMessage<MMSetMediaAttributes2Resp> MM_SET_MEDIA_ATTRIBUTES2_RESP{0x20000361UL};
 
-constexpr unsigned long MM_SET_NEW_DETECTED_MEDIA_TYPE_REQ = 0x20000353UL;
-constexpr unsigned long MM_SET_NEW_DETECTED_MEDIA_TYPE_RESP = 0x20000354UL;
 struct MMSetNewDetectedMediaTypeReq {
     MMSRequestHdr hdr;
     int32_t second;             // the operation's second argument
@@ -102,6 +100,7 @@ static_assert(offsetof(MMSetNewDetectedMediaTypeReq, first) == 0x28);
 static_assert(offsetof(MMSetNewDetectedMediaTypeReq, reserved2) == 0x2c);
 static_assert(offsetof(MMSetNewDetectedMediaTypeReq, reserved3) == 0x30);
 static_assert(offsetof(MMSetNewDetectedMediaTypeReq, reserved4) == 0x38);
+constexpr MMMessage<MMSetNewDetectedMediaTypeReq> MM_SET_NEW_DETECTED_MEDIA_TYPE_REQ{0x20000353UL};
 
 struct MMSetNewDetectedMediaTypeResp {
     MMSResponseHdr hdr;
@@ -113,3 +112,4 @@ static_assert(sizeof(MMSetNewDetectedMediaTypeResp) == 48);
 static_assert(offsetof(MMSetNewDetectedMediaTypeResp, value1) == 0x20);
 static_assert(offsetof(MMSetNewDetectedMediaTypeResp, value2) == 0x24);
 static_assert(offsetof(MMSetNewDetectedMediaTypeResp, value3) == 0x28);
+constexpr MMMessage<MMSetNewDetectedMediaTypeResp> MM_SET_NEW_DETECTED_MEDIA_TYPE_RESP{0x20000354UL};

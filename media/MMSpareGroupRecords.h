@@ -53,14 +53,13 @@ static_assert(offsetof(MMCleaningMediaInfo, unused3) == 64);
 static_assert(offsetof(MMCleaningMediaInfo, unused4) == 68);
 static_assert(offsetof(MMCleaningMediaInfo, unused5) == 72);
 
-constexpr unsigned long MM_GET_SPARE_GRP_INFO_REQ = 0x20000057UL;
-constexpr unsigned long MM_GET_SPARE_GRP_INFO_RESP = 0x20000058UL;
 struct MMGetSpareGrpInfoReq {
     MMSRequestHdr hdr;
     int32_t groupId = 0;
 };
 static_assert(sizeof(MMGetSpareGrpInfoReq) == 40);
 static_assert(offsetof(MMGetSpareGrpInfoReq, groupId) == 32);
+constexpr MMMessage<MMGetSpareGrpInfoReq> MM_GET_SPARE_GRP_INFO_REQ{0x20000057UL};
 
 struct MMGetSpareGrpInfoResp {
     MMSResponseHdr hdr;
@@ -78,9 +77,8 @@ static_assert(offsetof(MMGetSpareGrpInfoResp, flags) == 44);
 static_assert(offsetof(MMGetSpareGrpInfoResp, lowWaterMark) == 48);
 static_assert(offsetof(MMGetSpareGrpInfoResp, unused) == 52);
 static_assert(offsetof(MMGetSpareGrpInfoResp, lastUpdateTime) == 56);
+constexpr MMMessage<MMGetSpareGrpInfoResp> MM_GET_SPARE_GRP_INFO_RESP{0x20000058UL};
 
-constexpr unsigned long MM_GET_MEDIA_LIST_IN_SPARE_GROUP_REQ = 0x20000085UL;
-constexpr unsigned long MM_GET_MEDIA_LIST_IN_SPARE_GROUP_RESP = 0x20000086UL;
 struct MMGetMediaListInSpareGroupReq {
     MMSRequestHdr hdr;
     int32_t libraryId = 0;
@@ -89,6 +87,7 @@ struct MMGetMediaListInSpareGroupReq {
 static_assert(sizeof(MMGetMediaListInSpareGroupReq) == 40);
 static_assert(offsetof(MMGetMediaListInSpareGroupReq, libraryId) == 32);
 static_assert(offsetof(MMGetMediaListInSpareGroupReq, groupId) == 36);
+constexpr MMMessage<MMGetMediaListInSpareGroupReq> MM_GET_MEDIA_LIST_IN_SPARE_GROUP_REQ{0x20000085UL};
 
 struct MMGetMediaListInSpareGroupResp {
     MMSResponseHdr hdr;
@@ -98,9 +97,8 @@ struct MMGetMediaListInSpareGroupResp {
 static_assert(sizeof(MMGetMediaListInSpareGroupResp) == 56);
 static_assert(offsetof(MMGetMediaListInSpareGroupResp, media) == 32);
 static_assert(offsetof(MMGetMediaListInSpareGroupResp, unused) == 48);
+constexpr MMMessage<MMGetMediaListInSpareGroupResp> MM_GET_MEDIA_LIST_IN_SPARE_GROUP_RESP{0x20000086UL};
 
-constexpr unsigned long MM_CREATE_SPARE_GRP_REQ = 0x2000005fUL;
-constexpr unsigned long MM_CREATE_SPARE_GRP_RESP = 0x20000060UL;
 struct MMCreateSpareGrpReq {
     MMSRequestHdr hdr;
     int32_t one = 0;  // always 1
@@ -113,6 +111,7 @@ static_assert(offsetof(MMCreateSpareGrpReq, one) == 32);
 static_assert(offsetof(MMCreateSpareGrpReq, value1) == 36);
 static_assert(offsetof(MMCreateSpareGrpReq, value2) == 40);
 static_assert(offsetof(MMCreateSpareGrpReq, groupName) == 48);
+constexpr MMMessage<MMCreateSpareGrpReq> MM_CREATE_SPARE_GRP_REQ{0x2000005fUL};
 
 struct MMCreateSpareGrpResp {
     MMSResponseHdr hdr;
@@ -120,9 +119,8 @@ struct MMCreateSpareGrpResp {
 };
 static_assert(sizeof(MMCreateSpareGrpResp) == 40);
 static_assert(offsetof(MMCreateSpareGrpResp, groupId) == 32);
+constexpr MMMessage<MMCreateSpareGrpResp> MM_CREATE_SPARE_GRP_RESP{0x20000060UL};
 
-constexpr unsigned long MM_RENAME_SPARE_GRP_REQ = 0x20000059UL;
-constexpr unsigned long MM_RENAME_SPARE_GRP_RESP = 0x2000005aUL;
 struct MMRenameSpareGrpReq {
     MMSRequestHdr hdr;
     int32_t groupId = 0;
@@ -131,12 +129,12 @@ struct MMRenameSpareGrpReq {
 static_assert(sizeof(MMRenameSpareGrpReq) == 48);
 static_assert(offsetof(MMRenameSpareGrpReq, groupId) == 32);
 static_assert(offsetof(MMRenameSpareGrpReq, newName) == 40);
+constexpr MMMessage<MMRenameSpareGrpReq> MM_RENAME_SPARE_GRP_REQ{0x20000059UL};
 
 using MMRenameSpareGrpResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMRenameSpareGrpResp) == 32);
+constexpr MMMessage<MMRenameSpareGrpResp> MM_RENAME_SPARE_GRP_RESP{0x2000005aUL};
 
-constexpr unsigned long MM_DELETE_SPARE_GROUP_REQ = 0x2000007dUL;
-constexpr unsigned long MM_DELETE_SPARE_GROUP_RESP = 0x2000007eUL;
 struct MMDeleteSpareGroupReq {
     MMSRequestHdr hdr;
     int32_t groupId = 0;
@@ -145,12 +143,12 @@ struct MMDeleteSpareGroupReq {
 static_assert(sizeof(MMDeleteSpareGroupReq) == 40);
 static_assert(offsetof(MMDeleteSpareGroupReq, groupId) == 32);
 static_assert(offsetof(MMDeleteSpareGroupReq, flag) == 36);
+constexpr MMMessage<MMDeleteSpareGroupReq> MM_DELETE_SPARE_GROUP_REQ{0x2000007dUL};
 
 using MMDeleteSpareGroupResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMDeleteSpareGroupResp) == 32);
+constexpr MMMessage<MMDeleteSpareGroupResp> MM_DELETE_SPARE_GROUP_RESP{0x2000007eUL};
 
-constexpr unsigned long MM_MOVE_BETWEEN_SPARES_REQ = 0x2000005bUL;
-constexpr unsigned long MM_MOVE_BETWEEN_SPARES_RESP = 0x2000005cUL;
 struct MMMoveBetweenSparesReq {
     MMSRequestHdr hdr;
     int32_t fromGroupId = 0;
@@ -161,12 +159,12 @@ static_assert(sizeof(MMMoveBetweenSparesReq) == 48);
 static_assert(offsetof(MMMoveBetweenSparesReq, fromGroupId) == 32);
 static_assert(offsetof(MMMoveBetweenSparesReq, toGroupId) == 36);
 static_assert(offsetof(MMMoveBetweenSparesReq, value) == 40);
+constexpr MMMessage<MMMoveBetweenSparesReq> MM_MOVE_BETWEEN_SPARES_REQ{0x2000005bUL};
 
 using MMMoveBetweenSparesResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMMoveBetweenSparesResp) == 32);
+constexpr MMMessage<MMMoveBetweenSparesResp> MM_MOVE_BETWEEN_SPARES_RESP{0x2000005cUL};
 
-constexpr unsigned long MM_SET_LOW_WATER_MARK_ON_SPARE_REQ = 0x2000005dUL;
-constexpr unsigned long MM_SET_LOW_WATER_MARK_ON_SPARE_RESP = 0x2000005eUL;
 struct MMSetLowWaterMarkOnSpareReq {
     MMSRequestHdr hdr;
     int32_t groupId = 0;
@@ -175,12 +173,12 @@ struct MMSetLowWaterMarkOnSpareReq {
 static_assert(sizeof(MMSetLowWaterMarkOnSpareReq) == 40);
 static_assert(offsetof(MMSetLowWaterMarkOnSpareReq, groupId) == 32);
 static_assert(offsetof(MMSetLowWaterMarkOnSpareReq, lowWaterMark) == 36);
+constexpr MMMessage<MMSetLowWaterMarkOnSpareReq> MM_SET_LOW_WATER_MARK_ON_SPARE_REQ{0x2000005dUL};
 
 using MMSetLowWaterMarkOnSpareResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetLowWaterMarkOnSpareResp) == 32);
+constexpr MMMessage<MMSetLowWaterMarkOnSpareResp> MM_SET_LOW_WATER_MARK_ON_SPARE_RESP{0x2000005eUL};
 
-constexpr unsigned long MM_GET_CLEANING_MEDIA_LIST_REQ = 0x200001d4UL;
-constexpr unsigned long MM_GET_CLEANING_MEDIA_LIST_RESP = 0x200001d5UL;
 struct MMGetCleaningMediaListReq {
     MMSRequestHdr hdr;
     int32_t zero = 0;
@@ -189,6 +187,7 @@ struct MMGetCleaningMediaListReq {
 static_assert(sizeof(MMGetCleaningMediaListReq) == 40);
 static_assert(offsetof(MMGetCleaningMediaListReq, zero) == 32);
 static_assert(offsetof(MMGetCleaningMediaListReq, groupId) == 36);
+constexpr MMMessage<MMGetCleaningMediaListReq> MM_GET_CLEANING_MEDIA_LIST_REQ{0x200001d4UL};
 
 struct MMGetCleaningMediaListResp {
     MMSResponseHdr hdr;
@@ -196,3 +195,4 @@ struct MMGetCleaningMediaListResp {
 };
 static_assert(sizeof(MMGetCleaningMediaListResp) == 48);
 static_assert(offsetof(MMGetCleaningMediaListResp, media) == 32);
+constexpr MMMessage<MMGetCleaningMediaListResp> MM_GET_CLEANING_MEDIA_LIST_RESP{0x200001d5UL};

@@ -15,14 +15,13 @@ constexpr uint32_t MM_VOL_STATUS_BAD = 4;
 constexpr uint32_t MM_VOL_STATUS_APPENDABLE = 7;
 
 // ---- the volume record ----
-constexpr unsigned long MM_GET_VOL_INFO2_REQ = 0x200000abUL;
-constexpr unsigned long MM_GET_VOL_INFO2_RESP = 0x200000acUL;
 struct MMGetVolInfo2Req {
     MMSRequestHdr hdr;
     int32_t volumeId;
 };
 static_assert(sizeof(MMGetVolInfo2Req) == 40);
 static_assert(offsetof(MMGetVolInfo2Req, volumeId) == 32);
+constexpr MMMessage<MMGetVolInfo2Req> MM_GET_VOL_INFO2_REQ{0x200000abUL};
 
 struct MMGetVolInfo2Resp {
     MMSResponseHdr hdr;
@@ -82,12 +81,9 @@ static_assert(offsetof(MMGetVolInfo2Resp, maxWriters) == 132);
 static_assert(offsetof(MMGetVolInfo2Resp, maxReaders) == 136);
 static_assert(offsetof(MMGetVolInfo2Resp, mountPathId) == 140);
 static_assert(offsetof(MMGetVolInfo2Resp, volumeName) == 144);
+constexpr MMMessage<MMGetVolInfo2Resp> MM_GET_VOL_INFO2_RESP{0x200000acUL};
 
 // ---- the counter groups ----
-// The data group is answered with the older data-counters response type, not the one after its
-// request type.
-constexpr unsigned long MM_INCR_VOL_DATA_COUNTERS_REQ = 0x2000044eUL;
-constexpr unsigned long MM_INCR_VOL_DATA_COUNTERS_RESP = 0x2000001aUL;
 struct REL100MMIncrVolDataCountersReq {
     MMSRequestHdr hdr;
     int64_t reserved1;
@@ -116,9 +112,8 @@ static_assert(offsetof(REL100MMIncrVolDataCountersReq, freeSpaceMB) == 72);
 static_assert(offsetof(REL100MMIncrVolDataCountersReq, reserved6) == 80);
 static_assert(offsetof(REL100MMIncrVolDataCountersReq, reserved7) == 88);
 static_assert(offsetof(REL100MMIncrVolDataCountersReq, reserved8) == 96);
+constexpr MMMessage<REL100MMIncrVolDataCountersReq> MM_INCR_VOL_DATA_COUNTERS_REQ{0x2000044eUL};
 
-constexpr unsigned long MM_INCR_VOL_ERROR_COUNTERS_REQ = 0x2000001dUL;
-constexpr unsigned long MM_INCR_VOL_ERROR_COUNTERS_RESP = 0x2000001eUL;
 struct MMIncrVolErrorCountersReq {
     MMSRequestHdr hdr;
     int64_t reserved1;
@@ -135,9 +130,8 @@ static_assert(offsetof(MMIncrVolErrorCountersReq, softErrors) == 44);
 static_assert(offsetof(MMIncrVolErrorCountersReq, softErrorQualifier) == 48);
 static_assert(offsetof(MMIncrVolErrorCountersReq, hardErrors) == 52);
 static_assert(offsetof(MMIncrVolErrorCountersReq, hardErrorQualifier) == 56);
+constexpr MMMessage<MMIncrVolErrorCountersReq> MM_INCR_VOL_ERROR_COUNTERS_REQ{0x2000001dUL};
 
-constexpr unsigned long MM_INCR_VOL_RESERVE_COUNTERS_REQ = 0x200000adUL;
-constexpr unsigned long MM_INCR_VOL_RESERVE_COUNTERS_RESP = 0x200000aeUL;
 struct MMIncrVolReserveCountersReq {
     MMSRequestHdr hdr;
     int32_t volumeId;
@@ -148,6 +142,7 @@ static_assert(sizeof(MMIncrVolReserveCountersReq) == 48);
 static_assert(offsetof(MMIncrVolReserveCountersReq, volumeId) == 32);
 static_assert(offsetof(MMIncrVolReserveCountersReq, readerDelta) == 36);
 static_assert(offsetof(MMIncrVolReserveCountersReq, writerDelta) == 40);
+constexpr MMMessage<MMIncrVolReserveCountersReq> MM_INCR_VOL_RESERVE_COUNTERS_REQ{0x200000adUL};
 
 struct MMWriteTimeUpdate {
     int32_t qualifier;
@@ -156,8 +151,6 @@ struct MMWriteTimeUpdate {
 static_assert(sizeof(MMWriteTimeUpdate) == 16);
 static_assert(offsetof(MMWriteTimeUpdate, writeTime) == 8);
 
-constexpr unsigned long MM_INCR_VOL_FILE_COUNTER_REQ = 0x20000233UL;
-constexpr unsigned long MM_INCR_VOL_FILE_COUNTER_RESP = 0x20000234UL;
 struct MMIncrVolFileCounterReq {
     MMSRequestHdr hdr;
     int64_t contextId;
@@ -176,6 +169,7 @@ static_assert(offsetof(MMIncrVolFileCounterReq, fileQualifier) == 48);
 static_assert(offsetof(MMIncrVolFileCounterReq, writeTime) == 56);
 static_assert(offsetof(MMIncrVolFileCounterReq, wormFlag) == 72);
 static_assert(offsetof(MMIncrVolFileCounterReq, wormValue) == 76);
+constexpr MMMessage<MMIncrVolFileCounterReq> MM_INCR_VOL_FILE_COUNTER_REQ{0x20000233UL};
 
 // The four counter responses carry the response header only.
 using MMIncrVolDataCountersResp = MMHeaderOnlyResp;
@@ -184,10 +178,14 @@ using MMIncrVolReserveCountersResp = MMHeaderOnlyResp;
 using MMIncrVolFileCounterResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMIncrVolDataCountersResp) == 32 && sizeof(MMIncrVolErrorCountersResp) == 32 &&
               sizeof(MMIncrVolReserveCountersResp) == 32 && sizeof(MMIncrVolFileCounterResp) == 32);
+// The data group is answered with the older data-counters response type, not the one after its
+// request type.
+constexpr MMMessage<MMIncrVolDataCountersResp> MM_INCR_VOL_DATA_COUNTERS_RESP{0x2000001aUL};
+constexpr MMMessage<MMIncrVolErrorCountersResp> MM_INCR_VOL_ERROR_COUNTERS_RESP{0x2000001eUL};
+constexpr MMMessage<MMIncrVolReserveCountersResp> MM_INCR_VOL_RESERVE_COUNTERS_RESP{0x200000aeUL};
+constexpr MMMessage<MMIncrVolFileCounterResp> MM_INCR_VOL_FILE_COUNTER_RESP{0x20000234UL};
 
 // ---- volume operations ----
-constexpr unsigned long MM_SET_VOL_ATTRIBUTES_REQ = 0x20000021UL;
-constexpr unsigned long MM_SET_VOL_ATTRIBUTES_RESP = 0x20000022UL;
 struct MMSetVolumeAttributesReq {
     MMSRequestHdr hdr;
     int32_t volumeId;
@@ -200,12 +198,12 @@ static_assert(offsetof(MMSetVolumeAttributesReq, volumeId) == 32);
 static_assert(offsetof(MMSetVolumeAttributesReq, status) == 36);
 static_assert(offsetof(MMSetVolumeAttributesReq, attribute) == 40);
 static_assert(offsetof(MMSetVolumeAttributesReq, value) == 48);
+constexpr MMMessage<MMSetVolumeAttributesReq> MM_SET_VOL_ATTRIBUTES_REQ{0x20000021UL};
 
 using MMSetVolumeAttributesResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetVolumeAttributesResp) == 32);
+constexpr MMMessage<MMSetVolumeAttributesResp> MM_SET_VOL_ATTRIBUTES_RESP{0x20000022UL};
 
-constexpr unsigned long MM_SET_VOL_FILE_MARKER_REQ = 0x2000018cUL;
-constexpr unsigned long MM_SET_VOL_FILE_MARKER_RESP = 0x2000018dUL;
 struct MMSetVolFileMarkerReq {
     MMSRequestHdr hdr;
     int32_t volumeId;
@@ -216,6 +214,7 @@ static_assert(sizeof(MMSetVolFileMarkerReq) == 48);
 static_assert(offsetof(MMSetVolFileMarkerReq, volumeId) == 32);
 static_assert(offsetof(MMSetVolFileMarkerReq, fileMarker) == 36);
 static_assert(offsetof(MMSetVolFileMarkerReq, markerQualifier) == 40);
+constexpr MMMessage<MMSetVolFileMarkerReq> MM_SET_VOL_FILE_MARKER_REQ{0x2000018cUL};
 
 struct MMSetVolFileMarkerResp {
     MMSResponseHdr hdr;
@@ -223,12 +222,12 @@ struct MMSetVolFileMarkerResp {
 };
 static_assert(sizeof(MMSetVolFileMarkerResp) == 40);
 static_assert(offsetof(MMSetVolFileMarkerResp, result) == 32);
+constexpr MMMessage<MMSetVolFileMarkerResp> MM_SET_VOL_FILE_MARKER_RESP{0x2000018dUL};
 
 // Laid out as MMGetVolInfo2Req.
-constexpr unsigned long MM_GET_VOL_FILE_MARKER_REQ = 0x2000018eUL;
-constexpr unsigned long MM_GET_VOL_FILE_MARKER_RESP = 0x2000018fUL;
 using MMGetVolFileMarkerReq = MMGetVolInfo2Req;
 static_assert(sizeof(MMGetVolFileMarkerReq) == 40);
+constexpr MMMessage<MMGetVolFileMarkerReq> MM_GET_VOL_FILE_MARKER_REQ{0x2000018eUL};
 
 struct MMGetVolFileMarkerResp {
     MMSResponseHdr hdr;
@@ -238,9 +237,8 @@ struct MMGetVolFileMarkerResp {
 static_assert(sizeof(MMGetVolFileMarkerResp) == 40);
 static_assert(offsetof(MMGetVolFileMarkerResp, fileMarker) == 32);
 static_assert(offsetof(MMGetVolFileMarkerResp, markerQualifier) == 36);
+constexpr MMMessage<MMGetVolFileMarkerResp> MM_GET_VOL_FILE_MARKER_RESP{0x2000018fUL};
 
-constexpr unsigned long MM_CHECK_FILE_MARKER_ON_VOL_REQ = 0x20000238UL;
-constexpr unsigned long MM_CHECK_FILE_MARKER_ON_VOL_RESP = 0x20000239UL;
 struct MMCheckFileMarkerOnVolReq {
     MMSRequestHdr hdr;
     int64_t fileMarker;
@@ -249,6 +247,7 @@ struct MMCheckFileMarkerOnVolReq {
 static_assert(sizeof(MMCheckFileMarkerOnVolReq) == 48);
 static_assert(offsetof(MMCheckFileMarkerOnVolReq, fileMarker) == 32);
 static_assert(offsetof(MMCheckFileMarkerOnVolReq, volumeId) == 40);
+constexpr MMMessage<MMCheckFileMarkerOnVolReq> MM_CHECK_FILE_MARKER_ON_VOL_REQ{0x20000238UL};
 
 struct MMCheckFileMarkerOnVolResp {
     MMSResponseHdr hdr;
@@ -258,22 +257,21 @@ struct MMCheckFileMarkerOnVolResp {
 static_assert(sizeof(MMCheckFileMarkerOnVolResp) == 48);
 static_assert(offsetof(MMCheckFileMarkerOnVolResp, result) == 32);
 static_assert(offsetof(MMCheckFileMarkerOnVolResp, text) == 40);
+constexpr MMMessage<MMCheckFileMarkerOnVolResp> MM_CHECK_FILE_MARKER_ON_VOL_RESP{0x20000239UL};
 
 // Laid out as MMGetVolInfo2Req.
-constexpr unsigned long MM_UPDATE_VOL_LAST_RESTORE_TIME_REQ = 0x200001ceUL;
-constexpr unsigned long MM_UPDATE_VOL_LAST_RESTORE_TIME_RESP = 0x200001cfUL;
 using MMUpdateVolumeLastRestoreTimeReq = MMGetVolInfo2Req;
 using MMUpdateVolumeLastRestoreTimeResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMUpdateVolumeLastRestoreTimeReq> MM_UPDATE_VOL_LAST_RESTORE_TIME_REQ{0x200001ceUL};
+constexpr MMMessage<MMUpdateVolumeLastRestoreTimeResp> MM_UPDATE_VOL_LAST_RESTORE_TIME_RESP{0x200001cfUL};
 // Laid out as MMGetVolInfo2Req.
-constexpr unsigned long MM_UPDATE_VOL_LAST_BACKUP_TIME_REQ = 0x200001d0UL;
-constexpr unsigned long MM_UPDATE_VOL_LAST_BACKUP_TIME_RESP = 0x200001d1UL;
 using MMUpdateVolumeLastBackupTimeReq = MMGetVolInfo2Req;
 using MMUpdateVolumeLastBackupTimeResp = MMHeaderOnlyResp;
+constexpr MMMessage<MMUpdateVolumeLastBackupTimeReq> MM_UPDATE_VOL_LAST_BACKUP_TIME_REQ{0x200001d0UL};
+constexpr MMMessage<MMUpdateVolumeLastBackupTimeResp> MM_UPDATE_VOL_LAST_BACKUP_TIME_RESP{0x200001d1UL};
 static_assert(sizeof(MMUpdateVolumeLastRestoreTimeReq) == 40 && sizeof(MMUpdateVolumeLastBackupTimeReq) == 40);
 static_assert(sizeof(MMUpdateVolumeLastRestoreTimeResp) == 32 && sizeof(MMUpdateVolumeLastBackupTimeResp) == 32);
 
-constexpr unsigned long MM_SET_VOLUME_CCLIP_REQ = 0x2000028fUL;
-constexpr unsigned long MM_SET_VOLUME_CCLIP_RESP = 0x20000290UL;
 struct MMSetVolumeCClipReq {
     MMSRequestHdr hdr;
     int32_t id;
@@ -282,9 +280,11 @@ struct MMSetVolumeCClipReq {
 static_assert(sizeof(MMSetVolumeCClipReq) == 296);
 static_assert(offsetof(MMSetVolumeCClipReq, id) == 32);
 static_assert(offsetof(MMSetVolumeCClipReq, cclip) == 36);
+constexpr MMMessage<MMSetVolumeCClipReq> MM_SET_VOLUME_CCLIP_REQ{0x2000028fUL};
 
 using MMSetVolumeCClipResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetVolumeCClipResp) == 32);
+constexpr MMMessage<MMSetVolumeCClipResp> MM_SET_VOLUME_CCLIP_RESP{0x20000290UL};
 
 struct MMVolumeSize {
     int32_t first = 0;
@@ -293,8 +293,6 @@ struct MMVolumeSize {
 static_assert(sizeof(MMVolumeSize) == 8);
 static_assert(offsetof(MMVolumeSize, second) == 4);
 
-constexpr unsigned long MM_SET_VOLUME_SIZE_REQ = 0x200003edUL;
-constexpr unsigned long MM_SET_VOLUME_SIZE_RESP = 0x200003eeUL;
 struct MMSetVolumeSizeReq {
     MMSRequestHdr hdr;
     MMList<MMVolumeSize> sizes;
@@ -313,6 +311,7 @@ static_assert(offsetof(MMSetVolumeSizeReq, reserved3) == 56);
 static_assert(offsetof(MMSetVolumeSizeReq, reserved4) == 64);
 static_assert(offsetof(MMSetVolumeSizeReq, requestId) == 72);
 static_assert(offsetof(MMSetVolumeSizeReq, reserved5) == 80);
+constexpr MMMessage<MMSetVolumeSizeReq> MM_SET_VOLUME_SIZE_REQ{0x200003edUL};
 
 struct MMSetVolumeSizeResp {
     MMSResponseHdr hdr;
@@ -330,9 +329,8 @@ static_assert(offsetof(MMSetVolumeSizeResp, value3) == 40);
 static_assert(offsetof(MMSetVolumeSizeResp, value4) == 48);
 static_assert(offsetof(MMSetVolumeSizeResp, value5) == 56);
 static_assert(offsetof(MMSetVolumeSizeResp, value6) == 64);
+constexpr MMMessage<MMSetVolumeSizeResp> MM_SET_VOLUME_SIZE_RESP{0x200003eeUL};
 
-constexpr unsigned long MM_GET_CACHE_MP_ID_FOR_VOLUME_REQ = 0x200004c9UL;
-constexpr unsigned long MM_GET_CACHE_MP_ID_FOR_VOLUME_RESP = 0x200004caUL;
 struct MMGetCacheMPIdForVolumeReq {
     MMSRequestHdr hdr;
     uint64_t firstId;
@@ -347,6 +345,7 @@ static_assert(offsetof(MMGetCacheMPIdForVolumeReq, secondId) == 40);
 static_assert(offsetof(MMGetCacheMPIdForVolumeReq, reserved1) == 48);
 static_assert(offsetof(MMGetCacheMPIdForVolumeReq, reserved2) == 52);
 static_assert(offsetof(MMGetCacheMPIdForVolumeReq, reserved3) == 56);
+constexpr MMMessage<MMGetCacheMPIdForVolumeReq> MM_GET_CACHE_MP_ID_FOR_VOLUME_REQ{0x200004c9UL};
 
 // One cache mount-path answer: a key and its value.
 struct MMVolCacheMPEntry {
@@ -370,9 +369,9 @@ static_assert(offsetof(MMGetCacheMPIdForVolumeResp, entries) == 32);
 static_assert(offsetof(MMGetCacheMPIdForVolumeResp, reserved1) == 48);
 static_assert(offsetof(MMGetCacheMPIdForVolumeResp, reserved2) == 52);
 static_assert(offsetof(MMGetCacheMPIdForVolumeResp, reserved3) == 56);
+constexpr MMMessage<MMGetCacheMPIdForVolumeResp> MM_GET_CACHE_MP_ID_FOR_VOLUME_RESP{0x200004caUL};
 
 // The two one-way notices share one layout.
-constexpr unsigned long MM_RECYCLE_VOLUME = 0x2000008dUL;
 struct MMRecycleVolumeReq {
     MMSRequestHdr hdr;
     char* text;        // null when none is given
@@ -381,7 +380,8 @@ struct MMRecycleVolumeReq {
 };
 static_assert(offsetof(MMRecycleVolumeReq, text) == 32);
 static_assert(offsetof(MMRecycleVolumeReq, third) == 44);
-constexpr unsigned long MM_REMOVE_ARCH_FILE = 0x200000afUL;
+constexpr MMMessage<MMRecycleVolumeReq> MM_RECYCLE_VOLUME{0x2000008dUL};
+
 struct MMRemoveArchFileReq {
     MMSRequestHdr hdr;
     char* text;
@@ -392,3 +392,4 @@ static_assert(sizeof(MMRecycleVolumeReq) == 48 && sizeof(MMRemoveArchFileReq) ==
 static_assert(offsetof(MMRemoveArchFileReq, text) == 32);
 static_assert(offsetof(MMRemoveArchFileReq, value) == 40);
 static_assert(offsetof(MMRecycleVolumeReq, value) == 40 && offsetof(MMRemoveArchFileReq, third) == 44);
+constexpr MMMessage<MMRemoveArchFileReq> MM_REMOVE_ARCH_FILE{0x200000afUL};

@@ -30,7 +30,8 @@ void releaseVolumeChunks(AM_ChunkHandler_VolMsg* volumes, int count) {
 // The reply of a status report that the caller receives in its own record: kept there on success,
 // released on failure, after which the record reads as all zeros.
 template <class Req, class Resp>
-int directStatus(KXMMbase& api, Req& request, Resp& response, unsigned long requestType, unsigned long responseType) {
+int directStatus(KXMMbase& api, Req& request, Resp& response, MMMessage<Req> requestType,
+                 MMMessage<Resp> responseType) {
     KXMMExchange<Req, Resp> ex(api, requestType, responseType, kLocked, &response);
     // A refused reply (service error, wrong magic or version) goes back at once, the array included, and
     // leaves nothing that the caller's freeResponse would hand back again.

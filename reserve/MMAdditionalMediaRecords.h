@@ -7,8 +7,6 @@
 #include "media/MMMediaRecords.h"
 #include "session/MMHeaders.h"
 
-constexpr unsigned long MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_REQ = 0x200004eaUL;
-constexpr unsigned long MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_RESP = 0x200004ebUL;
 struct MMReserveRequestAdditionalMediaReq {
     MMSRequestHdr hdr;
     int64_t value64;
@@ -16,15 +14,15 @@ struct MMReserveRequestAdditionalMediaReq {
     int32_t flag;                   // 1 or 0
 };
 static_assert(sizeof(MMReserveRequestAdditionalMediaReq) == 64);
+constexpr MMMessage<MMReserveRequestAdditionalMediaReq> MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_REQ{0x200004eaUL};
 
 struct MMReserveRequestAdditionalMediaResp {
     MMSResponseHdr hdr;
     MMList<MMMediaInfo> media;      // each barcode a heap text of the reply, or null
 };
 static_assert(sizeof(MMReserveRequestAdditionalMediaResp) == 48);
+constexpr MMMessage<MMReserveRequestAdditionalMediaResp> MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_RESP{0x200004ebUL};
 
-constexpr unsigned long MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_REQ = 0x200004ecUL;
-constexpr unsigned long MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_RESP = 0x200004edUL;
 struct MMReserveReleaseAdditionalMediaReq {
     MMSRequestHdr hdr;
     int64_t value64;
@@ -33,8 +31,10 @@ struct MMReserveReleaseAdditionalMediaReq {
 };
 static_assert(sizeof(MMReserveReleaseAdditionalMediaReq) == 64);
 static_assert(offsetof(MMReserveReleaseAdditionalMediaReq, media) == 48);
+constexpr MMMessage<MMReserveReleaseAdditionalMediaReq> MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_REQ{0x200004ecUL};
 using MMReserveReleaseAdditionalMediaResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMReserveReleaseAdditionalMediaResp) == 32);
+constexpr MMMessage<MMReserveReleaseAdditionalMediaResp> MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_RESP{0x200004edUL};
 
 // Three ints the service fills and the caller reads.
 struct MMInlineAuxCopyInfo {
@@ -42,8 +42,6 @@ struct MMInlineAuxCopyInfo {
 };
 static_assert(sizeof(MMInlineAuxCopyInfo) == 12);
 
-constexpr unsigned long MM_GET_INLINE_AUX_COPY_INFO_REQ = 0x200002edUL;
-constexpr unsigned long MM_GET_INLINE_AUX_COPY_INFO_RESP = 0x200002eeUL;
 struct MMGetInlineAuxCopyInfoReq {
     MMSRequestHdr hdr;
     int64_t value64;
@@ -51,6 +49,7 @@ struct MMGetInlineAuxCopyInfoReq {
     int32_t reserved;
 };
 static_assert(sizeof(MMGetInlineAuxCopyInfoReq) == 56);
+constexpr MMMessage<MMGetInlineAuxCopyInfoReq> MM_GET_INLINE_AUX_COPY_INFO_REQ{0x200002edUL};
 
 struct MMGetInlineAuxCopyInfoResp {
     MMSResponseHdr hdr;
@@ -59,3 +58,4 @@ struct MMGetInlineAuxCopyInfoResp {
 };
 static_assert(sizeof(MMGetInlineAuxCopyInfoResp) == 56);
 static_assert(offsetof(MMGetInlineAuxCopyInfoResp, entries) == 40);
+constexpr MMMessage<MMGetInlineAuxCopyInfoResp> MM_GET_INLINE_AUX_COPY_INFO_RESP{0x200002eeUL};

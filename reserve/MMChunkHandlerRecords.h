@@ -55,8 +55,6 @@ static_assert(offsetof(MMChunkReaderReplyHead, currentStream) == 584);
 
 // ---- the copy streams allocated to a job ----
 
-constexpr unsigned long MM_GET_ALLOCATED_STREAMS_REQ = 0x20000461UL;
-constexpr unsigned long MM_GET_ALLOCATED_STREAMS_RESP = MM_CHUNK_STREAMS_RESP;  // 0x20000462
 struct AM_ChunkHandler_GetAllocateCopyStreamsReq {
     MMSRequestHdr hdr;
     uint64_t requestType;  // always 0
@@ -65,6 +63,7 @@ struct AM_ChunkHandler_GetAllocateCopyStreamsReq {
 static_assert(sizeof(AM_ChunkHandler_GetAllocateCopyStreamsReq) == 48);
 static_assert(offsetof(AM_ChunkHandler_GetAllocateCopyStreamsReq, requestType) == 32);
 static_assert(offsetof(AM_ChunkHandler_GetAllocateCopyStreamsReq, jobId) == 40);
+constexpr MMMessage<AM_ChunkHandler_GetAllocateCopyStreamsReq> MM_GET_ALLOCATED_STREAMS_REQ{0x20000461UL};
 
 // One allocated stream of the reply, with the streams that go with it.
 struct AM_ChunkHandler_AllocatedStreamMsg {
@@ -83,6 +82,8 @@ struct AM_ChunkHandler_GetAllocateCopyStreamsResp {
 };
 static_assert(sizeof(AM_ChunkHandler_GetAllocateCopyStreamsResp) == 56);
 static_assert(offsetof(AM_ChunkHandler_GetAllocateCopyStreamsResp, allocated) == 40);
+// 0x20000462, named in session/MMMessageTypes.h: the session chooses its receive time-out by type.
+constexpr MMMessage<AM_ChunkHandler_GetAllocateCopyStreamsResp> MM_GET_ALLOCATED_STREAMS_RESP{MM_CHUNK_STREAMS_RESP};
 
 // What the caller's list receives for one allocated stream. Copies whole, its list included.
 struct CopyStreamPair {
@@ -119,10 +120,9 @@ static_assert(offsetof(AuxCopyChunkMsg_t, text) == 64);
 static_assert(offsetof(AuxCopyChunkMsg_t, value9) == 72);
 static_assert(offsetof(AuxCopyChunkMsg_t, archFiles) == 80);
 
-constexpr unsigned long MM_GET_NEXT_CHUNKS_REQ = 0x20000497UL;
-constexpr unsigned long MM_GET_NEXT_CHUNKS_RESP = MM_CHUNK_NEXT_CHUNKS_RESP;  // 0x20000460
 struct AM_ChunkHandler_GetChunksToProcess110Req : MMChunkCallerRequest<56> {};
 static_assert(sizeof(AM_ChunkHandler_GetChunksToProcess110Req) == 88);
+constexpr MMMessage<AM_ChunkHandler_GetChunksToProcess110Req> MM_GET_NEXT_CHUNKS_REQ{0x20000497UL};
 
 struct AM_ChunkHandler_GetChunksToProcessResp {
     MMChunkReaderReplyHead head;
@@ -134,6 +134,8 @@ static_assert(sizeof(AM_ChunkHandler_GetChunksToProcessResp) == 1984);
 static_assert(offsetof(AM_ChunkHandler_GetChunksToProcessResp, streams) == 1944);
 static_assert(offsetof(AM_ChunkHandler_GetChunksToProcessResp, chunks) == 1960);
 static_assert(offsetof(AM_ChunkHandler_GetChunksToProcessResp, valueF) == 1976);
+// 0x20000460, named in session/MMMessageTypes.h: the session chooses its receive time-out by type.
+constexpr MMMessage<AM_ChunkHandler_GetChunksToProcessResp> MM_GET_NEXT_CHUNKS_RESP{MM_CHUNK_NEXT_CHUNKS_RESP};
 
 // A stream as the caller receives it: seven slots taken from the service's values, and the text (an
 // array of 256 bytes, array new, or null).
@@ -180,10 +182,9 @@ struct AM_ChunkHandler_VolMsg {
 static_assert(sizeof(AM_ChunkHandler_VolMsg) == 104);
 static_assert(offsetof(AM_ChunkHandler_VolMsg, chunks) == 64);
 
-constexpr unsigned long MM_GET_NEXT_VOLUMES_REQ = 0x200004daUL;
-constexpr unsigned long MM_GET_NEXT_VOLUMES_RESP = 0x200004dbUL;
 struct AM_ChunkHandler_GetVolsToProcessReq : MMChunkCallerRequest<48> {};
 static_assert(sizeof(AM_ChunkHandler_GetVolsToProcessReq) == 80);
+constexpr MMMessage<AM_ChunkHandler_GetVolsToProcessReq> MM_GET_NEXT_VOLUMES_REQ{0x200004daUL};
 
 struct AM_ChunkHandler_GetVolsToProcessResp {
     MMChunkReaderReplyHead head;
@@ -193,6 +194,7 @@ struct AM_ChunkHandler_GetVolsToProcessResp {
 static_assert(sizeof(AM_ChunkHandler_GetVolsToProcessResp) == 1984);
 static_assert(offsetof(AM_ChunkHandler_GetVolsToProcessResp, volumes) == 1944);
 static_assert(offsetof(AM_ChunkHandler_GetVolsToProcessResp, moreValues) == 1960);
+constexpr MMMessage<AM_ChunkHandler_GetVolsToProcessResp> MM_GET_NEXT_VOLUMES_RESP{0x200004dbUL};
 
 // ---- status reports ----
 
@@ -221,10 +223,9 @@ static_assert(sizeof(AM_ChunkHandler_CopyStreamReport110Msg) == 6784);
 static_assert(offsetof(AM_ChunkHandler_CopyStreamReport110Msg, number) == 2876);
 static_assert(offsetof(AM_ChunkHandler_CopyStreamReport110Msg, text8) == 5759);
 
-constexpr unsigned long MM_CHUNK_REPORT_STATUS_REQ = 0x20000463UL;
-constexpr unsigned long MM_CHUNK_REPORT_STATUS_RESP = 0x20000464UL;
 struct AM_ChunkHandler_ReportStatusReq : MMChunkCallerRequest<72> {};
 static_assert(sizeof(AM_ChunkHandler_ReportStatusReq) == 104);
+constexpr MMMessage<AM_ChunkHandler_ReportStatusReq> MM_CHUNK_REPORT_STATUS_REQ{0x20000463UL};
 
 struct AM_ChunkHandler_ReportStatusResp {
     MMSResponseHdr hdr;
@@ -236,6 +237,7 @@ struct AM_ChunkHandler_ReportStatusResp {
 static_assert(sizeof(AM_ChunkHandler_ReportStatusResp) == 104);
 static_assert(offsetof(AM_ChunkHandler_ReportStatusResp, reports) == 72);
 static_assert(offsetof(AM_ChunkHandler_ReportStatusResp, valueAfter) == 88);
+constexpr MMMessage<AM_ChunkHandler_ReportStatusResp> MM_CHUNK_REPORT_STATUS_RESP{0x20000464UL};
 
 struct AM_ChunkHandler_ChunkReportStatus {
     int64_t values[3];
@@ -250,10 +252,9 @@ static_assert(offsetof(AM_ChunkHandler_ChunkReportStatus, reports) == 32);
 static_assert(offsetof(AM_ChunkHandler_ChunkReportStatus, lastNumber) == 48);
 static_assert(offsetof(AM_ChunkHandler_ChunkReportStatus, last1) == 56);
 
-constexpr unsigned long MM_CHUNK_REPORT_STATUS110_REQ = 0x2000048aUL;
-constexpr unsigned long MM_CHUNK_REPORT_STATUS110_RESP = MM_CHUNK_STATUS_RESP;  // 0x2000048b
 struct AM_ChunkHandler_ReportStatus110Req : MMChunkCallerRequest<56> {};
 static_assert(sizeof(AM_ChunkHandler_ReportStatus110Req) == 88);
+constexpr MMMessage<AM_ChunkHandler_ReportStatus110Req> MM_CHUNK_REPORT_STATUS110_REQ{0x2000048aUL};
 
 struct AM_ChunkHandler_ReportStatus110Resp {
     MMSResponseHdr hdr;
@@ -267,6 +268,8 @@ static_assert(sizeof(AM_ChunkHandler_ReportStatus110Resp) == 80);
 static_assert(offsetof(AM_ChunkHandler_ReportStatus110Resp, chunks) == 48);
 static_assert(offsetof(AM_ChunkHandler_ReportStatus110Resp, valueAfter) == 64);
 static_assert(offsetof(AM_ChunkHandler_ReportStatus110Resp, array) == 72);
+// 0x2000048b, named in session/MMMessageTypes.h: the session chooses its receive time-out by type.
+constexpr MMMessage<AM_ChunkHandler_ReportStatus110Resp> MM_CHUNK_REPORT_STATUS110_RESP{MM_CHUNK_STATUS_RESP};
 
 // A status reply received straight into the caller's record: the service's fields and an array.
 struct MMChunkDirectStatusResp {
@@ -277,16 +280,17 @@ struct MMChunkDirectStatusResp {
 static_assert(sizeof(MMChunkDirectStatusResp) == 72);
 static_assert(offsetof(MMChunkDirectStatusResp, array) == 64);
 
-constexpr unsigned long MM_VOL_REPORT_STATUS_REQ = 0x200004dcUL;
-constexpr unsigned long MM_VOL_REPORT_STATUS_RESP = 0x200004ddUL;
 struct AM_ChunkHandler_VolReportStatusReq : MMChunkCallerRequest<56> {};
 struct AM_ChunkHandler_VolReportStatusResp : MMChunkDirectStatusResp {};
 static_assert(sizeof(AM_ChunkHandler_VolReportStatusReq) == 88);
 static_assert(sizeof(AM_ChunkHandler_VolReportStatusResp) == 72);
+constexpr MMMessage<AM_ChunkHandler_VolReportStatusReq> MM_VOL_REPORT_STATUS_REQ{0x200004dcUL};
+constexpr MMMessage<AM_ChunkHandler_VolReportStatusResp> MM_VOL_REPORT_STATUS_RESP{0x200004ddUL};
 
-constexpr unsigned long MM_CHUNK_REPORT_PER_READER_STATUS_REQ = 0x200004f9UL;
-constexpr unsigned long MM_CHUNK_REPORT_PER_READER_STATUS_RESP = 0x200004faUL;
 struct AM_ChunkHandler_ChunkReportPerReaderStatusReq : MMChunkCallerRequest<56> {};
 struct AM_ChunkHandler_ChunkReportPerReaderStatusResp : MMChunkDirectStatusResp {};
 static_assert(sizeof(AM_ChunkHandler_ChunkReportPerReaderStatusReq) == 88);
 static_assert(sizeof(AM_ChunkHandler_ChunkReportPerReaderStatusResp) == 72);
+constexpr MMMessage<AM_ChunkHandler_ChunkReportPerReaderStatusReq> MM_CHUNK_REPORT_PER_READER_STATUS_REQ{0x200004f9UL};
+constexpr MMMessage<AM_ChunkHandler_ChunkReportPerReaderStatusResp> MM_CHUNK_REPORT_PER_READER_STATUS_RESP{
+    0x200004faUL};

@@ -9,8 +9,6 @@
 #include "config/KXMAOMLParams.h"
 #include "session/MMHeaders.h"
 
-constexpr unsigned long MM_REPLACE_ACTIVE_VOL2_REQ = 0x20000311UL;
-constexpr unsigned long MM_REPLACE_ACTIVE_VOL2_RESP = 0x20000312UL;
 struct MMReplaceActiveVol2Req {
     MMSRequestHdr hdr;
     int64_t contextId;
@@ -19,6 +17,7 @@ struct MMReplaceActiveVol2Req {
     int32_t secondArg;
 };
 static_assert(sizeof(MMReplaceActiveVol2Req) == 56);
+constexpr MMMessage<MMReplaceActiveVol2Req> MM_REPLACE_ACTIVE_VOL2_REQ{0x20000311UL};
 
 struct MMReplaceActiveVol2Resp {
     MMSResponseHdr hdr;
@@ -27,6 +26,7 @@ struct MMReplaceActiveVol2Resp {
 };
 static_assert(sizeof(MMReplaceActiveVol2Resp) == 10824);
 static_assert(offsetof(MMReplaceActiveVol2Resp, oml) == 40);
+constexpr MMMessage<MMReplaceActiveVol2Resp> MM_REPLACE_ACTIVE_VOL2_RESP{0x20000312UL};
 
 // The volume exchange and the media agent and drive pool exchange send the same request shape: the
 // context id and five arguments.
@@ -37,9 +37,8 @@ struct MMReservationArgsReq {
 };
 static_assert(sizeof(MMReservationArgsReq) == 64);
 
-constexpr unsigned long MM_EXCHANGE_VOL_RESERVE_REQ = 0x20000313UL;
-constexpr unsigned long MM_EXCHANGE_VOL_RESERVE_RESP = 0x20000314UL;
 using MMExchangeVolReserveReq = MMReservationArgsReq;
+constexpr MMMessage<MMExchangeVolReserveReq> MM_EXCHANGE_VOL_RESERVE_REQ{0x20000313UL};
 
 struct MMExchangeVolReserveResp {
     MMSResponseHdr hdr;
@@ -50,10 +49,10 @@ struct MMExchangeVolReserveResp {
 };
 static_assert(sizeof(MMExchangeVolReserveResp) == 10832);
 static_assert(offsetof(MMExchangeVolReserveResp, firstReservationValue) == 10824);
+constexpr MMMessage<MMExchangeVolReserveResp> MM_EXCHANGE_VOL_RESERVE_RESP{0x20000314UL};
 
-constexpr unsigned long MM_EXCHANGE_MA_AND_DP_RESERVE_REQ = 0x20000459UL;
-constexpr unsigned long MM_EXCHANGE_MA_AND_DP_RESERVE_RESP = 0x2000045aUL;
 using MMExchangeMAAndDPReserveReq = MMReservationArgsReq;
+constexpr MMMessage<MMExchangeMAAndDPReserveReq> MM_EXCHANGE_MA_AND_DP_RESERVE_REQ{0x20000459UL};
 
 struct MMExchangeMAAndDPReserveResp {
     MMSResponseHdr hdr;
@@ -65,9 +64,8 @@ struct MMExchangeMAAndDPReserveResp {
 };
 static_assert(sizeof(MMExchangeMAAndDPReserveResp) == 10832);
 static_assert(offsetof(MMExchangeMAAndDPReserveResp, oml) == 40);
+constexpr MMMessage<MMExchangeMAAndDPReserveResp> MM_EXCHANGE_MA_AND_DP_RESERVE_RESP{0x2000045aUL};
 
-constexpr unsigned long MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_REQ = 0x200004bfUL;
-constexpr unsigned long MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_RESP = 0x200004c0UL;
 struct MMExchangeMAAndDPReserveByProxyReq {
     MMSRequestHdr hdr;
     int64_t contextId;
@@ -78,6 +76,7 @@ struct MMExchangeMAAndDPReserveByProxyReq {
 };
 static_assert(sizeof(MMExchangeMAAndDPReserveByProxyReq) == 80);
 static_assert(offsetof(MMExchangeMAAndDPReserveByProxyReq, reserved3) == 72);
+constexpr MMMessage<MMExchangeMAAndDPReserveByProxyReq> MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_REQ{0x200004bfUL};
 
 struct MMExchangeMAAndDPReserveByProxyResp {
     MMSResponseHdr hdr;
@@ -94,19 +93,18 @@ struct MMExchangeMAAndDPReserveByProxyResp {
 };
 static_assert(sizeof(MMExchangeMAAndDPReserveByProxyResp) == 10856);
 static_assert(offsetof(MMExchangeMAAndDPReserveByProxyResp, firstProxyValue) == 10832);
+constexpr MMMessage<MMExchangeMAAndDPReserveByProxyResp> MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_RESP{0x200004c0UL};
 
-constexpr unsigned long MM_CLEAR_MOUNTS_FOR_JOB_REQ = 0x20000013UL;
-constexpr unsigned long MM_CLEAR_MOUNTS_FOR_JOB_RESP = 0x20000014UL;
 struct MMClearMountsForJobReq {
     MMSRequestHdr hdr;
     int64_t contextId;
 };
 static_assert(sizeof(MMClearMountsForJobReq) == 40);
+constexpr MMMessage<MMClearMountsForJobReq> MM_CLEAR_MOUNTS_FOR_JOB_REQ{0x20000013UL};
 using MMClearMountsForJobResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMClearMountsForJobResp) == 32);
+constexpr MMMessage<MMClearMountsForJobResp> MM_CLEAR_MOUNTS_FOR_JOB_RESP{0x20000014UL};
 
-constexpr unsigned long MM_SET_DATA_MOVER_RES_MASK_REQ = 0x200002abUL;
-constexpr unsigned long MM_SET_DATA_MOVER_RES_MASK_RESP = 0x200002acUL;
 struct MMSetDataMoverResMaskReq {
     MMSRequestHdr hdr;
     int64_t value64;
@@ -114,12 +112,11 @@ struct MMSetDataMoverResMaskReq {
     int32_t reset;                  // 1 or 0
 };
 static_assert(sizeof(MMSetDataMoverResMaskReq) == 48);
+constexpr MMMessage<MMSetDataMoverResMaskReq> MM_SET_DATA_MOVER_RES_MASK_REQ{0x200002abUL};
 using MMSetDataMoverResMaskResp = MMHeaderOnlyResp;
 static_assert(sizeof(MMSetDataMoverResMaskResp) == 32);
+constexpr MMMessage<MMSetDataMoverResMaskResp> MM_SET_DATA_MOVER_RES_MASK_RESP{0x200002acUL};
 
-// Answered by a type of its own, not the request's type + 1.
-constexpr unsigned long MM_IS_RESERVATION_VALID_REQ = 0x20000352UL;
-constexpr unsigned long MM_IS_RESERVATION_VALID_RESP = 0x200002b9UL;
 struct MMIsReservationValidReq {
     MMSRequestHdr hdr;
     int32_t firstArg;
@@ -131,12 +128,15 @@ struct MMIsReservationValidReq {
 };
 static_assert(sizeof(MMIsReservationValidReq) == 64);
 static_assert(offsetof(MMIsReservationValidReq, reserved4) == 56);
+constexpr MMMessage<MMIsReservationValidReq> MM_IS_RESERVATION_VALID_REQ{0x20000352UL};
 
 struct MMIsReservationValidResp {
     MMSResponseHdr hdr;
     int32_t valid;                  // non-zero: valid
 };
 static_assert(sizeof(MMIsReservationValidResp) == 40);
+// Answered by a type of its own, not the request's type + 1.
+constexpr MMMessage<MMIsReservationValidResp> MM_IS_RESERVATION_VALID_RESP{0x200002b9UL};
 
 // A caller's entry, sent byte for byte.
 struct MMRCIdAndResvIdInfo {
@@ -151,8 +151,6 @@ struct MMRCIdAndResvIdIsValidInfo {
 };
 static_assert(sizeof(MMRCIdAndResvIdIsValidInfo) == 16);
 
-constexpr unsigned long MM_IS_RESERVATION_VALID_LIST_REQ = 0x20000355UL;
-constexpr unsigned long MM_IS_RESERVATION_VALID_LIST_RESP = 0x20000356UL;
 struct MMIsReservationValidForResvOrRCIDListReq {
     MMSRequestHdr hdr;
     MMList<MMRCIdAndResvIdInfo> entries;
@@ -161,6 +159,7 @@ struct MMIsReservationValidForResvOrRCIDListReq {
     int64_t reserved3;
 };
 static_assert(sizeof(MMIsReservationValidForResvOrRCIDListReq) == 64);
+constexpr MMMessage<MMIsReservationValidForResvOrRCIDListReq> MM_IS_RESERVATION_VALID_LIST_REQ{0x20000355UL};
 
 struct MMIsReservationValidForResvOrRCIDListResp {
     MMSResponseHdr hdr;
@@ -170,9 +169,8 @@ struct MMIsReservationValidForResvOrRCIDListResp {
     int64_t reserved3;
 };
 static_assert(sizeof(MMIsReservationValidForResvOrRCIDListResp) == 64);
+constexpr MMMessage<MMIsReservationValidForResvOrRCIDListResp> MM_IS_RESERVATION_VALID_LIST_RESP{0x20000356UL};
 
-constexpr unsigned long MM_LOOKUP_RESERVATION_REQ = 0x2000035aUL;
-constexpr unsigned long MM_LOOKUP_RESERVATION_RESP = 0x2000035bUL;
 struct MMLookupReservationReq {
     MMSRequestHdr hdr;
     int32_t rcId;
@@ -181,6 +179,7 @@ struct MMLookupReservationReq {
     int64_t reserved3;
 };
 static_assert(sizeof(MMLookupReservationReq) == 56);
+constexpr MMMessage<MMLookupReservationReq> MM_LOOKUP_RESERVATION_REQ{0x2000035aUL};
 
 struct MMLookupReservationResp {
     MMSResponseHdr hdr;
@@ -195,3 +194,4 @@ struct MMLookupReservationResp {
 static_assert(sizeof(MMLookupReservationResp) == 1096);
 static_assert(offsetof(MMLookupReservationResp, clientId) == 52);
 static_assert(offsetof(MMLookupReservationResp, clientName) == 56);
+constexpr MMMessage<MMLookupReservationResp> MM_LOOKUP_RESERVATION_RESP{0x2000035bUL};

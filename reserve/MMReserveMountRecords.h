@@ -323,8 +323,6 @@ static_assert(offsetof(UnReserveUnMountVol_t, catalogue) == 56);
 
 constexpr int32_t MM_UNRESERVE_FLAG_UNMOUNT_OPTION = 1;
 
-constexpr unsigned long MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ = 0x20000404UL;
-constexpr unsigned long MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_RESP = 0x20000405UL;
 struct MMUnreserveUnmountVolFromDriveReq {
     MMSRequestHdr hdr;
     int64_t contextId;
@@ -361,6 +359,7 @@ static_assert(offsetof(MMUnreserveUnmountVolFromDriveReq, reserved2) == 104);
 static_assert(offsetof(MMUnreserveUnmountVolFromDriveReq, indexRestore) == 112);
 static_assert(offsetof(MMUnreserveUnmountVolFromDriveReq, tapeCopy) == 140);
 static_assert(offsetof(MMUnreserveUnmountVolFromDriveReq, reserved3) == 144);
+constexpr MMMessage<MMUnreserveUnmountVolFromDriveReq> MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ{0x20000404UL};
 
 struct MMUnreserveUnmountVolFromDriveResp {
     MMSResponseHdr hdr;
@@ -368,3 +367,4 @@ struct MMUnreserveUnmountVolFromDriveResp {
     int32_t reserved;
 };
 static_assert(sizeof(MMUnreserveUnmountVolFromDriveResp) == 40);
+constexpr MMMessage<MMUnreserveUnmountVolFromDriveResp> MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_RESP{0x20000405UL};

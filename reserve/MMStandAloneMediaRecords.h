@@ -9,15 +9,14 @@
 #include "config/KXMAOMLParams.h"
 #include "session/MMHeaders.h"
 
-constexpr unsigned long MM_KXMA_STAND_ALONE_MOUNT_RESP = 0x20000151UL;
 struct MMKXMAStandAloneMountResp {
     MMKXMACommonResp head;
     char text1[128];
     char text2[1024];
 };
 static_assert(sizeof(MMKXMAStandAloneMountResp) == 1424);
+constexpr MMMessage<MMKXMAStandAloneMountResp> MM_KXMA_STAND_ALONE_MOUNT_RESP{0x20000151UL};
 
-constexpr unsigned long MM_KXMA_RSM_STAND_ALONE_MOUNT_RESP = 0x2000015eUL;
 struct MMKXMARsmStandAloneMountResp {
     MMKXMACommonResp head;
     char text1[33];
@@ -25,8 +24,8 @@ struct MMKXMARsmStandAloneMountResp {
     char text3[1024];
 };
 static_assert(sizeof(MMKXMARsmStandAloneMountResp) == 1464);
+constexpr MMMessage<MMKXMARsmStandAloneMountResp> MM_KXMA_RSM_STAND_ALONE_MOUNT_RESP{0x2000015eUL};
 
-constexpr unsigned long MM_KXMA_RSM_STAND_ALONE_UNMOUNT_RESP = 0x2000015dUL;
 struct MMKXMARsmStandAloneUnMountResp {
     MMKXMACommonResp head;
     char* optionalText;             // heap copy of the caller's, or null
@@ -36,6 +35,7 @@ struct MMKXMARsmStandAloneUnMountResp {
 };
 static_assert(sizeof(MMKXMARsmStandAloneUnMountResp) == 1472);
 static_assert(offsetof(MMKXMARsmStandAloneUnMountResp, text1) == 280);
+constexpr MMMessage<MMKXMARsmStandAloneUnMountResp> MM_KXMA_RSM_STAND_ALONE_UNMOUNT_RESP{0x2000015dUL};
 
 // One stand-alone medium as the caller reports it; sent unchanged.
 struct MMStandAloneCheckMediaChange {
@@ -44,7 +44,6 @@ struct MMStandAloneCheckMediaChange {
 };
 static_assert(sizeof(MMStandAloneCheckMediaChange) == 10800);
 
-constexpr unsigned long MM_STAND_ALONE_CHECK_MEDIA_CHANGE_KXMA_RESP = 0x20000319UL;
 struct MMStandAloneCheckMediaChangeKXMAResp {
     MMKXMACommonResp head;
     int32_t flag;                   // 1 or 0
@@ -52,23 +51,22 @@ struct MMStandAloneCheckMediaChangeKXMAResp {
 };
 static_assert(sizeof(MMStandAloneCheckMediaChangeKXMAResp) == 296);
 static_assert(offsetof(MMStandAloneCheckMediaChangeKXMAResp, media) == 280);
+constexpr MMMessage<MMStandAloneCheckMediaChangeKXMAResp> MM_STAND_ALONE_CHECK_MEDIA_CHANGE_KXMA_RESP{0x20000319UL};
 
-constexpr unsigned long MM_CHECK_MEDIA_FOUND_REQ = 0x2000024bUL;
-constexpr unsigned long MM_CHECK_MEDIA_FOUND_RESP = 0x2000024cUL;
 struct MMCheckMediaFoundReq {
     MMSRequestHdr hdr;
     int32_t arg;
 };
 static_assert(sizeof(MMCheckMediaFoundReq) == 40);
+constexpr MMMessage<MMCheckMediaFoundReq> MM_CHECK_MEDIA_FOUND_REQ{0x2000024bUL};
 
 struct MMCheckMediaFoundResp {
     MMSResponseHdr hdr;
     int32_t found;                  // non-zero: found
 };
 static_assert(sizeof(MMCheckMediaFoundResp) == 40);
+constexpr MMMessage<MMCheckMediaFoundResp> MM_CHECK_MEDIA_FOUND_RESP{0x2000024cUL};
 
-constexpr unsigned long MM_SEARCH_MEDIA_BLIND_LIB_REQ = 0x2000024dUL;
-constexpr unsigned long MM_SEARCH_MEDIA_BLIND_LIB_RESP = 0x2000024eUL;
 struct MMSearchMediaBlindLibReq {
     MMSRequestHdr hdr;
     int32_t param2;
@@ -85,6 +83,7 @@ static_assert(sizeof(MMSearchMediaBlindLibReq) == 104);
 static_assert(offsetof(MMSearchMediaBlindLibReq, param6) == 48);
 static_assert(offsetof(MMSearchMediaBlindLibReq, param3) == 60);
 static_assert(offsetof(MMSearchMediaBlindLibReq, param9) == 100);
+constexpr MMMessage<MMSearchMediaBlindLibReq> MM_SEARCH_MEDIA_BLIND_LIB_REQ{0x2000024dUL};
 
 struct MMSearchMediaBlindLibResp {
     MMSResponseHdr hdr;
@@ -93,6 +92,7 @@ struct MMSearchMediaBlindLibResp {
     char* text;                     // heap text, or null
 };
 static_assert(sizeof(MMSearchMediaBlindLibResp) == 48);
+constexpr MMMessage<MMSearchMediaBlindLibResp> MM_SEARCH_MEDIA_BLIND_LIB_RESP{0x2000024eUL};
 
 // The caller's search parameters.
 struct MountAndSearchParams {

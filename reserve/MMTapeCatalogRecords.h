@@ -44,8 +44,6 @@ struct MMTapeCatalogResp {
 };
 static_assert(sizeof(MMTapeCatalogResp) == 56);
 
-constexpr unsigned long MM_VERIFY_MEDIA_PASSWORD_REQ = 0x20000467UL;
-constexpr unsigned long MM_VERIFY_MEDIA_PASSWORD_RESP = 0x20000468UL;
 struct MMVerifyMediaPasswordReq {
     MMSRequestHdr hdr;
     int32_t firstId;
@@ -59,6 +57,7 @@ struct MMVerifyMediaPasswordReq {
 static_assert(sizeof(MMVerifyMediaPasswordReq) == 72);
 static_assert(offsetof(MMVerifyMediaPasswordReq, longId) == 40);
 static_assert(offsetof(MMVerifyMediaPasswordReq, password) == 48);
+constexpr MMMessage<MMVerifyMediaPasswordReq> MM_VERIFY_MEDIA_PASSWORD_REQ{0x20000467UL};
 
 struct MMVerifyMediaPasswordResp {
     MMSResponseHdr hdr;
@@ -69,3 +68,4 @@ struct MMVerifyMediaPasswordResp {
 };
 static_assert(sizeof(MMVerifyMediaPasswordResp) == 56);
 static_assert(offsetof(MMVerifyMediaPasswordResp, reserved3) == 48);
+constexpr MMMessage<MMVerifyMediaPasswordResp> MM_VERIFY_MEDIA_PASSWORD_RESP{0x20000468UL};

@@ -52,8 +52,6 @@ static_assert(sizeof(MMTape2TapeHWEncFMInfo) == 32);
 
 // Answered only when the copy is over: the session waits for MM_TAPE_TO_TAPE_COPY_START_RESP
 // (session/MMMessageTypes.h) without a time limit.
-constexpr unsigned long MM_START_TAPE2TAPE_COPY_REQ = 0x200004b3UL;
-constexpr unsigned long MM_START_TAPE2TAPE_COPY_RESP = MM_TAPE_TO_TAPE_COPY_START_RESP;
 struct MMStartTape2TapeCopyReq {
     MMSRequestHdr hdr;
     int64_t contextId;
@@ -86,6 +84,7 @@ static_assert(offsetof(MMStartTape2TapeCopyReq, destinationDriveId) == 200);
 static_assert(offsetof(MMStartTape2TapeCopyReq, name) == 208);
 static_assert(offsetof(MMStartTape2TapeCopyReq, fileMarks) == 240);
 static_assert(offsetof(MMStartTape2TapeCopyReq, reserved2) == 264);
+constexpr MMMessage<MMStartTape2TapeCopyReq> MM_START_TAPE2TAPE_COPY_REQ{0x200004b3UL};
 
 struct MMStartTape2TapeCopyResp {
     MMSResponseHdr hdr;
@@ -94,3 +93,4 @@ struct MMStartTape2TapeCopyResp {
     int64_t reserved3;
 };
 static_assert(sizeof(MMStartTape2TapeCopyResp) == 48);
+constexpr MMMessage<MMStartTape2TapeCopyResp> MM_START_TAPE2TAPE_COPY_RESP{MM_TAPE_TO_TAPE_COPY_START_RESP};

@@ -186,7 +186,7 @@ struct BulkCase {
 // Captures the media ids of the request's list, whether its second media count matches the list's
 // ("none" for a request without one) and its other fields (`more`).
 template <class Req>
-std::function<void(kxsim::SimService&)> captureList(unsigned long type,
+std::function<void(kxsim::SimService&)> captureList(MMMessage<Req> type,
                                                     std::function<void(const Req&, kxsim::SimRequest&)> more) {
     return [type, more](kxsim::SimService& sim) {
         sim.inspect<Req>(type, [more](const Req& q, kxsim::SimRequest& r) {

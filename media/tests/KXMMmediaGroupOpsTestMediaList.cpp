@@ -16,7 +16,7 @@ struct SpareGroupClass {
     using OtherApi = KXMMmediaGroupOps;
     using Req = MMGetMediaListInSpareGroupReq;
     using Resp = MMGetMediaListInSpareGroupResp;
-    static constexpr unsigned long kReq = MM_GET_MEDIA_LIST_IN_SPARE_GROUP_REQ;
+    static constexpr MMMessage<Req> kReq = MM_GET_MEDIA_LIST_IN_SPARE_GROUP_REQ;
     static void setId(Api& api, int id) { api.setSpareGroupId(id); }
     static void answerRecordWithLibrary(kxsim::SimService& sim, int libraryId) {
         sim.answer<MMGetSpareGrpInfoResp>(
@@ -31,7 +31,7 @@ struct MediaGroupClass {
     using OtherApi = KXMMspareGroup;
     using Req = MMGetMediaListInGroupReq;
     using Resp = MMGetMediaListInGroupResp;
-    static constexpr unsigned long kReq = MM_GET_MEDIA_LIST_IN_GROUP_REQ;
+    static constexpr MMMessage<Req> kReq = MM_GET_MEDIA_LIST_IN_GROUP_REQ;
     static void setId(Api& api, int id) { api.setMediaGroupId(id); }
     static void answerRecordWithLibrary(kxsim::SimService& sim, int libraryId) {
         sim.answer<MMGetMedgrpInfoResp>(

@@ -15,7 +15,35 @@
 
 namespace {
 
-class VolOps : public KxTest {};
+class VolOps : public KxTest {
+protected:
+    // A one-way notice of the volume class, received as the record its own message carries: stamped, a copy
+    // of the text (or null), the low 32 bits of the value and the third argument, sent without the lock; a
+    // failed send is -1 with the send's error.
+    template <class Rec>
+    void expectNotice(MMMessage<Rec> type, const std::function<int(KXMMvolInfo&, char*)>& send) {
+        sim->inspect<Rec>(type,
+                          [](const Rec& q, kxsim::SimRequest& r) { r.texts["text"] = q.text ? q.text : "<null>"; });
+        KXMMvolInfo vol(42, KXMMPlatform::Client);
+        char text[] = "/mnt/path/file";
+        ASSERT_EQ(send(vol, text), 0);
+        ASSERT_EQ(sim->last().type, type.type);
+        const auto q = sim->last().as<Rec>();
+        EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
+        EXPECT_NE(q.text, text);  // a copy, not the caller's buffer
+        EXPECT_EQ(sim->last().texts.at("text"), "/mnt/path/file");
+        EXPECT_EQ(q.value, 9u);
+        EXPECT_EQ(q.third, -3);
+        EXPECT_FALSE(sim->last().lockHeld);
+
+        ASSERT_EQ(send(vol, nullptr), 0);
+        EXPECT_EQ(sim->last().texts.at("text"), "<null>");
+
+        sim->failSend(129);
+        EXPECT_EQ(send(vol, text), -1);
+        EXPECT_EQ(lastError(vol), MM_ERR_SEND);
+    }
+};
 
 // ---- status marks ----
 
@@ -451,40 +479,15 @@ TEST_F(VolOps, CacheMountPathsWithANullListCountAsEmpty) {
 // ---- one-way notices ----
 
 TEST_F(VolOps, NoticesCarryACopyOfTheTextWithoutTheLock) {
-    struct Case {
-        const char* name;
-        std::function<int(KXMMvolInfo&, char*)> send;
-        unsigned long type;
-    };
-    const std::vector<Case> cases = {
-        {"recycle", [](KXMMvolInfo& v, char* t) { return v.recycleVolume(t, (1UL << 32) + 9, -3); },
-         MM_RECYCLE_VOLUME},
-        {"removeArchFile", [](KXMMvolInfo& v, char* t) { return v.removeArchFile(t, (1UL << 32) + 9, -3); },
-         MM_REMOVE_ARCH_FILE},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        sim->inspect<MMRecycleVolumeReq>(c.type, [](const MMRecycleVolumeReq& q, kxsim::SimRequest& r) {
-            r.texts["text"] = q.text ? q.text : "<null>";
-        });
-        KXMMvolInfo vol(42, KXMMPlatform::Client);
-        char text[] = "/mnt/path/file";
-        ASSERT_EQ(c.send(vol, text), 0);
-        ASSERT_EQ(sim->last().type, c.type);
-        const auto q = sim->last().as<MMRecycleVolumeReq>();
-        EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
-        EXPECT_NE(q.text, text);   // a copy, not the caller's buffer
-        EXPECT_EQ(sim->last().texts.at("text"), "/mnt/path/file");
-        EXPECT_EQ(q.value, 9u);
-        EXPECT_EQ(q.third, -3);
-        EXPECT_FALSE(sim->last().lockHeld);
-
-        ASSERT_EQ(c.send(vol, nullptr), 0);
-        EXPECT_EQ(sim->last().texts.at("text"), "<null>");
-
-        sim->failSend(129);
-        EXPECT_EQ(c.send(vol, text), -1);
-        EXPECT_EQ(lastError(vol), MM_ERR_SEND);
+    {
+        SCOPED_TRACE("recycle");
+        expectNotice(MM_RECYCLE_VOLUME,
+                     [](KXMMvolInfo& v, char* t) { return v.recycleVolume(t, (1UL << 32) + 9, -3); });
+    }
+    {
+        SCOPED_TRACE("removeArchFile");
+        expectNotice(MM_REMOVE_ARCH_FILE,
+                     [](KXMMvolInfo& v, char* t) { return v.removeArchFile(t, (1UL << 32) + 9, -3); });
     }
 }
 

@@ -26,9 +26,9 @@ Req callerRequest() {
 
 // The request went out as the caller built it, stamped, under the lock.
 template <class Req>
-void expectSent(const kxsim::SimService& sim, unsigned long type) {
+void expectSent(const kxsim::SimService& sim, MMMessage<Req> type) {
     const kxsim::SimRequest& sent = sim.last();
-    EXPECT_EQ(sent.type, type);
+    EXPECT_EQ(sent.type, type.type);
     EXPECT_TRUE(sent.lockHeld);
     const Req q = sent.as<Req>();
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
@@ -119,7 +119,7 @@ TEST_F(NextVolumes, TheReplyIsCopiedDeepAndReleasedBeforeReturning) {
     auto q = callerRequest<AM_ChunkHandler_GetVolsToProcessReq>();
     AM_ChunkHandler_GetVolsToProcessResp got{};
     ASSERT_EQ(handler.getNextVolumesForReplicateReader(q, got), 0);
-    expectSent<AM_ChunkHandler_GetVolsToProcessReq>(*sim, MM_GET_NEXT_VOLUMES_REQ);
+    expectSent(*sim, MM_GET_NEXT_VOLUMES_REQ);
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(sim->receiveTimeouts(), std::vector<int>{7200});
     EXPECT_EQ(sim->outstanding(), 0);  // released already; everything below is the caller's copy
@@ -218,7 +218,7 @@ TEST_F(StreamReports, ValuesAndReportsAreCopiedWithBoundedTexts) {
     AM_ChunkHandler_ReportStatusResp got;
     std::memset(static_cast<void*>(&got), 0x5A, sizeof(got));  // zeroed by the call
     ASSERT_EQ(handler.reportStatus(q, got), 0);
-    expectSent<AM_ChunkHandler_ReportStatusReq>(*sim, MM_CHUNK_REPORT_STATUS_REQ);
+    expectSent(*sim, MM_CHUNK_REPORT_STATUS_REQ);
     EXPECT_EQ(sim->receiveTimeouts(), std::vector<int>{7200});
     EXPECT_EQ(got.hdr.magic, 0u);  // only the listed values are taken
     for (int64_t i = 0; i < 5; ++i) {
@@ -310,7 +310,7 @@ TEST_F(ChunkStatusReports, ChunkReportsAndTheirStreamReportsAreCopied) {
     auto q = callerRequest<AM_ChunkHandler_ReportStatus110Req>();
     AM_ChunkHandler_ReportStatus110Resp got{};
     ASSERT_EQ(handler.reportStatus(q, got), 0);
-    expectSent<AM_ChunkHandler_ReportStatus110Req>(*sim, MM_CHUNK_REPORT_STATUS110_REQ);
+    expectSent(*sim, MM_CHUNK_REPORT_STATUS110_REQ);
     EXPECT_EQ(sim->receiveTimeouts(), std::vector<int>{900});
     EXPECT_EQ(got.value1, 1);
     EXPECT_EQ(got.value2, 2);
@@ -384,7 +384,7 @@ TEST_F(ChunkStatusReports, NoMemoryPartWayLeavesWhatWasMadeWithCountsThatMatch) 
 class DirectReports : public ChunkReports {
 protected:
     template <class Req, class Resp>
-    void run(unsigned long requestType, unsigned long responseType) {
+    void run(MMMessage<Req> requestType, MMMessage<Resp> responseType) {
         auto script = [&] {
             sim->answer<Resp>(
                 requestType,
@@ -402,7 +402,7 @@ protected:
         Resp got;
         std::memset(static_cast<void*>(&got), 0x5A, sizeof(got));
         ASSERT_EQ(handler.reportStatus(q, got), 0);
-        expectSent<Req>(*sim, requestType);
+        expectSent(*sim, requestType);
         EXPECT_EQ(sim->receiveTimeouts().back(), 7200);
         EXPECT_EQ(got.hdr.magic, MMS2MAGIC);
         EXPECT_EQ(got.fields[0], 0x11);
@@ -433,14 +433,10 @@ protected:
     }
 };
 
-TEST_F(DirectReports, VolumeReports) {
-    run<AM_ChunkHandler_VolReportStatusReq, AM_ChunkHandler_VolReportStatusResp>(MM_VOL_REPORT_STATUS_REQ,
-                                                                                 MM_VOL_REPORT_STATUS_RESP);
-}
+TEST_F(DirectReports, VolumeReports) { run(MM_VOL_REPORT_STATUS_REQ, MM_VOL_REPORT_STATUS_RESP); }
 
 TEST_F(DirectReports, PerReaderChunkReports) {
-    run<AM_ChunkHandler_ChunkReportPerReaderStatusReq, AM_ChunkHandler_ChunkReportPerReaderStatusResp>(
-        MM_CHUNK_REPORT_PER_READER_STATUS_REQ, MM_CHUNK_REPORT_PER_READER_STATUS_RESP);
+    run(MM_CHUNK_REPORT_PER_READER_STATUS_REQ, MM_CHUNK_REPORT_PER_READER_STATUS_RESP);
 }
 
 }  // namespace

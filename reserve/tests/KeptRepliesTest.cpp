@@ -12,7 +12,7 @@ std::unique_ptr<Handler> newHandler() { return std::make_unique<Handler>(KXMMPla
 
 // A direct status report kept in the caller's record, released through the handler.
 template <class Req, class Resp>
-kxkept::KeptRow directRow(const char* name, unsigned long requestType, unsigned long responseType) {
+kxkept::KeptRow directRow(const char* name, MMMessage<Req> requestType, MMMessage<Resp> responseType) {
     return kxkept::keptRow<Handler, Resp>(
         name, requestType, newHandler,
         [](Handler& h, Resp& r) {
@@ -28,10 +28,8 @@ kxkept::KeptRow directRow(const char* name, unsigned long requestType, unsigned 
 
 std::vector<kxkept::KeptRow> handlerRows() {
     return {
-        directRow<AM_ChunkHandler_VolReportStatusReq, AM_ChunkHandler_VolReportStatusResp>(
-            "volumeReport", MM_VOL_REPORT_STATUS_REQ, MM_VOL_REPORT_STATUS_RESP),
-        directRow<AM_ChunkHandler_ChunkReportPerReaderStatusReq, AM_ChunkHandler_ChunkReportPerReaderStatusResp>(
-            "perReaderReport", MM_CHUNK_REPORT_PER_READER_STATUS_REQ, MM_CHUNK_REPORT_PER_READER_STATUS_RESP),
+        directRow("volumeReport", MM_VOL_REPORT_STATUS_REQ, MM_VOL_REPORT_STATUS_RESP),
+        directRow("perReaderReport", MM_CHUNK_REPORT_PER_READER_STATUS_REQ, MM_CHUNK_REPORT_PER_READER_STATUS_RESP),
     };
 }
 
