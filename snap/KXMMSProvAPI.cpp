@@ -299,18 +299,20 @@ int KXMMSProvAPI::resolveLunsToUsers(MMSProvInfo& info) {
 
 int KXMMSProvAPI::doDaCADForSnapArrays(std::vector<int>& arrayIds, long) {
     static const char* const fn = "KXMMSProvAPI::doDaCADForSnapArrays";
-    SMVolSnapInfo2 info;
-    m_errCode = 0;
-    for (int id : arrayIds) {
-        SMArrayInfo array;
-        array.setId(id);
-        char name[16];
-        std::snprintf(name, sizeof(name), "%d", id);
-        array.setArrayName(name);
-        info.addArray(array, id);
-    }
-    info.setOpSource(2);
-    info.setSnapOpType(SM_OP_ARRAY_NOTICE);
-    // The converted record is the operation's own: released after the send, on every path.
-    return sendVolSnapNotice<MM_SMVolSnapOpReq2>(fn, MM_SM_VOL_SNAP_OP_REQ2, info) ? 1 : 0;
+    // The array entries are built before the notice is converted: their allocations are the operation's.
+    return snapOperation(fn, 0, [&] {
+        SMVolSnapInfo2 info;
+        for (int id : arrayIds) {
+            SMArrayInfo array;
+            array.setId(id);
+            char name[16];
+            std::snprintf(name, sizeof(name), "%d", id);
+            array.setArrayName(name);
+            info.addArray(array, id);
+        }
+        info.setOpSource(2);
+        info.setSnapOpType(SM_OP_ARRAY_NOTICE);
+        // The converted record is the operation's own: released after the send, on every path.
+        return sendVolSnapNotice<MM_SMVolSnapOpReq2>(fn, MM_SM_VOL_SNAP_OP_REQ2, info) ? 1 : 0;
+    });
 }

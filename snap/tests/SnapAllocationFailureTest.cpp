@@ -93,6 +93,8 @@ struct Row {
     // The last error after a failure that met the allocation: 105, or 651 where memory ran out in the
     // transport (the exchange failed).
     std::vector<int> lastErrors{MM_ERR_NO_MEMORY, MM_ERR_SEND};
+    // The class's code when memory ran out in the transport: a failed exchange's 651.
+    int sendFailureCode = MM_ERR_SEND;
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
@@ -129,6 +131,12 @@ Row row(std::string name, Script script, Make make, Call call, std::vector<long 
 // "Unable to construct requested data.", the last error left as it was).
 Row converting(Row r) {
     r.lastErrors.push_back(0);
+    return r;
+}
+
+// A row of a one-way notice, whose failed send leaves the class's code at 0.
+Row notice(Row r) {
+    r.sendFailureCode = 0;
     return r;
 }
 
@@ -593,6 +601,13 @@ std::vector<Row> rows() {
     table.push_back(row<KXMMSProvAPI>(
         "manageHost", xmlReplyOf("manageHost"), [] { return StorageProvisioning::MMSProvHostInfo(); },
         [](KXMMSProvAPI& api, StorageProvisioning::MMSProvHostInfo& h) { return api.manageHost(h, 1); }));
+    // The array entries are built before the notice is converted; the caller's ids stay as they were.
+    table.push_back(notice(row<KXMMSProvAPI>(
+        "doDaCADForSnapArrays", noScript,
+        []() -> std::vector<int> {
+            return {17, 4, 123456789};
+        },
+        [](KXMMSProvAPI& api, std::vector<int>& ids) { return api.doDaCADForSnapArrays(ids, 0); }, {3})));
     return table;
 }
 
@@ -645,7 +660,7 @@ protected:
                    "last error " + std::to_string(got.lastError));
             expect(got.lastError != MM_ERR_NO_MEMORY || KxEventCapture::count(kNoMemoryEvent) >= 1,
                    "error 105 without the out-of-memory event");
-            if (arm.form == kxhostile::FailedAllocation::Throwing && got.code != MM_ERR_SEND) {
+            if (arm.form == kxhostile::FailedAllocation::Throwing && got.code != r.sendFailureCode) {
                 expect(got.code == 60320, "class code " + std::to_string(got.code));
                 expect(std::find(r.failureTexts.begin(), r.failureTexts.end(), got.text) != r.failureTexts.end(),
                        "class text \"" + got.text + "\"");
