@@ -211,8 +211,8 @@ int KXMMSnapAPI::getControlHostByClientName(const char* clientName, SMControlHos
 
 int KXMMSnapAPI::getClientIdByControlHostId(int controlHostId, int& clientId) {
     static const char* const fn = "KXMMSnapAPI::getClientIdByControlHostId";
-    clientId = 0;
     return snapOperation(fn, 0, [&] {
+        clientId = 0;
         if (controlHostId == 0) {
             refuseInput(fn, "Invalid controlHostId specified.");
             return 0;
@@ -231,8 +231,8 @@ int KXMMSnapAPI::getClientIdByControlHostId(int controlHostId, int& clientId) {
 
 int KXMMSnapAPI::getClientIdByControlHostName(const char* controlHostName, int& clientId) {
     static const char* const fn = "KXMMSnapAPI::getClientIdByControlHostName";
-    clientId = 0;
     return snapOperation(fn, 0, [&] {
+        clientId = 0;
         if (controlHostName == nullptr || *controlHostName == '\0') {
             refuseInput(fn, "Empty controlHostName specified.");
             return 0;
