@@ -257,10 +257,9 @@ int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info
     static const char* const failText =
         "Failed to send request or receive response from VazerUvadavi Service for manage lun operation request.";
     // The request and log texts and the XML messages are built around the exchange.
-    return withoutThrowing(fn, 0, [&] {
+    return snapOperation(fn, 0, [&] {
         MMSProvManageLUNReq req;
         MMXMLRequestHdr header;  // sent empty
-        m_errCode = 0;
         writeInt64(*readNestedCreating(info, SPROV_INFO_REQUEST, SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS,
                                        AccessorFlag::Clear),
                    SPROV_REQUEST_OP_TYPE, operation);

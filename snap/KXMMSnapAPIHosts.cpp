@@ -270,7 +270,7 @@ bool KXMMSnapAPI::fetchArrayConfig(const char* fn, int id, SMControlHostInfo& ho
 template <class V>
 bool KXMMSnapAPI::arrayConfigValue(const char* fn, int id, const std::string& key, V& value,
                                    bool (SMControlHostInfo::*read)(const std::string&, V&) const) {
-    return withoutThrowing(fn, false, [&] {
+    return snapOperation(fn, false, [&] {
         SMControlHostInfo host;
         host.setControlHostId(id);
         host.setReserveField1(0);
@@ -300,7 +300,7 @@ int KXMMSnapAPI::getArrayConfigValueStr(int id, const std::string& key, std::str
 
 int KXMMSnapAPI::getArrayConfigs(int id, SMVolSnapInfo& info) {
     static const char* const fn = "KXMMSnapAPI::getArrayConfigs";
-    return withoutThrowing(fn, 0, [&] {
+    return snapOperation(fn, 0, [&] {
         SMControlHostInfo fetched;
         fetched.setControlHostId(id);
         if (!info.getVolumes().empty()) {
