@@ -10,7 +10,7 @@
 //   copyListAnswer     a received counted list into a new caller-owned array
 //   appendList         a received counted list appended to a caller's std::vector or std::list, each
 //                      entry converted; the container unchanged when memory runs out
-//   appendEntry        one entry appended to a std::list or std::vector, never throwing
+//   appendEntry        one entry appended to a std::list or std::vector; memory running out gives false
 //   buildWithoutThrowing  a caller's container filled with no allocation failure leaving the library
 //   takeListAnswer     the same around the response-header check: the caller receives the array only
 //                      when the whole call succeeds, and a failed check frees only this call's array
