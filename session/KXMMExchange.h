@@ -16,6 +16,7 @@
 
 #include "platform/kxsDatabuf_v2.h"
 #include "session/KXMMExchangeOptions.h"
+#include "session/KXMMSessionLock.h"
 #include "session/KXMMbase.h"
 #include "session/MLMmsg.h"
 #include "session/MMHeaders.h"
@@ -91,13 +92,10 @@ public:
         kxsDatabuf_v2 requestBuffer;
         requestBuffer.setExternalBuffer(reinterpret_cast<char*>(&m_request), sizeof(Req));
         m_responseBuffer.setExternalBuffer(reinterpret_cast<char*>(&resp), sizeof(Resp));
-        if (m_options.lock == SessionLock::Take) {
-            m_session->lockSession();
-        }
-        const int result = m_session->GetInfoFromKXMLM(requestBuffer, m_responseBuffer, m_requestType, m_responseType);
-        if (m_options.lock != SessionLock::None) {
-            m_session->unLockSession();
-        }
+        const int result = [&] {
+            const KXMMSessionLock held(m_session, m_options.lock);
+            return m_session->GetInfoFromKXMLM(requestBuffer, m_responseBuffer, m_requestType, m_responseType);
+        }();
         if (result == 0) {
             m_received = true;
             m_answered = true;
@@ -127,14 +125,9 @@ public:
     // release follow the unlock. 0 or -1, as exchange().
     template <class Copy>
     [[nodiscard]] int exchangeCopyingUnderLock(Copy copy) {
-        if (m_session != nullptr) {
-            m_session->lockSession();
-        }
+        const KXMMSessionLock held(m_session);
         const int result = exchange();
         copy();
-        if (m_session != nullptr) {
-            m_session->unLockSession();
-        }
         return result;
     }
 

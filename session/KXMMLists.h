@@ -10,8 +10,8 @@
 //   copyListAnswer     a received counted list into a new caller-owned array
 //   appendList         a received counted list appended to a caller's std::vector or std::list, each
 //                      entry converted; the container unchanged when memory runs out
-//   appendEntry        one entry appended to a std::list or std::vector, never throwing
-//   buildWithoutThrowing  a caller's container filled with no exception leaving the library
+//   appendEntry        one entry appended to a std::list or std::vector; memory running out gives false
+//   buildWithoutThrowing  a caller's container filled with no allocation failure leaving the library
 //   takeListAnswer     the same around the response-header check: the caller receives the array only
 //                      when the whole call succeeds, and a failed check frees only this call's array
 //   ListCopy           what a copy does beyond each entry, said by name: the entries' release, the
@@ -252,9 +252,9 @@ template <class Dst, class Src, class Copy>
 // Appends one entry per entry of a received counted list to the caller's container (a std::vector or std::list), in
 // order: convert(const Src&) gives each new entry, or CopyWholeEntry assigns the received one to an entry built by
 // default (a plain record, or a wrapper that takes its record by assignment). False when memory ran out: the container
-// then holds exactly what it held before, and the caller reports the failure as its operation does. Never throws.
+// then holds exactly what it held before, and the caller reports the failure as its operation does.
 template <class Container, class Src, class Convert = CopyWholeEntry>
-[[nodiscard]] bool appendList(Container& out, const MMList<Src>& list, Convert convert = {}) noexcept {
+[[nodiscard]] bool appendList(Container& out, const MMList<Src>& list, Convert convert = {}) {
     const int32_t n = listCount(list);
     const size_t before = out.size();
     if (kxmm_detail::ranOutOfMemory([&] {
@@ -280,7 +280,7 @@ template <class Container, class Src, class Convert = CopyWholeEntry>
 // The same, reporting a failed allocation on the object as `noMemory` says.
 template <class Container, class Src, class Convert = CopyWholeEntry>
 [[nodiscard]] bool appendList(KXMMbase& api, Container& out, const MMList<Src>& list, NoMemory noMemory,
-                              Convert convert = {}) noexcept {
+                              Convert convert = {}) {
     if (!appendList(out, list, convert)) {
         api.reportNoMemory(noMemory);
         return false;
@@ -289,19 +289,19 @@ template <class Container, class Src, class Convert = CopyWholeEntry>
 }
 
 // Appends one entry to a std::list or std::vector; false when memory ran out, the container then
-// unchanged (the caller reports it as its operation does). Never throws.
+// unchanged (the caller reports it as its operation does).
 template <class Container, class Entry>
-[[nodiscard]] bool appendEntry(Container& out, Entry&& entry) noexcept {
+[[nodiscard]] bool appendEntry(Container& out, Entry&& entry) {
     return !kxmm_detail::ranOutOfMemory([&] { out.push_back(std::forward<Entry>(entry)); });
 }
 
 // Runs `build` (which fills a caller's std::list, std::vector or map, whose allocations throw) so that
-// no exception leaves the library: a failed allocation is reported as `noMemory` says, and gives false.
+// no allocation failure leaves the library: it is reported as `noMemory` says, and gives false.
 // `build` returns nothing, or false when it failed in its own way (having reported why). What it added
 // before memory ran out stays where it put it; a caller that must not keep a part builds a local
 // container and moves it into place last.
 template <class Build>
-[[nodiscard]] bool buildWithoutThrowing(KXMMbase& api, NoMemory noMemory, Build&& build) noexcept {
+[[nodiscard]] bool buildWithoutThrowing(KXMMbase& api, NoMemory noMemory, Build&& build) {
     bool built = false;  // stays false when memory runs out
     if (kxmm_detail::ranOutOfMemory([&] { built = kxmm_detail::succeeded(build); })) {
         api.reportNoMemory(noMemory);

@@ -6,6 +6,7 @@
 
 #include "platform/kxsDatabuf_v2.h"
 #include "session/KXMMExchangeOptions.h"
+#include "session/KXMMSessionLock.h"
 #include "session/KXMMbase.h"
 #include "session/MLMmsg.h"
 #include "session/MMHeaders.h"
@@ -58,15 +59,9 @@ public:
         }
         kxsDatabuf_v2 buffer;
         buffer.setExternalBuffer(reinterpret_cast<char*>(&m_record), sizeof(Rec));
-        if (m_lock == SessionLock::Take) {
-            s->lockSession();
-        }
-        int result = s->SendRequestToKXMLM(buffer, m_type);
-        if (m_lock == SessionLock::Take) {
-            s->unLockSession();
-        }
-        releaseCallerLock();
-        return result;
+        m_callerLockHeld = false;  // released by `held`, whatever the send does
+        const KXMMSessionLock held(s, m_lock);
+        return s->SendRequestToKXMLM(buffer, m_type);
     }
 
     Rec& rec;

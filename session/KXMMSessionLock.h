@@ -7,9 +7,11 @@
 //   KXMMSessionLock lock(*this);  // held until the reply below has been released
 //   KXMMXmlExchange ex(*this, request, replyTag);
 //
-// Around one exchange or send alone, the SessionLock option of that shape serves; this lock is for an
+// Around one exchange or send alone, the SessionLock option of that shape serves (the shape holds it in
+// one of these, so that an exception on its way to the caller leaves the lock free); this lock is for an
 // operation that keeps the lock beyond it (reading or releasing the reply, logging a failure).
 
+#include "session/KXMMExchangeOptions.h"
 #include "session/KXMMbase.h"
 #include "session/MLMmsg.h"
 
@@ -22,6 +24,14 @@ public:
         }
     }
     explicit KXMMSessionLock(KXMMbase& api) : KXMMSessionLock(api.getMLMMsgInstance()) {}
+    // The lock of one exchange or send as its option says: Take takes it here, and Take and ReleaseOnly
+    // (the caller took it) release it when this goes out of scope; None holds nothing.
+    KXMMSessionLock(MLMMessageInstance* session, SessionLock how)
+        : m_session(how == SessionLock::None ? nullptr : session) {
+        if (m_session != nullptr && how == SessionLock::Take) {
+            m_session->lockSession();
+        }
+    }
     ~KXMMSessionLock() {
         if (m_session != nullptr) {
             m_session->unLockSession();

@@ -1,5 +1,6 @@
 #include "session/KXMMXml.h"
 
+#include "session/KXMMSessionLock.h"
 #include "session/MLMmsg.h"
 
 int xmlExchange(KXMMbase& api, CNMessageBase& request, KXMMXmlReply& reply, unsigned long expectedTag,
@@ -10,14 +11,8 @@ int xmlExchange(KXMMbase& api, CNMessageBase& request, KXMMXmlReply& reply, unsi
     }
     delete reply.msg;
     reply.msg = nullptr;
-    if (lock == SessionLock::Take) {
-        s->lockSession();
-    }
-    int result = s->GetXMLInfoFromKXMLM(request, reply.msg, expectedTag);
-    if (lock != SessionLock::None) {
-        s->unLockSession();
-    }
-    return result;
+    const KXMMSessionLock held(s, lock);
+    return s->GetXMLInfoFromKXMLM(request, reply.msg, expectedTag);
 }
 
 int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock) {
@@ -25,12 +20,6 @@ int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock) {
     if (s == nullptr) {
         return -1;
     }
-    if (lock == SessionLock::Take) {
-        s->lockSession();
-    }
-    int result = s->SendXMLRequestToKXMLM(message);
-    if (lock != SessionLock::None) {
-        s->unLockSession();
-    }
-    return result;
+    const KXMMSessionLock held(s, lock);
+    return s->SendXMLRequestToKXMLM(message);
 }

@@ -33,9 +33,9 @@ public:
 
 // Builds an XML request the library sends: `fill` writes its fields. The platform's setters and copies
 // throw std::bad_alloc when memory runs out; a request that could not be built whole is refused here and
-// never sent: false, with the out-of-memory event and last error 105. Never throws.
+// never sent: false, with the out-of-memory event and last error 105.
 template <class Fill>
-[[nodiscard]] bool buildXmlRequest(KXMMbase& api, Fill&& fill) noexcept {
+[[nodiscard]] bool buildXmlRequest(KXMMbase& api, Fill&& fill) {
     return buildWithoutThrowing(api, NoMemory::EventAndError, [&] { fill(); });
 }
 
@@ -49,7 +49,7 @@ public:
     KXMMXmlRequest(KXMMbase& api, unsigned long requestTag) : m_api(api), m_requestTag(requestTag) {}
 
     template <class Fill>
-    [[nodiscard]] bool build(Fill&& fill) noexcept {
+    [[nodiscard]] bool build(Fill&& fill) {
         return buildXmlRequest(m_api, [&] {
             fill();
             MLMMessageInstance* session = m_api.getMLMMsgInstance();

@@ -92,9 +92,9 @@ private:
 
 // A plain entry point's call on a temporary API object, built here from `args` for this one call:
 // what `call(api)` returns, or `failed` with the out-of-memory event when the object cannot be built (its
-// constructor throws std::bad_alloc). No exception leaves the entry point.
+// constructor throws std::bad_alloc). No allocation failure leaves the entry point.
 template <class Api, class R, class Call, class... Args>
-R callOnTemporaryObject(R failed, Call&& call, Args&&... args) noexcept {
+R callOnTemporaryObject(R failed, Call&& call, Args&&... args) {
     try {
         Api api(std::forward<Args>(args)...);
         return call(api);

@@ -587,7 +587,7 @@ int getTapeCatalogRespTimeOut() {
 
 // The sequence number is taken once the header holds every other field (the sequence's own with a
 // placeholder, which the number then overwrites in place): a header that cannot be stored spends none.
-bool MLMMessageInstance::stampXmlHeader(CNMessageBase& h) noexcept {
+bool MLMMessageInstance::stampXmlHeader(CNMessageBase& h) {
     using namespace VazerUvadavi;
     try {
         writeInt64(h, XMLHDR_MAGIC, static_cast<long long>(MMS2MAGIC));
@@ -604,14 +604,14 @@ bool MLMMessageInstance::stampXmlHeader(CNMessageBase& h) noexcept {
     return true;
 }
 
-void MLMMessageInstance::FillRequestHeader(VazerUvadavi::MMXMLRequestHdr& header) noexcept {
+void MLMMessageInstance::FillRequestHeader(VazerUvadavi::MMXMLRequestHdr& header) {
     if (!stampXmlHeader(header)) {
         m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
         setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
     }
 }
 
-bool MLMMessageInstance::FillXMLRequestHeaderOf(CNMessageBase& request, unsigned long requestTag) noexcept {
+bool MLMMessageInstance::FillXMLRequestHeaderOf(CNMessageBase& request, unsigned long requestTag) {
     using namespace VazerUvadavi;
     CNMessageBase* header = nullptr;
     try {

@@ -130,11 +130,11 @@ public:
     int GetXMLInfoFromKXMLM(CNMessageBase& request, CNMessageBase*& reply, unsigned long expectedTag);
     // Stamps an XML request header. When memory runs out for one of its fields, the header is not whole,
     // no sequence number is spent, and the session keeps error 105, with the event.
-    void FillRequestHeader(VazerUvadavi::MMXMLRequestHdr& header) noexcept;
+    void FillRequestHeader(VazerUvadavi::MMXMLRequestHdr& header);
     // Stamps the header held by an XML request (field 1/1, id 0x659FC), creating it when missing. False
     // when memory ran out for the header or one of its fields: the request is then not whole and no
     // sequence number was spent. Reports nothing: the request's builder does (KXMMXmlRequest).
-    [[nodiscard]] bool FillXMLRequestHeaderOf(CNMessageBase& request, unsigned long requestTag) noexcept;
+    [[nodiscard]] bool FillXMLRequestHeaderOf(CNMessageBase& request, unsigned long requestTag);
 
     // Receive time-outs (seconds).
     int getMMKXSessionRecvTimeout() const;
@@ -170,7 +170,7 @@ private:
     int retryOnce(const char* function, int failCode, const char* failText, Attempt attempt, FirstFailure firstFailure,
                   SecondFailure secondFailure);
     // The stamp of an XML request header: false when memory ran out, no sequence number spent then.
-    [[nodiscard]] bool stampXmlHeader(CNMessageBase& header) noexcept;
+    [[nodiscard]] bool stampXmlHeader(CNMessageBase& header);
     // The next request's sequence number: the counter before its increment, taken at once by any thread.
     // Past 2147483647 it goes on at -2147483648, as the header's signed 32-bit field holds it.
     int32_t takeSequenceNumber() { return static_cast<int32_t>(m_sequence.fetch_add(1, std::memory_order_relaxed)); }

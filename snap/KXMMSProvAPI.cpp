@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/SnapRecordWrappers.h"
+#include "session/KXMMLists.h"
 #include "session/KXMMXml.h"
 #include "session/KXMMXmlField.h"
 #include "session/MMErrorCodes.h"
@@ -75,19 +76,17 @@ const char* opName(long long op) {
             return "Unknown";
     }
 }
-}  // namespace
 
-std::string getSProvOpTypeStr(MMSProvInfo info, std::string& out) {
+// The formatters' texts. Memory running out throws: in an operation, its guard reports it.
+std::string opTypeText(MMSProvInfo& info) {
     const long long op = opType(info);
     char prefix[32];
     std::snprintf(prefix, sizeof(prefix), "%d: ", static_cast<int>(op));
-    out = std::string(prefix) + opName(op);
-    return out;
+    return std::string(prefix) + opName(op);
 }
 
-std::string getRequestInfoStr(MMSProvInfo info, std::string& out, int) {
-    std::string op;
-    (void)getSProvOpTypeStr(info, op);
+std::string requestText(MMSProvInfo& info) {
+    const std::string op = opTypeText(info);
     CNMessageBase* r = request(info);
     const long long client = r ? entityId(*r, SPROV_REQUEST_CLIENT, CLIENT_ENTITY_CLASS, App::CLIENT_ENTITY_ID) : 0;
     CNMessageBase* j = job(info);
@@ -96,21 +95,46 @@ std::string getRequestInfoStr(MMSProvInfo info, std::string& out, int) {
     std::snprintf(buffer, sizeof(buffer), "OpType[%s] ClientId[%d] Flags[%d] Status[%d] Error[%d] ErrStr[", op.c_str(),
                   static_cast<int>(client), static_cast<int>(flags), static_cast<int>(status(info)),
                   static_cast<int>(errorCode(info)));
-    out = std::string(buffer) + errorText(info) + "]";
-    return out;
+    return std::string(buffer) + errorText(info) + "]";
 }
 
-std::string getSProvInfoStr(MMSProvInfo info, std::string& out) {
+std::string lunsText(const MMSProvInfo& info) {
     const std::vector<CNMessageBase>& luns = readList(info, SPROV_INFO_LUNS);
     char buffer[1024];
     std::snprintf(buffer, sizeof(buffer), " [L-%lld:", static_cast<long long>(luns.size()));
-    out = buffer;
+    std::string text = buffer;
     for (size_t i = 0; i < luns.size() && i < 5; ++i) {
         std::snprintf(buffer, sizeof(buffer), " %d", static_cast<int>(readInt64(luns[i], SPROV_LUN_ID)));
-        out += buffer;
+        text += buffer;
     }
-    out += "]";
-    return out;
+    return text + "]";
+}
+
+// A formatter's text, written into `out` and returned. When memory runs out both are empty (a formatted
+// text never is), as a log drops a line it cannot format.
+template <class Format>
+std::string formatted(std::string& out, Format format) {
+    std::string text;
+    if (kxmm_detail::ranOutOfMemory([&] {
+            out = format();
+            text = out;
+        })) {
+        out.clear();
+    }
+    return text;
+}
+}  // namespace
+
+std::string getSProvOpTypeStr(MMSProvInfo info, std::string& out) {
+    return formatted(out, [&] { return opTypeText(info); });
+}
+
+std::string getRequestInfoStr(MMSProvInfo info, std::string& out, int) {
+    return formatted(out, [&] { return requestText(info); });
+}
+
+std::string getSProvInfoStr(MMSProvInfo info, std::string& out) {
+    return formatted(out, [&] { return lunsText(info); });
 }
 
 void KXMMSProvAPI::failInto(int code, const std::string& text, MMSProvInfo& info) {
@@ -233,10 +257,9 @@ int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info
     static const char* const failText =
         "Failed to send request or receive response from VazerUvadavi Service for manage lun operation request.";
     // The request and log texts and the XML messages are built around the exchange.
-    return withoutThrowing(fn, 0, [&] {
+    return snapOperation(fn, 0, [&] {
         MMSProvManageLUNReq req;
         MMXMLRequestHdr header;  // sent empty
-        m_errCode = 0;
         writeInt64(*readNestedCreating(info, SPROV_INFO_REQUEST, SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS,
                                        AccessorFlag::Clear),
                    SPROV_REQUEST_OP_TYPE, operation);
@@ -262,9 +285,8 @@ int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info
 
 // The request and LUNs of the record, logged as sent to or received from the service.
 void KXMMSProvAPI::logRecord(const char* fn, const char* requestTitle, const char* lunsTitle, MMSProvInfo& info) {
-    std::string text;
-    event().DebugLvl(fn, 0, jobId(info), "%s -- << %s >>", requestTitle, getRequestInfoStr(info, text, 0).c_str());
-    event().DebugLvl(fn, 0, jobId(info), "%s -- << %s >>", lunsTitle, getSProvInfoStr(info, text).c_str());
+    event().DebugLvl(fn, 0, jobId(info), "%s -- << %s >>", requestTitle, requestText(info).c_str());
+    event().DebugLvl(fn, 0, jobId(info), "%s -- << %s >>", lunsTitle, lunsText(info).c_str());
 }
 
 // The record the service answered, logged whole: its error fails the operation (a status alone does
@@ -299,18 +321,20 @@ int KXMMSProvAPI::resolveLunsToUsers(MMSProvInfo& info) {
 
 int KXMMSProvAPI::doDaCADForSnapArrays(std::vector<int>& arrayIds, long) {
     static const char* const fn = "KXMMSProvAPI::doDaCADForSnapArrays";
-    SMVolSnapInfo2 info;
-    m_errCode = 0;
-    for (int id : arrayIds) {
-        SMArrayInfo array;
-        array.setId(id);
-        char name[16];
-        std::snprintf(name, sizeof(name), "%d", id);
-        array.setArrayName(name);
-        info.addArray(array, id);
-    }
-    info.setOpSource(2);
-    info.setSnapOpType(SM_OP_ARRAY_NOTICE);
-    // The converted record is the operation's own: released after the send, on every path.
-    return sendVolSnapNotice<MM_SMVolSnapOpReq2>(fn, MM_SM_VOL_SNAP_OP_REQ2, info) ? 1 : 0;
+    // The array entries are built before the notice is converted: their allocations are the operation's.
+    return snapOperation(fn, 0, [&] {
+        SMVolSnapInfo2 info;
+        for (int id : arrayIds) {
+            SMArrayInfo array;
+            array.setId(id);
+            char name[16];
+            std::snprintf(name, sizeof(name), "%d", id);
+            array.setArrayName(name);
+            info.addArray(array, id);
+        }
+        info.setOpSource(2);
+        info.setSnapOpType(SM_OP_ARRAY_NOTICE);
+        // The converted record is the operation's own: released after the send, on every path.
+        return sendVolSnapNotice<MM_SMVolSnapOpReq2>(fn, MM_SM_VOL_SNAP_OP_REQ2, info) ? 1 : 0;
+    });
 }

@@ -43,6 +43,8 @@ private:
                            StorageProvisioning::MMSProvInfo& info);
 };
 
+// The formatters of a record for the log: each writes its text into `out` and returns it; when memory
+// runs out, both are empty.
 // "<type>: <name>" of the record's operation type.
 std::string getSProvOpTypeStr(StorageProvisioning::MMSProvInfo info, std::string& out);
 // The request, status and error of the record on one line.

@@ -323,23 +323,25 @@ bool KXMMSnapAPI::volSnapsUpdated(const char* fn, SMVolSnapInfo& info) {
 
 int KXMMSnapAPI::pruneVolumeSnapsForJob(int jobId, long) {
     static const char* const fn = "KXMMSnapAPI::pruneVolumeSnapsForJob";
-    SMVolSnapInfo info;
-    info.setSnapJobId(jobId);
-    info.setJobId(jobId);
-    info.setSnapActionFlags(0x400);
-    info.setRetrieveValidFlags(0x21);
-    if (getVolumeSnaps(info) == 0) {
-        event().DebugLvl(fn, 0, jobId, "Failed to get volume snaps for On-Demand Snap Prune.");
-        return 0;
-    }
-    info.setSnapJobId(jobId);
-    info.setJobId(kNoJob);
-    info.setSnapOpType(SM_OP_DELETE_SNAPS);
-    info.setSnapActionFlags(0x400);
-    info.setRemoteOp(0);
-    info.setRemoteOpStatus(0);
-    info.setVmHostId(0);
-    return sendVolSnapNotice<MM_SMVolSnapOpReq>(fn, MM_SM_VOL_SNAP_OP_REQ, info) ? 1 : 0;
+    return snapOperation(fn, 0, [&] {
+        SMVolSnapInfo info;
+        info.setSnapJobId(jobId);
+        info.setJobId(jobId);
+        info.setSnapActionFlags(0x400);
+        info.setRetrieveValidFlags(0x21);
+        if (getVolumeSnaps(info) == 0) {
+            event().DebugLvl(fn, 0, jobId, "Failed to get volume snaps for On-Demand Snap Prune.");
+            return 0;
+        }
+        info.setSnapJobId(jobId);
+        info.setJobId(kNoJob);
+        info.setSnapOpType(SM_OP_DELETE_SNAPS);
+        info.setSnapActionFlags(0x400);
+        info.setRemoteOp(0);
+        info.setRemoteOpStatus(0);
+        info.setVmHostId(0);
+        return sendVolSnapNotice<MM_SMVolSnapOpReq>(fn, MM_SM_VOL_SNAP_OP_REQ, info) ? 1 : 0;
+    });
 }
 
 int KXMMSnapAPI::checkManagedSnap(int jobId, int appId, int copyId, int installationId, int flags, int& snapCount,
@@ -372,6 +374,5 @@ int KXMMSnapAPI::checkManagedSnap(int jobId, int appId, int copyId, int installa
 }
 
 int KXMMSnapAPI::doDaCADForSnapJob(int, long) {
-    m_errCode = 0;
-    return 1;
+    return snapOperation("KXMMSnapAPI::doDaCADForSnapJob", 0, [] { return 1; });
 }

@@ -332,8 +332,8 @@ int KXMMSnapAPI::getArrayInfoByClientName(const std::string& clientName, ISArray
 
 int KXMMSnapAPI::getArrayConfigs(ISArrayInfo& array) {
     static const char* const fn = "KXMMSnapAPI::getArrayConfigs";
-    const int arrayNum = array.getArrayNum();  // the number asked for, not the answer's
     return snapOperation(fn, 0, [&] {
+        const int arrayNum = array.getArrayNum();  // the number asked for, not the answer's
         if (arrayNum == 0) {
             refuseInput(fn, "Empty array number passed.");
             return 0;

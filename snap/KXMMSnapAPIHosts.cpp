@@ -211,8 +211,8 @@ int KXMMSnapAPI::getControlHostByClientName(const char* clientName, SMControlHos
 
 int KXMMSnapAPI::getClientIdByControlHostId(int controlHostId, int& clientId) {
     static const char* const fn = "KXMMSnapAPI::getClientIdByControlHostId";
-    clientId = 0;
     return snapOperation(fn, 0, [&] {
+        clientId = 0;
         if (controlHostId == 0) {
             refuseInput(fn, "Invalid controlHostId specified.");
             return 0;
@@ -231,8 +231,8 @@ int KXMMSnapAPI::getClientIdByControlHostId(int controlHostId, int& clientId) {
 
 int KXMMSnapAPI::getClientIdByControlHostName(const char* controlHostName, int& clientId) {
     static const char* const fn = "KXMMSnapAPI::getClientIdByControlHostName";
-    clientId = 0;
     return snapOperation(fn, 0, [&] {
+        clientId = 0;
         if (controlHostName == nullptr || *controlHostName == '\0') {
             refuseInput(fn, "Empty controlHostName specified.");
             return 0;
@@ -270,7 +270,7 @@ bool KXMMSnapAPI::fetchArrayConfig(const char* fn, int id, SMControlHostInfo& ho
 template <class V>
 bool KXMMSnapAPI::arrayConfigValue(const char* fn, int id, const std::string& key, V& value,
                                    bool (SMControlHostInfo::*read)(const std::string&, V&) const) {
-    return withoutThrowing(fn, false, [&] {
+    return snapOperation(fn, false, [&] {
         SMControlHostInfo host;
         host.setControlHostId(id);
         host.setReserveField1(0);
@@ -300,7 +300,7 @@ int KXMMSnapAPI::getArrayConfigValueStr(int id, const std::string& key, std::str
 
 int KXMMSnapAPI::getArrayConfigs(int id, SMVolSnapInfo& info) {
     static const char* const fn = "KXMMSnapAPI::getArrayConfigs";
-    return withoutThrowing(fn, 0, [&] {
+    return snapOperation(fn, 0, [&] {
         SMControlHostInfo fetched;
         fetched.setControlHostId(id);
         if (!info.getVolumes().empty()) {

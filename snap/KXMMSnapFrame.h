@@ -49,8 +49,8 @@ protected:
 
     // Runs `body` (returning the result) so that no allocation failure leaves it: one that fails there
     // (std::bad_alloc, or a length error of an absurd size) ends it with failNoMemory(fn) and the result
-    // `failed`. The objects `body` built are destroyed on the way out, an exchange among them releasing
-    // its received record.
+    // `failed`; an exception of another kind goes on to the caller. The objects `body` built are destroyed
+    // on the way out, an exchange among them releasing its received record.
     template <class R, class Body>
     R withoutThrowing(const char* fn, R failed, Body&& body) {
         try {

@@ -1,6 +1,7 @@
 // The snapshot class's frame (its error code and text) and the volume-snapshot operations, through the
 // simulated service.
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -421,6 +422,24 @@ TEST_F(SnapVol, PruneReadsTheSnapshotsThenSendsTheDeleteNoticeUnderTheLock) {
     EXPECT_EQ(api.pruneVolumeSnapsForJob(31, 0), 0);
     EXPECT_EQ(sim->requests().size(), 1u);
     EXPECT_EQ(api.getErrCode(), 60320);
+}
+
+TEST_F(SnapVol, AnExceptionOfThePlatformsOwnReachesThePrunesCallerWithTheLockFree) {
+    // The guard catches memory running out only: what a replaced platform's transport throws goes on.
+    answerVolSnap(MM_SM_GET_VOL_SNAP_LIST_REQ);
+    sim->inspect<MM_SMVolSnapOpReq>(MM_SM_VOL_SNAP_OP_REQ, [](const MM_SMVolSnapOpReq&, kxsim::SimRequest&) {
+        throw std::runtime_error("the transport's own fault");
+    });
+    KXMMSnapAPI api(KXMMPlatform::Client);
+    std::string arrived;
+    try {
+        (void)api.pruneVolumeSnapsForJob(31, 0);
+    } catch (const std::runtime_error& e) {
+        arrived = e.what();
+    }
+    EXPECT_EQ(arrived, "the transport's own fault");
+    EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked()) << "the notice's lock";
+    EXPECT_EQ(sim->outstanding(), 0) << "the query's reply given back";
 }
 
 TEST_F(SnapVol, CheckManagedSnapReturnsTheServicesVerdict) {

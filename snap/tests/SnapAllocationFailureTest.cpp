@@ -14,6 +14,7 @@
 #include <cctype>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -25,8 +26,10 @@
 #include "platform/CNMessageBase.h"
 #include "platform/EvEvent.h"
 #include "platform/MDLock.h"
+#include "session/KXMMXmlField.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/AllocationSweep.h"
+#include "sim/testing/FailedAllocationTable.h"
 #include "sim/testing/HostileReplies.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/OperationSpan.h"
@@ -93,6 +96,8 @@ struct Row {
     // The last error after a failure that met the allocation: 105, or 651 where memory ran out in the
     // transport (the exchange failed).
     std::vector<int> lastErrors{MM_ERR_NO_MEMORY, MM_ERR_SEND};
+    // The class's code when memory ran out in the transport: a failed exchange's 651.
+    int sendFailureCode = MM_ERR_SEND;
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
@@ -129,6 +134,12 @@ Row row(std::string name, Script script, Make make, Call call, std::vector<long 
 // "Unable to construct requested data.", the last error left as it was).
 Row converting(Row r) {
     r.lastErrors.push_back(0);
+    return r;
+}
+
+// A row of a one-way notice, whose failed send leaves the class's code at 0.
+Row notice(Row r) {
+    r.sendFailureCode = 0;
     return r;
 }
 
@@ -259,7 +270,8 @@ std::vector<std::shared_ptr<ISSnapOpStat>> volumeProgress() {
     return stats;
 }
 
-// A record with one volume, one snapshot and one map entry: what the operations that send a record need.
+// A record with one volume, one snapshot, one map entry and one control host: what the operations that
+// send a record need (a reconcile, the control host).
 SMVolSnapInfo volSnapRecord() {
     SMVolSnapInfo info;
     info.setJobId(77);
@@ -269,7 +281,22 @@ SMVolSnapInfo volSnapRecord() {
     info.getVolumes().push_back(v);
     info.getSnaps().push_back({9, 0, "a snapshot name long enough to be allocated"});
     info.getVolSnapMaps().push_back({5, 9});
+    SMControlHostInfo host;
+    host.setControlHostId(4);
+    host.setSMHostName("a control host name long enough to be allocated");
+    info.getControlHosts().push_back(host);
     return info;
+}
+
+// A row for each entry point that runs `operation` on the input make() builds, answered by scriptOf(name).
+template <class Api, class Input, class ScriptOf, class Make>
+void addEntryPoints(std::vector<Row>& table,
+                    std::initializer_list<std::pair<const char*, int (Api::*)(Input&)>> entryPoints, ScriptOf scriptOf,
+                    Make make) {
+    for (const auto& [name, operation] : entryPoints) {
+        table.push_back(row<Api>(name, scriptOf(name), make,
+                                 [operation](Api& api, Input& input) { return (api.*operation)(input); }));
+    }
 }
 
 std::vector<Row> rows() {
@@ -431,6 +458,13 @@ std::vector<Row> rows() {
             {}, lookup("Unable to get ClientId for controlHostName.")),
         // Short texts: the configuration's key is "text".
         row(
+            "getArrayConfigValueInt", replyOf("snap_getControlHostInfo", "Sound"), none,
+            [](KXMMSnapAPI& api, NoInput&) {
+                int value = 0;
+                return api.getArrayConfigValueInt(4, "text", value);
+            },
+            {}, lookup(configLookup)),
+        row(
             "getArrayConfigValueStr", replyOf("snap_getControlHostInfo", "Sound"), none,
             [](KXMMSnapAPI& api, NoInput&) {
                 std::string value;
@@ -574,25 +608,39 @@ std::vector<Row> rows() {
                        },
                        {2})),
     };
-    const struct {
-        const char* name;
-        int (KXMMSProvAPI::*operation)(MMSProvInfo&);
-    } provisioning[] = {{"createLUN", &KXMMSProvAPI::createLUN},
-                        {"deleteLUN", &KXMMSProvAPI::deleteLUN},
-                        {"mapLUN", &KXMMSProvAPI::mapLUN},
-                        {"unmapLUN", &KXMMSProvAPI::unmapLUN},
-                        {"resizeLUN", &KXMMSProvAPI::resizeLUN},
-                        {"resolveLunsToUsers", &KXMMSProvAPI::resolveLunsToUsers},
-                        {"getSProvInfo", &KXMMSProvAPI::getSProvInfo},
-                        {"updateSProvInfo", &KXMMSProvAPI::updateSProvInfo}};
-    for (const auto& p : provisioning) {
-        table.push_back(
-            row<KXMMSProvAPI>(p.name, xmlReplyOf(p.name), kxhostile::sprovrows::callersRecord,
-                              [op = p.operation](KXMMSProvAPI& api, MMSProvInfo& info) { return (api.*op)(info); }));
-    }
+    // The entry points that run one operation on the caller's record, each named by its member.
+    addEntryPoints<KXMMSnapAPI, SMVolSnapInfo>(
+        table,
+        {{"deleteVolumeSnaps", &KXMMSnapAPI::deleteVolumeSnaps},
+         {"mountVolumes", &KXMMSnapAPI::mountVolumes},
+         {"unmountVolumes", &KXMMSnapAPI::unmountVolumes},
+         {"revertVolumeSnaps", &KXMMSnapAPI::revertVolumeSnaps},
+         {"prepareVolumeSnaps", &KXMMSnapAPI::prepareVolumeSnaps},
+         {"reconVolumes", &KXMMSnapAPI::reconVolumes},
+         {"prepareRemoteSnaps", &KXMMSnapAPI::prepareRemoteSnaps},
+         {"createRemoteSnaps", &KXMMSnapAPI::createRemoteSnaps},
+         {"deleteRemoteSnaps", &KXMMSnapAPI::deleteRemoteSnaps}},
+        [](const std::string&) { return Script(answerVolSnaps); }, volSnapRecord);
+    addEntryPoints<KXMMSProvAPI, MMSProvInfo>(table,
+                                              {{"createLUN", &KXMMSProvAPI::createLUN},
+                                               {"deleteLUN", &KXMMSProvAPI::deleteLUN},
+                                               {"mapLUN", &KXMMSProvAPI::mapLUN},
+                                               {"unmapLUN", &KXMMSProvAPI::unmapLUN},
+                                               {"resizeLUN", &KXMMSProvAPI::resizeLUN},
+                                               {"resolveLunsToUsers", &KXMMSProvAPI::resolveLunsToUsers},
+                                               {"getSProvInfo", &KXMMSProvAPI::getSProvInfo},
+                                               {"updateSProvInfo", &KXMMSProvAPI::updateSProvInfo}},
+                                              xmlReplyOf, kxhostile::sprovrows::callersRecord);
     table.push_back(row<KXMMSProvAPI>(
         "manageHost", xmlReplyOf("manageHost"), [] { return StorageProvisioning::MMSProvHostInfo(); },
         [](KXMMSProvAPI& api, StorageProvisioning::MMSProvHostInfo& h) { return api.manageHost(h, 1); }));
+    // The array entries are built before the notice is converted; the caller's ids stay as they were.
+    table.push_back(notice(row<KXMMSProvAPI>(
+        "doDaCADForSnapArrays", noScript,
+        []() -> std::vector<int> {
+            return {17, 4, 123456789};
+        },
+        [](KXMMSProvAPI& api, std::vector<int>& ids) { return api.doDaCADForSnapArrays(ids, 0); }, {3})));
     return table;
 }
 
@@ -645,7 +693,7 @@ protected:
                    "last error " + std::to_string(got.lastError));
             expect(got.lastError != MM_ERR_NO_MEMORY || KxEventCapture::count(kNoMemoryEvent) >= 1,
                    "error 105 without the out-of-memory event");
-            if (arm.form == kxhostile::FailedAllocation::Throwing && got.code != MM_ERR_SEND) {
+            if (arm.form == kxhostile::FailedAllocation::Throwing && got.code != r.sendFailureCode) {
                 expect(got.code == 60320, "class code " + std::to_string(got.code));
                 expect(std::find(r.failureTexts.begin(), r.failureTexts.end(), got.text) != r.failureTexts.end(),
                        "class text \"" + got.text + "\"");
@@ -671,5 +719,66 @@ TEST_P(SnapAllocationFailure, NoExceptionLeavesAndTheFailureIsReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, SnapAllocationFailure, ::testing::ValuesIn(rows()), sweepCaseName<Row>);
+
+// A provisioning record each of whose formatted texts is long enough to be allocated: the longest
+// operation name, an error text, seven LUNs.
+MMSProvInfo formattedRecord() {
+    using namespace StorageProvisioning;
+    MMSProvInfo info = kxhostile::sprovrows::callersRecord();
+    writeInt64(
+        *readNestedCreating(info, SPROV_INFO_REQUEST, SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS, AccessorFlag::Clear),
+        SPROV_REQUEST_OP_TYPE, SPROV_OP_RESOLVE_LUNS_TO_USERS);
+    writeText(info, SPROV_INFO_ERROR_TEXT, kLongText);
+    const std::vector<CNMessageBase> luns(7, MMSProvLUNInfo());
+    const XmlField& l = SPROV_INFO_LUNS;
+    info.setlistobject(l.index, l.tag, &luns, l.msgTag, l.fieldId);
+    return info;
+}
+
+// The caller's copy of a formatter's argument, which it makes before the call: built where the sweep
+// neither counts nor fails allocations, straight into the argument.
+MMSProvInfo callersCopy(const MMSProvInfo& record) {
+    kxsim::UncountedAllocations uncounted;
+    return MMSProvInfo(record);
+}
+
+// A formatter: what it returned and left in `out` are one text (result 1), or both empty (result 0,
+// the failure: a log drops a line it cannot format); anything else is -1. No event, no last error.
+kxalloc::Row formatterRow(const char* label, std::string (*format)(const MMSProvInfo&, std::string&)) {
+    return {label, kxalloc::FailedAllocation::Throwing, 0, 0, 0, [format](kxalloc::Attempt& run) {
+                const MMSProvInfo record = formattedRecord();
+                std::string out = kLongText;
+                run.arm();
+                const std::string text = format(record, out);
+                run.done(nullptr, text.empty() && out.empty() ? 0 : text == out ? 1 : -1);
+                run.handed = text;
+            }};
+}
+
+class ProvisioningTexts : public KxTest {};
+
+TEST_F(ProvisioningTexts, FormattedOrCopiedWithoutAnExceptionWhateverAllocationFails) {
+    kxalloc::runRows(
+        *sim,
+        {formatterRow("getSProvOpTypeStr",
+                      [](const MMSProvInfo& r, std::string& out) { return getSProvOpTypeStr(callersCopy(r), out); }),
+         formatterRow("getRequestInfoStr",
+                      [](const MMSProvInfo& r, std::string& out) { return getRequestInfoStr(callersCopy(r), out, 0); }),
+         formatterRow("getSProvInfoStr",
+                      [](const MMSProvInfo& r, std::string& out) { return getSProvInfoStr(callersCopy(r), out); }),
+         // The caller's text stays as it was (empty here), the code is still the answer: result 0, with
+         // the event and last error 105.
+         {"getErrCodeAndString", kxalloc::FailedAllocation::Throwing, 0, 1, MM_ERR_NO_MEMORY,
+          [](kxalloc::Attempt& run) {
+              KXMMSnapAPI api(KXMMPlatform::Client);
+              ISArrayInfo array;
+              (void)api.getArrayInfoByArrayNum(0, array);  // refused with 103, whose catalogue text is long
+              std::string text;
+              run.arm();
+              const int code = api.getErrCodeAndString(text);
+              run.done(&api, code != 103 ? -1 : text.empty() ? 0 : 1);
+              run.handed = text;
+          }}});
+}
 
 }  // namespace
