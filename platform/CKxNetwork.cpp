@@ -48,6 +48,7 @@ KxServiceEndpoint* CKxNetwork::endpoint() const { return m_connection > 0 ? KxFi
 
 // Keeps the code whatever happens to the text: a text that cannot be copied is left out.
 CQiError CKxNetwork::fail(unsigned long code, const std::string& text) {
+    std::lock_guard<std::mutex> guard(m_errorMutex);
     m_lastCode = code;
     try {
         m_lastText = text;
@@ -137,6 +138,7 @@ CQiError CKxNetwork::FreeReceivedMessage(unsigned long type, kxsDatabuf_v2& buff
 }
 
 CQiError CKxNetwork::GetLastErrorGenericText(unsigned long* code, std::string& text, int) {
+    std::lock_guard<std::mutex> guard(m_errorMutex);
     if (code) {
         *code = m_lastCode;
     }

@@ -2,7 +2,11 @@
 // Transport to a named remote service: attach, XDR and XML sends and receives, release of received
 // records, the last transport error, connection test, disconnect and abort. No call throws: one that
 // cannot allocate returns an error (an attach is refused; an error text that cannot be kept is empty).
+// Threads may call an attached object at once (sends, receives, releases, the connection test, abort);
+// the last error is the last failure of any of them. Attach and disconnect are called while no other
+// thread uses the object.
 
+#include <mutex>
 #include <string>
 
 #include "platform/CQiError.h"
@@ -38,6 +42,7 @@ private:
 
     std::string m_service;
     long m_connection = 0;
+    std::mutex m_errorMutex;  // the last error, which any thread's failure writes
     unsigned long m_lastCode = 0;
     std::string m_lastText;
 };

@@ -72,28 +72,32 @@ int readRegInt(const char* valueName, int fallback, bool* present = nullptr) {
 // ---------------------------------------------------------------------------------------------------
 // Construction and attach
 
-MLMMessageInstanceExtensions::MLMMessageInstanceExtensions() = default;
-
-MLMMessageInstanceExtensions::~MLMMessageInstanceExtensions() { disconnectNetwork(); }
-
-void MLMMessageInstanceExtensions::replaceNetwork(CKxNetwork* next) {
-    std::lock_guard<std::recursive_mutex> guard(networkMutex);
+namespace {
+// The end of a network object, when its last user lets go: disconnected (an error only fetches and drops
+// the transport's text), then deleted.
+void disconnectAndDelete(CKxNetwork* network) {
+    bool flag = false;
+    if (network->Disconnect(kServiceTimeout, flag).IsError()) {
+        unsigned long code = 0;
+        std::string text;
+        network->GetLastErrorGenericText(&code, text, 0);
+    }
     delete network;
-    network = next;
+}
+}  // namespace
+
+std::shared_ptr<CKxNetwork> MLMMessageInstanceExtensions::network() const {
+    std::lock_guard<std::mutex> guard(m_networkMutex);
+    return m_network;
 }
 
-void MLMMessageInstanceExtensions::disconnectNetwork() {
-    std::lock_guard<std::recursive_mutex> guard(networkMutex);
-    if (network != nullptr) {
-        bool flag = false;
-        if (network->Disconnect(kServiceTimeout, flag).IsError()) {
-            unsigned long code = 0;
-            std::string text;
-            network->GetLastErrorGenericText(&code, text, 0);
-        }
-        delete network;
-        network = nullptr;
+void MLMMessageInstanceExtensions::install(std::shared_ptr<CKxNetwork> next) {
+    {
+        std::lock_guard<std::mutex> guard(m_networkMutex);
+        m_network.swap(next);
     }
+    // `next` now holds the object replaced: it goes here, outside the mutex, unless another thread still
+    // uses it.
 }
 
 MLMMessageInstance::MLMMessageInstance() : m_contextId(0) { commonInit(); }
@@ -126,16 +130,28 @@ int MLMMessageInstance::Init() {
 int MLMMessageInstance::Init(int platformType) { return Init(platformType, nullptr); }
 
 int MLMMessageInstance::Init(int platformType, const char* host) {
+    std::lock_guard<std::mutex> attaching(m_ext->attachMutex);
+    Connection made;
+    const int result = attachNew(platformType, host, made);
+    if (made != nullptr) {
+        m_ext->install(std::move(made));  // attached or not, as a re-attach leaves the object
+    }
+    return result;
+}
+
+int MLMMessageInstance::attachNew(int platformType, const char* host, Connection& made) {
     try {
-        return attachAs(platformType, host);
+        return attachAs(platformType, host, made);
     } catch (const std::bad_alloc&) {
-        // The attach address could not be built: the attach fails as when the network object cannot be made.
+        // The attach address or the network object's holder could not be had: the attach fails as when
+        // the network object cannot be made.
+        made.reset();
         m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
         return -1;
     }
 }
 
-int MLMMessageInstance::attachAs(int platformType, const char* host) {
+int MLMMessageInstance::attachAs(int platformType, const char* host, Connection& made) {
     KXPI_Session session(0, 1);
     KXPlatformInfo info;
 
@@ -172,18 +188,20 @@ int MLMMessageInstance::attachAs(int platformType, const char* host) {
         return -1;
     }
 
-    if (m_ext->network == nullptr) {
+    // A new object each time: one that other threads may be exchanging on is never attached anew.
+    CKxNetwork* network = new (std::nothrow) CKxNetwork();
+    if (network == nullptr) {
         m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
         return -1;
     }
+    made = Connection(network, disconnectAndDelete);  // when the holder cannot be had, the object goes at once
 
     bool flag = false;
-    CQiError result =
-        m_ext->network->Attach_RemoteService(address.c_str(), kServiceName, clientName, kServiceTimeout, flag);
+    CQiError result = made->Attach_RemoteService(address.c_str(), kServiceName, clientName, kServiceTimeout, flag);
     if (result.IsError()) {
         unsigned long code = 0;
         std::string text;
-        m_ext->network->GetLastErrorGenericText(&code, text, 0);
+        made->GetLastErrorGenericText(&code, text, 0);
         m_event->Error(kInit, "Attach failed. Error:[%s]", result.AsString().c_str());
         return -1;
     }
@@ -211,9 +229,6 @@ bool MLMMessageInstance::prepareAttachToCentralServerHost(int platformType, std:
     }
     platform.reset();
     address = serviceAddress(m_serverHost);
-    if (m_ext->network == nullptr) {
-        m_ext->replaceNetwork(new (std::nothrow) CKxNetwork());
-    }
     return true;
 }
 
@@ -244,27 +259,33 @@ bool MLMMessageInstance::prepareAttachAsMediaAgent(const char* host, KXPI_Sessio
         m_event->Error(kInit, "Server host name [%.64s...] is too long", serverHost);
         return false;
     }
-    if (m_ext->network != nullptr && isConnectionGood() == 0) {
-        m_ext->replaceNetwork(nullptr);
-    }
-    if (m_ext->network == nullptr) {
-        m_ext->replaceNetwork(new (std::nothrow) CKxNetwork());
-    }
     address = host != nullptr ? std::string(m_serverHost) : serviceAddress(m_serverHost);
     return true;
 }
 
-int MLMMessageInstance::reconnect() { return reattach(MM_ERR_RECEIVE) ? 0 : -1; }
+int MLMMessageInstance::reconnect() {
+    Connection connection = m_ext->network();
+    return reattach(connection, MM_ERR_RECEIVE, Reattach::Always) ? 0 : -1;
+}
 
-bool MLMMessageInstance::reattach(int failCode) {
+bool MLMMessageInstance::reattach(Connection& connection, int failCode, Reattach when) {
     int result = 0;
     {
-        // Held from the disconnect to the end of the new attach: a release waits for the new object.
-        std::lock_guard<std::recursive_mutex> guard(m_ext->networkMutex);
-        m_ext->disconnectNetwork();
+        std::lock_guard<std::mutex> attaching(m_ext->attachMutex);
+        Connection now = m_ext->network();
+        if (when == Reattach::UnlessReplaced && now != nullptr && now != connection && now->IsConnectionGood()) {
+            connection = std::move(now);  // another thread attached while this one waited for it
+            return true;
+        }
+        // This thread lets go of the connection replaced: it is disconnected once no other thread uses it.
+        now.reset();
+        connection.reset();
         m_ext->reconnecting = true;
-        result = Init(static_cast<int>(m_platformType));
+        Connection made;
+        result = attachNew(static_cast<int>(m_platformType), nullptr, made);
         m_ext->reconnecting = false;
+        m_ext->install(made);  // none made: the session is left without one
+        connection = std::move(made);
     }
     if (result != 0) {
         m_event->Error(kReceive, "MLMMessageInstance::GetResponseFromKXMLM - failed to allocate new kxsession object.");
@@ -274,22 +295,30 @@ bool MLMMessageInstance::reattach(int failCode) {
     return true;
 }
 
-// These two may run while another thread re-creates the connection: they use the object under the mutex
-// that its replacing takes.
-int MLMMessageInstance::isConnectionGood() {
-    std::lock_guard<std::recursive_mutex> guard(m_ext->networkMutex);
-    if (m_ext->network == nullptr) {
-        return 0;
+bool MLMMessageInstance::attachBeforeReceive(Connection& connection) {
+    std::lock_guard<std::mutex> attaching(m_ext->attachMutex);
+    connection = m_ext->network();
+    if (connection != nullptr) {
+        return true;  // another thread attached while this one waited for it
     }
-    return m_ext->network->IsConnectionGood() ? 1 : 0;
+    Connection made;
+    const int result = attachNew(static_cast<int>(m_platformType), nullptr, made);
+    m_ext->install(made);
+    connection = std::move(made);
+    return result == 0 && connection != nullptr;  // a cloud laptop's Init makes none
+}
+
+// These two ask the connection in use, whatever another thread is attaching meanwhile.
+int MLMMessageInstance::isConnectionGood() {
+    Connection connection = m_ext->network();
+    return connection != nullptr && connection->IsConnectionGood() ? 1 : 0;
 }
 
 void MLMMessageInstance::abort() {
-    std::lock_guard<std::recursive_mutex> guard(m_ext->networkMutex);
-    if (m_ext->network != nullptr) {
+    if (Connection connection = m_ext->network()) {
         kxsStatus status;
         bool flag = false;
-        m_ext->network->AbortConnection(status, kServiceTimeout, flag);
+        connection->AbortConnection(status, kServiceTimeout, flag);
     }
 }
 
@@ -378,8 +407,8 @@ void MLMMessageInstance::freeResponse(kxsDatabuf_v2* buffer, unsigned long respo
     if (buffer == nullptr) {
         return;
     }
-    std::lock_guard<std::recursive_mutex> guard(m_ext->networkMutex);
-    if (m_ext->network == nullptr) {
+    const Connection connection = m_ext->network();
+    if (connection == nullptr) {
         return;
     }
     // What the record holds decides, never the last error (a later operation's failure says nothing
@@ -389,13 +418,12 @@ void MLMMessageInstance::freeResponse(kxsDatabuf_v2* buffer, unsigned long respo
     if (bytes == nullptr || std::all_of(bytes, bytes + buffer->getValidLen(), [](char c) { return c == 0; })) {
         return;
     }
-    giveBackReceived(*m_ext->network, responseType, *buffer);
+    giveBackReceived(*connection, responseType, *buffer);
 }
 
 void MLMMessageInstance::releaseReceived(unsigned long responseType, kxsDatabuf_v2& record) {
-    std::lock_guard<std::recursive_mutex> guard(m_ext->networkMutex);
-    if (m_ext->network != nullptr) {
-        m_ext->network->FreeReceivedMessage(responseType, record);
+    if (const Connection connection = m_ext->network()) {
+        connection->FreeReceivedMessage(responseType, record);
     }
 }
 
@@ -433,83 +461,99 @@ int MLMMessageInstance::GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 re
         }
         m_event->debug("[MSGCACHE]: MM Message not found in the cache . Calling MM Client API");
     }
-    int result = SendRequestToKXMLM(request, requestType);
+    // The answer is received on the connection the request went out on.
+    Connection connection;
+    int result = sendXdr(connection, request, requestType);
     if (result != 0) {
         return result;
     }
-    return GetResponseFromKXMLM(request, response, responseType);
+    return receiveXdr(connection, request, response, responseType);
 }
 
 template <class Attempt, class FirstFailure, class SecondFailure>
-int MLMMessageInstance::retryOnce(const char* function, int failCode, const char* failText, Attempt attempt,
-                                  FirstFailure firstFailure, SecondFailure secondFailure) {
-    CQiError result = attempt();
+int MLMMessageInstance::retryOnce(Connection& connection, const char* function, int failCode, const char* failText,
+                                  Attempt attempt, FirstFailure firstFailure, SecondFailure secondFailure) {
+    CQiError result = attempt(*connection);
     if (!result.IsError()) {
         return 0;
     }
     unsigned long code = 0;
     std::string text;
-    m_ext->network->GetLastErrorGenericText(&code, text, 0);
+    connection->GetLastErrorGenericText(&code, text, 0);
     firstFailure(result);
     if (!recreateKXSessionForThisError(code)) {
         setLastError(failCode, failText);
         return -1;
     }
     m_event->Debug(function, "recreating kxsession object for error [%lu]", code);
-    if (!reattach(failCode)) {
+    if (!reattach(connection, failCode, Reattach::Always)) {
         return -1;
     }
-    result = attempt();
+    result = attempt(*connection);
     if (!result.IsError()) {
         return 0;
     }
     secondFailure(result, code);
-    m_ext->network->GetLastErrorGenericText(&code, text, 0);
+    connection->GetLastErrorGenericText(&code, text, 0);
     setLastError(failCode, failText);
     return -1;
 }
 
 template <class Send, class FirstFailure, class SecondFailure>
-int MLMMessageInstance::sendWithRetry(const char* function, Send send, FirstFailure firstFailure,
-                                      SecondFailure secondFailure) {
+int MLMMessageInstance::sendWithRetry(Connection& connection, const char* function, Send send,
+                                      FirstFailure firstFailure, SecondFailure secondFailure) {
     setLastError(0, "");
-    if (m_ext->network == nullptr || isConnectionGood() == 0) {
-        if (!reattach(MM_ERR_SEND)) {
+    connection = m_ext->network();
+    if (connection == nullptr || !connection->IsConnectionGood()) {
+        if (!reattach(connection, MM_ERR_SEND, Reattach::UnlessReplaced)) {
             return -1;
         }
     }
-    return retryOnce(function, MM_ERR_SEND, MM_ERR_SEND_TEXT, send, firstFailure,
+    return retryOnce(connection, function, MM_ERR_SEND, MM_ERR_SEND_TEXT, send, firstFailure,
                      [&](const CQiError& r, unsigned long) { secondFailure(r); });
 }
 
 int MLMMessageInstance::SendRequestToKXMLM(kxsDatabuf_v2 buffer, unsigned long type) {
+    Connection connection;
+    return sendXdr(connection, buffer, type);
+}
+
+int MLMMessageInstance::sendXdr(Connection& connection, kxsDatabuf_v2& buffer, unsigned long type) {
     bool flag = false;
     return sendWithRetry(
-        kSend, [&] { return m_ext->network->SendXDRMessage(type, buffer, 0, kServiceTimeout, flag); },
+        connection, kSend,
+        [&](CKxNetwork& network) { return network.SendXDRMessage(type, buffer, 0, kServiceTimeout, flag); },
         [&](const CQiError& r) {
             m_event->Error(kSend, "SendXDRMessage failed. Error:[%s]. Recreating the session.", r.AsString().c_str());
         },
         [&](const CQiError& r) { m_event->Error(kSend, "SendXDRMessage failed. Error:[%s]. ", r.AsString().c_str()); });
 }
 
-void MLMMessageInstance::releaseUnwantedReply(unsigned long receivedType, kxsDatabuf_v2& response) {
+void MLMMessageInstance::releaseUnwantedReply(CKxNetwork& network, unsigned long receivedType,
+                                              kxsDatabuf_v2& response) {
     // The record is not zeroed here: the exchange reads the code its header carried (the service may
     // say there why it gave up on the request) and then zeroes the whole record itself.
-    if (receivedType != 0 && m_ext->network != nullptr) {
-        m_ext->network->FreeReceivedMessage(receivedType, response);
+    if (receivedType != 0) {
+        network.FreeReceivedMessage(receivedType, response);
     }
 }
 
 int MLMMessageInstance::GetResponseFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response,
                                              unsigned long responseType) {
+    Connection connection = m_ext->network();
+    return receiveXdr(connection, request, response, responseType);
+}
+
+int MLMMessageInstance::receiveXdr(Connection& connection, kxsDatabuf_v2& request, kxsDatabuf_v2& response,
+                                   unsigned long responseType) {
     const int timeout = chooseReceiveTimeout(request, responseType);
     setLastError(0, "");
     unsigned long receivedType = 0;
     kxsHostProtocolHeader header;
 
-    if (m_ext->network == nullptr) {
+    if (connection == nullptr) {
         // A cloud laptop's Init defers the attach and leaves no connection to receive on.
-        if (Init(static_cast<int>(m_platformType)) != 0 || m_ext->network == nullptr) {
+        if (!attachBeforeReceive(connection)) {
             m_event->Error(kReceive, "MLMMessageInstance::GetResponseFromKXMLM - MLMMessageInstance::Init failed");
             setLastError(MM_ERR_SEND, MM_ERR_INIT_BEFORE_RECEIVE_TEXT);
             return -1;
@@ -521,12 +565,12 @@ int MLMMessageInstance::GetResponseFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v
         m_event->DebugLvl(kReceive, 1, "receiveMessage error[%s]", r.AsString().c_str());
     };
     if (retryOnce(
-            kReceive, MM_ERR_RECEIVE, MM_ERR_RECEIVE_TEXT,
-            [&] {
+            connection, kReceive, MM_ERR_RECEIVE, MM_ERR_RECEIVE_TEXT,
+            [&](CKxNetwork& network) {
                 receivedType = 0;
                 header = kxsHostProtocolHeader();
                 timedOut = false;
-                return m_ext->network->ReceiveXDRMessage(&receivedType, response, &header, 0, timeout, timedOut);
+                return network.ReceiveXDRMessage(&receivedType, response, &header, 0, timeout, timedOut);
             },
             logFailure, [&](const CQiError& r, unsigned long) { logFailure(r); }) != 0) {
         return -1;
@@ -546,14 +590,14 @@ int MLMMessageInstance::GetResponseFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v
         m_event->Debug(kReceive, "Subsystem ID expected %lu, received %lu. Expected Message %lu, received %lu",
                        MM_SUBSYSTEM_ID, static_cast<unsigned long>(header.subsystemId()), responseType, receivedType);
         setLastError(MM_ERR_WRONG_REPLY, MM_ERR_WRONG_SUBSYSTEM_TEXT);
-        releaseUnwantedReply(receivedType, response);
+        releaseUnwantedReply(*connection, receivedType, response);
         return -1;
     }
     if (receivedType == MM_FAILED_REQUEST_RESP) {
         m_event->Debug(kReceive, "Recevied failed request [%lu]", receivedType);
         setLastError(MM_ERR_WRONG_REPLY, MM_ERR_FAILED_REQUEST_TEXT);
         // The reply is not the answer asked for: it goes back here, and the record then holds nothing.
-        releaseUnwantedReply(receivedType, response);
+        releaseUnwantedReply(*connection, receivedType, response);
         return -1;
     }
     if (receivedType == responseType) {
@@ -561,7 +605,7 @@ int MLMMessageInstance::GetResponseFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v
     }
     m_event->Debug(kReceive, "Incorrect message type received, expected %lu received %lu", responseType, receivedType);
     setLastError(MM_ERR_WRONG_REPLY, MM_ERR_WRONG_MESSAGE_TEXT);
-    releaseUnwantedReply(receivedType, response);
+    releaseUnwantedReply(*connection, receivedType, response);
     return -1;
 }
 
@@ -624,17 +668,28 @@ bool MLMMessageInstance::FillXMLRequestHeaderOf(CNMessageBase& request, unsigned
 }
 
 int MLMMessageInstance::SendXMLRequestToKXMLM(CNMessageBase& request) {
+    Connection connection;
+    return sendXml(connection, request);
+}
+
+int MLMMessageInstance::sendXml(Connection& connection, CNMessageBase& request) {
     bool flag = false;
     return sendWithRetry(
-        kSendXml, [&] { return m_ext->network->SendXMLMessage(request, 0, kServiceTimeout, flag); },
+        connection, kSendXml,
+        [&](CKxNetwork& network) { return network.SendXMLMessage(request, 0, kServiceTimeout, flag); },
         [&](const CQiError& r) { m_event->Debug(kSendXml, "SendXMLMessage failed. Error [%s]", r.AsString().c_str()); },
         [](const CQiError&) {});
 }
 
 int MLMMessageInstance::GetXMLResponseFromKXMLM(CNMessageBase*& reply, unsigned long expectedTag) {
+    Connection connection = m_ext->network();
+    return receiveXml(connection, reply, expectedTag);
+}
+
+int MLMMessageInstance::receiveXml(Connection& connection, CNMessageBase*& reply, unsigned long expectedTag) {
     setLastError(0, "");
-    if (m_ext->network == nullptr) {
-        if (reconnect() != 0) {
+    if (connection == nullptr) {
+        if (!reattach(connection, MM_ERR_RECEIVE, Reattach::UnlessReplaced)) {
             m_event->Error(kReceiveXml,
                            "MLMMessageInstance::GetXMLResponseFromKXMLM - MLMMessageInstance::Init failed");
             setLastError(MM_ERR_SEND, MM_ERR_INIT_BEFORE_RECEIVE_TEXT);
@@ -645,11 +700,11 @@ int MLMMessageInstance::GetXMLResponseFromKXMLM(CNMessageBase*& reply, unsigned 
     bool timedOut = false;
     int timeout = 0;
     if (retryOnce(
-            kReceiveXml, MM_ERR_RECEIVE, MM_ERR_RECEIVE_TEXT,
-            [&] {
+            connection, kReceiveXml, MM_ERR_RECEIVE, MM_ERR_RECEIVE_TEXT,
+            [&](CKxNetwork& network) {
                 timedOut = false;
                 timeout = getMMKXSessionRecvTimeout();
-                return m_ext->network->ReceiveXMLMessage(&receivedType, reply, nullptr, 0, timeout, timedOut);
+                return network.ReceiveXMLMessage(&receivedType, reply, nullptr, 0, timeout, timedOut);
             },
             [&](const CQiError& r) {
                 m_event->DebugLvl(kReceiveXml, 1, "receiveObject error [%s]", r.AsString().c_str());
@@ -682,11 +737,12 @@ int MLMMessageInstance::GetXMLResponseFromKXMLM(CNMessageBase*& reply, unsigned 
 }
 
 int MLMMessageInstance::GetXMLInfoFromKXMLM(CNMessageBase& request, CNMessageBase*& reply, unsigned long expectedTag) {
-    int result = SendXMLRequestToKXMLM(request);
+    Connection connection;
+    int result = sendXml(connection, request);
     if (result != 0) {
         return result;
     }
-    return GetXMLResponseFromKXMLM(reply, expectedTag);
+    return receiveXml(connection, reply, expectedTag);
 }
 
 // ---------------------------------------------------------------------------------------------------

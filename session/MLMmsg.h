@@ -28,26 +28,33 @@ inline constexpr int MediaAgent = 2;
 inline constexpr int Client = 4;
 }  // namespace KXMMPlatform
 
+// The connection when threads share the session. Each exchange holds a reference to the network object
+// for as long as it sends and receives on it (and a release, an abort or a connection check for the length
+// of its call); a re-creation attaches a new object and then puts it in place, and the one it replaced is
+// disconnected and deleted when its last user lets go. So no thread ever meets an object that another
+// deleted, and a receive still gets its answer on the connection its request went out on. Attaches (the
+// first, a re-creation, Init) take `attachMutex`, one at a time, so that threads whose exchanges find no
+// good connection together attach once; `abort()` and `isConnectionGood()` never wait for an attach.
 class MLMMessageInstanceExtensions {
 public:
-    MLMMessageInstanceExtensions();
-    ~MLMMessageInstanceExtensions();
+    MLMMessageInstanceExtensions() = default;
     MLMMessageInstanceExtensions(const MLMMessageInstanceExtensions&) = delete;
     MLMMessageInstanceExtensions& operator=(const MLMMessageInstanceExtensions&) = delete;
 
-    // The network object is made, replaced and dropped by the exchanges (under the session lock where
-    // threads share the session), and always under `networkMutex`, which a release of a received record
-    // takes too: a release on another thread never meets an object that is being deleted. A re-creation
-    // holds it from the disconnect to the end of the new attach, so such a release waits for the new
-    // object rather than finding none (the mutex is recursive for the attach's own replacing).
-    void replaceNetwork(CKxNetwork* next);  // deletes the one held
-    void disconnectNetwork();               // disconnects and deletes the one held
+    // The network object in use; null until the first attach.
+    std::shared_ptr<CKxNetwork> network() const;
+    // Puts `next` in place (null: none). The object replaced is disconnected and deleted when its last user
+    // lets go, here when no other thread holds it.
+    void install(std::shared_ptr<CKxNetwork> next);
 
-    CKxNetwork* network = nullptr;  // owned; null until the first attach
-    std::recursive_mutex networkMutex;
+    std::mutex attachMutex;
     MMCacheInfo cache;
-    bool reconnecting = false;  // set only while reconnect() runs its Init
+    bool reconnecting = false;  // set only while reconnect() runs its Init (under attachMutex)
     int32_t recvTimeoutOverride = -1;
+
+private:
+    mutable std::mutex m_networkMutex;  // held only to read or replace the pointer, never across a call
+    std::shared_ptr<CKxNetwork> m_network;
 };
 
 // The session's last error: a code and its text, written and read as one pair, so that a thread never
@@ -82,9 +89,9 @@ public:
     int Init(int platformType);
     int reconnect();
     int isConnectionGood();
-    // The connection object (null before the first attach). A re-creation replaces it: while other threads
-    // exchange, only a holder of the session lock may use it.
-    CKxNetwork* getSessionPtr() const { return m_ext->network; }
+    // The connection object (null before the first attach). Another thread's re-creation may replace and
+    // delete it: a caller uses it only while no other thread exchanges on the session.
+    CKxNetwork* getSessionPtr() const { return m_ext->network().get(); }
     void abort();
     void EnableConnectionRetry(bool) {}
 
@@ -147,34 +154,49 @@ public:
     void skipMsgCache();
 
 private:
+    using Connection = std::shared_ptr<CKxNetwork>;
     void commonInit();
-    // Re-creates the connection (reconnect()); when that fails, the last error is `failCode` with the
-    // re-creation's text, written as one pair. True when attached anew.
-    [[nodiscard]] bool reattach(int failCode);
-    // Init's steps; an allocation that fails in them throws, and Init turns that into its failure.
-    int attachAs(int platformType, const char* host);
+    // Init's steps, under attachMutex: a new network object attached for the type (`made`, also when its
+    // attach failed; none when the attach was refused before it or deferred). An allocation that fails in
+    // them is Init's failure, with the out-of-memory event. 0 or -1.
+    int attachNew(int platformType, const char* host, Connection& made);
+    int attachAs(int platformType, const char* host, Connection& made);
     // attachAs's step for each platform type: a client or the central server goes to the central server's
-    // host, a media agent to `host` as named or to its own (unless decoupled). Each keeps the host, gives
-    // the address and makes the network object when there is none: false after a failure, logged.
+    // host, a media agent to `host` as named or to its own (unless decoupled). Each keeps the host and
+    // gives the address: false after a failure, logged.
     bool prepareAttachToCentralServerHost(int platformType, std::string& address);
     bool prepareAttachAsMediaAgent(const char* host, KXPI_Session& session, std::string& address);
-    // One send with the retry rule: re-create the session first when there is no good connection, and
-    // once more after a transport error that the rule allows.
+    // Re-creates the connection (reconnect()), and `connection` then holds the new one; with
+    // UnlessReplaced, a good connection that another thread put in place of `connection` meanwhile is
+    // taken instead. When the re-creation fails, the last error is `failCode` with its text, written as
+    // one pair. True when `connection` is one to use.
+    enum class Reattach { Always, UnlessReplaced };
+    [[nodiscard]] bool reattach(Connection& connection, int failCode, Reattach when);
+    // Before a receive that finds no connection: the one another thread attached meanwhile, or Init's.
+    [[nodiscard]] bool attachBeforeReceive(Connection& connection);
+    // One send with the retry rule, on `connection` (set here: the exchange's receive uses it too):
+    // re-create the session first when there is no good connection, and once more after a transport error
+    // that the rule allows.
     template <class Send, class FirstFailure, class SecondFailure>
-    int sendWithRetry(const char* function, Send send, FirstFailure firstFailure, SecondFailure secondFailure);
-    // The retry rule of a send or a receive: `attempt()` once, and after a transport error that the rule
-    // allows (firstFailure(result) logs the first), the session re-created and `attempt()` once more
-    // (secondFailure(result, code) logs a second failure, `code` the first's). A failure leaves
-    // `failCode` and `failText` as the last error (a failed re-creation `failCode` with its own text).
+    int sendWithRetry(Connection& connection, const char* function, Send send, FirstFailure firstFailure,
+                      SecondFailure secondFailure);
+    // The retry rule of a send or a receive: `attempt(network)` once, and after a transport error that the
+    // rule allows (firstFailure(result) logs the first), the session re-created and `attempt` once more on
+    // the new connection (secondFailure(result, code) logs a second failure, `code` the first's). A failure
+    // leaves `failCode` and `failText` as the last error (a failed re-creation `failCode` with its own text).
     template <class Attempt, class FirstFailure, class SecondFailure>
-    int retryOnce(const char* function, int failCode, const char* failText, Attempt attempt, FirstFailure firstFailure,
-                  SecondFailure secondFailure);
+    int retryOnce(Connection& connection, const char* function, int failCode, const char* failText, Attempt attempt,
+                  FirstFailure firstFailure, SecondFailure secondFailure);
+    int sendXdr(Connection& connection, kxsDatabuf_v2& buffer, unsigned long type);
+    int receiveXdr(Connection& connection, kxsDatabuf_v2& request, kxsDatabuf_v2& response, unsigned long responseType);
+    int sendXml(Connection& connection, CNMessageBase& request);
+    int receiveXml(Connection& connection, CNMessageBase*& reply, unsigned long expectedTag);
     // The stamp of an XML request header: false when memory ran out, no sequence number spent then.
     [[nodiscard]] bool stampXmlHeader(CNMessageBase& header);
     // The next request's sequence number: the counter before its increment, taken at once by any thread.
     // Past 2147483647 it goes on at -2147483648, as the header's signed 32-bit field holds it.
     int32_t takeSequenceNumber() { return static_cast<int32_t>(m_sequence.fetch_add(1, std::memory_order_relaxed)); }
-    void releaseUnwantedReply(unsigned long receivedType, kxsDatabuf_v2& response);
+    static void releaseUnwantedReply(CKxNetwork& network, unsigned long receivedType, kxsDatabuf_v2& response);
 
     std::unique_ptr<MLMMessageInstanceExtensions> m_ext;
     long long m_contextId;

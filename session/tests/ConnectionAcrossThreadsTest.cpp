@@ -1,15 +1,23 @@
-// The connection object when threads share a session: one thread's exchanges re-create it while others
-// abort it, ask after it or read the last error. Run under the sanitizer builds: a use of an object that
-// a re-creation deleted shows there.
+// The connection object when threads share a session: exchanges on several threads, locked or not,
+// re-create it while others abort it, ask after it or read the last error; threads' first exchanges on a
+// fresh session meet; an attach hangs while another thread aborts. Run under the sanitizer builds too: a
+// use of an object that another thread's re-creation deleted shows there.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <list>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "disk/KXMMmountPath.h"
+#include "media/KXMMspareGroup.h"
 #include "platform/KxServiceEndpoint.h"
 #include "session/KXMMExchange.h"
 #include "session/MMErrorCodes.h"
@@ -21,43 +29,52 @@ namespace {
 int refusedCodeOf(int id) { return id % 2 == 0 ? 1000 + id % 97 : 0; }
 std::string refusedTextOf(int code) { return "refused " + std::to_string(code); }
 
-// A service whose connections break once used: after each send (so that every exchange's send first
-// attaches anew) or after each answer, with every second attach refused when asked. It answers each
-// request with its id, every second one refused with a code and a text of its own.
-class BreakingService : public KxServiceEndpoint {
+// A service that any thread may call. It answers the requests of each connection in the order they came
+// on it: a test request with its id (every second one refused with a code and a text of its own), any
+// other with an empty record of the request type + 1 under a good header. Its connections break once
+// used, when asked: after each send (so that the next send attaches anew) or after each answer; every
+// second attach may be refused, and attaches may be held until the test lets them go.
+class SharedService : public KxServiceEndpoint {
 public:
-    enum class Break { AfterSend, AfterAnswer };
-    BreakingService(Break when, bool refuseEverySecondAttach)
-        : m_when(when), m_refuseAttaches(refuseEverySecondAttach) {
-        KxRegisterService("VazerUvadavi", this);
-    }
-    ~BreakingService() override { KxUnregisterService("VazerUvadavi", this); }
+    struct Options {
+        bool breakAfterSend = false;
+        bool breakAfterAnswer = false;
+        bool refuseEverySecondAttach = false;
+    };
+    explicit SharedService(Options options) : m_options(options) { KxRegisterService("VazerUvadavi", this); }
+    ~SharedService() override { KxUnregisterService("VazerUvadavi", this); }
 
     long attach(const std::string&, const std::string&, const std::string&, KxTransportError& err) override {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        if (m_refuseAttaches && ++m_attachCalls % 2 == 0) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_options.refuseEverySecondAttach && ++m_attachCalls % 2 == 0) {
             err.code = 129;
             err.text = "attach refused";
             return 0;
+        }
+        if (m_holdAttaches) {
+            m_attachHeld = true;
+            m_changed.notify_all();
+            // Until the test lets it go; the bound only ends a test whose calls wrongly waited for it.
+            m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return !m_holdAttaches; });
+            m_attachHeld = false;
         }
         return m_nextConnection++;
     }
     bool connectionGood(long connection) override {
         std::lock_guard<std::mutex> guard(m_mutex);
-        return m_broken.count(connection) == 0;
+        return connection < m_goodFrom ? false : m_broken.count(connection) == 0;
     }
-    int sendXdr(long connection, unsigned long, const char* record, unsigned long size,
-                KxTransportError& err) override {
+    int sendXdr(long connection, unsigned long type, const char* record, unsigned long size,
+                KxTransportError&) override {
         std::lock_guard<std::mutex> guard(m_mutex);
-        if (size != sizeof(TestReq)) {
-            err.code = 129;
-            err.text = "not served";
-            return -1;
+        Pending request{type, -1};
+        if (type == T_REQ && size == sizeof(TestReq)) {
+            TestReq sent;
+            std::memcpy(static_cast<void*>(&sent), record, sizeof(sent));
+            request.id = sent.id;
         }
-        TestReq request;
-        std::memcpy(static_cast<void*>(&request), record, sizeof(request));
-        m_pendingId = request.id;
-        if (m_when == Break::AfterSend) {
+        m_pending[connection].push_back(request);
+        if (m_options.breakAfterSend) {
             m_broken.insert(connection);
         }
         return 0;
@@ -65,17 +82,27 @@ public:
     int receiveXdr(long connection, unsigned long* type, char* record, unsigned long size,
                    kxsHostProtocolHeader* header, int, bool&, KxTransportError& err) override {
         std::lock_guard<std::mutex> guard(m_mutex);
-        if (size != sizeof(TestResp) || m_pendingId < 0) {
+        std::deque<Pending>& pending = m_pending[connection];
+        if (pending.empty() || size < sizeof(MMSResponseHdr) || (pending.front().id >= 0 && size != sizeof(TestResp))) {
+            ++m_unanswered;
             err.code = 129;
             err.text = "nothing to answer";
             return -1;
         }
-        writeTestAnswer(record, m_pendingId, refusedCodeOf(m_pendingId), refusedTextOf(refusedCodeOf(m_pendingId)));
-        m_pendingId = -1;
-        *type = T_RESP;
+        const Pending request = pending.front();
+        pending.pop_front();
+        if (request.id >= 0) {
+            writeTestAnswer(record, request.id, refusedCodeOf(request.id), refusedTextOf(refusedCodeOf(request.id)));
+        } else {
+            std::memset(record, 0, size);
+            auto* answer = reinterpret_cast<MMSResponseHdr*>(record);
+            answer->magic = MMS2MAGIC;
+            std::memcpy(answer->version, MMS2VERSION, sizeof(answer->version));
+        }
+        *type = request.type + 1;
         header->words[2] = MM_SUBSYSTEM_ID;
         ++m_outstanding;
-        if (m_when == Break::AfterAnswer) {
+        if (m_options.breakAfterAnswer) {
             m_broken.insert(connection);
         }
         return 0;
@@ -90,32 +117,71 @@ public:
     }
     void freeReceived(unsigned long, char* record, unsigned long) override {
         std::lock_guard<std::mutex> guard(m_mutex);
-        freeTestAnswer(record);
+        freeTestAnswer(record);  // the header's text, where an answer has one
         --m_outstanding;
     }
     void disconnect(long) override {}
-    void abort(long) override {}
+    void abort(long) override {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        ++m_aborts;
+    }
+
+    // Every connection made so far reports not good.
+    void breakAll() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_goodFrom = m_nextConnection;
+    }
+    // Attaches from now on wait until releaseAttaches().
+    void holdAttaches() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_holdAttaches = true;
+    }
+    void releaseAttaches() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_holdAttaches = false;
+        m_changed.notify_all();
+    }
+    // Waits until an attach is held (at most 5 seconds); whether one is.
+    bool waitForHeldAttach() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_attachHeld; });
+    }
+    bool attachHeld() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_attachHeld;
+    }
 
     // Read once the threads are done.
     int outstanding() const { return m_outstanding; }
     long attaches() const { return m_nextConnection - 1; }
+    int unanswered() const { return m_unanswered; }
+    int aborts() const { return m_aborts; }
 
 private:
+    struct Pending {
+        unsigned long type;
+        int id;  // a test request's id; -1 for any other request
+    };
     std::mutex m_mutex;
-    const Break m_when;
-    const bool m_refuseAttaches;
+    std::condition_variable m_changed;
+    const Options m_options;
     long m_attachCalls = 0;
     long m_nextConnection = 1;
+    long m_goodFrom = 0;
     std::set<long> m_broken;
-    int m_pendingId = -1;
+    std::map<long, std::deque<Pending>> m_pending;
+    bool m_holdAttaches = false;
+    bool m_attachHeld = false;
     int m_outstanding = 0;
+    int m_unanswered = 0;
+    int m_aborts = 0;
 };
 
-// One locked exchange of `id`, as an operation whose callers share the session runs it.
-void exchangeLocked(KXMMbase& api, int id) {
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kLocked);
+// One exchange of `id`, locked as an operation whose callers share the session runs it. Its result.
+int exchange(KXMMbase& api, int id, ExchangeOptions options = kLocked) {
+    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, options);
     ex.req.id = id;
-    (void)ex.run();  // a refused answer, a failed re-creation: only the session's state is looked at
+    return ex.run();
 }
 
 // Whether a last error is one that a single exchange of these leaves: the code with its own text.
@@ -135,40 +201,145 @@ bool isWhole(int code, const std::string& text) {
 using ConnectionAcrossThreads = KxTest;
 
 TEST_F(ConnectionAcrossThreads, AbortAndTheConnectionCheckMeetReCreationsCleanly) {
-    BreakingService service(BreakingService::Break::AfterSend, false);
+    SharedService service({.breakAfterSend = true});
     KXMMbase owner(KXMMPlatform::Client);
     MLMMessageInstance* session = owner.getMLMMsgInstance();
+    ASSERT_EQ(exchange(owner, 1), 0);  // so that the first abort meets a connection
+    std::atomic<bool> checking{false};
     std::atomic<bool> done{false};
     std::thread exchanges([&] {
         KXMMbase api(session);
-        for (int id = 1; id <= 2000; ++id) {
-            exchangeLocked(api, id);
+        while (!checking) {  // the checks run from before the first exchange to after the last
+        }
+        for (int id = 2; id <= 2000; ++id) {
+            (void)exchange(api, id);  // refused or not: only the session's state is looked at
         }
         done = true;
     });
-    int checks = 0;
     while (!done) {
         session->abort();
         (void)session->isConnectionGood();  // good or not: what matters is that the object is alive
-        ++checks;
+        checking = true;
     }
     exchanges.join();
-    EXPECT_GT(checks, 0);
+    EXPECT_GT(service.aborts(), 0);
     EXPECT_GT(service.attaches(), 1000) << "each exchange re-created the connection";
     EXPECT_EQ(service.outstanding(), 0) << "every received record released once";
+}
+
+// Two threads run operations on one session while every send breaks its connection, so that nearly every
+// exchange re-creates it under the other's; one operation takes the session lock by itself or neither.
+TEST_F(ConnectionAcrossThreads, OperationsOnTwoThreadsWhileEverySendBreaksItsConnection) {
+    struct Case {
+        const char* name;
+        bool oneLocks;
+    };
+    for (const Case& c : {Case{"two unlocked", false}, Case{"one self-locking, one unlocked", true}}) {
+        SCOPED_TRACE(c.name);
+        SharedService service({.breakAfterSend = true});
+        KXMMbase owner(KXMMPlatform::Client);
+        MLMMessageInstance* session = owner.getMLMMsgInstance();
+        constexpr int kRounds = 1500;
+        std::atomic<int> failed{0};
+        std::thread unlocked([&] {
+            KXMMspareGroup group(7, session);
+            for (int i = 0; i < kRounds; ++i) {
+                failed += group.getMediaListInGroup() != 0;
+            }
+        });
+        std::thread other([&] {
+            KXMMspareGroup group(8, session);
+            KXMMmountPath mountPath(session);
+            for (int i = 0; i < kRounds; ++i) {
+                std::list<MMMountPathIdStatusInfo> paths;
+                failed += (c.oneLocks ? mountPath.getMountPathListForCopy(5, paths) : group.getMediaListInGroup()) != 0;
+            }
+        });
+        unlocked.join();
+        other.join();
+        // Two callers that share a connection without the lock may take each other's answers: the
+        // same answer for two unlocked calls alike; another type's, refused, between a locked call and
+        // an unlocked one.
+        if (c.oneLocks) {
+            int crossed = 0;
+            for (const KxLogLine& line : loggedBy("MLMMessageInstance::GetResponseFromKXMLM")) {
+                crossed += line.text.starts_with("Incorrect message type received");
+            }
+            EXPECT_EQ(failed, crossed) << "every failure an answer of the other caller's type";
+        } else {
+            EXPECT_EQ(failed, 0);
+        }
+        EXPECT_EQ(service.unanswered(), 0) << "a receive looked for its answer on another connection";
+        EXPECT_GT(service.attaches(), kRounds) << "the connections were re-created";
+        EXPECT_EQ(service.outstanding(), 0) << "every received record released once";
+    }
+}
+
+TEST_F(ConnectionAcrossThreads, TwoThreadsFirstExchangesOnAFreshSessionAttachOnce) {
+    constexpr int kSessions = 1000;
+    int attachedMoreThanOnce = 0;
+    int failedExchanges = 0;
+    for (int round = 0; round < kSessions; ++round) {
+        SharedService service({});
+        KXMMbase owner(KXMMPlatform::Client);
+        std::atomic<int> ready{0};
+        int results[2] = {-1, -1};
+        auto first = [&](int i) {
+            KXMMbase api(owner.getMLMMsgInstance());
+            ++ready;
+            while (ready < 2) {  // both exchanges start together
+            }
+            results[i] = exchange(api, 2 * round + 1, kStandard);  // odd ids: answered without a refusal
+        };
+        std::thread one(first, 0);
+        std::thread two(first, 1);
+        one.join();
+        two.join();
+        attachedMoreThanOnce += service.attaches() != 1;
+        failedExchanges += (results[0] != 0) + (results[1] != 0);
+        EXPECT_EQ(service.outstanding(), 0);
+    }
+    EXPECT_EQ(attachedMoreThanOnce, 0) << "of " << kSessions << " fresh sessions";
+    EXPECT_EQ(failedExchanges, 0);
+}
+
+TEST_F(ConnectionAcrossThreads, AbortAndTheConnectionCheckAnswerWhileAnotherThreadAttaches) {
+    SharedService service({});
+    KXMMbase owner(KXMMPlatform::Client);
+    MLMMessageInstance* session = owner.getMLMMsgInstance();
+    ASSERT_EQ(exchange(owner, 1), 0);
+    service.breakAll();
+    service.holdAttaches();
+    int reCreated = -1;
+    std::thread reCreating([&] {
+        KXMMbase api(session);
+        reCreated = exchange(api, 3);  // finds its connection bad and attaches anew
+    });
+    ASSERT_TRUE(service.waitForHeldAttach());
+    session->abort();
+    const int good = session->isConnectionGood();
+    const bool stillAttaching = service.attachHeld();
+    service.releaseAttaches();
+    reCreating.join();
+    EXPECT_TRUE(stillAttaching) << "abort() or isConnectionGood() waited for the attach";
+    EXPECT_EQ(good, 0) << "the connection in use until the attach ends is the broken one";
+    EXPECT_EQ(service.aborts(), 1);
+    EXPECT_EQ(reCreated, 0);
+    EXPECT_EQ(session->isConnectionGood(), 1);
+    EXPECT_EQ(service.outstanding(), 0);
 }
 
 TEST_F(ConnectionAcrossThreads, AFailedReCreationLeavesItsCodeWithItsOwnText) {
     // Two threads exchange over connections that break after each answer, every second re-attach
     // refused; a third reads the last error throughout. Each pair read is one exchange's.
-    BreakingService service(BreakingService::Break::AfterAnswer, true);
+    SharedService service({.breakAfterAnswer = true, .refuseEverySecondAttach = true});
     KXMMbase owner(KXMMPlatform::Client);
     MLMMessageInstance* session = owner.getMLMMsgInstance();
     std::atomic<int> running{2};
     auto work = [&](int first) {
         KXMMbase api(session);
         for (int id = first; id < first + 3000; ++id) {
-            exchangeLocked(api, id);
+            (void)exchange(api, id);
         }
         --running;
     };
