@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "platform/KXPI.h"
@@ -644,6 +645,8 @@ bool MLMMessageInstance::stampXmlHeader(CNMessageBase& h) {
         writeInt64(h, XMLHDR_SEQUENCE, takeSequenceNumber());
     } catch (const std::bad_alloc&) {  // from the message's setters
         return false;
+    } catch (const std::length_error&) {
+        return false;
     }
     return true;
 }
@@ -662,6 +665,8 @@ bool MLMMessageInstance::FillXMLRequestHeaderOf(CNMessageBase& request, unsigned
         header = request.getObjectAccessor(true, true, XML_REQUEST_HDR_INDEX, XML_REQUEST_HDR_FIELD_TAG, requestTag,
                                            XML_REQUEST_HDR_FIELD_ID, 10, 0x29);
     } catch (const std::bad_alloc&) {  // the header could not be created
+        return false;
+    } catch (const std::length_error&) {
         return false;
     }
     return header != nullptr && stampXmlHeader(*header);
