@@ -340,7 +340,7 @@ int KXMMSnapAPI::pruneVolumeSnapsForJob(int jobId, long) {
         info.setRemoteOp(0);
         info.setRemoteOpStatus(0);
         info.setVmHostId(0);
-        return sendVolSnapNotice<MM_SMVolSnapOpReq>(fn, MM_SM_VOL_SNAP_OP_REQ, info) ? 1 : 0;
+        return sendVolSnapNotice(fn, MM_SM_VOL_SNAP_OP_REQ, info) ? 1 : 0;
     });
 }
 

@@ -169,7 +169,7 @@ private:
     template <class V>
     bool arrayConfigValue(const char* fn, int id, const std::string& key, V& value,
                           bool (SMControlHostInfo::*read)(const std::string&, V&) const);
-    template <class E, class W, class Req, class Resp, class Release>
+    template <class W, class Req, class Resp, class Release>
     bool dfmJobInfoSent(const char* fn, const std::vector<W>& wrappers, MMMessage<Req> reqType,
                         MMMessage<Resp> respType, Release release);
     bool genListUser(const char* fn, unsigned long long opCode, ISExtendedFieldsDS fields,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "session/KXMMExchange.h"
 #include "snap/KXMMSnapAPI.h"
@@ -130,17 +132,18 @@ int KXMMSnapAPI::getSnapToSnapList(std::vector<SMSnapToSnapInfo>& list, int, int
 }
 
 // A list of DFM records for the service to take (data set member maps, DFM jobs), built from the
-// caller's wrappers unless the short cut is taken, each answered in its own message's reply record; `release` gives
-// back what the request's conversion allocated. A refused answer fails with the header's code and "Failed to update DFM
-// job Info through VazerUvadavi.". Whether it succeeded.
-template <class E, class W, class Req, class Resp, class Release>
+// caller's wrappers unless the short cut is taken, each answered in its own message's reply record; the entries are
+// those of the request's own list. `release` gives back what the request's conversion allocated. A refused answer fails
+// with the header's code and "Failed to update DFM job Info through VazerUvadavi.". Whether it succeeded.
+template <class W, class Req, class Resp, class Release>
 bool KXMMSnapAPI::dfmJobInfoSent(const char* fn, const std::vector<W>& wrappers, MMMessage<Req> reqType,
                                  MMMessage<Resp> respType, Release release) {
+    using Entry = std::remove_pointer_t<decltype(std::declval<Req&>().entries.items)>;
     static const char* const sendFailText =
         "Failed to send request or receive response from VazerUvadavi Service to update DFM job Info request.";
     return snapOperation(fn, false, [&] {
         KXMMExchange<Req, Resp> ex(*this, reqType, respType, kShortCut);
-        std::unique_ptr<E[]> entries;
+        std::unique_ptr<Entry[]> entries;
         const auto held = releasedAtEnd(ex.req, release);
         if (!ex.shortCutTaken()) {
             if (!requestList(fn, ex.req.entries, entries, wrappers, kFilled)) {
@@ -163,15 +166,15 @@ bool KXMMSnapAPI::dfmJobInfoSent(const char* fn, const std::vector<W>& wrappers,
 }
 
 int KXMMSnapAPI::mapSnapDataSetMembers(std::vector<SMSnapDataSetMemberMapInfo>& maps) {
-    const bool sent = dfmJobInfoSent<MM_SMSnapDataSetMemberMapInfo>(
-        "KXMMSnapAPI::mapSnapDataSetMembers", maps, MM_SM_MAP_SNAP_DATA_SET_MEMBER_REQ,
-        MM_SM_MAP_SNAP_DATA_SET_MEMBER_RESP,
-        [](MM_SMMapSnapDataSetMemberReq& r) { MMMsgSnapWrapper::freeXDRReservedStr(r.tail.text); });
+    const bool sent = dfmJobInfoSent("KXMMSnapAPI::mapSnapDataSetMembers", maps, MM_SM_MAP_SNAP_DATA_SET_MEMBER_REQ,
+                                     MM_SM_MAP_SNAP_DATA_SET_MEMBER_RESP, [](MM_SMMapSnapDataSetMemberReq& r) {
+                                         MMMsgSnapWrapper::freeXDRReservedStr(r.tail.text);
+                                     });
     return sent ? 1 : 0;
 }
 
 int KXMMSnapAPI::updateDFMJobInfoList(std::vector<SMDFMJobInfo> list) {
-    const bool sent = dfmJobInfoSent<MM_SMDFMJobInfo>(
+    const bool sent = dfmJobInfoSent(
         "KXMMSnapAPI::updateDFMJobInfoList", list, MM_SM_UPDATE_DFM_JOB_INFO_REQ, MM_SM_UPDATE_DFM_JOB_INFO_RESP,
         [](MM_SMUpdateDFMJobInfoReq& r) {
             std::ranges::for_each(entriesOf(r.entries), [](MM_SMDFMJobInfo& j) { MMMsgSnapWrapper::freeXDRStruct(j); });

@@ -16,6 +16,7 @@
 #include "session/KXMMbase.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMHeaders.h"
+#include "session/MMMessageTypes.h"
 
 // The base of the snapshot and provisioning classes: the error code and text that they keep beside the
 // session's last error. Every operation starts with code 0; a failing one sets both. Objects that share
@@ -111,7 +112,7 @@ protected:
     // what the conversion allocated in the record is released after. False when the record could not be
     // converted or the notice not sent.
     template <class Rec, class Info>
-    bool sendVolSnapNotice(const char* fn, unsigned long type, const Info& info) {
+    bool sendVolSnapNotice(const char* fn, MMMessage<Rec> type, const Info& info) {
         KXMMOneWay<Rec> notice(*this, type);
         const auto held = releasedAtEnd(notice.rec, [](Rec& r) {
             MMMsgSnapWrapper::freeXDRStruct(r.info);

@@ -10,11 +10,11 @@
 #include "session/MMHeaders.h"
 #include "snap/MMSnapVolRecords.h"
 
-constexpr unsigned long MM_SM_ADD_DATA_SET_MEMBER_REQ = 0x20000486UL;
-constexpr unsigned long MM_SM_ADD_DATA_SET_MEMBER_RESP = 0x20000487UL;
 using MM_SMAddDataSetMemberReq = MMSnapListReq<MM_SMDataSetMemberInfo>;
 using MM_SMAddDataSetMemberResp = MMSnapListResp<MM_SMDataSetMemberInfo>;
 static_assert(sizeof(MM_SMAddDataSetMemberReq) == 64 && sizeof(MM_SMAddDataSetMemberResp) == 64);
+constexpr MMMessage<MM_SMAddDataSetMemberReq> MM_SM_ADD_DATA_SET_MEMBER_REQ{0x20000486UL};
+constexpr MMMessage<MM_SMAddDataSetMemberResp> MM_SM_ADD_DATA_SET_MEMBER_RESP{0x20000487UL};
 
 using MM_SMMapSnapDataSetMemberReq = MMSnapListReq<MM_SMSnapDataSetMemberMapInfo>;
 using MM_SMMapSnapDataSetMemberResp = MMSnapListResp<MM_SMSnapDataSetMemberMapInfo>;
@@ -22,11 +22,9 @@ constexpr MMMessage<MM_SMMapSnapDataSetMemberReq> MM_SM_MAP_SNAP_DATA_SET_MEMBER
 constexpr MMMessage<MM_SMMapSnapDataSetMemberResp> MM_SM_MAP_SNAP_DATA_SET_MEMBER_RESP{0x20000489UL};
 
 // The active-snapshot record MM_SMActiveSnapInfoMsg is request and reply at once.
-constexpr unsigned long MM_SM_ACTIVE_SNAP_REQ = 0x20000492UL;
-constexpr unsigned long MM_SM_ACTIVE_SNAP_RESP = 0x20000493UL;
+constexpr MMMessage<MM_SMActiveSnapInfoMsg> MM_SM_ACTIVE_SNAP_REQ{0x20000492UL};
+constexpr MMMessage<MM_SMActiveSnapInfoMsg> MM_SM_ACTIVE_SNAP_RESP{0x20000493UL};
 
-constexpr unsigned long MM_SM_PROCESS_DETACH_VM_DISK_REQ = 0x20000494UL;
-constexpr unsigned long MM_SM_PROCESS_DETACH_VM_DISK_RESP = 0x20000495UL;
 struct MM_SMProcessDetachVMDiskReq {
     MMSRequestHdr hdr;
     MM_SMAppAwareSnapInfo info;
@@ -34,15 +32,15 @@ struct MM_SMProcessDetachVMDiskReq {
 };
 static_assert(offsetof(MM_SMProcessDetachVMDiskReq, tail) == 88);
 static_assert(sizeof(MM_SMProcessDetachVMDiskReq) == 104);
+constexpr MMMessage<MM_SMProcessDetachVMDiskReq> MM_SM_PROCESS_DETACH_VM_DISK_REQ{0x20000494UL};
 struct MM_SMProcessDetachVMDiskResp {
     MMSResponseHdr hdr;
     MM_SMAppAwareSnapInfo info;
     MMSnapReservedTail tail;
 };
 static_assert(offsetof(MM_SMProcessDetachVMDiskResp, tail) == 88 && sizeof(MM_SMProcessDetachVMDiskResp) == 104);
+constexpr MMMessage<MM_SMProcessDetachVMDiskResp> MM_SM_PROCESS_DETACH_VM_DISK_RESP{0x20000495UL};
 
-constexpr unsigned long MM_IS_GET_ARRAY_CONTROLLER_LIST_REQ = 0x200004e3UL;
-constexpr unsigned long MM_IS_GET_ARRAY_CONTROLLER_LIST_RESP = 0x200004e4UL;
 struct MM_ISGetArrayControllerListReq {
     MMSRequestHdr hdr;
     int32_t first;
@@ -54,6 +52,7 @@ struct MM_ISGetArrayControllerListReq {
 };
 static_assert(offsetof(MM_ISGetArrayControllerListReq, extended) == 56);
 static_assert(sizeof(MM_ISGetArrayControllerListReq) == 104);
+constexpr MMMessage<MM_ISGetArrayControllerListReq> MM_IS_GET_ARRAY_CONTROLLER_LIST_REQ{0x200004e3UL};
 struct MM_ISGetArrayControllerListResp {
     MMSResponseHdr hdr;
     MMList<MM_ISArrayControllerXdr> controllers;
@@ -62,9 +61,8 @@ struct MM_ISGetArrayControllerListResp {
     ISExtendedFieldsXdr extended;
 };
 static_assert(sizeof(MM_ISGetArrayControllerListResp) == 112);
+constexpr MMMessage<MM_ISGetArrayControllerListResp> MM_IS_GET_ARRAY_CONTROLLER_LIST_RESP{0x200004e4UL};
 
-constexpr unsigned long MM_IS_GEN_LIST_REQ = 0x200004d3UL;
-constexpr unsigned long MM_IS_GEN_LIST_RESP = 0x200004d4UL;
 struct MM_ISGenListReq {
     MMSRequestHdr hdr;
     MMList<ISExtendedFieldsXdr> fieldSets;
@@ -73,6 +71,7 @@ struct MM_ISGenListReq {
     char* reservedText;
 };
 static_assert(sizeof(MM_ISGenListReq) == 72);
+constexpr MMMessage<MM_ISGenListReq> MM_IS_GEN_LIST_REQ{0x200004d3UL};
 struct MM_ISGenListResp {
     MMSResponseHdr hdr;
     MMList<ISExtendedFieldsXdr> fieldSets;
@@ -83,37 +82,36 @@ struct MM_ISGenListResp {
 };
 static_assert(offsetof(MM_ISGenListResp, errorCode) == 64);
 static_assert(sizeof(MM_ISGenListResp) == 88);
+constexpr MMMessage<MM_ISGenListResp> MM_IS_GEN_LIST_RESP{0x200004d4UL};
 
-constexpr unsigned long MM_IS_GET_STORAGE_ARRAY_INFO_REQ = 0x200004a4UL;
-constexpr unsigned long MM_IS_GET_STORAGE_ARRAY_INFO_RESP = 0x200004a5UL;
 struct MM_ISGetStorageArrayInfoReq {
     MMSRequestHdr hdr;
     ISArrayXdr array;
     uint64_t validFlags;
     int64_t reserved[3];
 };
+constexpr MMMessage<MM_ISGetStorageArrayInfoReq> MM_IS_GET_STORAGE_ARRAY_INFO_REQ{0x200004a4UL};
 struct MM_ISGetStorageArrayInfoResp {
     MMSResponseHdr hdr;
     ISArrayXdr array;
     int64_t reserved[4];
 };
+constexpr MMMessage<MM_ISGetStorageArrayInfoResp> MM_IS_GET_STORAGE_ARRAY_INFO_RESP{0x200004a5UL};
 
-constexpr unsigned long MM_IS_GET_STORAGE_ARRAY_LIST_REQ = 0x200004a6UL;
-constexpr unsigned long MM_IS_GET_STORAGE_ARRAY_LIST_RESP = 0x200004a7UL;
 struct MM_ISGetStorageArrayListReq {
     MMSRequestHdr hdr;
     MMList<ISArrayXdr> arrays;
     int64_t reserved[4];
 };
 static_assert(sizeof(MM_ISGetStorageArrayListReq) == 80);
+constexpr MMMessage<MM_ISGetStorageArrayListReq> MM_IS_GET_STORAGE_ARRAY_LIST_REQ{0x200004a6UL};
 struct MM_ISGetStorageArrayListResp {
     MMSResponseHdr hdr;
     MMList<ISArrayXdr> arrays;
     int64_t reserved[4];
 };
+constexpr MMMessage<MM_ISGetStorageArrayListResp> MM_IS_GET_STORAGE_ARRAY_LIST_RESP{0x200004a7UL};
 
-constexpr unsigned long MM_IS_ADD_TEST_CLONE_DETAILS_REQ = 0x200004dfUL;
-constexpr unsigned long MM_IS_ADD_TEST_CLONE_DETAILS_RESP = 0x200004e0UL;
 struct MM_ISAddTestCloneDetailsReq {
     MMSRequestHdr hdr;
     MMList<ISTestCloneDetailsXdr> clones;
@@ -121,6 +119,7 @@ struct MM_ISAddTestCloneDetailsReq {
     char* reservedText;
 };
 static_assert(sizeof(MM_ISAddTestCloneDetailsReq) == 64);
+constexpr MMMessage<MM_ISAddTestCloneDetailsReq> MM_IS_ADD_TEST_CLONE_DETAILS_REQ{0x200004dfUL};
 struct MM_ISAddTestCloneDetailsResp {
     MMSResponseHdr hdr;
     int32_t unused;
@@ -129,9 +128,8 @@ struct MM_ISAddTestCloneDetailsResp {
     char* unusedText;
 };
 static_assert(sizeof(MM_ISAddTestCloneDetailsResp) == 56);
+constexpr MMMessage<MM_ISAddTestCloneDetailsResp> MM_IS_ADD_TEST_CLONE_DETAILS_RESP{0x200004e0UL};
 
-constexpr unsigned long MM_IS_EXTEND_MOUNT_RSRV_REQ = 0x200004e1UL;
-constexpr unsigned long MM_IS_EXTEND_MOUNT_RSRV_RESP = 0x200004e2UL;
 struct MM_ISExtendMountRsrvReq {
     MMSRequestHdr hdr;
     MMList<ISVolMountRsrvXdr> volumes;
@@ -141,6 +139,7 @@ struct MM_ISExtendMountRsrvReq {
     ISExtendedFieldsXdr extended;
 };
 static_assert(sizeof(MM_ISExtendMountRsrvReq) == 112);
+constexpr MMMessage<MM_ISExtendMountRsrvReq> MM_IS_EXTEND_MOUNT_RSRV_REQ{0x200004e1UL};
 struct MM_ISExtendMountRsrvResp {
     MMSResponseHdr hdr;
     MMList<char> unusedList;
@@ -150,9 +149,8 @@ struct MM_ISExtendMountRsrvResp {
     ISExtendedFieldsXdr extended;
 };
 static_assert(offsetof(MM_ISExtendMountRsrvResp, errorCode) == 52);
+constexpr MMMessage<MM_ISExtendMountRsrvResp> MM_IS_EXTEND_MOUNT_RSRV_RESP{0x200004e2UL};
 
-constexpr unsigned long MM_IS_SNAP_TRACK_REQ = 0x200004f0UL;
-constexpr unsigned long MM_IS_SNAP_TRACK_RESP = 0x200004f1UL;
 struct MM_ISSnapTrackReq {
     MMSRequestHdr hdr;
     MMList<ISSnapOpStatXdr> stats;
@@ -160,6 +158,7 @@ struct MM_ISSnapTrackReq {
     ISExtendedFieldsXdr extended;
 };
 static_assert(sizeof(MM_ISSnapTrackReq) == 104);
+constexpr MMMessage<MM_ISSnapTrackReq> MM_IS_SNAP_TRACK_REQ{0x200004f0UL};
 struct MM_ISSnapTrackResp {
     MMSResponseHdr hdr;
     MMList<char> unusedList;
@@ -168,3 +167,4 @@ struct MM_ISSnapTrackResp {
     ISExtendedFieldsXdr extended;
 };
 static_assert(offsetof(MM_ISSnapTrackResp, errorCode) == 48);
+constexpr MMMessage<MM_ISSnapTrackResp> MM_IS_SNAP_TRACK_RESP{0x200004f1UL};

@@ -50,18 +50,16 @@ struct MM_SMVolSnapOpResp {
 static_assert(sizeof(MM_SMVolSnapOpResp) == 272);
 static_assert(offsetof(MM_SMVolSnapOpResp, reservedText) == 264);
 
-constexpr unsigned long MM_SM_GET_VOL_SNAP_LIST_REQ = 0x200003c7UL;
-constexpr unsigned long MM_SM_GET_VOL_SNAP_LIST_RESP = 0x200003c8UL;
 using MM_SMGetVolSnapListReq = MM_SMVolSnapOpReq;
+constexpr MMMessage<MM_SMGetVolSnapListReq> MM_SM_GET_VOL_SNAP_LIST_REQ{0x200003c7UL};
 using MM_SMGetVolSnapListResp = MM_SMVolSnapOpResp;
+constexpr MMMessage<MM_SMGetVolSnapListResp> MM_SM_GET_VOL_SNAP_LIST_RESP{0x200003c8UL};
 
-constexpr unsigned long MM_SM_UPDATE_VOL_SNAP_REQ = 0x200003c5UL;
-constexpr unsigned long MM_SM_UPDATE_VOL_SNAP_RESP = 0x200003c6UL;
 using MM_SMUpdateVolSnapReq = MM_SMVolSnapOpReq;
+constexpr MMMessage<MM_SMUpdateVolSnapReq> MM_SM_UPDATE_VOL_SNAP_REQ{0x200003c5UL};
 using MM_SMUpdateVolSnapResp = MM_SMVolSnapOpResp;
+constexpr MMMessage<MM_SMUpdateVolSnapResp> MM_SM_UPDATE_VOL_SNAP_RESP{0x200003c6UL};
 
-constexpr unsigned long MM_SM_MANAGED_SNAP_CHECK_REQ = 0x20000417UL;
-constexpr unsigned long MM_SM_MANAGED_SNAP_CHECK_RESP = 0x20000418UL;
 struct MM_SMManagedSnapCheckReq {
     MMSRequestHdr hdr;
     int32_t jobId;
@@ -78,6 +76,7 @@ static_assert(offsetof(MM_SMManagedSnapCheckReq, reserved1) == 52);
 static_assert(offsetof(MM_SMManagedSnapCheckReq, reserved2) == 56);
 static_assert(offsetof(MM_SMManagedSnapCheckReq, reservedText) == 64);
 static_assert(sizeof(MM_SMManagedSnapCheckReq) == 72);
+constexpr MMMessage<MM_SMManagedSnapCheckReq> MM_SM_MANAGED_SNAP_CHECK_REQ{0x20000417UL};
 struct MM_SMManagedSnapCheckResp {
     MMSResponseHdr hdr;
     int32_t snapCount;
@@ -92,9 +91,8 @@ static_assert(offsetof(MM_SMManagedSnapCheckResp, reserved1) == 44);
 static_assert(offsetof(MM_SMManagedSnapCheckResp, reserved2) == 48);
 static_assert(offsetof(MM_SMManagedSnapCheckResp, reservedText) == 56);
 static_assert(sizeof(MM_SMManagedSnapCheckResp) == 64);
+constexpr MMMessage<MM_SMManagedSnapCheckResp> MM_SM_MANAGED_SNAP_CHECK_RESP{0x20000418UL};
 
-constexpr unsigned long MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_REQ = 0x2000044bUL;
-constexpr unsigned long MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_RESP = 0x2000044cUL;
 struct MM_SMGetHostVolumeSizeDetailsReq {
     MMSRequestHdr hdr;
     int64_t jobId;
@@ -108,6 +106,7 @@ static_assert(offsetof(MM_SMGetHostVolumeSizeDetailsReq, reserved1) == 44);
 static_assert(offsetof(MM_SMGetHostVolumeSizeDetailsReq, reserved2) == 48);
 static_assert(offsetof(MM_SMGetHostVolumeSizeDetailsReq, reservedText) == 56);
 static_assert(sizeof(MM_SMGetHostVolumeSizeDetailsReq) == 64);
+constexpr MMMessage<MM_SMGetHostVolumeSizeDetailsReq> MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_REQ{0x2000044bUL};
 struct MM_SMGetHostVolumeSizeDetailsResp {
     MMSResponseHdr hdr;
     int64_t unused64;
@@ -119,9 +118,8 @@ struct MM_SMGetHostVolumeSizeDetailsResp {
 static_assert(offsetof(MM_SMGetHostVolumeSizeDetailsResp, totalSpace) == 48);
 static_assert(offsetof(MM_SMGetHostVolumeSizeDetailsResp, tail) == 64);
 static_assert(sizeof(MM_SMGetHostVolumeSizeDetailsResp) == 80);
+constexpr MMMessage<MM_SMGetHostVolumeSizeDetailsResp> MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_RESP{0x2000044cUL};
 
-constexpr unsigned long MM_SM_PRE_POST_CMD_ON_PROXY_REQ = 0x20000456UL;
-constexpr unsigned long MM_SM_PRE_POST_CMD_ON_PROXY_RESP = 0x20000457UL;
 struct MM_SMPrePostCmdOnProxyReq {
     MMSRequestHdr hdr;
     uint64_t proxy;
@@ -131,6 +129,7 @@ struct MM_SMPrePostCmdOnProxyReq {
 };
 static_assert(offsetof(MM_SMPrePostCmdOnProxyReq, tail) == 48);
 static_assert(sizeof(MM_SMPrePostCmdOnProxyReq) == 64);
+constexpr MMMessage<MM_SMPrePostCmdOnProxyReq> MM_SM_PRE_POST_CMD_ON_PROXY_REQ{0x20000456UL};
 struct MM_SMPrePostCmdOnProxyResp {
     MMSResponseHdr hdr;
     int32_t result1;
@@ -140,6 +139,7 @@ struct MM_SMPrePostCmdOnProxyResp {
 };
 static_assert(offsetof(MM_SMPrePostCmdOnProxyResp, tail) == 48);
 static_assert(sizeof(MM_SMPrePostCmdOnProxyResp) == 64);
+constexpr MMMessage<MM_SMPrePostCmdOnProxyResp> MM_SM_PRE_POST_CMD_ON_PROXY_RESP{0x20000457UL};
 
 struct MM_SMSetSnapIndexMAInfo {
     int64_t first;
@@ -151,14 +151,13 @@ struct MM_SMSetSnapIndexMAInfo {
     char* fourth;
 };
 static_assert(sizeof(MM_SMSetSnapIndexMAInfo) == 48);
-constexpr unsigned long MM_SM_SET_SNAP_INDEX_MA_REQ = 0x200004b8UL;
-constexpr unsigned long MM_SM_SET_SNAP_INDEX_MA_RESP = 0x200004b9UL;
 struct MM_SMSetSnapIndexMAReq {
     MMSRequestHdr hdr;
     MMList<MM_SMSetSnapIndexMAInfo> entries;
     int64_t reserved[3];
 };
 static_assert(sizeof(MM_SMSetSnapIndexMAReq) == 72);
+constexpr MMMessage<MM_SMSetSnapIndexMAReq> MM_SM_SET_SNAP_INDEX_MA_REQ{0x200004b8UL};
 struct MM_SMSetSnapIndexMAResp {
     MMSResponseHdr hdr;
     MMList<MM_SMSetSnapIndexMAInfo> entries;
@@ -167,9 +166,9 @@ struct MM_SMSetSnapIndexMAResp {
     int64_t value64;
 };
 static_assert(sizeof(MM_SMSetSnapIndexMAResp) == 88);
+constexpr MMMessage<MM_SMSetSnapIndexMAResp> MM_SM_SET_SNAP_INDEX_MA_RESP{0x200004b9UL};
 
 // One way: no answer.
-constexpr unsigned long MM_SM_VOL_SNAP_OP_REQ2 = 0x2000041dUL;
 struct MM_SMVolSnapOpReq2 {
     MMSRequestHdr hdr;
     MM_SMVolSnapInfo2 info;
@@ -179,3 +178,4 @@ struct MM_SMVolSnapOpReq2 {
 };
 static_assert(offsetof(MM_SMVolSnapOpReq2, info) == 32);
 static_assert(sizeof(MM_SMVolSnapOpReq2) == 32 + 352 + 16);
+constexpr MMMessage<MM_SMVolSnapOpReq2> MM_SM_VOL_SNAP_OP_REQ2{0x2000041dUL};

@@ -209,7 +209,7 @@ void answerGenList(kxsim::SimService& sim, std::set<const CNMessageBase*>&) {
 
 // Every volume-snapshot request answered with two volumes, snapshots and maps.
 void answerVolSnaps(kxsim::SimService& sim, std::set<const CNMessageBase*>&) {
-    for (unsigned long type : {MM_SM_VOL_SNAP_OP_REQ.type, MM_SM_GET_VOL_SNAP_LIST_REQ, MM_SM_UPDATE_VOL_SNAP_REQ}) {
+    for (unsigned long type : {MM_SM_VOL_SNAP_OP_REQ, MM_SM_GET_VOL_SNAP_LIST_REQ, MM_SM_UPDATE_VOL_SNAP_REQ}) {
         sim.answer<MM_SMVolSnapOpResp>(type, [](MM_SMVolSnapOpResp& r, kxsim::SimDecoder& d) {
             MM_SMVolumeInfo* v = d.array(&r.info.volumes.items, 2);
             MM_SMSnapInfo* s = d.array(&r.info.snaps.items, 2);

@@ -414,17 +414,21 @@ TEST_F(SnapOutcomeLines, StatusLists) {
         std::vector<std::shared_ptr<ISSnapOpStat>> stats{stat};
         (void)a.updateVolumeProgress(stats, 6);
     });
-    auto ownError = [](unsigned long type, auto resp) {
-        return [type, resp](kxsim::SimService& s) {
-            s.answer<decltype(resp)>(type, [](decltype(resp)& r, kxsim::SimDecoder& d) {
-                r.errorCode = 30;
-                d.text(&r.errorText, "own text");
-            });
+    // The reply's record is its message's own.
+    auto ownError = []<class Resp>(unsigned long request, MMMessage<Resp> reply) {
+        return [request, reply](kxsim::SimService& s) {
+            s.answer<Resp>(
+                request,
+                [](Resp& r, kxsim::SimDecoder& d) {
+                    r.errorCode = 30;
+                    d.text(&r.errorText, "own text");
+                },
+                reply);
         };
     };
-    auto cloneError = ownError(MM_IS_ADD_TEST_CLONE_DETAILS_REQ, MM_ISAddTestCloneDetailsResp{});
-    auto mountError = ownError(MM_IS_EXTEND_MOUNT_RSRV_REQ, MM_ISExtendMountRsrvResp{});
-    auto progressError = ownError(MM_IS_SNAP_TRACK_REQ, MM_ISSnapTrackResp{});
+    auto cloneError = ownError(MM_IS_ADD_TEST_CLONE_DETAILS_REQ, MM_IS_ADD_TEST_CLONE_DETAILS_RESP);
+    auto mountError = ownError(MM_IS_EXTEND_MOUNT_RSRV_REQ, MM_IS_EXTEND_MOUNT_RSRV_RESP);
+    auto progressError = ownError(MM_IS_SNAP_TRACK_REQ, MM_IS_SNAP_TRACK_RESP);
     expectLines(
         *sim,
         {
