@@ -37,8 +37,8 @@ struct PingResp {
     MMSResponseHdr hdr;
     int32_t value;
 };
-constexpr unsigned long kPingReq = 0x20000001;
-constexpr unsigned long kPingResp = 0x20000002;
+constexpr MMMessage<PingReq> kPingReq{0x20000001};
+constexpr MMMessage<PingResp> kPingResp{0x20000002};
 
 void lastError(KXMMbase& api) {
     int code = 0;

@@ -12,10 +12,11 @@ constexpr unsigned long mmMessageType(unsigned long n) { return MM_SUBSYSTEM_ID 
 //
 // An exchange, a one-way send or a release built from it takes that record and no other: handing a
 // message another's record does not build. It reads as its number wherever a number is wanted (the
-// transport, switches, comparisons); a log line gives `.type`.
+// transport, switches, comparisons); a log line gives `.type`. A number becomes a message only where it
+// is written out as one (`MMMessage<Rec>{number}`): never on its way into an exchange.
 template <class Record>
 struct MMMessage {
-    constexpr MMMessage(unsigned long number) : type(number) {}
+    constexpr explicit MMMessage(unsigned long number) : type(number) {}
     constexpr operator unsigned long() const { return type; }
     unsigned long type;
 };

@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <list>
 #include <map>
 #include <mutex>
 #include <set>
@@ -16,8 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "disk/KXMMmountPath.h"
-#include "media/KXMMspareGroup.h"
 #include "platform/KxServiceEndpoint.h"
 #include "session/KXMMExchange.h"
 #include "session/MMErrorCodes.h"
@@ -227,48 +224,33 @@ TEST_F(ConnectionAcrossThreads, AbortAndTheConnectionCheckMeetReCreationsCleanly
     EXPECT_EQ(service.outstanding(), 0) << "every received record released once";
 }
 
-// Two threads run operations on one session while every send breaks its connection, so that nearly every
-// exchange re-creates it under the other's; one operation takes the session lock by itself or neither.
-TEST_F(ConnectionAcrossThreads, OperationsOnTwoThreadsWhileEverySendBreaksItsConnection) {
+// Two threads exchange on one session while every send breaks its connection, so that nearly every
+// exchange re-creates it under the other's: both without the lock (as most operations run), or one taking
+// the lock for each exchange (as a self-locking operation does). The answers are never refused, so that
+// one thread taking the other's answer on a shared connection still succeeds.
+TEST_F(ConnectionAcrossThreads, ExchangesOnTwoThreadsWhileEverySendBreaksItsConnection) {
     struct Case {
         const char* name;
-        bool oneLocks;
+        ExchangeOptions second;
     };
-    for (const Case& c : {Case{"two unlocked", false}, Case{"one self-locking, one unlocked", true}}) {
+    for (const Case& c : {Case{"two unlocked", kStandard}, Case{"one self-locking, one unlocked", kLocked}}) {
         SCOPED_TRACE(c.name);
         SharedService service({.breakAfterSend = true});
         KXMMbase owner(KXMMPlatform::Client);
         MLMMessageInstance* session = owner.getMLMMsgInstance();
         constexpr int kRounds = 1500;
         std::atomic<int> failed{0};
-        std::thread unlocked([&] {
-            KXMMspareGroup group(7, session);
-            for (int i = 0; i < kRounds; ++i) {
-                failed += group.getMediaListInGroup() != 0;
+        auto work = [&](ExchangeOptions options, int firstId) {
+            KXMMbase api(session);
+            for (int id = firstId; id < firstId + 2 * kRounds; id += 2) {  // odd ids: never refused
+                failed += exchange(api, id, options) != 0;
             }
-        });
-        std::thread other([&] {
-            KXMMspareGroup group(8, session);
-            KXMMmountPath mountPath(session);
-            for (int i = 0; i < kRounds; ++i) {
-                std::list<MMMountPathIdStatusInfo> paths;
-                failed += (c.oneLocks ? mountPath.getMountPathListForCopy(5, paths) : group.getMediaListInGroup()) != 0;
-            }
-        });
-        unlocked.join();
-        other.join();
-        // Two callers that share a connection without the lock may take each other's answers: the
-        // same answer for two unlocked calls alike; another type's, refused, between a locked call and
-        // an unlocked one.
-        if (c.oneLocks) {
-            int crossed = 0;
-            for (const KxLogLine& line : loggedBy("MLMMessageInstance::GetResponseFromKXMLM")) {
-                crossed += line.text.starts_with("Incorrect message type received");
-            }
-            EXPECT_EQ(failed, crossed) << "every failure an answer of the other caller's type";
-        } else {
-            EXPECT_EQ(failed, 0);
-        }
+        };
+        std::thread one(work, kStandard, 1);
+        std::thread two(work, c.second, 100001);
+        one.join();
+        two.join();
+        EXPECT_EQ(failed, 0);
         EXPECT_EQ(service.unanswered(), 0) << "a receive looked for its answer on another connection";
         EXPECT_GT(service.attaches(), kRounds) << "the connections were re-created";
         EXPECT_EQ(service.outstanding(), 0) << "every received record released once";

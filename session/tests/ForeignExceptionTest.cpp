@@ -26,7 +26,7 @@ class ForeignException : public KxTest {
 protected:
     // From now on the transport fails in its own way when a record of this type is sent.
     template <class Rec>
-    void faultOnSend(unsigned long type) {
+    void faultOnSend(MMMessage<Rec> type) {
         sim->inspect<Rec>(type, [](const Rec&, kxsim::SimRequest&) { platformFault(); });
     }
 };
@@ -40,19 +40,19 @@ TEST_F(ForeignException, ReachesTheCallerWithTheLockFreeAndEveryRecordGivenBack)
          [this](KXMMbase& api) {
              KXMMExchange<TestReq, TestResp> held(api, T_REQ, T_RESP);
              ASSERT_EQ(held.run(), 0);
-             faultOnSend<TestReq>(T_REQ);
+             faultOnSend(T_REQ);
              KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kLocked);
              (void)ex.run();
          }},
         {"results copied under the lock",
          [this](KXMMbase& api) {
-             faultOnSend<TestReq>(T_REQ);
+             faultOnSend(T_REQ);
              KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
              (void)ex.exchangeCopyingUnderLock([] {});
          }},
         {"a notice sent under the lock",
          [this](KXMMbase& api) {
-             faultOnSend<TestNotice>(T_NOTICE);
+             faultOnSend(T_NOTICE);
              KXMMOneWay<TestNotice> notice(api, T_NOTICE);
              notice.stamp();
              (void)notice.send();
@@ -74,7 +74,7 @@ TEST_F(ForeignException, ReachesTheCallerWithTheLockFreeAndEveryRecordGivenBack)
          }},
         {"an entry point's own object",
          [this](KXMMbase&) {
-             faultOnSend<TestReq>(T_REQ);
+             faultOnSend(T_REQ);
              (void)callOnTemporaryObject<KXMMbase>(
                  -1,
                  [](KXMMbase& own) {
