@@ -266,15 +266,15 @@ bool MLMMessageInstance::prepareAttachAsMediaAgent(const char* host, KXPI_Sessio
 
 int MLMMessageInstance::reconnect() {
     Connection connection = m_ext->network();
-    return reattach(connection, MM_ERR_RECEIVE, Reattach::Always) ? 0 : -1;
+    return reattach(connection, MM_ERR_RECEIVE) ? 0 : -1;
 }
 
-bool MLMMessageInstance::reattach(Connection& connection, int failCode, Reattach when) {
+bool MLMMessageInstance::reattach(Connection& connection, int failCode) {
     int result = 0;
     {
         std::lock_guard<std::mutex> attaching(m_ext->attachMutex);
         Connection now = m_ext->network();
-        if (when == Reattach::UnlessReplaced && now != nullptr && now != connection && now->IsConnectionGood()) {
+        if (now != nullptr && now != connection && now->IsConnectionGood()) {
             connection = std::move(now);  // another thread attached while this one waited for it
             return true;
         }
@@ -487,7 +487,7 @@ int MLMMessageInstance::retryOnce(Connection& connection, const char* function, 
         return -1;
     }
     m_event->Debug(function, "recreating kxsession object for error [%lu]", code);
-    if (!reattach(connection, failCode, Reattach::Always)) {
+    if (!reattach(connection, failCode)) {
         return -1;
     }
     result = attempt(*connection);
@@ -506,7 +506,7 @@ int MLMMessageInstance::sendWithRetry(Connection& connection, const char* functi
     setLastError(0, "");
     connection = m_ext->network();
     if (connection == nullptr || !connection->IsConnectionGood()) {
-        if (!reattach(connection, MM_ERR_SEND, Reattach::UnlessReplaced)) {
+        if (!reattach(connection, MM_ERR_SEND)) {
             return -1;
         }
     }
@@ -694,7 +694,7 @@ int MLMMessageInstance::GetXMLResponseFromKXMLM(CNMessageBase*& reply, unsigned 
 int MLMMessageInstance::receiveXml(Connection& connection, CNMessageBase*& reply, unsigned long expectedTag) {
     setLastError(0, "");
     if (connection == nullptr) {
-        if (!reattach(connection, MM_ERR_RECEIVE, Reattach::UnlessReplaced)) {
+        if (!reattach(connection, MM_ERR_RECEIVE)) {
             m_event->Error(kReceiveXml,
                            "MLMMessageInstance::GetXMLResponseFromKXMLM - MLMMessageInstance::Init failed");
             setLastError(MM_ERR_SEND, MM_ERR_INIT_BEFORE_RECEIVE_TEXT);

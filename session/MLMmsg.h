@@ -166,12 +166,12 @@ private:
     // gives the address: false after a failure, logged.
     bool prepareAttachToCentralServerHost(int platformType, std::string& address);
     bool prepareAttachAsMediaAgent(const char* host, KXPI_Session& session, std::string& address);
-    // Re-creates the connection (reconnect()), and `connection` then holds the new one; with
-    // UnlessReplaced, a good connection that another thread put in place of `connection` meanwhile is
-    // taken instead. When the re-creation fails, the last error is `failCode` with its text, written as
-    // one pair. True when `connection` is one to use.
-    enum class Reattach { Always, UnlessReplaced };
-    [[nodiscard]] bool reattach(Connection& connection, int failCode, Reattach when);
+    // Re-creates the connection `connection` (the one found missing, bad or failing; reconnect() gives the
+    // one in use), and `connection` then holds the new one. A good connection that another thread put in
+    // its place meanwhile is taken instead: one thread's re-creation serves all that waited for it. When
+    // the re-creation fails, the last error is `failCode` with its text, written as one pair. True when
+    // `connection` is one to use.
+    [[nodiscard]] bool reattach(Connection& connection, int failCode);
     // Before a receive that finds no connection: the one another thread attached meanwhile, or Init's.
     [[nodiscard]] bool attachBeforeReceive(Connection& connection);
     // One send with the retry rule, on `connection` (set here: the exchange's receive uses it too):
