@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Set-up, build and run on a fresh Debian machine (as root, or with sudo available).
 #   ./build.sh demo   install what is missing, build, run the walk-through example
-#   ./build.sh test   install what is missing; build the normal, the sanitizer and the fuzz
-#                     configuration; run every test of the three (the fuzz targets for a bounded number
-#                     of executions each). Each configuration builds only what it runs. On two cores:
+#   ./build.sh test   install what is missing; build the normal, the sanitizer, the thread-sanitizer and
+#                     the fuzz configuration; run every test of the four (the fuzz targets for a bounded
+#                     number of executions each). Each configuration builds only what it runs. On two cores:
 #                     taskset -c 0,1 env JOBS=2 ./build.sh test
 #   ./build.sh bench  install what is missing; build the benchmarks and run them pinned to one core
 #                     (CORE=n, default the last), seven repetitions each, medians and ratios shown
@@ -45,19 +45,23 @@ install_missing
 case "$mode" in
     demo)
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=OFF \
-            -DKXMM_SANITIZE=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=OFF
+            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=OFF
         ./build/kxmm_walkthrough
         ;;
     test)
         # Line tables only: the stack traces of a failure need no more, and the builds are faster.
         started=$SECONDS
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
-            -DKXMM_SANITIZE=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON
+            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON
         configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
-            -DKXMM_SANITIZE=ON -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON
+            -DKXMM_SANITIZE=ON -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON
+        # The session's threads tests under ThreadSanitizer; they use the session alone, so the library
+        # is built of its session/ folder.
+        configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
+            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=ON -DKXMM_FUZZ=OFF -DKXMM_ONLY='session/*' -DKXMM_LINE_TABLES_ONLY=ON
         CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_CXX_COMPILER=clang++ \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=OFF -DKXMM_SANITIZE=OFF \
-            -DKXMM_FUZZ=ON -DKXMM_LINE_TABLES_ONLY=ON
+            -DKXMM_TSAN=OFF -DKXMM_FUZZ=ON -DKXMM_LINE_TABLES_ONLY=ON
         echo "== tests (normal build, and the installed package tried by packaging/consumer)"
         run_tests build
         # An allocation above 64 MB, or a process above 1 GB resident, ends the run: a size taken from
@@ -66,13 +70,15 @@ case "$mode" in
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=0:max_allocation_size_mb=64:hard_rss_limit_mb=1024 \
             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             run_tests build-asan
+        echo "== threads tests (ThreadSanitizer)"
+        TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_tests build-tsan
         echo "== fuzz targets (bounded, repeatable runs over fuzz/corpus)"
         run_tests build-fuzz
         echo "== done in $((SECONDS - started)) s"
         ;;
     bench)
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=ON \
-            -DKXMM_SANITIZE=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=OFF
+            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=OFF
         core="${CORE:-$(($(nproc 2>/dev/null || echo 1) - 1))}"
         taskset -c "$core" ./build/kxmm_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
         ;;

@@ -13,6 +13,7 @@
 // after a failed run, answered() tells a refused answer from a failed exchange.
 
 #include <cstring>
+#include <memory>
 
 #include "platform/kxsDatabuf_v2.h"
 #include "session/KXMMExchangeOptions.h"
@@ -63,9 +64,10 @@ public:
     }
 
     // A record received into the caller's own record keeps its answer there, but not the header's text,
-    // which went back to the transport with the record.
+    // which went back to the transport with the record. No exception leaves here: one from the transport's
+    // release is logged and dropped.
     ~KXMMExchange() {
-        if (giveBack() && &resp != &m_response) {
+        if (giveBack(&MLMMessageInstance::releaseReceivedAtEnd) && &resp != &m_response) {
             forgetHeaderText();
         }
     }
@@ -94,11 +96,13 @@ public:
         m_responseBuffer.setExternalBuffer(reinterpret_cast<char*>(&resp), sizeof(Resp));
         const int result = [&] {
             const KXMMSessionLock held(m_session, m_options.lock);
-            return m_session->GetInfoFromKXMLM(requestBuffer, m_responseBuffer, m_requestType, m_responseType);
+            return m_session->GetInfoFromKXMLM(requestBuffer, m_responseBuffer, m_requestType, m_responseType,
+                                               m_receivedOn);
         }();
         if (result == 0) {
             m_received = true;
             m_answered = true;
+            handOverKept();
             return 0;
         }
         // Whatever the transport decoded into the record went back to it in the receive step: what is
@@ -108,6 +112,9 @@ public:
             if (m_options.responseHeaderOffset + sizeof(MMSResponseHdr) <= sizeof(Resp)) {
                 m_failedHeaderCode = responseHeader().errorCode;
             }
+        }
+        if (!m_received) {
+            m_receivedOn.reset();  // nothing to give back through it
         }
         kxmm_detail::zero(resp);
         if constexpr (sizeof(Resp) >= sizeof(MMSResponseHdr)) {
@@ -163,7 +170,7 @@ public:
     // Releases the received record now (once; later calls and the destructor do nothing). A caller's own
     // record is then left as the session's release leaves it: all zeros, nothing in it to release again.
     void release() {
-        if (giveBack() && &resp != &m_response) {
+        if (giveBack(&MLMMessageInstance::releaseReceived) && &resp != &m_response) {
             kxmm_detail::zero(resp);
         }
     }
@@ -192,7 +199,10 @@ public:
     }
 
     // The caller keeps the received record and releases it itself later.
-    void keep() { m_kept = true; }
+    void keep() {
+        m_kept = true;
+        handOverKept();
+    }
 
     [[nodiscard]] bool shortCutTaken() const { return m_shortCut; }
 
@@ -223,14 +233,25 @@ public:
     Resp& resp;
 
 private:
-    // Hands the received record back to the transport, once. True when it did.
-    bool giveBack() {
+    // Hands the received record back to the transport through the connection it came on, once, by the
+    // session's `release`. True when it did.
+    using Release = void (MLMMessageInstance::*)(const std::shared_ptr<CKxNetwork>&, unsigned long, kxsDatabuf_v2&);
+    bool giveBack(Release release) {
         if (!m_received || m_kept) {
             return false;
         }
         m_received = false;
-        m_session->releaseReceived(m_responseType, m_responseBuffer);
+        (m_session->*release)(m_receivedOn, m_responseType, m_responseBuffer);
+        m_receivedOn.reset();
         return true;
+    }
+
+    // A record the caller keeps holds the connection it came on until the caller gives it back: handed to
+    // the session as soon as the record is both received and kept, before the caller can pass it on.
+    void handOverKept() {
+        if (m_received && m_kept && m_receivedOn != nullptr) {
+            m_session->keepReceived(&resp, std::move(m_receivedOn));
+        }
     }
 
     void forgetHeaderText() {
@@ -249,6 +270,7 @@ private:
     unsigned long m_responseType;
     ExchangeOptions m_options;
     kxsDatabuf_v2 m_responseBuffer;
+    std::shared_ptr<CKxNetwork> m_receivedOn;  // the connection the record came on, held until it is released
     bool m_shortCut = false;
     bool m_stampDue = false;  // the options stamp the request and it is not stamped yet
     bool m_received = false;  // a record was received and not yet released

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -68,6 +69,27 @@ int readRegInt(const char* valueName, int fallback, bool* present = nullptr) {
     return found ? value : fallback;
 }
 
+// Events are raised on an event object of the raising call's own: the session's is shared by the threads
+// that share the session, and an event's arguments wait in its object until the raise.
+void raiseNoMemory() { EvEvent().CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0); }
+
+void raiseNoResponse(const char* serverHost) {
+    EvEvent event;
+    event << serverHost;
+    event.MajorEvent(MM_EVENT_NO_RESPONSE, 0, 0);
+}
+
+// What an exception caught in a destructor said, for its log line.
+const char* describeCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an exception of unknown type";
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -75,13 +97,19 @@ int readRegInt(const char* valueName, int fallback, bool* present = nullptr) {
 
 namespace {
 // The end of a network object, when its last user lets go: disconnected (an error only fetches and drops
-// the transport's text), then deleted.
+// the transport's text), then deleted. It runs where the last reference goes, in destructors among them,
+// which no exception may leave: one from the transport is logged and the object deleted all the same.
 void disconnectAndDelete(CKxNetwork* network) {
-    bool flag = false;
-    if (network->Disconnect(kServiceTimeout, flag).IsError()) {
-        unsigned long code = 0;
-        std::string text;
-        network->GetLastErrorGenericText(&code, text, 0);
+    try {
+        bool flag = false;
+        if (network->Disconnect(kServiceTimeout, flag).IsError()) {
+            unsigned long code = 0;
+            std::string text;
+            network->GetLastErrorGenericText(&code, text, 0);
+        }
+    } catch (...) {
+        EvDebug().Error("MLMMessageInstance::disconnect", "Disconnect threw [%s]; the connection is deleted",
+                        describeCurrentException());
     }
     delete network;
 }
@@ -101,6 +129,34 @@ void MLMMessageInstanceExtensions::install(std::shared_ptr<CKxNetwork> next) {
     // uses it.
 }
 
+bool MLMMessageInstanceExtensions::keepReplyOn(const void* record, std::shared_ptr<CKxNetwork> connection) {
+    std::lock_guard<std::mutex> guard(m_keptMutex);
+    for (auto& [kept, on] : m_keptReplies) {
+        if (kept == record) {  // the record was kept before and never handed back: this reply replaces it
+            on.swap(connection);
+            return true;  // the one replaced goes outside the mutex
+        }
+    }
+    try {
+        m_keptReplies.emplace_back(record, std::move(connection));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<CKxNetwork> MLMMessageInstanceExtensions::takeKeptReply(const void* record) {
+    std::lock_guard<std::mutex> guard(m_keptMutex);
+    for (auto it = m_keptReplies.begin(); it != m_keptReplies.end(); ++it) {
+        if (it->first == record) {
+            std::shared_ptr<CKxNetwork> on = std::move(it->second);
+            m_keptReplies.erase(it);
+            return on;
+        }
+    }
+    return nullptr;
+}
+
 MLMMessageInstance::MLMMessageInstance() : m_contextId(0) { commonInit(); }
 
 MLMMessageInstance::MLMMessageInstance(long long contextId) : m_contextId(contextId) { commonInit(); }
@@ -110,7 +166,7 @@ void MLMMessageInstance::commonInit() {
     m_processId = static_cast<int32_t>(getpid());
     m_threadId = static_cast<int32_t>(static_cast<uint64_t>(pthread_self()) & 0xffffffffu);
     copyBounded(m_focus, sizeof(m_focus), KXPI_Focus::getFocus());
-    m_timeoutVal = -1;
+    m_timeoutVal.store(-1, std::memory_order_relaxed);
     m_event = std::make_unique<EvEvent>();
     std::memset(m_serverHost, 0, sizeof(m_serverHost));
     m_lastError.set(0, "");
@@ -137,6 +193,7 @@ int MLMMessageInstance::Init(int platformType, const char* host) {
     if (made != nullptr) {
         m_ext->install(std::move(made));  // attached or not, as a re-attach leaves the object
     }
+    m_ext->noteAttachEnded(result != 0);
     return result;
 }
 
@@ -147,7 +204,7 @@ int MLMMessageInstance::attachNew(int platformType, const char* host, Connection
         // The attach address or the network object's holder could not be had: the attach fails as when
         // the network object cannot be made.
         made.reset();
-        m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+        raiseNoMemory();
         return -1;
     }
 }
@@ -192,7 +249,7 @@ int MLMMessageInstance::attachAs(int platformType, const char* host, Connection&
     // A new object each time: one that other threads may be exchanging on is never attached anew.
     CKxNetwork* network = new (std::nothrow) CKxNetwork();
     if (network == nullptr) {
-        m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+        raiseNoMemory();
         return -1;
     }
     made = Connection(network, disconnectAndDelete);  // when the holder cannot be had, the object goes at once
@@ -215,7 +272,7 @@ bool MLMMessageInstance::prepareAttachToCentralServerHost(int platformType, std:
         platformType == KXMMPlatform::Client ? static_cast<KXPI_PlatformBase*>(new (std::nothrow) KXPI_Dovrel())
                                              : static_cast<KXPI_PlatformBase*>(new (std::nothrow) KXPI_Hubrin()));
     if (platform == nullptr) {
-        m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+        raiseNoMemory();
         return false;
     }
     platform->setFocus(KXPI_Focus::getFocus());
@@ -224,12 +281,11 @@ bool MLMMessageInstance::prepareAttachToCentralServerHost(int platformType, std:
     if (serverHost == nullptr) {
         return false;
     }
-    if (!copyWhole(m_serverHost, sizeof(m_serverHost), serverHost)) {
+    if (!setServerHost(serverHost)) {
         m_event->Error(kInit, "Server host name [%.64s...] is too long", serverHost);
         return false;
     }
-    platform.reset();
-    address = serviceAddress(m_serverHost);
+    address = serviceAddress(serverHost);
     return true;
 }
 
@@ -256,37 +312,74 @@ bool MLMMessageInstance::prepareAttachAsMediaAgent(const char* host, KXPI_Sessio
         m_event->Error(kInit, "getHubrinHostName() failed");
         return false;
     }
-    if (!copyWhole(m_serverHost, sizeof(m_serverHost), serverHost)) {
+    if (!setServerHost(serverHost)) {
         m_event->Error(kInit, "Server host name [%.64s...] is too long", serverHost);
         return false;
     }
-    address = host != nullptr ? std::string(m_serverHost) : serviceAddress(m_serverHost);
+    address = host != nullptr ? std::string(serverHost) : serviceAddress(serverHost);
     return true;
+}
+
+bool MLMMessageInstance::setServerHost(const char* host) {
+    std::lock_guard<std::mutex> guard(m_serverHostMutex);
+    return copyWhole(m_serverHost, sizeof(m_serverHost), host);
+}
+
+void MLMMessageInstance::copyServerHost(char* buffer, size_t size) const {
+    std::lock_guard<std::mutex> guard(m_serverHostMutex);
+    if (buffer != nullptr && size > 0) {
+        copyBounded(buffer, size, m_serverHost);
+    }
 }
 
 int MLMMessageInstance::reconnect() {
     Connection connection = m_ext->network();
-    return reattach(connection, MM_ERR_RECEIVE) ? 0 : -1;
+    return reattach(connection, attachesEnded(), MM_ERR_RECEIVE) ? 0 : -1;
 }
 
-bool MLMMessageInstance::reattach(Connection& connection, int failCode) {
+namespace {
+// The re-creation mark, set while a re-creation attaches and cleared on every way out of it.
+class Reconnecting {
+public:
+    explicit Reconnecting(MLMMessageInstanceExtensions& ext) : m_ext(ext) { m_ext.reconnecting = true; }
+    ~Reconnecting() { m_ext.reconnecting = false; }
+    Reconnecting(const Reconnecting&) = delete;
+    Reconnecting& operator=(const Reconnecting&) = delete;
+
+private:
+    MLMMessageInstanceExtensions& m_ext;
+};
+}  // namespace
+
+bool MLMMessageInstance::reattach(Connection& connection, uint64_t seen, int failCode) {
     int result = 0;
     {
         std::lock_guard<std::mutex> attaching(m_ext->attachMutex);
+        const bool attachEndedSince = m_ext->attachesEnded.load(std::memory_order_relaxed) != seen;
+        if (attachEndedSince && m_ext->lastAttachFailed) {
+            // The attach that ended while this call waited failed: its failure is this call's too.
+            connection.reset();
+            setLastError(failCode, MM_ERR_RECONNECT_TEXT);
+            return false;
+        }
         Connection now = m_ext->network();
-        if (now != nullptr && now != connection && now->IsConnectionGood()) {
+        if (now != nullptr && now != connection && (attachEndedSince || now->IsConnectionGood())) {
             connection = std::move(now);  // another thread attached while this one waited for it
             return true;
         }
-        // This thread lets go of the connection replaced: it is disconnected once no other thread uses it.
+        // The connection replaced leaves the session before the new attach: disconnected now, unless another
+        // thread still holds it (then once its last user lets go).
+        m_ext->install(nullptr);
         now.reset();
         connection.reset();
-        m_ext->reconnecting = true;
         Connection made;
-        result = attachNew(static_cast<int>(m_platformType), nullptr, made);
-        m_ext->reconnecting = false;
+        {
+            const Reconnecting mark(*m_ext);
+            result = attachNew(static_cast<int>(getPlatformType()), nullptr, made);
+        }
         m_ext->install(made);  // none made: the session is left without one
         connection = std::move(made);
+        m_ext->noteAttachEnded(result != 0);
     }
     if (result != 0) {
         m_event->Error(kReceive, "MLMMessageInstance::GetResponseFromKXMLM - failed to allocate new kxsession object.");
@@ -303,9 +396,10 @@ bool MLMMessageInstance::attachBeforeReceive(Connection& connection) {
         return true;  // another thread attached while this one waited for it
     }
     Connection made;
-    const int result = attachNew(static_cast<int>(m_platformType), nullptr, made);
+    const int result = attachNew(static_cast<int>(getPlatformType()), nullptr, made);
     m_ext->install(made);
     connection = std::move(made);
+    m_ext->noteAttachEnded(result != 0);
     return result == 0 && connection != nullptr;  // a cloud laptop's Init makes none
 }
 
@@ -362,7 +456,7 @@ void MLMMessageInstance::FillRequestHeader(MMSRequestHdr* header) {
     header->threadId = m_threadId;
     std::memcpy(header->version, MMS2VERSION, sizeof(header->version));
     header->sequenceNumber = takeSequenceNumber();
-    header->timeout = m_timeoutVal;
+    header->timeout = getTimeoutVal();
 }
 
 MLMMessageInstance::HeaderForm MLMMessageInstance::judgeHeaderForm(const MMSResponseHdr& header) {
@@ -408,7 +502,10 @@ void MLMMessageInstance::freeResponse(kxsDatabuf_v2* buffer, unsigned long respo
     if (buffer == nullptr) {
         return;
     }
-    const Connection connection = m_ext->network();
+    Connection connection = m_ext->takeKeptReply(buffer->getDataBuffer());
+    if (connection == nullptr) {
+        connection = m_ext->network();
+    }
     if (connection == nullptr) {
         return;
     }
@@ -422,9 +519,27 @@ void MLMMessageInstance::freeResponse(kxsDatabuf_v2* buffer, unsigned long respo
     giveBackReceived(*connection, responseType, *buffer);
 }
 
-void MLMMessageInstance::releaseReceived(unsigned long responseType, kxsDatabuf_v2& record) {
-    if (const Connection connection = m_ext->network()) {
-        connection->FreeReceivedMessage(responseType, record);
+void MLMMessageInstance::releaseReceived(const Connection& receivedOn, unsigned long responseType,
+                                         kxsDatabuf_v2& record) {
+    if (receivedOn != nullptr) {
+        receivedOn->FreeReceivedMessage(responseType, record);
+    }
+}
+
+void MLMMessageInstance::releaseReceivedAtEnd(const Connection& receivedOn, unsigned long responseType,
+                                              kxsDatabuf_v2& record) {
+    try {
+        releaseReceived(receivedOn, responseType, record);
+    } catch (...) {
+        m_event->Error("MLMMessageInstance::releaseReceived",
+                       "FreeReceivedMessage threw [%s] for message [%lu]; the record is left as it is",
+                       describeCurrentException(), responseType);
+    }
+}
+
+void MLMMessageInstance::keepReceived(const void* record, Connection receivedOn) {
+    if (receivedOn != nullptr) {
+        (void)m_ext->keepReplyOn(record, std::move(receivedOn));  // not noted: released through the one in use
     }
 }
 
@@ -446,48 +561,84 @@ void MLMMessageInstance::unLockSession() { m_lock.unset(); }
 
 int MLMMessageInstance::GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long requestType,
                                          unsigned long responseType) {
+    Connection receivedOn;
+    const int result = GetInfoFromKXMLM(request, response, requestType, responseType, receivedOn);
+    if (result == 0) {
+        keepReceived(response.getDataBuffer(), std::move(receivedOn));  // until the caller's freeResponse
+    }
+    return result;
+}
+
+int MLMMessageInstance::GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long requestType,
+                                         unsigned long responseType, Connection& receivedOn) {
     const unsigned int cacheType = static_cast<unsigned int>(responseType);
-    if (m_ext->cache.shouldCacheMessageType(cacheType)) {
-        bool found = false;
-        if (!m_ext->cache.retrieveXdrFromCache(cacheType, &response, found)) {
+    enum { NotCached, Hit, Failed, Missed, MissedGoOn } cached = NotCached;
+    {
+        std::lock_guard<std::mutex> guard(m_ext->cacheMutex);
+        if (m_ext->cache.shouldCacheMessageType(cacheType)) {
+            bool found = false;
+            if (!m_ext->cache.retrieveXdrFromCache(cacheType, &response, found)) {
+                cached = Failed;
+            } else if (found) {
+                cached = Hit;
+            } else {
+                cached = responseType == MM_SIDB_STORE_INFO_RESP || responseType == MM_SIDB_SUBSTORE_LIST_RESP
+                             ? MissedGoOn
+                             : Missed;
+            }
+        }
+    }
+    switch (cached) {
+        case Failed:
             m_event->debug("[MSGCACHE]: Caching API failed.");
             return -1;
-        }
-        if (found) {
+        case Hit:
+            receivedOn = m_ext->network();  // the record goes back through the connection in use
             return 0;
-        }
-        if (responseType != MM_SIDB_STORE_INFO_RESP && responseType != MM_SIDB_SUBSTORE_LIST_RESP) {
+        case Missed:
             m_event->debug("[MSGCACHE]: MLM Message not found in the cache . Failing");
             return -1;
-        }
-        m_event->debug("[MSGCACHE]: MM Message not found in the cache . Calling MM Client API");
+        case MissedGoOn:
+            m_event->debug("[MSGCACHE]: MM Message not found in the cache . Calling MM Client API");
+            break;
+        case NotCached:
+            break;
     }
-    // The answer is received on the connection the request went out on.
-    Connection connection;
-    int result = sendXdr(connection, request, requestType);
+    // The answer is received on the connection the request went out on, and released through it.
+    int result = sendXdr(receivedOn, request, requestType);
     if (result != 0) {
         return result;
     }
-    return receiveXdr(connection, request, response, responseType);
+    return receiveXdr(receivedOn, request, response, responseType);
 }
+
+namespace {
+// The transport's error code of a failed call, read from its own result: the connection's last error may
+// be another thread's by now. The connection's text is fetched and dropped, as after every failure.
+unsigned long failureCode(CKxNetwork& connection, const CQiError& result) {
+    unsigned long lastCode = 0;
+    std::string text;
+    connection.GetLastErrorGenericText(&lastCode, text, 0);
+    return static_cast<unsigned long>(-static_cast<long>(result.Code()));
+}
+}  // namespace
 
 template <class Attempt, class FirstFailure, class SecondFailure>
 int MLMMessageInstance::retryOnce(Connection& connection, const char* function, int failCode, const char* failText,
                                   Attempt attempt, FirstFailure firstFailure, SecondFailure secondFailure) {
+    const uint64_t seen = attachesEnded();
     CQiError result = attempt(*connection);
     if (!result.IsError()) {
         return 0;
     }
-    unsigned long code = 0;
-    std::string text;
-    connection->GetLastErrorGenericText(&code, text, 0);
+    const unsigned long code = failureCode(*connection, result);
     firstFailure(result);
     if (!recreateKXSessionForThisError(code)) {
         setLastError(failCode, failText);
         return -1;
     }
     m_event->Debug(function, "recreating kxsession object for error [%lu]", code);
-    if (!reattach(connection, failCode)) {
+    if (!reattach(connection, seen, failCode)) {
         return -1;
     }
     result = attempt(*connection);
@@ -495,7 +646,7 @@ int MLMMessageInstance::retryOnce(Connection& connection, const char* function, 
         return 0;
     }
     secondFailure(result, code);
-    connection->GetLastErrorGenericText(&code, text, 0);
+    (void)failureCode(*connection, result);  // the second failure's code decides nothing
     setLastError(failCode, failText);
     return -1;
 }
@@ -504,9 +655,10 @@ template <class Send, class FirstFailure, class SecondFailure>
 int MLMMessageInstance::sendWithRetry(Connection& connection, const char* function, Send send,
                                       FirstFailure firstFailure, SecondFailure secondFailure) {
     setLastError(0, "");
+    const uint64_t seen = attachesEnded();
     connection = m_ext->network();
     if (connection == nullptr || !connection->IsConnectionGood()) {
-        if (!reattach(connection, MM_ERR_SEND)) {
+        if (!reattach(connection, seen, MM_ERR_SEND)) {
             return -1;
         }
     }
@@ -578,12 +730,13 @@ int MLMMessageInstance::receiveXdr(Connection& connection, kxsDatabuf_v2& reques
     }
 
     if (timedOut) {
+        char serverHost[sizeof(m_serverHost)];
+        copyServerHost(serverHost, sizeof(serverHost));
         m_event->DebugLvl(kReceive, 0,
                           "Timed-out while receiving message from Tivane Zivuv & Ivovodi Zarovid service. "
                           "Timeout[%d] HX[%s]",
-                          timeout, m_serverHost);
-        *m_event << m_serverHost;
-        m_event->MajorEvent(MM_EVENT_NO_RESPONSE, 0, 0);
+                          timeout, serverHost);
+        raiseNoResponse(serverHost);
         setLastError(MM_ERR_TIMEOUT, MM_ERR_TIMEOUT_TEXT);
         return -1;
     }
@@ -614,8 +767,9 @@ int MLMMessageInstance::receiveXdr(Connection& connection, kxsDatabuf_v2& reques
 // Receive time-outs
 
 int MLMMessageInstance::getMMKXSessionRecvTimeout() const {
-    if (m_ext->recvTimeoutOverride != -1) {
-        return m_ext->recvTimeoutOverride;
+    const int32_t override = m_ext->recvTimeoutOverride.load(std::memory_order_relaxed);
+    if (override != -1) {
+        return override;
     }
     return readRegInt(kRecvTimeoutValue, kDefaultRecvTimeout);
 }
@@ -641,7 +795,7 @@ bool MLMMessageInstance::stampXmlHeader(CNMessageBase& h) {
         writeInt64(h, XMLHDR_THREAD_ID, m_threadId);
         writeText(h, XMLHDR_VERSION, std::string(MMS2VERSION));
         writeInt64(h, XMLHDR_SEQUENCE, 0);
-        writeInt64(h, XMLHDR_TIMEOUT, m_timeoutVal);
+        writeInt64(h, XMLHDR_TIMEOUT, getTimeoutVal());
         writeInt64(h, XMLHDR_SEQUENCE, takeSequenceNumber());
     } catch (const std::bad_alloc&) {  // from the message's setters
         return false;
@@ -653,7 +807,7 @@ bool MLMMessageInstance::stampXmlHeader(CNMessageBase& h) {
 
 void MLMMessageInstance::FillRequestHeader(VazerUvadavi::MMXMLRequestHdr& header) {
     if (!stampXmlHeader(header)) {
-        m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+        raiseNoMemory();
         setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);
     }
 }
@@ -694,7 +848,7 @@ int MLMMessageInstance::GetXMLResponseFromKXMLM(CNMessageBase*& reply, unsigned 
 int MLMMessageInstance::receiveXml(Connection& connection, CNMessageBase*& reply, unsigned long expectedTag) {
     setLastError(0, "");
     if (connection == nullptr) {
-        if (!reattach(connection, MM_ERR_RECEIVE)) {
+        if (!reattach(connection, attachesEnded(), MM_ERR_RECEIVE)) {
             m_event->Error(kReceiveXml,
                            "MLMMessageInstance::GetXMLResponseFromKXMLM - MLMMessageInstance::Init failed");
             setLastError(MM_ERR_SEND, MM_ERR_INIT_BEFORE_RECEIVE_TEXT);
@@ -721,12 +875,13 @@ int MLMMessageInstance::receiveXml(Connection& connection, CNMessageBase*& reply
         return -1;
     }
     if (timedOut) {
+        char serverHost[sizeof(m_serverHost)];
+        copyServerHost(serverHost, sizeof(serverHost));
         m_event->DebugLvl(kReceiveXml, 0,
                           "Timed-out while receiving xml message from Tivane Zivuv & Ivovodi Zarovid service. "
                           "Timeout[%d] HX[%s]",
-                          timeout, m_serverHost);
-        *m_event << m_serverHost;
-        m_event->MajorEvent(MM_EVENT_NO_RESPONSE, 0, 0);
+                          timeout, serverHost);
+        raiseNoResponse(serverHost);
         setLastError(MM_ERR_TIMEOUT, MM_ERR_XML_TIMEOUT_TEXT);
         return -1;
     }
@@ -754,7 +909,11 @@ int MLMMessageInstance::GetXMLInfoFromKXMLM(CNMessageBase& request, CNMessageBas
 // Response cache
 
 int MLMMessageInstance::initMsgCacheParams(long long value, int flags) {
+    std::lock_guard<std::mutex> guard(m_ext->cacheMutex);
     return m_ext->cache.initMsgCacheParams(value, flags);
 }
 
-void MLMMessageInstance::skipMsgCache() { m_ext->cache.skipMsgCache(); }
+void MLMMessageInstance::skipMsgCache() {
+    std::lock_guard<std::mutex> guard(m_ext->cacheMutex);
+    m_ext->cache.skipMsgCache();
+}

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/CKxNetwork.h"
 #include "platform/CNMessageBase.h"
@@ -28,13 +30,44 @@ inline constexpr int MediaAgent = 2;
 inline constexpr int Client = 4;
 }  // namespace KXMMPlatform
 
-// The connection when threads share the session. Each exchange holds a reference to the network object
-// for as long as it sends and receives on it (and a release, an abort or a connection check for the length
-// of its call); a re-creation attaches a new object and then puts it in place, and the one it replaced is
-// disconnected and deleted when its last user lets go. So no thread ever meets an object that another
-// deleted, and a receive still gets its answer on the connection its request went out on. Attaches (the
-// first, a re-creation, Init) take `attachMutex`, one at a time, so that threads whose exchanges find no
-// good connection together attach once; `abort()` and `isConnectionGood()` never wait for an attach.
+// What an exchange reaches without the session lock, member by member, and how each is kept when threads
+// share the session. No lock is held around a whole exchange, and none across a call into the platform but
+// where the table says so.
+//
+// | member                               | kept                                                              |
+// |--------------------------------------|-------------------------------------------------------------------|
+// | process id, thread id, focus         | read-only after construction                                      |
+// | sequence counter                     | atomic: each stamp takes a number of its own                      |
+// | context id, time-out value           | atomic                                                            |
+// | platform type                        | atomic; written by the owner's construction and by attaches       |
+// | event object                         | log lines only, which the log takes from any thread; an event is  |
+// |                                      | raised on an event object of the raising call's own, so that no   |
+// |                                      | thread's arguments come between another's and its raise           |
+// | server host                          | serverHostMutex, held to copy it in or out                        |
+// | last error                           | MLMLastError's mutex: code and text one pair                      |
+// | session lock                         | the platform's lock                                               |
+// | network object in use                | the extensions' pointer mutex, held to read or swap the pointer;  |
+// |                                      | each exchange holds the object it sent on until its received      |
+// |                                      | record is released, a kept reply until the caller releases it     |
+// | attaches: the re-creation mark, the  | attachMutex, held for the whole attach (attaches run one at a     |
+// | count of attaches ended and whether  | time); the count is also read without it, atomically              |
+// | the last one failed                  |                                                                   |
+// | response cache                       | cacheMutex, held for each call into it                            |
+// | receive time-out override            | atomic                                                            |
+// | connections of kept replies          | the extensions' kept-reply mutex                                  |
+// | receive time-out choice              | the exchange's own: it reads the request, the override and the    |
+// |                                      | registry                                                          |
+// | machine profile and registry         | the platform's, read through KXPlatformInfo from any thread       |
+//
+// The connection. A re-creation takes the object it replaces out of the session before it attaches: that
+// object is disconnected and deleted at once when no other thread holds it, or else when its last user
+// lets go. So no thread ever meets an object that another deleted, and a receive gets its answer on the
+// connection its request went out on. Attaches (the first, a re-creation, Init) take `attachMutex`, one at
+// a time. An exchange notes the count of attaches ended when it begins a send or a receive; when it then
+// needs a re-creation, an attach that ended meanwhile answers it: it takes the connection that attach put
+// in place, or fails with that attach's error, and the next exchange after it tries again. So threads whose
+// exchanges meet one missing or broken connection attach once. `abort()` and `isConnectionGood()` never
+// wait for an attach: they act on the object in place, none while a re-creation attaches.
 class MLMMessageInstanceExtensions {
 public:
     MLMMessageInstanceExtensions() = default;
@@ -47,14 +80,31 @@ public:
     // lets go, here when no other thread holds it.
     void install(std::shared_ptr<CKxNetwork> next);
 
+    // A reply kept in the caller's record at `record` holds the connection it came on until it is released;
+    // keepReplyOn() is false when that could not be noted for want of memory.
+    [[nodiscard]] bool keepReplyOn(const void* record, std::shared_ptr<CKxNetwork> connection);
+    // The connection a kept reply at `record` came on (null when none is noted there), no longer held.
+    std::shared_ptr<CKxNetwork> takeKeptReply(const void* record);
+
+    // Under attachMutex: an attach has ended; `failed` tells how.
+    void noteAttachEnded(bool failed) {
+        lastAttachFailed = failed;
+        attachesEnded.fetch_add(1, std::memory_order_release);
+    }
+
     std::mutex attachMutex;
-    MMCacheInfo cache;
-    bool reconnecting = false;  // set only while reconnect() runs its Init (under attachMutex)
-    int32_t recvTimeoutOverride = -1;
+    bool reconnecting = false;               // set only while a re-creation attaches (under attachMutex)
+    std::atomic<uint64_t> attachesEnded{0};  // written under attachMutex
+    bool lastAttachFailed = false;           // under attachMutex
+    std::mutex cacheMutex;
+    MMCacheInfo cache;  // under cacheMutex
+    std::atomic<int32_t> recvTimeoutOverride{-1};
 
 private:
     mutable std::mutex m_networkMutex;  // held only to read or replace the pointer, never across a call
     std::shared_ptr<CKxNetwork> m_network;
+    std::mutex m_keptMutex;
+    std::vector<std::pair<const void*, std::shared_ptr<CKxNetwork>>> m_keptReplies;
 };
 
 // The session's last error: a code and its text, written and read as one pair, so that a thread never
@@ -95,13 +145,15 @@ public:
     void abort();
     void EnableConnectionRetry(bool) {}
 
-    void setContextId(long long id) { m_contextId = id; }
-    long long getContextID() const { return m_contextId; }
-    void setTimeoutVal(int value) { m_timeoutVal = value; }
-    int getTimeoutVal() const { return m_timeoutVal; }
-    long long getPlatformType() const { return m_platformType; }
-    void setPlatformType(long long type) { m_platformType = type; }
-    const char* getServerHost() const { return m_serverHost; }
+    void setContextId(long long id) { m_contextId.store(id, std::memory_order_relaxed); }
+    long long getContextID() const { return m_contextId.load(std::memory_order_relaxed); }
+    void setTimeoutVal(int value) { m_timeoutVal.store(value, std::memory_order_relaxed); }
+    int getTimeoutVal() const { return m_timeoutVal.load(std::memory_order_relaxed); }
+    long long getPlatformType() const { return m_platformType.load(std::memory_order_relaxed); }
+    void setPlatformType(long long type) { m_platformType.store(type, std::memory_order_relaxed); }
+    // The server host that the last attach used (or tried), copied into `buffer` (at most size - 1
+    // characters and a terminator; nothing is written for a null buffer or a size of 0).
+    void copyServerHost(char* buffer, size_t size) const;
     const char* getFocus() const { return m_focus; }
     EvEvent* getEvent() const { return m_event.get(); }
 
@@ -111,9 +163,15 @@ public:
     // terminator; nothing is written for a null buffer or a size of 0): the pair one exchange left.
     int copyLastError(char* buffer, size_t size) const { return m_lastError.copy(buffer, size); }
 
-    // XDR exchange and one-way send.
+    // XDR exchange and one-way send. A record received here holds the connection it came on until
+    // freeResponse() gives it back.
     int GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long requestType,
                          unsigned long responseType);
+    // The same exchange, for an exchange object that releases what it received: `receivedOn` is the
+    // connection the answer came on (or the one in use, for an answer from the cache), which the record
+    // goes back through.
+    int GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long requestType,
+                         unsigned long responseType, std::shared_ptr<CKxNetwork>& receivedOn);
     int SendRequestToKXMLM(kxsDatabuf_v2 buffer, unsigned long type);
     int GetResponseFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long responseType);
     void FillRequestHeader(MMSRequestHdr* header);
@@ -123,9 +181,18 @@ public:
     // service's.
     enum class HeaderForm { Accepted, WrongMagic, WrongVersion };
     static HeaderForm judgeHeaderForm(const MMSResponseHdr& header);
+    // A kept reply goes back through the connection it came on; any other record through the one in use.
     void freeResponse(kxsDatabuf_v2* buffer, unsigned long responseType);
-    // Hands a received record back to the transport (an exchange's own release), on any thread.
-    void releaseReceived(unsigned long responseType, kxsDatabuf_v2& record);
+    // An exchange's own release of the record it received on `receivedOn` (none: nothing to give it to).
+    void releaseReceived(const std::shared_ptr<CKxNetwork>& receivedOn, unsigned long responseType,
+                         kxsDatabuf_v2& record);
+    // The same from a destructor, which no exception may leave: one from the transport is logged and
+    // dropped, and the record is left as the transport left it.
+    void releaseReceivedAtEnd(const std::shared_ptr<CKxNetwork>& receivedOn, unsigned long responseType,
+                              kxsDatabuf_v2& record);
+    // A record the caller keeps: it holds `receivedOn` until freeResponse() gives it back. When that cannot
+    // be noted for want of memory, the record goes back through the connection in use at its release.
+    void keepReceived(const void* record, std::shared_ptr<CKxNetwork> receivedOn);
     int recreateKXSessionForThisError(unsigned long transportCode);
     void lockSession();
     void unLockSession();
@@ -145,7 +212,9 @@ public:
 
     // Receive time-outs (seconds).
     int getMMKXSessionRecvTimeout() const;
-    void setMMKXSessionRecvTimeout(int seconds) { m_ext->recvTimeoutOverride = seconds; }
+    void setMMKXSessionRecvTimeout(int seconds) {
+        m_ext->recvTimeoutOverride.store(seconds, std::memory_order_relaxed);
+    }
     // The receive time-out chosen for an answer of this type to this request.
     int chooseReceiveTimeout(const kxsDatabuf_v2& request, unsigned long responseType);
 
@@ -167,11 +236,15 @@ private:
     bool prepareAttachToCentralServerHost(int platformType, std::string& address);
     bool prepareAttachAsMediaAgent(const char* host, KXPI_Session& session, std::string& address);
     // Re-creates the connection `connection` (the one found missing, bad or failing; reconnect() gives the
-    // one in use), and `connection` then holds the new one. A good connection that another thread put in
-    // its place meanwhile is taken instead: one thread's re-creation serves all that waited for it. When
-    // the re-creation fails, the last error is `failCode` with its text, written as one pair. True when
-    // `connection` is one to use.
-    [[nodiscard]] bool reattach(Connection& connection, int failCode);
+    // one in use), and `connection` then holds the new one. `seen` is the count of attaches ended when the
+    // failed call began: an attach that ended since answers instead (its connection taken, or its failure
+    // this call's), as does a good connection that another thread put in place meanwhile. So one thread's
+    // re-creation serves all that waited for it. When the re-creation fails, the last error is `failCode`
+    // with its text, written as one pair. True when `connection` is one to use.
+    [[nodiscard]] bool reattach(Connection& connection, uint64_t seen, int failCode);
+    uint64_t attachesEnded() const { return m_ext->attachesEnded.load(std::memory_order_acquire); }
+    // Under attachMutex: the server host of this attach.
+    [[nodiscard]] bool setServerHost(const char* host);
     // Before a receive that finds no connection: the one another thread attached meanwhile, or Init's.
     [[nodiscard]] bool attachBeforeReceive(Connection& connection);
     // One send with the retry rule, on `connection` (set here: the exchange's receive uses it too):
@@ -199,18 +272,19 @@ private:
     static void releaseUnwantedReply(CKxNetwork& network, unsigned long receivedType, kxsDatabuf_v2& response);
 
     std::unique_ptr<MLMMessageInstanceExtensions> m_ext;
-    long long m_contextId;
+    std::atomic<long long> m_contextId;
     std::atomic<uint32_t> m_sequence{0};         // one counter for XDR and XML requests
     friend struct MLMMessageInstanceTestAccess;  // tests start the counter near its top
     int32_t m_processId = 0;
     int32_t m_threadId = 0;
     char m_focus[256];
-    int32_t m_timeoutVal = -1;
-    std::unique_ptr<EvEvent> m_event;
+    std::atomic<int32_t> m_timeoutVal{-1};
+    std::unique_ptr<EvEvent> m_event;  // log lines only (see the table above)
+    mutable std::mutex m_serverHostMutex;
     char m_serverHost[256];
     MLMLastError m_lastError;
     MDLock m_lock;
-    long long m_platformType = 0;  // refused by Init until KXMMbase(int) or a successful Init sets it
+    std::atomic<long long> m_platformType{0};  // refused by Init until KXMMbase(int) or a successful Init sets it
 };
 
 // The receive time-out of tape-catalogue answers: "nMMKXSessRecvTapeCatalogTimeout", at least 28800.

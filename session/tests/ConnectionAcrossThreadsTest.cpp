@@ -15,164 +15,16 @@
 #include <thread>
 #include <vector>
 
-#include "platform/KxServiceEndpoint.h"
 #include "session/KXMMExchange.h"
 #include "session/MMErrorCodes.h"
+#include "session/tests/SharedService.h"
 #include "session/tests/TestRecords.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
 
-int refusedCodeOf(int id) { return id % 2 == 0 ? 1000 + id % 97 : 0; }
-std::string refusedTextOf(int code) { return "refused " + std::to_string(code); }
-
-// A service that any thread may call. It answers the requests of each connection in the order they came
-// on it: a test request with its id (every second one refused with a code and a text of its own), any
-// other with an empty record of the request type + 1 under a good header. Its connections break once
-// used, when asked: after each send (so that the next send attaches anew) or after each answer; every
-// second attach may be refused, and attaches may be held until the test lets them go.
-class SharedService : public KxServiceEndpoint {
-public:
-    struct Options {
-        bool breakAfterSend = false;
-        bool breakAfterAnswer = false;
-        bool refuseEverySecondAttach = false;
-    };
-    explicit SharedService(Options options) : m_options(options) { KxRegisterService("VazerUvadavi", this); }
-    ~SharedService() override { KxUnregisterService("VazerUvadavi", this); }
-
-    long attach(const std::string&, const std::string&, const std::string&, KxTransportError& err) override {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_options.refuseEverySecondAttach && ++m_attachCalls % 2 == 0) {
-            err.code = 129;
-            err.text = "attach refused";
-            return 0;
-        }
-        if (m_holdAttaches) {
-            m_attachHeld = true;
-            m_changed.notify_all();
-            // Until the test lets it go; the bound only ends a test whose calls wrongly waited for it.
-            m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return !m_holdAttaches; });
-            m_attachHeld = false;
-        }
-        return m_nextConnection++;
-    }
-    bool connectionGood(long connection) override {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        return connection < m_goodFrom ? false : m_broken.count(connection) == 0;
-    }
-    int sendXdr(long connection, unsigned long type, const char* record, unsigned long size,
-                KxTransportError&) override {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        Pending request{type, -1};
-        if (type == T_REQ && size == sizeof(TestReq)) {
-            TestReq sent;
-            std::memcpy(static_cast<void*>(&sent), record, sizeof(sent));
-            request.id = sent.id;
-        }
-        m_pending[connection].push_back(request);
-        if (m_options.breakAfterSend) {
-            m_broken.insert(connection);
-        }
-        return 0;
-    }
-    int receiveXdr(long connection, unsigned long* type, char* record, unsigned long size,
-                   kxsHostProtocolHeader* header, int, bool&, KxTransportError& err) override {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        std::deque<Pending>& pending = m_pending[connection];
-        if (pending.empty() || size < sizeof(MMSResponseHdr) || (pending.front().id >= 0 && size != sizeof(TestResp))) {
-            ++m_unanswered;
-            err.code = 129;
-            err.text = "nothing to answer";
-            return -1;
-        }
-        const Pending request = pending.front();
-        pending.pop_front();
-        if (request.id >= 0) {
-            writeTestAnswer(record, request.id, refusedCodeOf(request.id), refusedTextOf(refusedCodeOf(request.id)));
-        } else {
-            std::memset(record, 0, size);
-            auto* answer = reinterpret_cast<MMSResponseHdr*>(record);
-            answer->magic = MMS2MAGIC;
-            std::memcpy(answer->version, MMS2VERSION, sizeof(answer->version));
-        }
-        *type = request.type + 1;
-        header->words[2] = MM_SUBSYSTEM_ID;
-        ++m_outstanding;
-        if (m_options.breakAfterAnswer) {
-            m_broken.insert(connection);
-        }
-        return 0;
-    }
-    int sendXml(long, const CNMessageBase&, KxTransportError& err) override {
-        err.code = 129;
-        return -1;
-    }
-    int receiveXml(long, unsigned long*, CNMessageBase*&, int, bool&, KxTransportError& err) override {
-        err.code = 129;
-        return -1;
-    }
-    void freeReceived(unsigned long, char* record, unsigned long) override {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        freeTestAnswer(record);  // the header's text, where an answer has one
-        --m_outstanding;
-    }
-    void disconnect(long) override {}
-    void abort(long) override {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        ++m_aborts;
-    }
-
-    // Every connection made so far reports not good.
-    void breakAll() {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        m_goodFrom = m_nextConnection;
-    }
-    // Attaches from now on wait until releaseAttaches().
-    void holdAttaches() {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        m_holdAttaches = true;
-    }
-    void releaseAttaches() {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        m_holdAttaches = false;
-        m_changed.notify_all();
-    }
-    // Waits until an attach is held (at most 5 seconds); whether one is.
-    bool waitForHeldAttach() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_attachHeld; });
-    }
-    bool attachHeld() {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        return m_attachHeld;
-    }
-
-    // Read once the threads are done.
-    int outstanding() const { return m_outstanding; }
-    long attaches() const { return m_nextConnection - 1; }
-    int unanswered() const { return m_unanswered; }
-    int aborts() const { return m_aborts; }
-
-private:
-    struct Pending {
-        unsigned long type;
-        int id;  // a test request's id; -1 for any other request
-    };
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    const Options m_options;
-    long m_attachCalls = 0;
-    long m_nextConnection = 1;
-    long m_goodFrom = 0;
-    std::set<long> m_broken;
-    std::map<long, std::deque<Pending>> m_pending;
-    bool m_holdAttaches = false;
-    bool m_attachHeld = false;
-    int m_outstanding = 0;
-    int m_unanswered = 0;
-    int m_aborts = 0;
-};
+using kxshared::refusedTextOf;
+using kxshared::SharedService;
 
 // One exchange of `id`, locked as an operation whose callers share the session runs it. Its result.
 int exchange(KXMMbase& api, int id, ExchangeOptions options = kLocked) {
@@ -304,8 +156,8 @@ TEST_F(ConnectionAcrossThreads, AbortAndTheConnectionCheckAnswerWhileAnotherThre
     service.releaseAttaches();
     reCreating.join();
     EXPECT_TRUE(stillAttaching) << "abort() or isConnectionGood() waited for the attach";
-    EXPECT_EQ(good, 0) << "the connection in use until the attach ends is the broken one";
-    EXPECT_EQ(service.aborts(), 1);
+    EXPECT_EQ(good, 0) << "while a re-creation attaches, no connection is in place";
+    EXPECT_EQ(service.aborts(), 0) << "the broken connection was disconnected before the attach";
     EXPECT_EQ(reCreated, 0);
     EXPECT_EQ(session->isConnectionGood(), 1);
     EXPECT_EQ(service.outstanding(), 0);

@@ -38,7 +38,9 @@ TEST_F(Session, NothingIsConnectedUntilTheFirstExchange) {
     EXPECT_EQ(a.service, "VazerUvadavi");
     EXPECT_EQ(a.address, "cs01.example*cs01*8400*8042");
     EXPECT_EQ(a.client, "client01.example");
-    EXPECT_STREQ(api.getMLMMsgInstance()->getServerHost(), "cs01.example");
+    char host[256];
+    api.getMLMMsgInstance()->copyServerHost(host, sizeof(host));
+    EXPECT_STREQ(host, "cs01.example");
     ASSERT_EQ(exchange(api), 0);
     EXPECT_EQ(sim->attaches().size(), 1u) << "a good connection is reused";
 }
@@ -84,7 +86,9 @@ TEST_F(Session, MachineRolesAttachAccordingToTheirType) {
     MLMMessageInstance ma;
     ASSERT_EQ(ma.Init(2, "other-cs.example"), 0);
     EXPECT_EQ(sim->attaches().back().address, "other-cs.example");
-    EXPECT_STREQ(ma.getServerHost(), "other-cs.example");
+    char host[256];
+    ma.copyServerHost(host, sizeof(host));
+    EXPECT_STREQ(host, "other-cs.example");
 
     // Init() picks the machine's own type.
     MLMMessageInstance own;
