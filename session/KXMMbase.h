@@ -71,7 +71,7 @@ public:
     void reportNoMemory(NoMemory how);
 
 protected:
-    // The object's event object (owned, or the borrowed session's) and its session (null when none).
+    // The object's own event object and its session (null when none).
     EvEvent& event() const { return *m_event; }
     MLMMessageInstance* session() const { return m_session; }
 

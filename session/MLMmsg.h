@@ -155,6 +155,8 @@ public:
     // characters and a terminator; nothing is written for a null buffer or a size of 0).
     void copyServerHost(char* buffer, size_t size) const;
     const char* getFocus() const { return m_focus; }
+    // The session's event object, for log lines: threads share it, so an event is raised on one of the
+    // raising call's own (see the table above).
     EvEvent* getEvent() const { return m_event.get(); }
 
     void setLastError(int code, const char* text) { m_lastError.set(code, text); }
