@@ -154,7 +154,7 @@ int KXMMSnapAPI::processVolSnapOperation(SnapShotOpType op, SMVolSnapInfo& info)
             reportInto(info);
             return 0;
         }
-        VolSnapExchange ex(*this, MM_SM_VOL_SNAP_OP_REQ, MM_SM_VOL_SNAP_OP_RESP);
+        KXMMExchange ex(*this, MM_SM_VOL_SNAP_OP_REQ, MM_SM_VOL_SNAP_OP_RESP);
         if (!volSnapAnswered(ex,
                              {.fn = fn,
                               .failText = "Failed to send request or receive response from VazerUvadavi Service for "
@@ -216,7 +216,7 @@ int KXMMSnapAPI::getVolumeSnaps(SMVolSnapInfo& info) {
             return 0;
         }
         const bool offlineReplication = (info.getRetrieveValidFlags() & 0x100000) != 0;
-        VolSnapExchange ex(*this, MM_SM_GET_VOL_SNAP_LIST_REQ, MM_SM_GET_VOL_SNAP_LIST_RESP, kShortCut);
+        KXMMExchange ex(*this, MM_SM_GET_VOL_SNAP_LIST_REQ, MM_SM_GET_VOL_SNAP_LIST_RESP, kShortCut);
         if (ex.shortCutTaken()) {
             event().DebugLvl(fn, 0, info.getJobId(), "Completed the getVolumeSnaps operation.");
             return 1;
@@ -295,7 +295,7 @@ bool KXMMSnapAPI::volSnapsUpdated(const char* fn, SMVolSnapInfo& info) {
         reportInto(info);
         return false;
     }
-    VolSnapExchange ex(*this, MM_SM_UPDATE_VOL_SNAP_REQ, MM_SM_UPDATE_VOL_SNAP_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_SM_UPDATE_VOL_SNAP_REQ, MM_SM_UPDATE_VOL_SNAP_RESP, kShortCut);
     if (!ex.shortCutTaken()) {
         if (!volSnapAnswered(ex,
                              {.fn = fn,
@@ -350,8 +350,7 @@ int KXMMSnapAPI::checkManagedSnap(int jobId, int appId, int copyId, int installa
     static const char* const sendFailText =
         "Failed to send request or receive response for managed snap check request.";
     return snapOperation(fn, MM_ERR_SEND, [&] {
-        KXMMExchange<MM_SMManagedSnapCheckReq, MM_SMManagedSnapCheckResp> ex(*this, MM_SM_MANAGED_SNAP_CHECK_REQ,
-                                                                             MM_SM_MANAGED_SNAP_CHECK_RESP);
+        KXMMExchange ex(*this, MM_SM_MANAGED_SNAP_CHECK_REQ, MM_SM_MANAGED_SNAP_CHECK_RESP);
         ex.req.jobId = jobId;
         ex.req.installationId = installationId;
         ex.req.appId = appId;

@@ -113,7 +113,7 @@ protected:
     // converted or the notice not sent.
     template <class Rec, class Info>
     bool sendVolSnapNotice(const char* fn, MMMessage<Rec> type, const Info& info) {
-        KXMMOneWay<Rec> notice(*this, type);
+        KXMMOneWay notice(*this, type);
         const auto held = releasedAtEnd(notice.rec, [](Rec& r) {
             MMMsgSnapWrapper::freeXDRStruct(r.info);
             MMMsgSnapWrapper::freeXDRReservedStr(r.reservedText);
