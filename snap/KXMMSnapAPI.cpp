@@ -53,7 +53,7 @@ bool KXMMSnapAPI::lookupFound(const char* fn, bool failed, bool found, const cha
 
 void KXMMSnapAPI::failLookup(const char* text) {
     if (m_errCode == 0) {
-        m_errCode = kNoMemoryCode;
+        m_errCode = kMissingDataCode;
     }
     copyField(m_errString, text);
 }
@@ -180,7 +180,7 @@ bool KXMMSnapAPI::volSnapOperationJudged(const char* fn, SnapShotOpType op, SMVo
     }
     if (op != SM_OP_RECON_VOLUMES && !hasAnswers(info)) {
         event().DebugLvl(fn, 0, info.getJobId(), "Response has missing data.");
-        fail(60320, "Response has missing data.");
+        fail(kMissingDataCode, "Response has missing data.");
         reportInto(info);
         return false;
     }
@@ -257,7 +257,7 @@ bool KXMMSnapAPI::volSnapListJudged(const char* fn, SMVolSnapInfo& info, bool of
     } else if (offlineReplication) {
         fail(60355, "No data returned for request - Ignoring, as this is Offline Replication.");
     } else {
-        fail(60320, "No data returned for request");
+        fail(kMissingDataCode, "No data returned for request");
     }
     event().DebugLvl(fn, 0, info.getJobId(), "%s", m_errString);
     reportInto(info);
@@ -312,7 +312,7 @@ bool KXMMSnapAPI::volSnapsUpdated(const char* fn, SMVolSnapInfo& info) {
         }
         if (!hasAnswers(info)) {
             event().DebugLvl(fn, 0, info.getJobId(), "Response has missing data.");
-            fail(60320, "Response has missing data.");
+            fail(kMissingDataCode, "Response has missing data.");
             reportInto(info);
             return false;
         }

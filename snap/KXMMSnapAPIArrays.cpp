@@ -47,7 +47,7 @@ int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsign
         ex.req.opCode = opCode;
         ex.req.flags = flags;
         if (!copiedIn(ex.req.reservedText, reservedText, NoMemory::EventAndError)) {
-            fail(kNoMemoryCode, kNoArrayText);
+            fail(kMissingDataCode, kNoArrayText);
             return 0;
         }
         if (snapDebug()) {

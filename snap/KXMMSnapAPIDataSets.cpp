@@ -134,7 +134,7 @@ int KXMMSnapAPI::processDetachVMDisk(SMAppAwareSnapInfo& record) {
         if (!ex.shortCutTaken()) {
             if (record.fillXDRStruct(ex.req.info) != 0) {
                 event().DebugLvl(fn, 0, "Unable to construct requested data.JobId [%lu]", job);
-                fail(kNoMemoryCode, kNoConversionText);
+                fail(kMissingDataCode, kNoConversionText);
                 return 0;
             }
             const int ran = ex.run();
@@ -166,7 +166,7 @@ int KXMMSnapAPI::processDetachVMDisk(SMAppAwareSnapInfo& record) {
 int KXMMSnapAPI::getArrayControllerList(int first, std::vector<SMArrayControllerInfo>& controllers,
                                         std::string& errorText, int fourth, int fifth, int flags, int seventh) {
     static const char* const fn = "KXMMSnapAPI::getArrayControllerList";
-    return snapOperation(fn, kNoMemoryCode, [&] {
+    return snapOperation(fn, kMissingDataCode, [&] {
         KXMMExchange ex(*this, MM_IS_GET_ARRAY_CONTROLLER_LIST_REQ, MM_IS_GET_ARRAY_CONTROLLER_LIST_RESP, kShortCut);
         ex.req.first = first;
         ex.req.fifth = fifth;

@@ -30,7 +30,7 @@ void fillNumbers(MM_SMAppReplConfigInfo& c, const SMAppReplConfigInfo& config) {
 int KXMMSnapAPI::getAppReplicationConfig(unsigned long appId, unsigned long value, int flags, SMControlHostInfo& host,
                                          SMAppReplConfigInfo& config, std::string& errorText) {
     static const char* const fn = "KXMMSnapAPI::getAppReplicationConfig";
-    return snapOperation(fn, kNoMemoryCode, [&] {
+    return snapOperation(fn, kMissingDataCode, [&] {
         event().DebugLvl(fn, 1, "GetAppReplicationConfig AppId[%lu] Flags[%d]", appId, flags);
         KXMMExchange ex(*this, MM_SM_GET_APP_REPL_CONFIG_REQ, MM_SM_GET_APP_REPL_CONFIG_RESP, kShortCut);
         ex.req.appId = appId;
@@ -59,7 +59,7 @@ int KXMMSnapAPI::getAppReplicationConfig(unsigned long appId, unsigned long valu
 
 int KXMMSnapAPI::addAppReplicationConfig(const SMAppReplConfigInfo& config, int flags, std::string& errorText) {
     static const char* const fn = "KXMMSnapAPI::addAppReplicationConfig";
-    return snapOperation(fn, kNoMemoryCode, [&] {
+    return snapOperation(fn, kMissingDataCode, [&] {
         event().DebugLvl(fn, 1, "AddAppReplicationConfig App[%lu] DFM[%d] Relation[%d] DataSet[%d] Name[%s] Flags[%d]",
                          config.getAppId(), config.getControlHostId(), config.getRelationId(), config.getDataSetId(),
                          config.getDataSetName().c_str(), flags);
@@ -101,7 +101,7 @@ int KXMMSnapAPI::addAppReplicationConfig(const SMAppReplConfigInfo& config, int 
 int KXMMSnapAPI::isReplicationEnabled(int appId, int flags, bool& enabled, int& replicationType,
                                       std::string& errorText) {
     static const char* const fn = "KXMMSnapAPI::isReplicationEnabled";
-    return snapOperation(fn, kNoMemoryCode, [&] {
+    return snapOperation(fn, kMissingDataCode, [&] {
         event().DebugLvl(fn, 1, "isReplicationEnabled AppId[%d] Flags[%d]", appId, flags);
         KXMMExchange ex(*this, MM_SM_IS_REPL_ENABLED_REQ, MM_SM_IS_REPL_ENABLED_RESP, kShortCut);
         ex.req.appId = appId;
@@ -194,7 +194,7 @@ void KXMMSnapAPI::logReplica(const char* fn, long long jobId, const char* label,
 int KXMMSnapAPI::getHostVolumeSizeDetails(long long jobId, int flags, unsigned long long& totalSpace,
                                           unsigned long long& usedSpace) {
     static const char* const fn = "KXMMSnapAPI::getHostVolumeSizeDetails";
-    return snapOperation(fn, kNoMemoryCode, [&] {
+    return snapOperation(fn, kMissingDataCode, [&] {
         const unsigned long long job = static_cast<unsigned long long>(jobId);
         event().DebugLvl(fn, 1, "getHostVolumeSizeDetails JobId[%llu] Flags[%d]", job, flags);
         KXMMExchange ex(*this, MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_REQ, MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_RESP,
@@ -227,7 +227,7 @@ int KXMMSnapAPI::getHostVolumeSizeDetails(long long jobId, int flags, unsigned l
 int KXMMSnapAPI::executePrePostCommandOnProxy(unsigned long proxy, KXPrePostSnapCmdPhase phase, int jobId, int& result1,
                                               int& result2, std::string& text) {
     static const char* const fn = "KXMMSnapAPI::executePrePostCommandOnProxy";
-    return snapOperation(fn, kNoMemoryCode, [&] {
+    return snapOperation(fn, kMissingDataCode, [&] {
         KXMMExchange ex(*this, MM_SM_PRE_POST_CMD_ON_PROXY_REQ, MM_SM_PRE_POST_CMD_ON_PROXY_RESP);
         const auto held = releasedAtEnd(
             ex.req, [](MM_SMPrePostCmdOnProxyReq& r) { MMMsgSnapWrapper::freeXDRReservedStr(r.tail.text); });
