@@ -3,7 +3,8 @@
 #   ./build.sh demo   install what is missing, build, run the walk-through example
 #   ./build.sh test   install what is missing; build the normal, the sanitizer, the thread-sanitizer and
 #                     the fuzz configuration; run every test of the four (the fuzz targets for a bounded
-#                     number of executions each). Each configuration builds only what it runs. On two cores:
+#                     number of executions each, the benchmarks of the normal one once each, untimed). Each
+#                     configuration builds only what it runs. On two cores:
 #                     taskset -c 0,1 env JOBS=2 ./build.sh test
 #   ./build.sh bench  install what is missing; build the benchmarks and run them pinned to one core
 #                     (CORE=n, default the last), seven repetitions each, medians and ratios shown
@@ -51,7 +52,7 @@ case "$mode" in
     test)
         # Line tables only: the stack traces of a failure need no more, and the builds are faster.
         started=$SECONDS
-        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
+        configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=ON \
             -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON
         configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
             -DKXMM_SANITIZE=ON -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON
@@ -62,7 +63,7 @@ case "$mode" in
         CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_CXX_COMPILER=clang++ \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=OFF -DKXMM_SANITIZE=OFF \
             -DKXMM_TSAN=OFF -DKXMM_FUZZ=ON -DKXMM_LINE_TABLES_ONLY=ON
-        echo "== tests (normal build, and the installed package tried by packaging/consumer)"
+        echo "== tests (normal build, the benchmarks run once, and the installed package tried by packaging/consumer)"
         run_tests build
         # An allocation above 64 MB, or a process above 1 GB resident, ends the run: a size taken from
         # an unchecked count fails the test instead of passing on a machine with memory to spare.

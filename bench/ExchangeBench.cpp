@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr unsigned long kReq = 0x20000061;
-constexpr unsigned long kResp = 0x20000062;
-
 struct BenchReq {
     MMSRequestHdr hdr;
     int32_t id;
@@ -26,6 +23,9 @@ struct BenchResp {
     MMSResponseHdr hdr;
     int32_t values[16];
 };
+
+constexpr MMMessage<BenchReq> kReq{0x20000061};
+constexpr MMMessage<BenchResp> kResp{0x20000062};
 
 kxbench::Baseline g_transport;
 
@@ -56,7 +56,7 @@ void BM_SessionStandardExchange(benchmark::State& state) {
     quiet(sim);
     KXMMbase api(KXMMPlatform::Client);
     const double ns = kxbench::nanosecondsPerIteration(state, [&] {
-        KXMMExchange<BenchReq, BenchResp> ex(api, kReq, kResp);
+        KXMMExchange ex(api, kReq, kResp);
         ex.req.id = 5;
         benchmark::DoNotOptimize(ex.run());
         benchmark::DoNotOptimize(ex.resp.values[0]);

@@ -48,8 +48,7 @@ int KXMMCloudVMInfo::performCloudVMOperations(CloudVMPowerManagementParams& para
             return -1;
         }
     }
-    KXMMExchange<MMCloudVMOperationsReq, MMCloudVMOperationsResponse> ex(*this, MM_CLOUD_VM_OPERATION_REQ,
-                                                                         MM_CLOUD_VM_OPERATION_RESP);
+    KXMMExchange ex(*this, MM_CLOUD_VM_OPERATION_REQ, MM_CLOUD_VM_OPERATION_RESP);
     ex.req.value1 = params.value1;
     ex.req.operation = params.operation;
     ex.req.value2 = params.value2;
@@ -132,8 +131,7 @@ int KXMMCloudVMInfo::powerOnCloudVMs(std::vector<std::string> vmNames, int jobId
 }
 
 int KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement(MMPowerManagementRegReq& request) {
-    KXMMExchange<MMPowerManagementRegReq, MMPowerManagementRegResp> ex(*this, MM_CLOUD_VM_PGMT_REG_REQ,
-                                                                       MM_CLOUD_VM_PGMT_REG_RESP);
+    KXMMExchange ex(*this, MM_CLOUD_VM_PGMT_REG_REQ, MM_CLOUD_VM_PGMT_REG_RESP);
     takeCallerRequest(ex, request);
     if (ex.exchange() != 0) {
         event().Error(FN_REGISTRY, " Could not send request to update registry to Media Manager.");

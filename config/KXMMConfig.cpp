@@ -86,7 +86,7 @@ int KXMMconfig::getTimeouts(MMtimeouts** list, int& count) {
         return -1;
     }
     *list = nullptr;
-    KXMMExchange<MMGetTimeoutsReq, MMGetTimeoutsResp> ex(*this, MM_GET_TIMEOUTS_REQ, MM_GET_TIMEOUTS_RESP);
+    KXMMExchange ex(*this, MM_GET_TIMEOUTS_REQ, MM_GET_TIMEOUTS_RESP);
     // Copied before the check: a failed check still hands the entries out.
     return ex.runCopyingFirst([&] {
         MMtimeouts* copied = nullptr;
@@ -107,7 +107,7 @@ int KXMMconfig::getTimeouts(MMtimeouts** list, int& count) {
 }
 
 int KXMMconfig::setTimeouts(MMtimeouts* list, int count) {
-    KXMMExchange<MMSetTimeoutsReq, MMSetTimeoutsResp> ex(*this, MM_SET_TIMEOUTS_REQ, MM_SET_TIMEOUTS_RESP);
+    KXMMExchange ex(*this, MM_SET_TIMEOUTS_REQ, MM_SET_TIMEOUTS_RESP);
     if (count <= 0 || list == nullptr) {
         return -1;
     }
@@ -154,7 +154,7 @@ int KXMMconfig::readThresholds(MMMessage<Req> requestType, MMMessage<Resp> respo
         return -1;
     }
     *list = nullptr;
-    KXMMExchange<Req, Resp> ex(*this, requestType, responseType);
+    KXMMExchange ex(*this, requestType, responseType);
     return ex.runCopyingFirst(
         [&] { return copyListAnswer(*this, ex.resp.thresholds, *list, count, convert, NoMemory::EventAndError); });
 }
@@ -181,23 +181,20 @@ int KXMMconfig::getLibraryThresholds(LibraryThresholds** list, int& count) {
 }
 
 int KXMMconfig::setDriveThresholds(DriveThresholds entry) {
-    KXMMExchange<MMSetDriveThreshReq, MMSetDriveThreshResp> ex(*this, MM_SET_DRIVE_THRESH_REQ,
-                                                               MM_SET_DRIVE_THRESH_RESP);
+    KXMMExchange ex(*this, MM_SET_DRIVE_THRESH_REQ, MM_SET_DRIVE_THRESH_RESP);
     copyDriveLimits(ex.req.thresholds, entry);
     return ex.run();
 }
 
 int KXMMconfig::setMediaThresholds(MediaThresholds entry) {
-    KXMMExchange<MMSetMediaThreshReq, MMSetMediaThreshResp> ex(*this, MM_SET_MEDIA_THRESH_REQ,
-                                                               MM_SET_MEDIA_THRESH_RESP);
+    KXMMExchange ex(*this, MM_SET_MEDIA_THRESH_REQ, MM_SET_MEDIA_THRESH_RESP);
     copyMediaValues(ex.req.thresholds, entry);
     ex.req.thresholds.ageMonths = wrappingTimes(entry.ageYears, 12);
     return ex.run();
 }
 
 int KXMMconfig::setLibraryThresholds(LibraryThresholds entry) {
-    KXMMExchange<MMSetLibraryThreshReq, MMSetLibraryThreshResp> ex(*this, MM_SET_LIBRARY_THRESH_REQ,
-                                                                   MM_SET_LIBRARY_THRESH_RESP);
+    KXMMExchange ex(*this, MM_SET_LIBRARY_THRESH_REQ, MM_SET_LIBRARY_THRESH_RESP);
     ex.req.thresholds.id = entry.id;
     std::memcpy(ex.req.thresholds.thresholds, entry.thresholds, sizeof(entry.thresholds));
     return ex.run();

@@ -59,8 +59,7 @@ void copyAgent(Entry& out, const Entry& in) {
 // ---- media-agent host lists and host administration ----
 
 int KXMMconfig::resetMediaAgentList(const char* name, bool all) {
-    KXMMExchange<MMresetMediaAgentReq, MMresetMediaAgentResp> ex(*this, MM_RESET_MEDIA_AGENT_REQ,
-                                                                 MM_RESET_MEDIA_AGENT_RESP);
+    KXMMExchange ex(*this, MM_RESET_MEDIA_AGENT_REQ, MM_RESET_MEDIA_AGENT_RESP);
     if (name == nullptr) {
         return -1;
     }
@@ -82,7 +81,7 @@ int KXMMconfig::resetAllMediaAgents() { return resetMediaAgentList("All", true);
 template <class Req, class Resp, class Entry>
 int KXMMconfig::getAgentList(MMMessage<Req> requestType, MMMessage<Resp> responseType, ExchangeOptions options,
                              Entry*& list, int& count) {
-    KXMMExchange<Req, Resp> ex(*this, requestType, responseType, options);
+    KXMMExchange ex(*this, requestType, responseType, options);
     ex.req.value = 0;
     return ex.runCopyingFirst([&] {
         Entry* copied = nullptr;
@@ -123,8 +122,7 @@ void KXMMconfig::deleteMediaAgentListEx(MMMediaAgentInfoExStruct*& list) {
 }
 
 int KXMMconfig::changeHostState(int hostId, int state) {
-    KXMMExchange<MMChangeHostStateReq, MMChangeHostStateResp> ex(*this, MM_CHANGE_HOST_STATE_REQ,
-                                                                 MM_CHANGE_HOST_STATE_RESP);
+    KXMMExchange ex(*this, MM_CHANGE_HOST_STATE_REQ, MM_CHANGE_HOST_STATE_RESP);
     ex.req.hostId = hostId;
     ex.req.state = state;
     return ex.run();
@@ -141,7 +139,7 @@ int KXMMconfig::hostAdministration(MMMessage<Req> requestType, MMMessage<Resp> r
     if (hostName == nullptr || strnlen(hostName, sizeof(Req::hostName)) >= sizeof(Req::hostName)) {
         return -1;
     }
-    KXMMExchange<Req, Resp> ex(*this, requestType, responseType);
+    KXMMExchange ex(*this, requestType, responseType);
     ex.req.value = value;
     copyField(ex.req.hostName, hostName);
     return ex.runCopyingFirst([&] { m_hostType = ex.resp.hostType; });
@@ -175,8 +173,7 @@ extern "C" int deleteAgent(int platformType, int value, char* hostName) {
 // ---- duplicate barcodes ----
 
 int KXMMconfig::getDuplicateBarcodeList(MMDuplicateBarcodeInfo*& list, int& count) {
-    KXMMExchange<MMGetDuplicateBarcodeListReq, MMGetDuplicateBarcodeListResp> ex(
-        *this, MM_GET_DUPLICATE_BARCODE_LIST_REQ, MM_GET_DUPLICATE_BARCODE_LIST_RESP);
+    KXMMExchange ex(*this, MM_GET_DUPLICATE_BARCODE_LIST_REQ, MM_GET_DUPLICATE_BARCODE_LIST_RESP);
     auto copyBarcode = [this](MMDuplicateBarcodeInfo& out, const MMDuplicateBarcodeInfo& in) {
         copyField(out.barcode, in.barcode);
         return copyListAnswer(*this, in.locations, out.locations, copyLocation, NoMemory::EventAndError);
@@ -210,8 +207,7 @@ int KXMMconfig::deleteDuplicateBarcodeList(MMDuplicateBarcodeInfo*& list) {
 int KXMMconfig::getStoragePolicPair(int libraryId, int drivePoolId, MMStoragePolicyPair*& list, int& count) {
     list = nullptr;
     count = 0;
-    KXMMExchange<MMGetStoragePolicyPairReq, MMGetStoragePolicyPairResp> ex(*this, MM_GET_STORAGE_POLICY_PAIR_REQ,
-                                                                           MM_GET_STORAGE_POLICY_PAIR_RESP);
+    KXMMExchange ex(*this, MM_GET_STORAGE_POLICY_PAIR_REQ, MM_GET_STORAGE_POLICY_PAIR_RESP);
     ex.req.libraryId = libraryId;
     ex.req.drivePoolId = drivePoolId;
     // Each text gets a copy of its own; an absent or empty text stays null. The 64-bit value stays 0.
@@ -263,8 +259,7 @@ void KXMMconfig::deleteCostCategory(MMCostCategoryInfo*& list, int count) {
 
 int KXMMconfig::getInfoForLDConfig(const std::vector<std::string>& mediaAgents, int value,
                                    MMGetInfoForLDConfig70Resp& resp) {
-    KXMMExchange<MMGetInfoForLDConfig70Req, MMGetInfoForLDConfig70Resp> ex(
-        *this, MM_GET_INFO_FOR_LD_CONFIG_REQ, MM_GET_INFO_FOR_LD_CONFIG_RESP, kShortCutStamped, &resp);
+    KXMMExchange ex(*this, MM_GET_INFO_FOR_LD_CONFIG_REQ, MM_GET_INFO_FOR_LD_CONFIG_RESP, kShortCutStamped, &resp);
     if (ex.shortCutTaken()) {
         return 0;
     }
@@ -292,18 +287,16 @@ void KXMMconfig::freeMMGetInfoForLDConfig70Resp(MMGetInfoForLDConfig70Resp& resp
 }
 
 int KXMMconfig::getMaxEntityIdForLDConfig(int value, MMGetMaxEntityIdForLDConfigResp& resp) {
-    KXMMExchange<MMGetMaxEntityIdForLDConfigReq, MMGetMaxEntityIdForLDConfigResp> ex(
-        *this, MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_REQ, MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_RESP,
-        kShortCutStamped.checkingAfterFailure(), &resp);
+    KXMMExchange ex(*this, MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_REQ, MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_RESP,
+                    kShortCutStamped.checkingAfterFailure(), &resp);
     ex.req.value = value;
     // Nothing in the record needs the caller's release: it goes back to the transport once checked.
     return ex.run();
 }
 
 int KXMMconfig::getDiskArrayVendorInfo(MMConfigGetDiskArrayVendorInfoResp& resp) {
-    KXMMExchange<MMConfigGetDiskArrayVendorInfoReq, MMConfigGetDiskArrayVendorInfoResp> ex(
-        *this, MM_GET_DISK_ARRAY_VENDOR_INFO_REQ, MM_GET_DISK_ARRAY_VENDOR_INFO_RESP,
-        kShortCutStamped.checkingAfterFailure(), &resp);
+    KXMMExchange ex(*this, MM_GET_DISK_ARRAY_VENDOR_INFO_REQ, MM_GET_DISK_ARRAY_VENDOR_INFO_RESP,
+                    kShortCutStamped.checkingAfterFailure(), &resp);
     // The caller reads the vendors by their count and gives the record back to
     // freeMMGetDiskArrayVendorInfo.
     return ex.runCopyingFirst([&] {
@@ -335,8 +328,8 @@ int KXMMconfig::getMMConfigsParam(const char* name, MMConfigsParam& param) {
     if (name == nullptr) {
         return -1;
     }
-    KXMMExchange<MMGetMMConfigsParamReq, MMGetMMConfigsParamResp> ex(
-        *this, MM_GET_MM_CONFIGS_PARAM_REQ, MM_GET_MM_CONFIGS_PARAM_RESP, kShortCutStamped.checkingAfterFailure());
+    KXMMExchange ex(*this, MM_GET_MM_CONFIGS_PARAM_REQ, MM_GET_MM_CONFIGS_PARAM_RESP,
+                    kShortCutStamped.checkingAfterFailure());
     copyField(ex.req.name, name);
     // Also before a failed check; the short cut copies zeros, and a failed exchange leaves the zeros.
     return ex.runCopyingFirst([&] {
@@ -346,7 +339,7 @@ int KXMMconfig::getMMConfigsParam(const char* name, MMConfigsParam& param) {
 }
 
 int KXMMconfig::setScaleOutAppliaceType(std::string machineName, int applianceType) {
-    KXMMOneWay<MMSetScaleOutApplianceTypeReq> ow(*this, MM_SET_SCALE_OUT_APPLIANCE_TYPE, SessionLock::None);
+    KXMMOneWay ow(*this, MM_SET_SCALE_OUT_APPLIANCE_TYPE, SessionLock::None);
     ow.stamp();
     copyField(ow.rec.machineName, machineName.c_str());
     ow.rec.applianceType = applianceType;

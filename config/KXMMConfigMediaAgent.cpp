@@ -31,7 +31,7 @@ int KXMMconfig::reSyncKXMA(const char* mediaAgentName, std::list<std::string> na
     if (mediaAgentName == nullptr) {
         return -1;
     }
-    KXMMOneWay<MMResyncReq> ow(*this, MM_RESYNC_KXMA, SessionLock::None);
+    KXMMOneWay ow(*this, MM_RESYNC_KXMA, SessionLock::None);
     ow.stamp();
     copyField(ow.rec.mediaAgentName, mediaAgentName);
     std::unique_ptr<MMResyncVmMaName[]> entries;
@@ -47,7 +47,7 @@ int KXMMconfig::connectKXMA(const char* mediaAgentName) {
     if (mediaAgentName == nullptr) {
         return -1;
     }
-    KXMMExchange<MMKXMAConnectReq, MMKXMAConnectResp> ex(*this, MM_KXMA_CONNECT_REQ, MM_KXMA_CONNECT_RESP);
+    KXMMExchange ex(*this, MM_KXMA_CONNECT_REQ, MM_KXMA_CONNECT_RESP);
     std::unique_ptr<char[]> copy;
     if (!dupText(*this, mediaAgentName, copy, NoMemory::EventAndError)) {
         return -1;
@@ -60,7 +60,7 @@ template <class Rec>
 int KXMMconfig::labelReply(MMMessage<Rec> type, const char* tag, bool success, int errorCode, const char* errorText,
                            const OMLParams* label, bool secondFlag) {
     // The head only reads the error text (it sends a copy of it).
-    return sendMediaAgentReply<Rec>(*this, type, tag, success, errorCode, const_cast<char*>(errorText), [&](Rec& r) {
+    return sendMediaAgentReply(*this, type, tag, success, errorCode, const_cast<char*>(errorText), [&](Rec& r) {
         if constexpr (std::is_same_v<Rec, MMOmlOpKXMAResp>) {
             r.secondFlag = secondFlag ? 1 : 0;
         }
@@ -93,13 +93,13 @@ int KXMMconfig::wrongMediaInBlindLibResp(const char* tag, bool success, int erro
 }
 
 int KXMMconfig::isKXMAAlive(int value) {
-    KXMMExchange<MMKXMAAliveReq, MMKXMAAliveResp> ex(*this, MM_KXMA_ALIVE_REQ, MM_KXMA_ALIVE_RESP, kLocked);
+    KXMMExchange ex(*this, MM_KXMA_ALIVE_REQ, MM_KXMA_ALIVE_RESP, kLocked);
     ex.req.value = value;
     return ex.run();
 }
 
 int KXMMconfig::exitMLM() {
-    KXMMExchange<MMExitReq, MMExitResp> ex(*this, MM_EXIT_REQ, MM_EXIT_RESP);
+    KXMMExchange ex(*this, MM_EXIT_REQ, MM_EXIT_RESP);
     return ex.run();
 }
 
@@ -107,14 +107,14 @@ int KXMMconfig::getKXMAUpdates(const char* mediaAgentName) {
     if (mediaAgentName == nullptr) {
         return -1;
     }
-    KXMMOneWay<MMGetKXMAUpdatesReq> ow(*this, MM_GET_KXMA_UPDATES, SessionLock::Take);
+    KXMMOneWay ow(*this, MM_GET_KXMA_UPDATES, SessionLock::Take);
     ow.stamp();
     copyField(ow.rec.mediaAgentName, mediaAgentName);
     return ow.send();
 }
 
 int KXMMconfig::isAlive() {
-    KXMMOneWay<MMIsAliveReq> ow(*this, MM_IS_ALIVE, SessionLock::None);
+    KXMMOneWay ow(*this, MM_IS_ALIVE, SessionLock::None);
     ow.stamp();
     return ow.send();
 }
@@ -123,7 +123,7 @@ int KXMMconfig::mediaAgentGoingDown(const char* mediaAgentName) {
     if (mediaAgentName == nullptr) {
         return -1;
     }
-    KXMMOneWay<MMMediaAgentShutDownReq> ow(*this, MM_MEDIA_AGENT_SHUTDOWN, SessionLock::None);
+    KXMMOneWay ow(*this, MM_MEDIA_AGENT_SHUTDOWN, SessionLock::None);
     copyField(ow.rec.mediaAgentName, mediaAgentName);
     return ow.send();
 }
@@ -132,8 +132,7 @@ int KXMMconfig::markMediaLogicallyExported(const char* text, int value1, int val
     if (text == nullptr) {
         return -1;
     }
-    KXMMExchange<MMSetLogicallyExportedReq, MMSetLogicallyExportedResp> ex(*this, MM_SET_LOGICALLY_EXPORTED_REQ,
-                                                                           MM_SET_LOGICALLY_EXPORTED_RESP);
+    KXMMExchange ex(*this, MM_SET_LOGICALLY_EXPORTED_REQ, MM_SET_LOGICALLY_EXPORTED_RESP);
     ex.req.text = text;
     ex.req.value1 = value1;
     ex.req.value2 = value2;
@@ -144,7 +143,7 @@ int KXMMconfig::sendStandAloneMediaAlert(const char* text, int value) {
     if (text == nullptr) {
         return -1;
     }
-    KXMMOneWay<MMStandAloneAlertReq> ow(*this, MM_STANDALONE_ALERT, SessionLock::None);
+    KXMMOneWay ow(*this, MM_STANDALONE_ALERT, SessionLock::None);
     copyField(ow.rec.text, text);
     ow.rec.value = value;
     return ow.send();

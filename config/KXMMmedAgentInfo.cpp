@@ -96,8 +96,7 @@ int KXMMmedAgentInfo::getMediaAgentInfo() {
     if (m_mediaAgentName[0] != '\0' && !dupText(*this, m_mediaAgentName, name, NoMemory::EventAndError)) {
         return -1;
     }
-    KXMMExchange<MMGetMedAgentInfoReq, MMGetMedAgentInfoResp> ex(*this, MM_GET_MED_AGENT_INFO_REQ,
-                                                                 MM_GET_MED_AGENT_INFO_RESP);
+    KXMMExchange ex(*this, MM_GET_MED_AGENT_INFO_REQ, MM_GET_MED_AGENT_INFO_RESP);
     ex.req.clientId = m_clientId;
     ex.req.mediaAgentName = name.get();
     // The values are taken before the header is checked; a service error leaves them in the object
@@ -146,8 +145,7 @@ int KXMMmedAgentInfo::installLibrary2(MMLibraryParams2* params, MMInstallLibResp
     if (params == nullptr) {
         return -1;
     }
-    KXMMExchange<MMInstallLibrary2Req, MMInstallLibrary2Resp> ex(*this, MM_INSTALL_LIBRARY2_REQ,
-                                                                 MM_INSTALL_LIBRARY2_RESP);
+    KXMMExchange ex(*this, MM_INSTALL_LIBRARY2_REQ, MM_INSTALL_LIBRARY2_RESP);
     // Field by field, each text bounded by its field; the int at offset 3264 is not passed on.
     const MMLibraryParams2& s = *params;
     MMLibraryParams2& d = ex.req.params;
@@ -189,8 +187,7 @@ int KXMMmedAgentInfo::uninstallLibrary(int id, const char* name) {
     if (!dupText(*this, name, nameCopy, NoMemory::EventAndError)) {
         return -1;
     }
-    KXMMExchange<MMUninstallLibraryReq, MMUninstallLibraryResp> ex(*this, MM_UNINSTALL_LIBRARY_REQ,
-                                                                   MM_UNINSTALL_LIBRARY_RESP);
+    KXMMExchange ex(*this, MM_UNINSTALL_LIBRARY_REQ, MM_UNINSTALL_LIBRARY_RESP);
     ex.req.id = id;
     ex.req.name = nameCopy.get();
     return ex.run();
@@ -205,8 +202,7 @@ int KXMMmedAgentInfo::updateMediaAgentInfo(int enabled) {
         !dupText(*this, m_mediaAgentName, name, NoMemory::EventAndError)) {
         return -1;
     }
-    KXMMExchange<MMUpdateMediaAgentInfoReq, MMUpdateMediaAgentInfoResp> ex(*this, MM_UPDATE_MA_INFO_REQ,
-                                                                           MM_UPDATE_MA_INFO_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_MA_INFO_REQ, MM_UPDATE_MA_INFO_RESP);
     ex.req.clientId = m_clientId;
     ex.req.mediaAgentName = name.get();
     ex.req.enabled = enabled;
@@ -223,8 +219,7 @@ int KXMMmedAgentInfo::getSystemOSId(unsigned long& osId1, unsigned long& osId2) 
     if (!dupText(*this, m_mediaAgentName, name, NoMemory::EventAndError)) {
         return -1;
     }
-    KXMMExchange<MMGetMediaAgentPlatformReq, MMGetMediaAgentPlatformResp> ex(*this, MM_GET_MA_PLATFORM_REQ,
-                                                                             MM_GET_MA_PLATFORM_RESP);
+    KXMMExchange ex(*this, MM_GET_MA_PLATFORM_REQ, MM_GET_MA_PLATFORM_RESP);
     ex.req.clientId = m_clientId;
     ex.req.mediaAgentName = name.get();
     return ex.runCopyingFirst([&] {
@@ -234,8 +229,7 @@ int KXMMmedAgentInfo::getSystemOSId(unsigned long& osId1, unsigned long& osId2) 
 }
 
 int KXMMmedAgentInfo::setIndexCacheInfo(IndexCacheInfo& info) {
-    KXMMExchange<MMSetIndexCacheInfoReq, MMSetIndexCacheInfoResp> ex(*this, MM_SET_INDEX_CACHE_INFO_REQ,
-                                                                     MM_SET_INDEX_CACHE_INFO_RESP);
+    KXMMExchange ex(*this, MM_SET_INDEX_CACHE_INFO_REQ, MM_SET_INDEX_CACHE_INFO_RESP);
     ex.req.clientId = m_clientId;
     if (m_clientId < 1) {
         copyField(ex.req.mediaAgentName, m_mediaAgentName);
@@ -247,8 +241,7 @@ int KXMMmedAgentInfo::setIndexCacheInfo(IndexCacheInfo& info) {
 // ---- attributes ----
 
 int KXMMmedAgentInfo::updateMediaAgentAttribute(int value) {
-    KXMMExchange<MMUpdateMediaAgentAttributeReq, MMUpdateMediaAgentAttributeResp> ex(*this, MM_UPDATE_MA_ATTRIBUTE_REQ,
-                                                                                     MM_UPDATE_MA_ATTRIBUTE_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_MA_ATTRIBUTE_REQ, MM_UPDATE_MA_ATTRIBUTE_RESP);
     ex.req.clientId = m_clientId;
     ex.req.attributeSet = m_attributeSet;
     ex.req.attributeClear = m_attributeClear;
@@ -304,8 +297,7 @@ int KXMMmedAgentInfo::detectStdAlnDrives(int hostId, const char* hostName) {
     if (refuseHost(hostId, hostName)) {
         return -1;
     }
-    KXMMExchange<MMDetectStdAlnDrivesReq, MMDetectStdAlnDrivesResp> ex(*this, MM_DETECT_STDALN_DRIVES_REQ,
-                                                                       MM_DETECT_STDALN_DRIVES_RESP);
+    KXMMExchange ex(*this, MM_DETECT_STDALN_DRIVES_REQ, MM_DETECT_STDALN_DRIVES_RESP);
     fillHost(ex.req, hostId, hostName);
     return ex.run();
 }
@@ -314,7 +306,7 @@ int KXMMmedAgentInfo::PerformOSScanForNewDevices(int hostId, const char* hostNam
     if (refuseHost(hostId, hostName)) {
         return -1;
     }
-    KXMMOneWay<MMPerformOSScanForNewDevicesReq> ow(*this, MM_OS_SCAN_REQ, SessionLock::None);
+    KXMMOneWay ow(*this, MM_OS_SCAN_REQ, SessionLock::None);
     ow.stamp();
     fillHost(ow.rec, hostId, hostName);
     return ow.send();
@@ -322,7 +314,7 @@ int KXMMmedAgentInfo::PerformOSScanForNewDevices(int hostId, const char* hostNam
 
 int KXMMmedAgentInfo::PerformOSScanForNewDevicesResponse(MmStatus status) {
     // The answer carries no stamped header: only the status.
-    KXMMOneWay<MMPerformOSScanForNewDevicesResp> ow(*this, MM_OS_SCAN_RESP, SessionLock::Take);
+    KXMMOneWay ow(*this, MM_OS_SCAN_RESP, SessionLock::Take);
     ow.rec.status = status;
     return ow.send();
 }
@@ -332,8 +324,7 @@ int KXMMmedAgentInfo::detectDeviceOnMA(int hostId) {
         event().debug("No Host Id provided");
         return -1;
     }
-    KXMMExchange<MMDetectDeviceOnMAReq, MMDetectDeviceOnMAResp> ex(*this, MM_DETECT_DEVICE_ON_MA_REQ,
-                                                                   MM_DETECT_DEVICE_ON_MA_RESP);
+    KXMMExchange ex(*this, MM_DETECT_DEVICE_ON_MA_REQ, MM_DETECT_DEVICE_ON_MA_RESP);
     ex.req.hostId = hostId;
     return ex.run();
 }
@@ -347,7 +338,7 @@ int KXMMmedAgentInfo::sendCoreInfo(const Info& info, MMMessage<Req> requestType,
         event().debug("No search server core Id or client Id provided.");
         return -1;
     }
-    KXMMExchange<Req, MMUpdateMASearchServerCoreInfoResp> ex(*this, requestType, responseType);
+    KXMMExchange ex(*this, requestType, responseType);
     ex.req.info = info;
     return ex.run();
 }
@@ -369,8 +360,7 @@ int KXMMmedAgentInfo::updateSearchServerHealthInfo(SearchServerHealthInfo& info)
         event().debug("Search server stats list is empty.Not sending request to server");
         return -1;
     }
-    KXMMExchange<MMSearchServerHealthInfoReq, MMSearchServerHealthInfoResp> ex(*this, MM_SEARCH_SERVER_HEALTH_REQ,
-                                                                               MM_SEARCH_SERVER_HEALTH_RESP);
+    KXMMExchange ex(*this, MM_SEARCH_SERVER_HEALTH_REQ, MM_SEARCH_SERVER_HEALTH_RESP);
     ex.req.info = info;
     return ex.run();
 }

@@ -55,7 +55,7 @@ int KXMMContentIndexInfo::pruneCIDocsResp(const std::vector<MMPrunedCIFileInfo>&
     // Released in the reverse order: the reply, then the lock, then the array.
     std::unique_ptr<MMPrunedCIFileInfo[]> array;
     std::optional<KXMMSessionLock> lock;
-    KXMMExchange<MMPrunedCIAFilesReq, MMPrunedCIAFilesResp> ex(*this, types.request, types.response);
+    KXMMExchange ex(*this, types.request, types.response);
     // Stamped and built before the lock is taken: a failed allocation waits for no other holder.
     if (!buildFiles(*this, files, array, ex.req.files,
                     [](MMPrunedCIFileInfo& d, const MMPrunedCIFileInfo& s) { d = s; })) {
@@ -70,7 +70,7 @@ int KXMMContentIndexInfo::submitContentIndexingPruneRequest(std::vector<_PruneEl
     if (first.empty() && second.empty()) {
         return 0;
     }
-    KXMMOneWay<MMSubmitCIPruneReq> request(*this, MM_SUBMIT_CI_PRUNE_REQ, SessionLock::Take);
+    KXMMOneWay request(*this, MM_SUBMIT_CI_PRUNE_REQ, SessionLock::Take);
     request.stamp();
     std::unique_ptr<MMPrunedCIFileInfo[]> firstArray, secondArray;
     if (!buildFiles(*this, first, firstArray, request.rec.first, fromPruneElem) ||

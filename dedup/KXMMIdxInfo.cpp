@@ -58,8 +58,7 @@ void KXMMIdxInfo::SetMediaAgentHostId(unsigned long hostId) { m_hostId = hostId;
 
 template <class Fill, class Done, class Failed>
 int KXMMIdxInfo::indexCacheOp(int code, Fill fill, Done done, Failed failed) {
-    KXMMExchange<MMIndexCacheReq, MMIndexCacheResp> ex(*this, MM_INDEX_CACHE_REQ, MM_INDEX_CACHE_RESP,
-                                                       kIndexCacheExchange);
+    KXMMExchange ex(*this, MM_INDEX_CACHE_REQ, MM_INDEX_CACHE_RESP, kIndexCacheExchange);
     // A required text that is missing: nothing is sent and no output is set.
     if (!fill(ex.req)) {
         return -1;
@@ -374,8 +373,7 @@ int KXMMIdxInfo::deconfigureAccessPath(int accessPathId) { return setAccessValue
 int KXMMIdxInfo::setFreeDiskSpaceinMB(int cacheId, int megabytes) { return setCacheValue(24, cacheId, megabytes); }
 
 int KXMMIdxInfo::deleteIndexCacheAccessPath(int accessPathId) {
-    KXMMExchange<MMDeleteIndexAccessReq, MMDeleteIndexAccessResp> ex(*this, MM_DELETE_INDEX_ACCESS_REQ,
-                                                                     MM_DELETE_INDEX_ACCESS_RESP, kIndexCacheExchange);
+    KXMMExchange ex(*this, MM_DELETE_INDEX_ACCESS_REQ, MM_DELETE_INDEX_ACCESS_RESP, kIndexCacheExchange);
     ex.req.accessPathId = accessPathId;
     return ex.run();
 }
@@ -384,8 +382,7 @@ namespace {
 // The cache and the pool deletions: the same shape under their own message types.
 int deleteByIdAndFlag(KXMMbase& api, MMMessage<MMDeleteIndexIdFlagReq> requestType,
                       MMMessage<MMHeaderOnlyResp> responseType, int id, bool flag) {
-    KXMMExchange<MMDeleteIndexIdFlagReq, MMHeaderOnlyResp> ex(api, requestType, responseType,
-                                                              KXMMIdxInfo::kIndexCacheExchange);
+    KXMMExchange ex(api, requestType, responseType, KXMMIdxInfo::kIndexCacheExchange);
     ex.req.id = id;
     ex.req.flag = flag ? 1 : 0;
     return ex.run();

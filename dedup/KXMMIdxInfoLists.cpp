@@ -40,8 +40,8 @@ int copyFlatList(KXMMbase& api, const MMList<T>& listed, T*& out, int& count, Te
 }  // namespace
 
 int KXMMIdxInfo::listTree(uint32_t word, MMIndexPoolCompInfo*& pools, int& count) {
-    KXMMExchange<MMGetIndexCacheListForMAReq, MMGetIndexCacheListForMAResp> ex(
-        *this, MM_GET_INDEX_CACHE_LIST_FOR_MA_REQ, MM_GET_INDEX_CACHE_LIST_FOR_MA_RESP, kIndexCacheExchange);
+    KXMMExchange ex(*this, MM_GET_INDEX_CACHE_LIST_FOR_MA_REQ, MM_GET_INDEX_CACHE_LIST_FOR_MA_RESP,
+                    kIndexCacheExchange);
     pools = nullptr;
     count = 0;
     ex.req.listWord = static_cast<int32_t>(word);
@@ -74,8 +74,8 @@ int KXMMIdxInfo::getAllIndexCacheListBy(int listType, MMIndexPoolCompInfo*& pool
 int KXMMIdxInfo::getIndexCacheListByHostId11(unsigned long, int, MMIndexPoolCompInfo*&, int&) { return -1; }
 
 int KXMMIdxInfo::getSharedIndexCacheList(MMIndexCacheInfo*& caches, int& count) {
-    KXMMExchange<MMGetSharedIndexCacheListReq, MMGetSharedIndexCacheListResp> ex(
-        *this, MM_GET_SHARED_INDEX_CACHE_LIST_REQ, MM_GET_SHARED_INDEX_CACHE_LIST_RESP, kIndexCacheExchange);
+    KXMMExchange ex(*this, MM_GET_SHARED_INDEX_CACHE_LIST_REQ, MM_GET_SHARED_INDEX_CACHE_LIST_RESP,
+                    kIndexCacheExchange);
     caches = nullptr;
     count = 0;
     if (ex.run() != 0) {
@@ -86,9 +86,8 @@ int KXMMIdxInfo::getSharedIndexCacheList(MMIndexCacheInfo*& caches, int& count) 
 }
 
 int KXMMIdxInfo::getIndexAccessPathsForIndexCache(int cacheId, MMExtendedIndexAccessInfo*& accessPaths, int& count) {
-    KXMMExchange<MMGetAccessPathListForCacheIDReq, MMGetAccessPathListForCacheIDResp> ex(
-        *this, MM_GET_ACCESS_PATH_LIST_FOR_CACHE_ID_REQ, MM_GET_ACCESS_PATH_LIST_FOR_CACHE_ID_RESP,
-        kIndexCacheExchange);
+    KXMMExchange ex(*this, MM_GET_ACCESS_PATH_LIST_FOR_CACHE_ID_REQ, MM_GET_ACCESS_PATH_LIST_FOR_CACHE_ID_RESP,
+                    kIndexCacheExchange);
     accessPaths = nullptr;
     count = 0;
     ex.req.cacheId = cacheId;

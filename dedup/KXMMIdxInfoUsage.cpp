@@ -17,8 +17,8 @@ constexpr int32_t kTotalCapacityOperation = 26;
 }  // namespace
 
 int KXMMIdxInfo::setDiskUsageByIdxCacheinMB(int cacheId, int diskUsageMB) {
-    KXMMExchange<MMUpdateIndexCacheDiskUsageReq, MMUpdateIndexCacheDiskUsageResp> ex(
-        *this, MM_UPDATE_INDEX_CACHE_DISK_USAGE_REQ, MM_UPDATE_INDEX_CACHE_DISK_USAGE_RESP, kIndexCacheExchange);
+    KXMMExchange ex(*this, MM_UPDATE_INDEX_CACHE_DISK_USAGE_REQ, MM_UPDATE_INDEX_CACHE_DISK_USAGE_RESP,
+                    kIndexCacheExchange);
     ex.req.cacheId = cacheId;
     ex.req.diskUsageMB = diskUsageMB;
     ex.req.setFlag = 1;
@@ -26,8 +26,8 @@ int KXMMIdxInfo::setDiskUsageByIdxCacheinMB(int cacheId, int diskUsageMB) {
 }
 
 int KXMMIdxInfo::readDiskUsage(int cacheId, MMUpdateIndexCacheDiskUsageResp& figures) {
-    KXMMExchange<MMUpdateIndexCacheDiskUsageReq, MMUpdateIndexCacheDiskUsageResp> ex(
-        *this, MM_UPDATE_INDEX_CACHE_DISK_USAGE_REQ, MM_UPDATE_INDEX_CACHE_DISK_USAGE_RESP, kIndexCacheExchange);
+    KXMMExchange ex(*this, MM_UPDATE_INDEX_CACHE_DISK_USAGE_REQ, MM_UPDATE_INDEX_CACHE_DISK_USAGE_RESP,
+                    kIndexCacheExchange);
     ex.req.cacheId = cacheId;
     ex.req.setFlag = 0;
     if (ex.run() != 0) {
@@ -61,8 +61,7 @@ int KXMMIdxInfo::getDiskFreeThresholds(int cacheId, int& firstThreshold, int& se
 }
 
 int KXMMIdxInfo::sendCacheReq2(int code, int cacheId, int speed1, int speed2, int totalCapacity) {
-    KXMMExchange<MMIndexCacheReq2, MMIndexCacheResp> ex(*this, MM_INDEX_CACHE_REQ2, MM_INDEX_CACHE_REQ2_RESP,
-                                                        kIndexCacheExchange);
+    KXMMExchange ex(*this, MM_INDEX_CACHE_REQ2, MM_INDEX_CACHE_REQ2_RESP, kIndexCacheExchange);
     ex.req.operationCode = code;
     ex.req.cacheId = cacheId;
     ex.req.speed1 = speed1;
@@ -80,8 +79,7 @@ int KXMMIdxInfo::updateIndexCacheTotalCapacity(int cacheId, int totalCapacity) {
 }
 
 int KXMMIdxInfo::getCatalogServerInfo(const char* serverName, MMCatalogServerInfo& info) {
-    KXMMExchange<MMCatalogServerReq, MMCatalogServerResp> ex(*this, MM_CATALOG_SERVER_REQ, MM_CATALOG_SERVER_RESP,
-                                                             kIndexCacheExchange);
+    KXMMExchange ex(*this, MM_CATALOG_SERVER_REQ, MM_CATALOG_SERVER_RESP, kIndexCacheExchange);
     if (serverName == nullptr) {
         return -1;
     }
@@ -95,8 +93,7 @@ int KXMMIdxInfo::getCatalogServerInfo(const char* serverName, MMCatalogServerInf
 }
 
 int KXMMIdxInfo::getStagingCacheFlagAndPath(int& flag, char* path, int size) {
-    KXMMExchange<MMIndexAccessPathInfoReq, MMIndexAccessPathInfoResp> ex(
-        *this, MM_INDEX_ACCESS_PATH_INFO_REQ, MM_INDEX_ACCESS_PATH_INFO_RESP, kIndexCacheExchange);
+    KXMMExchange ex(*this, MM_INDEX_ACCESS_PATH_INFO_REQ, MM_INDEX_ACCESS_PATH_INFO_RESP, kIndexCacheExchange);
     if (m_hostId == 0) {
         setLastError(MM_ERR_NO_HOST_ARGUMENT, kNoHostText);
         return -1;
@@ -122,7 +119,7 @@ int KXMMIdxInfo::getStagingCacheFlagAndPath(int& flag, char* path, int size) {
 }
 
 int KXMMIdxInfo::reloadCatalogInfoForMA(int mediaAgent) {
-    KXMMOneWay<MMReloadCatalogInfoReq> notice(*this, MM_RELOAD_CATALOG_INFO_REQ, SessionLock::None);
+    KXMMOneWay notice(*this, MM_RELOAD_CATALOG_INFO_REQ, SessionLock::None);
     notice.stamp();
     notice.rec.mediaAgent = mediaAgent;
     return notice.send();

@@ -14,22 +14,20 @@ KXMMIdxSIDBStoreInfo::KXMMIdxSIDBStoreInfo(MLMMessageInstance* session) : KXMMba
 KXMMIdxSIDBStoreInfo::KXMMIdxSIDBStoreInfo(int platformType) : KXMMbase(platformType) {}
 
 int KXMMIdxSIDBStoreInfo::addIdxSIDBStore(MMIdxSIDBStoreInfo& store) {
-    KXMMExchange<MMAddSIDBStoreReq, MMAddSIDBStoreResp> ex(*this, MM_ADD_SIDB_STORE_REQ, MM_ADD_SIDB_STORE_RESP);
+    KXMMExchange ex(*this, MM_ADD_SIDB_STORE_REQ, MM_ADD_SIDB_STORE_RESP);
     ex.req.store = store;
     return ex.runCopyingFirst([&] { store.storeId = ex.resp.storeId; });
 }
 
 int KXMMIdxSIDBStoreInfo::removeSIDBStore(int storeId) {
-    KXMMExchange<MMDeleteSIDBStoreReq, MMDeleteSIDBStoreResp> ex(*this, MM_DELETE_SIDB_STORE_REQ,
-                                                                 MM_DELETE_SIDB_STORE_RESP);
+    KXMMExchange ex(*this, MM_DELETE_SIDB_STORE_REQ, MM_DELETE_SIDB_STORE_RESP);
     ex.req.storeId = storeId;
     return ex.run();
 }
 
 int KXMMIdxSIDBStoreInfo::getSIDBStoreInfo(int storeId, int lookupMode, int copyId, int volumeId,
                                            MMIdxSIDBStoreInfo& store) {
-    KXMMExchange<MMGetSIDBStoreInfoReq, MMGetSIDBStoreInfoResp> ex(*this, MM_GET_SIDB_STORE_INFO_REQ,
-                                                                   MM_GET_SIDB_STORE_INFO_RESP, kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_SIDB_STORE_INFO_REQ, MM_GET_SIDB_STORE_INFO_RESP, kShortCutStamped);
     ex.req.storeId = storeId;
     ex.req.lookupMode = lookupMode;
     ex.req.copyId = copyId;
@@ -54,8 +52,7 @@ int KXMMIdxSIDBStoreInfo::getSIDBStoreInfoByVolumeId(int volumeId, MMIdxSIDBStor
 
 int KXMMIdxSIDBStoreInfo::getSIDBStoreList(int filter1, int filter2, int filter3, int filter4,
                                            MMIdxSIDBStoreInfo*& stores, int& count) {
-    KXMMExchange<MMGetSIDBStoreListReq, MMGetSIDBStoreListResp> ex(*this, MM_GET_SIDB_STORE_LIST_REQ,
-                                                                   MM_GET_SIDB_STORE_LIST_RESP, kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_SIDB_STORE_LIST_REQ, MM_GET_SIDB_STORE_LIST_RESP, kShortCutStamped);
     ex.req.filter1 = filter1;
     ex.req.filter2 = filter2;
     ex.req.filter3 = filter3;
@@ -74,8 +71,7 @@ int KXMMIdxSIDBStoreInfo::getSIDBStoreList(int filter1, int filter2, int filter3
 }
 
 int KXMMIdxSIDBStoreInfo::updateSIDBStore(int storeId, int value, const MMIdxSIDBStoreInfo& store, int lastValue) {
-    KXMMExchange<MMUpdateSIDBStoreInfoReq, MMUpdateSIDBStoreInfoResp> ex(*this, MM_UPDATE_SIDB_STORE_INFO_REQ,
-                                                                         MM_UPDATE_SIDB_STORE_INFO_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_SIDB_STORE_INFO_REQ, MM_UPDATE_SIDB_STORE_INFO_RESP);
     ex.req.store = store;
     ex.req.store.storeId = storeId;
     ex.req.store.updateValue = value;
@@ -91,28 +87,26 @@ int KXMMIdxSIDBStoreInfo::pruneArchFileSIDBKeys(const std::vector<MMArchFileIdKR
     if (!copyListIn(*this, keys, array, NoMemory::EventAndError)) {
         return -1;
     }
-    KXMMExchange<MMPruneArchFileSIDBKeysReq, MMPruneArchFileSIDBKeysResp> ex(*this, MM_PRUNE_ARCH_FILE_SIDB_KEYS_REQ,
-                                                                             MM_PRUNE_ARCH_FILE_SIDB_KEYS_RESP);
+    KXMMExchange ex(*this, MM_PRUNE_ARCH_FILE_SIDB_KEYS_REQ, MM_PRUNE_ARCH_FILE_SIDB_KEYS_RESP);
     pointList(ex.req.keys, array.get(), keys.size());
     return ex.run();
 }
 
 int KXMMIdxSIDBStoreInfo::removeUnusedSIDBStoreResp(char* tag, int value1, int value2, bool success, int errorCode,
                                                     char* errorText) {
-    return sendMediaAgentReply<MMKXMARemoveSIDBStoreResp>(*this, MM_KXMA_REMOVE_SIDB_STORE_RESP, tag, success,
-                                                          errorCode, errorText, [&](MMKXMARemoveSIDBStoreResp& r) {
-                                                              r.value1 = value1;
-                                                              r.value2 = value2;
-                                                          });
+    return sendMediaAgentReply(*this, MM_KXMA_REMOVE_SIDB_STORE_RESP, tag, success, errorCode, errorText,
+                               [&](MMKXMARemoveSIDBStoreResp& r) {
+                                   r.value1 = value1;
+                                   r.value2 = value2;
+                               });
 }
 
 int KXMMIdxSIDBStoreInfo::removeUnusedSIDBSubStoreResp(char* tag, int value1, int value2, int value3, bool success,
                                                        int errorCode, char* errorText) {
-    return sendMediaAgentReply<MMKXMARemoveSIDBSubStoreResp>(*this, MM_KXMA_REMOVE_SIDB_SUBSTORE_RESP, tag, success,
-                                                             errorCode, errorText,
-                                                             [&](MMKXMARemoveSIDBSubStoreResp& r) {
-                                                                 r.value1 = value1;
-                                                                 r.value2 = value2;
-                                                                 r.value3 = value3;
-                                                             });
+    return sendMediaAgentReply(*this, MM_KXMA_REMOVE_SIDB_SUBSTORE_RESP, tag, success, errorCode, errorText,
+                               [&](MMKXMARemoveSIDBSubStoreResp& r) {
+                                   r.value1 = value1;
+                                   r.value2 = value2;
+                                   r.value3 = value3;
+                               });
 }

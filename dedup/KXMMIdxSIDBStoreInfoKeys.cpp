@@ -13,7 +13,7 @@ constexpr int kStepFailed = -1;
 // The snapshot-time setter and the key clone: three values and nothing copied out.
 int sendThreeValues(KXMMbase& api, MMMessage<MMSIDBThreeValuesReq> requestType,
                     MMMessage<MMSIDBTwoValuesResp> responseType, int value1, int value2, int value3) {
-    KXMMExchange<MMSIDBThreeValuesReq, MMSIDBTwoValuesResp> ex(api, requestType, responseType);
+    KXMMExchange ex(api, requestType, responseType);
     ex.req.values[0] = value1;
     ex.req.values[1] = value2;
     ex.req.values[2] = value3;
@@ -27,8 +27,7 @@ int KXMMIdxSIDBStoreInfo::getAVCListForSICopy(int copyId, std::vector<MMAVCInfo>
         event().DebugLvl(kFunction, 0, kNoJobId, "Invalid CopyId [%d] specified.", copyId);
         return -1;
     }
-    KXMMExchange<MMGetAVCInfoListReq, MMGetAVCInfoListResp> ex(*this, MM_GET_AVC_INFO_LIST_REQ,
-                                                               MM_GET_AVC_INFO_LIST_RESP, kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_AVC_INFO_LIST_REQ, MM_GET_AVC_INFO_LIST_RESP, kShortCutStamped);
     ex.req.copyId = copyId;
     if (ex.run() != 0) {
         event().DebugLvl(kFunction, 0, kNoJobId,
@@ -46,8 +45,7 @@ int KXMMIdxSIDBStoreInfo::setSIDBLastSnapTime(int value1, int value2, int value3
 }
 
 int KXMMIdxSIDBStoreInfo::getSIDBLastSnapTime(int value1, int value2, int& lastSnapTime) {
-    KXMMExchange<MMGetSIDBLastSnapTimeReq, MMGetSIDBLastSnapTimeResp> ex(*this, MM_GET_SIDB_LAST_SNAP_TIME_REQ,
-                                                                         MM_GET_SIDB_LAST_SNAP_TIME_RESP);
+    KXMMExchange ex(*this, MM_GET_SIDB_LAST_SNAP_TIME_REQ, MM_GET_SIDB_LAST_SNAP_TIME_RESP);
     ex.req.values[0] = value1;
     ex.req.values[1] = value2;
     return ex.runCopyingFirst([&] { lastSnapTime = ex.resp.lastSnapTime; });
@@ -55,8 +53,7 @@ int KXMMIdxSIDBStoreInfo::getSIDBLastSnapTime(int value1, int value2, int& lastS
 
 int KXMMIdxSIDBStoreInfo::replayPrunedDeletedAF(MMSIDBReplayPrunedDeletedAFReq& request,
                                                 MMSIDBReplayPrunedDeletedAFResp& reply) {
-    KXMMExchange<MMSIDBReplayPrunedDeletedAFReq, MMSIDBReplayPrunedDeletedAFResp> ex(
-        *this, MM_SIDB_REPLAY_PRUNED_DELETED_AF_REQ, MM_SIDB_REPLAY_PRUNED_DELETED_AF_RESP);
+    KXMMExchange ex(*this, MM_SIDB_REPLAY_PRUNED_DELETED_AF_REQ, MM_SIDB_REPLAY_PRUNED_DELETED_AF_RESP);
     takeCallerRequest(ex, request);
     // Only a received reply is copied.
     return ex.runCopyingFirst([&] { return copyReplyWithText(*this, reply, ex.resp); });

@@ -30,8 +30,7 @@ int KXMMIdxSIDBStoreInfo::validateAFList(const char* function, int storeId, std:
                          phaseNumber);
         return -1;
     }
-    KXMMExchange<MMValidateAFListReq, MMValidateAFListResp> ex(*this, MM_VALIDATE_AF_LIST_REQ, MM_VALIDATE_AF_LIST_RESP,
-                                                               kLocked);
+    KXMMExchange ex(*this, MM_VALIDATE_AF_LIST_REQ, MM_VALIDATE_AF_LIST_RESP, kLocked);
     const int count = static_cast<int>(archFiles.size());
     if (alwaysList) {
         event().DebugLvl(function, 1, kNoJobId, "Get AFList for StoreId[%d] numAFs[%d]", storeId, count);
@@ -93,7 +92,7 @@ int KXMMIdxSIDBStoreInfo::launchArchFileTablePopulate(int value1, int value2, in
     if (failed) {
         return -1;
     }
-    KXMMOneWay<MMPopulateArchfilesizeTable> notice(*this, MM_POPULATE_ARCHFILESIZE_TABLE, SessionLock::None);
+    KXMMOneWay notice(*this, MM_POPULATE_ARCHFILESIZE_TABLE, SessionLock::None);
     copyField(notice.rec.head.requestTag, "Test");
     notice.rec.head.success = 1;
     notice.rec.value1 = value1;
@@ -107,8 +106,7 @@ int KXMMIdxSIDBStoreInfo::launchArchFileTablePopulate(int value1, int value2, in
 // Exchanged on every platform type; the reply is released wherever one was received.
 int KXMMIdxSIDBStoreInfo::upgradeSIDBSubStore(int value1, int value2, int value3, int value4, int value5, int value6,
                                               int& result, bool flag) {
-    KXMMExchange<MMUpgradeSIDBSubStoreReq, MMUpgradeSIDBSubStoreResp> ex(*this, MM_UPGRADE_SIDB_SUBSTORE_REQ,
-                                                                         MM_UPGRADE_SIDB_SUBSTORE_RESP);
+    KXMMExchange ex(*this, MM_UPGRADE_SIDB_SUBSTORE_REQ, MM_UPGRADE_SIDB_SUBSTORE_RESP);
     const int32_t values[6] = {value1, value2, value3, value4, value5, value6};
     std::copy(std::begin(values), std::end(values), ex.req.values);
     ex.req.flag = flag ? 1 : 0;
@@ -122,7 +120,7 @@ int KXMMIdxSIDBStoreInfo::callerKeptExchange(const char* function, const char* a
         event().DebugLvl(function, 0, kNoJobId, "Invalid SIDBStoreId [%d] specified.", request.storeId);
         return -1;
     }
-    KXMMExchange<Req, Resp> ex(*this, requestType, responseType, kShortCut.failingOnShortCut().locked(), &reply);
+    KXMMExchange ex(*this, requestType, responseType, kShortCut.failingOnShortCut().locked(), &reply);
     event().DebugLvl(function, 1, kNoJobId, "Get %s for StoreId[%d]", asked, request.storeId);
     // Stamped only when it is really sent (not on the central server).
     takeCallerRequest(ex, request);
@@ -150,9 +148,8 @@ int KXMMIdxSIDBStoreInfo::getChunkStatus(MMValidateChunkListReq& request, MMVali
 
 // On the central server nothing is exchanged and nothing was done: -1.
 int KXMMIdxSIDBStoreInfo::exchangeDDBInfo(MMSIDBSubStoreUpdateReq& request, MMSIDBSubStoreUpdateResp& reply) {
-    KXMMExchange<MMSIDBSubStoreUpdateReq, MMSIDBSubStoreUpdateResp> ex(
-        *this, MM_SIDB_SUBSTORE_UPDATE_REQ, MM_SIDB_SUBSTORE_UPDATE_RESP, kShortCutStamped.failingOnShortCut().locked(),
-        &reply);
+    KXMMExchange ex(*this, MM_SIDB_SUBSTORE_UPDATE_REQ, MM_SIDB_SUBSTORE_UPDATE_RESP,
+                    kShortCutStamped.failingOnShortCut().locked(), &reply);
     takeCallerRequest(ex, request);
     if (ex.exchange() != 0) {
         return -1;

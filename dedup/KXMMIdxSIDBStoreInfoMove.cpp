@@ -54,7 +54,7 @@ int keepReplyError(KXMMbase& api, const MMSResponseHdr& hdr, int checked) {
 }  // namespace
 
 int KXMMIdxSIDBStoreInfo::doMoveFilesFrameworkInit(MoveFilesInput& input, MoveFilesResponse& output) {
-    KXMMExchange<MMMoveFilesInitReq, MMMoveFilesInitResp> ex(*this, MM_MOVE_FILES_INIT_REQ, MM_MOVE_FILES_INIT_RESP);
+    KXMMExchange ex(*this, MM_MOVE_FILES_INIT_REQ, MM_MOVE_FILES_INIT_RESP);
     ex.req.firstValue = input.firstValue;
     ex.req.value13 = input.value13;
     MoveTexts texts(*this);
@@ -78,7 +78,7 @@ int KXMMIdxSIDBStoreInfo::doMoveFilesFrameworkInit(MoveFilesInput& input, MoveFi
 }
 
 int KXMMIdxSIDBStoreInfo::doMoveFilesFrameworkPhysicalMove(MoveFilesInput& input, MoveFilesResponse& output) {
-    KXMMExchange<MMMoveFilesReq, MMMoveFilesResp> ex(*this, MM_MOVE_FILES_REQ, MM_MOVE_FILES_RESP);
+    KXMMExchange ex(*this, MM_MOVE_FILES_REQ, MM_MOVE_FILES_RESP);
     MoveTexts texts(*this);
     std::unique_ptr<MoveFilesInfo[]> entries;
     if (!copyListIn(*this, input.pairs, entries, ex.req.files, NoMemory::EventAndError,
@@ -129,8 +129,7 @@ int KXMMIdxSIDBStoreInfo::handleCreateICLRequest(int value1, int value2, int val
         event().debug("Invalid target hostId");
         return -1;
     }
-    KXMMExchange<MMCreateICLLabelReq, MMCreateICLLabelResp> ex(*this, MM_CREATE_ICL_LABEL_REQ,
-                                                               MM_CREATE_ICL_LABEL_RESP);
+    KXMMExchange ex(*this, MM_CREATE_ICL_LABEL_REQ, MM_CREATE_ICL_LABEL_RESP);
     ex.req.value1 = value1;
     ex.req.value2 = value2;
     ex.req.targetHostId = targetHostId;
@@ -150,7 +149,7 @@ int KXMMIdxSIDBStoreInfo::handleCreateICLRequest(int value1, int value2, int val
 }
 
 int KXMMIdxSIDBStoreInfo::doPostMoveMAOperation(KXOpType operation, const PostMoveMAOperationData& data) {
-    KXMMOneWay<MMPostMoveMAOperationReq> notice(*this, MM_POST_MOVE_MA_OPERATION_REQ, SessionLock::None);
+    KXMMOneWay notice(*this, MM_POST_MOVE_MA_OPERATION_REQ, SessionLock::None);
     notice.stamp();
     notice.rec.operationType = operation;
     notice.rec.value2 = data.value2;
@@ -168,7 +167,7 @@ int KXMMIdxSIDBStoreInfo::doPostMoveMAOperation(KXOpType operation, const PostMo
 }
 
 int KXMMIdxSIDBStoreInfo::sendMoveFileLivelinessCheckReq(int value1, int value2) {
-    KXMMOneWay<MMMoveFileLiveLinessCheckReq> notice(*this, MM_MOVE_FILE_LIVELINESS_CHECK_REQ, SessionLock::None);
+    KXMMOneWay notice(*this, MM_MOVE_FILE_LIVELINESS_CHECK_REQ, SessionLock::None);
     notice.stamp();
     notice.rec.value2 = value2;
     notice.rec.value1 = value1;
@@ -180,7 +179,7 @@ int KXMMIdxSIDBStoreInfo::updateDDBMoveStats(MMDataTransferStatusUpdateReq& coun
                      "Sending DDB Move update request : MBToCopy [%d], MBCopied [%d], TotalFiles [%d], "
                      "FilesCopied [%d]",
                      counters.mbToCopy, counters.mbCopied, counters.totalFiles, counters.filesCopied);
-    KXMMOneWay<MMDataTransferStatusUpdateReq> notice(*this, MM_DATA_TRANSFER_STATUS_UPDATE, SessionLock::None);
+    KXMMOneWay notice(*this, MM_DATA_TRANSFER_STATUS_UPDATE, SessionLock::None);
     notice.rec = counters;
     return notice.send();
 }
@@ -197,16 +196,16 @@ int KXMMIdxSIDBStoreInfo::handleDDBMoveResp(int value1, int value2, int status, 
                                             char* errorText) {
     MoveFilesJobStatus jobStatus;
     jobStatus.status = status;
-    return sendMediaAgentReply<MMMoveFilesKXMAResp>(*this, MM_MOVE_FILES_KXMA_RESP, tag, success, errorCode, errorText,
-                                                    [&](MMMoveFilesKXMAResp& r) {
-                                                        r.value1 = value1;
-                                                        r.value2 = value2;
-                                                        r.statuses = {1, &jobStatus};
-                                                    });
+    return sendMediaAgentReply(*this, MM_MOVE_FILES_KXMA_RESP, tag, success, errorCode, errorText,
+                               [&](MMMoveFilesKXMAResp& r) {
+                                   r.value1 = value1;
+                                   r.value2 = value2;
+                                   r.statuses = {1, &jobStatus};
+                               });
 }
 
 int KXMMIdxSIDBStoreInfo::handleCleanupDDBResp(MMCleanupFilesKXMAResp& reply) {
-    KXMMOneWay<MMCleanupFilesKXMAResp> notice(*this, MM_CLEANUP_FILES_KXMA_RESP, SessionLock::None);
+    KXMMOneWay notice(*this, MM_CLEANUP_FILES_KXMA_RESP, SessionLock::None);
     notice.rec = reply;
     return notice.send();
 }

@@ -9,8 +9,7 @@
 
 int KXMMIdxSIDBStoreInfo::deleteCorruptDDBStoreFiles(int value1, int value2, unsigned int value3, int value4,
                                                      int value5) {
-    KXMMExchange<MMDeleteCorruptDDBStoreFilesReq, MMDeleteCorruptDDBStoreFilesResp> ex(
-        *this, MM_DELETE_CORRUPT_DDB_STORE_FILES_REQ, MM_DELETE_CORRUPT_DDB_STORE_FILES_RESP);
+    KXMMExchange ex(*this, MM_DELETE_CORRUPT_DDB_STORE_FILES_REQ, MM_DELETE_CORRUPT_DDB_STORE_FILES_RESP);
     // The unsigned third value goes into the fourth field.
     const int32_t values[5] = {value1, value2, value4, static_cast<int32_t>(value3), value5};
     std::copy(std::begin(values), std::end(values), ex.req.values);
@@ -24,18 +23,17 @@ int KXMMIdxSIDBStoreInfo::deleteCorruptDDBStoreFiles(int value1, int value2, uns
 int KXMMIdxSIDBStoreInfo::deleteCorruptedDDBStoreFilesKXMAResp(char* tag, int value1, int value2, int value3,
                                                                int value4, bool success, int errorCode,
                                                                char* errorText) {
-    return sendMediaAgentReply<MMKXMADeleteCorruptedDDBStoreFileResp>(
-        *this, MM_KXMA_DELETE_CORRUPTED_DDB_STORE_FILE_RESP, tag, success, errorCode, errorText,
-        [&](MMKXMADeleteCorruptedDDBStoreFileResp& r) {
-            const int32_t values[4] = {value1, value2, value3, value4};
-            std::copy(std::begin(values), std::end(values), r.values);
-        });
+    return sendMediaAgentReply(*this, MM_KXMA_DELETE_CORRUPTED_DDB_STORE_FILE_RESP, tag, success, errorCode, errorText,
+                               [&](MMKXMADeleteCorruptedDDBStoreFileResp& r) {
+                                   const int32_t values[4] = {value1, value2, value3, value4};
+                                   std::copy(std::begin(values), std::end(values), r.values);
+                               });
 }
 
 int KXMMIdxSIDBStoreInfo::createBadChunkInfoList(std::vector<MMBadChunkInfo>& chunks, int value) {
     // The central server sends nothing here and fails (its request stamped all the same).
-    KXMMExchange<MMCreateBadChunkInfoReq, MMCreateBadChunkInfoResp> ex(
-        *this, MM_CREATE_BAD_CHUNK_INFO_REQ, MM_CREATE_BAD_CHUNK_INFO_RESP, kShortCutStamped.failingOnShortCut());
+    KXMMExchange ex(*this, MM_CREATE_BAD_CHUNK_INFO_REQ, MM_CREATE_BAD_CHUNK_INFO_RESP,
+                    kShortCutStamped.failingOnShortCut());
     ex.req.value = value;
     std::unique_ptr<MMBadChunkInfo[]> array;
     if (!copyListIn(*this, chunks, array, ex.req.chunks, NoMemory::EventAndError)) {
@@ -50,8 +48,7 @@ int KXMMIdxSIDBStoreInfo::createBadChunkInfoList(std::vector<MMBadChunkInfo>& ch
 
 int KXMMIdxSIDBStoreInfo::getBadChunkInfoListForStore(int value1, int value2, unsigned long long value3, int value4,
                                                       std::vector<MMBadChunkInfo>& chunks) {
-    KXMMExchange<MMGetBadChunkInfoV2Req, MMGetBadChunkInfoResp> ex(
-        *this, MM_GET_BAD_CHUNK_INFO_V2_REQ, MM_GET_BAD_CHUNK_INFO_RESP, kShortCutStamped.locked());
+    KXMMExchange ex(*this, MM_GET_BAD_CHUNK_INFO_V2_REQ, MM_GET_BAD_CHUNK_INFO_RESP, kShortCutStamped.locked());
     ex.req.value1 = value1;
     ex.req.value2 = value2;
     ex.req.value3 = value3;
@@ -60,8 +57,7 @@ int KXMMIdxSIDBStoreInfo::getBadChunkInfoListForStore(int value1, int value2, un
 }
 
 int KXMMIdxSIDBStoreInfo::getAFsToRecopyForCopy(int copyId, std::vector<MMAFToRecopy>& archFiles, int& value) {
-    KXMMExchange<MMGetArchFilesToRecopyReq, MMGetArchFilesToRecopyResp> ex(
-        *this, MM_GET_ARCH_FILES_TO_RECOPY_REQ, MM_GET_ARCH_FILES_TO_RECOPY_RESP, kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_ARCH_FILES_TO_RECOPY_REQ, MM_GET_ARCH_FILES_TO_RECOPY_RESP, kShortCutStamped);
     ex.req.copyId = copyId;
     return ex.runCopyingFirst([&] {
         if (!appendList(*this, archFiles, ex.resp.archFiles, NoMemory::EventOnly)) {
@@ -73,8 +69,7 @@ int KXMMIdxSIDBStoreInfo::getAFsToRecopyForCopy(int copyId, std::vector<MMAFToRe
 }
 
 int KXMMIdxSIDBStoreInfo::clearAFsToRecopyInfoForCopy(int value1, int value2) {
-    KXMMExchange<MMClearArchFilesToRecopyReq, MMClearArchFilesToRecopyResp> ex(
-        *this, MM_CLEAR_ARCH_FILES_TO_RECOPY_REQ, MM_CLEAR_ARCH_FILES_TO_RECOPY_RESP, kShortCutStamped);
+    KXMMExchange ex(*this, MM_CLEAR_ARCH_FILES_TO_RECOPY_REQ, MM_CLEAR_ARCH_FILES_TO_RECOPY_RESP, kShortCutStamped);
     ex.req.values[0] = value1;
     ex.req.values[1] = value2;
     // The header check records the service's error even when the status already decides.

@@ -7,7 +7,7 @@
 #include "session/KXMMOneWay.h"
 
 int KXMMIdxSIDBStoreInfo::recallSiloVolReq(MMRecallSiloVolReq& request, MMRecallSiloVolResp& reply) {
-    KXMMExchange<MMRecallSiloVolReq, MMRecallSiloVolResp> ex(*this, MM_RECALL_SILO_VOL_REQ, MM_RECALL_SILO_VOL_RESP);
+    KXMMExchange ex(*this, MM_RECALL_SILO_VOL_REQ, MM_RECALL_SILO_VOL_RESP);
     takeCallerRequest(ex, request);
     return ex.runCopyingFirst([&] {
         reply.hdr.errorCode = ex.resp.hdr.errorCode;
@@ -16,16 +16,14 @@ int KXMMIdxSIDBStoreInfo::recallSiloVolReq(MMRecallSiloVolReq& request, MMRecall
 }
 
 int KXMMIdxSIDBStoreInfo::getSiloVolInfoReq(MMGetSiloVolInfoReq& request, MMGetSiloVolInfoResp& reply) {
-    KXMMExchange<MMGetSiloVolInfoReq, MMGetSiloVolInfoResp> ex(*this, MM_GET_SILO_VOL_INFO_REQ,
-                                                               MM_GET_SILO_VOL_INFO_RESP);
+    KXMMExchange ex(*this, MM_GET_SILO_VOL_INFO_REQ, MM_GET_SILO_VOL_INFO_RESP);
     takeCallerRequest(ex, request);
     return ex.runCopyingFirst([&] { return copyReplyWithText(*this, reply, ex.resp); });
 }
 
 int KXMMIdxSIDBStoreInfo::getMigratedSiloVolumesReq(MMGetMigratedSiloVolumesReq& request,
                                                     MMGetMigratedSiloVolumesResp& reply) {
-    KXMMExchange<MMGetMigratedSiloVolumesReq, MMGetMigratedSiloVolumesResp> ex(*this, MM_GET_MIGRATED_SILO_VOLUMES_REQ,
-                                                                               MM_GET_MIGRATED_SILO_VOLUMES_RESP);
+    KXMMExchange ex(*this, MM_GET_MIGRATED_SILO_VOLUMES_REQ, MM_GET_MIGRATED_SILO_VOLUMES_RESP);
     takeCallerRequest(ex, request);
     return ex.runCopyingFirst([&] {
         // An empty answer leaves the caller's record as it was.
@@ -41,8 +39,7 @@ int KXMMIdxSIDBStoreInfo::SetSILOVolumeStatusRequest(KXMASILODiskCleanupList* li
     if (list == nullptr) {
         return -1;
     }
-    KXMMExchange<MMSetSILOVolumeStatusReq, MMSetSILOVolumeStatusResp> ex(*this, MM_SET_SILO_VOLUME_STATUS_REQ,
-                                                                         MM_SET_SILO_VOLUME_STATUS_RESP);
+    KXMMExchange ex(*this, MM_SET_SILO_VOLUME_STATUS_REQ, MM_SET_SILO_VOLUME_STATUS_RESP);
     ex.req.list = *list;
     return ex.runCopyingFirst([&] {
         if (ex.resp.firstCount > 0) {
@@ -57,6 +54,6 @@ int KXMMIdxSIDBStoreInfo::SiloDiskCleanupResp(const char* tag, KXMASILODiskClean
     if (tag == nullptr || list == nullptr) {
         return -1;
     }
-    return sendMediaAgentReply<MMSILODiskCleanupResp>(*this, MM_SILO_DISK_CLEANUP_RESP, tag, success, errorCode,
-                                                      errorText, [&](MMSILODiskCleanupResp& r) { r.list = *list; });
+    return sendMediaAgentReply(*this, MM_SILO_DISK_CLEANUP_RESP, tag, success, errorCode, errorText,
+                               [&](MMSILODiskCleanupResp& r) { r.list = *list; });
 }

@@ -13,8 +13,7 @@ constexpr int32_t kSubStoresToBackup = static_cast<int32_t>(0x80000000u);
 }  // namespace
 
 int KXMMIdxSIDBStoreInfo::addIdxSIDBSubStore(MMIdxSIDBSubStoreInfo& subStore) {
-    KXMMExchange<MMAddSIDBSubStoreReq, MMAddSIDBSubStoreResp> ex(*this, MM_ADD_SIDB_SUBSTORE_REQ,
-                                                                 MM_ADD_SIDB_SUBSTORE_RESP);
+    KXMMExchange ex(*this, MM_ADD_SIDB_SUBSTORE_REQ, MM_ADD_SIDB_SUBSTORE_RESP);
     ex.req.subStore = subStore;
     return ex.runCopyingFirst([&] {
         subStore.firstId = ex.resp.firstId;
@@ -23,8 +22,7 @@ int KXMMIdxSIDBStoreInfo::addIdxSIDBSubStore(MMIdxSIDBSubStoreInfo& subStore) {
 }
 
 int KXMMIdxSIDBStoreInfo::removeSIDBSubStore(int firstId, int secondId) {
-    KXMMExchange<MMDeleteSIDBSubStoreReq, MMDeleteSIDBSubStoreResp> ex(*this, MM_DELETE_SIDB_SUBSTORE_REQ,
-                                                                       MM_DELETE_SIDB_SUBSTORE_RESP);
+    KXMMExchange ex(*this, MM_DELETE_SIDB_SUBSTORE_REQ, MM_DELETE_SIDB_SUBSTORE_RESP);
     ex.req.firstId = firstId;
     ex.req.secondId = secondId;
     return ex.run();
@@ -32,8 +30,7 @@ int KXMMIdxSIDBStoreInfo::removeSIDBSubStore(int firstId, int secondId) {
 
 int KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo(int key1, int key2, int key3, MMIdxSIDBSubStoreInfo& subStore,
                                               MMIdxSIDBStoreInfo& store) {
-    KXMMExchange<MMGetSIDBSubStoreInfoReq, MMGetSIDBSubStoreInfoResp> ex(
-        *this, MM_GET_SIDB_SUBSTORE_INFO_REQ, MM_GET_SIDB_SUBSTORE_INFO_RESP, kShortCutStamped.locked());
+    KXMMExchange ex(*this, MM_GET_SIDB_SUBSTORE_INFO_REQ, MM_GET_SIDB_SUBSTORE_INFO_RESP, kShortCutStamped.locked());
     ex.req.key1 = key1;
     ex.req.key2 = key2;
     ex.req.key3 = key3;
@@ -46,8 +43,7 @@ int KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo(int key1, int key2, int key3, MMId
 
 int KXMMIdxSIDBStoreInfo::getSIDBSubStoreList(int storeId, int flags, MMIdxSIDBSubStoreInfo*& subStores,
                                               MMIdxSIDBStoreInfo& store, int& count, int& value, int key5, int key8) {
-    KXMMExchange<MMGetSIDBSubStoreListReq, MMGetSIDBSubStoreListResp> ex(
-        *this, MM_GET_SIDB_SUBSTORE_LIST_REQ, MM_GET_SIDB_SUBSTORE_LIST_RESP, kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_SIDB_SUBSTORE_LIST_REQ, MM_GET_SIDB_SUBSTORE_LIST_RESP, kShortCutStamped);
     ex.req.select[0] = storeId;
     ex.req.select[1] = flags;
     ex.req.select[4] = key5;
@@ -71,8 +67,7 @@ int KXMMIdxSIDBStoreInfo::getSIDBSubStoreList(int storeId, int flags, MMIdxSIDBS
 
 int KXMMIdxSIDBStoreInfo::updateSIDBSubStore(int firstId, int secondId, const MMIdxSIDBSubStoreInfo& subStore,
                                              int lastValue) {
-    KXMMExchange<MMUpdateSIDBSubStoreInfoReq, MMUpdateSIDBSubStoreInfoResp> ex(*this, MM_UPDATE_SIDB_SUBSTORE_INFO_REQ,
-                                                                               MM_UPDATE_SIDB_SUBSTORE_INFO_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_SIDB_SUBSTORE_INFO_REQ, MM_UPDATE_SIDB_SUBSTORE_INFO_RESP);
     ex.req.subStore = subStore;
     ex.req.subStore.firstId = firstId;
     ex.req.subStore.secondId = secondId;
@@ -86,8 +81,7 @@ int KXMMIdxSIDBStoreInfo::updateSIDBSubStoreInfoList(const MMIdxSIDBStoreInfo& s
     if (count < 0 || (count > 0 && (subStores == nullptr || ints == nullptr))) {
         return -1;
     }
-    KXMMExchange<MMUpdateSIDBSubStoreListReq, MMUpdateSIDBSubStoreListResp> ex(
-        *this, MM_UPDATE_SIDB_SUBSTORE_LIST_REQ, MM_UPDATE_SIDB_SUBSTORE_LIST_RESP, kLocked);
+    KXMMExchange ex(*this, MM_UPDATE_SIDB_SUBSTORE_LIST_REQ, MM_UPDATE_SIDB_SUBSTORE_LIST_RESP, kLocked);
     ex.req.store = store;
     // Both request arrays are released on every path, also when the second cannot be built.
     std::unique_ptr<MMIdxSIDBSubStoreInfo[]> subStoreArray;
@@ -102,8 +96,7 @@ int KXMMIdxSIDBStoreInfo::updateSIDBSubStoreInfoList(const MMIdxSIDBStoreInfo& s
 }
 
 int KXMMIdxSIDBStoreInfo::updateDDBUsageStats(std::vector<MMIdxSIDBSubStoreUsageInfo>& usage) {
-    KXMMExchange<MMUpdateSIDBSubStoreUsageListReq, MMUpdateSIDBSubStoreUsageListResp> ex(
-        *this, MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_REQ, MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_REQ, MM_UPDATE_SIDB_SUBSTORE_USAGE_LIST_RESP);
     std::unique_ptr<MMIdxSIDBSubStoreUsageInfo[]> array;
     const int count = static_cast<int>(usage.size());
     if (!copyListIn(*this, usage, array, ex.req.usage, NoMemory::EventAndError)) {
@@ -114,8 +107,7 @@ int KXMMIdxSIDBStoreInfo::updateDDBUsageStats(std::vector<MMIdxSIDBSubStoreUsage
 }
 
 int KXMMIdxSIDBStoreInfo::getDedupInfo(MMIdxSIDBPropertiesReq& request, MMIdxSIDBPropertiesResp& reply) {
-    KXMMExchange<MMIdxSIDBPropertiesReq, MMIdxSIDBPropertiesResp> ex(*this, MM_GET_DEDUP_INFO_REQ,
-                                                                     MM_GET_DEDUP_INFO_RESP, kShortCutStamped, &reply);
+    KXMMExchange ex(*this, MM_GET_DEDUP_INFO_REQ, MM_GET_DEDUP_INFO_RESP, kShortCutStamped, &reply);
     takeCallerRequest(ex, request);
     return ex.run();
 }
@@ -123,8 +115,7 @@ int KXMMIdxSIDBStoreInfo::getDedupInfo(MMIdxSIDBPropertiesReq& request, MMIdxSID
 int KXMMIdxSIDBStoreInfo::appendSubStores(ExchangeOptions options,
                                           std::initializer_list<std::pair<int, int32_t>> selection,
                                           std::vector<MMIdxSIDBSubStoreInfo>& subStores, int* errorCode) {
-    KXMMExchange<MMGetSIDBSubStoreListReq, MMGetSIDBSubStoreListResp> ex(*this, MM_GET_SIDB_SUBSTORE_LIST_REQ,
-                                                                         MM_GET_SIDB_SUBSTORE_LIST_RESP, options);
+    KXMMExchange ex(*this, MM_GET_SIDB_SUBSTORE_LIST_REQ, MM_GET_SIDB_SUBSTORE_LIST_RESP, options);
     for (const auto& [field, value] : selection) {
         ex.req.select[field - 1] = value;
     }

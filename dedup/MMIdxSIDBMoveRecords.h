@@ -9,6 +9,7 @@
 #include <string>
 
 #include "session/MMHeaders.h"
+#include "session/MMMessageTypes.h"
 
 // The operation a media agent is to run after a move; its values are the callers'.
 enum KXOpType : int32_t {};
@@ -184,7 +185,8 @@ static_assert(offsetof(MMMoveFilesReq, value13) == 144);
 static_assert(offsetof(MMMoveFilesReq, value16) == 168);
 constexpr MMMessage<MMMoveFilesReq> MM_MOVE_FILES_REQ{0x20000423UL};
 using MMMoveFilesResp = MMMoveFilesRespRecord;
-constexpr MMMessage<MMMoveFilesResp> MM_MOVE_FILES_RESP{0x20000424UL};
+// 0x20000424, named in session/MMMessageTypes.h: the session chooses its receive time-out by type.
+constexpr MMMessage<MMMoveFilesResp> MM_MOVE_FILES_RESP{MM_DDB_MOVE_RESP};
 
 constexpr size_t MM_ICL_LABEL_WIDTH = 1024;
 // The ICL label request is answered under a type of its own.

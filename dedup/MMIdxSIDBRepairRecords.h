@@ -6,6 +6,7 @@
 
 #include "dedup/MMDedupPlaceholderRecords.h"
 #include "session/MMHeaders.h"
+#include "session/MMMessageTypes.h"
 
 // One bad chunk, copied whole.
 struct MMBadChunkInfo {
@@ -63,7 +64,8 @@ struct MMCreateBadChunkInfoResp {
     int32_t values[3]{};
 };
 static_assert(sizeof(MMCreateBadChunkInfoResp) == 48);
-constexpr MMMessage<MMCreateBadChunkInfoResp> MM_CREATE_BAD_CHUNK_INFO_RESP{0x2000042dUL};
+// 0x2000042d, named in session/MMMessageTypes.h: the session chooses its receive time-out by type.
+constexpr MMMessage<MMCreateBadChunkInfoResp> MM_CREATE_BAD_CHUNK_INFO_RESP{MM_BAD_CHUNK_LIST_RESP};
 
 // The bad-chunk query is answered under a type of its own.
 struct MMGetBadChunkInfoV2Req {

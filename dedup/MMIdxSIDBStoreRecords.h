@@ -7,6 +7,7 @@
 
 #include "dedup/MMIdxSIDBStoreInfo.h"
 #include "session/MMHeaders.h"
+#include "session/MMMessageTypes.h"
 
 // One archive-file key to prune.
 struct MMArchFileIdKRIdCopyIdInfo {
@@ -69,7 +70,8 @@ struct MMGetSIDBStoreInfoResp {
 };
 static_assert(sizeof(MMGetSIDBStoreInfoResp) == 7880);
 static_assert(offsetof(MMGetSIDBStoreInfoResp, store) == 32);
-constexpr MMMessage<MMGetSIDBStoreInfoResp> MM_GET_SIDB_STORE_INFO_RESP{0x200003dfUL};
+// 0x200003df, named in session/MMMessageTypes.h: the session looks this answer up in the response cache.
+constexpr MMMessage<MMGetSIDBStoreInfoResp> MM_GET_SIDB_STORE_INFO_RESP{MM_SIDB_STORE_INFO_RESP};
 
 struct MMGetSIDBStoreListReq {
     MMSRequestHdr hdr;

@@ -8,6 +8,7 @@
 #include "dedup/MMIdxSIDBStoreInfo.h"
 #include "dedup/MMIdxSIDBSubStoreUsageInfo.h"
 #include "session/MMHeaders.h"
+#include "session/MMMessageTypes.h"
 
 struct MMAddSIDBSubStoreReq {
     MMSRequestHdr hdr;
@@ -144,7 +145,8 @@ static_assert(offsetof(MMGetSIDBSubStoreListResp, subStores) == 7880);
 static_assert(offsetof(MMGetSIDBSubStoreListResp, value1) == 7896);
 static_assert(offsetof(MMGetSIDBSubStoreListResp, value2) == 7900);
 static_assert(offsetof(MMGetSIDBSubStoreListResp, unused2) == 7920);
-constexpr MMMessage<MMGetSIDBSubStoreListResp> MM_GET_SIDB_SUBSTORE_LIST_RESP{0x20000473UL};
+// 0x20000473, named in session/MMMessageTypes.h: the session looks this answer up in the response cache.
+constexpr MMMessage<MMGetSIDBSubStoreListResp> MM_GET_SIDB_SUBSTORE_LIST_RESP{MM_SIDB_SUBSTORE_LIST_RESP};
 
 // The deduplication-properties query's message types stand beside its records, in
 // dedup/MMDedupPlaceholderRecords.h.

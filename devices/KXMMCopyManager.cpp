@@ -26,7 +26,7 @@ void copyCtrl(MMCopyMgrCtrl& to, const MMCopyMgrCtrl& from) {
 template <class Resp, class T>
 int getRecord(KXMMbase& api, MMMessage<MMCopyMgrIdReq> requestType, MMMessage<Resp> responseType, int id,
               T Resp::*field, T& info, void (*copy)(T&, const T&)) {
-    KXMMExchange<MMCopyMgrIdReq, Resp> ex(api, requestType, responseType);
+    KXMMExchange ex(api, requestType, responseType);
     ex.req.id = id;
     return ex.runCopyingFirst([&] { copy(info, ex.resp.*field); });
 }
@@ -36,7 +36,7 @@ int getRecord(KXMMbase& api, MMMessage<MMCopyMgrIdReq> requestType, MMMessage<Re
 template <class Resp, class T>
 int getList(KXMMbase& api, MMMessage<MMHeaderOnlyReq> requestType, MMMessage<Resp> responseType, MMList<T> Resp::*field,
             T*& list, int& count, void (*copy)(T&, const T&)) {
-    KXMMExchange<MMHeaderOnlyReq, Resp> ex(api, requestType, responseType);
+    KXMMExchange ex(api, requestType, responseType);
     // A failed allocation raises the event alone.
     return ex.runCopyingFirst([&] {
         return copyListAnswer(api, ex.resp.*field, list, count, copy, NoMemory::EventOnly,
@@ -48,14 +48,14 @@ int getList(KXMMbase& api, MMMessage<MMHeaderOnlyReq> requestType, MMMessage<Res
 template <size_t N>
 int setText(KXMMbase& api, MMMessage<MMCopyMgrTextReq<N>> requestType, MMMessage<MMHeaderOnlyResp> responseType, int id,
             const char* text) {
-    KXMMExchange<MMCopyMgrTextReq<N>, MMHeaderOnlyResp> ex(api, requestType, responseType);
+    KXMMExchange ex(api, requestType, responseType);
     ex.req.id = id;
     copyField(ex.req.text, text);
     return ex.run();
 }
 
 int removeById(KXMMbase& api, MMMessage<MMCopyMgrIdReq> requestType, MMMessage<MMHeaderOnlyResp> responseType, int id) {
-    KXMMExchange<MMCopyMgrIdReq, MMHeaderOnlyResp> ex(api, requestType, responseType);
+    KXMMExchange ex(api, requestType, responseType);
     ex.req.id = id;
     return ex.run();
 }
@@ -67,7 +67,7 @@ KXMMCopyManager::KXMMCopyManager(MLMMessageInstance* session) : KXMMbase(session
 KXMMCopyManager::KXMMCopyManager(int platformType) : KXMMbase(platformType) {}
 
 int KXMMCopyManager::addCopyMgrAndCtrl(MMAddCopyMgrAndCtrl& params, int& copyMgrId, char* text, int& ctrlId) {
-    KXMMExchange<MMAddCopyMgrReq, MMAddCopyMgrResp> ex(*this, MM_ADD_COPY_MGR_REQ, MM_ADD_COPY_MGR_RESP);
+    KXMMExchange ex(*this, MM_ADD_COPY_MGR_REQ, MM_ADD_COPY_MGR_RESP);
     ex.req.params = params;
     return ex.runCopyingFirst([&] {
         copyMgrId = ex.resp.copyMgrId;
@@ -81,7 +81,7 @@ int KXMMCopyManager::addCopyMgrAndCtrl(MMAddCopyMgrAndCtrl& params, int& copyMgr
 }
 
 int KXMMCopyManager::removeCopyMgrAndCtrl(int copyMgrId, int ctrlId) {
-    KXMMExchange<MMDeleteCopyMgrReq, MMDeleteCopyMgrResp> ex(*this, MM_DELETE_COPY_MGR_REQ, MM_DELETE_COPY_MGR_RESP);
+    KXMMExchange ex(*this, MM_DELETE_COPY_MGR_REQ, MM_DELETE_COPY_MGR_RESP);
     ex.req.copyMgrId = copyMgrId;
     ex.req.ctrlId = ctrlId;
     return ex.run();
@@ -106,16 +106,14 @@ int KXMMCopyManager::setCopyMgrFirmware(int copyMgrId, const char* firmware) {
 }
 
 int KXMMCopyManager::setConcurrencyLimit(int copyMgrId, int limit) {
-    KXMMExchange<MMSetCopyMgrConcurrencyLimitReq, MMSetCopyMgrConcurrencyLimitResp> ex(
-        *this, MM_SET_COPY_MGR_CONCURRENCY_LIMIT_REQ, MM_SET_COPY_MGR_CONCURRENCY_LIMIT_RESP);
+    KXMMExchange ex(*this, MM_SET_COPY_MGR_CONCURRENCY_LIMIT_REQ, MM_SET_COPY_MGR_CONCURRENCY_LIMIT_RESP);
     ex.req.copyMgrId = copyMgrId;
     ex.req.concurrencyLimit = limit;
     return ex.run();
 }
 
 int KXMMCopyManager::addCopyMgrCtrl(MMAddCopyMgrCtrl& params, int& ctrlId) {
-    KXMMExchange<MMAddCopyMgrCtrlReq, MMAddCopyMgrCtrlResp> ex(*this, MM_ADD_COPY_MGR_CTRL_REQ,
-                                                               MM_ADD_COPY_MGR_CTRL_RESP);
+    KXMMExchange ex(*this, MM_ADD_COPY_MGR_CTRL_REQ, MM_ADD_COPY_MGR_CTRL_RESP);
     ex.req.params = params;
     return ex.runCopyingFirst([&] { ctrlId = ex.resp.ctrlId; });
 }

@@ -25,14 +25,14 @@ void releaseControllers(MMDeviceInfo* devices, int count) {
 
 int runIdRequest(KXMMbase& api, MMMessage<MMDeviceIdReq> requestType, MMMessage<MMHeaderOnlyResp> responseType,
                  int id) {
-    KXMMExchange<MMDeviceIdReq, MMHeaderOnlyResp> ex(api, requestType, responseType);
+    KXMMExchange ex(api, requestType, responseType);
     ex.req.id = id;
     return ex.run();
 }
 
 int runTwoValueRequest(KXMMbase& api, MMMessage<MMDeviceTwoValueReq> requestType,
                        MMMessage<MMHeaderOnlyResp> responseType, int first, int second) {
-    KXMMExchange<MMDeviceTwoValueReq, MMHeaderOnlyResp> ex(api, requestType, responseType);
+    KXMMExchange ex(api, requestType, responseType);
     ex.req.first = first;
     ex.req.second = second;
     return ex.run();
@@ -45,7 +45,7 @@ KXMMDeviceInfo::KXMMDeviceInfo(MLMMessageInstance* session) : KXMMbase(session) 
 KXMMDeviceInfo::KXMMDeviceInfo(int platformType) : KXMMbase(platformType) {}
 
 int KXMMDeviceInfo::addDevice(MMDeviceParams& device, MMDeviceControllerParams& controller, int value) {
-    KXMMExchange<MMAddDeviceReq, MMAddDeviceResp> ex(*this, MM_ADD_DEVICE_REQ, MM_ADD_DEVICE_RESP);
+    KXMMExchange ex(*this, MM_ADD_DEVICE_REQ, MM_ADD_DEVICE_RESP);
     ex.req.device = device;
     ex.req.controller = controller;
     ex.req.value = value;
@@ -57,8 +57,7 @@ int KXMMDeviceInfo::addDevice(MMDeviceParams& device, MMDeviceControllerParams& 
 }
 
 int KXMMDeviceInfo::addDeviceController(int, const MMDeviceControllerParams& controller, int& controllerId) {
-    KXMMExchange<MMAddDeviceControllerReq, MMAddDeviceControllerResp> ex(*this, MM_ADD_DEVICE_CONTROLLER_REQ,
-                                                                         MM_ADD_DEVICE_CONTROLLER_RESP);
+    KXMMExchange ex(*this, MM_ADD_DEVICE_CONTROLLER_REQ, MM_ADD_DEVICE_CONTROLLER_RESP);
     ex.req.controller = controller;
     return ex.runCopyingFirst([&] { controllerId = ex.resp.controllerId; });
 }
@@ -75,7 +74,7 @@ int KXMMDeviceInfo::renameDevice(int deviceId, char* name) {
     if (name == nullptr) {
         return -1;
     }
-    KXMMExchange<MMRenameDeviceReq, MMRenameDeviceResp> ex(*this, MM_RENAME_DEVICE_REQ, MM_RENAME_DEVICE_RESP);
+    KXMMExchange ex(*this, MM_RENAME_DEVICE_REQ, MM_RENAME_DEVICE_RESP);
     ex.req.deviceId = deviceId;
     copyField(ex.req.deviceName, name);
     return ex.run();
@@ -95,8 +94,7 @@ int KXMMDeviceInfo::setDruId(int deviceId, int druId) {
 }
 
 int KXMMDeviceInfo::updateDeviceController(int controllerId, char* text1, char* text2, char* text3, int value) {
-    KXMMExchange<MMUpdateDeviceControllerReq, MMUpdateDeviceControllerResp> ex(*this, MM_UPDATE_DEVICE_CONTROLLER_REQ,
-                                                                               MM_UPDATE_DEVICE_CONTROLLER_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_DEVICE_CONTROLLER_REQ, MM_UPDATE_DEVICE_CONTROLLER_RESP);
     ex.req.controllerId = controllerId;
     copyField(ex.req.text1, text1);
     copyField(ex.req.text2, text2);
@@ -106,8 +104,7 @@ int KXMMDeviceInfo::updateDeviceController(int controllerId, char* text1, char* 
 }
 
 int KXMMDeviceInfo::setDevCtrlStatusByDevice(int first, int second, bool status1, bool status2, bool status3) {
-    KXMMExchange<MMSetDevCtrlStatusByDeviceReq, MMSetDevCtrlStatusByDeviceResp> ex(
-        *this, MM_SET_DEV_CTRL_STATUS_BY_DEVICE_REQ, MM_SET_DEV_CTRL_STATUS_BY_DEVICE_RESP);
+    KXMMExchange ex(*this, MM_SET_DEV_CTRL_STATUS_BY_DEVICE_REQ, MM_SET_DEV_CTRL_STATUS_BY_DEVICE_RESP);
     ex.req.first = first;
     ex.req.second = second;
     ex.req.status.set(status1, status2, status3);
@@ -115,8 +112,7 @@ int KXMMDeviceInfo::setDevCtrlStatusByDevice(int first, int second, bool status1
 }
 
 int KXMMDeviceInfo::configDeviceControllerList(int key, std::vector<MMConfigDeviceControllerInfo>& controllers) {
-    KXMMExchange<MMConfigDeviceControllerReq, MMConfigDeviceControllerResp> ex(*this, MM_CONFIG_DEVICE_CONTROLLER_REQ,
-                                                                               MM_CONFIG_DEVICE_CONTROLLER_RESP);
+    KXMMExchange ex(*this, MM_CONFIG_DEVICE_CONTROLLER_REQ, MM_CONFIG_DEVICE_CONTROLLER_RESP);
     ex.req.key = key;
     // The list sent is the operation's own copy, released on every path (none for no controllers).
     std::unique_ptr<MMConfigDeviceControllerInfo[]> list;
@@ -131,8 +127,7 @@ int KXMMDeviceInfo::configDeviceControllerList(int key, std::vector<MMConfigDevi
 }
 
 int KXMMDeviceInfo::getDeviceList(MMDeviceInfo*& devices, int& count) {
-    KXMMExchange<MMGetDeviceListReq, MMGetDeviceListResp> ex(*this, MM_GET_DEVICE_LIST_REQ, MM_GET_DEVICE_LIST_RESP,
-                                                             kShortCut);
+    KXMMExchange ex(*this, MM_GET_DEVICE_LIST_REQ, MM_GET_DEVICE_LIST_RESP, kShortCut);
     auto copyDevice = [this](MMDeviceInfo& to, const MMDeviceInfo& from) {
         to.deviceId = from.deviceId;
         copyField(to.deviceName, from.deviceName);
@@ -153,8 +148,7 @@ int KXMMDeviceInfo::getDeviceList(MMDeviceInfo*& devices, int& count) {
 
 int KXMMDeviceInfo::getDeviceControllersForMountPath(int first, int second, MMDeviceControllerMsg*& controllers,
                                                      int& count) {
-    KXMMExchange<MMGetControlersForMountPathReq, MMGetControlersForMountPathResp> ex(
-        *this, MM_GET_CONTROLERS_FOR_MOUNT_PATH_REQ, MM_GET_CONTROLERS_FOR_MOUNT_PATH_RESP);
+    KXMMExchange ex(*this, MM_GET_CONTROLERS_FOR_MOUNT_PATH_REQ, MM_GET_CONTROLERS_FOR_MOUNT_PATH_RESP);
     ex.req.first = first;
     ex.req.second = second;
     return ex.runCopyingFirst([&] {
@@ -175,7 +169,7 @@ template <class Rec>
 int KXMMDeviceInfo::sendConfigReply(MMMessage<Rec> type, const char* tag, bool success, int errorCode, char* errorText,
                                     int first, int second, bool status1, bool status2, bool status3) {
     // The caller took the lock: it is released on every return, the reply sent or not.
-    return sendMediaAgentReply<Rec>(
+    return sendMediaAgentReply(
         *this, type, tag, success, errorCode, errorText,
         [&](Rec& r) {
             r.second = second;

@@ -24,7 +24,7 @@ void copyHost(MMNDMPHostInfoMsg& to, const MMNDMPHostInfoMsg& from) {
 template <class Req, class Fill>
 int lookUp(KXMMbase& api, MMMessage<Req> requestType, MMMessage<MMGetNDMPHostResp> responseType,
            MMNDMPHostInfoMsg& host, Fill fill) {
-    KXMMExchange<Req, MMGetNDMPHostResp> ex(api, requestType, responseType, kShortCut.failingOnShortCut());
+    KXMMExchange ex(api, requestType, responseType, kShortCut.failingOnShortCut());
     fill(ex.req);
     return ex.runCopyingFirst([&] { copyHost(host, ex.resp.host); });
 }
@@ -33,7 +33,7 @@ int lookUp(KXMMbase& api, MMMessage<Req> requestType, MMMessage<MMGetNDMPHostRes
 template <class V>
 int setNumber(KXMMbase& api, MMMessage<MMNdmpHostNumberReq<V>> requestType, MMMessage<MMHeaderOnlyResp> responseType,
               const char* hostName, std::type_identity_t<V> value) {
-    KXMMExchange<MMNdmpHostNumberReq<V>, MMHeaderOnlyResp> ex(api, requestType, responseType);
+    KXMMExchange ex(api, requestType, responseType);
     if (hostName != nullptr) {
         copyField(ex.req.hostName, hostName);
         ex.req.value = value;
@@ -46,7 +46,7 @@ int setNumber(KXMMbase& api, MMMessage<MMNdmpHostNumberReq<V>> requestType, MMMe
 KXMMNDMPHostInfo::KXMMNDMPHostInfo(int platformType) : KXMMbase(platformType) {}
 
 int KXMMNDMPHostInfo::addNDMPHost(MMNDMPHostInfoMsg& host, int* serviceError) {
-    KXMMExchange<MMAddNdmpHostReq, MMAddNdmpHostResp> ex(*this, MM_ADD_NDMP_HOST_REQ, MM_ADD_NDMP_HOST_RESP);
+    KXMMExchange ex(*this, MM_ADD_NDMP_HOST_REQ, MM_ADD_NDMP_HOST_RESP);
     ex.req.host = host;
     if (ex.exchange() != 0) {
         return -1;
@@ -59,8 +59,7 @@ int KXMMNDMPHostInfo::addNDMPHost(MMNDMPHostInfoMsg& host, int* serviceError) {
 }
 
 int KXMMNDMPHostInfo::deleteNDMPHost(int clientId, const char* hostName, OSType osType) {
-    KXMMExchange<MMDeleteNdmpHostReq, MMDeleteNdmpHostResp> ex(*this, MM_DELETE_NDMP_HOST_REQ,
-                                                               MM_DELETE_NDMP_HOST_RESP);
+    KXMMExchange ex(*this, MM_DELETE_NDMP_HOST_REQ, MM_DELETE_NDMP_HOST_RESP);
     ex.req.clientId = clientId;
     copyField(ex.req.hostName, hostName);
     ex.req.osType = osType;
@@ -85,7 +84,7 @@ int KXMMNDMPHostInfo::getNDMPHostInfoByClientIdAndOSType(int clientId, int osTyp
 }
 
 int KXMMNDMPHostInfo::getNDMPHostList(MMNDMPHostInfoMsg*& hosts) {
-    KXMMExchange<MMGetNDMPListReq, MMGetNDMPListResp> ex(*this, MM_GET_NDMP_LIST_REQ, MM_GET_NDMP_LIST_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_GET_NDMP_LIST_REQ, MM_GET_NDMP_LIST_RESP, kShortCut);
     if (ex.exchange() != 0) {
         return -1;
     }
@@ -105,7 +104,7 @@ int KXMMNDMPHostInfo::getNDMPHostList(MMNDMPHostInfoMsg*& hosts) {
 int KXMMNDMPHostInfo::setRevision(MMMessage<MMNdmpHostRevisionReq> requestType,
                                   MMMessage<MMHeaderOnlyResp> responseType, const char* hostName,
                                   const char* revision) {
-    KXMMExchange<MMNdmpHostRevisionReq, MMHeaderOnlyResp> ex(*this, requestType, responseType);
+    KXMMExchange ex(*this, requestType, responseType);
     copyField(ex.req.hostName, hostName);
     copyField(ex.req.revision, revision);
     return ex.run();
@@ -140,8 +139,7 @@ int KXMMNDMPHostInfo::setProtocolRev(const char* hostName, const char* revision)
 }
 
 int KXMMNDMPHostInfo::setLoginAndPasswd(const char* hostName, const char* login, const char* password) {
-    KXMMExchange<MMSetLoginPasswdReq, MMSetLoginPasswdResp> ex(*this, MM_SET_LOGIN_PASSWD_REQ,
-                                                               MM_SET_LOGIN_PASSWD_RESP);
+    KXMMExchange ex(*this, MM_SET_LOGIN_PASSWD_REQ, MM_SET_LOGIN_PASSWD_RESP);
     copyField(ex.req.hostName, hostName);
     copyField(ex.req.login, login);
     copyField(ex.req.password, password);

@@ -22,8 +22,7 @@ KXMMSanDataPath::KXMMSanDataPath(MLMMessageInstance* session) : KXMMbase(session
 KXMMSanDataPath::KXMMSanDataPath(int platformType) : KXMMbase(platformType) {}
 
 int KXMMSanDataPath::addSanSwitchProxy(MMSanSwitchInfo& info) {
-    KXMMExchange<MMAddSanSwitchProxyReq, MMAddSanSwitchProxyResp> ex(*this, MM_ADD_SAN_SWITCH_PROXY_REQ,
-                                                                     MM_ADD_SAN_SWITCH_PROXY_RESP);
+    KXMMExchange ex(*this, MM_ADD_SAN_SWITCH_PROXY_REQ, MM_ADD_SAN_SWITCH_PROXY_RESP);
     ex.req.info = info;
     return ex.runCopyingFirst([&] {
         info.switchId = ex.resp.switchId;
@@ -32,22 +31,19 @@ int KXMMSanDataPath::addSanSwitchProxy(MMSanSwitchInfo& info) {
 }
 
 int KXMMSanDataPath::deleteSanSwitchProxy(int switchId) {
-    KXMMExchange<MMDeleteSanSwitchProxyReq, MMDeleteSanSwitchProxyResp> ex(*this, MM_DELETE_SAN_SWITCH_PROXY_REQ,
-                                                                           MM_DELETE_SAN_SWITCH_PROXY_RESP);
+    KXMMExchange ex(*this, MM_DELETE_SAN_SWITCH_PROXY_REQ, MM_DELETE_SAN_SWITCH_PROXY_RESP);
     ex.req.switchId = switchId;
     return ex.run();
 }
 
 int KXMMSanDataPath::getSwitchInfo(int switchId, MMSanSwitchInfo& info) {
-    KXMMExchange<MMGetSanSwitchInfoReq, MMGetSanSwitchInfoResp> ex(*this, MM_GET_SAN_SWITCH_INFO_REQ,
-                                                                   MM_GET_SAN_SWITCH_INFO_RESP);
+    KXMMExchange ex(*this, MM_GET_SAN_SWITCH_INFO_REQ, MM_GET_SAN_SWITCH_INFO_RESP);
     ex.req.switchId = switchId;
     return ex.runCopyingFirst([&] { copySwitch(info, ex.resp.info); });
 }
 
 int KXMMSanDataPath::getSwitchList(std::list<MMSanSwitchInfo>& switches) {
-    KXMMExchange<MMGetSanSwitchListReq, MMGetSanSwitchListResp> ex(*this, MM_GET_SAN_SWITCH_LIST_REQ,
-                                                                   MM_GET_SAN_SWITCH_LIST_RESP);
+    KXMMExchange ex(*this, MM_GET_SAN_SWITCH_LIST_REQ, MM_GET_SAN_SWITCH_LIST_RESP);
     // Memory running out leaves the caller's list as it was.
     return ex.runCopyingFirst([&] {
         return appendList(*this, switches, ex.resp.switches, NoMemory::EventOnly, [](const MMSanSwitchInfo& s) {
@@ -59,8 +55,7 @@ int KXMMSanDataPath::getSwitchList(std::list<MMSanSwitchInfo>& switches) {
 }
 
 int KXMMSanDataPath::updateSwitchInfo(int switchId, const MMSanSwitchInfo& info) {
-    KXMMExchange<MMUpdateSanSwitchReq, MMUpdateSanSwitchResp> ex(*this, MM_UPDATE_SAN_SWITCH_REQ,
-                                                                 MM_UPDATE_SAN_SWITCH_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_SAN_SWITCH_REQ, MM_UPDATE_SAN_SWITCH_RESP);
     ex.req.info = info;
     ex.req.info.switchId = switchId;
     return ex.run();
@@ -94,8 +89,7 @@ int KXMMSanDataPath::updateSwitchLoginPassword(int switchId, char* login, char* 
 }
 
 int KXMMSanDataPath::getSanDataPathList(int id, bool flag, std::list<MMSanDataPathInfo>& paths) {
-    KXMMExchange<MMGetSanDataPathListReq, MMGetSanDataPathListResp> ex(*this, MM_GET_SAN_DATA_PATH_LIST_REQ,
-                                                                       MM_GET_SAN_DATA_PATH_LIST_RESP);
+    KXMMExchange ex(*this, MM_GET_SAN_DATA_PATH_LIST_REQ, MM_GET_SAN_DATA_PATH_LIST_RESP);
     ex.req.id = id;
     ex.req.flag = flag ? 1 : 0;
     paths.clear();
@@ -137,8 +131,7 @@ void KXMMSanDataPath::deleteSanDataPathList(std::list<MMSanDataPathInfo>& paths)
 }
 
 int KXMMSanDataPath::addSanDataPath(int value, const char* text) {
-    KXMMExchange<MMAddSanDataPathReq, MMAddSanDataPathResp> ex(*this, MM_ADD_SAN_DATA_PATH_REQ,
-                                                               MM_ADD_SAN_DATA_PATH_RESP);
+    KXMMExchange ex(*this, MM_ADD_SAN_DATA_PATH_REQ, MM_ADD_SAN_DATA_PATH_RESP);
     ex.req.value = value;
     if (text == nullptr) {
         return -1;

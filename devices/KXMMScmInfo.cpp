@@ -60,26 +60,25 @@ void KXMMScmInfo::InitScmInfo(MMScmInfoMsg& info) {
 }
 
 int KXMMScmInfo::addScmInfo(MMScmInfoMsg& info, int& scmId) {
-    KXMMExchange<MMAddScmInfoReq, MMAddScmInfoResp> ex(*this, MM_ADD_SCM_INFO_REQ, MM_ADD_SCM_INFO_RESP);
+    KXMMExchange ex(*this, MM_ADD_SCM_INFO_REQ, MM_ADD_SCM_INFO_RESP);
     ex.req.info = info;
     return ex.runCopyingFirst([&] { scmId = ex.resp.scmId; });
 }
 
 int KXMMScmInfo::removeScmInfo(MMScmParams& selection) {
-    KXMMExchange<MMDeleteScmInfoReq, MMDeleteScmInfoResp> ex(*this, MM_DELETE_SCM_INFO_REQ, MM_DELETE_SCM_INFO_RESP);
+    KXMMExchange ex(*this, MM_DELETE_SCM_INFO_REQ, MM_DELETE_SCM_INFO_RESP);
     ex.req.params = selection;
     return ex.run();
 }
 
 int KXMMScmInfo::getScmInfo(MMScmParams& selection, MMScmInfoMsg& info) {
-    KXMMExchange<MMGetScmInfoReq, MMGetScmInfoResp> ex(*this, MM_GET_SCM_INFO_REQ, MM_GET_SCM_INFO_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_GET_SCM_INFO_REQ, MM_GET_SCM_INFO_RESP, kShortCut);
     ex.req.params = selection;
     return ex.runCopyingFirst([&] { copyScm(info, ex.resp.info); });
 }
 
 int KXMMScmInfo::getScmInfoListByClient(int clientId, MMScmInfoMsg*& list, int& count) {
-    KXMMExchange<MMGetScmInfoListReq, MMGetScmInfoListResp> ex(*this, MM_GET_SCM_INFO_LIST_REQ,
-                                                               MM_GET_SCM_INFO_LIST_RESP);
+    KXMMExchange ex(*this, MM_GET_SCM_INFO_LIST_REQ, MM_GET_SCM_INFO_LIST_RESP);
     ex.req.clientId = clientId;
     return ex.runCopyingFirst([&] {
         return copyListAnswer(*this, ex.resp.records, list, count, copyScm, NoMemory::EventOnly,
@@ -92,7 +91,7 @@ int KXMMScmInfo::setPathFlag(MMMessage<MMScmPathFlagReq> requestType, MMMessage<
     if (localPath == nullptr) {
         return -1;
     }
-    KXMMExchange<MMScmPathFlagReq, MMHeaderOnlyResp> ex(*this, requestType, responseType);
+    KXMMExchange ex(*this, requestType, responseType);
     ex.req.clientId = clientId;
     copyField(ex.req.localPath, localPath);
     ex.req.flag = on ? 1 : 0;
@@ -108,7 +107,7 @@ int KXMMScmInfo::setUsePrimary(int clientId, char* localPath, bool on) {
 }
 
 int KXMMScmInfo::updateScmInfo(MMScmInfoMsg& info, int mode) {
-    KXMMExchange<MMUpdateScmInfoReq, MMUpdateScmInfoResp> ex(*this, MM_UPDATE_SCM_INFO_REQ, MM_UPDATE_SCM_INFO_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_SCM_INFO_REQ, MM_UPDATE_SCM_INFO_RESP);
     ex.req.info = info;
     ex.req.mode = mode;
     return ex.run();

@@ -31,8 +31,7 @@ KXMMCentera::KXMMCentera(int platformType) : KXMMbase(platformType) {}
 // ---- clusters ----
 
 int KXMMCentera::addCenteraInfo(MMCenteraInfoMsg& info) {
-    KXMMExchange<MMAddCenteraInfoReq, MMAddCenteraInfoResp> ex(*this, MM_ADD_CENTERA_INFO_REQ,
-                                                               MM_ADD_CENTERA_INFO_RESP);
+    KXMMExchange ex(*this, MM_ADD_CENTERA_INFO_REQ, MM_ADD_CENTERA_INFO_RESP);
     ex.req.info = info;
     return ex.runCopyingFirst([&] {
         info.clusterId = ex.resp.clusterId;
@@ -41,15 +40,13 @@ int KXMMCentera::addCenteraInfo(MMCenteraInfoMsg& info) {
 }
 
 int KXMMCentera::removeCenteraInfo(int clusterId) {
-    KXMMExchange<MMDeleteCenteraInfoReq, MMDeleteCenteraInfoResp> ex(*this, MM_DELETE_CENTERA_INFO_REQ,
-                                                                     MM_DELETE_CENTERA_INFO_RESP);
+    KXMMExchange ex(*this, MM_DELETE_CENTERA_INFO_REQ, MM_DELETE_CENTERA_INFO_RESP);
     ex.req.clusterId = clusterId;
     return ex.run();
 }
 
 int KXMMCentera::getCenteraInfo(int clusterId, int mountPathId, MMCenteraInfoMsg& info) {
-    KXMMExchange<MMGetCenteraInfoReq, MMGetCenteraInfoResp> ex(*this, MM_GET_CENTERA_INFO_REQ,
-                                                               MM_GET_CENTERA_INFO_RESP);
+    KXMMExchange ex(*this, MM_GET_CENTERA_INFO_REQ, MM_GET_CENTERA_INFO_RESP);
     ex.req.clusterId = clusterId;
     ex.req.mountPathId = mountPathId;
     return ex.runCopyingFirst([&] { info = terminatedCluster(ex.resp.info); });
@@ -62,24 +59,21 @@ int KXMMCentera::getCenteraInfoByMountPath(int mountPathId, MMCenteraInfoMsg& in
 }
 
 int KXMMCentera::getCenteraList(std::list<MMCenteraInfoMsg>& clusters) {
-    KXMMExchange<MMGetCenteraListReq, MMGetCenteraListResp> ex(*this, MM_GET_CENTERA_LIST_REQ, MM_GET_CENTERA_LIST_RESP,
-                                                               kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_CENTERA_LIST_REQ, MM_GET_CENTERA_LIST_RESP, kShortCutStamped);
     // The clusters are appended behind the caller's; memory running out leaves the caller's list as it was.
     return ex.runCopyingFirst(
         [&] { return appendList(*this, clusters, ex.resp.clusters, NoMemory::EventOnly, terminatedCluster); });
 }
 
 int KXMMCentera::updateCentera(int clusterId, const MMCenteraInfoMsg& info) {
-    KXMMExchange<MMUpdateCenteraInfoReq, MMUpdateCenteraInfoResp> ex(*this, MM_UPDATE_CENTERA_INFO_REQ,
-                                                                     MM_UPDATE_CENTERA_INFO_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_CENTERA_INFO_REQ, MM_UPDATE_CENTERA_INFO_RESP);
     ex.req.info = info;
     ex.req.info.clusterId = clusterId;
     return ex.run();
 }
 
 int KXMMCentera::updateCenteraSpace(int clusterId, long long freeSpaceMB, long long capacityMB) {
-    KXMMExchange<MMUpdateCenteraSpaceReq, MMUpdateCenteraSpaceResp> ex(*this, MM_UPDATE_CENTERA_SPACE_REQ,
-                                                                       MM_UPDATE_CENTERA_SPACE_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_CENTERA_SPACE_REQ, MM_UPDATE_CENTERA_SPACE_RESP);
     ex.req.clusterId = clusterId;
     ex.req.capacityMB = capacityMB;
     ex.req.freeSpaceMB = freeSpaceMB;
@@ -126,15 +120,13 @@ int KXMMCentera::setCenteraFreeSpaceAndCapacityMB(int clusterId, long long freeS
 // ---- access nodes ----
 
 int KXMMCentera::addAccessNode(const MMCenteraAccessNodeInfoMsg& node, int& nodeId) {
-    KXMMExchange<MMAddCenteraAccessNodeReq, MMAddCenteraAccessNodeResp> ex(*this, MM_ADD_CENTERA_ACCESS_NODE_REQ,
-                                                                           MM_ADD_CENTERA_ACCESS_NODE_RESP);
+    KXMMExchange ex(*this, MM_ADD_CENTERA_ACCESS_NODE_REQ, MM_ADD_CENTERA_ACCESS_NODE_RESP);
     ex.req.node = node;
     return ex.runCopyingFirst([&] { nodeId = ex.resp.nodeId; });
 }
 
 int KXMMCentera::deleteAccessNode(int clusterId, int nodeId) {
-    KXMMExchange<MMDeleteCenteraAccessNodeReq, MMDeleteCenteraAccessNodeResp> ex(
-        *this, MM_DELETE_CENTERA_ACCESS_NODE_REQ, MM_DELETE_CENTERA_ACCESS_NODE_RESP);
+    KXMMExchange ex(*this, MM_DELETE_CENTERA_ACCESS_NODE_REQ, MM_DELETE_CENTERA_ACCESS_NODE_RESP);
     ex.req.nodeId = nodeId;
     ex.req.clusterId = clusterId;
     return ex.run();
@@ -145,15 +137,13 @@ int KXMMCentera::deleteAccessNode(int nodeId) { return deleteAccessNode(-1, node
 int KXMMCentera::delteAccessNodesForCentera(int clusterId) { return deleteAccessNode(clusterId, -1); }
 
 int KXMMCentera::getAccessNodeInfo(int nodeId, MMCenteraAccessNodeInfoMsg& node) {
-    KXMMExchange<MMGetCenteraAccessNodeReq, MMGetCenteraAccessNodeResp> ex(*this, MM_GET_CENTERA_ACCESS_NODE_REQ,
-                                                                           MM_GET_CENTERA_ACCESS_NODE_RESP);
+    KXMMExchange ex(*this, MM_GET_CENTERA_ACCESS_NODE_REQ, MM_GET_CENTERA_ACCESS_NODE_RESP);
     ex.req.nodeId = nodeId;
     return ex.runCopyingFirst([&] { node = terminatedNode(ex.resp.node); });
 }
 
 int KXMMCentera::getAccessNodeList(int clusterId, std::list<MMCenteraAccessNodeInfoMsg>& nodes) {
-    KXMMExchange<MMGetCenteraAccessNodeListReq, MMGetCenteraAccessNodeListResp> ex(
-        *this, MM_GET_CENTERA_ACCESS_NODE_LIST_REQ, MM_GET_CENTERA_ACCESS_NODE_LIST_RESP, kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_CENTERA_ACCESS_NODE_LIST_REQ, MM_GET_CENTERA_ACCESS_NODE_LIST_RESP, kShortCutStamped);
     ex.req.clusterId = clusterId;
     return ex.runCopyingFirst(
         [&] { return appendList(*this, nodes, ex.resp.nodes, NoMemory::EventOnly, terminatedNode); });
@@ -164,8 +154,7 @@ int KXMMCentera::getAccessNodeList(std::list<MMCenteraAccessNodeInfoMsg>& nodes)
 }
 
 int KXMMCentera::updateAccessNode(int nodeId, MMCenteraAccessNodeInfoMsg& node) {
-    KXMMExchange<MMUpdateCenteraAccessNodeReq, MMUpdateCenteraAccessNodeResp> ex(
-        *this, MM_UPDATE_CENTERA_ACCESS_NODE_REQ, MM_UPDATE_CENTERA_ACCESS_NODE_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_CENTERA_ACCESS_NODE_REQ, MM_UPDATE_CENTERA_ACCESS_NODE_RESP);
     ex.req.node = node;
     ex.req.node.nodeId = nodeId;
     if (ex.req.node.clusterId <= 0) {

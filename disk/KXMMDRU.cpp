@@ -18,20 +18,19 @@ KXMMDru::KXMMDru(MLMMessageInstance* session) : KXMMbase(session) {}
 KXMMDru::KXMMDru(int platformType) : KXMMbase(platformType) {}
 
 int KXMMDru::addDRUInfo(MMDRUInfoMsg& info) {
-    KXMMExchange<MMAddDRUInfoReq, MMAddDRUInfoResp> ex(*this, MM_ADD_DRU_INFO_REQ, MM_ADD_DRU_INFO_RESP);
+    KXMMExchange ex(*this, MM_ADD_DRU_INFO_REQ, MM_ADD_DRU_INFO_RESP);
     ex.req.info = info;
     return ex.runCopyingFirst([&] { info.druId = ex.resp.druId; });
 }
 
 int KXMMDru::removeDRUInfo(int druId) {
-    KXMMExchange<MMDeleteDRUInfoReq, MMDeleteDRUInfoResp> ex(*this, MM_DELETE_DRU_INFO_REQ, MM_DELETE_DRU_INFO_RESP);
+    KXMMExchange ex(*this, MM_DELETE_DRU_INFO_REQ, MM_DELETE_DRU_INFO_RESP);
     ex.req.druId = druId;
     return ex.run();
 }
 
 int KXMMDru::getDRUInfo(int druId, int mountPathId, MMDRUInfoMsg& info) {
-    KXMMExchange<MMGetDRUInfoReq, MMGetDRUInfoResp> ex(*this, MM_GET_DRU_INFO_REQ, MM_GET_DRU_INFO_RESP,
-                                                       kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_DRU_INFO_REQ, MM_GET_DRU_INFO_RESP, kShortCutStamped);
     ex.req.druId = druId;
     ex.req.mountPathId = mountPathId;
     return ex.runCopyingFirst([&] {
@@ -45,7 +44,7 @@ int KXMMDru::getDRUInfo(int druId, MMDRUInfoMsg& info) { return getDRUInfo(druId
 int KXMMDru::getDRUInfoByMountPath(int mountPathId, MMDRUInfoMsg& info) { return getDRUInfo(-1, mountPathId, info); }
 
 int KXMMDru::getDRUList(MMDRUInfoMsg*& list, int& count) {
-    KXMMExchange<MMGetDRUListReq, MMGetDRUListResp> ex(*this, MM_GET_DRU_LIST_REQ, MM_GET_DRU_LIST_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_GET_DRU_LIST_REQ, MM_GET_DRU_LIST_RESP, kShortCut);
     // A failed allocation raises the event alone.
     return ex.runCopyingFirst([&] {
         return copyListAnswer(
@@ -59,7 +58,7 @@ int KXMMDru::getDRUList(MMDRUInfoMsg*& list, int& count) {
 }
 
 int KXMMDru::updateDRU(int druId, const MMDRUInfoMsg& info) {
-    KXMMExchange<MMUpdateDRUInfoReq, MMUpdateDRUInfoResp> ex(*this, MM_UPDATE_DRU_INFO_REQ, MM_UPDATE_DRU_INFO_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_DRU_INFO_REQ, MM_UPDATE_DRU_INFO_RESP);
     ex.req.info = info;
     ex.req.info.druId = druId;
     return ex.run();

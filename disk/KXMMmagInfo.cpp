@@ -14,7 +14,7 @@ namespace {
 template <class Rec, class Fill>
 int sendReply(KXMMbase& api, MMMessage<Rec> type, SessionLock lock, const char* tag, bool success, int errorCode,
               char* errorText, Fill fill) {
-    return sendMediaAgentReply<Rec>(api, type, tag, success, errorCode, errorText, fill, lock);
+    return sendMediaAgentReply(api, type, tag, success, errorCode, errorText, fill, lock);
 }
 
 // A reply whose values behind the head all stay zero.
@@ -120,28 +120,26 @@ int KXMMmagInfo::pruneSIDBResp(const char* tag, std::vector<MMPruneSIDBAFileChun
                                std::vector<MMPruneSIDBMountPathStatus>& mountPaths, int value1, int value2) {
     std::unique_ptr<MMPruneSIDBAFileChunkStatus[]> chunkArray;
     std::unique_ptr<MMPruneSIDBMountPathStatus[]> mountPathArray;
-    return sendMediaAgentReply<MMPruneSIDBRsp>(*this, MM_PRUNE_SIDB_KXMA_RESP, tag, false, 0, nullptr,
-                                               [&](MMPruneSIDBRsp& r) {
-                                                   if (!listOf(*this, chunks, chunkArray, r.chunks) ||
-                                                       !listOf(*this, mountPaths, mountPathArray, r.mountPaths)) {
-                                                       return false;
-                                                   }
-                                                   r.value1 = value1;
-                                                   r.value2 = value2;
-                                                   return true;
-                                               });
+    return sendMediaAgentReply(*this, MM_PRUNE_SIDB_KXMA_RESP, tag, false, 0, nullptr, [&](MMPruneSIDBRsp& r) {
+        if (!listOf(*this, chunks, chunkArray, r.chunks) || !listOf(*this, mountPaths, mountPathArray, r.mountPaths)) {
+            return false;
+        }
+        r.value1 = value1;
+        r.value2 = value2;
+        return true;
+    });
 }
 
 // ---- updates sent unasked ----
 
 int KXMMmagInfo::updateGRCSharedMAInfo(MM_GRCGetSharedMAResp info) {
-    KXMMOneWay<MM_GRCGetSharedMAResp> ow(*this, MM_UPDATE_GRC_SHARED_MA_INFO);
+    KXMMOneWay ow(*this, MM_UPDATE_GRC_SHARED_MA_INFO);
     ow.rec = info;
     return ow.send();
 }
 
 int KXMMmagInfo::updateMagneticConfig(REL110KXMAMountpathInfo* mountPaths, int count, char* name) {
-    KXMMOneWay<REL110MMMagneticConfig> ow(*this, MM_UPDATE_MAGNETIC_CONFIG);
+    KXMMOneWay ow(*this, MM_UPDATE_MAGNETIC_CONFIG);
     copyField(ow.rec.name, name);
     // A count the array cannot back would have the transport read what is not there.
     pointList(ow.rec.mountPaths, mountPaths, count);
@@ -217,7 +215,7 @@ int KXMMmagInfo::deleteCenteraCClips(const char* tag, std::list<KXMACenteraMount
     std::unique_ptr<KXMACenteraMountPathParams[]> mountPathArray;
     std::unique_ptr<KXMACenteraVolumeParams[]> volumeArray;
     std::unique_ptr<KXMACenteraArchFileParams[]> archFileArray;
-    return sendMediaAgentReply<MMDeleteCenteraCClipsResp>(
+    return sendMediaAgentReply(
         *this, MM_DELETE_CENTERA_CCLIPS_KXMA_RESP, tag, success, errorCode, errorText,
         [&](MMDeleteCenteraCClipsResp& r) {
             return listOf(*this, mountPaths, mountPathArray, r.mountPaths,

@@ -132,7 +132,7 @@ int KXMMmountPath::addMountPath(int& newMountPathId) {
         !requestText(*this, m_info.text3, MOUNT_PATH_TEXT3_MAX, false, text3)) {
         return -1;
     }
-    KXMMExchange<MMAddMountPathReq, MMAddMountPathResp> ex(*this, MM_ADD_MOUNT_PATH_REQ, MM_ADD_MOUNT_PATH_RESP);
+    KXMMExchange ex(*this, MM_ADD_MOUNT_PATH_REQ, MM_ADD_MOUNT_PATH_RESP);
     ex.req.path = path.get();
     ex.req.field2 = m_info.field2;
     fillCommonFields(ex.req, m_info, text2.get(), text3.get());
@@ -140,8 +140,7 @@ int KXMMmountPath::addMountPath(int& newMountPathId) {
 }
 
 int KXMMmountPath::delMountPath(int mountPathId, bool flag) {
-    KXMMExchange<MMDeleteMountPathReq, MMDeleteMountPathResp> ex(*this, MM_DELETE_MOUNT_PATH_REQ,
-                                                                 MM_DELETE_MOUNT_PATH_RESP);
+    KXMMExchange ex(*this, MM_DELETE_MOUNT_PATH_REQ, MM_DELETE_MOUNT_PATH_RESP);
     ex.req.mountPathId = mountPathId;
     ex.req.flag = flag ? 1 : 0;
     return ex.run();
@@ -154,8 +153,7 @@ int KXMMmountPath::updateMountPath() {
         !requestText(*this, m_info.text3, kWhole, false, text3)) {
         return -1;
     }
-    KXMMExchange<MMUpdateMountPathReq, MMUpdateMountPathResp> ex(*this, MM_UPDATE_MOUNT_PATH_REQ,
-                                                                 MM_UPDATE_MOUNT_PATH_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_MOUNT_PATH_REQ, MM_UPDATE_MOUNT_PATH_RESP);
     ex.req.mountPathId = m_info.mountPathId;
     ex.req.path = path.get();
     ex.req.enabled = m_info.enabled;
@@ -208,15 +206,13 @@ int KXMMmountPath::runInfo(KXMMExchange<Req, Resp>& ex, int mountPathId, bool by
 }
 
 int KXMMmountPath::getMountPathInfo(int mountPathId, MMSMountpathInfo*& info) {
-    KXMMExchange<MMMountPathInfoReq, MMMountPathInfoResp> ex(*this, MM_MOUNT_PATH_INFO_REQ, MM_MOUNT_PATH_INFO_RESP,
-                                                             kShortCut);
+    KXMMExchange ex(*this, MM_MOUNT_PATH_INFO_REQ, MM_MOUNT_PATH_INFO_RESP, kShortCut);
     ex.req.mountPathId = mountPathId;
     return runInfo(ex, mountPathId, false, info);
 }
 
 int KXMMmountPath::getMountPathInfoByVolume(int volumeId, MMSMountpathInfo*& info) {
-    KXMMExchange<MMMountPathInfoReq, MMMountPathInfoResp> ex(*this, MM_MOUNT_PATH_INFO_REQ, MM_MOUNT_PATH_INFO_RESP,
-                                                             kShortCut);
+    KXMMExchange ex(*this, MM_MOUNT_PATH_INFO_REQ, MM_MOUNT_PATH_INFO_RESP, kShortCut);
     ex.req.volumeId = volumeId;
     return runInfo(ex, 0, true, info);
 }
@@ -230,8 +226,7 @@ int KXMMmountPath::getMountPathInfo2(const int& firstId, const int& secondId, co
     if (!requestText(*this, name.c_str(), kWhole, false, nameCopy)) {
         return -1;
     }
-    KXMMExchange<MMGetMountPathInfoReq2, MMGetMountPathInfoResp2> ex(*this, MM_GET_MOUNT_PATH_INFO2_REQ,
-                                                                     MM_GET_MOUNT_PATH_INFO2_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_GET_MOUNT_PATH_INFO2_REQ, MM_GET_MOUNT_PATH_INFO2_RESP, kShortCut);
     ex.req.firstId = firstId;
     ex.req.thirdId = thirdId;
     ex.req.secondId = secondId;

@@ -16,7 +16,7 @@
 // The disk catalogue travels as a tape catalogue, so the session waits for it with the tape-catalogue
 // time-out.
 int KXMMmountPath::performMagneticMediaCatalog(int first, long long second) {
-    KXMMExchange<MMTapeCatalogReq, MMTapeCatalogResp> ex(*this, MM_TAPE_CATALOG_REQ, MM_TAPE_CATALOG_RESP);
+    KXMMExchange ex(*this, MM_TAPE_CATALOG_REQ, MM_TAPE_CATALOG_RESP);
     ex.req.firstArg = first;
     ex.req.libraryId = static_cast<int32_t>(static_cast<uint64_t>(second));
     if (ex.exchange() != 0) {
@@ -29,7 +29,7 @@ int KXMMmountPath::performMagLibAdminJob(int a, int b, int c, int d, MMMagLibAdm
     if (a <= 0 || (c != 1 && c != 2) || d <= 0) {
         return -1;
     }
-    KXMMExchange<MMMagLibAdminReq, MMMagLibAdminResp> ex(*this, MM_MAG_LIB_ADMIN_REQ, MM_MAG_LIB_ADMIN_RESP);
+    KXMMExchange ex(*this, MM_MAG_LIB_ADMIN_REQ, MM_MAG_LIB_ADMIN_RESP);
     ex.req.first = a;
     ex.req.third = c;
     ex.req.fourth = d;
@@ -97,8 +97,7 @@ int KXMMmountPath::performVolumeReconciliation(const std::vector<MMMagLibVolReco
     if (!request.build(*this, params)) {
         return -1;
     }
-    KXMMExchange<MMMagLibVolReconReq, MMMagLibVolReconResp> ex(*this, MM_MAG_LIB_VOL_RECON_REQ,
-                                                               MM_MAG_LIB_VOL_RECON_RESP);
+    KXMMExchange ex(*this, MM_MAG_LIB_VOL_RECON_REQ, MM_MAG_LIB_VOL_RECON_RESP);
     ex.req.volumes = request.list();
     if (ex.exchange() != 0) {
         return -1;
@@ -141,8 +140,7 @@ int KXMMmountPath::performVolumeReconciliation(const std::vector<MMMagLibVolReco
 int KXMMmountPath::PerformRoboDumpCopyReq(int hostId, std::string hostName, std::string third, std::string fourth,
                                           std::string fifth, int& value) {
     // Stamped first: a refused call still advances the sequence number.
-    KXMMExchange<MM_RoboDumpDirInfoReq, MM_RoboDumpDirInfoResp> ex(*this, MM_ROBODUMP_DIR_INFO_REQ,
-                                                                   MM_ROBODUMP_DIR_INFO_RESP);
+    KXMMExchange ex(*this, MM_ROBODUMP_DIR_INFO_REQ, MM_ROBODUMP_DIR_INFO_RESP);
     if (hostId <= 0 && hostName.empty()) {
         event().Debug("PerformRoboDumpCopyReq", "No Host Id or Name provided");
         return -1;

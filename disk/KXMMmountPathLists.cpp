@@ -70,23 +70,20 @@ int KXMMmountPath::runMountPathList(KXMMExchange<Req, MMListMountPathsResp>& ex,
 }
 
 int KXMMmountPath::getMountPathList(int id, std::list<MountPathInfo>*& list, int& count) {
-    KXMMExchange<MMListMountPathsReq, MMListMountPathsResp> ex(*this, MM_LIST_MOUNT_PATHS_REQ, MM_LIST_MOUNT_PATHS_RESP,
-                                                               kShortCut);
+    KXMMExchange ex(*this, MM_LIST_MOUNT_PATHS_REQ, MM_LIST_MOUNT_PATHS_RESP, kShortCut);
     ex.req.id = id;
     return runMountPathList(ex, list, count);
 }
 
 int KXMMmountPath::getMountPathListForMA(int firstId, std::list<MountPathInfo>*& list, int secondId, int& count) {
-    KXMMExchange<MMListMountPathsForMAReq, MMListMountPathsForMAResp> ex(*this, MM_LIST_MOUNT_PATHS_FOR_MA_REQ,
-                                                                         MM_LIST_MOUNT_PATHS_FOR_MA_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_LIST_MOUNT_PATHS_FOR_MA_REQ, MM_LIST_MOUNT_PATHS_FOR_MA_RESP, kShortCut);
     ex.req.first = firstId;
     ex.req.second = secondId;
     return runMountPathList(ex, list, count);
 }
 
 int KXMMmountPath::getMountPathListForStore(int firstId, int secondId, std::list<MountPathInfo2>& list) {
-    KXMMExchange<MMListMountPathsForStoreReq, MMListMountPathsForStoreResp> ex(
-        *this, MM_LIST_MOUNT_PATHS_FOR_STORE_REQ, MM_LIST_MOUNT_PATHS_FOR_STORE_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_LIST_MOUNT_PATHS_FOR_STORE_REQ, MM_LIST_MOUNT_PATHS_FOR_STORE_RESP, kShortCut);
     ex.req.first = firstId;
     ex.req.second = secondId;
     return ex.runCopyingFirst([&] {
@@ -105,8 +102,7 @@ int KXMMmountPath::getSharedMountPathList(const char* path, std::list<KXMAMagnet
     if (path == nullptr) {
         return -1;
     }
-    KXMMExchange<MMGetSharedMountPathListReq, MMGetSharedMountPathListResp> ex(*this, MM_GET_SHARED_MOUNT_PATH_LIST_REQ,
-                                                                               MM_GET_SHARED_MOUNT_PATH_LIST_RESP);
+    KXMMExchange ex(*this, MM_GET_SHARED_MOUNT_PATH_LIST_REQ, MM_GET_SHARED_MOUNT_PATH_LIST_RESP);
     copyField(ex.req.path, path);
     return ex.runCopyingFirst([&] {
         if (!appendList(*this, list, ex.resp.mounts, NoMemory::EventOnly)) {
@@ -121,8 +117,7 @@ int KXMMmountPath::getMountPathListForCopy(int id, std::list<MMMountPathIdStatus
     if (id <= 0) {
         return -1;
     }
-    KXMMExchange<MMGetMountPathsForCopyReq, MMGetMountPathsForCopyResp> ex(*this, MM_GET_MOUNT_PATHS_FOR_COPY_REQ,
-                                                                           MM_GET_MOUNT_PATHS_FOR_COPY_RESP, kLocked);
+    KXMMExchange ex(*this, MM_GET_MOUNT_PATHS_FOR_COPY_REQ, MM_GET_MOUNT_PATHS_FOR_COPY_RESP, kLocked);
     ex.req.id = id;
     return ex.runCopyingFirst([&] { return appendList(*this, list, ex.resp.mountPaths, NoMemory::EventOnly); });
 }

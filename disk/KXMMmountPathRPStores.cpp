@@ -53,8 +53,7 @@ void KXMMmountPath::Free(MMRPStoreConfigList& store) {
 
 template <class Take>
 int KXMMmountPath::readRPStores(int hostId, int subClientId, int rpStoreId, Take take) {
-    KXMMExchange<MMGetRPStoreConfigReq, MMGetRPStoreConfigResp> ex(*this, MM_GET_RP_STORE_CONFIG_REQ,
-                                                                   MM_GET_RP_STORE_CONFIG_RESP, kLocked);
+    KXMMExchange ex(*this, MM_GET_RP_STORE_CONFIG_REQ, MM_GET_RP_STORE_CONFIG_RESP, kLocked);
     ex.req.hostId = hostId;
     ex.req.subClientId = subClientId;
     ex.req.rpStoreId = rpStoreId;

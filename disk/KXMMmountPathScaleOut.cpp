@@ -20,8 +20,7 @@ constexpr int kPruningNotSent = 125;
 }  // namespace
 
 int KXMMmountPath::performStartStopPruningConfig(MMStartStopOnGoingPruningReq& request) {
-    KXMMExchange<MMStartStopOnGoingPruningReq, MMStartStopOnGoingPruningResp> ex(
-        *this, MM_START_STOP_ONGOING_PRUNING_REQ, MM_START_STOP_ONGOING_PRUNING_RESP);
+    KXMMExchange ex(*this, MM_START_STOP_ONGOING_PRUNING_REQ, MM_START_STOP_ONGOING_PRUNING_RESP);
     takeCallerRequest(ex, request);
     // A failed exchange leaves a zeroed reply: no code, no text below.
     int result = ex.run();
@@ -68,7 +67,7 @@ namespace {
 template <class Req, class Resp>
 int exchangeCallersRecords(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType, Req& request,
                            Resp& response) {
-    KXMMExchange<Req, Resp> ex(api, requestType, responseType, kStandard, &response);
+    KXMMExchange ex(api, requestType, responseType, kStandard, &response);
     takeCallerRequest(ex, request);
     return ex.run();
 }
@@ -90,7 +89,7 @@ int KXMMmountPath::sendScaleOutFSHealthInformation(MMGlusterVolHealthCheckReq& r
     }
     // The lock is held from before the stamp to after the send.
     KXMMSessionLock lock(*this);
-    KXMMOneWay<MMGlusterVolHealthCheckReq> out(*this, MM_GLUSTER_VOL_HEALTH_CHECK_REQ, SessionLock::None);
+    KXMMOneWay out(*this, MM_GLUSTER_VOL_HEALTH_CHECK_REQ, SessionLock::None);
     out.stamp();
     takeCallerRequest(out, request);
     return out.send() == 0 ? 0 : -1;
@@ -112,7 +111,7 @@ int sendNotice(KXMMbase& api, KXMMOneWay<Rec>& out, const char* function, const 
 
 template <class Rec>
 int sendCallersNotice(KXMMbase& api, MMMessage<Rec> type, Rec& record, const char* function, const char* failure) {
-    KXMMOneWay<Rec> out(api, type, SessionLock::None);
+    KXMMOneWay out(api, type, SessionLock::None);
     out.rec = record;
     const int result = sendNotice(api, out, function, failure);
     record.hdr = out.rec.hdr;
@@ -121,7 +120,7 @@ int sendCallersNotice(KXMMbase& api, MMMessage<Rec> type, Rec& record, const cha
 }  // namespace
 
 int KXMMmountPath::sendScaleOutGlusterMetadataFileReq(unsigned long identifier, std::string path) {
-    KXMMOneWay<MMSetScaleOutStorageMetadataReq> out(*this, MM_SET_SCALEOUT_METADATA_SET_REQ, SessionLock::None);
+    KXMMOneWay out(*this, MM_SET_SCALEOUT_METADATA_SET_REQ, SessionLock::None);
     out.rec.identifier = static_cast<int32_t>(static_cast<uint32_t>(identifier));
     copyField(out.rec.path, path.c_str());
     return sendNotice(*this, out, "KXMMmountPath::sendScaleOutGlusterMetadataFileReq",

@@ -7,7 +7,7 @@ namespace {
 // A setter that sends a pair of ints, each in its own message's records.
 template <class Req, class Resp>
 int sendPair(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType, int first, int second) {
-    KXMMExchange<Req, Resp> ex(api, requestType, responseType);
+    KXMMExchange ex(api, requestType, responseType);
     ex.req.first = first;
     ex.req.second = second;
     return ex.run();
@@ -37,8 +37,7 @@ int KXMMmountPath::setMagReserveSpaceMB(int id, int megabytes) {
 
 int KXMMmountPath::setMountPathOffline(int mountPathId, int volumeId, bool flag, int furtherInt,
                                        MountPathOfflineReason reason) {
-    KXMMExchange<MMSetMountPathOfflineReq, MMSetMountPathOfflineResp> ex(*this, MM_SET_MOUNT_PATH_OFFLINE_REQ,
-                                                                         MM_SET_MOUNT_PATH_OFFLINE_RESP);
+    KXMMExchange ex(*this, MM_SET_MOUNT_PATH_OFFLINE_REQ, MM_SET_MOUNT_PATH_OFFLINE_RESP);
     ex.req.volumeId = volumeId;
     ex.req.mountPathId = mountPathId;
     ex.req.furtherInt = furtherInt;
@@ -61,15 +60,13 @@ int KXMMmountPath::setMountPathOfflineByMountPathId(int mountPathId, bool flag, 
 }
 
 int KXMMmountPath::deleteAFFromMountPath(long long archiveFile) {
-    KXMMExchange<MMDeleteAFAfterPruneReq, MMDeleteAFAfterPruneResp> ex(*this, MM_DELETE_AF_AFTER_PRUNE_REQ,
-                                                                       MM_DELETE_AF_AFTER_PRUNE_RESP);
+    KXMMExchange ex(*this, MM_DELETE_AF_AFTER_PRUNE_REQ, MM_DELETE_AF_AFTER_PRUNE_RESP);
     ex.req.archiveFile = archiveFile;
     return ex.run();
 }
 
 int KXMMmountPath::updateAttribute(int value) {
-    KXMMExchange<MMUpdateMountPathAttributeReq, MMUpdateMountPathAttributeResp> ex(
-        *this, MM_UPDATE_MOUNT_PATH_ATTRIBUTE_REQ, MM_UPDATE_MOUNT_PATH_ATTRIBUTE_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_MOUNT_PATH_ATTRIBUTE_REQ, MM_UPDATE_MOUNT_PATH_ATTRIBUTE_RESP);
     ex.req.value = value;
     ex.req.bufferedIOOn = m_bufferedIOOn;
     ex.req.bufferedIOOff = m_bufferedIOOff;

@@ -195,7 +195,7 @@ int KXMMmountPath::setControllerStatusForMountPathAndHost(int mountPathId, int h
 int KXMMmountPath::sendScaleOutHwCollectionInfo(VazerUvadavi::WSPlatformHwInfo& info) { return xmlSend(*this, info); }
 
 int KXMMmountPath::sendKXMAMagneticUpdatesForMountPath(int mountPathId) {
-    KXMMOneWay<MMSendKXMAMagenticUpdateForMP> out(*this, MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP, SessionLock::None);
+    KXMMOneWay out(*this, MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP, SessionLock::None);
     out.rec.mountPathId = mountPathId;
     out.stamp();
     // The failure is logged before the lock is released.

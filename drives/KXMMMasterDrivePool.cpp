@@ -24,8 +24,8 @@ KXMMMasterDrivePool::KXMMMasterDrivePool(const char* name, int platformType) : K
 KXMMMasterDrivePool::KXMMMasterDrivePool(int platformType) : KXMMbase(platformType) {}
 
 int KXMMMasterDrivePool::getMasterDrivePoolInfo(MMMasterDrivePoolInfo& info, int masterPoolId) {
-    KXMMExchange<MMGetMasterDrivePoolInfoReq, MMGetMasterDrivePoolInfoResp> ex(
-        *this, MM_GET_MASTER_DRIVE_POOL_INFO_REQ, MM_GET_MASTER_DRIVE_POOL_INFO_RESP, kShortCut.failingOnShortCut());
+    KXMMExchange ex(*this, MM_GET_MASTER_DRIVE_POOL_INFO_REQ, MM_GET_MASTER_DRIVE_POOL_INFO_RESP,
+                    kShortCut.failingOnShortCut());
     ex.req.masterPoolId = masterPoolId;
     // The record is the caller's even when the header then reports a service error.
     return ex.runCopyingFirst([&] { copyPool(info, ex.resp.info); });
@@ -33,8 +33,8 @@ int KXMMMasterDrivePool::getMasterDrivePoolInfo(MMMasterDrivePoolInfo& info, int
 
 MMMasterDrivePoolInfo* KXMMMasterDrivePool::getMasterDrivePoolList(int& count, int selector) {
     count = 0;
-    KXMMExchange<MMGetMasterDrivePoolListReq, MMGetMasterDrivePoolListResp> ex(
-        *this, MM_GET_MASTER_DRIVE_POOL_LIST_REQ, MM_GET_MASTER_DRIVE_POOL_LIST_RESP, kShortCut.failingOnShortCut());
+    KXMMExchange ex(*this, MM_GET_MASTER_DRIVE_POOL_LIST_REQ, MM_GET_MASTER_DRIVE_POOL_LIST_RESP,
+                    kShortCut.failingOnShortCut());
     ex.req.selector = selector;
     if (ex.exchange() != 0) {
         return nullptr;
@@ -62,8 +62,7 @@ int KXMMMasterDrivePool::installMasterDrivePool(int value, char* name) {
     if (name == nullptr) {
         return -1;
     }
-    KXMMExchange<MMInstallMasterDrivePoolReq, MMInstallMasterDrivePoolResp> ex(*this, MM_INSTALL_MASTER_DRIVE_POOL_REQ,
-                                                                               MM_INSTALL_MASTER_DRIVE_POOL_RESP);
+    KXMMExchange ex(*this, MM_INSTALL_MASTER_DRIVE_POOL_REQ, MM_INSTALL_MASTER_DRIVE_POOL_RESP);
     copyField(ex.req.name, name);
     ex.req.value = value;
     ex.req.zero = 0;
@@ -77,31 +76,27 @@ int KXMMMasterDrivePool::installMasterDrivePool(int value, char* name) {
 }
 
 int KXMMMasterDrivePool::uninstallMasterDrivePool(int masterPoolId) {
-    KXMMExchange<MMUninstallMasterDrivePoolReq, MMUninstallMasterDrivePoolResp> ex(
-        *this, MM_UNINSTALL_MASTER_DRIVE_POOL_REQ, MM_UNINSTALL_MASTER_DRIVE_POOL_RESP);
+    KXMMExchange ex(*this, MM_UNINSTALL_MASTER_DRIVE_POOL_REQ, MM_UNINSTALL_MASTER_DRIVE_POOL_RESP);
     ex.req.masterPoolId = masterPoolId;
     return ex.run();
 }
 
 int KXMMMasterDrivePool::setMaxSwitchForMasterDrivePool(int maxDrivesToSwitch) {
-    KXMMExchange<MMSetMaxSwitchForMasterDrivePoolReq, MMSetMaxSwitchForMasterDrivePoolResp> ex(
-        *this, MM_SET_MAX_SWITCH_MASTER_POOL_REQ, MM_SET_MAX_SWITCH_MASTER_POOL_RESP);
+    KXMMExchange ex(*this, MM_SET_MAX_SWITCH_MASTER_POOL_REQ, MM_SET_MAX_SWITCH_MASTER_POOL_RESP);
     ex.req.masterPoolId = m_masterPoolId;
     ex.req.maxDrivesToSwitch = maxDrivesToSwitch;
     return ex.run();
 }
 
 int KXMMMasterDrivePool::setMasterDrivepoolName(const char* name) {
-    KXMMExchange<MMSetMasterPoolNameReq, MMSetMasterPoolNameResp> ex(*this, MM_SET_MASTER_POOL_NAME_REQ,
-                                                                     MM_SET_MASTER_POOL_NAME_RESP);
+    KXMMExchange ex(*this, MM_SET_MASTER_POOL_NAME_REQ, MM_SET_MASTER_POOL_NAME_RESP);
     ex.req.masterPoolId = m_masterPoolId;
     copyField(ex.req.name, name);
     return ex.run();
 }
 
 int KXMMMasterDrivePool::setMasterPoolEnableFlag(int enableFlag) {
-    KXMMExchange<MMSetMasterPoolEnableFlagReq, MMSetMasterPoolEnableFlagResp> ex(*this, MM_SET_MASTER_POOL_ENABLE_REQ,
-                                                                                 MM_SET_MASTER_POOL_ENABLE_RESP);
+    KXMMExchange ex(*this, MM_SET_MASTER_POOL_ENABLE_REQ, MM_SET_MASTER_POOL_ENABLE_RESP);
     ex.req.masterPoolId = m_masterPoolId;
     ex.req.enableFlag = enableFlag;
     return ex.run();

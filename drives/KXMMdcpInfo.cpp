@@ -42,8 +42,7 @@ int KXMMdcpInfo::markDcpStatus(const char* driveName, const char* dcpName, int o
     }
     // The notice has no request header and its 4-byte answer none to check: the exchange result is
     // the outcome.
-    KXMMExchange<MMDcpStatusReq, MMKXMADCPOpResp> ex(*this, MM_DCP_STATUS_REQ, MM_KXMA_DCP_OP_RESP,
-                                                     kStandard.unstamped().locked());
+    KXMMExchange ex(*this, MM_DCP_STATUS_REQ, MM_KXMA_DCP_OP_RESP, kStandard.unstamped().locked());
     copyField(ex.req.driveName, driveName);
     copyField(ex.req.dcpName, dcpName);
     ex.req.online = online;
@@ -63,7 +62,7 @@ int KXMMdcpInfo::sendDcpBootReq(const char* driveName, const char* dcpName) {
     if (!namesGiven(driveName, dcpName)) {
         return -1;
     }
-    KXMMOneWay<MMDcpBootReq> ow(*this, MM_DCP_BOOT_REQ, SessionLock::Take);
+    KXMMOneWay ow(*this, MM_DCP_BOOT_REQ, SessionLock::Take);
     copyField(ow.rec.driveName, driveName);
     copyField(ow.rec.dcpName, dcpName);
     return ow.send();
@@ -74,20 +73,19 @@ int KXMMdcpInfo::markDrivesOnline(const char* clientName) {
         event().debug("No Client Name provided");
         return -1;
     }
-    KXMMOneWay<MMMarkDrivesOnlineReq> ow(*this, MM_MARK_DRIVES_ONLINE_REQ, SessionLock::Take);
+    KXMMOneWay ow(*this, MM_MARK_DRIVES_ONLINE_REQ, SessionLock::Take);
     copyField(ow.rec.clientName, clientName);
     return ow.send();
 }
 
 int KXMMdcpInfo::sendDcpReply(MMMessage<MMActivateDcpKXMAResp> type, const char* tag, const char* driveName,
                               const char* dcpName, bool success, int errorCode, char* errorText) {
-    return sendMediaAgentReply<MMActivateDcpKXMAResp>(*this, type, tag, success, errorCode, errorText,
-                                                      [&](MMActivateDcpKXMAResp& r) {
-                                                          // A missing name leaves its field empty; a long
-                                                          // one is cut so that the field stays terminated.
-                                                          copyField(r.dcpName, dcpName);
-                                                          copyField(r.driveName, driveName);
-                                                      });
+    return sendMediaAgentReply(*this, type, tag, success, errorCode, errorText, [&](MMActivateDcpKXMAResp& r) {
+        // A missing name leaves its field empty; a long
+        // one is cut so that the field stays terminated.
+        copyField(r.dcpName, dcpName);
+        copyField(r.driveName, driveName);
+    });
 }
 
 int KXMMdcpInfo::sendDcpActivateResp(const char* tag, const char* driveName, const char* dcpName, bool success,
@@ -104,7 +102,7 @@ int KXMMdcpInfo::sendDcpDeActivateResp(const char* tag, const char* driveName, c
 
 int KXMMdcpInfo::installDCP(MMSDcpParams* params) {
     // The request is stamped before the argument is looked at, as callers' sequence numbers expect.
-    KXMMExchange<MMInstallDCPReq, MMInstallDCPResp> ex(*this, MM_INSTALL_DCP_REQ, MM_INSTALL_DCP_RESP);
+    KXMMExchange ex(*this, MM_INSTALL_DCP_REQ, MM_INSTALL_DCP_RESP);
     if (params == nullptr) {
         return -1;
     }
@@ -116,15 +114,14 @@ int KXMMdcpInfo::installDCP(MMSDcpParams* params) {
 }
 
 int KXMMdcpInfo::uninstallDCP(int dcpId) {
-    KXMMExchange<MMUninstallDCPReq, MMUninstallDCPResp> ex(*this, MM_UNINSTALL_DCP_REQ, MM_UNINSTALL_DCP_RESP);
+    KXMMExchange ex(*this, MM_UNINSTALL_DCP_REQ, MM_UNINSTALL_DCP_RESP);
     ex.req.dcpId = dcpId;
     return ex.run();
 }
 
 MMDcpInfo2* KXMMdcpInfo::getDcpList(int driveId, const char* hostName, int& count) {
     count = 0;
-    KXMMExchange<MMGetDcpListReq, MMGetDcpListResp> ex(*this, MM_GET_DCP_LIST_REQ, MM_GET_DCP_LIST_RESP,
-                                                       kShortCut.failingOnShortCut());
+    KXMMExchange ex(*this, MM_GET_DCP_LIST_REQ, MM_GET_DCP_LIST_RESP, kShortCut.failingOnShortCut());
     // The request points at a bounded copy of the host name, held for the time of the call.
     char host[1024];
     copyField(host, hostName);
@@ -139,8 +136,7 @@ MMDcpInfo2* KXMMdcpInfo::getDcpList(int driveId, const char* hostName, int& coun
 }
 
 int KXMMdcpInfo::getDcpInfo(int dcpId, MMDcpInfo2& entry) {
-    KXMMExchange<MMGetDcpInfo2Req, MMGetDcpInfo2Resp> ex(*this, MM_GET_DCP_INFO2_REQ, MM_GET_DCP_INFO2_RESP,
-                                                         kShortCut.failingOnShortCut());
+    KXMMExchange ex(*this, MM_GET_DCP_INFO2_REQ, MM_GET_DCP_INFO2_RESP, kShortCut.failingOnShortCut());
     ex.req.dcpId = dcpId;
     // A failed exchange fails the call: whatever the buffer holds then is no answer.
     if (ex.run() != 0) {
@@ -151,21 +147,21 @@ int KXMMdcpInfo::getDcpInfo(int dcpId, MMDcpInfo2& entry) {
 }
 
 int KXMMdcpInfo::setScsiId(int dcpId, const char* scsiAddress) {
-    KXMMExchange<MMSetDcpScsiIdReq, MMSetDcpScsiIdResp> ex(*this, MM_SET_DCP_SCSI_ID_REQ, MM_SET_DCP_SCSI_ID_RESP);
+    KXMMExchange ex(*this, MM_SET_DCP_SCSI_ID_REQ, MM_SET_DCP_SCSI_ID_RESP);
     ex.req.dcpId = dcpId;
     copyField(ex.req.scsiAddress, scsiAddress);
     return ex.run();
 }
 
 int KXMMdcpInfo::setAccessPath(int dcpId, const char* accessPath) {
-    KXMMExchange<MMSetAccessPathReq, MMSetAccessPathResp> ex(*this, MM_SET_ACCESS_PATH_REQ, MM_SET_ACCESS_PATH_RESP);
+    KXMMExchange ex(*this, MM_SET_ACCESS_PATH_REQ, MM_SET_ACCESS_PATH_RESP);
     ex.req.dcpId = dcpId;
     copyField(ex.req.accessPath, accessPath);
     return ex.run();
 }
 
 int KXMMdcpInfo::setFTDriveId(int dcpId, int ftDriveId) {
-    KXMMExchange<MMSetFTDriveIdReq, MMSetFTDriveIdResp> ex(*this, MM_SET_FT_DRIVE_ID_REQ, MM_SET_FT_DRIVE_ID_RESP);
+    KXMMExchange ex(*this, MM_SET_FT_DRIVE_ID_REQ, MM_SET_FT_DRIVE_ID_RESP);
     ex.req.dcpId = dcpId;
     ex.req.ftDriveId = ftDriveId;
     return ex.run();

@@ -76,8 +76,7 @@ void KXMMdriveInfo::initValues() {
 
 int KXMMdriveInfo::getDriveInfo(int passThrough) {
     m_recordLoaded = false;
-    KXMMExchange<MMGetDriveInfoReq, MMGetDriveInfoResp> ex(*this, MM_GET_DRIVE_INFO_REQ, MM_GET_DRIVE_INFO_RESP,
-                                                           kShortCut);
+    KXMMExchange ex(*this, MM_GET_DRIVE_INFO_REQ, MM_GET_DRIVE_INFO_RESP, kShortCut);
     ex.req.driveId = m_driveId;
     ex.req.passThrough = passThrough;
     // The record is taken before its header is looked at.
@@ -282,7 +281,7 @@ int KXMMdriveInfo::getDcpType() {
 // The standard exchange of a request and its response, each the record its message carries.
 template <class Req, class Resp, class Fill>
 int KXMMdriveInfo::sendToService(MMMessage<Req> requestType, MMMessage<Resp> responseType, Fill fill) {
-    KXMMExchange<Req, Resp> ex(*this, requestType, responseType);
+    KXMMExchange ex(*this, requestType, responseType);
     fill(ex.req);
     return ex.run();
 }
@@ -322,8 +321,7 @@ int KXMMdriveInfo::resetDrive(int value) {
 
 int KXMMdriveInfo::incrDriveDataCounters() {
     // Stamped (taking a sequence number) even when there is no drive to send for.
-    KXMMExchange<MMUpdateDriveCountersReq, MMUpdateDriveCountersResp> ex(*this, MM_UPDATE_DRIVE_COUNTERS_REQ,
-                                                                         MM_UPDATE_DRIVE_COUNTERS_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_DRIVE_COUNTERS_REQ, MM_UPDATE_DRIVE_COUNTERS_RESP);
     if (m_driveId < 0) {
         return 0;
     }
@@ -379,8 +377,7 @@ int KXMMdriveInfo::getDriveList(const char* host, MMDriveInfo*& list, int& count
         count = 0;
         return -1;
     }
-    KXMMExchange<MMGetDriveListByHostReq, MMGetDriveListByHostResp> ex(*this, MM_GET_DRIVE_LIST_BY_HOST_REQ,
-                                                                       MM_GET_DRIVE_LIST_BY_HOST_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_GET_DRIVE_LIST_BY_HOST_REQ, MM_GET_DRIVE_LIST_BY_HOST_RESP, kShortCut);
     ex.req.hostName = hostCopy.get();
     if (ex.exchange() != 0) {
         return -1;
@@ -398,8 +395,7 @@ int KXMMdriveInfo::getDriveList(const char* host, MMDriveInfo*& list, int& count
 }
 
 int KXMMdriveInfo::getDriveListEx(MMDriveInfoEx*& list, int& count) {
-    KXMMExchange<MMGetDriveListExReq, MMGetDriveListExResp> ex(*this, MM_GET_DRIVE_LIST_EX_REQ,
-                                                               MM_GET_DRIVE_LIST_EX_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_GET_DRIVE_LIST_EX_REQ, MM_GET_DRIVE_LIST_EX_RESP, kShortCut);
     if (ex.exchange() != 0) {
         return -1;
     }

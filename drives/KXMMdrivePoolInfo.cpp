@@ -108,8 +108,7 @@ void KXMMdrivePoolInfo::initValues() {
 
 int KXMMdrivePoolInfo::getDrivePoolInfo() {
     m_recordLoaded = false;
-    KXMMExchange<MMGetDrivePoolInfoReq, MMGetDrivePoolInfoResp> ex(*this, MM_GET_DRIVE_POOL_INFO_REQ,
-                                                                   MM_GET_DRIVE_POOL_INFO_RESP, kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_DRIVE_POOL_INFO_REQ, MM_GET_DRIVE_POOL_INFO_RESP, kShortCutStamped);
     ex.req.poolId = m_poolId;
     const MMGetDrivePoolInfoResp& r = ex.resp;
     const int status = ex.runCopyingFirst([&] {
@@ -209,7 +208,7 @@ void KXMMdrivePoolInfo::deleteRecordingFormats(MMSRecordFormats* list) { m_recor
 template <class Req, class Resp>
 char* KXMMdrivePoolInfo::fetchName(MMMessage<Req> requestType, MMMessage<Resp> responseType, ExchangeOptions options,
                                    char (Resp::*replyField)[1024], char (&field)[1024]) {
-    KXMMExchange<Req, Resp> ex(*this, requestType, responseType, options);
+    KXMMExchange ex(*this, requestType, responseType, options);
     ex.req.poolId = m_poolId;
     return ex.runCopyingFirst([&] { copyField(field, ex.resp.*replyField); }) == 0 ? field : nullptr;
 }
@@ -227,16 +226,14 @@ char* KXMMdrivePoolInfo::getMAClientName() {
 }
 
 int KXMMdrivePoolInfo::getNumDrives() {
-    KXMMExchange<MMGetNumDrivesReq, MMGetNumDrivesResp> ex(*this, MM_GET_NUM_DRIVES_REQ, MM_GET_NUM_DRIVES_RESP,
-                                                           kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_NUM_DRIVES_REQ, MM_GET_NUM_DRIVES_RESP, kShortCutStamped);
     ex.req.poolId = m_poolId;
     return ex.run() == 0 ? ex.resp.number : -1;
 }
 
 int KXMMdrivePoolInfo::getNumBadDrives() {
     m_numBadDrives = 0;
-    KXMMExchange<MMGetNumBadDrivesReq, MMGetNumBadDrivesResp> ex(*this, MM_GET_NUM_BAD_DRIVES_REQ,
-                                                                 MM_GET_NUM_BAD_DRIVES_RESP, kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_NUM_BAD_DRIVES_REQ, MM_GET_NUM_BAD_DRIVES_RESP, kShortCutStamped);
     ex.req.poolId = m_poolId;
     // A service error stays the session's last error; the count is returned all the same.
     (void)ex.runCopyingFirst([&] { m_numBadDrives = ex.resp.number; });
@@ -247,8 +244,7 @@ int KXMMdrivePoolInfo::getNumBadDrives() {
 
 int KXMMdrivePoolInfo::getDrivePoolList(const char* name, int number, MMDrivePoolInfo*& list, int& count) {
     count = 0;
-    KXMMExchange<MMGetDrivePoolList2Req, MMGetDrivePoolList2Resp> ex(*this, MM_GET_DRIVE_POOL_LIST_REQ,
-                                                                     MM_GET_DRIVE_POOL_LIST_RESP, kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_DRIVE_POOL_LIST_REQ, MM_GET_DRIVE_POOL_LIST_RESP, kShortCutStamped);
     ex.req.number = number;
     copyField(ex.req.poolName, name);
     MMDrivePoolInfo* pools = nullptr;
@@ -320,8 +316,7 @@ int KXMMdrivePoolInfo::getDrivePoolListForER(int, MMDrivePoolInfo*&, int&) { ret
 void KXMMdrivePoolInfo::deleteDrivePoolList(MMDrivePoolInfo* list) { m_poolList.giveBack(list); }
 
 int KXMMdrivePoolInfo::getDrivePoolFatList(const char* name, int number) {
-    KXMMExchange<MMGetDrivePoolList3Req, MMGetDrivePoolList3Resp> ex(*this, MM_GET_DRIVE_POOL_FAT_LIST_REQ,
-                                                                     MM_GET_DRIVE_POOL_FAT_LIST_RESP, kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_DRIVE_POOL_FAT_LIST_REQ, MM_GET_DRIVE_POOL_FAT_LIST_RESP, kShortCutStamped);
     ex.req.number = number;
     copyField(ex.req.poolName, name);
     // The header is checked before anything is copied. A list held before and handed out stays valid
@@ -364,8 +359,7 @@ int KXMMdrivePoolInfo::createDrivePool(char* name, int num1, int num2, const cha
             return -1;
         }
     }
-    KXMMExchange<MMCreateDrivePool3Req, MMCreateDrivePool3Resp> ex(*this, MM_CREATE_DRIVE_POOL_REQ,
-                                                                   MM_CREATE_DRIVE_POOL_RESP);
+    KXMMExchange ex(*this, MM_CREATE_DRIVE_POOL_REQ, MM_CREATE_DRIVE_POOL_RESP);
     ex.req.poolName = copies[0].get();
     ex.req.num1 = num1;
     ex.req.num2 = num2;
@@ -391,15 +385,14 @@ int KXMMdrivePoolInfo::createDrivePool(char* name, int num1, int num2, const cha
 }
 
 int KXMMdrivePoolInfo::deleteDrivePool(int poolId) {
-    KXMMExchange<MMDeleteDrivePoolReq, MMDeleteDrivePoolResp> ex(*this, MM_DELETE_DRIVE_POOL_REQ,
-                                                                 MM_DELETE_DRIVE_POOL_RESP);
+    KXMMExchange ex(*this, MM_DELETE_DRIVE_POOL_REQ, MM_DELETE_DRIVE_POOL_RESP);
     ex.req.poolId = poolId;
     return ex.run();
 }
 
 int KXMMdrivePoolInfo::sendPoolValue(MMMessage<MMDrivePoolValueReq> requestType,
                                      MMMessage<MMDrivePoolHeaderResp> responseType, int value) {
-    KXMMExchange<MMDrivePoolValueReq, MMDrivePoolHeaderResp> ex(*this, requestType, responseType);
+    KXMMExchange ex(*this, requestType, responseType);
     ex.req.poolId = m_poolId;
     ex.req.value = value;
     return ex.run();
@@ -422,8 +415,7 @@ int KXMMdrivePoolInfo::setCopyMgr(int copyMgrId) {
 }
 
 int KXMMdrivePoolInfo::setDrivepoolName(const char* name, int number) {
-    KXMMExchange<MMSetDrivePoolNameReq, MMSetDrivePoolNameResp> ex(*this, MM_SET_DRIVE_POOL_NAME_REQ,
-                                                                   MM_SET_DRIVE_POOL_NAME_RESP);
+    KXMMExchange ex(*this, MM_SET_DRIVE_POOL_NAME_REQ, MM_SET_DRIVE_POOL_NAME_RESP);
     ex.req.poolId = m_poolId;
     copyField(ex.req.poolName, name);
     ex.req.number = number;
@@ -431,8 +423,7 @@ int KXMMdrivePoolInfo::setDrivepoolName(const char* name, int number) {
 }
 
 int KXMMdrivePoolInfo::updateHost(char* first, char* second) {
-    KXMMExchange<MMUpdateDrivePoolHostReq, MMUpdateDrivePoolHostResp> ex(*this, MM_UPDATE_DRIVE_POOL_HOST_REQ,
-                                                                         MM_UPDATE_DRIVE_POOL_HOST_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_DRIVE_POOL_HOST_REQ, MM_UPDATE_DRIVE_POOL_HOST_RESP);
     ex.req.poolId = m_poolId;
     copyField(ex.req.firstHost, first);
     copyField(ex.req.secondHost, second);
@@ -446,7 +437,7 @@ int KXMMdrivePoolInfo::getDriveList2(MMMessage<MMDrivePoolIdReq> requestType,
                                      MMDriveInfo2*& list, int& count) {
     list = nullptr;
     count = 0;
-    KXMMExchange<MMDrivePoolIdReq, MMGetDriveListFromPoolResp> ex(*this, requestType, responseType, kShortCutStamped);
+    KXMMExchange ex(*this, requestType, responseType, kShortCutStamped);
     ex.req.poolId = m_poolId;
     if (ex.exchange() != 0) {
         return -1;
@@ -476,15 +467,13 @@ int KXMMdrivePoolInfo::getDriveListUnderHost(MMDriveInfo2*& list, int& count) {
 }
 
 int KXMMdrivePoolInfo::getDrivePoolType(int& type) {
-    KXMMExchange<MMGetDrivePoolTypeReq, MMGetDrivePoolTypeResp> ex(*this, MM_GET_DRIVE_POOL_TYPE_REQ,
-                                                                   MM_GET_DRIVE_POOL_TYPE_RESP, kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_DRIVE_POOL_TYPE_REQ, MM_GET_DRIVE_POOL_TYPE_RESP, kShortCutStamped);
     ex.req.poolId = m_poolId;
     return ex.runCopyingFirst([&] { type = ex.resp.number; });
 }
 
 int KXMMdrivePoolInfo::getHostToDrivePoolListForMasterDrivePool(int masterPoolId) {
-    KXMMExchange<MMGetHostToDrivePoolListReq, MMGetHostToDrivePoolListResp> ex(
-        *this, MM_GET_HOST_TO_DRIVE_POOL_LIST_REQ, MM_GET_HOST_TO_DRIVE_POOL_LIST_RESP, kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_HOST_TO_DRIVE_POOL_LIST_REQ, MM_GET_HOST_TO_DRIVE_POOL_LIST_RESP, kShortCutStamped);
     ex.req.masterPoolId = masterPoolId;
     if (ex.exchange() != 0) {
         m_hostToPoolList.drop();
@@ -504,7 +493,7 @@ int KXMMdrivePoolInfo::getHostToDrivePoolListForMasterPool(int masterPoolId, MMH
 }
 
 int KXMMdrivePoolInfo::getNextDrives(int number, std::list<int>& drives, int&) {
-    KXMMExchange<MMGetNextDrivesReq, MMGetNextDrivesResp> ex(*this, MM_GET_NEXT_DRIVES_REQ, MM_GET_NEXT_DRIVES_RESP);
+    KXMMExchange ex(*this, MM_GET_NEXT_DRIVES_REQ, MM_GET_NEXT_DRIVES_RESP);
     ex.req.number = number;
     // The ids are appended before the header check, and stay after a failed one.
     return ex.runCopyingFirst([&] { return appendList(*this, drives, ex.resp.driveIds, NoMemory::EventOnly); });
@@ -512,8 +501,7 @@ int KXMMdrivePoolInfo::getNextDrives(int number, std::list<int>& drives, int&) {
 
 int KXMMdrivePoolInfo::getDrivePoolForVolume(int value1, int value2, int value3, long long value4,
                                              MMDrivePoolForVolumeInfo& info) {
-    KXMMExchange<MMGetDrivePoolForVolumeReq, MMGetDrivePoolForVolumeResp> ex(*this, MM_GET_DRIVE_POOL_FOR_VOLUME_REQ,
-                                                                             MM_GET_DRIVE_POOL_FOR_VOLUME_RESP);
+    KXMMExchange ex(*this, MM_GET_DRIVE_POOL_FOR_VOLUME_REQ, MM_GET_DRIVE_POOL_FOR_VOLUME_RESP);
     ex.req.value1 = value1;
     ex.req.value2 = value2;
     ex.req.value3 = value3;
@@ -531,8 +519,7 @@ int KXMMdrivePoolInfo::getDrivePoolStatusListByClientId(int clientId, int& statu
     if (errorText != nullptr) {
         errorText->clear();
     }
-    KXMMExchange<MM_GetDrivePoolStatusForClientReq, MM_GetDrivePoolStatusForClientResp> ex(
-        *this, MM_GET_DRIVE_POOL_STATUS_FOR_CLIENT_REQ, MM_GET_DRIVE_POOL_STATUS_FOR_CLIENT_RESP);
+    KXMMExchange ex(*this, MM_GET_DRIVE_POOL_STATUS_FOR_CLIENT_REQ, MM_GET_DRIVE_POOL_STATUS_FOR_CLIENT_RESP);
     ex.req.clientId = clientId;
     ex.req.number = number;
     if (ex.exchange() != 0) {

@@ -52,7 +52,7 @@ void lastError(KXMMbase& api) {
 }
 
 int ping(KXMMbase& api, int value) {
-    KXMMExchange<PingReq, PingResp> ex(api, kPingReq, kPingResp);
+    KXMMExchange ex(api, kPingReq, kPingResp);
     ex.req.value = value;
     if (ex.run() != 0) {
         return -1;

@@ -22,8 +22,7 @@ void KXMMContainer::initValues() {
 }
 
 int KXMMContainer::manageContainer(int operation, MMContainerInfo& container, int targetContainerId) {
-    KXMMExchange<MMManageContainerReq, MMManageContainerResp> ex(*this, MM_MANAGE_CONTAINER_REQ,
-                                                                 MM_MANAGE_CONTAINER_RESP);
+    KXMMExchange ex(*this, MM_MANAGE_CONTAINER_REQ, MM_MANAGE_CONTAINER_RESP);
     ex.req.operation = operation;
     std::memcpy(static_cast<void*>(&ex.req.container), &container, sizeof(container));
     ex.req.targetContainerId = targetContainerId;
@@ -65,8 +64,7 @@ int KXMMContainer::moveMediaBetweenContainers(int sourceContainerId, int targetC
 
 int KXMMContainer::setMediaContainer(MediaIdInfo* media, int count, int containerId) {
     // Stamped first: a call that sends nothing has spent its sequence number all the same.
-    KXMMExchange<MMSetMediaContainerReq, MMSetMediaContainerResp> ex(*this, MM_SET_MEDIA_CONTAINER_REQ,
-                                                                     MM_SET_MEDIA_CONTAINER_RESP);
+    KXMMExchange ex(*this, MM_SET_MEDIA_CONTAINER_REQ, MM_SET_MEDIA_CONTAINER_RESP);
     if (count <= 0) {
         return 0;
     }

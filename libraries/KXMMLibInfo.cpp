@@ -109,8 +109,7 @@ void copyController(MMLcpInfo& d, const MMLcpInfo& s) {
 }  // namespace
 
 int KXMMlibInfo::getLibInfo(char* aliasName) {
-    KXMMExchange<MMGetLibraryInfoReq, MMGetLibraryInfoResp> ex(*this, MM_GET_LIBRARY_INFO_REQ, MM_GET_LIBRARY_INFO_RESP,
-                                                               kShortCut);
+    KXMMExchange ex(*this, MM_GET_LIBRARY_INFO_REQ, MM_GET_LIBRARY_INFO_RESP, kShortCut);
     m_recordLoaded = false;
     ex.req.libraryId = aliasName != nullptr ? -1 : m_libraryId;
     copyField(ex.req.aliasName, aliasName);
@@ -161,8 +160,7 @@ int KXMMlibInfo::getLibInfo(char* aliasName) {
 }
 
 int KXMMlibInfo::getUnidentifiedGroups() {
-    KXMMExchange<MMGetUnidentifiedGrpReq, MMGetUnidentifiedGrpResp> ex(*this, MM_GET_UNIDENTIFIED_GRP_REQ,
-                                                                       MM_GET_UNIDENTIFIED_GRP_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_GET_UNIDENTIFIED_GRP_REQ, MM_GET_UNIDENTIFIED_GRP_RESP, kShortCut);
     m_unidentifiedLoaded = false;
     ex.req.libraryId = m_libraryId;
     const int result = ex.runCopyingFirst([&] {
@@ -174,8 +172,7 @@ int KXMMlibInfo::getUnidentifiedGroups() {
 }
 
 int KXMMlibInfo::getLibraryConfiguration() {
-    KXMMExchange<MMGetLibraryConfigurationReq, MMGetLibraryConfigurationResp> ex(
-        *this, MM_GET_LIBRARY_CONFIGURATION_REQ, MM_GET_LIBRARY_CONFIGURATION_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_GET_LIBRARY_CONFIGURATION_REQ, MM_GET_LIBRARY_CONFIGURATION_RESP, kShortCut);
     m_configurationLoaded = false;
     ex.req.libraryId = m_libraryId;
     const int result = ex.runCopyingFirst([&] {
@@ -248,7 +245,7 @@ namespace {
 template <class Req, class Resp>
 int libraryRequest(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType, int libraryId,
                    int value = 0) {
-    KXMMExchange<Req, Resp> ex(api, requestType, responseType);
+    KXMMExchange ex(api, requestType, responseType);
     ex.req.libraryId = libraryId;
     if constexpr (std::is_same_v<Req, MMLibraryIdValueReq>) {
         ex.req.value = value;
@@ -259,8 +256,7 @@ int libraryRequest(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> re
 }  // namespace
 
 int KXMMlibInfo::markLibraryState(bool online, int offlineReason) {
-    KXMMExchange<MMMarkLibraryStateReq, MMMarkLibraryStateResp> ex(*this, MM_MARK_LIBRARY_STATE_REQ,
-                                                                   MM_MARK_LIBRARY_STATE_RESP);
+    KXMMExchange ex(*this, MM_MARK_LIBRARY_STATE_REQ, MM_MARK_LIBRARY_STATE_RESP);
     ex.req.libraryId = m_libraryId;
     ex.req.state = online ? 1 : 0;
     ex.req.offlineReason = offlineReason;
@@ -287,7 +283,7 @@ int KXMMlibInfo::enableLibrary() { return enableDisableLibrary(true); }
 int KXMMlibInfo::disableLibrary() { return enableDisableLibrary(false); }
 
 int KXMMlibInfo::changeDefaultSpareGroup(int spareGroupId) {
-    KXMMExchange<MMChangeDefGrpReq, MMChangeDefGrpResp> ex(*this, MM_CHANGE_DEF_GRP_REQ, MM_CHANGE_DEF_GRP_RESP);
+    KXMMExchange ex(*this, MM_CHANGE_DEF_GRP_REQ, MM_CHANGE_DEF_GRP_RESP);
     ex.req.libraryId = m_libraryId;
     ex.req.value = spareGroupId;
     // Once the service has the request, the cached record may name the old group: it is read again.
@@ -303,8 +299,7 @@ int KXMMlibInfo::setFullInventorySchedule() {
 }
 
 int KXMMlibInfo::recoverStuckTapesForLibrary(int libraryId) {
-    KXMMExchange<MMRecoverStuckTapesForLibraryReq, MMRecoverStuckTapesForLibraryResp> ex(
-        *this, MM_RECOVER_STUCK_TAPES_REQ, MM_RECOVER_STUCK_TAPES_RESP);
+    KXMMExchange ex(*this, MM_RECOVER_STUCK_TAPES_REQ, MM_RECOVER_STUCK_TAPES_RESP);
     ex.req.libraryId = libraryId;
     return ex.run();
 }

@@ -9,8 +9,7 @@
 #include "session/KXMMTexts.h"
 
 int KXMMlibInfo::identifyNewMedia(int value1, IdentifyMediaActions& action, int value2, int& count) {
-    KXMMExchange<MMIdentifyNewMediaReq, MMIdentifyNewMediaResp> ex(*this, MM_IDENTIFY_NEW_MEDIA_REQ,
-                                                                   MM_IDENTIFY_NEW_MEDIA_RESP);
+    KXMMExchange ex(*this, MM_IDENTIFY_NEW_MEDIA_REQ, MM_IDENTIFY_NEW_MEDIA_RESP);
     ex.req.libraryId = m_libraryId;
     ex.req.value2 = value2;
     ex.req.value1 = value1;
@@ -30,8 +29,7 @@ int KXMMlibInfo::identifyNewMediaBySlotId(int value1, int value2, int& count, co
     if (!copyListIn(*this, slots, count, copy, NoMemory::EventOnly)) {
         return -1;
     }
-    KXMMExchange<MMIdentifyNewMediaBySlotIdReq, MMIdentifyNewMediaBySlotIdResp> ex(
-        *this, MM_IDENTIFY_NEW_MEDIA_BY_SLOT_REQ, MM_IDENTIFY_NEW_MEDIA_BY_SLOT_RESP);
+    KXMMExchange ex(*this, MM_IDENTIFY_NEW_MEDIA_BY_SLOT_REQ, MM_IDENTIFY_NEW_MEDIA_BY_SLOT_RESP);
     ex.req.libraryId = m_libraryId;
     ex.req.value2 = value2;
     ex.req.value1 = value1;
@@ -50,8 +48,7 @@ int KXMMlibInfo::importMedia(char* text1, char* text2) {
     if (!dupText(*this, text2 != nullptr ? text2 : "", second, NoMemory::EventAndError)) {
         return -1;
     }
-    KXMMExchange<MMLibraryImportMediaReq, MMLibraryImportMediaResp> ex(*this, MM_LIBRARY_IMPORT_MEDIA_REQ,
-                                                                       MM_LIBRARY_IMPORT_MEDIA_RESP);
+    KXMMExchange ex(*this, MM_LIBRARY_IMPORT_MEDIA_REQ, MM_LIBRARY_IMPORT_MEDIA_RESP);
     ex.req.libraryId = m_libraryId;
     ex.req.text1 = first.get();
     ex.req.text2 = second.get();
@@ -72,7 +69,7 @@ int sendBarcodes(KXMMbase& api, MMMessage<MMSyncAcslsReq> requestType, MMMessage
                     [](MMSyncInfo& d, const std::string& s) { copyField(d.barcode, s.c_str()); })) {
         return -1;
     }
-    KXMMExchange<MMSyncAcslsReq, MMSyncAcslsResp> ex(api, requestType, responseType);
+    KXMMExchange ex(api, requestType, responseType);
     ex.req.libraryId = libraryId;
     pointList(ex.req.barcodes, entries.get(), barcodes.size());
     return ex.run();
@@ -110,7 +107,7 @@ int KXMMlibInfo::installDrive(MMSdriveParams* drive) {
     if (drive == nullptr) {
         return -1;
     }
-    KXMMExchange<MMInstallDriveReq, MMInstallDriveResp> ex(*this, MM_INSTALL_DRIVE_REQ, MM_INSTALL_DRIVE_RESP);
+    KXMMExchange ex(*this, MM_INSTALL_DRIVE_REQ, MM_INSTALL_DRIVE_RESP);
     copyInstalledDrive(ex.req.drive, *drive, true);
     return ex.run();
 }
@@ -120,8 +117,7 @@ int KXMMlibInfo::installDrive(MMSdriveParams* drive, int /*unused*/, int value) 
     if (drive == nullptr) {
         return -1;
     }
-    KXMMExchange<MMInstallDriveToDrivePoolReq, MMInstallDriveToDrivePoolResp> ex(
-        *this, MM_INSTALL_DRIVE_TO_DRIVE_POOL_REQ, MM_INSTALL_DRIVE_TO_DRIVE_POOL_RESP);
+    KXMMExchange ex(*this, MM_INSTALL_DRIVE_TO_DRIVE_POOL_REQ, MM_INSTALL_DRIVE_TO_DRIVE_POOL_RESP);
     ex.req.value = value;
     copyInstalledDrive(ex.req.drive, *drive, false);
     const int result = ex.run();
@@ -133,8 +129,7 @@ int KXMMlibInfo::installDriveAndDCP(MMSdriveParams* drive, MMSDcpParams* path, i
     if (drive == nullptr || path == nullptr) {
         return -1;
     }
-    KXMMExchange<MMInstallDriveAndDCPReq, MMInstallDriveAndDCPResp> ex(*this, MM_INSTALL_DRIVE_AND_DCP_REQ,
-                                                                       MM_INSTALL_DRIVE_AND_DCP_RESP);
+    KXMMExchange ex(*this, MM_INSTALL_DRIVE_AND_DCP_REQ, MM_INSTALL_DRIVE_AND_DCP_RESP);
     ex.req.drive = *drive;
     ex.req.path = *path;
     ex.req.value = value;
@@ -145,23 +140,21 @@ int KXMMlibInfo::installDriveAndDCP(MMSdriveParams* drive, MMSDcpParams* path, i
 }
 
 int KXMMlibInfo::uninstallDrive(int driveId) {
-    KXMMExchange<MMUninstallDriveReq, MMUninstallDriveResp> ex(*this, MM_UNINSTALL_DRIVE_REQ, MM_UNINSTALL_DRIVE_RESP);
+    KXMMExchange ex(*this, MM_UNINSTALL_DRIVE_REQ, MM_UNINSTALL_DRIVE_RESP);
     ex.req.libraryId = 0;
     ex.req.value = driveId;
     return ex.run();
 }
 
 int KXMMlibInfo::uninstallDrive(int driveId, int value) {
-    KXMMExchange<MMUninstallDriveFromDrivePoolReq, MMUninstallDriveFromDrivePoolResp> ex(
-        *this, MM_UNINSTALL_DRIVE_FROM_DRIVE_POOL_REQ, MM_UNINSTALL_DRIVE_FROM_DRIVE_POOL_RESP);
+    KXMMExchange ex(*this, MM_UNINSTALL_DRIVE_FROM_DRIVE_POOL_REQ, MM_UNINSTALL_DRIVE_FROM_DRIVE_POOL_RESP);
     ex.req.value = value;
     ex.req.driveId = driveId;
     return ex.run();
 }
 
 int KXMMlibInfo::uninstallDriveAndDCP(int value1, int value2) {
-    KXMMExchange<MMUninstallDriveAndDCPReq, MMUninstallDriveAndDCPResp> ex(*this, MM_UNINSTALL_DRIVE_AND_DCP_REQ,
-                                                                           MM_UNINSTALL_DRIVE_AND_DCP_RESP);
+    KXMMExchange ex(*this, MM_UNINSTALL_DRIVE_AND_DCP_REQ, MM_UNINSTALL_DRIVE_AND_DCP_RESP);
     ex.req.libraryId = value1;
     ex.req.value = value2;
     return ex.run();

@@ -35,8 +35,7 @@ void copyDrive(MMDriveInfo& d, const MMDriveInfo& s) {
 // ---- lists the object holds and lends ----
 
 int KXMMlibInfo::getSpareMediaGroups() {
-    KXMMExchange<MMGetSpareGrpListReq, MMGetSpareGrpListResp> ex(*this, MM_GET_SPARE_GRP_LIST_REQ,
-                                                                 MM_GET_SPARE_GRP_LIST_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_GET_SPARE_GRP_LIST_REQ, MM_GET_SPARE_GRP_LIST_RESP, kShortCut);
     ex.req.libraryId = m_libraryId;
     if (ex.exchange() != 0) {
         m_spareGroups.drop();
@@ -56,8 +55,7 @@ void KXMMlibInfo::deleteSpareMediaGrpList(MMSpareGrpInfo* list) { m_spareGroups.
 
 int KXMMlibInfo::getMediaTypes(int& count) {
     count = 0;
-    KXMMExchange<MMGetMediaTypesReq, MMGetMediaTypesResp> ex(*this, MM_GET_MEDIA_TYPES_REQ, MM_GET_MEDIA_TYPES_RESP,
-                                                             kShortCut);
+    KXMMExchange ex(*this, MM_GET_MEDIA_TYPES_REQ, MM_GET_MEDIA_TYPES_RESP, kShortCut);
     ex.req.libraryId = m_libraryId;
     ex.req.selector = m_mediaTypeSelector;
     if (ex.exchange() != 0) {
@@ -84,8 +82,7 @@ MMMediaTypes* KXMMlibInfo::getMediaTypeList(int& count) {
 void KXMMlibInfo::deleteMediaTypesList(MMMediaTypes* list) { m_mediaTypes.giveBack(list); }
 
 int KXMMlibInfo::getDrives() {
-    KXMMExchange<MMGetDriveListReq, MMGetDriveListResp> ex(*this, MM_GET_DRIVE_LIST_REQ, MM_GET_DRIVE_LIST_RESP,
-                                                           kShortCut);
+    KXMMExchange ex(*this, MM_GET_DRIVE_LIST_REQ, MM_GET_DRIVE_LIST_RESP, kShortCut);
     ex.req.libraryId = m_libraryId;
     if (ex.exchange() != 0) {
         m_drives.drop();
@@ -117,16 +114,14 @@ MMDrivePoolInfo* KXMMlibInfo::getDrivePoolList(int& count) {
 void KXMMlibInfo::deleteDrivePoolList(MMDrivePoolInfo* list) { m_drivePools.giveBack(list); }
 
 char* KXMMlibInfo::getHost() {
-    KXMMExchange<MMGetLibraryHostReq, MMGetLibraryHostResp> ex(*this, MM_GET_LIBRARY_HOST_REQ, MM_GET_LIBRARY_HOST_RESP,
-                                                               kShortCut);
+    KXMMExchange ex(*this, MM_GET_LIBRARY_HOST_REQ, MM_GET_LIBRARY_HOST_RESP, kShortCut);
     ex.req.libraryId = m_libraryId;
     // The name is kept even when the service then reports an error.
     return ex.runCopyingFirst([&] { copyField(m_hostName, ex.resp.hostName); }) == 0 ? m_hostName : nullptr;
 }
 
 int KXMMlibInfo::getLibraryTypes(int& libraryType, LibrarySubType& subType) {
-    KXMMExchange<MMGetLibraryTypeReq, MMGetLibraryTypeResp> ex(*this, MM_GET_LIBRARY_TYPE_REQ, MM_GET_LIBRARY_TYPE_RESP,
-                                                               kShortCut);
+    KXMMExchange ex(*this, MM_GET_LIBRARY_TYPE_REQ, MM_GET_LIBRARY_TYPE_RESP, kShortCut);
     ex.req.libraryId = m_libraryId;
     return ex.runCopyingFirst([&] {
         libraryType = ex.resp.libraryType;
@@ -157,7 +152,7 @@ template <class Req, class Resp, class Copy>
 MediaIdInfo* fetchMediaList(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType, int id, int& count,
                             Copy copyEntry) {
     count = 0;
-    KXMMExchange<Req, Resp> ex(api, requestType, responseType, kShortCut);
+    KXMMExchange ex(api, requestType, responseType, kShortCut);
     ex.req.libraryId = id;
     if (ex.exchange() != 0) {
         return nullptr;
@@ -195,7 +190,7 @@ int fetchGroupList(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> re
                    MMLibGroupInfo*& list, int& count) {
     list = nullptr;
     count = 0;
-    KXMMExchange<Req, Resp> ex(api, requestType, responseType, kShortCut);
+    KXMMExchange ex(api, requestType, responseType, kShortCut);
     ex.req.libraryId = libraryId;
     if (ex.exchange() != 0) {
         return -1;
@@ -232,8 +227,7 @@ void KXMMlibInfo::deleteMediaList(MediaIdInfo* list) { delete[] list; }
 
 MMVolumeInfo* KXMMlibInfo::getVolumeList(int& count) {
     count = 0;
-    KXMMExchange<MMGetVolumeListReq, MMGetVolumeListResp> ex(*this, MM_GET_VOLUME_LIST_REQ, MM_GET_VOLUME_LIST_RESP,
-                                                             kShortCut);
+    KXMMExchange ex(*this, MM_GET_VOLUME_LIST_REQ, MM_GET_VOLUME_LIST_RESP, kShortCut);
     ex.req.libraryId = m_libraryId;
     if (ex.exchange() != 0) {
         return nullptr;
@@ -261,8 +255,7 @@ void KXMMlibInfo::deleteVolumeList(MMVolumeInfo* list, int count) {
 int KXMMlibInfo::getAnyVolume(MMVolumeInfo& volume) {
     volume.volumeId = 0;
     volume.volumeName = nullptr;
-    KXMMExchange<MMGetVolumeListReq, MMGetVolumeListResp> ex(*this, MM_GET_VOLUME_LIST_REQ, MM_GET_VOLUME_LIST_RESP,
-                                                             kShortCut.failingOnShortCut());
+    KXMMExchange ex(*this, MM_GET_VOLUME_LIST_REQ, MM_GET_VOLUME_LIST_RESP, kShortCut.failingOnShortCut());
     ex.req.libraryId = m_libraryId;
     return ex.runCopyingFirst([&] {
         if (listCount(ex.resp.volumes) == 0 || ex.resp.volumes.items[0].volumeName == nullptr) {
@@ -291,8 +284,7 @@ int KXMMlibInfo::fetchLibraryList(LibIdInfo2*& list, int& count, const char* med
     if (!dupText(*this, mediaAgentName, name, NoMemory::EventAndError)) {
         return -1;
     }
-    KXMMExchange<MMGetLibraryListReq, MMGetLibraryListResp> ex(*this, MM_GET_LIBRARY_LIST_REQ, MM_GET_LIBRARY_LIST_RESP,
-                                                               kShortCut);
+    KXMMExchange ex(*this, MM_GET_LIBRARY_LIST_REQ, MM_GET_LIBRARY_LIST_RESP, kShortCut);
     ex.req.mediaAgentName = name.get();
     if (ex.exchange() != 0) {
         return -1;
@@ -333,8 +325,7 @@ void KXMMlibInfo::deleteDeprecatedGrpList(MMDeprecatedGrpInfo* list) { delete[] 
 // reports an error (the caller releases the array with freeSlotMap); otherwise the count takes the
 // service's number (0 or less) and the array is left as it was.
 int KXMMlibInfo::getNewMediaSlotMap(int& count, MMSlotMap*& slots) {
-    KXMMExchange<MMGetNewMediaSlotMapReq, MMGetNewMediaSlotMapResp> ex(*this, MM_GET_NEW_MEDIA_SLOT_MAP_REQ,
-                                                                       MM_GET_NEW_MEDIA_SLOT_MAP_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_GET_NEW_MEDIA_SLOT_MAP_REQ, MM_GET_NEW_MEDIA_SLOT_MAP_RESP, kShortCut);
     ex.req.libraryId = m_libraryId;
     if (ex.exchange() != 0) {
         return -1;

@@ -16,22 +16,20 @@
 // ---- a media agent's replies ----
 
 int KXMMlibInfo::InjectKXMAResponse(char* tag, bool success, int errorCode, char* errorText) {
-    return sendMediaAgentReply<MMKXMAInjectResp>(*this, MM_KXMA_INJECT_RESP, tag, success, errorCode, errorText);
+    return sendMediaAgentReply(*this, MM_KXMA_INJECT_RESP, tag, success, errorCode, errorText);
 }
 
 int KXMMlibInfo::ImportShadowTapeKXMAResponse(char* tag, bool success, int errorCode, char* errorText) {
-    return sendMediaAgentReply<MMKXMAImportShadowTapeResp>(*this, MM_KXMA_IMPORT_SHADOW_TAPE_RESP, tag, success,
-                                                           errorCode, errorText);
+    return sendMediaAgentReply(*this, MM_KXMA_IMPORT_SHADOW_TAPE_RESP, tag, success, errorCode, errorText);
 }
 
 int KXMMlibInfo::PreFetchTapeKXMAResponse(char* tag, bool success, int errorCode, char* errorText) {
-    return sendMediaAgentReply<MMKXMAPreFetchTapeResp>(*this, MM_KXMA_PREFETCH_TAPE_RESP, tag, success, errorCode,
-                                                       errorText);
+    return sendMediaAgentReply(*this, MM_KXMA_PREFETCH_TAPE_RESP, tag, success, errorCode, errorText);
 }
 
 int KXMMlibInfo::ACSLSSynchMediaKXMAResponse(char* tag, int value, bool success, int errorCode, char* errorText) {
-    return sendMediaAgentReply<MMKXMASyncACSLSResp>(*this, MM_KXMA_SYNC_ACSLS_RESP, tag, success, errorCode, errorText,
-                                                    [value](MMKXMASyncACSLSResp& r) { r.value = value; });
+    return sendMediaAgentReply(*this, MM_KXMA_SYNC_ACSLS_RESP, tag, success, errorCode, errorText,
+                               [value](MMKXMASyncACSLSResp& r) { r.value = value; });
 }
 
 // ---- LS libraries ----
@@ -153,8 +151,7 @@ void releaseGeneric(MMGenericStruct& record) {
 
 int KXMMlibInfo::genericReqResp(int operation, MMGenericStruct request, MMGenericStruct& answer) {
     // Stamped after the fields: a failed copy spends no sequence number.
-    KXMMExchange<MMGenericRequest, MMGenericResponse> ex(*this, MM_GENERIC_REQ, MM_GENERIC_RESP,
-                                                         kStandard.stampingLater());
+    KXMMExchange ex(*this, MM_GENERIC_REQ, MM_GENERIC_RESP, kStandard.stampingLater());
     ex.req.operation = operation;
     // The status is the service's to give: it is not sent.
     GenericParts sent;

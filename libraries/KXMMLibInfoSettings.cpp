@@ -11,7 +11,7 @@ namespace {
 template <class Req, class Resp>
 int setLibraryText(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType, int libraryId,
                    const char* text) {
-    KXMMExchange<Req, Resp> ex(api, requestType, responseType);
+    KXMMExchange ex(api, requestType, responseType);
     ex.req.libraryId = libraryId;
     copyField(ex.req.text, text);
     return ex.run();
@@ -20,7 +20,7 @@ int setLibraryText(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> re
 // One setter of a library id and a value.
 template <class Req, class Resp>
 int setLibraryValue(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType, int libraryId, int value) {
-    KXMMExchange<Req, Resp> ex(api, requestType, responseType);
+    KXMMExchange ex(api, requestType, responseType);
     ex.req.libraryId = libraryId;
     ex.req.value = value;
     return ex.run();
@@ -53,8 +53,7 @@ int KXMMlibInfo::setConfigParam(const char* text) {
 }
 
 int KXMMlibInfo::setPrivateData(const char* text) {
-    KXMMExchange<MMSetPrivateDataReq, MMSetPrivateDataResp> ex(*this, MM_SET_LIB_PRIVATE_DATA_REQ,
-                                                               MM_SET_LIB_PRIVATE_DATA_RESP);
+    KXMMExchange ex(*this, MM_SET_LIB_PRIVATE_DATA_REQ, MM_SET_LIB_PRIVATE_DATA_RESP);
     ex.req.objectId = m_libraryId;
     copyField(ex.req.privateData, text);
     return ex.run();
@@ -64,7 +63,7 @@ int KXMMlibInfo::setVMS(const char* text, int value) {
     if (text == nullptr) {
         return -1;
     }
-    KXMMExchange<MMSetLibraryVMSReq, MMLibraryOpResp> ex(*this, MM_SET_LIBRARY_VMS_REQ, MM_SET_LIBRARY_VMS_RESP);
+    KXMMExchange ex(*this, MM_SET_LIBRARY_VMS_REQ, MM_SET_LIBRARY_VMS_RESP);
     ex.req.libraryId = m_libraryId;
     ex.req.value = value;
     copyField(ex.req.vms, text);
@@ -89,8 +88,7 @@ int KXMMlibInfo::migrateMagneticLibrary(int value) {
 }
 
 int KXMMlibInfo::changeMountUnmountTimeouts(int value1, int value2, int value3) {
-    KXMMExchange<MMSetLibraryMountTimeoutReq, MMLibraryOpResp> ex(*this, MM_SET_LIBRARY_MOUNT_TIMEOUT_REQ,
-                                                                  MM_SET_LIBRARY_MOUNT_TIMEOUT_RESP);
+    KXMMExchange ex(*this, MM_SET_LIBRARY_MOUNT_TIMEOUT_REQ, MM_SET_LIBRARY_MOUNT_TIMEOUT_RESP);
     ex.req.libraryId = m_libraryId;
     ex.req.value1 = value1;
     ex.req.value2 = value2;
@@ -99,8 +97,7 @@ int KXMMlibInfo::changeMountUnmountTimeouts(int value1, int value2, int value3) 
 }
 
 int KXMMlibInfo::updateDataTransferInfo(long long bytes, int value) {
-    KXMMExchange<MMDataTransferredInfoReq, MMDataTransferredInfoResp> ex(*this, MM_LIB_DATA_TRANSFERRED_INFO_REQ,
-                                                                         MM_LIB_DATA_TRANSFERRED_INFO_RESP);
+    KXMMExchange ex(*this, MM_LIB_DATA_TRANSFERRED_INFO_REQ, MM_LIB_DATA_TRANSFERRED_INFO_RESP);
     ex.req.objectId = m_libraryId;
     ex.req.bytesTransferred = bytes;
     ex.req.value1 = value;
@@ -109,23 +106,21 @@ int KXMMlibInfo::updateDataTransferInfo(long long bytes, int value) {
 
 // The library is the one named by the caller, not the object's.
 int KXMMlibInfo::setVTLType(int libraryId, int vtlType) {
-    KXMMExchange<MMSetVTLTypeForLibraryReq, MMLibraryOpResp> ex(*this, MM_SET_VTL_TYPE_REQ, MM_SET_VTL_TYPE_RESP);
+    KXMMExchange ex(*this, MM_SET_VTL_TYPE_REQ, MM_SET_VTL_TYPE_RESP);
     ex.req.libraryId = libraryId;
     ex.req.vtlType = vtlType;
     return ex.run();
 }
 
 int KXMMlibInfo::setLibraryTypeTimeouts(MMLibraryTimeouts& timeouts) {
-    KXMMExchange<MMSetLibraryTypeTimeoutsReq, MMLibraryOpResp> ex(*this, MM_SET_LIBRARY_TYPE_TIMEOUTS_REQ,
-                                                                  MM_SET_LIBRARY_TYPE_TIMEOUTS_RESP);
+    KXMMExchange ex(*this, MM_SET_LIBRARY_TYPE_TIMEOUTS_REQ, MM_SET_LIBRARY_TYPE_TIMEOUTS_RESP);
     ex.req.timeouts = timeouts;
     return ex.run();
 }
 
 // On the central server nothing is asked and the caller receives a zeroed record.
 int KXMMlibInfo::getLibraryTypeInfo(MMLibraryTypeInfo& info, int libraryType) {
-    KXMMExchange<MMGetLibraryTypeInfoReq, MMGetLibraryTypeInfoResp> ex(*this, MM_GET_LIBRARY_TYPE_INFO_REQ,
-                                                                       MM_GET_LIBRARY_TYPE_INFO_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_GET_LIBRARY_TYPE_INFO_REQ, MM_GET_LIBRARY_TYPE_INFO_RESP, kShortCut);
     ex.req.libraryId = libraryType;
     return ex.runCopyingFirst([&] {
         info = ex.resp.info;
@@ -134,8 +129,7 @@ int KXMMlibInfo::getLibraryTypeInfo(MMLibraryTypeInfo& info, int libraryType) {
 }
 
 int KXMMlibInfo::updateLibraryInfo(MMLibraryParams2& params) {
-    KXMMExchange<MMUpdateLibraryInfoReq, MMLibraryOpResp> ex(*this, MM_UPDATE_LIBRARY_INFO_REQ,
-                                                             MM_UPDATE_LIBRARY_INFO_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_LIBRARY_INFO_REQ, MM_UPDATE_LIBRARY_INFO_RESP);
     std::memcpy(static_cast<void*>(&ex.req.params), &params, sizeof(params));
     return ex.run();
 }
@@ -190,8 +184,7 @@ int KXMMlibInfo::updateLibraryAttribute(LibraryAttributeFields& fields) {
     if (fields.cleanDriveInterval < 0) {
         fields.cleanDriveInterval = -1;
     }
-    KXMMExchange<MMUpdateLibraryAttributeReq, MMUpdateLibraryAttributeResp> ex(
-        *this, MM_UPDATE_LIBRARY_ATTRIBUTE_REQ, MM_UPDATE_LIBRARY_ATTRIBUTE_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_LIBRARY_ATTRIBUTE_REQ, MM_UPDATE_LIBRARY_ATTRIBUTE_RESP);
     ex.req.libraryId = m_libraryId;
     ex.req.setMask = m_attributeSetMask;
     ex.req.clearMask = m_attributeClearMask;
@@ -201,8 +194,7 @@ int KXMMlibInfo::updateLibraryAttribute(LibraryAttributeFields& fields) {
 
 int KXMMlibInfo::updateExtendedLibraryAttributes(int libraryId, unsigned int setMask, unsigned int clearMask,
                                                  WhichLibraryAttributesFlag which) {
-    KXMMExchange<MMUpdateExtLibraryAttributeReq, MMUpdateExtLibraryAttributeResp> ex(
-        *this, MM_UPDATE_EXT_LIBRARY_ATTRIBUTE_REQ, MM_UPDATE_EXT_LIBRARY_ATTRIBUTE_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_EXT_LIBRARY_ATTRIBUTE_REQ, MM_UPDATE_EXT_LIBRARY_ATTRIBUTE_RESP);
     ex.req.libraryId = libraryId;
     ex.req.setMask = setMask;
     ex.req.clearMask = clearMask;

@@ -14,7 +14,7 @@ int fetchVendorList(KXMMbase& api, MMMessage<Req> requestType, MMMessage<MMVendo
                     Entry*& list, int& count) {
     list = nullptr;
     count = 0;
-    KXMMExchange<Req, MMVendorInfoListResp<Entry>> ex(api, requestType, responseType, kShortCut);
+    KXMMExchange ex(api, requestType, responseType, kShortCut);
     if (ex.exchange() != 0) {
         return -1;
     }

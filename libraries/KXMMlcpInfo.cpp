@@ -45,7 +45,7 @@ int KXMMlcpInfo::sendStatus(char* libraryName, char* lcpName, int state, int val
     if (!namesGiven(event(), libraryName, lcpName)) {
         return -1;
     }
-    KXMMOneWay<MMLcpStatusReq> notice(*this, MM_LCP_STATUS_REQ);
+    KXMMOneWay notice(*this, MM_LCP_STATUS_REQ);
     copyField(notice.rec.libraryName, libraryName);
     copyField(notice.rec.lcpName, lcpName);
     notice.rec.state = state;
@@ -65,7 +65,7 @@ int KXMMlcpInfo::sendLcpBootReq(char* libraryName, char* lcpName) {
     if (!namesGiven(event(), libraryName, lcpName)) {
         return -1;
     }
-    KXMMOneWay<MMLcpBootReq> notice(*this, MM_LCP_BOOT_REQ);
+    KXMMOneWay notice(*this, MM_LCP_BOOT_REQ);
     copyField(notice.rec.libraryName, libraryName);
     copyField(notice.rec.lcpName, lcpName);
     return notice.send();
@@ -76,13 +76,13 @@ int KXMMlcpInfo::sendLCPConfig(MMLcpConfig* config) {
         event().debug("Called with wrong data, LCP Config info is NULL");
         return -1;
     }
-    KXMMOneWay<MMLcpConfig> notice(*this, MM_LCP_CONFIG);
+    KXMMOneWay notice(*this, MM_LCP_CONFIG);
     copyConfig(notice.rec, config);
     return notice.send();
 }
 
 int KXMMlcpInfo::sendLibraryControllerMessage(char* /*unused*/, char* text1, char* text2, char* message) {
-    KXMMOneWay<MMLCPMessage> notice(*this, MM_LCP_MESSAGE);
+    KXMMOneWay notice(*this, MM_LCP_MESSAGE);
     copyField(notice.rec.text2, text1);
     copyField(notice.rec.text3, text2);
     copyField(notice.rec.message, message);
@@ -99,7 +99,7 @@ bool KXMMlcpInfo::extractKXMAResponse(MMKXMACommonResp& head, char* tag, bool su
 template <class Rec>
 int KXMMlcpInfo::sendTextsReply(MMMessage<Rec> type, char* tag, char* textA, char* textB, bool success, int errorCode,
                                 char* errorText) {
-    return sendMediaAgentReply<Rec>(*this, type, tag, success, errorCode, errorText, [&](Rec& r) {
+    return sendMediaAgentReply(*this, type, tag, success, errorCode, errorText, [&](Rec& r) {
         copyField(r.textA, textA);
         copyField(r.textB, textB);
     });
@@ -107,31 +107,30 @@ int KXMMlcpInfo::sendTextsReply(MMMessage<Rec> type, char* tag, char* textA, cha
 
 int KXMMlcpInfo::sendLcpMountResponse(char* tag, char* textA, char* textB, bool success, int errorCode, char* errorText,
                                       MMLcpConfig* config) {
-    return sendMediaAgentReply<MMLcpMountResp>(*this, MM_LCP_MOUNT_RESP, tag, success, errorCode, errorText,
-                                               [&](MMLcpMountResp& r) {
-                                                   copyField(r.texts.textA, textA);
-                                                   copyField(r.texts.textB, textB);
-                                                   copyConfig(r.config, config);
-                                               });
+    return sendMediaAgentReply(*this, MM_LCP_MOUNT_RESP, tag, success, errorCode, errorText, [&](MMLcpMountResp& r) {
+        copyField(r.texts.textA, textA);
+        copyField(r.texts.textB, textB);
+        copyConfig(r.config, config);
+    });
 }
 
 int KXMMlcpInfo::sendLcpUnMountResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
                                         char* errorText, MMLcpConfig* config) {
-    return sendMediaAgentReply<MMLcpUnMountResp>(*this, MM_LCP_UNMOUNT_RESP, tag, success, errorCode, errorText,
-                                                 [&](MMLcpUnMountResp& r) {
-                                                     copyField(r.texts.textA, textA);
-                                                     copyField(r.texts.textB, textB);
-                                                     copyConfig(r.config, config);
-                                                 });
+    return sendMediaAgentReply(*this, MM_LCP_UNMOUNT_RESP, tag, success, errorCode, errorText,
+                               [&](MMLcpUnMountResp& r) {
+                                   copyField(r.texts.textA, textA);
+                                   copyField(r.texts.textB, textB);
+                                   copyConfig(r.config, config);
+                               });
 }
 
 int KXMMlcpInfo::sendLibraryScanResponse(char* tag, char* textA, bool success, int errorCode, char* errorText,
                                          MMLcpConfig* config) {
-    return sendMediaAgentReply<MMLibraryScanResp>(*this, MM_LIBRARY_SCAN_RESP, tag, success, errorCode, errorText,
-                                                  [&](MMLibraryScanResp& r) {
-                                                      copyField(r.texts.textA, textA);
-                                                      copyConfig(r.config, config);
-                                                  });
+    return sendMediaAgentReply(*this, MM_LIBRARY_SCAN_RESP, tag, success, errorCode, errorText,
+                               [&](MMLibraryScanResp& r) {
+                                   copyField(r.texts.textA, textA);
+                                   copyConfig(r.config, config);
+                               });
 }
 
 int KXMMlcpInfo::sendDcpLoadResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
@@ -156,42 +155,42 @@ int KXMMlcpInfo::sendEraseMediaResponse(char* tag, char* textA, char* textB, boo
 
 int KXMMlcpInfo::sendSCSI2ReleaseResetResponse(char* tag, char* textA, char* textB, int value, bool success,
                                                int errorCode, char* errorText) {
-    return sendMediaAgentReply<MMSCSI2ReleaseResetResp>(*this, MM_LCP_SCSI2_RELEASE_RESET_RESP, tag, success, errorCode,
-                                                        errorText, [&](MMSCSI2ReleaseResetResp& r) {
-                                                            copyField(r.texts.textA, textA);
-                                                            copyField(r.texts.textB, textB);
-                                                            r.value = value;
-                                                        });
+    return sendMediaAgentReply(*this, MM_LCP_SCSI2_RELEASE_RESET_RESP, tag, success, errorCode, errorText,
+                               [&](MMSCSI2ReleaseResetResp& r) {
+                                   copyField(r.texts.textA, textA);
+                                   copyField(r.texts.textB, textB);
+                                   r.value = value;
+                               });
 }
 
 int KXMMlcpInfo::sendMoveMediaResponse(char* tag, bool success, int errorCode, char* errorText, MMLcpConfig* config) {
-    return sendMediaAgentReply<MMLcpMoveMediaResp>(*this, MM_LCP_MOVE_MEDIA_RESP, tag, success, errorCode, errorText,
-                                                   [&](MMLcpMoveMediaResp& r) { copyConfig(r.config, config); });
+    return sendMediaAgentReply(*this, MM_LCP_MOVE_MEDIA_RESP, tag, success, errorCode, errorText,
+                               [&](MMLcpMoveMediaResp& r) { copyConfig(r.config, config); });
 }
 
 int KXMMlcpInfo::sendLmsActivateResp(char* tag, char* textA, char* textB, bool success, int errorCode, char* errorText,
                                      MMLcpConfig* config) {
-    return sendMediaAgentReply<MMActivateLmsKXMAResp>(*this, MM_ACTIVATE_LMS_RESP, tag, success, errorCode, errorText,
-                                                      [&](MMActivateLmsKXMAResp& r) {
-                                                          copyField(r.textA, textA);
-                                                          copyField(r.textB, textB);
-                                                          copyConfig(r.config, config);
-                                                      });
+    return sendMediaAgentReply(*this, MM_ACTIVATE_LMS_RESP, tag, success, errorCode, errorText,
+                               [&](MMActivateLmsKXMAResp& r) {
+                                   copyField(r.textA, textA);
+                                   copyField(r.textB, textB);
+                                   copyConfig(r.config, config);
+                               });
 }
 
 int KXMMlcpInfo::sendDriveValidationResp(char* tag, char* textA, char* textB, bool success, int errorCode,
                                          char* errorText, int value1, int value2, int value3, long long number,
                                          bool flag) {
-    return sendMediaAgentReply<MMWriteReadSeekValidateResp>(*this, MM_DRIVE_VALIDATION_RESP, tag, success, errorCode,
-                                                            errorText, [&](MMWriteReadSeekValidateResp& r) {
-                                                                copyField(r.texts.textA, textA);
-                                                                copyField(r.texts.textB, textB);
-                                                                r.number1 = value1;
-                                                                r.value1 = value2;
-                                                                r.value2 = value3;
-                                                                r.flag = flag ? 1 : 0;
-                                                                r.number2 = number;
-                                                            });
+    return sendMediaAgentReply(*this, MM_DRIVE_VALIDATION_RESP, tag, success, errorCode, errorText,
+                               [&](MMWriteReadSeekValidateResp& r) {
+                                   copyField(r.texts.textA, textA);
+                                   copyField(r.texts.textB, textB);
+                                   r.number1 = value1;
+                                   r.value1 = value2;
+                                   r.value2 = value3;
+                                   r.flag = flag ? 1 : 0;
+                                   r.number2 = number;
+                               });
 }
 
 // ---- administration ----
@@ -202,7 +201,7 @@ namespace {
 template <class Req, class Resp>
 int controllerRequest(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType, int value1,
                       int value2 = 0) {
-    KXMMExchange<Req, Resp> ex(api, requestType, responseType);
+    KXMMExchange ex(api, requestType, responseType);
     ex.req.value1 = value1;
     ex.req.value2 = value2;
     return ex.run();
@@ -212,7 +211,7 @@ int controllerRequest(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp>
 template <class Req, class Resp>
 int controllerTextRequest(KXMMbase& api, MMMessage<Req> requestType, MMMessage<Resp> responseType, int value,
                           const char* text) {
-    KXMMExchange<Req, Resp> ex(api, requestType, responseType);
+    KXMMExchange ex(api, requestType, responseType);
     ex.req.value = value;
     copyField(ex.req.text, text);
     return ex.run();
@@ -258,8 +257,7 @@ int KXMMlcpInfo::updateHost(int value, char* text1, char* text2) {
     if (text1 == nullptr || text2 == nullptr) {
         return -1;
     }
-    KXMMExchange<MMUpdateLibraryControllerHostReq, MMUpdateLibraryControllerHostResp> ex(
-        *this, MM_UPDATE_LIBRARY_CONTROLLER_HOST_REQ, MM_UPDATE_LIBRARY_CONTROLLER_HOST_RESP);
+    KXMMExchange ex(*this, MM_UPDATE_LIBRARY_CONTROLLER_HOST_REQ, MM_UPDATE_LIBRARY_CONTROLLER_HOST_RESP);
     ex.req.value = value;
     copyField(ex.req.text1, text1);
     copyField(ex.req.text2, text2);
@@ -268,7 +266,7 @@ int KXMMlcpInfo::updateHost(int value, char* text1, char* text2) {
 
 int KXMMlcpInfo::installLCP(MMSLcpParams* params) {
     // Stamped first: a null description has spent its sequence number, though nothing is sent.
-    KXMMExchange<MMInstallLCPReq, MMInstallLCPResp> ex(*this, MM_INSTALL_LCP_REQ, MM_INSTALL_LCP_RESP);
+    KXMMExchange ex(*this, MM_INSTALL_LCP_REQ, MM_INSTALL_LCP_RESP);
     if (params == nullptr) {
         return -1;
     }
@@ -284,8 +282,7 @@ int KXMMlcpInfo::installLCP(MMSLcpParams* params) {
 
 int KXMMlcpInfo::activateDeactivateController(const std::vector<int>& controllerIds, const std::vector<int>& hostIds,
                                               int activate) {
-    KXMMExchange<MMActivateDeactivateControlerReq, MMActivateDeactivateControlerResp> ex(
-        *this, MM_ACTIVATE_DEACTIVATE_CONTROLLER_REQ, MM_ACTIVATE_DEACTIVATE_CONTROLLER_RESP);
+    KXMMExchange ex(*this, MM_ACTIVATE_DEACTIVATE_CONTROLLER_REQ, MM_ACTIVATE_DEACTIVATE_CONTROLLER_RESP);
     ex.req.activate = activate;
     std::unique_ptr<int32_t[]> controllers;
     std::unique_ptr<int32_t[]> hosts;

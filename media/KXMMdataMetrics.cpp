@@ -4,8 +4,7 @@
 
 int mmDataMetricsExchange(KXMMbase& api, MMDataMetricsOperation operation, MMDataMetricsObjectKind kind, int objectId,
                           int upload, int download, int* uploadOut, int* downloadOut) {
-    KXMMExchange<MMMediaSideDataMetricsReq, MMMediaSideDataMetricsResp> ex(api, MM_MEDIA_SIDE_DATA_METRICS_REQ,
-                                                                           MM_MEDIA_SIDE_DATA_METRICS_RESP);
+    KXMMExchange ex(api, MM_MEDIA_SIDE_DATA_METRICS_REQ, MM_MEDIA_SIDE_DATA_METRICS_RESP);
     ex.req.operation = operation;
     ex.req.objectKind = kind;
     ex.req.objectId = objectId;

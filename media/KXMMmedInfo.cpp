@@ -82,8 +82,7 @@ int KXMMmedInfo::getMediaInfo() {
         return -1;
     }
     m_loaded = false;
-    KXMMExchange<MMGetMediaInfoReq, MMGetMediaInfoResp> ex(*this, MM_GET_MEDIA_INFO_REQ, MM_GET_MEDIA_INFO_RESP,
-                                                           kShortCut);
+    KXMMExchange ex(*this, MM_GET_MEDIA_INFO_REQ, MM_GET_MEDIA_INFO_RESP, kShortCut);
     ex.req.mediaId = m_mediaId;
     // The record's values are taken over before the header is checked.
     bool copied = false;

@@ -55,7 +55,7 @@ int KXMMmedInfo::exportMediaBulk(MediaIdInfo* media, int count, const char* text
         !list.build(*this, media, count)) {
         return -1;
     }
-    KXMMExchange<MMexportMediaReq, MMexportMediaResp> ex(*this, MM_EXPORT_MEDIA_REQ, MM_EXPORT_MEDIA_RESP);
+    KXMMExchange ex(*this, MM_EXPORT_MEDIA_REQ, MM_EXPORT_MEDIA_RESP);
     ex.req.media = list.list();
     ex.req.text = textCopy.get();
     ex.req.secondText = secondCopy.get();
@@ -71,7 +71,7 @@ int KXMMmedInfo::exportMediaBulk(MediaIdInfo* media, int count, const char* text
 int KXMMmedInfo::cancelExportMedia(long long requestId, int mediaId) {
     int64_t requestIds[1] = {requestId};
     int32_t mediaIds[1] = {mediaId};
-    KXMMExchange<MMCancelExportReq, MMCancelExportResp> ex(*this, MM_CANCEL_EXPORT_REQ, MM_CANCEL_EXPORT_RESP);
+    KXMMExchange ex(*this, MM_CANCEL_EXPORT_REQ, MM_CANCEL_EXPORT_RESP);
     ex.req.param.requestIds = {1, requestIds};
     ex.req.param.mediaIds = {1, mediaIds};
     return ex.run();
@@ -85,8 +85,7 @@ int KXMMmedInfo::exportMediaBySlot(char* slot, char* secondText, int intValue, c
     if (!dupText(*this, thirdText, thirdCopy, NoMemory::EventAndError)) {
         return -1;
     }
-    KXMMExchange<MMexportMediaBySlotReq, MMexportMediaBySlotResp> ex(*this, MM_EXPORT_MEDIA_BY_SLOT_REQ,
-                                                                     MM_EXPORT_MEDIA_BY_SLOT_RESP);
+    KXMMExchange ex(*this, MM_EXPORT_MEDIA_BY_SLOT_REQ, MM_EXPORT_MEDIA_BY_SLOT_RESP);
     ex.req.intValue = intValue;
     copyField(ex.req.slot, slot);
     copyField(ex.req.secondText, secondText);
@@ -103,8 +102,7 @@ int KXMMmedInfo::setExportLocation(MediaIdInfo* media, int count, char* location
     if (!dupText(*this, location, locationCopy, NoMemory::EventAndError) || !list.build(*this, media, count)) {
         return -1;
     }
-    KXMMExchange<MMSetExportLocationReq, MMSetExportLocationResp> ex(*this, MM_SET_EXPORT_LOCATION_REQ,
-                                                                     MM_SET_EXPORT_LOCATION_RESP);
+    KXMMExchange ex(*this, MM_SET_EXPORT_LOCATION_REQ, MM_SET_EXPORT_LOCATION_RESP);
     ex.req.media = list.list();
     ex.req.location = locationCopy.get();
     ex.req.mediaCount = list.count();
@@ -115,7 +113,7 @@ int KXMMmedInfo::exportMediaKXMAResponse(char* tag, bool success, int errorCode,
                                          std::list<ExportMediaRespInfo>& results, char* lastText) {
     std::unique_ptr<ExportMediaRespInfo[]> entries;
     std::unique_ptr<char[]> lastCopy;
-    return sendMediaAgentReply<MMKXMAExportResp>(
+    return sendMediaAgentReply(
         *this, MM_KXMA_EXPORT_RESP, tag, success, errorCode, errorText, [&](MMKXMAExportResp& r) {
             r.intValue = intValue;
             // A reply without results is not sent.
@@ -135,8 +133,7 @@ int KXMMmedInfo::markMediaStatus(MediaIdInfo* media, int count, VolumeFlags flag
     if (!list.build(*this, media, count)) {
         return -1;
     }
-    KXMMExchange<MMMarkMediaStatus2Req, MMMarkMediaStatus2Resp> ex(*this, MM_MARK_MEDIA_STATUS2_REQ,
-                                                                   MM_MARK_MEDIA_STATUS2_RESP);
+    KXMMExchange ex(*this, MM_MARK_MEDIA_STATUS2_REQ, MM_MARK_MEDIA_STATUS2_RESP);
     ex.req.media = list.list();
     ex.req.flags = flags;
     return ex.run();
@@ -155,7 +152,7 @@ int KXMMmedInfo::updateMediaInfo(int mediaId, char* first, char* second) {
         !dupText(*this, second, secondCopy, NoMemory::EventAndError)) {
         return -1;
     }
-    KXMMExchange<MMMediaUpdateReq, MMMediaUpdateResp> ex(*this, MM_MEDIA_UPDATE_REQ, MM_MEDIA_UPDATE_RESP, kLocked);
+    KXMMExchange ex(*this, MM_MEDIA_UPDATE_REQ, MM_MEDIA_UPDATE_RESP, kLocked);
     ex.req.mediaId = mediaId;
     ex.req.secondText = secondCopy.get();
     ex.req.firstText = firstCopy.get();
@@ -163,8 +160,7 @@ int KXMMmedInfo::updateMediaInfo(int mediaId, char* first, char* second) {
 }
 
 int KXMMmedInfo::setMediaAttributes(int mediaId, int setBits, int resetBits) {
-    KXMMExchange<MMSetMediaAttributesReq, MMSetMediaAttributesResp> ex(*this, MM_SET_MEDIA_ATTRIBUTES_REQ,
-                                                                       MM_SET_MEDIA_ATTRIBUTES_RESP);
+    KXMMExchange ex(*this, MM_SET_MEDIA_ATTRIBUTES_REQ, MM_SET_MEDIA_ATTRIBUTES_RESP);
     ex.req.mediaId = mediaId;
     ex.req.setBits = setBits;
     ex.req.resetBits = resetBits;
@@ -184,8 +180,7 @@ int KXMMmedInfo::setMediaPinnedBulk(MediaIdInfo* media, int count, bool pin) {
     if (!list.build(*this, media, count)) {
         return -1;
     }
-    KXMMExchange<MMSetMediaAttributes2Req, MMSetMediaAttributes2Resp> ex(*this, MM_SET_MEDIA_ATTRIBUTES2_REQ,
-                                                                         MM_SET_MEDIA_ATTRIBUTES2_RESP);
+    KXMMExchange ex(*this, MM_SET_MEDIA_ATTRIBUTES2_REQ, MM_SET_MEDIA_ATTRIBUTES2_RESP);
     ex.req.media = list.list();
     ex.req.setBits = pinnedBits(pin);
     ex.req.resetBits = pinnedBits(!pin);
@@ -193,8 +188,7 @@ int KXMMmedInfo::setMediaPinnedBulk(MediaIdInfo* media, int count, bool pin) {
 }
 
 int KXMMmedInfo::setNewDetectedMediaType(int first, int second) {
-    KXMMExchange<MMSetNewDetectedMediaTypeReq, MMSetNewDetectedMediaTypeResp> ex(
-        *this, MM_SET_NEW_DETECTED_MEDIA_TYPE_REQ, MM_SET_NEW_DETECTED_MEDIA_TYPE_RESP);
+    KXMMExchange ex(*this, MM_SET_NEW_DETECTED_MEDIA_TYPE_REQ, MM_SET_NEW_DETECTED_MEDIA_TYPE_RESP);
     ex.req.second = second;
     ex.req.first = first;
     return ex.run();
@@ -208,8 +202,7 @@ int KXMMmedInfo::moveMediaToSpareGroup(MediaIdInfo* media, int count, int spareG
     if (!list.build(*this, media, count)) {
         return -1;
     }
-    KXMMExchange<MMmoveMediaToSpareReq, MMmoveMediaToSpareResp> ex(*this, MM_MOVE_MEDIA_TO_SPARE_REQ,
-                                                                   MM_MOVE_MEDIA_TO_SPARE_RESP);
+    KXMMExchange ex(*this, MM_MOVE_MEDIA_TO_SPARE_REQ, MM_MOVE_MEDIA_TO_SPARE_RESP);
     ex.req.spareGroup = spareGroup;
     ex.req.media = list.list();
     ex.req.mediaCount = list.count();
@@ -228,7 +221,7 @@ int KXMMmedInfo::deleteMediaBulk(MediaIdInfo* media, int count) {
     if (list.count() == 0) {
         return 0;
     }
-    KXMMExchange<MMdeleteMediaReq, MMdeleteMediaResp> ex(*this, MM_DELETE_MEDIA_REQ, MM_DELETE_MEDIA_RESP);
+    KXMMExchange ex(*this, MM_DELETE_MEDIA_REQ, MM_DELETE_MEDIA_RESP);
     ex.req.media = list.list();
     ex.req.mediaCount = list.count();
     return ex.run();
@@ -258,7 +251,7 @@ int KXMMmedInfo::migrateSpares(MediaIdInfo* media, int count, int first, int sec
     if (!list.build(*this, media, count)) {
         return -1;
     }
-    KXMMExchange<MMMigrateSpareReq, MMMigrateSpareResp> ex(*this, MM_MIGRATE_SPARE_REQ, MM_MIGRATE_SPARE_RESP);
+    KXMMExchange ex(*this, MM_MIGRATE_SPARE_REQ, MM_MIGRATE_SPARE_RESP);
     ex.req.first = first;
     ex.req.second = second;
     ex.req.media = list.list();
@@ -271,15 +264,14 @@ int KXMMmedInfo::migrateSpare(int first, int second) {
 }
 
 int KXMMmedInfo::suffleMedia(int first, long long second) {
-    KXMMExchange<MMSuffleMediaReq, MMSuffleMediaResp> ex(*this, MM_SUFFLE_MEDIA_REQ, MM_SUFFLE_MEDIA_RESP);
+    KXMMExchange ex(*this, MM_SUFFLE_MEDIA_REQ, MM_SUFFLE_MEDIA_RESP);
     ex.req.first = first;
     ex.req.second = second;
     return ex.run();
 }
 
 int KXMMmedInfo::startMediaMovement(long long first, int second, int third) {
-    KXMMExchange<MMStartMediaMovementReq, MMStartMediaMovementResp> ex(*this, MM_START_MEDIA_MOVEMENT_REQ,
-                                                                       MM_START_MEDIA_MOVEMENT_RESP);
+    KXMMExchange ex(*this, MM_START_MEDIA_MOVEMENT_REQ, MM_START_MEDIA_MOVEMENT_RESP);
     ex.req.first = first;
     ex.req.second = second;
     ex.req.third = third;
@@ -287,8 +279,7 @@ int KXMMmedInfo::startMediaMovement(long long first, int second, int third) {
 }
 
 int KXMMmedInfo::getLibForMedia(int /*unused*/, LibIdInfo& library) {
-    KXMMExchange<MMGetLibForMediaReq, MMGetLibForMediaResp> ex(*this, MM_GET_LIB_FOR_MEDIA_REQ,
-                                                               MM_GET_LIB_FOR_MEDIA_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_GET_LIB_FOR_MEDIA_REQ, MM_GET_LIB_FOR_MEDIA_RESP, kShortCut);
     ex.req.mediaId = m_mediaId;
     return ex.runCopyingFirst([&] {
         library.libraryId = ex.resp.library.libraryId;
@@ -304,8 +295,7 @@ int KXMMmedInfo::getMediaIdForBarUniqId(char* text, bool kind, int& mediaId) {
     if (!dupText(*this, text, textCopy, NoMemory::EventAndError)) {
         return -1;
     }
-    KXMMExchange<MMGetMediaIdForBarUniqReq, MMGetMediaIdForBarUniqResp> ex(
-        *this, MM_GET_MEDIA_ID_FOR_BAR_UNIQ_REQ, MM_GET_MEDIA_ID_FOR_BAR_UNIQ_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_GET_MEDIA_ID_FOR_BAR_UNIQ_REQ, MM_GET_MEDIA_ID_FOR_BAR_UNIQ_RESP, kShortCut);
     ex.req.text = textCopy.get();
     ex.req.kind = kind ? 1 : 0;
     return ex.runCopyingFirst([&] { mediaId = ex.resp.mediaId; });
@@ -313,9 +303,8 @@ int KXMMmedInfo::getMediaIdForBarUniqId(char* text, bool kind, int& mediaId) {
 
 int KXMMmedInfo::getVolumeListForMedia(int*& volumes, int& count) {
     volumes = nullptr;
-    KXMMExchange<MMVolumeListReq, MMVolumeListResp> ex(
-        *this, MM_VOLUME_LIST_REQ, MM_VOLUME_LIST_RESP,
-        kShortCut.failingOnShortCut().headerAt(offsetof(MMVolumeListResp, hdr)));
+    KXMMExchange ex(*this, MM_VOLUME_LIST_REQ, MM_VOLUME_LIST_RESP,
+                    kShortCut.failingOnShortCut().headerAt(offsetof(MMVolumeListResp, hdr)));
     ex.req.mediaId = m_mediaId;
     // The array stays with the caller also when the header check fails.
     return ex.runCopyingFirst([&] {
@@ -373,7 +362,7 @@ int KXMMmedInfo::createTapeCopyResp(const char* tag, MMTape2TapeCopyKXMAResp& re
 }
 
 int KXMMmedInfo::updateTape2TapeProgress(int value, unsigned long count, float a, float b, float c) {
-    KXMMOneWay<MMTape2TapeCopyUpdateReq> ow(*this, MM_TAPE2TAPE_COPY_UPDATE_REQ, SessionLock::None);
+    KXMMOneWay ow(*this, MM_TAPE2TAPE_COPY_UPDATE_REQ, SessionLock::None);
     ow.stamp();
     ow.rec.value = value;
     ow.rec.count = count;

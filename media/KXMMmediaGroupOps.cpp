@@ -52,7 +52,7 @@ void KXMMmediaGroupOps::initValues() {
 }
 
 int KXMMmediaGroupOps::getInfo() {
-    KXMMExchange<MMGetMedgrpInfoReq, MMGetMedgrpInfoResp> ex(*this, MM_GET_MEDGRP_INFO_REQ, MM_GET_MEDGRP_INFO_RESP);
+    KXMMExchange ex(*this, MM_GET_MEDGRP_INFO_REQ, MM_GET_MEDGRP_INFO_RESP);
     m_fullLoaded = false;
     ex.req.mediaGroupId = m_mediaGroupId;
     // The values are taken before the header check and stay when it fails; only the flag tells.
@@ -78,8 +78,7 @@ int KXMMmediaGroupOps::getInfo() {
 }
 
 int KXMMmediaGroupOps::fastGetInfo() {
-    KXMMExchange<MMFastGetMedgrpInfoReq, MMFastGetMedgrpInfoResp> ex(*this, MM_FAST_GET_MEDGRP_INFO_REQ,
-                                                                     MM_FAST_GET_MEDGRP_INFO_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_FAST_GET_MEDGRP_INFO_REQ, MM_FAST_GET_MEDGRP_INFO_RESP, kShortCut);
     m_lightLoaded = false;
     ex.req.mediaGroupId = m_mediaGroupId;
     const int result = ex.runCopyingFirst([&] { copyField(m_mediaAgentName, ex.resp.mediaAgentName); });
@@ -89,7 +88,7 @@ int KXMMmediaGroupOps::fastGetInfo() {
 
 int KXMMmediaGroupOps::setInfo() {
     // Sends the members as they stand: an object whose record was never loaded sends drive pool -1.
-    KXMMExchange<MMSetMedgrpInfoReq, MMSetMedgrpInfoResp> ex(*this, MM_SET_MEDGRP_INFO_REQ, MM_SET_MEDGRP_INFO_RESP);
+    KXMMExchange ex(*this, MM_SET_MEDGRP_INFO_REQ, MM_SET_MEDGRP_INFO_RESP);
     ex.req.mediaGroupId = m_mediaGroupId;
     ex.req.hardwareCompression = m_hardwareCompression;
     ex.req.drivePoolId = m_drivePoolId;
@@ -139,8 +138,7 @@ char* KXMMmediaGroupOps::fastGetMedAgentName() {
 }
 
 int KXMMmediaGroupOps::getMediaListInGroup() {
-    KXMMExchange<MMGetMediaListInGroupReq, MMGetMediaListInGroupResp> ex(*this, MM_GET_MEDIA_LIST_IN_GROUP_REQ,
-                                                                         MM_GET_MEDIA_LIST_IN_GROUP_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_GET_MEDIA_LIST_IN_GROUP_REQ, MM_GET_MEDIA_LIST_IN_GROUP_RESP, kShortCut);
     // The library id member: -1 until the full record has been loaded; this does not load it.
     ex.req.libraryId = m_libraryId;
     ex.req.groupId = m_mediaGroupId;
@@ -160,8 +158,7 @@ int KXMMmediaGroupOps::getNumMedia() { return m_media.loaded() || getMediaListIn
 void KXMMmediaGroupOps::deleteMediaList(MediaIdInfo* list) { m_media.giveBack(list); }
 
 int KXMMmediaGroupOps::markActiveMediaFull(int attribute, long long attributeValue) {
-    KXMMExchange<MMMarkActiveMediaReq, MMMarkActiveMediaResp> ex(*this, MM_MARK_ACTIVE_MEDIA_REQ,
-                                                                 MM_MARK_ACTIVE_MEDIA_RESP);
+    KXMMExchange ex(*this, MM_MARK_ACTIVE_MEDIA_REQ, MM_MARK_ACTIVE_MEDIA_RESP);
     ex.req.mediaGroupId = m_mediaGroupId;
     ex.req.status = MM_VOL_STATUS_FULL;
     ex.req.attribute = attribute;
@@ -172,8 +169,7 @@ int KXMMmediaGroupOps::markActiveMediaFull(int attribute, long long attributeVal
 int KXMMmediaGroupOps::getMediaGroupList(MMMediaGroupInfo*& list, int& count, int selector) {
     list = nullptr;
     count = 0;
-    KXMMExchange<MMGetMediaGroupListReq, MMGetMediaGroupListResp> ex(*this, MM_GET_MEDIA_GROUP_LIST_REQ,
-                                                                     MM_GET_MEDIA_GROUP_LIST_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_GET_MEDIA_GROUP_LIST_REQ, MM_GET_MEDIA_GROUP_LIST_RESP, kShortCut);
     ex.req.minusOne = -1;
     ex.req.selector = selector;
     if (ex.exchange() != 0) {
@@ -195,8 +191,7 @@ int KXMMmediaGroupOps::deleteMediaGroupList(MMMediaGroupInfo*& list) {
 }
 
 int KXMMmediaGroupOps::migrateMediaGroup(int value1, int value2, int value3, bool flag) {
-    KXMMExchange<MMmigrateMediaGroupReq, MMmigrateMediaGroupResp> ex(*this, MM_MIGRATE_MEDIA_GROUP_REQ,
-                                                                     MM_MIGRATE_MEDIA_GROUP_RESP);
+    KXMMExchange ex(*this, MM_MIGRATE_MEDIA_GROUP_REQ, MM_MIGRATE_MEDIA_GROUP_RESP);
     ex.req.value1 = value1;
     ex.req.value2 = value2;
     ex.req.value3 = value3;
@@ -206,8 +201,7 @@ int KXMMmediaGroupOps::migrateMediaGroup(int value1, int value2, int value3, boo
 }
 
 int KXMMmediaGroupOps::updateDataTransferInfo(long long bytesTransferred, int value) {
-    KXMMExchange<MMMedgrpDataTransferredReq, MMMedgrpDataTransferredResp> ex(*this, MM_MEDGRP_DATA_TRANSFERRED_REQ,
-                                                                             MM_MEDGRP_DATA_TRANSFERRED_RESP);
+    KXMMExchange ex(*this, MM_MEDGRP_DATA_TRANSFERRED_REQ, MM_MEDGRP_DATA_TRANSFERRED_RESP);
     ex.req.objectId = m_mediaGroupId;
     ex.req.bytesTransferred = bytesTransferred;
     ex.req.value1 = value;
@@ -218,8 +212,7 @@ int KXMMmediaGroupOps::updateDataTransferInfo(long long bytesTransferred, int va
 int KXMMmediaGroupOps::GetDPTypeDMTypeAndInlineCopyInfo(MMGetDrvPoolAndDMTypeWithIACInfo info, int& drivePoolType,
                                                         int& dmType, int& inlineCopy,
                                                         std::list<MMInlineAuxCopyInfo2>& copies) {
-    KXMMExchange<MMGetDrvPoolAndDMTypeWithIACInfoReq, MMGetDrvPoolAndDMTypeWithIACInfoResp> ex(
-        *this, MM_GET_DP_DM_TYPE_WITH_IAC_INFO_REQ, MM_GET_DP_DM_TYPE_WITH_IAC_INFO_RESP);
+    KXMMExchange ex(*this, MM_GET_DP_DM_TYPE_WITH_IAC_INFO_REQ, MM_GET_DP_DM_TYPE_WITH_IAC_INFO_RESP);
     ex.req.info = info;
     if (ex.run() != 0) {
         return -1;
@@ -241,8 +234,7 @@ int KXMMmediaGroupOps::GetDPTypeDMTypeAndInlineCopyInfo(MMGetDrvPoolAndDMTypeWit
 }
 
 int KXMMmediaGroupOps::setClientToken(int value1, long long value2, int value3, int value4, int value5) {
-    KXMMExchange<MMSetClientTokenReq, MMSetClientTokenResp> ex(*this, MM_SET_CLIENT_TOKEN_REQ, MM_SET_CLIENT_TOKEN_RESP,
-                                                               kShortCut);
+    KXMMExchange ex(*this, MM_SET_CLIENT_TOKEN_REQ, MM_SET_CLIENT_TOKEN_RESP, kShortCut);
     ex.req.value1 = value1;
     ex.req.value2 = value2;
     ex.req.value3 = value3;

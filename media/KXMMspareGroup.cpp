@@ -41,8 +41,7 @@ void KXMMspareGroup::initValues() {
 }
 
 int KXMMspareGroup::getSpareInfo() {
-    KXMMExchange<MMGetSpareGrpInfoReq, MMGetSpareGrpInfoResp> ex(*this, MM_GET_SPARE_GRP_INFO_REQ,
-                                                                 MM_GET_SPARE_GRP_INFO_RESP, kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_SPARE_GRP_INFO_REQ, MM_GET_SPARE_GRP_INFO_RESP, kShortCutStamped);
     m_recordLoaded = false;
     ex.req.groupId = m_groupId;
     // The values are taken before the header check and stay when it fails; only the flag tells.
@@ -64,8 +63,8 @@ int KXMMspareGroup::getLowWaterMark() { return record() ? m_lowWaterMark : -1; }
 int KXMMspareGroup::getLastUpdateTime() { return record() ? m_lastUpdateTime : -1; }
 
 int KXMMspareGroup::getMediaListInGroup() {
-    KXMMExchange<MMGetMediaListInSpareGroupReq, MMGetMediaListInSpareGroupResp> ex(
-        *this, MM_GET_MEDIA_LIST_IN_SPARE_GROUP_REQ, MM_GET_MEDIA_LIST_IN_SPARE_GROUP_RESP, kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_MEDIA_LIST_IN_SPARE_GROUP_REQ, MM_GET_MEDIA_LIST_IN_SPARE_GROUP_RESP,
+                    kShortCutStamped);
     // The cached library id: -1 until the record has been loaded; this does not load it.
     ex.req.libraryId = m_libraryId;
     ex.req.groupId = m_groupId;
@@ -92,8 +91,7 @@ int KXMMspareGroup::createSpareGroup(KxMedGrpSpare group, int& newGroupId) {
     if (!dupText(*this, name, nameCopy, NoMemory::EventAndError)) {
         return -1;
     }
-    KXMMExchange<MMCreateSpareGrpReq, MMCreateSpareGrpResp> ex(*this, MM_CREATE_SPARE_GRP_REQ,
-                                                               MM_CREATE_SPARE_GRP_RESP);
+    KXMMExchange ex(*this, MM_CREATE_SPARE_GRP_REQ, MM_CREATE_SPARE_GRP_RESP);
     ex.req.one = 1;
     ex.req.value1 = group.value1;
     ex.req.value2 = group.value2;
@@ -109,16 +107,14 @@ int KXMMspareGroup::renameSpareGroup(const char* name) {
     if (!dupText(*this, name, nameCopy, NoMemory::EventAndError)) {
         return -1;
     }
-    KXMMExchange<MMRenameSpareGrpReq, MMRenameSpareGrpResp> ex(*this, MM_RENAME_SPARE_GRP_REQ,
-                                                               MM_RENAME_SPARE_GRP_RESP);
+    KXMMExchange ex(*this, MM_RENAME_SPARE_GRP_REQ, MM_RENAME_SPARE_GRP_RESP);
     ex.req.groupId = m_groupId;
     ex.req.newName = nameCopy.get();
     return ex.run();
 }
 
 int KXMMspareGroup::deleteSpareGroup(int groupId, bool flag) {
-    KXMMExchange<MMDeleteSpareGroupReq, MMDeleteSpareGroupResp> ex(*this, MM_DELETE_SPARE_GROUP_REQ,
-                                                                   MM_DELETE_SPARE_GROUP_RESP);
+    KXMMExchange ex(*this, MM_DELETE_SPARE_GROUP_REQ, MM_DELETE_SPARE_GROUP_RESP);
     ex.req.groupId = groupId;
     ex.req.flag = flag ? 1 : 0;
     return ex.run();
@@ -128,8 +124,7 @@ int KXMMspareGroup::moveBetweenSpares(int toGroupId, int value) {
     if (toGroupId == m_groupId) {
         return 0;
     }
-    KXMMExchange<MMMoveBetweenSparesReq, MMMoveBetweenSparesResp> ex(*this, MM_MOVE_BETWEEN_SPARES_REQ,
-                                                                     MM_MOVE_BETWEEN_SPARES_RESP);
+    KXMMExchange ex(*this, MM_MOVE_BETWEEN_SPARES_REQ, MM_MOVE_BETWEEN_SPARES_RESP);
     ex.req.fromGroupId = m_groupId;
     ex.req.toGroupId = toGroupId;
     ex.req.value = value;
@@ -137,8 +132,7 @@ int KXMMspareGroup::moveBetweenSpares(int toGroupId, int value) {
 }
 
 int KXMMspareGroup::setLowWaterMark(int mark) {
-    KXMMExchange<MMSetLowWaterMarkOnSpareReq, MMSetLowWaterMarkOnSpareResp> ex(
-        *this, MM_SET_LOW_WATER_MARK_ON_SPARE_REQ, MM_SET_LOW_WATER_MARK_ON_SPARE_RESP);
+    KXMMExchange ex(*this, MM_SET_LOW_WATER_MARK_ON_SPARE_REQ, MM_SET_LOW_WATER_MARK_ON_SPARE_RESP);
     ex.req.groupId = m_groupId;
     ex.req.lowWaterMark = mark;
     return ex.run();
@@ -166,8 +160,7 @@ void releaseCleaningTexts(MMCleaningMediaInfo* list, int count) {
 int KXMMspareGroup::getCleaningMediaList(MMCleaningMediaInfo*& list, int& count) {
     list = nullptr;
     count = 0;
-    KXMMExchange<MMGetCleaningMediaListReq, MMGetCleaningMediaListResp> ex(
-        *this, MM_GET_CLEANING_MEDIA_LIST_REQ, MM_GET_CLEANING_MEDIA_LIST_RESP, kShortCutStamped);
+    KXMMExchange ex(*this, MM_GET_CLEANING_MEDIA_LIST_REQ, MM_GET_CLEANING_MEDIA_LIST_RESP, kShortCutStamped);
     ex.req.zero = 0;
     ex.req.groupId = m_groupId;
     if (ex.exchange() != 0) {

@@ -130,7 +130,7 @@ void KXMMvolInfo::sendPending() {
 
 int KXMMvolInfo::getVolumeInfo() {
     // On the central server the zeroed answer counts as the record, without an exchange.
-    KXMMExchange<MMGetVolInfo2Req, MMGetVolInfo2Resp> ex(*this, MM_GET_VOL_INFO2_REQ, MM_GET_VOL_INFO2_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_GET_VOL_INFO2_REQ, MM_GET_VOL_INFO2_RESP, kShortCut);
     ex.req.volumeId = m_volumeId;
     // Only the cached record is refreshed: counts not yet sent, the pending flags and the flush clock
     // belong to the counters and survive the load.
@@ -335,7 +335,7 @@ void KXMMvolInfo::setMediaWorm(int value) {
 // exchange keeps everything for the next send.
 template <class Req, class Resp, class Fill, class Sent>
 int KXMMvolInfo::sendGroup(MMMessage<Req> requestType, MMMessage<Resp> responseType, Fill fill, Sent sent) {
-    KXMMExchange<Req, Resp> ex(*this, requestType, responseType);
+    KXMMExchange ex(*this, requestType, responseType);
     fill(ex.req);
     return ex.runCopyingFirst([&] { sent(static_cast<const Req&>(ex.req)); });
 }
@@ -417,8 +417,7 @@ int KXMMvolInfo::incrVolFileCounter() {
 // ---- operations on the volume at the service ----
 
 int KXMMvolInfo::setVolAttributes(int attribute, long long value) {
-    KXMMExchange<MMSetVolumeAttributesReq, MMSetVolumeAttributesResp> ex(*this, MM_SET_VOL_ATTRIBUTES_REQ,
-                                                                         MM_SET_VOL_ATTRIBUTES_RESP);
+    KXMMExchange ex(*this, MM_SET_VOL_ATTRIBUTES_REQ, MM_SET_VOL_ATTRIBUTES_RESP);
     ex.req.volumeId = m_volumeId;
     ex.req.status = m_record.status;
     ex.req.attribute = attribute;
@@ -438,8 +437,7 @@ int KXMMvolInfo::markBad() { return mark(MM_VOL_STATUS_BAD, 0, 0); }
 int KXMMvolInfo::markAppendAble() { return mark(MM_VOL_STATUS_APPENDABLE, 0, 0); }
 
 int KXMMvolInfo::setFileMarkerValue(long marker, int qualifier, long long& result) {
-    KXMMExchange<MMSetVolFileMarkerReq, MMSetVolFileMarkerResp> ex(*this, MM_SET_VOL_FILE_MARKER_REQ,
-                                                                   MM_SET_VOL_FILE_MARKER_RESP);
+    KXMMExchange ex(*this, MM_SET_VOL_FILE_MARKER_REQ, MM_SET_VOL_FILE_MARKER_RESP);
     ex.req.volumeId = m_volumeId;
     ex.req.fileMarker = static_cast<int32_t>(marker);
     ex.req.markerQualifier = qualifier;
@@ -456,8 +454,7 @@ int KXMMvolInfo::resetFileMarker(int qualifier) {
 }
 
 int KXMMvolInfo::getFileMarker(long& marker, int& qualifier) {
-    KXMMExchange<MMGetVolFileMarkerReq, MMGetVolFileMarkerResp> ex(*this, MM_GET_VOL_FILE_MARKER_REQ,
-                                                                   MM_GET_VOL_FILE_MARKER_RESP);
+    KXMMExchange ex(*this, MM_GET_VOL_FILE_MARKER_REQ, MM_GET_VOL_FILE_MARKER_RESP);
     ex.req.volumeId = m_volumeId;
     return ex.runCopyingFirst([&] {
         marker = ex.resp.fileMarker;
@@ -472,8 +469,7 @@ int KXMMvolInfo::checkFileMarker(long long marker, int& result, char* text, int 
     if (wantText) {
         text[0] = '\0';
     }
-    KXMMExchange<MMCheckFileMarkerOnVolReq, MMCheckFileMarkerOnVolResp> ex(*this, MM_CHECK_FILE_MARKER_ON_VOL_REQ,
-                                                                           MM_CHECK_FILE_MARKER_ON_VOL_RESP);
+    KXMMExchange ex(*this, MM_CHECK_FILE_MARKER_ON_VOL_REQ, MM_CHECK_FILE_MARKER_ON_VOL_RESP);
     ex.req.fileMarker = marker;
     ex.req.volumeId = m_volumeId;
     return ex.runCopyingFirst([&] {
@@ -488,7 +484,7 @@ int KXMMvolInfo::checkFileMarker(long long marker, int& result, char* text, int 
 
 template <class Req, class Resp>
 int KXMMvolInfo::stampVolume(MMMessage<Req> requestType, MMMessage<Resp> responseType) {
-    KXMMExchange<Req, Resp> ex(*this, requestType, responseType);
+    KXMMExchange ex(*this, requestType, responseType);
     ex.req.volumeId = m_volumeId;
     return ex.run();
 }
@@ -506,8 +502,7 @@ int KXMMvolInfo::setVolumeCClip(int id, const char* cclip) {
     if (cclip == nullptr || strnlen(cclip, sizeof(MMSetVolumeCClipReq::cclip)) >= sizeof(MMSetVolumeCClipReq::cclip)) {
         return -1;
     }
-    KXMMExchange<MMSetVolumeCClipReq, MMSetVolumeCClipResp> ex(*this, MM_SET_VOLUME_CCLIP_REQ,
-                                                               MM_SET_VOLUME_CCLIP_RESP);
+    KXMMExchange ex(*this, MM_SET_VOLUME_CCLIP_REQ, MM_SET_VOLUME_CCLIP_RESP);
     ex.req.id = id;
     copyField(ex.req.cclip, cclip);
     return ex.run();
@@ -534,7 +529,7 @@ int KXMMvolInfo::incrDownloadDataForVolume(int volumeId, int amount) {
 
 int KXMMvolInfo::sendVolumeSizes(std::vector<MMVolumeSize>& sizes, const std::string* requestId) {
     static constexpr const char* kFunction = "KXMMvolInfo::setVolumeSizeWithReqId";
-    KXMMExchange<MMSetVolumeSizeReq, MMSetVolumeSizeResp> ex(*this, MM_SET_VOLUME_SIZE_REQ, MM_SET_VOLUME_SIZE_RESP);
+    KXMMExchange ex(*this, MM_SET_VOLUME_SIZE_REQ, MM_SET_VOLUME_SIZE_RESP);
     if (sizes.empty()) {
         if (requestId != nullptr) {
             event().Debug(kFunction, "Volume list is empty, will not send size update to MM");
@@ -569,8 +564,7 @@ int KXMMvolInfo::setVolumeSizeWithReqId(std::vector<MMVolumeSize>& sizes, const 
 
 int KXMMvolInfo::getCacheMPIdForVolume(unsigned long long firstId, unsigned long long secondId,
                                        std::map<unsigned long long, unsigned long long>& ids) {
-    KXMMExchange<MMGetCacheMPIdForVolumeReq, MMGetCacheMPIdForVolumeResp> ex(*this, MM_GET_CACHE_MP_ID_FOR_VOLUME_REQ,
-                                                                             MM_GET_CACHE_MP_ID_FOR_VOLUME_RESP);
+    KXMMExchange ex(*this, MM_GET_CACHE_MP_ID_FOR_VOLUME_REQ, MM_GET_CACHE_MP_ID_FOR_VOLUME_RESP);
     ex.req.firstId = firstId;
     ex.req.secondId = secondId;
     bool exchanged = false;
@@ -593,7 +587,7 @@ int KXMMvolInfo::getCacheMPIdForVolume(unsigned long long firstId, unsigned long
 
 template <class Rec>
 int KXMMvolInfo::sendNotice(MMMessage<Rec> type, const char* text, unsigned long value, int third) {
-    KXMMOneWay<Rec> ow(*this, type, SessionLock::None);
+    KXMMOneWay ow(*this, type, SessionLock::None);
     ow.stamp();
     std::unique_ptr<char[]> textCopy;
     if (!dupText(*this, text, textCopy, NoMemory::EventAndError)) {

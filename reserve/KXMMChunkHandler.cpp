@@ -198,8 +198,7 @@ KXMMChunkHandler::~KXMMChunkHandler() = default;
 int KXMMChunkHandler::getAllocatedStreamsByJob(long long jobId, std::list<CopyStreamPair>& pairs) {
     pairs.clear();
     // A failed exchange leaves the zeroed response, whose header check fails (and logs why).
-    KXMMExchange<AM_ChunkHandler_GetAllocateCopyStreamsReq, AM_ChunkHandler_GetAllocateCopyStreamsResp> ex(
-        *this, MM_GET_ALLOCATED_STREAMS_REQ, MM_GET_ALLOCATED_STREAMS_RESP, kLocked.checkingAfterFailure());
+    KXMMExchange ex(*this, MM_GET_ALLOCATED_STREAMS_REQ, MM_GET_ALLOCATED_STREAMS_RESP, kLocked.checkingAfterFailure());
     ex.req.requestType = 0;
     ex.req.jobId = jobId;
     event().Debug(kStreamsFunction, "AM_ChunkHandler_GetAllocateCopyStreamsReq jobid[%ld], requestType[%lu].",
@@ -234,8 +233,7 @@ int KXMMChunkHandler::getAllocatedStreamsByJob(long long jobId, std::list<CopySt
 
 int KXMMChunkHandler::getNextChunksForReplicateReader(AM_ChunkHandler_GetChunksToProcess110Req& request,
                                                       KXA_AuxCopyReadDataReq_t& readData) {
-    KXMMExchange<AM_ChunkHandler_GetChunksToProcess110Req, AM_ChunkHandler_GetChunksToProcessResp> ex(
-        *this, MM_GET_NEXT_CHUNKS_REQ, MM_GET_NEXT_CHUNKS_RESP, kLocked);
+    KXMMExchange ex(*this, MM_GET_NEXT_CHUNKS_REQ, MM_GET_NEXT_CHUNKS_RESP, kLocked);
     takeCallerRequest(ex, request);
     if (ex.run() != 0) {
         return -1;

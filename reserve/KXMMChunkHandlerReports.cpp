@@ -32,7 +32,7 @@ void releaseVolumeChunks(AM_ChunkHandler_VolMsg* volumes, int count) {
 template <class Req, class Resp>
 int directStatus(KXMMbase& api, Req& request, Resp& response, MMMessage<Req> requestType,
                  MMMessage<Resp> responseType) {
-    KXMMExchange<Req, Resp> ex(api, requestType, responseType, kLocked, &response);
+    KXMMExchange ex(api, requestType, responseType, kLocked, &response);
     // A refused reply (service error, wrong magic or version) goes back at once, the array included, and
     // leaves nothing that the caller's freeResponse would hand back again.
     takeCallerRequest(ex, request);
@@ -48,8 +48,7 @@ int directStatus(KXMMbase& api, Req& request, Resp& response, MMMessage<Req> req
 
 int KXMMChunkHandler::getNextVolumesForReplicateReader(AM_ChunkHandler_GetVolsToProcessReq& request,
                                                        AM_ChunkHandler_GetVolsToProcessResp& response) {
-    KXMMExchange<AM_ChunkHandler_GetVolsToProcessReq, AM_ChunkHandler_GetVolsToProcessResp> ex(
-        *this, MM_GET_NEXT_VOLUMES_REQ, MM_GET_NEXT_VOLUMES_RESP, kLocked);
+    KXMMExchange ex(*this, MM_GET_NEXT_VOLUMES_REQ, MM_GET_NEXT_VOLUMES_RESP, kLocked);
     takeCallerRequest(ex, request);
     if (ex.run() != 0) {
         event().Debug("KXMMChunkHandler::getNextVolumesForReplicateReader",
@@ -86,8 +85,7 @@ int KXMMChunkHandler::getNextVolumesForReplicateReader(AM_ChunkHandler_GetVolsTo
 int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatusReq& request,
                                    AM_ChunkHandler_ReportStatusResp& response) {
     kxmm_detail::zero(response);
-    KXMMExchange<AM_ChunkHandler_ReportStatusReq, AM_ChunkHandler_ReportStatusResp> ex(
-        *this, MM_CHUNK_REPORT_STATUS_REQ, MM_CHUNK_REPORT_STATUS_RESP, kLocked);
+    KXMMExchange ex(*this, MM_CHUNK_REPORT_STATUS_REQ, MM_CHUNK_REPORT_STATUS_RESP, kLocked);
     takeCallerRequest(ex, request);
     if (ex.run() != 0) {
         event().Debug(kReportStatus, ex.answered() ? "KXMMCleintAPI ReporttStatus FillFromResponseHeader Failed"
@@ -102,8 +100,7 @@ int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatusReq& request,
 int KXMMChunkHandler::reportStatus(AM_ChunkHandler_ReportStatus110Req& request,
                                    AM_ChunkHandler_ReportStatus110Resp& response) {
     kxmm_detail::zero(response);
-    KXMMExchange<AM_ChunkHandler_ReportStatus110Req, AM_ChunkHandler_ReportStatus110Resp> ex(
-        *this, MM_CHUNK_REPORT_STATUS110_REQ, MM_CHUNK_REPORT_STATUS110_RESP, kLocked);
+    KXMMExchange ex(*this, MM_CHUNK_REPORT_STATUS110_REQ, MM_CHUNK_REPORT_STATUS110_RESP, kLocked);
     takeCallerRequest(ex, request);
     if (ex.run() != 0) {
         event().Debug(kReportStatus, ex.answered() ? "KXMMCleintAPI ReportStatus FillFromResponseHeader Failed"

@@ -17,8 +17,7 @@ constexpr const char* kNoErrorText = "N'/A";
 KXMMreserveMount::CatalogueOutcome KXMMreserveMount::catalogueExchange(int driveId, int volumeId, int additional4,
                                                                        int additional5) {
     CatalogueOutcome out;
-    KXMMExchange<MMTapeCatalogReq, MMTapeCatalogResp> ex(*this, MM_TAPE_CATALOG_REQ, MM_TAPE_CATALOG_RESP,
-                                                         kStandard.checkingAfterFailure());
+    KXMMExchange ex(*this, MM_TAPE_CATALOG_REQ, MM_TAPE_CATALOG_RESP, kStandard.checkingAfterFailure());
     bool failed = false;
     const std::unique_ptr<char[]> mountPoint(dupText(*this, m_drive.mountPoint, failed, NoMemory::EventAndError));
     if (failed) {
@@ -136,8 +135,8 @@ int KXMMreserveMount::verifyMediaPasswordForTapeCatalog(int firstId, int secondI
         // A password is required: nothing to check.
         return -1;
     }
-    KXMMExchange<MMVerifyMediaPasswordReq, MMVerifyMediaPasswordResp> ex(
-        *this, MM_VERIFY_MEDIA_PASSWORD_REQ, MM_VERIFY_MEDIA_PASSWORD_RESP, kStandard.checkingAfterFailure());
+    KXMMExchange ex(*this, MM_VERIFY_MEDIA_PASSWORD_REQ, MM_VERIFY_MEDIA_PASSWORD_RESP,
+                    kStandard.checkingAfterFailure());
     std::unique_ptr<char[]> copy;
     if (!dupText(*this, password, copy, NoMemory::EventOnly)) {
         return -1;

@@ -52,8 +52,7 @@ int KXMMreserveMount::baseReserveMountVolForDrive(ReserveMountVol_t& r) {
     if (m_nextVolumeMode != 0 && !m_curVolReserved) {
         return takeOverNextVolume();
     }
-    KXMMExchange<MMReserveMountVolForDriveReq, REL100MMReserveMountVolForDriveResp> ex(
-        *this, MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ, MM_RESERVE_MOUNT_VOL_FOR_DRIVE_RESP);
+    KXMMExchange ex(*this, MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ, MM_RESERVE_MOUNT_VOL_FOR_DRIVE_RESP);
     std::unique_ptr<char[]> name;
     if (!dupText(*this, r.name, name, NoMemory::EventOnly)) {
         return -1;
@@ -155,9 +154,8 @@ int KXMMreserveMount::baseUnreserveUnmountVolFromDrive(UnReserveUnMountVol_t& u)
         m_status = KXMM_RM_UNMOUNTED;
         return 0;
     }
-    KXMMExchange<MMUnreserveUnmountVolFromDriveReq, MMUnreserveUnmountVolFromDriveResp> ex(
-        *this, MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ, MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_RESP,
-        kStandard.checkingAfterFailure());
+    KXMMExchange ex(*this, MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ, MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_RESP,
+                    kStandard.checkingAfterFailure());
     std::unique_ptr<char[]> name;
     if (!dupText(*this, u.name, name, NoMemory::EventOnly)) {
         return -1;

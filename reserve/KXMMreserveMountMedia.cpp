@@ -11,9 +11,8 @@
 
 int KXMMreserveMount::requestAdditionalMedia(long long value64, int a, int b, int c, int d, int e, bool flag,
                                              std::list<MMMediaInfo>& media) {
-    KXMMExchange<MMReserveRequestAdditionalMediaReq, MMReserveRequestAdditionalMediaResp> ex(
-        *this, MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_REQ, MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_RESP,
-        kStandard.checkingAfterFailure());
+    KXMMExchange ex(*this, MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_REQ, MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_RESP,
+                    kStandard.checkingAfterFailure());
     ex.req.value64 = value64;
     const int32_t args[5] = {a, b, c, d, e};
     std::copy(std::begin(args), std::end(args), ex.req.args);
@@ -62,9 +61,8 @@ bool KXMMreserveMount::takeAdditionalMedia(const MMList<MMMediaInfo>& received, 
 
 int KXMMreserveMount::releaseAdditionalMedia(long long value64, int value, std::list<MMMediaInfo>& media) {
     // Stamped before the array is built: a failed allocation has spent its sequence number.
-    KXMMExchange<MMReserveReleaseAdditionalMediaReq, MMReserveReleaseAdditionalMediaResp> ex(
-        *this, MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_REQ, MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_RESP,
-        kStandard.checkingAfterFailure());
+    KXMMExchange ex(*this, MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_REQ, MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_RESP,
+                    kStandard.checkingAfterFailure());
     ex.req.value64 = value64;
     ex.req.value = value;
     // Only the ids travel.
@@ -82,8 +80,8 @@ int KXMMreserveMount::releaseAdditionalMedia(long long value64, int value, std::
 
 int KXMMreserveMount::getInlineAuxCopyInformation(long long value64, int a, int b, int c, bool& found,
                                                   std::list<MMInlineAuxCopyInfo>& entries) {
-    KXMMExchange<MMGetInlineAuxCopyInfoReq, MMGetInlineAuxCopyInfoResp> ex(
-        *this, MM_GET_INLINE_AUX_COPY_INFO_REQ, MM_GET_INLINE_AUX_COPY_INFO_RESP, kLocked.checkingAfterFailure());
+    KXMMExchange ex(*this, MM_GET_INLINE_AUX_COPY_INFO_REQ, MM_GET_INLINE_AUX_COPY_INFO_RESP,
+                    kLocked.checkingAfterFailure());
     ex.req.value64 = value64;
     ex.req.args[0] = a;
     ex.req.args[1] = b;

@@ -37,8 +37,7 @@ void KXMMreserveMount::takeReservationReply(const Resp& resp) {
 }
 
 int KXMMreserveMount::replaceActiveVol(int firstArg, int secondArg, int thirdArg) {
-    KXMMExchange<MMReplaceActiveVol2Req, MMReplaceActiveVol2Resp> ex(
-        *this, MM_REPLACE_ACTIVE_VOL2_REQ, MM_REPLACE_ACTIVE_VOL2_RESP, kStandard.checkingAfterFailure());
+    KXMMExchange ex(*this, MM_REPLACE_ACTIVE_VOL2_REQ, MM_REPLACE_ACTIVE_VOL2_RESP, kStandard.checkingAfterFailure());
     ex.req.contextId = contextId();
     ex.req.firstArg = firstArg;
     ex.req.thirdArg = thirdArg;
@@ -51,8 +50,7 @@ int KXMMreserveMount::replaceActiveVol(int firstArg, int secondArg, int thirdArg
 
 int KXMMreserveMount::exchangeVolReservation(int a, int b, int c, int d, int e) {
     m_volumeId = a;
-    KXMMExchange<MMExchangeVolReserveReq, MMExchangeVolReserveResp> ex(
-        *this, MM_EXCHANGE_VOL_RESERVE_REQ, MM_EXCHANGE_VOL_RESERVE_RESP, kStandard.checkingAfterFailure());
+    KXMMExchange ex(*this, MM_EXCHANGE_VOL_RESERVE_REQ, MM_EXCHANGE_VOL_RESERVE_RESP, kStandard.checkingAfterFailure());
     fillReservationArgs(ex.req, contextId(), a, b, c, d, e);
     return ex.runCopyingFirst([&] {
         takeReservationReply(ex.resp);
@@ -71,16 +69,15 @@ int KXMMreserveMount::reserveVolAndUseDrivePoolReserveIfYouCan(int a, int b, int
 }
 
 int KXMMreserveMount::exchangeMAAndDPReservation(int a, int b, int c, int d, int e) {
-    KXMMExchange<MMExchangeMAAndDPReserveReq, MMExchangeMAAndDPReserveResp> ex(
-        *this, MM_EXCHANGE_MA_AND_DP_RESERVE_REQ, MM_EXCHANGE_MA_AND_DP_RESERVE_RESP, kStandard.checkingAfterFailure());
+    KXMMExchange ex(*this, MM_EXCHANGE_MA_AND_DP_RESERVE_REQ, MM_EXCHANGE_MA_AND_DP_RESERVE_RESP,
+                    kStandard.checkingAfterFailure());
     fillReservationArgs(ex.req, contextId(), a, b, c, d, e);
     return ex.runCopyingFirst([&] { takeReservationReply(ex.resp); });
 }
 
 int KXMMreserveMount::exchangeMAAndDPReservationByProxy(int a, int b, int c, int d, int e) {
-    KXMMExchange<MMExchangeMAAndDPReserveByProxyReq, MMExchangeMAAndDPReserveByProxyResp> ex(
-        *this, MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_REQ, MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_RESP,
-        kStandard.checkingAfterFailure());
+    KXMMExchange ex(*this, MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_REQ, MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_RESP,
+                    kStandard.checkingAfterFailure());
     fillReservationArgs(ex.req, contextId(), a, b, c, d, e);
     return ex.runCopyingFirst([&] {
         takeReservationReply(ex.resp);
@@ -90,15 +87,14 @@ int KXMMreserveMount::exchangeMAAndDPReservationByProxy(int a, int b, int c, int
 }
 
 int KXMMreserveMount::clearMountsForJob() {
-    KXMMExchange<MMClearMountsForJobReq, MMClearMountsForJobResp> ex(
-        *this, MM_CLEAR_MOUNTS_FOR_JOB_REQ, MM_CLEAR_MOUNTS_FOR_JOB_RESP, kStandard.checkingAfterFailure());
+    KXMMExchange ex(*this, MM_CLEAR_MOUNTS_FOR_JOB_REQ, MM_CLEAR_MOUNTS_FOR_JOB_RESP, kStandard.checkingAfterFailure());
     ex.req.contextId = contextId();
     return ex.run();
 }
 
 int KXMMreserveMount::setDataMoverResMask(long long value64, int value, bool reset) {
-    KXMMExchange<MMSetDataMoverResMaskReq, MMSetDataMoverResMaskResp> ex(
-        *this, MM_SET_DATA_MOVER_RES_MASK_REQ, MM_SET_DATA_MOVER_RES_MASK_RESP, kLocked.checkingAfterFailure());
+    KXMMExchange ex(*this, MM_SET_DATA_MOVER_RES_MASK_REQ, MM_SET_DATA_MOVER_RES_MASK_RESP,
+                    kLocked.checkingAfterFailure());
     ex.req.value64 = value64;
     ex.req.value = value;
     ex.req.reset = reset ? 1 : 0;
@@ -114,8 +110,7 @@ int KXMMreserveMount::resetDataMoverResMask(long long value64, int value) {
 }
 
 int KXMMreserveMount::isReservationValid(int firstArg, int secondArg, bool& valid) {
-    KXMMExchange<MMIsReservationValidReq, MMIsReservationValidResp> ex(*this, MM_IS_RESERVATION_VALID_REQ,
-                                                                       MM_IS_RESERVATION_VALID_RESP);
+    KXMMExchange ex(*this, MM_IS_RESERVATION_VALID_REQ, MM_IS_RESERVATION_VALID_RESP);
     ex.req.firstArg = firstArg;
     ex.req.secondArg = secondArg;
     // Read under the lock; a failed exchange leaves the zeroed answer: not valid.
@@ -132,8 +127,8 @@ int KXMMreserveMount::isReservationValidForResvOrRCIDList(const MMRCIdAndResvIdI
     if (!copyListIn(*this, entries, count, sent, NoMemory::EventOnly)) {
         return -1;
     }
-    KXMMExchange<MMIsReservationValidForResvOrRCIDListReq, MMIsReservationValidForResvOrRCIDListResp> ex(
-        *this, MM_IS_RESERVATION_VALID_LIST_REQ, MM_IS_RESERVATION_VALID_LIST_RESP, kLocked.checkingAfterFailure());
+    KXMMExchange ex(*this, MM_IS_RESERVATION_VALID_LIST_REQ, MM_IS_RESERVATION_VALID_LIST_RESP,
+                    kLocked.checkingAfterFailure());
     pointList(ex.req.entries, sent.get(), count);
     if (ex.exchange() != 0 || ex.checkHeader() != 0) {
         return -1;
@@ -156,8 +151,7 @@ int KXMMreserveMount::isReservationValidForResvOrRCIDList(const MMRCIdAndResvIdI
 int KXMMreserveMount::GetClientIdByRCID(int rcId, int& clientId) {
     clientId = 0;
     m_clientName[0] = '\0';
-    KXMMExchange<MMLookupReservationReq, MMLookupReservationResp> ex(*this, MM_LOOKUP_RESERVATION_REQ,
-                                                                     MM_LOOKUP_RESERVATION_RESP);
+    KXMMExchange ex(*this, MM_LOOKUP_RESERVATION_REQ, MM_LOOKUP_RESERVATION_RESP);
     ex.req.rcId = rcId;
     // Read under the lock; a failed exchange leaves the zeroed answer: client 0 and no name.
     const int exchanged = ex.exchangeCopyingUnderLock([&] {

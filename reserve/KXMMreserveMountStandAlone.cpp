@@ -30,14 +30,14 @@ constexpr const char* kNoSearchText = "Failed to communicate to the VazerUvadavi
 int KXMMreserveMount::standAloneMountResp(char* text1, char* text2, char* tag, bool success, int errorCode,
                                           char* errorText) {
     using R = MMKXMAStandAloneMountResp;
-    return sendMediaAgentReply<R>(*this, MM_KXMA_STAND_ALONE_MOUNT_RESP, tag, success, errorCode, errorText,
-                                  [&](R& r) { return copyTexts(r, &R::text1, text1, &R::text2, text2); });
+    return sendMediaAgentReply(*this, MM_KXMA_STAND_ALONE_MOUNT_RESP, tag, success, errorCode, errorText,
+                               [&](R& r) { return copyTexts(r, &R::text1, text1, &R::text2, text2); });
 }
 
 int KXMMreserveMount::RsmStandAloneMountResp(char* text1, char* text2, char* text3, char* tag, bool success,
                                              int errorCode, char* errorText) {
     using R = MMKXMARsmStandAloneMountResp;
-    return sendMediaAgentReply<R>(
+    return sendMediaAgentReply(
         *this, MM_KXMA_RSM_STAND_ALONE_MOUNT_RESP, tag, success, errorCode, errorText,
         [&](R& r) { return copyTexts(r, &R::text1, text1, &R::text2, text2, &R::text3, text3); });
 }
@@ -46,24 +46,24 @@ int KXMMreserveMount::RsmStandAloneUnMountResp(char* text1, char* text2, char* t
                                                bool success, int errorCode, char* errorText) {
     using R = MMKXMARsmStandAloneUnMountResp;
     std::unique_ptr<char[]> optional;
-    return sendMediaAgentReply<R>(*this, MM_KXMA_RSM_STAND_ALONE_UNMOUNT_RESP, tag, success, errorCode, errorText,
-                                  [&](R& r) {
-                                      if (!copyTexts(r, &R::text1, text1, &R::text2, text2, &R::text3, text3)) {
-                                          return false;
-                                      }
-                                      if (!dupText(*this, optionalText, optional, NoMemory::EventAndError)) {
-                                          return false;
-                                      }
-                                      r.optionalText = optional.get();
-                                      return true;
-                                  });
+    return sendMediaAgentReply(*this, MM_KXMA_RSM_STAND_ALONE_UNMOUNT_RESP, tag, success, errorCode, errorText,
+                               [&](R& r) {
+                                   if (!copyTexts(r, &R::text1, text1, &R::text2, text2, &R::text3, text3)) {
+                                       return false;
+                                   }
+                                   if (!dupText(*this, optionalText, optional, NoMemory::EventAndError)) {
+                                       return false;
+                                   }
+                                   r.optionalText = optional.get();
+                                   return true;
+                               });
 }
 
 int KXMMreserveMount::standAloneCheckMediaChangeResp(char* tag, bool success, int errorCode, char* errorText, bool flag,
                                                      std::list<MMStandAloneCheckMediaChange>& media) {
     using R = MMStandAloneCheckMediaChangeKXMAResp;
     std::unique_ptr<MMStandAloneCheckMediaChange[]> entries;
-    return sendMediaAgentReply<R>(
+    return sendMediaAgentReply(
         *this, MM_STAND_ALONE_CHECK_MEDIA_CHANGE_KXMA_RESP, tag, success, errorCode, errorText, [&](R& r) {
             r.flag = flag ? 1 : 0;
             // A reply without media is not sent; a failed copy is reported by its event only.
@@ -75,8 +75,7 @@ int KXMMreserveMount::standAloneCheckMediaChangeResp(char* tag, bool success, in
 }
 
 int KXMMreserveMount::checkMediaFound(int arg, bool& found) {
-    KXMMExchange<MMCheckMediaFoundReq, MMCheckMediaFoundResp> ex(
-        *this, MM_CHECK_MEDIA_FOUND_REQ, MM_CHECK_MEDIA_FOUND_RESP, kLocked.checkingAfterFailure());
+    KXMMExchange ex(*this, MM_CHECK_MEDIA_FOUND_REQ, MM_CHECK_MEDIA_FOUND_RESP, kLocked.checkingAfterFailure());
     ex.req.arg = arg;
     const int exchanged = ex.exchange();
     // A failed exchange leaves the zeroed answer: not found.
@@ -85,8 +84,8 @@ int KXMMreserveMount::checkMediaFound(int arg, bool& found) {
 }
 
 int KXMMreserveMount::mountAndSearchBlindMedia(MountAndSearchParams& params, MountAndSearchResp& result) {
-    KXMMExchange<MMSearchMediaBlindLibReq, MMSearchMediaBlindLibResp> ex(
-        *this, MM_SEARCH_MEDIA_BLIND_LIB_REQ, MM_SEARCH_MEDIA_BLIND_LIB_RESP, kLocked.checkingAfterFailure());
+    KXMMExchange ex(*this, MM_SEARCH_MEDIA_BLIND_LIB_REQ, MM_SEARCH_MEDIA_BLIND_LIB_RESP,
+                    kLocked.checkingAfterFailure());
     MMSearchMediaBlindLibReq& q = ex.req;
     q.param2 = params.param2;
     q.param1 = params.param1;

@@ -104,8 +104,7 @@ int KXMMreserveMount::mountVolumesAndStartTape2TapeCopy(Tape2TapeCopyDS& copy) {
 
 int KXMMreserveMount::startTape2TapeCopy(Tape2TapeCopyDS& copy) {
     // Stamped once every field is set: a copy that fails before then spends no sequence number.
-    KXMMExchange<MMStartTape2TapeCopyReq, MMStartTape2TapeCopyResp> ex(
-        *this, MM_START_TAPE2TAPE_COPY_REQ, MM_START_TAPE2TAPE_COPY_RESP, kStandard.stampingLater());
+    KXMMExchange ex(*this, MM_START_TAPE2TAPE_COPY_REQ, MM_START_TAPE2TAPE_COPY_RESP, kStandard.stampingLater());
     MMStartTape2TapeCopyReq& q = ex.req;
     q.contextId = contextId();
     q.copyValue1 = copy.copyValue1;

@@ -2,8 +2,6 @@
 // One-way records: a notice (stamped request header), and a media agent's reply (filled reply head, whose
 // copied error text is freed on every path), built here or on the caller's own record.
 
-#include <type_traits>
-
 #include "platform/kxsDatabuf_v2.h"
 #include "session/KXMMExchangeOptions.h"
 #include "session/KXMMSessionLock.h"
@@ -102,10 +100,9 @@ struct NoReplyBody {
 // not fill the body (having reported why): nothing is sent then. The copied error text is freed on
 // every path; without `fill` the body stays zeroed. 0 or -1.
 template <class Rec, class Fill = kxmm_detail::NoReplyBody>
-[[nodiscard]] int sendMediaAgentReply(KXMMbase& api, std::type_identity_t<MMMessage<Rec>> type, const char* tag,
-                                      bool success, int errorCode, char* errorText, Fill fill = {},
-                                      SessionLock lock = SessionLock::Take) {
-    KXMMOneWay<Rec> out(api, type, lock);
+[[nodiscard]] int sendMediaAgentReply(KXMMbase& api, MMMessage<Rec> type, const char* tag, bool success, int errorCode,
+                                      char* errorText, Fill fill = {}, SessionLock lock = SessionLock::Take) {
+    KXMMOneWay out(api, type, lock);
     if (out.fillReplyHead(tag, success, errorText, errorCode) != 0 || !kxmm_detail::succeeded(fill, out.rec)) {
         return -1;
     }
@@ -122,13 +119,13 @@ enum class CallersRecord {
 // whose head is filled here (see KXMMOneWay::fillReplyHead); the error text copy is freed on every path.
 // With CallersRecord::GetsTheHead the caller's record then shows the head as sent, without the text
 // copy; with CallersRecord::LeftAlone nothing is written into it. 0 or -1 (nothing sent when the head
-// cannot be filled).
+// cannot be filled). The record is the message's and the caller's at once: both must name the same one
+// (a record of another message, or one derived from the message's, does not build).
 template <class Rec>
-[[nodiscard]] int sendCallersReply(KXMMbase& api, std::type_identity_t<MMMessage<Rec>> type, Rec& reply,
-                                   const char* tag, bool success, int errorCode, char* errorText,
-                                   SessionLock lock = SessionLock::Take,
+[[nodiscard]] int sendCallersReply(KXMMbase& api, MMMessage<Rec> type, Rec& reply, const char* tag, bool success,
+                                   int errorCode, char* errorText, SessionLock lock = SessionLock::Take,
                                    CallersRecord callers = CallersRecord::GetsTheHead) {
-    KXMMOneWay<Rec> out(api, type, lock);
+    KXMMOneWay out(api, type, lock);
     out.rec = reply;
     int result = out.fillReplyHead(tag, success, errorText, errorCode);
     if (result == 0) {

@@ -1,10 +1,11 @@
 #pragma once
-// Message types are 0x20000000 | n; the response to request n is, as a rule, n + 1. Event ids use the
-// same form, with n the entry of the event-message catalogue.
+// The message types of the XDR records exchanged with the service (each MMMessage, and the plain types
+// the session reads below) are MM_SUBSYSTEM_ID | n, the subsystem a received header names; the response
+// to request n is, as a rule, n + 1. The ids of the events the library raises have the same form, with n
+// the entry of the event-message catalogue. The tags of XML messages (0x0a000000 | n, such as
+// MM_XML_REQUEST_HDR_TAG) are not message types.
 
 constexpr unsigned long MM_SUBSYSTEM_ID = 0x20000000UL;
-
-constexpr unsigned long mmMessageType(unsigned long n) { return MM_SUBSYSTEM_ID | n; }
 
 // A message type with the record it carries, stated once beside the type's number:
 //

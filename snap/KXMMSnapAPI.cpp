@@ -53,7 +53,7 @@ bool KXMMSnapAPI::lookupFound(const char* fn, bool failed, bool found, const cha
 
 void KXMMSnapAPI::failLookup(const char* text) {
     if (m_errCode == 0) {
-        m_errCode = kNoMemoryCode;
+        m_errCode = kMissingDataCode;
     }
     copyField(m_errString, text);
 }
@@ -154,7 +154,7 @@ int KXMMSnapAPI::processVolSnapOperation(SnapShotOpType op, SMVolSnapInfo& info)
             reportInto(info);
             return 0;
         }
-        VolSnapExchange ex(*this, MM_SM_VOL_SNAP_OP_REQ, MM_SM_VOL_SNAP_OP_RESP);
+        KXMMExchange ex(*this, MM_SM_VOL_SNAP_OP_REQ, MM_SM_VOL_SNAP_OP_RESP);
         if (!volSnapAnswered(ex,
                              {.fn = fn,
                               .failText = "Failed to send request or receive response from VazerUvadavi Service for "
@@ -180,7 +180,7 @@ bool KXMMSnapAPI::volSnapOperationJudged(const char* fn, SnapShotOpType op, SMVo
     }
     if (op != SM_OP_RECON_VOLUMES && !hasAnswers(info)) {
         event().DebugLvl(fn, 0, info.getJobId(), "Response has missing data.");
-        fail(60320, "Response has missing data.");
+        fail(kMissingDataCode, "Response has missing data.");
         reportInto(info);
         return false;
     }
@@ -216,7 +216,7 @@ int KXMMSnapAPI::getVolumeSnaps(SMVolSnapInfo& info) {
             return 0;
         }
         const bool offlineReplication = (info.getRetrieveValidFlags() & 0x100000) != 0;
-        VolSnapExchange ex(*this, MM_SM_GET_VOL_SNAP_LIST_REQ, MM_SM_GET_VOL_SNAP_LIST_RESP, kShortCut);
+        KXMMExchange ex(*this, MM_SM_GET_VOL_SNAP_LIST_REQ, MM_SM_GET_VOL_SNAP_LIST_RESP, kShortCut);
         if (ex.shortCutTaken()) {
             event().DebugLvl(fn, 0, info.getJobId(), "Completed the getVolumeSnaps operation.");
             return 1;
@@ -257,7 +257,7 @@ bool KXMMSnapAPI::volSnapListJudged(const char* fn, SMVolSnapInfo& info, bool of
     } else if (offlineReplication) {
         fail(60355, "No data returned for request - Ignoring, as this is Offline Replication.");
     } else {
-        fail(60320, "No data returned for request");
+        fail(kMissingDataCode, "No data returned for request");
     }
     event().DebugLvl(fn, 0, info.getJobId(), "%s", m_errString);
     reportInto(info);
@@ -295,7 +295,7 @@ bool KXMMSnapAPI::volSnapsUpdated(const char* fn, SMVolSnapInfo& info) {
         reportInto(info);
         return false;
     }
-    VolSnapExchange ex(*this, MM_SM_UPDATE_VOL_SNAP_REQ, MM_SM_UPDATE_VOL_SNAP_RESP, kShortCut);
+    KXMMExchange ex(*this, MM_SM_UPDATE_VOL_SNAP_REQ, MM_SM_UPDATE_VOL_SNAP_RESP, kShortCut);
     if (!ex.shortCutTaken()) {
         if (!volSnapAnswered(ex,
                              {.fn = fn,
@@ -312,7 +312,7 @@ bool KXMMSnapAPI::volSnapsUpdated(const char* fn, SMVolSnapInfo& info) {
         }
         if (!hasAnswers(info)) {
             event().DebugLvl(fn, 0, info.getJobId(), "Response has missing data.");
-            fail(60320, "Response has missing data.");
+            fail(kMissingDataCode, "Response has missing data.");
             reportInto(info);
             return false;
         }
@@ -350,8 +350,7 @@ int KXMMSnapAPI::checkManagedSnap(int jobId, int appId, int copyId, int installa
     static const char* const sendFailText =
         "Failed to send request or receive response for managed snap check request.";
     return snapOperation(fn, MM_ERR_SEND, [&] {
-        KXMMExchange<MM_SMManagedSnapCheckReq, MM_SMManagedSnapCheckResp> ex(*this, MM_SM_MANAGED_SNAP_CHECK_REQ,
-                                                                             MM_SM_MANAGED_SNAP_CHECK_RESP);
+        KXMMExchange ex(*this, MM_SM_MANAGED_SNAP_CHECK_REQ, MM_SM_MANAGED_SNAP_CHECK_RESP);
         ex.req.jobId = jobId;
         ex.req.installationId = installationId;
         ex.req.appId = appId;

@@ -220,7 +220,7 @@ private:
         for (size_t i = 0; i < wrappers.size(); ++i) {
             if (!convert(wrappers[i], owner[i])) {
                 event().DebugLvl(fn, 0, "%s", kNoConversionText);
-                fail(kNoMemoryCode, kNoConversionText);
+                fail(kMissingDataCode, kNoConversionText);
                 return false;
             }
         }

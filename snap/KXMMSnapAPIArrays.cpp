@@ -31,7 +31,7 @@ int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsign
     static const char* const sendFailText =
         "Failed to send request or receive response from VazerUvadavi service for IS Gen List Request.";
     return snapOperation(fn, 0, [&] {
-        KXMMExchange<MM_ISGenListReq, MM_ISGenListResp> ex(*this, MM_IS_GEN_LIST_REQ, MM_IS_GEN_LIST_RESP);
+        KXMMExchange ex(*this, MM_IS_GEN_LIST_REQ, MM_IS_GEN_LIST_RESP);
         std::unique_ptr<ISExtendedFieldsXdr[]> sets;
         const auto held = releasedAtEnd(ex.req, [](MM_ISGenListReq& r) {
             std::ranges::for_each(entriesOf(r.fieldSets), SnapMsgXformer::releaseISExtendedFieldsXdr);
@@ -47,7 +47,7 @@ int KXMMSnapAPI::sendISGenListReq(const unsigned long long& opCode, const unsign
         ex.req.opCode = opCode;
         ex.req.flags = flags;
         if (!copiedIn(ex.req.reservedText, reservedText, NoMemory::EventAndError)) {
-            fail(kNoMemoryCode, kNoArrayText);
+            fail(kMissingDataCode, kNoArrayText);
             return 0;
         }
         if (snapDebug()) {
@@ -218,9 +218,8 @@ int KXMMSnapAPI::getArrayInfo(unsigned long validFlags, ISArrayInfo& array) {
     return snapOperation(fn, 0, [&] {
         array.setMAHostName(loggedClientName(fn));
         // On a central server the lookup fails unless the caller asks for it there.
-        KXMMExchange<MM_ISGetStorageArrayInfoReq, MM_ISGetStorageArrayInfoResp> ex(
-            *this, MM_IS_GET_STORAGE_ARRAY_INFO_REQ, MM_IS_GET_STORAGE_ARRAY_INFO_RESP,
-            (validFlags & 0x400) != 0 ? kStandard : kShortCut.failingOnShortCut());
+        KXMMExchange ex(*this, MM_IS_GET_STORAGE_ARRAY_INFO_REQ, MM_IS_GET_STORAGE_ARRAY_INFO_RESP,
+                        (validFlags & 0x400) != 0 ? kStandard : kShortCut.failingOnShortCut());
         if (ex.shortCutTaken()) {
             return 0;
         }
@@ -351,8 +350,8 @@ int KXMMSnapAPI::getArrayList(std::vector<ISArrayInfo>& arrays, const std::strin
     static const char* const fn = "KXMMSnapAPI::getArrayList";
     return snapOperation(fn, 0, [&] {
         arrays.clear();
-        KXMMExchange<MM_ISGetStorageArrayListReq, MM_ISGetStorageArrayListResp> ex(
-            *this, MM_IS_GET_STORAGE_ARRAY_LIST_REQ, MM_IS_GET_STORAGE_ARRAY_LIST_RESP, kShortCut.failingOnShortCut());
+        KXMMExchange ex(*this, MM_IS_GET_STORAGE_ARRAY_LIST_REQ, MM_IS_GET_STORAGE_ARRAY_LIST_RESP,
+                        kShortCut.failingOnShortCut());
         if (ex.shortCutTaken()) {
             return 0;
         }

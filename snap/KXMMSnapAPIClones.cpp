@@ -21,8 +21,7 @@ int KXMMSnapAPI::addTestCloneDetailsReq(const std::vector<ISTestCloneInfo>& clon
     static const char* const sendFailText =
         "Failed to send request or receive response from VazerUvadavi Service to addTestCloneDetails.";
     return snapOperation(fn, 0, [&] {
-        KXMMExchange<MM_ISAddTestCloneDetailsReq, MM_ISAddTestCloneDetailsResp> ex(
-            *this, MM_IS_ADD_TEST_CLONE_DETAILS_REQ, MM_IS_ADD_TEST_CLONE_DETAILS_RESP, kShortCut);
+        KXMMExchange ex(*this, MM_IS_ADD_TEST_CLONE_DETAILS_REQ, MM_IS_ADD_TEST_CLONE_DETAILS_RESP, kShortCut);
         std::unique_ptr<ISTestCloneDetailsXdr[]> entries;
         const auto held = releasedAtEnd(ex.req, [](MM_ISAddTestCloneDetailsReq& r) {
             std::ranges::for_each(entriesOf(r.clones), SnapMsgXformer::releaseISTestCloneDetailsXdr);
@@ -67,8 +66,7 @@ int KXMMSnapAPI::extendSnapVolumeMountList(std::vector<ISVolMountRsrvInfo>& volu
     static const char* const sendFailText =
         "Failed to send request or receive response from VazerUvadavi Service to extendSnapVolumeMountList.";
     return snapOperation(fn, 0, [&] {
-        KXMMExchange<MM_ISExtendMountRsrvReq, MM_ISExtendMountRsrvResp> ex(*this, MM_IS_EXTEND_MOUNT_RSRV_REQ,
-                                                                           MM_IS_EXTEND_MOUNT_RSRV_RESP, kShortCut);
+        KXMMExchange ex(*this, MM_IS_EXTEND_MOUNT_RSRV_REQ, MM_IS_EXTEND_MOUNT_RSRV_RESP, kShortCut);
         std::unique_ptr<ISVolMountRsrvXdr[]> entries;
         const auto held = releasedAtEnd(ex.req, [](MM_ISExtendMountRsrvReq& r) {
             std::ranges::for_each(entriesOf(r.volumes), SnapMsgXformer::releaseISVolMountRsrvXdr);
@@ -132,8 +130,7 @@ int KXMMSnapAPI::updateVolumeProgress(std::vector<std::shared_ptr<ISSnapOpStat>>
     static const char* const sendFailText =
         "Failed to send request or receive response from DoveVevevid service to update volume progress.";
     return snapOperation(fn, 0, [&] {
-        KXMMExchange<MM_ISSnapTrackReq, MM_ISSnapTrackResp> ex(*this, MM_IS_SNAP_TRACK_REQ, MM_IS_SNAP_TRACK_RESP,
-                                                               kShortCut);
+        KXMMExchange ex(*this, MM_IS_SNAP_TRACK_REQ, MM_IS_SNAP_TRACK_RESP, kShortCut);
         std::unique_ptr<ISSnapOpStatXdr[]> entries;
         const auto held = releasedAtEnd(ex.req, [](MM_ISSnapTrackReq& r) {
             std::ranges::for_each(entriesOf(r.stats), [](ISSnapOpStatXdr& x) { MMMsgSnapWrapper::freeXDRStruct(x); });

@@ -29,8 +29,7 @@ int KXMMSnapAPI::addDataSetMembers(std::vector<SMDataSetMemberInfo>& members) {
     static const char* const sendFailText =
         "Failed to send request or receive response from VazerUvadavi Service to add DFM dataset members.";
     return snapOperation(fn, 0, [&] {
-        KXMMExchange<MM_SMAddDataSetMemberReq, MM_SMAddDataSetMemberResp> ex(*this, MM_SM_ADD_DATA_SET_MEMBER_REQ,
-                                                                             MM_SM_ADD_DATA_SET_MEMBER_RESP, kShortCut);
+        KXMMExchange ex(*this, MM_SM_ADD_DATA_SET_MEMBER_REQ, MM_SM_ADD_DATA_SET_MEMBER_RESP, kShortCut);
         std::unique_ptr<MM_SMDataSetMemberInfo[]> entries;
         const auto held = releasedAtEnd(
             ex.req, [](MM_SMAddDataSetMemberReq& r) { MMMsgSnapWrapper::freeXDRReservedStr(r.tail.text); });
@@ -77,8 +76,8 @@ int KXMMSnapAPI::activeSnapOperation(long long jobId, SMActiveSnapReqOpType op, 
         }
         record.setOpType(op);
         // One record is request and reply at once: the reply lands in a record of its own.
-        KXMMExchange<MM_SMActiveSnapInfoMsg, MM_SMActiveSnapInfoMsg> ex(
-            *this, MM_SM_ACTIVE_SNAP_REQ, MM_SM_ACTIVE_SNAP_RESP, kShortCut.headerAt(sizeof(MMSRequestHdr)));
+        KXMMExchange ex(*this, MM_SM_ACTIVE_SNAP_REQ, MM_SM_ACTIVE_SNAP_RESP,
+                        kShortCut.headerAt(sizeof(MMSRequestHdr)));
         bool succeeded = true;  // the answered record carries no error
         if (!ex.shortCutTaken() && !withoutThrowing(fn, false, [&] {
                 const MMSRequestHdr stamp = ex.req.reqHdr;
@@ -129,14 +128,13 @@ int KXMMSnapAPI::processDetachVMDisk(SMAppAwareSnapInfo& record) {
         "Failed to send request or receive response from VazerUvadavi Service to processDetachVMDisk.";
     return snapOperation(fn, 0, [&] {
         const unsigned long job = static_cast<unsigned long>(record.getJobId());
-        KXMMExchange<MM_SMProcessDetachVMDiskReq, MM_SMProcessDetachVMDiskResp> ex(
-            *this, MM_SM_PROCESS_DETACH_VM_DISK_REQ, MM_SM_PROCESS_DETACH_VM_DISK_RESP, kShortCut);
+        KXMMExchange ex(*this, MM_SM_PROCESS_DETACH_VM_DISK_REQ, MM_SM_PROCESS_DETACH_VM_DISK_RESP, kShortCut);
         const auto held = releasedAtEnd(
             ex.req, [](MM_SMProcessDetachVMDiskReq& r) { MMMsgSnapWrapper::freeXDRReservedStr(r.tail.text); });
         if (!ex.shortCutTaken()) {
             if (record.fillXDRStruct(ex.req.info) != 0) {
                 event().DebugLvl(fn, 0, "Unable to construct requested data.JobId [%lu]", job);
-                fail(kNoMemoryCode, kNoConversionText);
+                fail(kMissingDataCode, kNoConversionText);
                 return 0;
             }
             const int ran = ex.run();
@@ -168,9 +166,8 @@ int KXMMSnapAPI::processDetachVMDisk(SMAppAwareSnapInfo& record) {
 int KXMMSnapAPI::getArrayControllerList(int first, std::vector<SMArrayControllerInfo>& controllers,
                                         std::string& errorText, int fourth, int fifth, int flags, int seventh) {
     static const char* const fn = "KXMMSnapAPI::getArrayControllerList";
-    return snapOperation(fn, kNoMemoryCode, [&] {
-        KXMMExchange<MM_ISGetArrayControllerListReq, MM_ISGetArrayControllerListResp> ex(
-            *this, MM_IS_GET_ARRAY_CONTROLLER_LIST_REQ, MM_IS_GET_ARRAY_CONTROLLER_LIST_RESP, kShortCut);
+    return snapOperation(fn, kMissingDataCode, [&] {
+        KXMMExchange ex(*this, MM_IS_GET_ARRAY_CONTROLLER_LIST_REQ, MM_IS_GET_ARRAY_CONTROLLER_LIST_RESP, kShortCut);
         ex.req.first = first;
         ex.req.fifth = fifth;
         ex.req.fourth = fourth;

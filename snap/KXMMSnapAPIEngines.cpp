@@ -20,8 +20,7 @@ int KXMMSnapAPI::getSnapShotEngineList(std::vector<SMSnapShotEngineInfo>& list, 
     static const char* const fn = "KXMMSnapAPI::getSnapShotEngineList";
     return snapOperation(fn, 0, [&] {
         list.clear();
-        KXMMExchange<MM_SMGetSnapEngineListReq, MM_SMGetSnapEngineListResp> ex(
-            *this, MM_SM_GET_SNAP_ENGINE_LIST_REQ, MM_SM_GET_SNAP_ENGINE_LIST_RESP, kShortCut);
+        KXMMExchange ex(*this, MM_SM_GET_SNAP_ENGINE_LIST_REQ, MM_SM_GET_SNAP_ENGINE_LIST_RESP, kShortCut);
         if (ex.shortCutTaken()) {
             return 1;
         }
@@ -43,8 +42,7 @@ int KXMMSnapAPI::getSnapShotEngineList(std::vector<SMSnapShotEngineInfo>& list, 
 int KXMMSnapAPI::getAutoSnapShotEngineList(std::vector<SMSnapShotEngineInfo>& list, int value) {
     static const char* const fn = "KXMMSnapAPI::getSnapShotEngineListFromVendor";
     return snapOperation(fn, 0, [&] {
-        KXMMExchange<MM_ISGetSnapEngineListReq, MM_ISGetSnapEngineListResp> ex(
-            *this, MM_IS_GET_SNAP_ENGINE_LIST_REQ, MM_IS_GET_SNAP_ENGINE_LIST_RESP, kShortCut);
+        KXMMExchange ex(*this, MM_IS_GET_SNAP_ENGINE_LIST_REQ, MM_IS_GET_SNAP_ENGINE_LIST_RESP, kShortCut);
         std::unique_ptr<ISEngineXdr[]> engines;
         const auto held = releasedAtEnd(ex.req, [](MM_ISGetSnapEngineListReq& r) {
             std::ranges::for_each(entriesOf(r.engines), [](ISEngineXdr& e) { MMMsgSnapWrapper::freeXDRStruct(e); });
@@ -80,8 +78,7 @@ int KXMMSnapAPI::registerThirdPartyEngine(int engineId, _SMThirdPartySnapInfo& i
             return 0;
         }
         info.engineId = engineId;
-        KXMMExchange<MM_SMThirdPartyRegistrationReq, MM_SMThirdPartyRegistrationResp> ex(
-            *this, MM_SM_THIRD_PARTY_REGISTRATION_REQ, MM_SM_THIRD_PARTY_REGISTRATION_RESP);
+        KXMMExchange ex(*this, MM_SM_THIRD_PARTY_REGISTRATION_REQ, MM_SM_THIRD_PARTY_REGISTRATION_RESP);
         ex.req.engineId = engineId;
         // The names decide; a refused header leaves the service's error as the last error.
         (void)ex.run();
@@ -111,8 +108,7 @@ int KXMMSnapAPI::getSnapToSnapList(std::vector<SMSnapToSnapInfo>& list, int, int
     static const char* const failText = "Failed to send request or receive response for Get SnapToSnap list request.";
     return snapOperation(fn, 0, [&] {
         list.clear();
-        KXMMExchange<MM_SMGetSnapToSnapReq, MM_SMGetSnapToSnapResp> ex(*this, MM_SM_GET_SNAP_TO_SNAP_REQ,
-                                                                       MM_SM_GET_SNAP_TO_SNAP_RESP, kShortCut);
+        KXMMExchange ex(*this, MM_SM_GET_SNAP_TO_SNAP_REQ, MM_SM_GET_SNAP_TO_SNAP_RESP, kShortCut);
         if (ex.shortCutTaken()) {
             return 1;
         }
@@ -142,7 +138,7 @@ bool KXMMSnapAPI::dfmJobInfoSent(const char* fn, const std::vector<W>& wrappers,
     static const char* const sendFailText =
         "Failed to send request or receive response from VazerUvadavi Service to update DFM job Info request.";
     return snapOperation(fn, false, [&] {
-        KXMMExchange<Req, Resp> ex(*this, reqType, respType, kShortCut);
+        KXMMExchange ex(*this, reqType, respType, kShortCut);
         std::unique_ptr<Entry[]> entries;
         const auto held = releasedAtEnd(ex.req, release);
         if (!ex.shortCutTaken()) {

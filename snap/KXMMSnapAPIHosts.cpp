@@ -52,9 +52,8 @@ bool KXMMSnapAPI::getControlHostInfo(int validFlags, SMControlHostInfo& host) {
     static const char* const fn = "KXMMSnapAPI::getControlHostInfo";
     return snapOperation(fn, false, [&] {
         const char* clientName = loggedClientName(fn);
-        KXMMExchange<MM_SMGetControlHostInfoReq, MM_SMGetControlHostInfoResp> ex(
-            *this, MM_SM_GET_CONTROL_HOST_INFO_REQ, MM_SM_GET_CONTROL_HOST_INFO_RESP,
-            (validFlags & kAskOnCentralServer) != 0 ? kStandard : kShortCut);
+        KXMMExchange ex(*this, MM_SM_GET_CONTROL_HOST_INFO_REQ, MM_SM_GET_CONTROL_HOST_INFO_RESP,
+                        (validFlags & kAskOnCentralServer) != 0 ? kStandard : kShortCut);
         const auto held = releasedAtEnd(ex.req, [](MM_SMGetControlHostInfoReq& r) {
             MMMsgSnapWrapper::freeXDRStruct(r.query);
             MMMsgSnapWrapper::freeXDRReservedStr(r.reservedText);
@@ -92,8 +91,7 @@ int KXMMSnapAPI::getControlHostList(std::vector<SMControlHostInfo>& list, const 
     return snapOperation(fn, 0, [&] {
         list.clear();
         const char* vendor = vendorName ? vendorName : "";
-        KXMMExchange<MM_SMGetControlHostListReq, MM_SMGetControlHostListResp> ex(
-            *this, MM_SM_GET_CONTROL_HOST_LIST_REQ, MM_SM_GET_CONTROL_HOST_LIST_RESP, kShortCut);
+        KXMMExchange ex(*this, MM_SM_GET_CONTROL_HOST_LIST_REQ, MM_SM_GET_CONTROL_HOST_LIST_RESP, kShortCut);
         const auto held =
             releasedAtEnd(ex.req, [](MM_SMGetControlHostListReq& r) { MMMsgSnapWrapper::freeString(r.vendorName); });
         if (ex.shortCutTaken()) {

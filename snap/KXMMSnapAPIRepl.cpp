@@ -30,10 +30,9 @@ void fillNumbers(MM_SMAppReplConfigInfo& c, const SMAppReplConfigInfo& config) {
 int KXMMSnapAPI::getAppReplicationConfig(unsigned long appId, unsigned long value, int flags, SMControlHostInfo& host,
                                          SMAppReplConfigInfo& config, std::string& errorText) {
     static const char* const fn = "KXMMSnapAPI::getAppReplicationConfig";
-    return snapOperation(fn, kNoMemoryCode, [&] {
+    return snapOperation(fn, kMissingDataCode, [&] {
         event().DebugLvl(fn, 1, "GetAppReplicationConfig AppId[%lu] Flags[%d]", appId, flags);
-        KXMMExchange<MM_SMGetAppReplConfigReq, MM_SMGetAppReplConfigResp> ex(*this, MM_SM_GET_APP_REPL_CONFIG_REQ,
-                                                                             MM_SM_GET_APP_REPL_CONFIG_RESP, kShortCut);
+        KXMMExchange ex(*this, MM_SM_GET_APP_REPL_CONFIG_REQ, MM_SM_GET_APP_REPL_CONFIG_RESP, kShortCut);
         ex.req.appId = appId;
         ex.req.flags = flags;
         ex.req.tail.reserved1 = static_cast<int32_t>(value);
@@ -60,12 +59,11 @@ int KXMMSnapAPI::getAppReplicationConfig(unsigned long appId, unsigned long valu
 
 int KXMMSnapAPI::addAppReplicationConfig(const SMAppReplConfigInfo& config, int flags, std::string& errorText) {
     static const char* const fn = "KXMMSnapAPI::addAppReplicationConfig";
-    return snapOperation(fn, kNoMemoryCode, [&] {
+    return snapOperation(fn, kMissingDataCode, [&] {
         event().DebugLvl(fn, 1, "AddAppReplicationConfig App[%lu] DFM[%d] Relation[%d] DataSet[%d] Name[%s] Flags[%d]",
                          config.getAppId(), config.getControlHostId(), config.getRelationId(), config.getDataSetId(),
                          config.getDataSetName().c_str(), flags);
-        KXMMExchange<MM_SMAddAppReplConfigReq, MM_SMAddAppReplConfigResp> ex(*this, MM_SM_ADD_APP_REPL_CONFIG_REQ,
-                                                                             MM_SM_ADD_APP_REPL_CONFIG_RESP, kShortCut);
+        KXMMExchange ex(*this, MM_SM_ADD_APP_REPL_CONFIG_REQ, MM_SM_ADD_APP_REPL_CONFIG_RESP, kShortCut);
         const auto held = releasedAtEnd(ex.req, [](MM_SMAddAppReplConfigReq& r) {
             MMMsgSnapWrapper::freeXDRStruct(r.config);
             MMMsgSnapWrapper::freeXDRReservedStr(r.tail.text);
@@ -103,10 +101,9 @@ int KXMMSnapAPI::addAppReplicationConfig(const SMAppReplConfigInfo& config, int 
 int KXMMSnapAPI::isReplicationEnabled(int appId, int flags, bool& enabled, int& replicationType,
                                       std::string& errorText) {
     static const char* const fn = "KXMMSnapAPI::isReplicationEnabled";
-    return snapOperation(fn, kNoMemoryCode, [&] {
+    return snapOperation(fn, kMissingDataCode, [&] {
         event().DebugLvl(fn, 1, "isReplicationEnabled AppId[%d] Flags[%d]", appId, flags);
-        KXMMExchange<MM_SMIsReplEnabledReq, MM_SMIsReplEnabledResp> ex(*this, MM_SM_IS_REPL_ENABLED_REQ,
-                                                                       MM_SM_IS_REPL_ENABLED_RESP, kShortCut);
+        KXMMExchange ex(*this, MM_SM_IS_REPL_ENABLED_REQ, MM_SM_IS_REPL_ENABLED_RESP, kShortCut);
         ex.req.appId = appId;
         ex.req.flags = flags;
         if (!ex.shortCutTaken()) {
@@ -139,8 +136,7 @@ int KXMMSnapAPI::updateReplicaGroups(long long jobId, int second, int third, SMA
     static const char* const fn = "KXMMSnapAPI::updateReplicaGroups";
     return snapOperation(fn, 0, [&] {
         logReplica(fn, jobId, "Request", replica);
-        KXMMExchange<MM_SMUpdateReplicaGroupReq, MM_SMUpdateReplicaGroupResp> ex(*this, MM_SM_UPDATE_REPLICA_GROUP_REQ,
-                                                                                 MM_SM_UPDATE_REPLICA_GROUP_RESP);
+        KXMMExchange ex(*this, MM_SM_UPDATE_REPLICA_GROUP_REQ, MM_SM_UPDATE_REPLICA_GROUP_RESP);
         const auto held =
             releasedAtEnd(ex.req, [](MM_SMUpdateReplicaGroupReq& r) { MMMsgSnapWrapper::freeXDRStruct(r.replica); });
         (void)replica.fillXDRStruct(ex.req.replica);  // the service reads what the record carries
@@ -198,11 +194,11 @@ void KXMMSnapAPI::logReplica(const char* fn, long long jobId, const char* label,
 int KXMMSnapAPI::getHostVolumeSizeDetails(long long jobId, int flags, unsigned long long& totalSpace,
                                           unsigned long long& usedSpace) {
     static const char* const fn = "KXMMSnapAPI::getHostVolumeSizeDetails";
-    return snapOperation(fn, kNoMemoryCode, [&] {
+    return snapOperation(fn, kMissingDataCode, [&] {
         const unsigned long long job = static_cast<unsigned long long>(jobId);
         event().DebugLvl(fn, 1, "getHostVolumeSizeDetails JobId[%llu] Flags[%d]", job, flags);
-        KXMMExchange<MM_SMGetHostVolumeSizeDetailsReq, MM_SMGetHostVolumeSizeDetailsResp> ex(
-            *this, MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_REQ, MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_RESP, kShortCut);
+        KXMMExchange ex(*this, MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_REQ, MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_RESP,
+                        kShortCut);
         ex.req.jobId = jobId;
         ex.req.flags = flags;
         if (!ex.shortCutTaken()) {
@@ -231,9 +227,8 @@ int KXMMSnapAPI::getHostVolumeSizeDetails(long long jobId, int flags, unsigned l
 int KXMMSnapAPI::executePrePostCommandOnProxy(unsigned long proxy, KXPrePostSnapCmdPhase phase, int jobId, int& result1,
                                               int& result2, std::string& text) {
     static const char* const fn = "KXMMSnapAPI::executePrePostCommandOnProxy";
-    return snapOperation(fn, kNoMemoryCode, [&] {
-        KXMMExchange<MM_SMPrePostCmdOnProxyReq, MM_SMPrePostCmdOnProxyResp> ex(*this, MM_SM_PRE_POST_CMD_ON_PROXY_REQ,
-                                                                               MM_SM_PRE_POST_CMD_ON_PROXY_RESP);
+    return snapOperation(fn, kMissingDataCode, [&] {
+        KXMMExchange ex(*this, MM_SM_PRE_POST_CMD_ON_PROXY_REQ, MM_SM_PRE_POST_CMD_ON_PROXY_RESP);
         const auto held = releasedAtEnd(
             ex.req, [](MM_SMPrePostCmdOnProxyReq& r) { MMMsgSnapWrapper::freeXDRReservedStr(r.tail.text); });
         ex.req.proxy = proxy;
@@ -268,8 +263,7 @@ int KXMMSnapAPI::setSnapIndexMA(long long first, int second, int third, const st
         "Failed to send request or receive response from VazerUvadavi Service to update Snap Index MA.";
     return snapOperation(fn, -1, [&] {
         event().DebugLvl(fn, 2, "Snap Index MA updated started.");
-        KXMMExchange<MM_SMSetSnapIndexMAReq, MM_SMSetSnapIndexMAResp> ex(*this, MM_SM_SET_SNAP_INDEX_MA_REQ,
-                                                                         MM_SM_SET_SNAP_INDEX_MA_RESP, kShortCut);
+        KXMMExchange ex(*this, MM_SM_SET_SNAP_INDEX_MA_REQ, MM_SM_SET_SNAP_INDEX_MA_RESP, kShortCut);
         std::unique_ptr<MM_SMSetSnapIndexMAInfo[]> entry(
             newListArray<MM_SMSetSnapIndexMAInfo>(*this, 1, NoMemory::Silent));
         const auto held = releasedAtEnd(ex.req, [](MM_SMSetSnapIndexMAReq& r) {

@@ -45,7 +45,7 @@ protected:
     void failNoMemory(const char* fn) {
         reportNoMemory(NoMemory::EventAndError);
         event().DebugLvl(fn, 0, "%s", kNoArrayText);
-        fail(kNoMemoryCode, kNoArrayText);
+        fail(kMissingDataCode, kNoArrayText);
     }
 
     // Runs `body` (returning the result) so that no allocation failure leaves it: one that fails there
@@ -113,7 +113,7 @@ protected:
     // converted or the notice not sent.
     template <class Rec, class Info>
     bool sendVolSnapNotice(const char* fn, MMMessage<Rec> type, const Info& info) {
-        KXMMOneWay<Rec> notice(*this, type);
+        KXMMOneWay notice(*this, type);
         const auto held = releasedAtEnd(notice.rec, [](Rec& r) {
             MMMsgSnapWrapper::freeXDRStruct(r.info);
             MMMsgSnapWrapper::freeXDRReservedStr(r.reservedText);
@@ -141,7 +141,9 @@ protected:
 
     // The job id of the lines that belong to no job.
     static constexpr long long kNoJob = -123456;
-    static constexpr int kNoMemoryCode = 60320;
+    // The catalogue's "missing required data": an answer without the data asked for, and the class's own
+    // verdict on data it could not build or copy (memory ran out, a record the library would not convert).
+    static constexpr int kMissingDataCode = 60320;
     static constexpr const char* kNoArrayText = "Unable to allocate memory for requested data.";
     static constexpr const char* kNoConversionText = "Unable to construct requested data.";
 

@@ -196,8 +196,7 @@ TEST_F(MedAgent, OwnReleaseReleasesOnACentralServerToo) {
     kxsDatabuf_v2 buffer;
     buffer.setExternalBuffer(reinterpret_cast<char*>(&kept), sizeof(kept));
     {
-        KXMMExchange<MMGetMedAgentInfoReq, MMGetMedAgentInfoResp> ex(ma, MM_GET_MED_AGENT_INFO_REQ,
-                                                                     MM_GET_MED_AGENT_INFO_RESP, kStandard, &kept);
+        KXMMExchange ex(ma, MM_GET_MED_AGENT_INFO_REQ, MM_GET_MED_AGENT_INFO_RESP, kStandard, &kept);
         ASSERT_EQ(ex.run(), 0);
         ex.keep();
     }

@@ -99,8 +99,7 @@ TEST_F(MountPathTest, OwnReleaseSkipsTheCentralServer) {
         buffer.setExternalBuffer(reinterpret_cast<char*>(&kept), sizeof(kept));
         {
             // A record received and kept, for the class's own release to hand back.
-            KXMMExchange<MMDeleteMountPathReq, MMHeaderOnlyResp> ex(mp, MM_DELETE_MOUNT_PATH_REQ,
-                                                                    MM_DELETE_MOUNT_PATH_RESP, kStandard, &kept);
+            KXMMExchange ex(mp, MM_DELETE_MOUNT_PATH_REQ, MM_DELETE_MOUNT_PATH_RESP, kStandard, &kept);
             ASSERT_EQ(ex.run(), 0);
             ex.keep();
         }

@@ -88,7 +88,7 @@ TEST_F(Base, ObjectWithoutSessionReadsAsNoError) {
     api.GetErrorCode(code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(api.initMsgCacheParams(1, 1), 1);
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+    KXMMExchange ex(api, T_REQ, T_RESP);
     EXPECT_EQ(ex.run(), -1);
 }
 
@@ -107,7 +107,7 @@ TEST_F(Base, BorrowedSessionIsSharedAndOutlivesItsUsers) {
     }
     EXPECT_EQ(shared.getContextID(), 55);
     KXMMbase c(&shared);
-    KXMMExchange<TestReq, TestResp> ex(c, T_REQ, T_RESP);
+    KXMMExchange ex(c, T_REQ, T_RESP);
     EXPECT_EQ(ex.run(), 0);
 }
 
@@ -136,7 +136,7 @@ TEST_F(Base, HandingBackTheOwnedSessionKeepsItOwned) {
         KXMMbase api(KXMMPlatform::Client);
         MLMMessageInstance* own = api.getMLMMsgInstance();
         {
-            KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+            KXMMExchange ex(api, T_REQ, T_RESP);
             ASSERT_EQ(ex.run(), 0);  // attached
         }
         api.setMLMMsgInstance(own);
@@ -233,7 +233,7 @@ TEST_F(Shapes, ShortCutOnTheCentralServer) {
         KXMMbase api(KXMMPlatform::CentralServer);
         api.setLastError(8, "kept");
         {
-            KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, c.options);
+            KXMMExchange ex(api, T_REQ, T_RESP, c.options);
             EXPECT_EQ(ex.run(), c.result);
             EXPECT_TRUE(ex.shortCutTaken());
             EXPECT_EQ(ex.resp.value, 0);
@@ -254,7 +254,7 @@ TEST_F(Shapes, ShortCutOnTheCentralServer) {
 TEST_F(Shapes, ShortCutOnlyWhereTheOperationAppliesIt) {
     onCentralServer();
     KXMMbase api(KXMMPlatform::CentralServer);
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+    KXMMExchange ex(api, T_REQ, T_RESP);
     EXPECT_EQ(ex.run(), 0);
     EXPECT_EQ(ex.resp.value, 5);
     EXPECT_EQ(sim->requests().size(), 1u);
@@ -264,14 +264,14 @@ TEST_F(Shapes, LockIsHeldOnlyAroundTheExchange) {
     KXMMbase api(KXMMPlatform::Client);
     for (const ExchangeOptions& options : {kStandard, kLocked, kStandard.unstamped().locked()}) {
         SCOPED_TRACE(options.stampRequest ? "stamped" : "unstamped");
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, options);
+        KXMMExchange ex(api, T_REQ, T_RESP, options);
         EXPECT_EQ(ex.run(), 0);
         EXPECT_EQ(sim->last().lockHeld, options.lock == SessionLock::Take);
         EXPECT_EQ(sim->last().header().magic, options.stampRequest ? MMS2MAGIC : 0u);
         EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
     }
     api.getMLMMsgInstance()->lockSession();
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kStandard.locked(SessionLock::ReleaseOnly));
+    KXMMExchange ex(api, T_REQ, T_RESP, kStandard.locked(SessionLock::ReleaseOnly));
     ASSERT_EQ(ex.run(), 0);
     EXPECT_TRUE(sim->last().lockHeld);
     EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked()) << "the caller's lock is released";
@@ -291,8 +291,7 @@ TEST_F(Shapes, CallersLockIsReleasedOnEveryPath) {
         kxProfile().platformType = c.platformType;
         KXMMbase api(c.platformType);
         api.getMLMMsgInstance()->lockSession();
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP,
-                                           (c.shortCut ? kShortCut : kStandard).locked(SessionLock::ReleaseOnly));
+        KXMMExchange ex(api, T_REQ, T_RESP, (c.shortCut ? kShortCut : kStandard).locked(SessionLock::ReleaseOnly));
         EXPECT_EQ(ex.run(), 0);
         EXPECT_EQ(ex.shortCutTaken(), c.shortCut);
         EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
@@ -302,7 +301,7 @@ TEST_F(Shapes, CallersLockIsReleasedOnEveryPath) {
 TEST_F(Shapes, ResultsCanBeCopiedBeforeTheHeaderCheck) {
     KXMMbase api(KXMMPlatform::Client);
     sim->replyServiceError(31, "busy");
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+    KXMMExchange ex(api, T_REQ, T_RESP);
     ASSERT_EQ(ex.exchange(), 0);
     EXPECT_EQ(ex.resp.value, 5);
     EXPECT_EQ(ex.checkHeader(), -1);
@@ -321,7 +320,7 @@ TEST_F(Shapes, ResponseHeaderAtAnOffset) {
     reply.errorCode = 12;
     sim->answerRaw(T_REQ, reply);
     KXMMbase api(KXMMPlatform::Client);
-    KXMMExchange<TestReq, OffsetResp> ex(api, T_REQ, MMMessage<OffsetResp>{T_RESP.type}, kStandard.headerAt(8));
+    KXMMExchange ex(api, T_REQ, MMMessage<OffsetResp>{T_RESP.type}, kStandard.headerAt(8));
     EXPECT_EQ(ex.run(), -1);
     int code = 0;
     api.GetErrorCode(code);
@@ -331,7 +330,7 @@ TEST_F(Shapes, ResponseHeaderAtAnOffset) {
 TEST_F(Shapes, CheckAfterFailureLooksAtTheZeroedResponse) {
     KXMMbase api(KXMMPlatform::Client);
     sim->failSend(129);
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kStandard.checkingAfterFailure());
+    KXMMExchange ex(api, T_REQ, T_RESP, kStandard.checkingAfterFailure());
     EXPECT_EQ(ex.run(), -1);
     EXPECT_TRUE(KxLogCapture::contains("Incorrect magic number in the message received. MMS2MAGIC = [0]"));
     int code = 0;
@@ -406,7 +405,7 @@ TEST_F(Shapes, EveryFailureReleasesOnceAndKeepsItsError) {
             const int releasesBefore = sim->releases();
             c.inject(*sim);
             {
-                KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, options);
+                KXMMExchange ex(api, T_REQ, T_RESP, options);
                 EXPECT_EQ(ex.run(), -1);
                 if (c.exchangeFails) {
                     EXPECT_EQ(ex.resp.hdr.magic, 0u) << "a failed exchange leaves a zeroed response";
@@ -432,7 +431,7 @@ TEST_F(Shapes, RunCopyingFirst) {
     KXMMbase api(KXMMPlatform::Client);
     {
         sim->replyServiceError(31, "busy");
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        KXMMExchange ex(api, T_REQ, T_RESP);
         int copied = 0;
         EXPECT_EQ(ex.runCopyingFirst([&] { copied = ex.resp.value; }), -1);
         EXPECT_EQ(copied, 5);
@@ -440,7 +439,7 @@ TEST_F(Shapes, RunCopyingFirst) {
     }
     {
         sim->replyServiceError(31, "busy");
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        KXMMExchange ex(api, T_REQ, T_RESP);
         EXPECT_EQ(ex.runCopyingFirst([&] {
             api.setLastError(105, "Memory Allocation Error");
             return false;
@@ -450,12 +449,12 @@ TEST_F(Shapes, RunCopyingFirst) {
     }
     {
         sim->failSend(129);
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        KXMMExchange ex(api, T_REQ, T_RESP);
         bool called = false;
         EXPECT_EQ(ex.runCopyingFirst([&] { called = true; }), -1);
         EXPECT_FALSE(called);
     }
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+    KXMMExchange ex(api, T_REQ, T_RESP);
     int copied = 0;
     EXPECT_EQ(ex.runCopyingFirst([&] {
         copied = ex.resp.value;
@@ -471,7 +470,7 @@ TEST_F(Shapes, KeptRecordIsReleasedByItsKeeper) {
     kxsDatabuf_v2 buffer;
     buffer.setExternalBuffer(reinterpret_cast<char*>(&kept), sizeof(kept));
     {
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, {}, &kept);
+        KXMMExchange ex(api, T_REQ, T_RESP, {}, &kept);
         ASSERT_EQ(ex.run(), 0);
         ex.keep();
     }
@@ -504,7 +503,7 @@ TEST_F(Shapes, TheCallersRecordKeepsTheAnswerButNotTheHeaderTextThatWentBack) {
     TestResp callers;
     sim->replyServiceError(31, "busy");
     {
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kStandard, &callers);
+        KXMMExchange ex(api, T_REQ, T_RESP, kStandard, &callers);
         EXPECT_EQ(ex.run(), -1);
     }
     EXPECT_EQ(sim->outstanding(), 0);
@@ -528,7 +527,7 @@ TEST_F(Shapes, AReplyKeptOnlyOnSuccessIsOtherwiseReleasedAndZeroed) {
         }
         TestResp callers;
         {
-            KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kStandard, &callers);
+            KXMMExchange ex(api, T_REQ, T_RESP, kStandard, &callers);
             EXPECT_EQ(ex.keepIfSucceeded(ex.run()), c.result);
         }
         EXPECT_EQ(sim->outstanding(), c.outstanding);
@@ -563,7 +562,7 @@ TEST_F(Shapes, TheReleaseBodyReleasesOnTheCentralServerOnlyWhenTheClassSaysSo) {
         KXMMbase receiver(KXMMPlatform::Client);
         TestResp kept;
         {
-            KXMMExchange<TestReq, TestResp> ex(receiver, T_REQ, T_RESP, kStandard, &kept);
+            KXMMExchange ex(receiver, T_REQ, T_RESP, kStandard, &kept);
             ASSERT_EQ(ex.run(), 0);
             ex.keep();
         }
@@ -582,7 +581,7 @@ TEST_F(Shapes, OneWayNoticeAndReply) {
     onMediaAgent();
     KXMMbase api(KXMMPlatform::MediaAgent);
     {
-        KXMMOneWay<TestNotice> notice(api, T_NOTICE);
+        KXMMOneWay notice(api, T_NOTICE);
         notice.stamp();
         notice.rec.state = 4;
         ASSERT_EQ(notice.send(), 0);
@@ -597,7 +596,7 @@ TEST_F(Shapes, OneWayNoticeAndReply) {
     });
     char message[] = "tape stuck";
     {
-        KXMMOneWay<TestReply> reply(api, T_REPLY, SessionLock::None);
+        KXMMOneWay reply(api, T_REPLY, SessionLock::None);
         ASSERT_EQ(reply.fillReplyHead("UNMOUNT", false, message, 9), 0);
         ASSERT_EQ(reply.send(), 0);
     }  // the copied text is freed here (checked by the sanitizer build)
@@ -607,7 +606,7 @@ TEST_F(Shapes, OneWayNoticeAndReply) {
     EXPECT_EQ(sim->receives(), 0) << "nothing awaited";
 
     sim->failSend(129);
-    KXMMOneWay<TestNotice> failing(api, T_NOTICE);
+    KXMMOneWay failing(api, T_NOTICE);
     failing.stamp();
     EXPECT_EQ(failing.send(), -1);
 }

@@ -16,7 +16,7 @@ class Cache : public KxTest {
 protected:
     // Any pair of message types, both carrying the test records.
     int exchange(unsigned long reqType, unsigned long respType, TestResp* out = nullptr) {
-        KXMMExchange<TestReq, TestResp> ex(api, MMMessage<TestReq>{reqType}, MMMessage<TestResp>{respType});
+        KXMMExchange ex(api, MMMessage<TestReq>{reqType}, MMMessage<TestResp>{respType});
         int r = ex.run();
         if (out) {
             *out = ex.resp;
@@ -143,12 +143,12 @@ TEST_F(Xml, RequestHeaderCarriesTheSessionValues) {
 TEST_F(Xml, XdrAndXmlShareOneRisingSequence) {
     KXMMXmlReply reply;
     {
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        KXMMExchange ex(api, T_REQ, T_RESP);
         ASSERT_EQ(ex.run(), 0);
     }
     ASSERT_EQ(exchange(reply), 0);
     {
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        KXMMExchange ex(api, T_REQ, T_RESP);
         ASSERT_EQ(ex.run(), 0);
     }
     VazerUvadavi::MMXMLRequestHdr standalone;

@@ -16,7 +16,7 @@ TEST_F(CallerRequest, TheCallersFieldsGoOutUnderTheStampAndTheCallerSeesTheStamp
         mine.hdr.sequenceNumber = 777;  // a stale stamp of the caller's is replaced
         mine.hdr.magic = 1;
         mine.id = 42 + sequence;
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        KXMMExchange ex(api, T_REQ, T_RESP);
         takeCallerRequest(ex, mine);
         ASSERT_EQ(ex.run(), 0);
 
@@ -38,7 +38,7 @@ TEST_F(CallerRequest, ANoticeGoesOutWithTheCallersFieldsUnderItsStamp) {
     mine.hdr.sequenceNumber = 777;
     mine.state = 5;
     for (int32_t notice : {0, 1}) {
-        KXMMOneWay<TestNotice> out(api, T_NOTICE);
+        KXMMOneWay out(api, T_NOTICE);
         out.stamp();
         takeCallerRequest(out, mine);
         ASSERT_EQ(out.send(), 0);
@@ -72,7 +72,7 @@ TEST_F(CallerRequest, UnderTheShortCutTheCallerSeesAStampOnlyWhereOneWasMade) {
         mine.hdr.sequenceNumber = 777;
         mine.hdr.magic = 1;
         mine.id = 42;
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, c.options);
+        KXMMExchange ex(api, T_REQ, T_RESP, c.options);
         takeCallerRequest(ex, mine);
         (void)ex.run();
         EXPECT_EQ(mine.hdr.magic, c.magic);

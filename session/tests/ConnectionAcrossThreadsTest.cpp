@@ -28,7 +28,7 @@ using kxshared::SharedService;
 
 // One exchange of `id`, locked as an operation whose callers share the session runs it. Its result.
 int exchange(KXMMbase& api, int id, ExchangeOptions options = kLocked) {
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, options);
+    KXMMExchange ex(api, T_REQ, T_RESP, options);
     ex.req.id = id;
     return ex.run();
 }

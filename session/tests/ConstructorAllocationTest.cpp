@@ -18,7 +18,7 @@ protected:
     // One exchange on the object, answered with a value; true when it went through.
     bool exchangeWorks(KXMMbase& api) {
         sim->answer<TestResp>(T_REQ, [](TestResp& r, kxsim::SimDecoder&) { r.value = 41; });
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        KXMMExchange ex(api, T_REQ, T_RESP);
         ex.req.id = 5;
         return ex.run() == 0 && ex.resp.value == 41 && sim->last().as<TestReq>().id == 5;
     }

@@ -21,7 +21,7 @@ protected:
 
 TEST_F(LaterStamp, TakenByStampAfterTheFieldsAndOnlyOnce) {
     const uint32_t number = nextNumber();
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kStandard.stampingLater());
+    KXMMExchange ex(api, T_REQ, T_RESP, kStandard.stampingLater());
     EXPECT_EQ(ex.req.hdr.magic, 0u) << "not stamped when built";
     ex.req.id = 4;
     ex.stamp();
@@ -37,9 +37,9 @@ TEST_F(LaterStamp, AStampStillDueIsTakenBeforeTheSend) {
     const uint32_t number = nextNumber();
     {
         // Built and dropped before its stamp: no number spent.
-        KXMMExchange<TestReq, TestResp> unused(api, T_REQ, T_RESP, kStandard.stampingLater());
+        KXMMExchange unused(api, T_REQ, T_RESP, kStandard.stampingLater());
     }
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kStandard.stampingLater());
+    KXMMExchange ex(api, T_REQ, T_RESP, kStandard.stampingLater());
     ASSERT_EQ(ex.run(), 0);
     EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
     EXPECT_EQ(sim->last().header().sequenceNumber, number);
@@ -48,7 +48,7 @@ TEST_F(LaterStamp, AStampStillDueIsTakenBeforeTheSend) {
 TEST_F(LaterStamp, TheShortCutThatStampsOnlyWhatItSendsStampsNothingLater) {
     onCentralServer();
     KXMMbase central(KXMMPlatform::CentralServer);
-    KXMMExchange<TestReq, TestResp> ex(central, T_REQ, T_RESP, kShortCut.stampingLater());
+    KXMMExchange ex(central, T_REQ, T_RESP, kShortCut.stampingLater());
     ex.stamp();
     EXPECT_EQ(ex.exchange(), 0);
     EXPECT_EQ(ex.req.hdr.magic, 0u);
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(CopyUnderLock, TheCopyReadsTheAnswerWhileTheLockIsHeldAndTheCheckFollowsTheUnlock) {
     sim->answer<TestResp>(T_REQ, [](TestResp& r, kxsim::SimDecoder&) { r.value = 8; });
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+    KXMMExchange ex(api, T_REQ, T_RESP);
     int copied = 0;
     bool lockedWhileCopying = false;
     EXPECT_EQ(ex.exchangeCopyingUnderLock([&] {
@@ -80,7 +80,7 @@ TEST_F(CopyUnderLock, TheCopyReadsTheAnswerWhileTheLockIsHeldAndTheCheckFollowsT
 TEST_F(CopyUnderLock, AfterAFailedExchangeTheCopyReadsZerosAndTheLockIsReleasedOnce) {
     sim->answer<TestResp>(T_REQ, [](TestResp& r, kxsim::SimDecoder&) { r.value = 8; });
     sim->replyWithType(T_RESP + 2);
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+    KXMMExchange ex(api, T_REQ, T_RESP);
     int copied = -1;
     EXPECT_EQ(ex.exchangeCopyingUnderLock([&] { copied = ex.resp.value; }), -1);
     EXPECT_EQ(copied, 0);

@@ -42,7 +42,7 @@ TEST_F(FailedHeaderCode, AFailedExchangeKeepsTheCodeItsReplyHeaderCarried) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.inject(*sim);
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        KXMMExchange ex(api, T_REQ, T_RESP);
         EXPECT_EQ(ex.run(), -1);
         EXPECT_EQ(ex.failedHeaderCode(), c.kept);
         // The response itself reads as zeroed: its text pointer went back to the transport.
@@ -57,7 +57,7 @@ TEST_F(FailedHeaderCode, NoFailureKeepsNoCode) {
     KXMMbase api(KXMMPlatform::Client);
     // A service error in a reply that arrived is the header's verdict, not a failed exchange.
     sim->replyServiceError(108, "aborted");
-    KXMMExchange<TestReq, TestResp> refused(api, T_REQ, T_RESP);
+    KXMMExchange refused(api, T_REQ, T_RESP);
     EXPECT_EQ(refused.run(), -1);
     EXPECT_EQ(refused.resp.hdr.errorCode, 108);
     EXPECT_EQ(refused.failedHeaderCode(), 0);
@@ -65,13 +65,13 @@ TEST_F(FailedHeaderCode, NoFailureKeepsNoCode) {
     // Before any exchange, and under the short cut, nothing failed.
     onCentralServer();
     KXMMbase central(KXMMPlatform::CentralServer);
-    KXMMExchange<TestReq, TestResp> cut(central, T_REQ, T_RESP, kShortCut);
+    KXMMExchange cut(central, T_REQ, T_RESP, kShortCut);
     EXPECT_EQ(cut.failedHeaderCode(), 0);
     EXPECT_EQ(cut.run(), 0);
     EXPECT_EQ(cut.failedHeaderCode(), 0);
 
     // A later successful exchange of the same object forgets an earlier failure's code.
-    KXMMExchange<TestReq, TestResp> again(api, T_REQ, T_RESP);
+    KXMMExchange again(api, T_REQ, T_RESP);
     sim->replyFailedRequest();
     sim->replyServiceError(108, nullptr);
     EXPECT_EQ(again.exchange(), -1);
@@ -98,14 +98,14 @@ TEST_F(FailedHeaderCode, AnsweredTellsARefusedAnswerFromAFailedExchange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.inject(*sim);
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        KXMMExchange ex(api, T_REQ, T_RESP);
         EXPECT_FALSE(ex.answered());  // nothing exchanged yet
         EXPECT_EQ(ex.run(), c.run);
         EXPECT_EQ(ex.answered(), c.answered);
     }
 
     // A later failed exchange of the same object forgets an earlier answer.
-    KXMMExchange<TestReq, TestResp> again(api, T_REQ, T_RESP);
+    KXMMExchange again(api, T_REQ, T_RESP);
     EXPECT_EQ(again.exchange(), 0);
     EXPECT_TRUE(again.answered());
     sim->failReceive(5);
@@ -115,7 +115,7 @@ TEST_F(FailedHeaderCode, AnsweredTellsARefusedAnswerFromAFailedExchange) {
     // The short cut answers nothing.
     onCentralServer();
     KXMMbase central(KXMMPlatform::CentralServer);
-    KXMMExchange<TestReq, TestResp> cut(central, T_REQ, T_RESP, kShortCut);
+    KXMMExchange cut(central, T_REQ, T_RESP, kShortCut);
     EXPECT_EQ(cut.run(), 0);
     EXPECT_FALSE(cut.answered());
 }
@@ -132,7 +132,7 @@ TEST_F(FailedHeaderCode, TheCodeIsReadAtTheHeadersOffset) {
     KXMMbase api(KXMMPlatform::Client);
     sim->replyFailedRequest();
     sim->replyServiceError(108, nullptr);
-    KXMMExchange<TestReq, OffsetResp> ex(api, T_REQ, kOffsetResp, kStandard.headerAt(offsetof(OffsetResp, hdr)));
+    KXMMExchange ex(api, T_REQ, kOffsetResp, kStandard.headerAt(offsetof(OffsetResp, hdr)));
     EXPECT_EQ(ex.run(), -1);
     EXPECT_EQ(ex.failedHeaderCode(), 108);
 }

@@ -38,22 +38,22 @@ TEST_F(ForeignException, ReachesTheCallerWithTheLockFreeAndEveryRecordGivenBack)
     } rows[] = {
         {"a locked exchange, an earlier reply still held",
          [this](KXMMbase& api) {
-             KXMMExchange<TestReq, TestResp> held(api, T_REQ, T_RESP);
+             KXMMExchange held(api, T_REQ, T_RESP);
              ASSERT_EQ(held.run(), 0);
              faultOnSend(T_REQ);
-             KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kLocked);
+             KXMMExchange ex(api, T_REQ, T_RESP, kLocked);
              (void)ex.run();
          }},
         {"results copied under the lock",
          [this](KXMMbase& api) {
              faultOnSend(T_REQ);
-             KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+             KXMMExchange ex(api, T_REQ, T_RESP);
              (void)ex.exchangeCopyingUnderLock([] {});
          }},
         {"a notice sent under the lock",
          [this](KXMMbase& api) {
              faultOnSend(T_NOTICE);
-             KXMMOneWay<TestNotice> notice(api, T_NOTICE);
+             KXMMOneWay notice(api, T_NOTICE);
              notice.stamp();
              (void)notice.send();
          }},
@@ -78,7 +78,7 @@ TEST_F(ForeignException, ReachesTheCallerWithTheLockFreeAndEveryRecordGivenBack)
              (void)callOnTemporaryObject<KXMMbase>(
                  -1,
                  [](KXMMbase& own) {
-                     KXMMExchange<TestReq, TestResp> ex(own, T_REQ, T_RESP, kLocked);
+                     KXMMExchange ex(own, T_REQ, T_RESP, kLocked);
                      return ex.run();
                  },
                  KXMMPlatform::Client);

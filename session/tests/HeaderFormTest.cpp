@@ -40,7 +40,7 @@ TEST_F(HeaderForm, TheExchangeReportsHowTheSessionReadTheHeader) {
         SCOPED_TRACE(c.name);
         KXMMbase api(KXMMPlatform::Client);
         c.inject(*sim);
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        KXMMExchange ex(api, T_REQ, T_RESP);
         ASSERT_EQ(ex.exchange(), 0);
         EXPECT_EQ(ex.checkHeader(), c.check);
         EXPECT_EQ(ex.responseHeaderForm(), c.form);

@@ -103,7 +103,7 @@ TEST_F(Lists, TakeListAnswerHandsOutOnlyAWholeSuccess) {
         Named* list = sentinel;
         int count = 99;
         {
-            KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+            KXMMExchange ex(api, T_REQ, T_RESP);
             ASSERT_EQ(ex.exchange(), 0);
             EXPECT_EQ(takeListAnswer(api, ex, ex.resp.entries, list, count, copyEntry, NoMemory::EventAndError),
                       c.result);
@@ -158,7 +158,7 @@ TEST_F(Lists, FailedCopiesReleaseWhatWasBuilt) {
             }
         }
     };
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+    KXMMExchange ex(api, T_REQ, T_RESP);
     ASSERT_EQ(ex.exchange(), 0);
     Owning* list = nullptr;
     int count = 7;

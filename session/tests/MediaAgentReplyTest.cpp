@@ -27,11 +27,11 @@ TEST_F(MediaAgentReply, TheHeadAndTheBodyAreSentUnderTheLock) {
     });
     char message[] = "drive offline";
     bool headFilledFirst = false;
-    ASSERT_EQ(sendMediaAgentReply<TestReply>(api, T_REPLY, "MOUNT", false, 9, message,
-                                             [&](TestReply& r) {
-                                                 headFilledFirst = std::string(r.head.requestTag) == "MOUNT";
-                                                 r.extra = 41;
-                                             }),
+    ASSERT_EQ(sendMediaAgentReply(api, T_REPLY, "MOUNT", false, 9, message,
+                                  [&](TestReply& r) {
+                                      headFilledFirst = std::string(r.head.requestTag) == "MOUNT";
+                                      r.extra = 41;
+                                  }),
               0);
     EXPECT_TRUE(headFilledFirst) << "the body is filled on the filled head";
     const TestReply& sent = sim->last().as<TestReply>();
@@ -44,7 +44,7 @@ TEST_F(MediaAgentReply, TheHeadAndTheBodyAreSentUnderTheLock) {
     EXPECT_TRUE(sim->last().lockHeld);
     EXPECT_STREQ(message, "drive offline");
 
-    ASSERT_EQ(sendMediaAgentReply<TestReply>(
+    ASSERT_EQ(sendMediaAgentReply(
                   api, T_REPLY, "MOUNT", true, 0, nullptr, [](TestReply&) {}, SessionLock::None),
               0);
     EXPECT_FALSE(sim->last().lockHeld);
@@ -84,7 +84,7 @@ TEST_F(MediaAgentReply, NothingIsSentWhenTheHeadOrTheBodyFails) {
             }
             bool filled = false;
             const size_t sent = sim->requests().size();
-            EXPECT_EQ(sendMediaAgentReply<TestReply>(
+            EXPECT_EQ(sendMediaAgentReply(
                           api, T_REPLY, row.tag, false, 3, message,
                           [&](TestReply&) {
                               filled = true;
@@ -103,7 +103,7 @@ TEST_F(MediaAgentReply, NothingIsSentWhenTheHeadOrTheBodyFails) {
             session->lockSession();
         }
         sim->failSend(129);
-        EXPECT_EQ(sendMediaAgentReply<TestReply>(
+        EXPECT_EQ(sendMediaAgentReply(
                       api, T_REPLY, "MOUNT", false, 1, message, [](TestReply&) {}, lock),
                   -1);
         ASSERT_FALSE(session->isSessionLocked());

@@ -189,13 +189,13 @@ protected:
         return value;
     }
     static int lockedOnlyAroundTheExchange(KXMMbase& api, int id) {
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kLocked);
+        KXMMExchange ex(api, T_REQ, T_RESP, kLocked);
         ex.req.id = id;
         return answerOf(api, ex, id);
     }
     static int lockedThroughout(KXMMbase& api, int id) {
         KXMMSessionLock lock(api);
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        KXMMExchange ex(api, T_REQ, T_RESP);
         ex.req.id = id;
         return answerOf(api, ex, id);
     }

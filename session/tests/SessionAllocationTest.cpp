@@ -63,7 +63,7 @@ protected:
 };
 
 int xdrExchange(KXMMbase& api, Seen& seen) {
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kLocked);
+    KXMMExchange ex(api, T_REQ, T_RESP, kLocked);
     ex.req.id = 3;
     return ex.runCopyingFirst([&] { seen.value = ex.resp.value; });
 }

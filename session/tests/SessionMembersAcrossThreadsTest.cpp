@@ -32,7 +32,7 @@ constexpr MMMessage<TestReq> kMemberOtherReq{0x20000063};
 constexpr MMMessage<MemberOtherResp> kMemberOtherResp{0x20000064};
 
 int memberExchange(KXMMbase& api, int id, ExchangeOptions options = kStandard) {
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, options);
+    KXMMExchange ex(api, T_REQ, T_RESP, options);
     ex.req.id = id;
     return ex.run();
 }
@@ -95,7 +95,7 @@ TEST_F(SessionMembersAcrossThreads, TheRetryDecidesFromTheFailedCallsOwnCode) {
             if (t == 0) {
                 resentFailed += memberExchange(api, 2 * i + 1) != 0;  // odd ids: answered, never refused
             } else {
-                KXMMExchange<TestReq, MemberOtherResp> ex(api, kMemberOtherReq, kMemberOtherResp);
+                KXMMExchange ex(api, kMemberOtherReq, kMemberOtherResp);
                 receivesNotFailedAs7 += ex.run() != -1;
             }
         }
@@ -131,7 +131,7 @@ TEST_F(SessionMembersAcrossThreads, ARecordGoesBackThroughItsConnectionAfterAFai
     // A reply kept in the caller's record and released by the caller afterwards.
     TestResp kept;
     {
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kStandard, &kept);
+        KXMMExchange ex(api, T_REQ, T_RESP, kStandard, &kept);
         ex.req.id = 1;
         ASSERT_EQ(ex.run(), 0);
         ex.keep();
@@ -142,7 +142,7 @@ TEST_F(SessionMembersAcrossThreads, ARecordGoesBackThroughItsConnectionAfterAFai
 
     // An exchange's own release, with a failed re-creation between its receive and its end.
     {
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        KXMMExchange ex(api, T_REQ, T_RESP);
         ex.req.id = 5;
         ASSERT_EQ(ex.run(), 0);
         loseTheConnection();
@@ -162,7 +162,7 @@ TEST_F(SessionMembersAcrossThreads, AReCreationDisconnectsTheConnectionItReplace
 
     TestResp kept;
     {
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kStandard, &kept);
+        KXMMExchange ex(api, T_REQ, T_RESP, kStandard, &kept);
         ex.req.id = 5;
         ASSERT_EQ(ex.run(), 0);
         ex.keep();
@@ -184,7 +184,7 @@ TEST_F(SessionMembersAcrossThreads, AnExceptionFromTheReleaseOrDisconnectInADest
         EXPECT_TRUE(KxLogCapture::contains("FreeReceivedMessage threw [the platform's release failed in its own way]"));
 
         // Released by the caller's call, outside a destructor, it reaches the caller as every such exception.
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        KXMMExchange ex(api, T_REQ, T_RESP);
         ex.req.id = 3;
         ASSERT_EQ(ex.run(), 0);
         EXPECT_THROW(ex.release(), std::runtime_error);

@@ -16,7 +16,7 @@ class Session : public KxTest {
 protected:
     // One standard exchange on the object; returns its result.
     int exchange(KXMMbase& api, int id = 1) {
-        KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+        KXMMExchange ex(api, T_REQ, T_RESP);
         ex.req.id = id;
         return ex.run();
     }
@@ -287,7 +287,7 @@ TEST_F(Session, ReceiveErrorReceivesAgainWithoutResending) {
     });
     KXMMbase api(KXMMPlatform::Client);
     sim->failReceive(131);
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+    KXMMExchange ex(api, T_REQ, T_RESP);
     ASSERT_EQ(ex.run(), 0);
     EXPECT_EQ(ex.resp.value, 42);
     EXPECT_EQ(sim->requests().size(), 1u) << "not sent again";

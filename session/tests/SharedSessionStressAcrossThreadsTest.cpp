@@ -103,13 +103,13 @@ TEST_F(SharedSessionStress, EveryShapeOnSeveralThreadsWithEveryFault) {
             switch (i % 6) {
                 case 0:
                 case 1: {  // unlocked, then self-locking
-                    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, i % 6 == 0 ? kStandard : kLocked);
+                    KXMMExchange ex(api, T_REQ, T_RESP, i % 6 == 0 ? kStandard : kLocked);
                     ex.req.id = id;
                     (void)ex.run();  // refused, failed or not: the session's state is what is looked at
                     break;
                 }
                 case 2: {
-                    KXMMOneWay<TestNotice> notice(api, T_NOTICE, i % 12 == 2 ? SessionLock::Take : SessionLock::None);
+                    KXMMOneWay notice(api, T_NOTICE, i % 12 == 2 ? SessionLock::Take : SessionLock::None);
                     notice.stamp();
                     notice.rec.state = id;
                     (void)notice.send();
@@ -117,8 +117,8 @@ TEST_F(SharedSessionStress, EveryShapeOnSeveralThreadsWithEveryFault) {
                 }
                 case 3: {  // a reply the caller keeps, handed to the releasing thread
                     auto reply = std::make_unique<TestResp>();
-                    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP, kStandard, reply.get());
-                    ex.req.id = id;
+                    KXMMExchange ex(api, T_REQ, T_RESP, kStandard, reply.get());
+                    ex.req.id = id | 1;  // an odd id: the service does not refuse it
                     if (ex.keepIfSucceeded(ex.run()) == 0) {
                         ++keptReplies;
                         kept.push(std::move(reply));

@@ -13,7 +13,7 @@ TEST_F(Smoke, StandardExchangeAttachesAndCopies) {
         d.text(&r.note, "hello");
     });
     KXMMbase api(KXMMPlatform::Client);
-    KXMMExchange<TestReq, TestResp> ex(api, T_REQ, T_RESP);
+    KXMMExchange ex(api, T_REQ, T_RESP);
     ex.req.id = 3;
     ASSERT_EQ(ex.run(), 0);
     EXPECT_EQ(ex.resp.value, 7);

@@ -26,7 +26,7 @@ protected:
     template <class Req, class Fill>
     int waited(unsigned long respType, Fill fill) {
         sim->answer<AnyResp>(respType - 1, {}, MMMessage<AnyResp>{respType});
-        KXMMExchange<Req, AnyResp> ex(*api, MMMessage<Req>{respType - 1}, MMMessage<AnyResp>{respType});
+        KXMMExchange ex(*api, MMMessage<Req>{respType - 1}, MMMessage<AnyResp>{respType});
         fill(ex.req);
         EXPECT_EQ(ex.run(), 0);
         return sim->receiveTimeouts().back();

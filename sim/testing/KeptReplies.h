@@ -135,8 +135,7 @@ protected:
 
         failure.inject(*sim);
         {
-            KXMMExchange<MMHeaderOnlyReq, MMHeaderOnlyResp> later(kept->api(), kxkept::kLaterRequest,
-                                                                  kxkept::kLaterResponse);
+            KXMMExchange later(kept->api(), kxkept::kLaterRequest, kxkept::kLaterResponse);
             EXPECT_EQ(later.run(), -1);
         }
         EXPECT_EQ(lastError(kept->api()), failure.error);

@@ -103,8 +103,8 @@ protected:
         KXMMbase receiver(KXMMPlatform::Client);
         MMHeaderOnlyResp kept;
         {
-            KXMMExchange<MMHeaderOnlyReq, MMHeaderOnlyResp> ex(receiver, kxownrelease::kReceivedRequest,
-                                                               kxownrelease::kReceivedResponse, kStandard, &kept);
+            KXMMExchange ex(receiver, kxownrelease::kReceivedRequest, kxownrelease::kReceivedResponse, kStandard,
+                            &kept);
             ASSERT_EQ(ex.run(), 0);
             ex.keep();
         }
