@@ -572,37 +572,24 @@ int MLMMessageInstance::GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 re
 int MLMMessageInstance::GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long requestType,
                                          unsigned long responseType, Connection& receivedOn) {
     const unsigned int cacheType = static_cast<unsigned int>(responseType);
-    enum { NotCached, Hit, Failed, Missed, MissedGoOn } cached = NotCached;
     {
         std::lock_guard<std::mutex> guard(m_ext->cacheMutex);
         if (m_ext->cache.shouldCacheMessageType(cacheType)) {
             bool found = false;
             if (!m_ext->cache.retrieveXdrFromCache(cacheType, &response, found)) {
-                cached = Failed;
-            } else if (found) {
-                cached = Hit;
-            } else {
-                cached = responseType == MM_SIDB_STORE_INFO_RESP || responseType == MM_SIDB_SUBSTORE_LIST_RESP
-                             ? MissedGoOn
-                             : Missed;
+                m_event->debug("[MSGCACHE]: Caching API failed.");
+                return -1;
             }
-        }
-    }
-    switch (cached) {
-        case Failed:
-            m_event->debug("[MSGCACHE]: Caching API failed.");
-            return -1;
-        case Hit:
-            receivedOn = m_ext->network();  // the record goes back through the connection in use
-            return 0;
-        case Missed:
-            m_event->debug("[MSGCACHE]: MLM Message not found in the cache . Failing");
-            return -1;
-        case MissedGoOn:
+            if (found) {
+                receivedOn = m_ext->network();  // the record goes back through the connection in use
+                return 0;
+            }
+            if (responseType != MM_SIDB_STORE_INFO_RESP && responseType != MM_SIDB_SUBSTORE_LIST_RESP) {
+                m_event->debug("[MSGCACHE]: MLM Message not found in the cache . Failing");
+                return -1;
+            }
             m_event->debug("[MSGCACHE]: MM Message not found in the cache . Calling MM Client API");
-            break;
-        case NotCached:
-            break;
+        }
     }
     // The answer is received on the connection the request went out on, and released through it.
     int result = sendXdr(receivedOn, request, requestType);
