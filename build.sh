@@ -72,7 +72,10 @@ case "$mode" in
             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             run_tests build-asan
         echo "== threads tests (ThreadSanitizer)"
-        TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_tests build-tsan
+        # Without address-space randomisation (inherited by the tests): ThreadSanitizer's fixed layout does
+        # not meet every randomised mapping that some kernels make.
+        TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 setarch "$(uname -m)" -R \
+            ctest --test-dir build-tsan -j "$jobs" --output-on-failure --no-tests=error
         echo "== fuzz targets (bounded, repeatable runs over fuzz/corpus)"
         run_tests build-fuzz
         echo "== done in $((SECONDS - started)) s"
