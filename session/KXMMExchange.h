@@ -67,7 +67,7 @@ public:
     // which went back to the transport with the record. No exception leaves here: one from the transport's
     // release is logged and dropped.
     ~KXMMExchange() {
-        if (giveBack(&MLMMessageInstance::releaseReceivedAtEnd) && &resp != &m_response) {
+        if (giveBack(Ending::Destructor) && &resp != &m_response) {
             forgetHeaderText();
         }
     }
@@ -170,7 +170,7 @@ public:
     // Releases the received record now (once; later calls and the destructor do nothing). A caller's own
     // record is then left as the session's release leaves it: all zeros, nothing in it to release again.
     void release() {
-        if (giveBack(&MLMMessageInstance::releaseReceived) && &resp != &m_response) {
+        if (giveBack(Ending::Call) && &resp != &m_response) {
             kxmm_detail::zero(resp);
         }
     }
@@ -233,15 +233,19 @@ public:
     Resp& resp;
 
 private:
-    // Hands the received record back to the transport through the connection it came on, once, by the
-    // session's `release`. True when it did.
-    using Release = void (MLMMessageInstance::*)(const std::shared_ptr<CKxNetwork>&, unsigned long, kxsDatabuf_v2&);
-    bool giveBack(Release release) {
+    // Hands the received record back to the transport through the connection it came on, once. True when
+    // it did. From the destructor, an exception of the transport's is logged and dropped.
+    enum class Ending { Call, Destructor };
+    bool giveBack(Ending ending) {
         if (!m_received || m_kept) {
             return false;
         }
         m_received = false;
-        (m_session->*release)(m_receivedOn, m_responseType, m_responseBuffer);
+        if (ending == Ending::Destructor) {
+            m_session->releaseReceivedAtEnd(m_receivedOn, m_responseType, m_responseBuffer);
+        } else {
+            m_session->releaseReceived(m_receivedOn, m_responseType, m_responseBuffer);
+        }
         m_receivedOn.reset();
         return true;
     }

@@ -129,20 +129,19 @@ void MLMMessageInstanceExtensions::install(std::shared_ptr<CKxNetwork> next) {
     // uses it.
 }
 
-bool MLMMessageInstanceExtensions::keepReplyOn(const void* record, std::shared_ptr<CKxNetwork> connection) {
+void MLMMessageInstanceExtensions::keepReplyOn(const void* record, std::shared_ptr<CKxNetwork> connection) {
     std::lock_guard<std::mutex> guard(m_keptMutex);
     for (auto& [kept, on] : m_keptReplies) {
         if (kept == record) {  // the record was kept before and never handed back: this reply replaces it
             on.swap(connection);
-            return true;  // the one replaced goes outside the mutex
+            return;  // the one replaced goes outside the mutex
         }
     }
     try {
         m_keptReplies.emplace_back(record, std::move(connection));
     } catch (const std::bad_alloc&) {
-        return false;
+        // Not noted: the record goes back through the connection in use at its release.
     }
-    return true;
 }
 
 std::shared_ptr<CKxNetwork> MLMMessageInstanceExtensions::takeKeptReply(const void* record) {
@@ -539,7 +538,7 @@ void MLMMessageInstance::releaseReceivedAtEnd(const Connection& receivedOn, unsi
 
 void MLMMessageInstance::keepReceived(const void* record, Connection receivedOn) {
     if (receivedOn != nullptr) {
-        (void)m_ext->keepReplyOn(record, std::move(receivedOn));  // not noted: released through the one in use
+        m_ext->keepReplyOn(record, std::move(receivedOn));
     }
 }
 

@@ -80,9 +80,9 @@ public:
     // lets go, here when no other thread holds it.
     void install(std::shared_ptr<CKxNetwork> next);
 
-    // A reply kept in the caller's record at `record` holds the connection it came on until it is released;
-    // keepReplyOn() is false when that could not be noted for want of memory.
-    [[nodiscard]] bool keepReplyOn(const void* record, std::shared_ptr<CKxNetwork> connection);
+    // A reply kept in the caller's record at `record` holds the connection it came on until it is released.
+    // When that cannot be noted for want of memory, the record goes back through the connection in use.
+    void keepReplyOn(const void* record, std::shared_ptr<CKxNetwork> connection);
     // The connection a kept reply at `record` came on (null when none is noted there), no longer held.
     std::shared_ptr<CKxNetwork> takeKeptReply(const void* record);
 
@@ -238,11 +238,9 @@ private:
     bool prepareAttachToCentralServerHost(int platformType, std::string& address);
     bool prepareAttachAsMediaAgent(const char* host, KXPI_Session& session, std::string& address);
     // Re-creates the connection `connection` (the one found missing, bad or failing; reconnect() gives the
-    // one in use), and `connection` then holds the new one. `seen` is the count of attaches ended when the
-    // failed call began: an attach that ended since answers instead (its connection taken, or its failure
-    // this call's), as does a good connection that another thread put in place meanwhile. So one thread's
-    // re-creation serves all that waited for it. When the re-creation fails, the last error is `failCode`
-    // with its text, written as one pair. True when `connection` is one to use.
+    // one in use), and `connection` then holds the new one, unless an attach ended since `seen` (see above)
+    // or another thread put a good connection in place meanwhile. A failure leaves `failCode` with the
+    // re-creation's text as the last error. True when `connection` is one to use.
     [[nodiscard]] bool reattach(Connection& connection, uint64_t seen, int failCode);
     uint64_t attachesEnded() const { return m_ext->attachesEnded.load(std::memory_order_acquire); }
     // Under attachMutex: the server host of this attach.
