@@ -18,6 +18,14 @@ std::mutex& servicesMutex() {
 }
 constexpr unsigned long kNotConnected = 129;
 constexpr unsigned long kNoMemory = 12;  // out of memory, as the system's ENOMEM
+
+// The calling thread's last failure, and the object it came on.
+struct LastFailure {
+    const CKxNetwork* on = nullptr;
+    unsigned long code = 0;
+    std::string text;
+};
+thread_local LastFailure t_lastFailure;
 }  // namespace
 
 KxServiceEndpoint::~KxServiceEndpoint() = default;
@@ -48,14 +56,16 @@ KxServiceEndpoint* CKxNetwork::endpoint() const { return m_connection > 0 ? KxFi
 
 // Keeps the code whatever happens to the text: a text that cannot be copied is left out.
 CQiError CKxNetwork::fail(unsigned long code, const std::string& text) {
-    std::lock_guard<std::mutex> guard(m_errorMutex);
-    m_lastCode = code;
+    t_lastFailure.on = this;
+    t_lastFailure.code = code;
     try {
-        m_lastText = text;
+        t_lastFailure.text = text;
     } catch (const std::bad_alloc&) {
-        m_lastText.clear();
+        t_lastFailure.text.clear();
     }
-    return CQiError(-static_cast<int>(code == 0 ? 1 : code), text.c_str());
+    // The result's code is negative whatever the far end's code is: its low bits, 1 where they are 0.
+    const int low = static_cast<int>(code & 0x7fffffff);
+    return CQiError(-(low == 0 ? 1 : low), text.c_str());
 }
 
 CQiError CKxNetwork::Attach_RemoteService(const char* address, const char* service, const char* clientName, int,
@@ -138,12 +148,12 @@ CQiError CKxNetwork::FreeReceivedMessage(unsigned long type, kxsDatabuf_v2& buff
 }
 
 CQiError CKxNetwork::GetLastErrorGenericText(unsigned long* code, std::string& text, int) {
-    std::lock_guard<std::mutex> guard(m_errorMutex);
+    const bool mine = t_lastFailure.on == this;
     if (code) {
-        *code = m_lastCode;
+        *code = mine ? t_lastFailure.code : 0;
     }
     try {
-        text = m_lastText;
+        text = mine ? t_lastFailure.text : std::string();
     } catch (const std::bad_alloc&) {
         text.clear();  // the code alone
     }

@@ -3,10 +3,11 @@
 // records, the last transport error, connection test, disconnect and abort. No call throws: one that
 // cannot allocate returns an error (an attach is refused; an error text that cannot be kept is empty).
 // Threads may call an attached object at once (sends, receives, releases, the connection test, abort);
-// the last error is the last failure of any of them. Attach and disconnect are called while no other
-// thread uses the object.
+// the last error is the calling thread's last failure on the object, as the code the far end gave it
+// (which may not fit the result's 32-bit code). Attach comes before any other call; disconnect while no
+// other thread sends, receives, tests or aborts on the object. A release frees what decoding allocated:
+// it may come at any time, also after the disconnect.
 
-#include <mutex>
 #include <string>
 
 #include "platform/CQiError.h"
@@ -42,7 +43,4 @@ private:
 
     std::string m_service;
     long m_connection = 0;
-    std::mutex m_errorMutex;  // the last error, which any thread's failure writes
-    unsigned long m_lastCode = 0;
-    std::string m_lastText;
 };

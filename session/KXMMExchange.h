@@ -102,7 +102,7 @@ public:
         if (result == 0) {
             m_received = true;
             m_answered = true;
-            handOverKept();
+            letConnectionGoIfKept();
             return 0;
         }
         // Whatever the transport decoded into the record went back to it in the receive step: what is
@@ -201,7 +201,7 @@ public:
     // The caller keeps the received record and releases it itself later.
     void keep() {
         m_kept = true;
-        handOverKept();
+        letConnectionGoIfKept();
     }
 
     [[nodiscard]] bool shortCutTaken() const { return m_shortCut; }
@@ -250,11 +250,10 @@ private:
         return true;
     }
 
-    // A record the caller keeps holds the connection it came on until the caller gives it back: handed to
-    // the session as soon as the record is both received and kept, before the caller can pass it on.
-    void handOverKept() {
-        if (m_received && m_kept && m_receivedOn != nullptr) {
-            m_session->keepReceived(&resp, std::move(m_receivedOn));
+    // A record the caller keeps holds no connection: the session gives it back whatever happened since.
+    void letConnectionGoIfKept() {
+        if (m_kept) {
+            m_receivedOn.reset();
         }
     }
 

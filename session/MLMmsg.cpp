@@ -13,13 +13,11 @@
 
 #include "platform/KXPI.h"
 #include "platform/KXPlatformInfo.h"
-#include "platform/MangleHostName.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 
 namespace {
 
-constexpr const char* kServiceName = "VazerUvadavi";
 constexpr int kServiceTimeout = 300;
 constexpr const char* kEventManagerKey = "~EventManager/";
 constexpr const char* kRecvTimeoutValue = "nMMKXSessRecvTimeout";
@@ -32,32 +30,6 @@ constexpr const char* kSend = "MLMMessageInstance::SendRequestToKXMLM";
 constexpr const char* kReceive = "MLMMessageInstance::GetResponseFromKXMLM";
 constexpr const char* kSendXml = "MLMMessageInstance::SendXMLRequestToKXMLM";
 constexpr const char* kReceiveXml = "MLMMessageInstance::GetXMLResponseFromKXMLM";
-constexpr const char* kInit = "MLMMessageInstance::Init";
-
-// Copies a text into a fixed field when it fits (with its terminator); never cuts it.
-bool copyWhole(char* field, size_t fieldSize, const char* text) {
-    size_t n = std::strlen(text);
-    if (n >= fieldSize) {
-        return false;
-    }
-    std::memcpy(field, text, n + 1);
-    return true;
-}
-
-void copyBounded(char* field, size_t fieldSize, const char* text) {
-    size_t n = text ? strnlen(text, fieldSize - 1) : 0;
-    if (n) {
-        std::memcpy(field, text, n);
-    }
-    field[n] = '\0';
-}
-
-// The service's address on `serverHost` as this machine reaches it.
-std::string serviceAddress(const char* serverHost) {
-    char hubrinClient[256] = {0};
-    KXPlatformInfo().findHubrinClientName(hubrinClient, sizeof(hubrinClient));
-    return MangleHostName(serverHost, hubrinClient, 8400, 8042);
-}
 
 int readRegInt(const char* valueName, int fallback, bool* present = nullptr) {
     KXPlatformInfo info;
@@ -79,7 +51,8 @@ void raiseNoResponse(const char* serverHost) {
     event.MajorEvent(MM_EVENT_NO_RESPONSE, 0, 0);
 }
 
-// What an exception caught in a destructor said, for its log line.
+}  // namespace
+
 const char* describeCurrentException() {
     try {
         throw;
@@ -90,71 +63,8 @@ const char* describeCurrentException() {
     }
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------------
 // Construction and attach
-
-namespace {
-// The end of a network object, when its last user lets go: disconnected (an error only fetches and drops
-// the transport's text), then deleted. It runs where the last reference goes, in destructors among them,
-// which no exception may leave: one from the transport is logged and the object deleted all the same.
-void disconnectAndDelete(CKxNetwork* network) {
-    try {
-        bool flag = false;
-        if (network->Disconnect(kServiceTimeout, flag).IsError()) {
-            unsigned long code = 0;
-            std::string text;
-            network->GetLastErrorGenericText(&code, text, 0);
-        }
-    } catch (...) {
-        EvDebug().Error("MLMMessageInstance::disconnect", "Disconnect threw [%s]; the connection is deleted",
-                        describeCurrentException());
-    }
-    delete network;
-}
-}  // namespace
-
-std::shared_ptr<CKxNetwork> MLMMessageInstanceExtensions::network() const {
-    std::lock_guard<std::mutex> guard(m_networkMutex);
-    return m_network;
-}
-
-void MLMMessageInstanceExtensions::install(std::shared_ptr<CKxNetwork> next) {
-    {
-        std::lock_guard<std::mutex> guard(m_networkMutex);
-        m_network.swap(next);
-    }
-    // `next` now holds the object replaced: it goes here, outside the mutex, unless another thread still
-    // uses it.
-}
-
-void MLMMessageInstanceExtensions::keepReplyOn(const void* record, std::shared_ptr<CKxNetwork> connection) {
-    std::lock_guard<std::mutex> guard(m_keptMutex);
-    for (auto& [kept, on] : m_keptReplies) {
-        if (kept == record) {  // the record was kept before and never handed back: this reply replaces it
-            on.swap(connection);
-            return;  // the one replaced goes outside the mutex
-        }
-    }
-    try {
-        m_keptReplies.emplace_back(record, std::move(connection));
-    } catch (const std::bad_alloc&) {
-        // Not noted: the record goes back through the connection in use at its release.
-    }
-}
-
-std::shared_ptr<CKxNetwork> MLMMessageInstanceExtensions::takeKeptReply(const void* record) {
-    std::lock_guard<std::mutex> guard(m_keptMutex);
-    for (auto it = m_keptReplies.begin(); it != m_keptReplies.end(); ++it) {
-        if (it->first == record) {
-            std::shared_ptr<CKxNetwork> on = std::move(it->second);
-            m_keptReplies.erase(it);
-            return on;
-        }
-    }
-    return nullptr;
-}
 
 MLMMessageInstance::MLMMessageInstance() : m_contextId(0) { commonInit(); }
 
@@ -167,9 +77,8 @@ void MLMMessageInstance::commonInit() {
     copyBounded(m_focus, sizeof(m_focus), KXPI_Focus::getFocus());
     m_timeoutVal.store(-1, std::memory_order_relaxed);
     m_event = std::make_unique<EvEvent>();
-    std::memset(m_serverHost, 0, sizeof(m_serverHost));
     m_lastError.set(0, "");
-    m_ext = std::make_unique<MLMMessageInstanceExtensions>();
+    m_ext = std::make_unique<MLMMessageInstanceExtensions>(*m_event, m_platformType);
 }
 
 MLMMessageInstance::~MLMMessageInstance() {
@@ -185,235 +94,20 @@ int MLMMessageInstance::Init() {
 
 int MLMMessageInstance::Init(int platformType) { return Init(platformType, nullptr); }
 
-int MLMMessageInstance::Init(int platformType, const char* host) {
-    std::lock_guard<std::mutex> attaching(m_ext->attachMutex);
-    Connection made;
-    const int result = attachNew(platformType, host, made);
-    if (made != nullptr) {
-        m_ext->install(std::move(made));  // attached or not, as a re-attach leaves the object
-    }
-    m_ext->noteAttachEnded(result != 0);
-    return result;
-}
-
-int MLMMessageInstance::attachNew(int platformType, const char* host, Connection& made) {
-    try {
-        return attachAs(platformType, host, made);
-    } catch (const std::bad_alloc&) {
-        // The attach address or the network object's holder could not be had: the attach fails as when
-        // the network object cannot be made.
-        made.reset();
-        raiseNoMemory();
-        return -1;
-    }
-}
-
-int MLMMessageInstance::attachAs(int platformType, const char* host, Connection& made) {
-    KXPI_Session session(0, 1);
-    KXPlatformInfo info;
-
-    if (info.IsCloudLaptopClient() == 1 && !m_ext->reconnecting) {
-        m_platformType = platformType;
-        return 0;
-    }
-
-    char clientName[256] = {0};
-    if (info.getKXPlatformType() & 1) {
-        info.getHubrinClientName(clientName, sizeof(clientName));
-    } else {
-        const char* machine = info.getPhysicalMachine();
-        if (machine && !copyWhole(clientName, sizeof(clientName), machine)) {
-            m_event->Error(kInit, "Machine name [%.64s...] is too long", machine);
-            return -1;
-        }
-    }
-
-    std::string address;
-    bool prepared = false;
-    switch (platformType) {
-        case KXMMPlatform::Client:
-        case KXMMPlatform::CentralServer:
-            prepared = prepareAttachToCentralServerHost(platformType, address);
-            break;
-        case KXMMPlatform::MediaAgent:
-            prepared = prepareAttachAsMediaAgent(host, session, address);
-            break;
-        default:
-            m_event->debug("KXMMbase: Invalid platform type");
-    }
-    if (!prepared) {
-        return -1;
-    }
-
-    // A new object each time: one that other threads may be exchanging on is never attached anew.
-    CKxNetwork* network = new (std::nothrow) CKxNetwork();
-    if (network == nullptr) {
-        raiseNoMemory();
-        return -1;
-    }
-    made = Connection(network, disconnectAndDelete);  // when the holder cannot be had, the object goes at once
-
-    bool flag = false;
-    CQiError result = made->Attach_RemoteService(address.c_str(), kServiceName, clientName, kServiceTimeout, flag);
-    if (result.IsError()) {
-        unsigned long code = 0;
-        std::string text;
-        made->GetLastErrorGenericText(&code, text, 0);
-        m_event->Error(kInit, "Attach failed. Error:[%s]", result.AsString().c_str());
-        return -1;
-    }
-    m_platformType = platformType;
-    return 0;
-}
-
-bool MLMMessageInstance::prepareAttachToCentralServerHost(int platformType, std::string& address) {
-    std::unique_ptr<KXPI_PlatformBase> platform(
-        platformType == KXMMPlatform::Client ? static_cast<KXPI_PlatformBase*>(new (std::nothrow) KXPI_Dovrel())
-                                             : static_cast<KXPI_PlatformBase*>(new (std::nothrow) KXPI_Hubrin()));
-    if (platform == nullptr) {
-        raiseNoMemory();
-        return false;
-    }
-    platform->setFocus(KXPI_Focus::getFocus());
-    // The host name is the platform object's: it is read while the object lives.
-    const char* serverHost = platform->invalidKXPlatform() ? nullptr : platform->getHubrinHostName();
-    if (serverHost == nullptr) {
-        return false;
-    }
-    if (!setServerHost(serverHost)) {
-        m_event->Error(kInit, "Server host name [%.64s...] is too long", serverHost);
-        return false;
-    }
-    address = serviceAddress(serverHost);
-    return true;
-}
-
-bool MLMMessageInstance::prepareAttachAsMediaAgent(const char* host, KXPI_Session& session, std::string& address) {
-    KXPI_MediaAgent agent;
-    const char* focus = KXPI_Focus::getFocus();
-    agent.setFocus(focus);
-    if (agent.invalidKXPlatform()) {
-        if (focus) {
-            m_event->Error(kInit, "KXPI_PT_MA is an invalid platform for focus %s", focus);
-        } else {
-            m_event->Error(kInit, "KXPI_PT_MA is an invalid platform");
-        }
-        return false;
-    }
-    if (session.IsAntiChatterFlagOn()) {
-        m_event->DebugLvl(kInit, 5,
-                          "Media Agent is installed in Decoupled mode (AntiChatter key is set). Prevent "
-                          "connection to MM on HX...");
-        return false;
-    }
-    const char* serverHost = host != nullptr ? host : agent.getHubrinHostName();
-    if (serverHost == nullptr) {
-        m_event->Error(kInit, "getHubrinHostName() failed");
-        return false;
-    }
-    if (!setServerHost(serverHost)) {
-        m_event->Error(kInit, "Server host name [%.64s...] is too long", serverHost);
-        return false;
-    }
-    address = host != nullptr ? std::string(serverHost) : serviceAddress(serverHost);
-    return true;
-}
-
-bool MLMMessageInstance::setServerHost(const char* host) {
-    std::lock_guard<std::mutex> guard(m_serverHostMutex);
-    return copyWhole(m_serverHost, sizeof(m_serverHost), host);
-}
-
-void MLMMessageInstance::copyServerHost(char* buffer, size_t size) const {
-    std::lock_guard<std::mutex> guard(m_serverHostMutex);
-    if (buffer != nullptr && size > 0) {
-        copyBounded(buffer, size, m_serverHost);
-    }
-}
+int MLMMessageInstance::Init(int platformType, const char* host) { return m_ext->connection.init(platformType, host); }
 
 int MLMMessageInstance::reconnect() {
-    Connection connection = m_ext->network();
-    return reattach(connection, attachesEnded(), MM_ERR_RECEIVE) ? 0 : -1;
+    Connection connection = m_ext->connection.inPlace();
+    return recreate(connection, m_ext->connection.attachesEnded(), MM_ERR_RECEIVE) ? 0 : -1;
 }
 
-namespace {
-// The re-creation mark, set while a re-creation attaches and cleared on every way out of it.
-class Reconnecting {
-public:
-    explicit Reconnecting(MLMMessageInstanceExtensions& ext) : m_ext(ext) { m_ext.reconnecting = true; }
-    ~Reconnecting() { m_ext.reconnecting = false; }
-    Reconnecting(const Reconnecting&) = delete;
-    Reconnecting& operator=(const Reconnecting&) = delete;
-
-private:
-    MLMMessageInstanceExtensions& m_ext;
-};
-}  // namespace
-
-bool MLMMessageInstance::reattach(Connection& connection, uint64_t seen, int failCode) {
-    int result = 0;
-    {
-        std::lock_guard<std::mutex> attaching(m_ext->attachMutex);
-        const bool attachEndedSince = m_ext->attachesEnded.load(std::memory_order_relaxed) != seen;
-        if (attachEndedSince && m_ext->lastAttachFailed) {
-            // The attach that ended while this call waited failed: its failure is this call's too.
-            connection.reset();
-            setLastError(failCode, MM_ERR_RECONNECT_TEXT);
-            return false;
-        }
-        Connection now = m_ext->network();
-        if (now != nullptr && now != connection && (attachEndedSince || now->IsConnectionGood())) {
-            connection = std::move(now);  // another thread attached while this one waited for it
-            return true;
-        }
-        // The connection replaced leaves the session before the new attach: disconnected now, unless another
-        // thread still holds it (then once its last user lets go).
-        m_ext->install(nullptr);
-        now.reset();
-        connection.reset();
-        Connection made;
-        {
-            const Reconnecting mark(*m_ext);
-            result = attachNew(static_cast<int>(getPlatformType()), nullptr, made);
-        }
-        m_ext->install(made);  // none made: the session is left without one
-        connection = std::move(made);
-        m_ext->noteAttachEnded(result != 0);
+bool MLMMessageInstance::recreate(Connection& connection, uint64_t seen, int failCode) {
+    if (m_ext->connection.recreate(connection, seen)) {
+        return true;
     }
-    if (result != 0) {
-        m_event->Error(kReceive, "MLMMessageInstance::GetResponseFromKXMLM - failed to allocate new kxsession object.");
-        setLastError(failCode, MM_ERR_RECONNECT_TEXT);  // one write: no other exchange comes between
-        return false;
-    }
-    return true;
-}
-
-bool MLMMessageInstance::attachBeforeReceive(Connection& connection) {
-    std::lock_guard<std::mutex> attaching(m_ext->attachMutex);
-    connection = m_ext->network();
-    if (connection != nullptr) {
-        return true;  // another thread attached while this one waited for it
-    }
-    Connection made;
-    const int result = attachNew(static_cast<int>(getPlatformType()), nullptr, made);
-    m_ext->install(made);
-    connection = std::move(made);
-    m_ext->noteAttachEnded(result != 0);
-    return result == 0 && connection != nullptr;  // a cloud laptop's Init makes none
-}
-
-// These two ask the connection in use, whatever another thread is attaching meanwhile.
-int MLMMessageInstance::isConnectionGood() {
-    Connection connection = m_ext->network();
-    return connection != nullptr && connection->IsConnectionGood() ? 1 : 0;
-}
-
-void MLMMessageInstance::abort() {
-    if (Connection connection = m_ext->network()) {
-        kxsStatus status;
-        bool flag = false;
-        connection->AbortConnection(status, kServiceTimeout, flag);
-    }
+    m_event->Error(kReceive, "MLMMessageInstance::GetResponseFromKXMLM - failed to allocate new kxsession object.");
+    setLastError(failCode, MM_ERR_RECONNECT_TEXT);  // one write: no other exchange comes between
+    return false;
 }
 
 void MLMLastError::set(int code, const char* text) {
@@ -501,10 +195,9 @@ void MLMMessageInstance::freeResponse(kxsDatabuf_v2* buffer, unsigned long respo
     if (buffer == nullptr) {
         return;
     }
-    Connection connection = m_ext->takeKeptReply(buffer->getDataBuffer());
-    if (connection == nullptr) {
-        connection = m_ext->network();
-    }
+    // A kept record may outlive the connection it came on: it goes back through whichever object is in
+    // place (a release frees what decoding allocated), or while none is, through the last one made.
+    Connection connection = m_ext->connection.forRelease();
     if (connection == nullptr) {
         return;
     }
@@ -536,12 +229,6 @@ void MLMMessageInstance::releaseReceivedAtEnd(const Connection& receivedOn, unsi
     }
 }
 
-void MLMMessageInstance::keepReceived(const void* record, Connection receivedOn) {
-    if (receivedOn != nullptr) {
-        m_ext->keepReplyOn(record, std::move(receivedOn));
-    }
-}
-
 int MLMMessageInstance::recreateKXSessionForThisError(unsigned long transportCode) {
     int noRetry = readRegInt(kRecvNoRetryValue, 0);
     if (noRetry >= 1) {
@@ -560,12 +247,8 @@ void MLMMessageInstance::unLockSession() { m_lock.unset(); }
 
 int MLMMessageInstance::GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long requestType,
                                          unsigned long responseType) {
-    Connection receivedOn;
-    const int result = GetInfoFromKXMLM(request, response, requestType, responseType, receivedOn);
-    if (result == 0) {
-        keepReceived(response.getDataBuffer(), std::move(receivedOn));  // until the caller's freeResponse
-    }
-    return result;
+    Connection receivedOn;  // the caller gives the record back through freeResponse()
+    return GetInfoFromKXMLM(request, response, requestType, responseType, receivedOn);
 }
 
 int MLMMessageInstance::GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long requestType,
@@ -580,7 +263,7 @@ int MLMMessageInstance::GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 re
                 return -1;
             }
             if (found) {
-                receivedOn = m_ext->network();  // the record goes back through the connection in use
+                receivedOn = m_ext->connection.forRelease();  // as a kept record goes back
                 return 0;
             }
             if (responseType != MM_SIDB_STORE_INFO_RESP && responseType != MM_SIDB_SUBSTORE_LIST_RESP) {
@@ -599,32 +282,32 @@ int MLMMessageInstance::GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 re
 }
 
 namespace {
-// The transport's error code of a failed call, read from its own result: the connection's last error may
-// be another thread's by now. The connection's text is fetched and dropped, as after every failure.
-unsigned long failureCode(CKxNetwork& connection, const CQiError& result) {
-    unsigned long lastCode = 0;
+// The transport's error code of the calling thread's failed call, whole (the result's code is 32 bits
+// wide). Its text is fetched and dropped: the log line has the result's own.
+unsigned long failureCode(CKxNetwork& connection) {
+    unsigned long code = 0;
     std::string text;
-    connection.GetLastErrorGenericText(&lastCode, text, 0);
-    return static_cast<unsigned long>(-static_cast<long>(result.Code()));
+    connection.GetLastErrorGenericText(&code, text, 0);
+    return code;
 }
 }  // namespace
 
 template <class Attempt, class FirstFailure, class SecondFailure>
 int MLMMessageInstance::retryOnce(Connection& connection, const char* function, int failCode, const char* failText,
                                   Attempt attempt, FirstFailure firstFailure, SecondFailure secondFailure) {
-    const uint64_t seen = attachesEnded();
     CQiError result = attempt(*connection);
     if (!result.IsError()) {
         return 0;
     }
-    const unsigned long code = failureCode(*connection, result);
+    const uint64_t seen = m_ext->connection.attachesEnded();  // an attach ending from now on answers this failure
+    const unsigned long code = failureCode(*connection);
     firstFailure(result);
     if (!recreateKXSessionForThisError(code)) {
         setLastError(failCode, failText);
         return -1;
     }
     m_event->Debug(function, "recreating kxsession object for error [%lu]", code);
-    if (!reattach(connection, seen, failCode)) {
+    if (!recreate(connection, seen, failCode)) {
         return -1;
     }
     result = attempt(*connection);
@@ -632,7 +315,7 @@ int MLMMessageInstance::retryOnce(Connection& connection, const char* function, 
         return 0;
     }
     secondFailure(result, code);
-    (void)failureCode(*connection, result);  // the second failure's code decides nothing
+    (void)failureCode(*connection);  // the second failure's code decides nothing
     setLastError(failCode, failText);
     return -1;
 }
@@ -641,10 +324,9 @@ template <class Send, class FirstFailure, class SecondFailure>
 int MLMMessageInstance::sendWithRetry(Connection& connection, const char* function, Send send,
                                       FirstFailure firstFailure, SecondFailure secondFailure) {
     setLastError(0, "");
-    const uint64_t seen = attachesEnded();
-    connection = m_ext->network();
+    connection = m_ext->connection.inPlace();
     if (connection == nullptr || !connection->IsConnectionGood()) {
-        if (!reattach(connection, seen, MM_ERR_SEND)) {
+        if (!recreate(connection, m_ext->connection.attachesEnded(), MM_ERR_SEND)) {
             return -1;
         }
     }
@@ -679,7 +361,7 @@ void MLMMessageInstance::releaseUnwantedReply(CKxNetwork& network, unsigned long
 
 int MLMMessageInstance::GetResponseFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response,
                                              unsigned long responseType) {
-    Connection connection = m_ext->network();
+    Connection connection = m_ext->connection.inPlace();
     return receiveXdr(connection, request, response, responseType);
 }
 
@@ -692,7 +374,7 @@ int MLMMessageInstance::receiveXdr(Connection& connection, kxsDatabuf_v2& reques
 
     if (connection == nullptr) {
         // A cloud laptop's Init defers the attach and leaves no connection to receive on.
-        if (!attachBeforeReceive(connection)) {
+        if (!m_ext->connection.attachBeforeReceive(connection)) {
             m_event->Error(kReceive, "MLMMessageInstance::GetResponseFromKXMLM - MLMMessageInstance::Init failed");
             setLastError(MM_ERR_SEND, MM_ERR_INIT_BEFORE_RECEIVE_TEXT);
             return -1;
@@ -716,7 +398,7 @@ int MLMMessageInstance::receiveXdr(Connection& connection, kxsDatabuf_v2& reques
     }
 
     if (timedOut) {
-        char serverHost[sizeof(m_serverHost)];
+        char serverHost[MLMConnection::kServerHostSize];
         copyServerHost(serverHost, sizeof(serverHost));
         m_event->DebugLvl(kReceive, 0,
                           "Timed-out while receiving message from Tivane Zivuv & Ivovodi Zarovid service. "
@@ -827,14 +509,14 @@ int MLMMessageInstance::sendXml(Connection& connection, CNMessageBase& request) 
 }
 
 int MLMMessageInstance::GetXMLResponseFromKXMLM(CNMessageBase*& reply, unsigned long expectedTag) {
-    Connection connection = m_ext->network();
+    Connection connection = m_ext->connection.inPlace();
     return receiveXml(connection, reply, expectedTag);
 }
 
 int MLMMessageInstance::receiveXml(Connection& connection, CNMessageBase*& reply, unsigned long expectedTag) {
     setLastError(0, "");
     if (connection == nullptr) {
-        if (!reattach(connection, attachesEnded(), MM_ERR_RECEIVE)) {
+        if (!recreate(connection, m_ext->connection.attachesEnded(), MM_ERR_RECEIVE)) {
             m_event->Error(kReceiveXml,
                            "MLMMessageInstance::GetXMLResponseFromKXMLM - MLMMessageInstance::Init failed");
             setLastError(MM_ERR_SEND, MM_ERR_INIT_BEFORE_RECEIVE_TEXT);
@@ -861,7 +543,7 @@ int MLMMessageInstance::receiveXml(Connection& connection, CNMessageBase*& reply
         return -1;
     }
     if (timedOut) {
-        char serverHost[sizeof(m_serverHost)];
+        char serverHost[MLMConnection::kServerHostSize];
         copyServerHost(serverHost, sizeof(serverHost));
         m_event->DebugLvl(kReceiveXml, 0,
                           "Timed-out while receiving xml message from Tivane Zivuv & Ivovodi Zarovid service. "

@@ -9,8 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/CKxNetwork.h"
 #include "platform/CNMessageBase.h"
@@ -18,10 +16,9 @@
 #include "platform/MDLock.h"
 #include "platform/MMCacheInfo.h"
 #include "platform/kxsDatabuf_v2.h"
+#include "session/MLMConnection.h"
 #include "session/MMHeaders.h"
 #include "session/MMXMLRequestHdr.h"
-
-class KXPI_Session;
 
 // The caller's platform type, given to Init and to every API class's constructor (which keep their int).
 namespace KXMMPlatform {
@@ -31,8 +28,8 @@ inline constexpr int Client = 4;
 }  // namespace KXMMPlatform
 
 // What an exchange reaches without the session lock, member by member, and how each is kept when threads
-// share the session. No lock is held around a whole exchange, and none across a call into the platform but
-// where the table says so.
+// share the session. No mutex of the session's own is held around a whole exchange (the session lock is
+// the caller's), and none across a call into the platform.
 //
 // | member                               | kept                                                              |
 // |--------------------------------------|-------------------------------------------------------------------|
@@ -43,68 +40,28 @@ inline constexpr int Client = 4;
 // | event object                         | log lines only, which the log takes from any thread; an event is  |
 // |                                      | raised on an event object of the raising call's own, so that no   |
 // |                                      | thread's arguments come between another's and its raise           |
-// | server host                          | serverHostMutex, held to copy it in or out                        |
 // | last error                           | MLMLastError's mutex: code and text one pair                      |
 // | session lock                         | the platform's lock                                               |
-// | network object in use                | the extensions' pointer mutex, held to read or swap the pointer;  |
-// |                                      | each exchange holds the object it sent on until its received      |
-// |                                      | record is released, a kept reply until the caller releases it     |
-// | attaches: the re-creation mark, the  | attachMutex, held for the whole attach (attaches run one at a     |
-// | count of attaches ended and whether  | time); the count is also read without it, atomically              |
-// | the last one failed                  |                                                                   |
+// | connection: the network object in    | MLMConnection (MLMConnection.h): its pointers under their mutex,  |
+// | place and the last one made, the     | its attaches one at a time under the attach mutex, the count read |
+// | attaches, the server host            | atomically; the server host under its own mutex                   |
+// | connection an exchange sent on       | the exchange's own: held until its received record is released   |
 // | response cache                       | cacheMutex, held for each call into it                            |
 // | receive time-out override            | atomic                                                            |
-// | connections of kept replies          | the extensions' kept-reply mutex                                  |
 // | receive time-out choice              | the exchange's own: it reads the request, the override and the    |
 // |                                      | registry                                                          |
+// | transport's last error               | the platform's: the calling thread's last failure                 |
 // | machine profile and registry         | the platform's, read through KXPlatformInfo from any thread       |
-//
-// The connection. A re-creation takes the object it replaces out of the session before it attaches: that
-// object is disconnected and deleted at once when no other thread holds it, or else when its last user
-// lets go. So no thread ever meets an object that another deleted, and a receive gets its answer on the
-// connection its request went out on. Attaches (the first, a re-creation, Init) take `attachMutex`, one at
-// a time. An exchange notes the count of attaches ended when it begins a send or a receive; when it then
-// needs a re-creation, an attach that ended meanwhile answers it: it takes the connection that attach put
-// in place, or fails with that attach's error, and the next exchange after it tries again. So threads whose
-// exchanges meet one missing or broken connection attach once. `abort()` and `isConnectionGood()` never
-// wait for an attach: they act on the object in place, none while a re-creation attaches.
 class MLMMessageInstanceExtensions {
 public:
-    MLMMessageInstanceExtensions() = default;
+    MLMMessageInstanceExtensions(EvEvent& log, std::atomic<long long>& platformType) : connection(log, platformType) {}
     MLMMessageInstanceExtensions(const MLMMessageInstanceExtensions&) = delete;
     MLMMessageInstanceExtensions& operator=(const MLMMessageInstanceExtensions&) = delete;
 
-    // The network object in use; null until the first attach.
-    std::shared_ptr<CKxNetwork> network() const;
-    // Puts `next` in place (null: none). The object replaced is disconnected and deleted when its last user
-    // lets go, here when no other thread holds it.
-    void install(std::shared_ptr<CKxNetwork> next);
-
-    // A reply kept in the caller's record at `record` holds the connection it came on until it is released.
-    // When that cannot be noted for want of memory, the record goes back through the connection in use.
-    void keepReplyOn(const void* record, std::shared_ptr<CKxNetwork> connection);
-    // The connection a kept reply at `record` came on (null when none is noted there), no longer held.
-    std::shared_ptr<CKxNetwork> takeKeptReply(const void* record);
-
-    // Under attachMutex: an attach has ended; `failed` tells how.
-    void noteAttachEnded(bool failed) {
-        lastAttachFailed = failed;
-        attachesEnded.fetch_add(1, std::memory_order_release);
-    }
-
-    std::mutex attachMutex;
-    bool reconnecting = false;               // set only while a re-creation attaches (under attachMutex)
-    std::atomic<uint64_t> attachesEnded{0};  // written under attachMutex
-    bool lastAttachFailed = false;           // under attachMutex
+    MLMConnection connection;
     std::mutex cacheMutex;
     MMCacheInfo cache;  // under cacheMutex
     std::atomic<int32_t> recvTimeoutOverride{-1};
-
-private:
-    mutable std::mutex m_networkMutex;  // held only to read or replace the pointer, never across a call
-    std::shared_ptr<CKxNetwork> m_network;
-    std::mutex m_keptMutex;
-    std::vector<std::pair<const void*, std::shared_ptr<CKxNetwork>>> m_keptReplies;
 };
 
 // The session's last error: a code and its text, written and read as one pair, so that a thread never
@@ -138,11 +95,11 @@ public:
     int Init(int platformType, const char* host);
     int Init(int platformType);
     int reconnect();
-    int isConnectionGood();
+    int isConnectionGood() { return m_ext->connection.isGood(); }
     // The connection object (null before the first attach). Another thread's re-creation may replace and
     // delete it: a caller uses it only while no other thread exchanges on the session.
-    CKxNetwork* getSessionPtr() const { return m_ext->network().get(); }
-    void abort();
+    CKxNetwork* getSessionPtr() const { return m_ext->connection.inPlace().get(); }
+    void abort() { m_ext->connection.abort(); }
     void EnableConnectionRetry(bool) {}
 
     void setContextId(long long id) { m_contextId.store(id, std::memory_order_relaxed); }
@@ -153,7 +110,7 @@ public:
     void setPlatformType(long long type) { m_platformType.store(type, std::memory_order_relaxed); }
     // The server host that the last attach used (or tried), copied into `buffer` (at most size - 1
     // characters and a terminator; nothing is written for a null buffer or a size of 0).
-    void copyServerHost(char* buffer, size_t size) const;
+    void copyServerHost(char* buffer, size_t size) const { m_ext->connection.copyServerHost(buffer, size); }
     const char* getFocus() const { return m_focus; }
     // The session's event object, for log lines: threads share it, so an event is raised on one of the
     // raising call's own (see the table above).
@@ -165,8 +122,7 @@ public:
     // terminator; nothing is written for a null buffer or a size of 0): the pair one exchange left.
     int copyLastError(char* buffer, size_t size) const { return m_lastError.copy(buffer, size); }
 
-    // XDR exchange and one-way send. A record received here holds the connection it came on until
-    // freeResponse() gives it back.
+    // XDR exchange and one-way send. A record received here is given back by freeResponse().
     int GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long requestType,
                          unsigned long responseType);
     // The same exchange, for an exchange object that releases what it received: `receivedOn` is the
@@ -183,7 +139,7 @@ public:
     // service's.
     enum class HeaderForm { Accepted, WrongMagic, WrongVersion };
     static HeaderForm judgeHeaderForm(const MMSResponseHdr& header);
-    // A kept reply goes back through the connection it came on; any other record through the one in use.
+    // A record goes back through the network object in place, or while none is, through the last one made.
     void freeResponse(kxsDatabuf_v2* buffer, unsigned long responseType);
     // An exchange's own release of the record it received on `receivedOn` (none: nothing to give it to).
     void releaseReceived(const std::shared_ptr<CKxNetwork>& receivedOn, unsigned long responseType,
@@ -192,9 +148,6 @@ public:
     // dropped, and the record is left as the transport left it.
     void releaseReceivedAtEnd(const std::shared_ptr<CKxNetwork>& receivedOn, unsigned long responseType,
                               kxsDatabuf_v2& record);
-    // A record the caller keeps: it holds `receivedOn` until freeResponse() gives it back. When that cannot
-    // be noted for want of memory, the record goes back through the connection in use at its release.
-    void keepReceived(const void* record, std::shared_ptr<CKxNetwork> receivedOn);
     int recreateKXSessionForThisError(unsigned long transportCode);
     void lockSession();
     void unLockSession();
@@ -227,26 +180,11 @@ public:
 private:
     using Connection = std::shared_ptr<CKxNetwork>;
     void commonInit();
-    // Init's steps, under attachMutex: a new network object attached for the type (`made`, also when its
-    // attach failed; none when the attach was refused before it or deferred). An allocation that fails in
-    // them is Init's failure, with the out-of-memory event. 0 or -1.
-    int attachNew(int platformType, const char* host, Connection& made);
-    int attachAs(int platformType, const char* host, Connection& made);
-    // attachAs's step for each platform type: a client or the central server goes to the central server's
-    // host, a media agent to `host` as named or to its own (unless decoupled). Each keeps the host and
-    // gives the address: false after a failure, logged.
-    bool prepareAttachToCentralServerHost(int platformType, std::string& address);
-    bool prepareAttachAsMediaAgent(const char* host, KXPI_Session& session, std::string& address);
-    // Re-creates the connection `connection` (the one found missing, bad or failing; reconnect() gives the
-    // one in use), and `connection` then holds the new one, unless an attach ended since `seen` (see above)
-    // or another thread put a good connection in place meanwhile. A failure leaves `failCode` with the
-    // re-creation's text as the last error. True when `connection` is one to use.
-    [[nodiscard]] bool reattach(Connection& connection, uint64_t seen, int failCode);
-    uint64_t attachesEnded() const { return m_ext->attachesEnded.load(std::memory_order_acquire); }
-    // Under attachMutex: the server host of this attach.
-    [[nodiscard]] bool setServerHost(const char* host);
-    // Before a receive that finds no connection: the one another thread attached meanwhile, or Init's.
-    [[nodiscard]] bool attachBeforeReceive(Connection& connection);
+    // Re-creates `connection` (found missing, bad or failing when the count of attaches ended was `seen`)
+    // as MLMConnection::recreate does. A failure, its own or the answer of another thread's attach, is
+    // logged and leaves `failCode` with the re-creation's text as the last error. True when `connection`
+    // is one to use.
+    [[nodiscard]] bool recreate(Connection& connection, uint64_t seen, int failCode);
     // One send with the retry rule, on `connection` (set here: the exchange's receive uses it too):
     // re-create the session first when there is no good connection, and once more after a transport error
     // that the rule allows.
@@ -280,12 +218,14 @@ private:
     char m_focus[256];
     std::atomic<int32_t> m_timeoutVal{-1};
     std::unique_ptr<EvEvent> m_event;  // log lines only (see the table above)
-    mutable std::mutex m_serverHostMutex;
-    char m_serverHost[256];
     MLMLastError m_lastError;
     MDLock m_lock;
     std::atomic<long long> m_platformType{0};  // refused by Init until KXMMbase(int) or a successful Init sets it
 };
+
+// What the exception being handled said, for the log line of a destructor that caught it (nothing may
+// leave a destructor): its what(), or a fixed text for one of another kind. Called inside a catch block.
+const char* describeCurrentException();
 
 // The receive time-out of tape-catalogue answers: "nMMKXSessRecvTapeCatalogTimeout", at least 28800.
 int getTapeCatalogRespTimeOut();

@@ -4,48 +4,17 @@
 // use of an object that another thread's re-creation deleted shows there.
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstring>
-#include <deque>
-#include <map>
-#include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "session/KXMMExchange.h"
-#include "session/MMErrorCodes.h"
 #include "session/tests/SharedService.h"
-#include "session/tests/TestRecords.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
 
-using kxshared::refusedTextOf;
+using kxshared::exchange;
 using kxshared::SharedService;
-
-// One exchange of `id`, locked as an operation whose callers share the session runs it. Its result.
-int exchange(KXMMbase& api, int id, ExchangeOptions options = kLocked) {
-    KXMMExchange ex(api, T_REQ, T_RESP, options);
-    ex.req.id = id;
-    return ex.run();
-}
-
-// Whether a last error is one that a single exchange of these leaves: the code with its own text.
-bool isWhole(int code, const std::string& text) {
-    switch (code) {
-        case 0:
-            return text.empty();
-        case MM_ERR_SEND:
-            return text == MM_ERR_SEND_TEXT || text == MM_ERR_RECONNECT_TEXT;
-        case MM_ERR_RECEIVE:
-            return text == MM_ERR_RECEIVE_TEXT || text == MM_ERR_RECONNECT_TEXT;
-        default:
-            return text == refusedTextOf(code);
-    }
-}
 
 using ConnectionAcrossThreads = KxTest;
 
@@ -53,7 +22,7 @@ TEST_F(ConnectionAcrossThreads, AbortAndTheConnectionCheckMeetReCreationsCleanly
     SharedService service({.breakAfterSend = true});
     KXMMbase owner(KXMMPlatform::Client);
     MLMMessageInstance* session = owner.getMLMMsgInstance();
-    ASSERT_EQ(exchange(owner, 1), 0);  // so that the first abort meets a connection
+    ASSERT_EQ(exchange(owner, 1, kLocked), 0);  // so that the first abort meets a connection
     std::atomic<bool> checking{false};
     std::atomic<bool> done{false};
     std::thread exchanges([&] {
@@ -61,7 +30,7 @@ TEST_F(ConnectionAcrossThreads, AbortAndTheConnectionCheckMeetReCreationsCleanly
         while (!checking) {  // the checks run from before the first exchange to after the last
         }
         for (int id = 2; id <= 2000; ++id) {
-            (void)exchange(api, id);  // refused or not: only the session's state is looked at
+            (void)exchange(api, id, kLocked);  // refused or not: only the session's state is looked at
         }
         done = true;
     });
@@ -141,13 +110,13 @@ TEST_F(ConnectionAcrossThreads, AbortAndTheConnectionCheckAnswerWhileAnotherThre
     SharedService service({});
     KXMMbase owner(KXMMPlatform::Client);
     MLMMessageInstance* session = owner.getMLMMsgInstance();
-    ASSERT_EQ(exchange(owner, 1), 0);
+    ASSERT_EQ(exchange(owner, 1, kLocked), 0);
     service.breakAll();
     service.holdAttaches();
     int reCreated = -1;
     std::thread reCreating([&] {
         KXMMbase api(session);
-        reCreated = exchange(api, 3);  // finds its connection bad and attaches anew
+        reCreated = exchange(api, 3, kLocked);  // finds its connection bad and attaches anew
     });
     ASSERT_TRUE(service.waitForHeldAttach());
     session->abort();
@@ -173,21 +142,13 @@ TEST_F(ConnectionAcrossThreads, AFailedReCreationLeavesItsCodeWithItsOwnText) {
     auto work = [&](int first) {
         KXMMbase api(session);
         for (int id = first; id < first + 3000; ++id) {
-            (void)exchange(api, id);
+            (void)exchange(api, id, kLocked);
         }
         --running;
     };
     std::thread one(work, 1);
     std::thread two(work, 100001);
-    std::vector<std::string> torn;
-    while (running > 0) {
-        char text[2048];
-        int code = 0;
-        owner.GetLastError(code, text, sizeof(text));
-        if (!isWhole(code, text) && torn.size() < 5) {
-            torn.push_back(std::to_string(code) + " [" + text + "]");
-        }
-    }
+    const std::vector<std::string> torn = kxshared::tornPairsWhile(owner, running, [] {});
     one.join();
     two.join();
     EXPECT_TRUE(torn.empty()) << "a code read with another exchange's text: " << torn.front();

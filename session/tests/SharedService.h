@@ -1,12 +1,14 @@
 #pragma once
-// A service that any thread may call, for the tests of a session shared by threads. It answers the requests
-// of each connection in the order they came on it: a test request with its id (every second one refused
+// A service that any thread may call, for the tests of a session shared by threads, and what those tests
+// share: one exchange, and whether a last error read is one exchange's whole pair. The service answers the
+// requests of each connection in the order they came on it: a test request with its id (every second one refused
 // with a code and a text of its own), any other request with an empty record of the request type + 1 under
 // a good header, an XML request with an empty message of the request's tag + 1. A notice is taken and not
 // answered. What can go wrong is chosen by the test: connections that break once used, attaches refused or
-// held, receives that time out or fail, sends that fail, releases and disconnects that throw, and a fault
-// plan by request id for the stress test.
+// held, receives that time out, fail or are held, sends that fail, releases and disconnects that throw, and
+// a fault plan by request id for the stress test.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -21,14 +23,59 @@
 
 #include "platform/CNMessageBase.h"
 #include "platform/KxServiceEndpoint.h"
+#include "session/KXMMExchange.h"
+#include "session/MMErrorCodes.h"
 #include "session/MMHeaders.h"
 #include "session/MMMessageTypes.h"
 #include "session/tests/TestRecords.h"
 
 namespace kxshared {
 
+// The service refuses every second test request, each with a code and a text of its own.
 inline int refusedCodeOf(int id) { return id % 2 == 0 ? 1000 + id % 97 : 0; }
 inline std::string refusedTextOf(int code) { return "refused " + std::to_string(code); }
+
+// One exchange of the test request `id`; its result.
+inline int exchange(KXMMbase& api, int id, ExchangeOptions options) {
+    KXMMExchange ex(api, T_REQ, T_RESP, options);
+    ex.req.id = id;
+    return ex.run();
+}
+
+// Whether a last error is a pair that one operation of the tests leaves: a code with its own text.
+inline bool isWholePair(int code, const std::string& text) {
+    switch (code) {
+        case 0:
+            return text.empty();
+        case MM_ERR_SEND:
+            return text == MM_ERR_SEND_TEXT || text == MM_ERR_RECONNECT_TEXT || text == MM_ERR_INIT_BEFORE_RECEIVE_TEXT;
+        case MM_ERR_RECEIVE:
+            return text == MM_ERR_RECEIVE_TEXT || text == MM_ERR_RECONNECT_TEXT;
+        case MM_ERR_TIMEOUT:
+            return text == MM_ERR_TIMEOUT_TEXT || text == MM_ERR_XML_TIMEOUT_TEXT;
+        case MM_ERR_WRONG_REPLY:
+            return text == MM_ERR_WRONG_MESSAGE_TEXT || text == MM_ERR_FAILED_REQUEST_TEXT ||
+                   text == MM_ERR_WRONG_SUBSYSTEM_TEXT;
+        default:
+            return text == refusedTextOf(code);
+    }
+}
+
+// Reads the last error of `api` until `running` is 0 and gives up to five pairs read that were not whole.
+template <class Also>
+std::vector<std::string> tornPairsWhile(KXMMbase& api, const std::atomic<int>& running, Also also) {
+    std::vector<std::string> torn;
+    while (running > 0) {
+        also();
+        char text[2048];
+        int code = 0;
+        api.GetLastError(code, text, sizeof(text));
+        if (!isWholePair(code, text) && torn.size() < 5) {
+            torn.push_back(std::to_string(code) + " [" + text + "]");
+        }
+    }
+    return torn;
+}
 
 // What goes wrong with the exchange of one test request (by its id).
 struct Faults {
@@ -76,6 +123,7 @@ public:
         }
         const long connection = m_nextConnection++;
         m_order.push_back("attach " + std::to_string(connection));
+        ++m_attachedNow;
         return connection;
     }
     bool connectionGood(long connection) override {
@@ -121,12 +169,30 @@ public:
             err.text = "receive failed";
             return -1;
         }
+        std::deque<Pending>& pending = m_pending[connection];
+        if (!pending.empty() && pending.front().id == m_heldId) {
+            // Held until the test lets it go; then it fails, and its request is answered by the next
+            // receive on any connection.
+            m_heldId = -1;
+            m_carried.push_back(pending.front());
+            pending.pop_front();
+            m_receiveHeld = true;
+            m_changed.notify_all();
+            m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_heldFailure != 0; });
+            m_receiveHeld = false;
+            err.code = m_heldFailure;
+            err.text = "receive failed";
+            return -1;
+        }
+        if (pending.empty() && !m_carried.empty()) {
+            pending.push_back(m_carried.front());
+            m_carried.pop_front();
+        }
         if (m_options.receiveFailureForOtherRecords != 0 && size != sizeof(TestResp)) {
             err.code = m_options.receiveFailureForOtherRecords;
             err.text = "receive failed";
             return -1;
         }
-        std::deque<Pending>& pending = m_pending[connection];
         if (pending.empty() || size < sizeof(MMSResponseHdr) || (pending.front().id >= 0 && size != sizeof(TestResp))) {
             ++m_unanswered;
             err.code = 129;
@@ -200,6 +266,7 @@ public:
     void disconnect(long connection) override {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_order.push_back("disconnect " + std::to_string(connection));
+        --m_attachedNow;
         if (m_options.throwOnDisconnect) {
             throw std::runtime_error("the platform's disconnect failed in its own way");
         }
@@ -249,11 +316,29 @@ public:
         std::lock_guard<std::mutex> guard(m_mutex);
         return m_attachHeld;
     }
+    // The receive of the answer to request `id` waits until failHeldReceive(); the request is then
+    // answered by the next receive on any connection.
+    void holdReceiveOf(int id) {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_heldId = id;
+        m_heldFailure = 0;
+    }
+    // Waits until that receive is held (at most 5 seconds); whether it is.
+    bool waitForHeldReceive() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_receiveHeld; });
+    }
+    void failHeldReceive(unsigned long code) {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_heldFailure = code;
+        m_changed.notify_all();
+    }
 
     // Read once the threads are done.
     int outstanding() const { return m_outstanding; }
     long attaches() const { return m_nextConnection - 1; }  // the attaches that made a connection
     long attachCalls() const { return m_attachCalls; }      // every attach asked for, refused or not
+    long attachedNow() const { return m_attachedNow; }      // connections attached and not disconnected
     int unanswered() const { return m_unanswered; }
     int aborts() const { return m_aborts; }
     // The attaches made and the disconnects, in order ("attach 2", "disconnect 1").
@@ -282,6 +367,11 @@ private:
     unsigned long m_heldReceiveFailure = 0;
     bool m_holdAttaches = false;
     bool m_attachHeld = false;
+    long m_attachedNow = 0;
+    int m_heldId = -1;
+    bool m_receiveHeld = false;
+    unsigned long m_heldFailure = 0;
+    std::deque<Pending> m_carried;
     int m_outstanding = 0;
     int m_unanswered = 0;
     int m_aborts = 0;

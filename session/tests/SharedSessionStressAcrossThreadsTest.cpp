@@ -18,7 +18,6 @@
 #include "session/KXMMKeptReply.h"
 #include "session/KXMMOneWay.h"
 #include "session/KXMMXml.h"
-#include "session/MMErrorCodes.h"
 #include "session/tests/SharedService.h"
 #include "session/tests/TestRecords.h"
 #include "sim/testing/KxTestFixture.h"
@@ -26,7 +25,6 @@
 namespace {
 
 using kxshared::Faults;
-using kxshared::refusedTextOf;
 using kxshared::SharedService;
 
 // What goes wrong with each request, by its id; most go through.
@@ -37,25 +35,6 @@ Faults stressFaults(int id) {
     f.receiveFailure = id % 17 == 0 ? 130 : id % 19 == 0 ? 7 : 0;
     f.breaksAfterAnswer = id % 5 == 0;
     return f;
-}
-
-// Whether a last error is a pair that one operation of these leaves: a code with its own text.
-bool stressPairIsWhole(int code, const std::string& text) {
-    switch (code) {
-        case 0:
-            return text.empty();
-        case MM_ERR_SEND:
-            return text == MM_ERR_SEND_TEXT || text == MM_ERR_RECONNECT_TEXT || text == MM_ERR_INIT_BEFORE_RECEIVE_TEXT;
-        case MM_ERR_RECEIVE:
-            return text == MM_ERR_RECEIVE_TEXT || text == MM_ERR_RECONNECT_TEXT;
-        case MM_ERR_TIMEOUT:
-            return text == MM_ERR_TIMEOUT_TEXT || text == MM_ERR_XML_TIMEOUT_TEXT;
-        case MM_ERR_WRONG_REPLY:
-            return text == MM_ERR_WRONG_MESSAGE_TEXT || text == MM_ERR_FAILED_REQUEST_TEXT ||
-                   text == MM_ERR_WRONG_SUBSYSTEM_TEXT;
-        default:
-            return text == refusedTextOf(code);
-    }
 }
 
 // Replies kept by one thread and released by another.
@@ -152,17 +131,10 @@ TEST_F(SharedSessionStress, EveryShapeOnSeveralThreadsWithEveryFault) {
     for (int t = 0; t < kWorkers; ++t) {
         workers.emplace_back(worker, t);
     }
-    std::vector<std::string> torn;
-    while (workersRunning > 0) {
+    const std::vector<std::string> torn = kxshared::tornPairsWhile(owner, workersRunning, [&] {
         session->abort();
         (void)session->isConnectionGood();
-        char text[2048];
-        int code = 0;
-        owner.GetLastError(code, text, sizeof(text));
-        if (!stressPairIsWhole(code, text) && torn.size() < 5) {
-            torn.push_back(std::to_string(code) + " [" + text + "]");
-        }
-    }
+    });
     for (std::thread& w : workers) {
         w.join();
     }
