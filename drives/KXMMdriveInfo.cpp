@@ -35,7 +35,10 @@ KXMMdriveInfo::KXMMdriveInfo(int platformType) : KXMMbase(platformType), m_given
 }
 
 // The held arrays release what the object still holds when they go.
-KXMMdriveInfo::~KXMMdriveInfo() { flushCounters(); }
+KXMMdriveInfo::~KXMMdriveInfo() {
+    inDestructor("KXMMdriveInfo::~KXMMdriveInfo", "Flushing the drive counters", "the counts not sent are dropped",
+                 [this] { flushCounters(); });
+}
 
 void KXMMdriveInfo::setDriveId(int driveId) {
     flushCounters();

@@ -64,7 +64,10 @@ KXMMvolInfo::KXMMvolInfo(int volumeId, int platformType, long long contextId)
     initValues();
 }
 
-KXMMvolInfo::~KXMMvolInfo() { sendPending(); }
+KXMMvolInfo::~KXMMvolInfo() {
+    inDestructor("KXMMvolInfo::~KXMMvolInfo", "Sending the pending volume counts", "the counts not sent are dropped",
+                 [this] { sendPending(); });
+}
 
 void KXMMvolInfo::setVolumeId(int volumeId) {
     sendPending();

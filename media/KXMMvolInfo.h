@@ -27,7 +27,8 @@ public:
     KXMMvolInfo(int volumeId, MLMMessageInstance* session);
     KXMMvolInfo(int volumeId, int platformType);
     KXMMvolInfo(int volumeId, int platformType, long long contextId);
-    // Sends what is pending (failures are only logged).
+    // Sends what is pending (failures are only logged, an exception of the platform's too: the groups
+    // not yet sent are dropped then).
     ~KXMMvolInfo();
     KXMMvolInfo(const KXMMvolInfo&) = delete;
     KXMMvolInfo& operator=(const KXMMvolInfo&) = delete;

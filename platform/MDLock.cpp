@@ -3,11 +3,21 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <stdexcept>
 
 namespace {
 std::atomic<int> g_held{0};
 std::atomic<int> g_unheldReleases{0};
+std::atomic<int> g_throwingReleases{0};
+
+// Takes one of the releases that are to throw, if any is left.
+bool takeThrowingRelease() {
+    int left = g_throwingReleases.load();
+    while (left > 0 && !g_throwingReleases.compare_exchange_weak(left, left - 1)) {
+    }
+    return left > 0;
 }
+}  // namespace
 
 MDLock::MDLock(const char*) {}
 
@@ -30,6 +40,9 @@ int MDLock::set(unsigned int waitMs) {
 }
 
 void MDLock::unset() {
+    if (takeThrowingRelease()) {
+        throw std::runtime_error("MDLock::unset failed");
+    }
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         if (!m_held) {
@@ -52,3 +65,5 @@ int MDLock::heldCount() { return g_held.load(); }
 int MDLock::unheldReleaseCount() { return g_unheldReleases.load(); }
 
 void MDLock::resetUnheldReleaseCount() { g_unheldReleases = 0; }
+
+void MDLock::throwOnNextReleases(int count) { g_throwingReleases = count; }

@@ -25,6 +25,10 @@ public:
     // free a lock that another holder took in between (for tests of the lock discipline).
     static int unheldReleaseCount();
     static void resetUnheldReleaseCount();
+    // The next `count` releases, of any lock, throw std::runtime_error and leave their lock as it was, as
+    // a replaced platform's release may fail (for tests of the destructors that release a lock); 0 makes
+    // releases plain again.
+    static void throwOnNextReleases(int count);
 
 private:
     mutable std::mutex m_mutex;

@@ -67,7 +67,10 @@ public:
     // which went back to the transport with the record. No exception leaves here: one from the transport's
     // release is logged and dropped.
     ~KXMMExchange() {
-        if (giveBack(Ending::Destructor) && &resp != &m_response) {
+        const bool givingBack = m_received && !m_kept;
+        inDestructor("MLMMessageInstance::releaseReceived", "FreeReceivedMessage", "the record is left as it is",
+                     [this] { giveBack(); });
+        if (givingBack && &resp != &m_response) {
             forgetHeaderText();
         }
     }
@@ -170,7 +173,7 @@ public:
     // Releases the received record now (once; later calls and the destructor do nothing). A caller's own
     // record is then left as the session's release leaves it: all zeros, nothing in it to release again.
     void release() {
-        if (giveBack(Ending::Call) && &resp != &m_response) {
+        if (giveBack() && &resp != &m_response) {
             kxmm_detail::zero(resp);
         }
     }
@@ -234,18 +237,13 @@ public:
 
 private:
     // Hands the received record back to the transport through the connection it came on, once. True when
-    // it did. From the destructor, an exception of the transport's is logged and dropped.
-    enum class Ending { Call, Destructor };
-    bool giveBack(Ending ending) {
+    // it did.
+    bool giveBack() {
         if (!m_received || m_kept) {
             return false;
         }
         m_received = false;
-        if (ending == Ending::Destructor) {
-            m_session->releaseReceivedAtEnd(m_receivedOn, m_responseType, m_responseBuffer);
-        } else {
-            m_session->releaseReceived(m_receivedOn, m_responseType, m_responseBuffer);
-        }
+        m_session->releaseReceived(m_receivedOn, m_responseType, m_responseBuffer);
         m_receivedOn.reset();
         return true;
     }

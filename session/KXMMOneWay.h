@@ -71,7 +71,8 @@ private:
         }
         m_callerLockHeld = false;
         if (MLMMessageInstance* s = m_api.getMLMMsgInstance()) {
-            s->unLockSession();
+            inDestructor("KXMMOneWay::~KXMMOneWay", "Releasing the caller's session lock",
+                         "the lock is left as the platform left it", [s] { s->unLockSession(); });
         }
     }
 

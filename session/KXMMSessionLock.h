@@ -34,7 +34,8 @@ public:
     }
     ~KXMMSessionLock() {
         if (m_session != nullptr) {
-            m_session->unLockSession();
+            inDestructor("KXMMSessionLock::~KXMMSessionLock", "Releasing the session lock",
+                         "the lock is left as the platform left it", [this] { m_session->unLockSession(); });
         }
     }
     KXMMSessionLock(const KXMMSessionLock&) = delete;

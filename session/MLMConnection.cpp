@@ -35,19 +35,16 @@ std::string serviceAddress(const char* serverHost) {
 
 // A connection's end, once it is out of place and no exchange holds it: disconnected (an error only
 // fetches and drops the transport's text). It runs where the last holder lets go, in destructors among
-// them, which no exception may leave: one from the transport is logged and dropped.
+// them.
 void disconnect(CKxNetwork& network) {
-    try {
+    inDestructor("MLMMessageInstance::disconnect", "Disconnect", "the connection is deleted", [&] {
         bool flag = false;
         if (network.Disconnect(kServiceTimeout, flag).IsError()) {
             unsigned long code = 0;
             std::string text;
             network.GetLastErrorGenericText(&code, text, 0);
         }
-    } catch (...) {
-        EvDebug().Error("MLMMessageInstance::disconnect", "Disconnect threw [%s]; the connection is deleted",
-                        describeCurrentException());
-    }
+    });
 }
 
 // The re-creation mark, set while a re-creation attaches and cleared on every way out of it.
@@ -72,23 +69,13 @@ void copyBounded(char* field, size_t fieldSize, const char* text) {
     field[n] = '\0';
 }
 
-MLMConnection::MLMConnection(EvEvent& log, std::atomic<long long>& platformType)
-    : m_log(log), m_platformType(platformType) {}
-
-MLMConnection::~MLMConnection() = default;
-
 // ---------------------------------------------------------------------------------------------------
 // The three attaches
 
 int MLMConnection::init(int platformType, const char* host) {
     std::lock_guard<std::mutex> attaching(m_attachMutex);
     Network made;
-    const int result = attach(platformType, host, made);
-    if (made != nullptr) {
-        install(std::move(made));  // attached or not, as a re-attach leaves the object
-    }
-    attachEnded(result != 0);
-    return result;
+    return attachInPlace(platformType, host, made);
 }
 
 bool MLMConnection::recreate(Network& connection, uint64_t seen) {
@@ -108,14 +95,8 @@ bool MLMConnection::recreate(Network& connection, uint64_t seen) {
     install(nullptr);
     now.reset();
     connection.reset();
-    int result = 0;
-    {
-        const Reconnecting mark(m_reconnecting);
-        result = attach(static_cast<int>(m_platformType.load()), nullptr, connection);
-    }
-    install(connection);  // none made: the session is left without one
-    attachEnded(result != 0);
-    return result == 0;
+    const Reconnecting mark(m_reconnecting);
+    return attachInPlace(static_cast<int>(m_platformType.load()), nullptr, connection) == 0;
 }
 
 bool MLMConnection::attachBeforeReceive(Network& connection) {
@@ -124,15 +105,18 @@ bool MLMConnection::attachBeforeReceive(Network& connection) {
     if (connection != nullptr) {
         return true;  // another thread attached while this one waited for it
     }
-    const int result = attach(static_cast<int>(m_platformType.load()), nullptr, connection);
-    install(connection);
-    attachEnded(result != 0);
+    const int result = attachInPlace(static_cast<int>(m_platformType.load()), nullptr, connection);
     return result == 0 && connection != nullptr;  // a cloud laptop's Init makes none
 }
 
-void MLMConnection::attachEnded(bool failed) {
-    m_lastAttachFailed = failed;
+int MLMConnection::attachInPlace(int platformType, const char* host, Network& made) {
+    const int result = attach(platformType, host, made);
+    if (made != nullptr) {
+        install(made);  // attached or not, as a re-attach leaves the object; none made: none in place
+    }
+    m_lastAttachFailed = result != 0;
     m_attachesEnded.fetch_add(1, std::memory_order_release);
+    return result;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,25 +1,21 @@
 #pragma once
-// The session's connection to the service: the network object in place, who holds a network object and
-// until when, and when an attach may run. The session's messages (MLMmsg.cpp) ask it for a connection,
-// send and receive on what it gives them, and ask it to re-create one that failed.
+// The session's connection to the service: the network object in place, who holds one and until when,
+// and when an attach may run. The session's messages (MLMmsg.cpp) send and receive on what it gives them.
 //
-// Who holds what. An exchange holds the connection it sent on until its received record is released, so
-// that its receive and its release meet the object its request went out on. A connection is disconnected
-// once it is no longer in place and no exchange holds it: a re-creation takes the one it replaces out of
-// the session before it attaches, so that object is disconnected first unless an exchange is still on it,
-// and then with that exchange's end. A disconnected object is deleted once a newer one is made: until
-// then a record kept by a caller can still be given back through it (a release frees what decoding
-// allocated; no connection is needed for it), so nothing a caller keeps holds a connection attached.
+// Who holds what. An exchange holds the connection it sent on until its received record is released. A
+// connection is disconnected once it is out of place and no exchange holds it: a re-creation takes the
+// one it replaces out before it attaches, so that one is disconnected first unless an exchange is still
+// on it. The object itself is deleted once a newer one is made: a record a caller keeps can be given
+// back through it until then (a release frees what decoding allocated, no connection needed), so
+// nothing a caller keeps holds a connection attached.
 //
-// When an attach runs. Attaches run one at a time, under the attach mutex, by three rules:
-// - init: attaches now, whatever is in place (the one replaced goes once no exchange holds it);
-// - recreate: re-creates a connection that an exchange found missing, bad or failing, unless an attach
-//   ended since that failure: then that attach answers it, with the connection it put in place or with
-//   its failure, so that threads that meet one broken connection attach once (the next exchange after a
-//   failure tries again); a connection another thread put in place before the failure is used when good;
-// - attachBeforeReceive: attaches when none is in place, else uses the one in place.
-// abort() and the connection check act on the object in place and never wait for an attach: while a
-// re-creation attaches, none is in place.
+// When an attach runs: one at a time, under the attach mutex, by three rules.
+// - init: now, whatever is in place (the one replaced goes once no exchange holds it).
+// - recreate: for a connection an exchange found missing, bad or failing, unless an attach ended since
+//   that failure: that attach then answers it, with its connection or its failure (the next exchange
+//   tries again). A connection another thread put in place before the failure is used when good.
+// - attachBeforeReceive: when none is in place.
+// abort() and the check act on the object in place, none while a re-creation attaches; they never wait.
 
 #include <atomic>
 #include <cstddef>
@@ -41,15 +37,13 @@ public:
     using Network = std::shared_ptr<CKxNetwork>;
     static constexpr size_t kServerHostSize = 256;
 
-    // `log` takes the log lines of the attaches; `platformType` is the session's, which an attach sets.
-    MLMConnection(EvEvent& log, std::atomic<long long>& platformType);
-    ~MLMConnection();  // the connection in place is disconnected (once no exchange holds it)
+    // `log` takes the attaches' log lines; `platformType` is the session's, which an attach sets.
+    MLMConnection(EvEvent& log, std::atomic<long long>& platformType) : m_log(log), m_platformType(platformType) {}
     MLMConnection(const MLMConnection&) = delete;
     MLMConnection& operator=(const MLMConnection&) = delete;
 
-    // The three attaches (see above). init: 0 or -1. recreate: true when `connection` then holds one to
-    // use; `seen` is attachesEnded() read when the exchange failed. attachBeforeReceive: true when
-    // `connection` then holds one (a cloud laptop's deferred Init leaves none).
+    // The three attaches. init: 0 or -1. The others: true when `connection` then holds one to use;
+    // `seen` is attachesEnded() read when the exchange failed.
     int init(int platformType, const char* host);
     [[nodiscard]] bool recreate(Network& connection, uint64_t seen);
     [[nodiscard]] bool attachBeforeReceive(Network& connection);
@@ -62,24 +56,23 @@ public:
     Network forRelease() const;
     int isGood() const;
     void abort();
-    // The server host that the last attach used (or tried), into `buffer` (at most size - 1 characters
-    // and a terminator; nothing is written for a null buffer or a size of 0).
+    // The server host that the last attach used (or tried), as MLMMessageInstance::copyServerHost.
     void copyServerHost(char* buffer, size_t size) const;
 
 private:
-    // One attach for the type, `made` the new object's connection (also when its attach failed; none when
-    // the attach was refused before it or deferred). Memory running out is its failure, with the event.
+    // Under the attach mutex: one attach, its connection put in place when it made one, and counted.
+    int attachInPlace(int platformType, const char* host, Network& made);
+    // One attach, `made` the new object's connection (also when its attach failed; none when refused
+    // before it or deferred). Memory running out is its failure, with the event.
     int attach(int platformType, const char* host, Network& made);
     int attachAs(int platformType, const char* host, Network& made);
-    // attachAs's step for each platform type: a client or the central server goes to the central server's
-    // host, a media agent to `host` as named or to its own (unless decoupled). Each keeps the host and
-    // gives the address: false after a failure, logged.
+    // A client or the central server goes to the central server's host, a media agent to `host` as named
+    // or to its own (unless decoupled). Each keeps the host and gives the address; false when refused.
     bool prepareAttachToCentralServerHost(int platformType, std::string& address);
     bool prepareAttachAsMediaAgent(const char* host, KXPI_Session& session, std::string& address);
     [[nodiscard]] bool setServerHost(const char* host);
     // Puts `next` in place (null: none); the one replaced goes here unless an exchange holds it.
     void install(Network next);
-    void attachEnded(bool failed);
 
     EvEvent& m_log;
     std::atomic<long long>& m_platformType;

@@ -51,8 +51,7 @@ void raiseNoResponse(const char* serverHost) {
     event.MajorEvent(MM_EVENT_NO_RESPONSE, 0, 0);
 }
 
-}  // namespace
-
+// What the exception being handled said: its what(), or a fixed text for one of another kind.
 const char* describeCurrentException() {
     try {
         throw;
@@ -61,6 +60,12 @@ const char* describeCurrentException() {
     } catch (...) {
         return "an exception of unknown type";
     }
+}
+
+}  // namespace
+
+void logDroppedException(const char* function, const char* step, const char* left) {
+    EvDebug().Error(function, "%s threw [%s]; %s", step, describeCurrentException(), left);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -215,17 +220,6 @@ void MLMMessageInstance::releaseReceived(const Connection& receivedOn, unsigned 
                                          kxsDatabuf_v2& record) {
     if (receivedOn != nullptr) {
         receivedOn->FreeReceivedMessage(responseType, record);
-    }
-}
-
-void MLMMessageInstance::releaseReceivedAtEnd(const Connection& receivedOn, unsigned long responseType,
-                                              kxsDatabuf_v2& record) {
-    try {
-        releaseReceived(receivedOn, responseType, record);
-    } catch (...) {
-        m_event->Error("MLMMessageInstance::releaseReceived",
-                       "FreeReceivedMessage threw [%s] for message [%lu]; the record is left as it is",
-                       describeCurrentException(), responseType);
     }
 }
 

@@ -28,8 +28,10 @@ inline constexpr int Client = 4;
 }  // namespace KXMMPlatform
 
 // What an exchange reaches without the session lock, member by member, and how each is kept when threads
-// share the session. No mutex of the session's own is held around a whole exchange (the session lock is
-// the caller's), and none across a call into the platform.
+// share the session. No mutex of the session's own is held around a whole exchange, and none across a call
+// into the platform. The session lock is the caller's (or an exchange's that its options lock): it orders
+// only the exchanges that take it, so an exchange made without it can receive the answer to a locked one
+// on the connection they share.
 //
 // | member                               | kept                                                              |
 // |--------------------------------------|-------------------------------------------------------------------|
@@ -55,8 +57,6 @@ inline constexpr int Client = 4;
 class MLMMessageInstanceExtensions {
 public:
     MLMMessageInstanceExtensions(EvEvent& log, std::atomic<long long>& platformType) : connection(log, platformType) {}
-    MLMMessageInstanceExtensions(const MLMMessageInstanceExtensions&) = delete;
-    MLMMessageInstanceExtensions& operator=(const MLMMessageInstanceExtensions&) = delete;
 
     MLMConnection connection;
     std::mutex cacheMutex;
@@ -126,8 +126,8 @@ public:
     int GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long requestType,
                          unsigned long responseType);
     // The same exchange, for an exchange object that releases what it received: `receivedOn` is the
-    // connection the answer came on (or the one in use, for an answer from the cache), which the record
-    // goes back through.
+    // connection the answer came on (for an answer from the cache, the object freeResponse() would use),
+    // which the record goes back through.
     int GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long requestType,
                          unsigned long responseType, std::shared_ptr<CKxNetwork>& receivedOn);
     int SendRequestToKXMLM(kxsDatabuf_v2 buffer, unsigned long type);
@@ -144,10 +144,6 @@ public:
     // An exchange's own release of the record it received on `receivedOn` (none: nothing to give it to).
     void releaseReceived(const std::shared_ptr<CKxNetwork>& receivedOn, unsigned long responseType,
                          kxsDatabuf_v2& record);
-    // The same from a destructor, which no exception may leave: one from the transport is logged and
-    // dropped, and the record is left as the transport left it.
-    void releaseReceivedAtEnd(const std::shared_ptr<CKxNetwork>& receivedOn, unsigned long responseType,
-                              kxsDatabuf_v2& record);
     int recreateKXSessionForThisError(unsigned long transportCode);
     void lockSession();
     void unLockSession();
@@ -223,9 +219,18 @@ private:
     std::atomic<long long> m_platformType{0};  // refused by Init until KXMMbase(int) or a successful Init sets it
 };
 
-// What the exception being handled said, for the log line of a destructor that caught it (nothing may
-// leave a destructor): its what(), or a fixed text for one of another kind. Called inside a catch block.
-const char* describeCurrentException();
+// Nothing may leave a destructor. One that runs a step of the platform's (a send, a release, a disconnect,
+// an unlock) runs it through here: an exception the step throws is logged under `function` as "<step>
+// threw [<what>]; <left>" and dropped. The same step called as an operation lets it through to its caller.
+void logDroppedException(const char* function, const char* step, const char* left);
+template <class Step>
+void inDestructor(const char* function, const char* step, const char* left, Step run) noexcept {
+    try {
+        run();
+    } catch (...) {
+        logDroppedException(function, step, left);
+    }
+}
 
 // The receive time-out of tape-catalogue answers: "nMMKXSessRecvTapeCatalogTimeout", at least 28800.
 int getTapeCatalogRespTimeOut();

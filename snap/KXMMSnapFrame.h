@@ -128,10 +128,14 @@ protected:
 
     // The release of what a request's conversion allocated in its record, run when the returned holder
     // goes out of scope, on every path: `const auto held = releasedAtEnd(ex.req, [](Req& r) { ... });`.
+    // It runs in the holder's destructor: what an exception of the platform's release left is left in the record.
     template <class Req, class Release>
     struct RequestRelease {
         Release release;
-        void operator()(Req* request) const { release(*request); }
+        void operator()(Req* request) const {
+            inDestructor("KXMMSnapFrame::releasedAtEnd", "Releasing a request's converted data",
+                         "what the request still holds is left as it is", [&] { release(*request); });
+        }
     };
     template <class Req, class Release>
     [[nodiscard]] static std::unique_ptr<Req, RequestRelease<Req, Release>> releasedAtEnd(Req& request,

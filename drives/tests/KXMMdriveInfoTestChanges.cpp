@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,6 +133,58 @@ TEST_F(DriveChanges, FailedSendIsRetriedAtDestruction) {
     }
     ASSERT_EQ(sim->count(MM_UPDATE_DRIVE_COUNTERS_REQ), 2u);
     EXPECT_EQ(sentCounters(sim->last()), (std::vector<int32_t>{0, 0, 0, 5, 0, 0}));
+}
+
+// A transport that throws its own exception as the counts go out, as a replaced platform's may: the
+// destructor logs it and drops the counts; an operation that flushes passes it to its caller, the counts
+// kept for a later send.
+TEST_F(DriveChanges, TransportExceptionOfTheFlushIsLoggedAtDestructionAndReachesAnOperationsCaller) {
+    static constexpr const char* kFlushFault = "the transport's own fault";
+    int throwsLeft = 0;
+    sim->inspect<MMUpdateDriveCountersReq>(MM_UPDATE_DRIVE_COUNTERS_REQ,
+                                           [&throwsLeft](const MMUpdateDriveCountersReq&, kxsim::SimRequest&) {
+                                               if (throwsLeft > 0) {
+                                                   --throwsLeft;
+                                                   throw std::runtime_error(kFlushFault);
+                                               }
+                                           });
+    const struct {
+        const char* name;
+        std::function<void(std::unique_ptr<KXMMdriveInfo>&)> flush;
+        bool reachesCaller;
+    } rows[] = {
+        {"destructor", [](std::unique_ptr<KXMMdriveInfo>& d) { d.reset(); }, false},
+        {"setDriveId", [](std::unique_ptr<KXMMdriveInfo>& d) { d->setDriveId(22); }, true},
+        {"incrDriveDataCounters", [](std::unique_ptr<KXMMdriveInfo>& d) { (void)d->incrDriveDataCounters(); }, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sim->clearRecords();
+        KxLogCapture::clear();
+        auto drive = std::make_unique<KXMMdriveInfo>(21, KXMMPlatform::Client);
+        drive->incrNumSoftErrs(2);
+        throwsLeft = 1;
+        EXPECT_EQ(runtimeErrorOf([&] { row.flush(drive); }), row.reachesCaller ? kFlushFault : "");
+        EXPECT_EQ(throwsLeft, 0);
+        const KxLogLine line = expectLoggedOnce(
+            "KXMMdriveInfo::~KXMMdriveInfo",
+            row.reachesCaller ? nullptr
+                              : "Flushing the drive counters threw [the transport's own fault]; "
+                                "the counts not sent are dropped");
+        if (!row.reachesCaller) {
+            EXPECT_EQ(line.kind, KxLogLine::ErrorLine);
+        }
+        EXPECT_EQ(sim->count(MM_UPDATE_DRIVE_COUNTERS_REQ), 0u);
+        drive.reset();
+        if (row.reachesCaller) {
+            // Not delivered: the old drive's counts go out when the object ends.
+            ASSERT_EQ(sim->count(MM_UPDATE_DRIVE_COUNTERS_REQ), 1u);
+            EXPECT_EQ(sim->last().as<MMUpdateDriveCountersReq>().driveId, 21);
+            EXPECT_EQ(sentCounters(sim->last()), (std::vector<int32_t>{0, 0, 2, 2, 0, 0}));
+        } else {
+            EXPECT_EQ(sim->count(MM_UPDATE_DRIVE_COUNTERS_REQ), 0u);
+        }
+    }
 }
 
 // ---- state changes and setters ----

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -462,6 +464,59 @@ TEST_F(VolInfo, PendingGroupsAreSentInOrderAndAFailedSendDoesNotStopTheOthers) {
         EXPECT_EQ(r.volumeId, 42);
         EXPECT_EQ(r.readerDelta, 1);
         EXPECT_EQ(r.writerDelta, -1);
+    }
+}
+
+// A transport that throws its own exception as the first pending group goes out, as a replaced
+// platform's may: the destructor logs it and drops what was not sent; pointing the object at another
+// volume passes it to the caller, every count kept for a later send.
+TEST_F(VolInfo, TransportExceptionOfAPendingSendIsLoggedAtDestructionAndReachesSetVolumeIdsCaller) {
+    static constexpr const char* kPendingFault = "the transport's own fault";
+    int throwsLeft = 0;
+    sim->inspect<REL100MMIncrVolDataCountersReq>(
+        MM_INCR_VOL_DATA_COUNTERS_REQ, [&throwsLeft](const REL100MMIncrVolDataCountersReq&, kxsim::SimRequest&) {
+            if (throwsLeft > 0) {
+                --throwsLeft;
+                throw std::runtime_error(kPendingFault);
+            }
+        });
+    const std::vector<std::pair<const char*, std::function<void(std::unique_ptr<KXMMvolInfo>&)>>> ends = {
+        {"destructor", [](std::unique_ptr<KXMMvolInfo>& v) { v.reset(); }},
+        {"setVolumeId", [](std::unique_ptr<KXMMvolInfo>& v) { v->setVolumeId(43); }},
+    };
+    for (const auto& [how, end] : ends) {
+        SCOPED_TRACE(how);
+        const bool destructor = std::string(how) == "destructor";
+        sim->clearRecords();
+        KxLogCapture::clear();
+        auto vol = std::make_unique<KXMMvolInfo>(42, KXMMPlatform::Client);
+        vol->incrNumPhysicalBytes(2 * MB, -1);
+        vol->incrSoftErrors(1, 0);
+        vol->incrReaderCount();
+        throwsLeft = 1;
+        EXPECT_EQ(runtimeErrorOf([&] { end(vol); }), destructor ? "" : kPendingFault);
+        EXPECT_EQ(throwsLeft, 0);
+        const KxLogLine line = expectLoggedOnce(
+            "KXMMvolInfo::~KXMMvolInfo",
+            destructor ? "Sending the pending volume counts threw [the transport's own fault]; "
+                         "the counts not sent are dropped"
+                       : nullptr);
+        if (destructor) {
+            EXPECT_EQ(line.kind, KxLogLine::ErrorLine);
+        }
+        EXPECT_TRUE(types().empty());
+        vol.reset();
+        if (destructor) {
+            EXPECT_TRUE(types().empty());
+            continue;
+        }
+        // Nothing was delivered: the old volume's groups go out, in order, when the object ends.
+        ASSERT_EQ(types(), (std::vector<unsigned long>{MM_INCR_VOL_DATA_COUNTERS_REQ, MM_INCR_VOL_ERROR_COUNTERS_REQ,
+                                                       MM_INCR_VOL_RESERVE_COUNTERS_REQ}));
+        EXPECT_EQ(lastData().volumeId, 42);
+        EXPECT_EQ(lastData().physicalDataMB, 2);
+        EXPECT_EQ(sim->lastOf(MM_INCR_VOL_ERROR_COUNTERS_REQ)->as<MMIncrVolErrorCountersReq>().softErrors, 1);
+        EXPECT_EQ(sim->lastOf(MM_INCR_VOL_RESERVE_COUNTERS_REQ)->as<MMIncrVolReserveCountersReq>().readerDelta, 1);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "session/KXMMExchange.h"
 #include "session/tests/SharedService.h"
 #include "sim/testing/KxTestFixture.h"
 
@@ -76,6 +77,29 @@ TEST_F(ConnectionAcrossThreads, ExchangesOnTwoThreadsWhileEverySendBreaksItsConn
         EXPECT_GT(service.attaches(), kRounds) << "the connections were re-created";
         EXPECT_EQ(service.outstanding(), 0) << "every received record released once";
     }
+}
+
+// When every exchange on the session takes its lock, each answer is the one to its own request: the service
+// answers a test request with its id.
+TEST_F(ConnectionAcrossThreads, WhenEveryExchangeTakesTheLockEachGetsItsOwnAnswer) {
+    SharedService service({});
+    KXMMbase owner(KXMMPlatform::Client);
+    constexpr int kRounds = 2000;
+    std::atomic<int> notItsOwn{0};
+    auto work = [&](int firstId) {
+        KXMMbase api(owner.getMLMMsgInstance());
+        for (int id = firstId; id < firstId + 2 * kRounds; id += 2) {  // odd ids: never refused
+            KXMMExchange ex(api, T_REQ, T_RESP, kLocked);
+            ex.req.id = id;
+            notItsOwn += ex.run() != 0 || ex.resp.value != id;
+        }
+    };
+    std::thread one(work, 1);
+    std::thread two(work, 100001);
+    one.join();
+    two.join();
+    EXPECT_EQ(notItsOwn, 0);
+    EXPECT_EQ(service.outstanding(), 0);
 }
 
 TEST_F(ConnectionAcrossThreads, TwoThreadsFirstExchangesOnAFreshSessionAttachOnce) {

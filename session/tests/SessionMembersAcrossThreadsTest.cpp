@@ -110,9 +110,10 @@ TEST_F(SessionMembersAcrossThreads, TheRetryDecidesFromTheFailedCallsOwnCode) {
     EXPECT_EQ(service.outstanding(), 0);
 }
 
-// A record goes back through the connection it came on, also when the session has none left: a failed
-// re-creation (the central server's host unknown) leaves it without one.
-TEST_F(SessionMembersAcrossThreads, ARecordGoesBackThroughItsConnectionAfterAFailedReCreation) {
+// A record is given back also when the session has no connection left: a failed re-creation (the central
+// server's host unknown) leaves it without one. A kept reply goes back through the last object made, an
+// exchange's own record through the connection it came on.
+TEST_F(SessionMembersAcrossThreads, ARecordIsGivenBackAfterAFailedReCreation) {
     SharedService service({});
     KXMMbase api(KXMMPlatform::Client);
     auto loseTheConnection = [&] {

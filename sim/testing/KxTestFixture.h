@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,16 @@ protected:
             *text = buffer;
         }
         return code;
+    }
+
+    // What the call threw on its way out, as its std::runtime_error's what(); empty when it returned.
+    static std::string runtimeErrorOf(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return {};
     }
 
     // The lines logged under this function name, in order.

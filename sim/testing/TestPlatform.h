@@ -1,13 +1,14 @@
 #pragma once
 // The platform as every test (and fuzz run) starts with it: a client's profile with an empty registry,
 // an empty response cache, a cleared log that keeps every level and event capture, no recorded XML
-// message calls, the simulated clock, and no pending allocation failure.
+// message calls, the simulated clock, no pending allocation failure, and lock releases that do not throw.
 
 #include "platform/CNMessageBase.h"
 #include "platform/EvDebug.h"
 #include "platform/EvEvent.h"
 #include "platform/KxClock.h"
 #include "platform/KxProfile.h"
+#include "platform/MDLock.h"
 #include "platform/MMCacheInfo.h"
 #include "sim/SimService.h"
 
@@ -22,5 +23,6 @@ inline void resetTestPlatform() {
     KxClock::useSimulated(1'000'000);
     KxClock::resetSleeps();
     clearAllocationFailure();
+    MDLock::throwOnNextReleases(0);
 }
 }  // namespace kxsim

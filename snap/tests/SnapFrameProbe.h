@@ -13,6 +13,13 @@
 struct SnapFrameProbe {
     static std::string errText(const KXMMSnapFrame& api) { return api.m_errString; }
     static int errCode(const KXMMSnapFrame& api) { return api.m_errCode; }
+    // Runs `body` while `request` is held for `release` as an operation holds its request
+    // (releasedAtEnd): the release runs as the scope ends, on every path.
+    template <class Req, class Release, class Body>
+    static void heldForRelease(KXMMSnapFrame& api, Req& request, Release release, Body body) {
+        const auto held = api.releasedAtEnd(request, release);
+        body();
+    }
 };
 
 inline std::string errText(const KXMMSnapFrame& api) { return SnapFrameProbe::errText(api); }
