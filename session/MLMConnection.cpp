@@ -82,7 +82,7 @@ bool MLMConnection::recreate(Network& connection, uint64_t seen) {
     std::lock_guard<std::mutex> attaching(m_attachMutex);
     const bool attachEndedSince = m_attachesEnded.load(std::memory_order_relaxed) != seen;
     if (attachEndedSince && m_lastAttachFailed) {
-        connection.reset();  // the attach that ended after this exchange failed failed too: its answer
+        connection.reset();  // an attach that ended since this exchange failed, failed: its answer too
         return false;
     }
     Network now = inPlace();
