@@ -205,11 +205,7 @@ int MLMConnection::attachAs(int platformType, const char* host, Network& made) {
     // A new object each time: one that other threads may be exchanging on is never attached anew. The
     // session keeps the object itself as the last one made, and hands out its connection, which is
     // disconnected when its last holder lets go (the object is deleted once both let go).
-    Network object(new (std::nothrow) CKxNetwork());
-    if (object == nullptr) {
-        EvEvent().CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
-        return -1;
-    }
+    Network object = std::make_shared<CKxNetwork>();  // memory running out: attach() reports it
     made = Network(object.get(), [object](CKxNetwork* network) mutable {
         disconnect(*network);
         object.reset();
