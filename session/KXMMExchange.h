@@ -105,7 +105,6 @@ public:
         if (result == 0) {
             m_received = true;
             m_answered = true;
-            letConnectionGoIfKept();
             return 0;
         }
         // Whatever the transport decoded into the record went back to it in the receive step: what is
@@ -202,10 +201,7 @@ public:
     }
 
     // The caller keeps the received record and releases it itself later.
-    void keep() {
-        m_kept = true;
-        letConnectionGoIfKept();
-    }
+    void keep() { m_kept = true; }
 
     [[nodiscard]] bool shortCutTaken() const { return m_shortCut; }
 
@@ -248,13 +244,6 @@ private:
         return true;
     }
 
-    // A record the caller keeps holds no connection: the session gives it back whatever happened since.
-    void letConnectionGoIfKept() {
-        if (m_kept) {
-            m_receivedOn.reset();
-        }
-    }
-
     void forgetHeaderText() {
         if constexpr (sizeof(Resp) >= sizeof(MMSResponseHdr)) {
             if (m_options.responseHeaderOffset + sizeof(MMSResponseHdr) <= sizeof(Resp)) {
@@ -271,7 +260,8 @@ private:
     unsigned long m_responseType;
     ExchangeOptions m_options;
     kxsDatabuf_v2 m_responseBuffer;
-    std::shared_ptr<CKxNetwork> m_receivedOn;  // the connection the record came on, held until it is released
+    // The connection the record came on: held until the record is released, or kept, until the exchange ends.
+    std::shared_ptr<CKxNetwork> m_receivedOn;
     bool m_shortCut = false;
     bool m_stampDue = false;  // the options stamp the request and it is not stamped yet
     bool m_received = false;  // a record was received and not yet released

@@ -110,7 +110,14 @@ bool MLMConnection::attachBeforeReceive(Network& connection) {
 }
 
 int MLMConnection::attachInPlace(int platformType, const char* host, Network& made) {
-    const int result = attach(platformType, host, made);
+    int result = -1;
+    try {
+        result = attachAs(platformType, host, made);
+    } catch (const std::bad_alloc&) {
+        // The attach address or the network object could not be had: the attach fails for want of memory.
+        made.reset();
+        EvEvent().CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+    }
     if (made != nullptr) {
         install(made);  // attached or not, as a re-attach leaves the object; none made: none in place
     }
@@ -153,18 +160,6 @@ void MLMConnection::abort() {
 // ---------------------------------------------------------------------------------------------------
 // One attach
 
-int MLMConnection::attach(int platformType, const char* host, Network& made) {
-    try {
-        return attachAs(platformType, host, made);
-    } catch (const std::bad_alloc&) {
-        // The attach address or a holder of the network object could not be had: the attach fails as
-        // when the network object cannot be made.
-        made.reset();
-        EvEvent().CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
-        return -1;
-    }
-}
-
 int MLMConnection::attachAs(int platformType, const char* host, Network& made) {
     KXPI_Session session(0, 1);
     KXPlatformInfo info;
@@ -205,7 +200,7 @@ int MLMConnection::attachAs(int platformType, const char* host, Network& made) {
     // A new object each time: one that other threads may be exchanging on is never attached anew. The
     // session keeps the object itself as the last one made, and hands out its connection, which is
     // disconnected when its last holder lets go (the object is deleted once both let go).
-    Network object = std::make_shared<CKxNetwork>();  // memory running out: attach() reports it
+    Network object = std::make_shared<CKxNetwork>();  // memory running out: attachInPlace() reports it
     made = Network(object.get(), [object](CKxNetwork* network) mutable {
         disconnect(*network);
         object.reset();

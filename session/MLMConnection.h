@@ -60,11 +60,10 @@ public:
     void copyServerHost(char* buffer, size_t size) const;
 
 private:
-    // Under the attach mutex: one attach, its connection put in place when it made one, and counted.
+    // Under the attach mutex: one attach, counted, and `made`, the new object's connection (also when its
+    // attach failed; none when refused before it or deferred), put in place. Memory running out is its
+    // failure, with the event.
     int attachInPlace(int platformType, const char* host, Network& made);
-    // One attach, `made` the new object's connection (also when its attach failed; none when refused
-    // before it or deferred). Memory running out is its failure, with the event.
-    int attach(int platformType, const char* host, Network& made);
     int attachAs(int platformType, const char* host, Network& made);
     // A client or the central server goes to the central server's host, a media agent to `host` as named
     // or to its own (unless decoupled). Each keeps the host and gives the address; false when refused.
@@ -81,7 +80,7 @@ private:
     Network m_inPlace;
     Network m_lastMade;  // the object itself, not its connection: holding it keeps nothing attached
 
-    std::mutex m_attachMutex;  // attaches one at a time; the three members below are written under it
+    std::mutex m_attachMutex;     // attaches one at a time; the three members below are written under it
     bool m_reconnecting = false;  // set while a re-creation attaches: a cloud laptop does not defer then
     std::atomic<uint64_t> m_attachesEnded{0};
     bool m_lastAttachFailed = false;

@@ -166,11 +166,11 @@ TEST_F(DriveChanges, TransportExceptionOfTheFlushIsLoggedAtDestructionAndReaches
         throwsLeft = 1;
         EXPECT_EQ(runtimeErrorOf([&] { row.flush(drive); }), row.reachesCaller ? kFlushFault : "");
         EXPECT_EQ(throwsLeft, 0);
-        const KxLogLine line = expectLoggedOnce(
-            "KXMMdriveInfo::~KXMMdriveInfo",
-            row.reachesCaller ? nullptr
-                              : "Flushing the drive counters threw [the transport's own fault]; "
-                                "the counts not sent are dropped");
+        const KxLogLine line =
+            expectLoggedOnce("KXMMdriveInfo::~KXMMdriveInfo",
+                             row.reachesCaller ? nullptr
+                                               : "Flushing the drive counters threw [the transport's own fault]; "
+                                                 "the counts not sent are dropped");
         if (!row.reachesCaller) {
             EXPECT_EQ(line.kind, KxLogLine::ErrorLine);
         }

@@ -269,7 +269,7 @@ TEST_F(SessionMembersAcrossThreads, AnExceptionFromTheReleaseOrDisconnectInADest
             ASSERT_EQ(exchange(api, 1, kStandard), 0);
             service.breakAll();
             EXPECT_EQ(exchange(api, 3, kStandard), 0);  // the re-creation lets the broken connection go
-        }                                          // and the session's end its last one
+        }                                               // and the session's end its last one
         EXPECT_EQ(service.order(), (std::vector<std::string>{"attach 1", "disconnect 1", "attach 2", "disconnect 2"}));
         int logged = 0;
         for (const KxLogLine& line : KxLogCapture::lines()) {
