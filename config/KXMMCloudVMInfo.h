@@ -35,6 +35,7 @@ public:
     int powerOnCloudVMs(std::vector<std::string> vmNames, int jobId, int timeoutMinutes);
     int AddOrRemoveRegistryKeyForPowerManagement(MMPowerManagementRegReq& request);
     // The media agent's one-way answer to the registry request.
+    // Takes the session lock.
     int sendPowerMgmtRegUpdateResp(const char* tag, MMPowerManagementRegKXMAResp& reply, bool success,
                                    int errorCode, char* errorText);
 

@@ -103,15 +103,21 @@ public:
     // ---- the media agent's own process ----
     int reSyncKXMA(const char* mediaAgentName, std::list<std::string> names, bool flag, int flagBits);
     int connectKXMA(const char* mediaAgentName);
+    // Takes the session lock.
     int omlOpResp(const char* tag, bool success, int errorCode, const char* errorText, bool secondFlag,
                   OMLParams* params);
+    // Takes the session lock.
     int readOmlResp(const char* tag, bool success, int errorCode, const char* errorText, bool secondFlag,
                     OMLParams& params);
+    // Takes the session lock.
     int isKXMAAlive(int value);
     int exitMLM();
+    // Takes the session lock.
     int getKXMAUpdates(const char* mediaAgentName);
+    // Takes the session lock.
     int wrongMediaResp(const char* tag, bool success, int errorCode, const char* errorText, OMLParams& params);
     int isAlive();
+    // Takes the session lock.
     int wrongMediaInBlindLibResp(const char* tag, bool success, int errorCode, const char* errorText,
                                  OMLParams& params);
     int mediaAgentGoingDown(const char* mediaAgentName);

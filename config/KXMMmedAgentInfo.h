@@ -61,6 +61,7 @@ public:
 
     int detectStdAlnDrives(int hostId, const char* hostName);
     int PerformOSScanForNewDevices(int hostId, const char* hostName);
+    // Takes the session lock.
     int PerformOSScanForNewDevicesResponse(MmStatus status);
     int detectDeviceOnMA(int hostId);
 

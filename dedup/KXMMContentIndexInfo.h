@@ -12,9 +12,11 @@ public:
     explicit KXMMContentIndexInfo(MLMMessageInstance* session);
     explicit KXMMContentIndexInfo(int platformType);
 
-    // Reports the pruned files in mode 0 or 1, under the session lock. An empty list is 0 with nothing
-    // sent; another mode is refused (-1, nothing sent).
+    // Reports the pruned files in mode 0 or 1. An empty list is 0 with nothing sent; another mode is
+    // refused (-1, nothing sent).
+    // Takes the session lock.
     int pruneCIDocsResp(const std::vector<MMPrunedCIFileInfo>& files, int mode);
-    // Sends both lists one-way under the session lock; two empty lists are 0 with nothing sent.
+    // Sends both lists one-way; two empty lists are 0 with nothing sent.
+    // Takes the session lock.
     int submitContentIndexingPruneRequest(std::vector<_PruneElem> first, std::vector<_PruneElem> second);
 };

@@ -43,18 +43,22 @@ public:
     int getSIDBStoreList(int filter1, int filter2, int filter3, int filter4, MMIdxSIDBStoreInfo*& stores, int& count);
     int updateSIDBStore(int storeId, int value, const MMIdxSIDBStoreInfo& store, int lastValue);
     int pruneArchFileSIDBKeys(const std::vector<MMArchFileIdKRIdCopyIdInfo>& keys);
+    // Takes the session lock.
     int removeUnusedSIDBStoreResp(char* tag, int value1, int value2, bool success, int errorCode, char* errorText);
+    // Takes the session lock.
     int removeUnusedSIDBSubStoreResp(char* tag, int value1, int value2, int value3, bool success, int errorCode,
                                      char* errorText);
 
     // ---- substores ----
     int addIdxSIDBSubStore(MMIdxSIDBSubStoreInfo& subStore);
     int removeSIDBSubStore(int firstId, int secondId);
+    // Takes the session lock, except on a central server.
     int getSIDBSubStoreInfo(int key1, int key2, int key3, MMIdxSIDBSubStoreInfo& subStore, MMIdxSIDBStoreInfo& store);
     // A new array (array new, the caller's; released with array delete), null for none.
     int getSIDBSubStoreList(int storeId, int flags, MMIdxSIDBSubStoreInfo*& subStores, MMIdxSIDBStoreInfo& store,
                             int& count, int& value, int key5, int key8);
     int updateSIDBSubStore(int firstId, int secondId, const MMIdxSIDBSubStoreInfo& subStore, int lastValue);
+    // Takes the session lock.
     int updateSIDBSubStoreInfoList(const MMIdxSIDBStoreInfo& store, int value, MMIdxSIDBSubStoreInfo* subStores,
                                    int* ints, int count);
     int updateDDBUsageStats(std::vector<MMIdxSIDBSubStoreUsageInfo>& usage);
@@ -72,6 +76,7 @@ public:
     // The listed volumes become the caller's own array (array delete).
     int getMigratedSiloVolumesReq(MMGetMigratedSiloVolumesReq& request, MMGetMigratedSiloVolumesResp& reply);
     int SetSILOVolumeStatusRequest(KXMASILODiskCleanupList* list, unsigned int& firstCount, unsigned int& secondCount);
+    // Takes the session lock.
     int SiloDiskCleanupResp(const char* tag, KXMASILODiskCleanupList* list, bool success, int errorCode,
                             char* errorText);
 
@@ -86,10 +91,12 @@ public:
 
     // ---- corruption and repair ----
     int deleteCorruptDDBStoreFiles(int value1, int value2, unsigned int value3, int value4, int value5);
+    // Takes the session lock.
     int deleteCorruptedDDBStoreFilesKXMAResp(char* tag, int value1, int value2, int value3, int value4, bool success,
                                              int errorCode, char* errorText);
     int createBadChunkInfoList(std::vector<MMBadChunkInfo>& chunks, int value);
     int createBadChunkInfoList(std::vector<MMBadChunkInfo>& chunks);
+    // Takes the session lock, except on a central server.
     int getBadChunkInfoListForStore(int value1, int value2, unsigned long long value3, int value4,
                                     std::vector<MMBadChunkInfo>& chunks);
     int getAFsToRecopyForCopy(int copyId, std::vector<MMAFToRecopy>& archFiles, int& value);
@@ -103,13 +110,17 @@ public:
     int sendMoveFileLivelinessCheckReq(int value1, int value2);
     int updateDDBMoveStats(MMDataTransferStatusUpdateReq& counters);
     int updateMoveJobValidationProgress(VazerUvadavi::MMMoveJobValidationProgressUpdateReq& message);
+    // Takes the session lock.
     int handleDDBMoveResp(int value1, int value2, int status, char* tag, bool success, int errorCode, char* errorText);
     int handleCleanupDDBResp(MMCleanupFilesKXMAResp& reply);
+    // Takes the session lock.
     int handleCreateICLKXMAResp(MMCreateICLLabelKXMAResp& reply, char* tag, bool success, MmStatus status,
                                 char* errorText);
 
     // ---- archive-file validation and store maintenance ----
+    // Takes the session lock.
     int getAFStatus(int storeId, std::vector<AFValidInfo>& archFiles);
+    // Takes the session lock.
     int getAFStatus(int storeId, std::vector<AFValidInfo>& archFiles, int subStoreId, int phaseNumber);
     int getCorruptedSubStoreListForSIDBStore(int storeId, std::vector<MMIdxSIDBSubStoreInfo>& subStores,
                                              int& errorCode);
@@ -118,9 +129,13 @@ public:
                             bool flag);
     // The three below leave the decoded reply in the caller's response record, which the caller hands
     // back to the matching free operation once read.
+    // Takes the session lock, except on a central server.
     int getVolListForStore(MMGetStoreVolsReq& request, MMGetStoreVolsResp& reply);
+    // Takes the session lock, except on a central server.
     int getChunkStatus(MMValidateChunkListReq& request, MMValidateChunkListResp& reply);
+    // Takes the session lock, except on a central server.
     int updateDDBInfo(MMSIDBSubStoreUpdateReq& request, MMSIDBSubStoreUpdateResp& reply);
+    // Takes the session lock, except on a central server.
     int getDDBInfo(MMSIDBSubStoreUpdateReq& request, MMSIDBSubStoreUpdateResp& reply);
     void freeGetVolListForStoreResponse(MMGetStoreVolsResp& reply);
     void freeGetChunkStatusResponse(MMValidateChunkListResp& reply);

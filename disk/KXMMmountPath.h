@@ -53,6 +53,7 @@ public:
     int getMountPathListForStore(int firstId, int secondId, std::list<MountPathInfo2>& list);
     // Entries appended to the caller's list.
     int getSharedMountPathList(const char* path, std::list<KXMAMagneticMountParams>& list, int& count);
+    // Takes the session lock.
     int getMountPathListForCopy(int id, std::list<MMMountPathIdStatusInfo>& list);
 
     // ---- state and attribute setters ----
@@ -80,38 +81,57 @@ public:
 
     // ---- pruning control and scale-out storage ----
     int performStartStopPruningConfig(MMStartStopOnGoingPruningReq& request);
+    // Takes the session lock.
     int sendStartStopPruningConfigResp(const char* tag, MMStartStopOnGoingPruningKXMAResp& reply, bool success,
                                        int errorCode, char* errorText);
     int setStorageAccessInfo(MMStorageAccessPathInfoReq& request, MMStorageAccessPathInfoResp& response);
     int setScaleMountPathInfo(MMScaleMountPathInfoReq& request, MMScaleMountPathInfoResp& response);
+    // Takes the session lock.
     int sendScaleMountPathConfigResp(const char* tag, MMScaleMountPathConfigResp& reply, bool success, int errorCode,
                                      char* errorText);
+    // Takes the session lock.
     int sendScaleOutFSHealthInformation(MMGlusterVolHealthCheckReq& request);
+    // Takes the session lock.
     int sendScaleOutGlusterMetadataFileReq(unsigned long identifier, std::string path);
+    // Takes the session lock.
     int sendScaleOutGlusterReplaceActionResp(MMGlusterReplaceActionKXMAResp& reply);
+    // Takes the session lock.
     int sendScaleOutGlusterReplaceDiskActionResp(MMGlusterReplaceDiskActionResp& reply);
     // On success the caller owns the answer and deletes it as a received XML message.
+    // Takes the session lock.
     int createScaleOutStoragePoolRequest(App::ScaleoutConfigRequest*& request, App::GenericResp*& answer);
+    // Takes the session lock.
     int submitScaleOutStorageDiskOperationReq(App::ScaleoutStorageDiskOperationReq*& request,
                                               App::GenericResp*& answer);
     int sendScaleOutGlusterMetadataFile(std::string first, std::string second, std::vector<_KXS_FILE_COPY_INFO>& files);
 
     // ---- RP stores ----
+    // Takes the session lock.
     int getRPStoresForHost(int hostId, std::list<MMRPStoreConfigList>& stores);
+    // Takes the session lock.
     int getRPStoresForSubClientAndHost(int subClientId, int hostId, std::list<MMRPStoreConfigList>& stores);
+    // Takes the session lock.
     int getRPStoreInfo(int rpStoreId, int hostId, MMRPStoreConfigList& store);
     // Releases the record's mount-path array and text.
     void Free(MMRPStoreConfigList& store);
 
     // ---- XML requests and the data-server access list ----
+    // Takes the session lock.
     int getClientsWithDataServerIPAccessToStorage(std::string& list, const std::string& first,
                                                   const std::string& second);
+    // Takes the session lock.
     int pullAndSaveDataServerIPAccessList(const std::string& text);
+    // Takes the session lock.
     int getCacheMountPathInfo(int first, int second, int third, VazerUvadavi::MountPathInfoList& list);
+    // Takes the session lock.
     int getDistributedStorageMountPathInfo(int id, VazerUvadavi::MPDistributedStorageList& list);
+    // Takes the session lock.
     int sendInitiatePruningReq(VazerUvadavi::InitiatePruningReq*& request, int& code);
+    // Takes the session lock.
     int setControllerStatusForMountPathAndHost(int mountPathId, int hostId, int status);
+    // Takes the session lock.
     int sendScaleOutHwCollectionInfo(VazerUvadavi::WSPlatformHwInfo& info);
+    // Takes the session lock.
     int sendKXMAMagneticUpdatesForMountPath(int mountPathId);
 
     // Hands a received reply back; nothing on the central server, where the short cut receives nothing.

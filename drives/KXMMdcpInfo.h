@@ -15,15 +15,23 @@ public:
 
     void initValues() {}
 
-    // Media agent notices, sent under the session lock. -1 without sending when a name is missing.
+    // A path's status, exchanged with the service: 0, or -1 when refused or not answered. -1 without
+    // sending when a name is missing.
+    // Takes the session lock.
     int markDcpOnline(const char* driveName, const char* dcpName, int onlineValue);
+    // Takes the session lock.
     int markDcpOffline(const char* driveName, const char* dcpName);
+    // Notices, sent without awaiting an answer. -1 without sending when a name is missing.
+    // Takes the session lock.
     int sendDcpBootReq(const char* driveName, const char* dcpName);
+    // Takes the session lock.
     int markDrivesOnline(const char* clientName);
     // Media agent replies to the service's activate and deactivate requests; `alternateType` selects
     // the second message type of each. -1 when the reply head cannot be built.
+    // Takes the session lock.
     int sendDcpActivateResp(const char* tag, const char* driveName, const char* dcpName, bool success, int errorCode,
                             char* errorText, bool alternateType);
+    // Takes the session lock.
     int sendDcpDeActivateResp(const char* tag, const char* driveName, const char* dcpName, bool success, int errorCode,
                               char* errorText, bool alternateType);
 

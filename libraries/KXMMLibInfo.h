@@ -212,9 +212,13 @@ public:
     int setLibraryDriveCleanDriveInterval(int interval);
 
     // ---- a media agent's replies, LS libraries, the generic request ----
+    // Takes the session lock.
     int InjectKXMAResponse(char* tag, bool success, int errorCode, char* errorText);
+    // Takes the session lock.
     int ImportShadowTapeKXMAResponse(char* tag, bool success, int errorCode, char* errorText);
+    // Takes the session lock.
     int PreFetchTapeKXMAResponse(char* tag, bool success, int errorCode, char* errorText);
+    // Takes the session lock.
     int ACSLSSynchMediaKXMAResponse(char* tag, int value, bool success, int errorCode, char* errorText);
     int updateLibraryPropertyForLSLibrary(int value1, int value2, int unusedValue, const std::string& unusedText);
     int updateLibraryConfigurationForLSLibrary(int libraryId, const std::string& text,

@@ -17,30 +17,46 @@ public:
     void initValues() {}
 
     // ---- notices (0, or -1 when refused or not sent) ----
+    // Takes the session lock.
     int markLcpOnline(char* libraryName, char* lcpName, int value);
+    // Takes the session lock.
     int markLcpOffline(char* libraryName, char* lcpName, int value);
+    // Takes the session lock.
     int sendLcpBootReq(char* libraryName, char* lcpName);
+    // Takes the session lock.
     int sendLCPConfig(MMLcpConfig* config);
     // The first argument has no place in the message.
+    // Takes the session lock.
     int sendLibraryControllerMessage(char* unused, char* text1, char* text2, char* message);
 
     // ---- replies: the tag is required; a null configuration is sent zero-filled ----
+    // Takes the session lock.
     int sendLcpMountResponse(char* tag, char* textA, char* textB, bool success, int errorCode, char* errorText,
                              MMLcpConfig* config);
+    // Takes the session lock.
     int sendLcpUnMountResponse(char* tag, char* textA, char* textB, bool success, int errorCode, char* errorText,
                                MMLcpConfig* config);
+    // Takes the session lock.
     int sendLibraryScanResponse(char* tag, char* textA, bool success, int errorCode, char* errorText,
                                 MMLcpConfig* config);
+    // Takes the session lock.
     int sendDcpLoadResponse(char* tag, char* textA, char* textB, bool success, int errorCode, char* errorText);
+    // Takes the session lock.
     int sendDcpUnLoadResponse(char* tag, char* textA, char* textB, bool success, int errorCode, char* errorText);
+    // Takes the session lock.
     int sendLoadCleaningMediaResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
                                       char* errorText);
+    // Takes the session lock.
     int sendEraseMediaResponse(char* tag, char* textA, char* textB, bool success, int errorCode, char* errorText);
+    // Takes the session lock.
     int sendSCSI2ReleaseResetResponse(char* tag, char* textA, char* textB, int value, bool success, int errorCode,
                                       char* errorText);
+    // Takes the session lock.
     int sendMoveMediaResponse(char* tag, bool success, int errorCode, char* errorText, MMLcpConfig* config);
+    // Takes the session lock.
     int sendLmsActivateResp(char* tag, char* textA, char* textB, bool success, int errorCode, char* errorText,
                             MMLcpConfig* config);
+    // Takes the session lock.
     int sendDriveValidationResp(char* tag, char* textA, char* textB, bool success, int errorCode, char* errorText,
                                 int value1, int value2, int value3, long long number, bool flag);
     // Fills a reply head; false when the tag is null or the error text could not be copied.

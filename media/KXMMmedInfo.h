@@ -74,12 +74,14 @@ public:
     int exportMediaBySlot(char* slot, char* secondText, int intValue, const char* thirdText);
     int setExportLocation(MediaIdInfo* media, int count, char* location);
     // A media agent's one-way reply with the per-medium results of an export.
+    // Takes the session lock.
     int exportMediaKXMAResponse(char* tag, bool success, int errorCode, char* errorText, int intValue,
                                 std::list<ExportMediaRespInfo>& results, char* lastText);
 
     // ---- status and attributes ----
     int markMediaStatus(MediaIdInfo* media, int count, VolumeFlags flags);
     int markMediaStatus(int mediaId, VolumeFlags flags);
+    // Takes the session lock.
     int updateMediaInfo(int mediaId, char* first, char* second);
     int setMediaAttributes(int mediaId, int setBits, int resetBits);
     int setMediaExportable(int mediaId);
@@ -115,7 +117,8 @@ public:
     int incrDownloadDataForMediaSide(int sideId, int download);
 
     // ---- tape copy (a media agent's process) ----
-    // Fills the head of the caller's reply and sends it one-way under the session lock.
+    // Fills the head of the caller's reply and sends it one-way.
+    // Takes the session lock.
     int createTapeCopyResp(const char* tag, MMTape2TapeCopyKXMAResp& reply, bool success, int errorCode,
                            char* errorText);
     int updateTape2TapeProgress(int value, unsigned long count, float a, float b, float c);

@@ -2,8 +2,9 @@
 // The auxiliary-copy chunk handler: how the processes of an auxiliary-copy job obtain their work from
 // the service (the copy streams allocated to a job; for a reader of a replicated copy, the next chunks
 // with their archive files and offsets, and the next volumes) and report the status of streams,
-// chunks, volumes and readers. Each operation is one exchange under the session lock; what it hands
-// over is the caller's. The object holds no state between operations.
+// chunks, volumes and readers. Each exchange is one request and its answer under the session lock, which
+// it takes itself; freeResponse exchanges nothing. What an operation hands over is the caller's. The
+// object holds no state between operations.
 
 #include <list>
 
@@ -22,6 +23,7 @@ public:
 
     // The streams allocated to the job: the caller's list, emptied first, receives one pair per
     // allocated stream. -1 (the list empty) after a failure or when no stream was allocated.
+    // Takes the session lock.
     int getAllocatedStreamsByJob(long long jobId, std::list<CopyStreamPair>& pairs);
 
     // The next chunks of a replicated copy's reader. The caller fills the request after its header
@@ -30,6 +32,7 @@ public:
     // delete); texts and lists the reply leaves empty keep what the record held. On failure (-1) the
     // record is as the caller passed it: nothing of this call's making is left in it, and nothing the
     // caller put there is released.
+    // Takes the session lock.
     int getNextChunksForReplicateReader(AM_ChunkHandler_GetChunksToProcess110Req& request,
                                         KXA_AuxCopyReadDataReq_t& readData);
 
@@ -38,18 +41,23 @@ public:
     // (array new, the caller's), an empty list is a null array with count 0, and the header's error
     // text is null (the service's text is the last error). The reply is released before returning. On
     // failure the caller's response is unchanged.
+    // Takes the session lock.
     int getNextVolumesForReplicateReader(AM_ChunkHandler_GetVolsToProcessReq& request,
                                          AM_ChunkHandler_GetVolsToProcessResp& response);
 
     // Status reports. The stream and chunk reports copy the reply into the caller's response (zeroed
     // first), with new arrays of reports (array new, the caller's); the received reply is released.
+    // Takes the session lock.
     int reportStatus(AM_ChunkHandler_ReportStatusReq& request, AM_ChunkHandler_ReportStatusResp& response);
+    // Takes the session lock.
     int reportStatus(AM_ChunkHandler_ReportStatus110Req& request, AM_ChunkHandler_ReportStatus110Resp& response);
     // The volume and per-reader reports receive the reply straight into the caller's response (zeroed
     // first). On success it stays there, to be released with freeResponse(response, 72, response
     // type); on failure it is released and the response reads as all zeros (a free of it releases
     // nothing).
+    // Takes the session lock.
     int reportStatus(AM_ChunkHandler_VolReportStatusReq& request, AM_ChunkHandler_VolReportStatusResp& response);
+    // Takes the session lock.
     int reportStatus(AM_ChunkHandler_ChunkReportPerReaderStatusReq& request,
                      AM_ChunkHandler_ChunkReportPerReaderStatusResp& response);
 

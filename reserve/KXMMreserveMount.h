@@ -12,7 +12,8 @@
 //
 // Ownership: the handle owns the hardware-encryption key texts of its current and next media records
 // (copies of what the service or the caller gave); accessors return pointers into the handle, valid
-// until the next reserve-and-mount. No operation takes a lock of the handle's own.
+// until the next reserve-and-mount. The handle has no lock of its own. Some operations take the session
+// lock, and the comment above each of them says so.
 
 #include <list>
 #include <optional>
@@ -183,13 +184,19 @@ public:
     int exchangeMAAndDPReservation(int a, int b, int c, int d, int e);
     int exchangeMAAndDPReservationByProxy(int a, int b, int c, int d, int e);
     int clearMountsForJob();
+    // Takes the session lock.
     int setDataMoverResMask(long long value64, int value, bool reset);
+    // Takes the session lock.
     int setDataMoverResMask(long long value64, int value);
+    // Takes the session lock.
     int resetDataMoverResMask(long long value64, int value);
+    // Takes the session lock.
     int isReservationValid(int firstArg, int secondArg, bool& valid);
     // A new array of `count` answers (array delete) into `result`; nothing sent for no entries.
+    // Takes the session lock.
     int isReservationValidForResvOrRCIDList(const MMRCIdAndResvIdInfo* entries, int count,
                                             MMRCIdAndResvIdIsValidInfo*& result);
+    // Takes the session lock.
     int GetClientIdByRCID(int rcId, int& clientId);
 
     // ---- additional media and inline auxiliary copies ----
@@ -197,19 +204,27 @@ public:
     int requestAdditionalMedia(long long value64, int a, int b, int c, int d, int e, bool flag,
                                std::list<MMMediaInfo>& media);
     int releaseAdditionalMedia(long long value64, int value, std::list<MMMediaInfo>& media);
+    // Takes the session lock.
     int getInlineAuxCopyInformation(long long value64, int a, int b, int c, bool& found,
                                     std::list<MMInlineAuxCopyInfo>& entries);
 
     // ---- stand-alone media replies and blind-library search ----
+    // Takes the session lock.
     int standAloneMountResp(char* text1, char* text2, char* tag, bool success, int errorCode, char* errorText);
+    // Takes the session lock.
     int RsmStandAloneMountResp(char* text1, char* text2, char* text3, char* tag, bool success, int errorCode,
                                char* errorText);
+    // Takes the session lock.
     int RsmStandAloneUnMountResp(char* text1, char* text2, char* text3, char* tag, char* optionalText, bool success,
                                  int errorCode, char* errorText);
+    // Takes the session lock.
     int standAloneCheckMediaChangeResp(char* tag, bool success, int errorCode, char* errorText, bool flag,
                                        std::list<MMStandAloneCheckMediaChange>& media);
+    // Takes the session lock.
     int checkMediaFound(int arg, bool& found);
+    // Takes the session lock.
     int mountAndSearchBlindMedia(MountAndSearchParams& params, MountAndSearchResp& result);
+    // Takes the session lock.
     int verifyMediaInSlot(int param1, int param4, const char* param3, MountAndSearchResp& result);
 
     // ---- retry policy ----

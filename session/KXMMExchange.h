@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/kxsDatabuf_v2.h"
 #include "session/KXMMExchangeOptions.h"
@@ -128,14 +129,19 @@ public:
         return -1;
     }
 
-    // Exchange and copy the results while the session lock is still held: the lock is taken here (the
-    // options take none of their own), `copy()` runs whatever the exchange returned (after a failed one
-    // it reads the zeroed response) and the lock is released after it. The header check and the
-    // release follow the unlock. 0 or -1, as exchange().
+    // Exchange and copy the results while the session lock is still held: the lock is held once around
+    // both, so the exchange takes none of its own, whatever its options say. It is taken here, unless the
+    // options say the caller took it (ReleaseOnly). `copy()` runs whatever the exchange returned (after a
+    // failed one it reads the zeroed response) and the lock is released after it. The header check and
+    // the release follow the unlock. 0 or -1, as exchange().
     template <class Copy>
     [[nodiscard]] int exchangeCopyingUnderLock(Copy copy) {
-        const KXMMSessionLock held(m_session);
+        const bool callerTookIt = m_options.lock == SessionLock::ReleaseOnly;
+        const KXMMSessionLock callers(callerTookIt ? m_session : nullptr, SessionLock::ReleaseOnly);
+        const KXMMSessionLock held(callerTookIt ? nullptr : m_session);
+        const SessionLock own = std::exchange(m_options.lock, SessionLock::None);
         const int result = exchange();
+        m_options.lock = own;
         copy();
         return result;
     }

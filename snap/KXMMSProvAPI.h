@@ -30,6 +30,7 @@ public:
     int resolveLunsToUsers(StorageProvisioning::MMSProvInfo& info);
 
     // Notifies the service, without awaiting an answer, of the arrays with these ids.
+    // Takes the session lock.
     int doDaCADForSnapArrays(std::vector<int>& arrayIds, long unused);
 
 private:

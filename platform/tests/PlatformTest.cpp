@@ -60,6 +60,10 @@ TEST_F(Platform, LockWaitsAndReleases) {
     EXPECT_TRUE(lock.isHeld());
     EXPECT_EQ(MDLock::heldCount(), 1);
     EXPECT_EQ(lock.set(0), -1) << "a held lock is not taken twice";
+    EXPECT_EQ(lock.set(UINT_MAX), -1) << "the holder's own take without a limit would wait for ever: refused";
+    EXPECT_EQ(MDLock::selfWaitCount(), 1);
+    MDLock::resetSelfWaitCount();
+    EXPECT_TRUE(lock.isHeld());
     lock.unset();
     EXPECT_EQ(MDLock::unheldReleaseCount(), 0);
     lock.unset();  // releasing a free lock does nothing, but is counted: it would be a double release

@@ -77,6 +77,41 @@ TEST_F(CopyUnderLock, TheCopyReadsTheAnswerWhileTheLockIsHeldAndTheCheckFollowsT
     EXPECT_EQ(ex.checkHeader(), 0);
 }
 
+// Whatever the exchange's options say of the lock, it is held once around the exchange and the copy: never
+// taken twice (the lock is not recursive), and released once, after the copy.
+TEST_F(CopyUnderLock, TheLockIsHeldOnceWhateverTheExchangesOptionsSay) {
+    struct Row {
+        const char* name;
+        ExchangeOptions options;
+        bool callerTookIt;
+    };
+    const Row rows[] = {
+        {"the options take no lock", kStandard, false},
+        {"the options take it", kLocked, false},
+        {"the caller took it for the exchange", kStandard.locked(SessionLock::ReleaseOnly), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sim->answer<TestResp>(T_REQ, [](TestResp& r, kxsim::SimDecoder&) { r.value = 8; });
+        if (row.callerTookIt) {
+            api.getMLMMsgInstance()->lockSession();
+        }
+        KXMMExchange ex(api, T_REQ, T_RESP, row.options);
+        bool lockedWhileCopying = false;
+        EXPECT_EQ(ex.exchangeCopyingUnderLock([&] { lockedWhileCopying = api.getMLMMsgInstance()->isSessionLocked(); }),
+                  0);
+        EXPECT_TRUE(lockedWhileCopying);
+        EXPECT_TRUE(sim->last().lockHeld);
+        EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
+        EXPECT_EQ(MDLock::selfWaitCount(), 0) << "taken twice";
+        EXPECT_EQ(MDLock::unheldReleaseCount(), 0) << "released twice";
+        MDLock::resetSelfWaitCount();
+        MDLock::resetUnheldReleaseCount();
+        api.getMLMMsgInstance()->unLockSession();  // frees the lock a failed row left held
+        MDLock::resetUnheldReleaseCount();
+    }
+}
+
 TEST_F(CopyUnderLock, AfterAFailedExchangeTheCopyReadsZerosAndTheLockIsReleasedOnce) {
     sim->answer<TestResp>(T_REQ, [](TestResp& r, kxsim::SimDecoder&) { r.value = 8; });
     sim->replyWithType(T_RESP + 2);

@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         kxsim::resetTestPlatform();
         MDLock::resetUnheldReleaseCount();
+        MDLock::resetSelfWaitCount();
         sim = std::make_unique<kxsim::SimService>();
     }
 
@@ -35,6 +36,7 @@ protected:
             EXPECT_EQ(sim->outstanding(), 0) << "received records not released";
         }
         EXPECT_EQ(MDLock::unheldReleaseCount(), 0) << "a session lock released that was not held";
+        EXPECT_EQ(MDLock::selfWaitCount(), 0) << "a session lock taken again by the thread that holds it";
         sim.reset();
         kxsim::clearAllocationFailure();
         KxClock::useReal();
