@@ -69,8 +69,9 @@ public:
     // release is logged and dropped.
     ~KXMMExchange() {
         const bool givingBack = m_received && !m_kept;
-        inDestructor("MLMMessageInstance::releaseReceived", "FreeReceivedMessage", "the record is left as it is",
-                     [this] { giveBack(); });
+        inDestructor(
+            "MLMMessageInstance::releaseReceived", "FreeReceivedMessage", "the record is left as it is",
+            [this] { giveBack(); }, m_responseType);
         if (givingBack && &resp != &m_response) {
             forgetHeaderText();
         }
@@ -117,7 +118,7 @@ public:
             }
         }
         if (!m_received) {
-            m_receivedOn.reset();  // nothing to give back through it
+            m_receivedOn = {};  // nothing to give back through it
         }
         kxmm_detail::zero(resp);
         if constexpr (sizeof(Resp) >= sizeof(MMSResponseHdr)) {
@@ -129,16 +130,14 @@ public:
         return -1;
     }
 
-    // Exchange and copy the results while the session lock is still held: the lock is held once around
-    // both, so the exchange takes none of its own, whatever its options say. It is taken here, unless the
-    // options say the caller took it (ReleaseOnly). `copy()` runs whatever the exchange returned (after a
-    // failed one it reads the zeroed response) and the lock is released after it. The header check and
-    // the release follow the unlock. 0 or -1, as exchange().
+    // Exchange and copy the results under the session lock, held once around both: taken here (unless the
+    // options say the caller took it), so the exchange takes none of its own whatever its options say.
+    // `copy()` runs whatever the exchange returned (after a failed one it reads the zeroed response), then
+    // the lock is released; the header check and the release follow. 0 or -1, as exchange().
     template <class Copy>
     [[nodiscard]] int exchangeCopyingUnderLock(Copy copy) {
         const bool callerTookIt = m_options.lock == SessionLock::ReleaseOnly;
-        const KXMMSessionLock callers(callerTookIt ? m_session : nullptr, SessionLock::ReleaseOnly);
-        const KXMMSessionLock held(callerTookIt ? nullptr : m_session);
+        const KXMMSessionLock held(m_session, callerTookIt ? SessionLock::ReleaseOnly : SessionLock::Take);
         const SessionLock own = std::exchange(m_options.lock, SessionLock::None);
         const int result = exchange();
         m_options.lock = own;
@@ -246,7 +245,7 @@ private:
         }
         m_received = false;
         m_session->releaseReceived(m_receivedOn, m_responseType, m_responseBuffer);
-        m_receivedOn.reset();
+        m_receivedOn = {};
         return true;
     }
 
@@ -266,8 +265,9 @@ private:
     unsigned long m_responseType;
     ExchangeOptions m_options;
     kxsDatabuf_v2 m_responseBuffer;
-    // The connection the record came on: held until the record is released, or kept, until the exchange ends.
-    std::shared_ptr<CKxNetwork> m_receivedOn;
+    // What the record goes back through (the connection it came on; for an answer from the cache, what
+    // freeResponse() would use): held until the record is released, or when it is kept, until the end.
+    ReleaseHold m_receivedOn;
     bool m_shortCut = false;
     bool m_stampDue = false;  // the options stamp the request and it is not stamped yet
     bool m_received = false;  // a record was received and not yet released

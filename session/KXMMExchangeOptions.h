@@ -33,41 +33,35 @@ struct ExchangeOptions {
     // the latest just before the request is sent.
     bool stampLater = false;
 
+private:
+    // The same options with one field set (defined before the modifiers, which constant expressions call).
+    template <class Field>
+    [[nodiscard]] constexpr ExchangeOptions with(Field ExchangeOptions::*field, Field value) const {
+        ExchangeOptions o = *this;
+        o.*field = value;
+        return o;
+    }
+
+public:
     // The same options with the session lock taken as given.
     [[nodiscard]] constexpr ExchangeOptions locked(SessionLock how = SessionLock::Take) const {
-        ExchangeOptions o = *this;
-        o.lock = how;
-        return o;
+        return with(&ExchangeOptions::lock, how);
     }
     // The same options with the response header at this offset of the response record.
     [[nodiscard]] constexpr ExchangeOptions headerAt(size_t offset) const {
-        ExchangeOptions o = *this;
-        o.responseHeaderOffset = offset;
-        return o;
+        return with(&ExchangeOptions::responseHeaderOffset, offset);
     }
     // The same options for a request that carries no header to stamp.
-    [[nodiscard]] constexpr ExchangeOptions unstamped() const {
-        ExchangeOptions o = *this;
-        o.stampRequest = false;
-        return o;
-    }
+    [[nodiscard]] constexpr ExchangeOptions unstamped() const { return with(&ExchangeOptions::stampRequest, false); }
     // The same options, with the header check deciding the result whatever the exchange returned.
     [[nodiscard]] constexpr ExchangeOptions checkingAfterFailure() const {
-        ExchangeOptions o = *this;
-        o.checkAfterFailure = true;
-        return o;
+        return with(&ExchangeOptions::checkAfterFailure, true);
     }
     // The same options, with the request stamped by stamp() (or when sent) instead of when built.
-    [[nodiscard]] constexpr ExchangeOptions stampingLater() const {
-        ExchangeOptions o = *this;
-        o.stampLater = true;
-        return o;
-    }
+    [[nodiscard]] constexpr ExchangeOptions stampingLater() const { return with(&ExchangeOptions::stampLater, true); }
     // The same options, failing (-1) under the short cut instead of going on with the zeroed response.
     [[nodiscard]] constexpr ExchangeOptions failingOnShortCut() const {
-        ExchangeOptions o = *this;
-        o.failOnShortCut = true;
-        return o;
+        return with(&ExchangeOptions::failOnShortCut, true);
     }
 };
 

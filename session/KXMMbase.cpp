@@ -104,7 +104,7 @@ void KXMMbase::releaseResponse(kxsDatabuf_v2* buffer, unsigned long responseType
 
 void KXMMbase::reportNoMemory(NoMemory how) {
     if (how == NoMemory::EventOnly || how == NoMemory::EventAndError) {
-        m_event->CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+        raiseNoMemory();
     }
     if (how == NoMemory::ErrorOnly || how == NoMemory::EventAndError) {
         setLastError(MM_ERR_NO_MEMORY, MM_ERR_NO_MEMORY_TEXT);

@@ -99,7 +99,7 @@ R callOnTemporaryObject(R failed, Call&& call, Args&&... args) {
         Api api(std::forward<Args>(args)...);
         return call(api);
     } catch (const std::bad_alloc&) {
-        EvEvent().CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+        raiseNoMemory();
         return failed;
     }
 }

@@ -1,3 +1,5 @@
+// MLMConnection: the session's connection attached, handed to its exchanges and let go (MLMConnection.h).
+
 #include "session/MLMConnection.h"
 
 #include <cstring>
@@ -7,13 +9,10 @@
 #include "platform/KXPI.h"
 #include "platform/KXPlatformInfo.h"
 #include "platform/MangleHostName.h"
-#include "session/MLMmsg.h"
-#include "session/MMMessageTypes.h"
 
 namespace {
 
 constexpr const char* kServiceName = "VazerUvadavi";
-constexpr int kServiceTimeout = 300;
 constexpr const char* kInit = "MLMMessageInstance::Init";
 
 // Copies a text into a fixed field when it fits (with its terminator); never cuts it.
@@ -39,7 +38,7 @@ std::string serviceAddress(const char* serverHost) {
 void disconnect(CKxNetwork& network) {
     inDestructor("MLMMessageInstance::disconnect", "Disconnect", "the connection is deleted", [&] {
         bool flag = false;
-        if (network.Disconnect(kServiceTimeout, flag).IsError()) {
+        if (network.Disconnect(MLMConnection::kServiceTimeout, flag).IsError()) {
             unsigned long code = 0;
             std::string text;
             network.GetLastErrorGenericText(&code, text, 0);
@@ -61,65 +60,62 @@ private:
 
 }  // namespace
 
-void copyBounded(char* field, size_t fieldSize, const char* text) {
-    size_t n = text ? strnlen(text, fieldSize - 1) : 0;
-    if (n) {
-        std::memcpy(field, text, n);
-    }
-    field[n] = '\0';
-}
-
 // ---------------------------------------------------------------------------------------------------
 // The three attaches
 
 int MLMConnection::init(int platformType, const char* host) {
     std::lock_guard<std::mutex> attaching(m_attachMutex);
-    Network made;
-    return attachInPlace(platformType, host, made);
+    ConnectionHold made;
+    return attachInPlace(platformType, host, made, false);
 }
 
-bool MLMConnection::recreate(Network& connection, uint64_t seen) {
+bool MLMConnection::recreate(ConnectionHold& connection, uint64_t seen) {
     std::lock_guard<std::mutex> attaching(m_attachMutex);
     const bool attachEndedSince = m_attachesEnded.load(std::memory_order_relaxed) != seen;
     if (attachEndedSince && m_lastAttachFailed) {
         connection.reset();  // an attach that ended since this exchange failed, failed: its answer too
         return false;
     }
-    Network now = inPlace();
+    ConnectionHold now = inPlace();
     if (now != nullptr && now != connection && (attachEndedSince || now->IsConnectionGood())) {
         connection = std::move(now);  // another thread attached: after the failure, or good before it
         return true;
     }
     // The connection replaced leaves the session before the new attach: disconnected now, unless an
     // exchange still holds it (then with that exchange's end).
-    install(nullptr);
+    const bool tookOut = now != nullptr;
+    install({});
     now.reset();
     connection.reset();
     const Reconnecting mark(m_reconnecting);
-    return attachInPlace(static_cast<int>(m_platformType.load()), nullptr, connection) == 0;
+    return attachInPlace(static_cast<int>(m_platformType.load()), nullptr, connection, tookOut) == 0;
 }
 
-bool MLMConnection::attachBeforeReceive(Network& connection) {
+bool MLMConnection::attachBeforeReceive(ConnectionHold& connection) {
     std::lock_guard<std::mutex> attaching(m_attachMutex);
     connection = inPlace();
     if (connection != nullptr) {
         return true;  // another thread attached while this one waited for it
     }
-    const int result = attachInPlace(static_cast<int>(m_platformType.load()), nullptr, connection);
+    const int result = attachInPlace(static_cast<int>(m_platformType.load()), nullptr, connection, false);
     return result == 0 && connection != nullptr;  // a cloud laptop's Init makes none
 }
 
-int MLMConnection::attachInPlace(int platformType, const char* host, Network& made) {
+int MLMConnection::attachInPlace(int platformType, const char* host, ConnectionHold& made, bool tookOut) {
     int result = -1;
     try {
         result = attachAs(platformType, host, made);
     } catch (const std::bad_alloc&) {
         // The attach address or the network object could not be had: the attach fails for want of memory.
         made.reset();
-        EvEvent().CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+        raiseNoMemory();
     }
+    // One made goes in place, attached or not, as a re-attach leaves the object. None made (refused before
+    // it, or deferred): what is in place stays, and an attach that changed nothing answers no failure.
     if (made != nullptr) {
-        install(made);  // attached or not, as a re-attach leaves the object; none made: none in place
+        install(made);
+    } else if (!tookOut) {
+        return result;
     }
     m_lastAttachFailed = result != 0;
     m_attachesEnded.fetch_add(1, std::memory_order_release);
@@ -129,28 +125,28 @@ int MLMConnection::attachInPlace(int platformType, const char* host, Network& ma
 // ---------------------------------------------------------------------------------------------------
 // The objects in place
 
-MLMConnection::Network MLMConnection::inPlace() const {
+ConnectionHold MLMConnection::inPlace() const {
     std::lock_guard<std::mutex> guard(m_mutex);
     return m_inPlace;
 }
 
-MLMConnection::Network MLMConnection::forRelease() const {
+ReleaseHold MLMConnection::forRelease() const {
     std::lock_guard<std::mutex> guard(m_mutex);
-    return m_inPlace != nullptr ? m_inPlace : m_lastMade;
+    return m_inPlace != nullptr ? ReleaseHold(m_inPlace) : ReleaseHold(m_lastMade);
 }
 
-void MLMConnection::install(Network next) {
+void MLMConnection::install(ConnectionHold next) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    m_inPlace.swap(next);
+    std::swap(m_inPlace, next);
 }  // `next` holds the one replaced: it is disconnected here, outside the mutex, unless an exchange holds it
 
 int MLMConnection::isGood() const {
-    Network connection = inPlace();
+    ConnectionHold connection = inPlace();
     return connection != nullptr && connection->IsConnectionGood() ? 1 : 0;
 }
 
 void MLMConnection::abort() {
-    if (Network connection = inPlace()) {
+    if (ConnectionHold connection = inPlace(); connection != nullptr) {
         kxsStatus status;
         bool flag = false;
         connection->AbortConnection(status, kServiceTimeout, flag);
@@ -160,7 +156,7 @@ void MLMConnection::abort() {
 // ---------------------------------------------------------------------------------------------------
 // One attach
 
-int MLMConnection::attachAs(int platformType, const char* host, Network& made) {
+int MLMConnection::attachAs(int platformType, const char* host, ConnectionHold& made) {
     KXPI_Session session(0, 1);
     KXPlatformInfo info;
 
@@ -200,18 +196,18 @@ int MLMConnection::attachAs(int platformType, const char* host, Network& made) {
     // A new object each time: one that other threads may be exchanging on is never attached anew. The
     // session keeps the object itself as the last one made, and hands out its connection, which is
     // disconnected when its last holder lets go (the object is deleted once both let go).
-    Network object = std::make_shared<CKxNetwork>();  // memory running out: attachInPlace() reports it
-    made = Network(object.get(), [object](CKxNetwork* network) mutable {
+    ObjectHold object(std::make_shared<CKxNetwork>());  // memory running out: attachInPlace() reports it
+    made = ConnectionHold(std::shared_ptr<CKxNetwork>(object.get(), [object](CKxNetwork* network) mutable {
         disconnect(*network);
         object.reset();
-    });
+    }));
 
     bool flag = false;
     CQiError result = made->Attach_RemoteService(address.c_str(), kServiceName, clientName, kServiceTimeout, flag);
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        m_lastMade.swap(object);  // after the attach: releases on other threads may go through it from now
-    }  // `object` holds the one made before, deleted here unless a connection of it is still held
+        std::swap(m_lastMade, object);  // after the attach: releases on other threads may go through it from now
+    }  // `object` holds the one made before, which goes as this returns unless a connection of it is still held
     if (result.IsError()) {
         unsigned long code = 0;
         std::string text;
@@ -228,7 +224,7 @@ bool MLMConnection::prepareAttachToCentralServerHost(int platformType, std::stri
         platformType == KXMMPlatform::Client ? static_cast<KXPI_PlatformBase*>(new (std::nothrow) KXPI_Dovrel())
                                              : static_cast<KXPI_PlatformBase*>(new (std::nothrow) KXPI_Hubrin()));
     if (platform == nullptr) {
-        EvEvent().CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0);
+        raiseNoMemory();
         return false;
     }
     platform->setFocus(KXPI_Focus::getFocus());
@@ -284,6 +280,6 @@ bool MLMConnection::setServerHost(const char* host) {
 void MLMConnection::copyServerHost(char* buffer, size_t size) const {
     std::lock_guard<std::mutex> guard(m_serverHostMutex);
     if (buffer != nullptr && size > 0) {
-        copyBounded(buffer, size, m_serverHost);
+        kxmm_detail::copyBounded(buffer, size, m_serverHost);
     }
 }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <exception>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -18,7 +17,6 @@
 
 namespace {
 
-constexpr int kServiceTimeout = 300;
 constexpr const char* kEventManagerKey = "~EventManager/";
 constexpr const char* kRecvTimeoutValue = "nMMKXSessRecvTimeout";
 constexpr const char* kRecvNoRetryValue = "nMMKXSessRecvNoRetry";
@@ -41,32 +39,14 @@ int readRegInt(const char* valueName, int fallback, bool* present = nullptr) {
     return found ? value : fallback;
 }
 
-// Events are raised on an event object of the raising call's own: the session's is shared by the threads
-// that share the session, and an event's arguments wait in its object until the raise.
-void raiseNoMemory() { EvEvent().CriticalEvent(MM_EVENT_NO_MEMORY, 0, 0); }
-
+// Raised on an event object of the call's own, as raiseNoMemory() is and for the same reason.
 void raiseNoResponse(const char* serverHost) {
     EvEvent event;
     event << serverHost;
     event.MajorEvent(MM_EVENT_NO_RESPONSE, 0, 0);
 }
 
-// What the exception being handled said: its what(), or a fixed text for one of another kind.
-const char* describeCurrentException() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "an exception of unknown type";
-    }
-}
-
 }  // namespace
-
-void logDroppedException(const char* function, const char* step, const char* left) {
-    EvDebug().Error(function, "%s threw [%s]; %s", step, describeCurrentException(), left);
-}
 
 // ---------------------------------------------------------------------------------------------------
 // Construction and attach
@@ -79,16 +59,11 @@ void MLMMessageInstance::commonInit() {
     m_sequence.store(0, std::memory_order_relaxed);
     m_processId = static_cast<int32_t>(getpid());
     m_threadId = static_cast<int32_t>(static_cast<uint64_t>(pthread_self()) & 0xffffffffu);
-    copyBounded(m_focus, sizeof(m_focus), KXPI_Focus::getFocus());
+    kxmm_detail::copyBounded(m_focus, sizeof(m_focus), KXPI_Focus::getFocus());
     m_timeoutVal.store(-1, std::memory_order_relaxed);
     m_event = std::make_unique<EvEvent>();
     m_lastError.set(0, "");
-    m_ext = std::make_unique<MLMMessageInstanceExtensions>(*m_event, m_platformType);
-}
-
-MLMMessageInstance::~MLMMessageInstance() {
-    m_ext.reset();  // the connection goes before the event object
-    m_event.reset();
+    m_ext = std::make_unique<MLMMessageInstanceExtensions>(*m_event);
 }
 
 int MLMMessageInstance::Init() {
@@ -102,11 +77,11 @@ int MLMMessageInstance::Init(int platformType) { return Init(platformType, nullp
 int MLMMessageInstance::Init(int platformType, const char* host) { return m_ext->connection.init(platformType, host); }
 
 int MLMMessageInstance::reconnect() {
-    Connection connection = m_ext->connection.inPlace();
+    ConnectionHold connection = m_ext->connection.inPlace();
     return recreate(connection, m_ext->connection.attachesEnded(), MM_ERR_RECEIVE) ? 0 : -1;
 }
 
-bool MLMMessageInstance::recreate(Connection& connection, uint64_t seen, int failCode) {
+bool MLMMessageInstance::recreate(ConnectionHold& connection, uint64_t seen, int failCode) {
     if (m_ext->connection.recreate(connection, seen)) {
         return true;
     }
@@ -124,7 +99,7 @@ void MLMLastError::set(int code, const char* text) {
     }
     std::lock_guard<std::mutex> guard(m_mutex);
     m_code = code;
-    copyBounded(m_text, sizeof(m_text), text);
+    kxmm_detail::copyBounded(m_text, sizeof(m_text), text);
     m_clear.store(clearing, std::memory_order_release);
 }
 
@@ -136,7 +111,7 @@ int MLMLastError::code() const {
 int MLMLastError::copy(char* buffer, size_t size) const {
     std::lock_guard<std::mutex> guard(m_mutex);
     if (buffer != nullptr && size > 0) {
-        copyBounded(buffer, size, m_text);
+        kxmm_detail::copyBounded(buffer, size, m_text);
     }
     return m_code;
 }
@@ -202,8 +177,9 @@ void MLMMessageInstance::freeResponse(kxsDatabuf_v2* buffer, unsigned long respo
     }
     // A kept record may outlive the connection it came on: it goes back through whichever object is in
     // place (a release frees what decoding allocated), or while none is, through the last one made.
-    Connection connection = m_ext->connection.forRelease();
-    if (connection == nullptr) {
+    const ReleaseHold through = m_ext->connection.forRelease();
+    CKxNetwork* network = networkOf(through);
+    if (network == nullptr) {
         return;
     }
     // What the record holds decides, never the last error (a later operation's failure says nothing
@@ -213,13 +189,13 @@ void MLMMessageInstance::freeResponse(kxsDatabuf_v2* buffer, unsigned long respo
     if (bytes == nullptr || std::all_of(bytes, bytes + buffer->getValidLen(), [](char c) { return c == 0; })) {
         return;
     }
-    giveBackReceived(*connection, responseType, *buffer);
+    giveBackReceived(*network, responseType, *buffer);
 }
 
-void MLMMessageInstance::releaseReceived(const Connection& receivedOn, unsigned long responseType,
+void MLMMessageInstance::releaseReceived(const ReleaseHold& receivedOn, unsigned long responseType,
                                          kxsDatabuf_v2& record) {
-    if (receivedOn != nullptr) {
-        receivedOn->FreeReceivedMessage(responseType, record);
+    if (CKxNetwork* network = networkOf(receivedOn)) {
+        network->FreeReceivedMessage(responseType, record);
     }
 }
 
@@ -241,12 +217,12 @@ void MLMMessageInstance::unLockSession() { m_lock.unset(); }
 
 int MLMMessageInstance::GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long requestType,
                                          unsigned long responseType) {
-    Connection receivedOn;  // the caller gives the record back through freeResponse()
+    ReleaseHold receivedOn;  // the caller gives the record back through freeResponse()
     return GetInfoFromKXMLM(request, response, requestType, responseType, receivedOn);
 }
 
 int MLMMessageInstance::GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long requestType,
-                                         unsigned long responseType, Connection& receivedOn) {
+                                         unsigned long responseType, ReleaseHold& receivedOn) {
     const unsigned int cacheType = static_cast<unsigned int>(responseType);
     {
         std::lock_guard<std::mutex> guard(m_ext->cacheMutex);
@@ -268,11 +244,12 @@ int MLMMessageInstance::GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 re
         }
     }
     // The answer is received on the connection the request went out on, and released through it.
-    int result = sendXdr(receivedOn, request, requestType);
+    ConnectionHold& connection = receivedOn.emplace<ConnectionHold>();
+    int result = sendXdr(connection, request, requestType);
     if (result != 0) {
         return result;
     }
-    return receiveXdr(receivedOn, request, response, responseType);
+    return receiveXdr(connection, request, response, responseType);
 }
 
 namespace {
@@ -287,7 +264,7 @@ unsigned long failureCode(CKxNetwork& connection) {
 }  // namespace
 
 template <class Attempt, class FirstFailure, class SecondFailure>
-int MLMMessageInstance::retryOnce(Connection& connection, const char* function, int failCode, const char* failText,
+int MLMMessageInstance::retryOnce(ConnectionHold& connection, const char* function, int failCode, const char* failText,
                                   Attempt attempt, FirstFailure firstFailure, SecondFailure secondFailure) {
     CQiError result = attempt(*connection);
     if (!result.IsError()) {
@@ -315,7 +292,7 @@ int MLMMessageInstance::retryOnce(Connection& connection, const char* function, 
 }
 
 template <class Send, class FirstFailure, class SecondFailure>
-int MLMMessageInstance::sendWithRetry(Connection& connection, const char* function, Send send,
+int MLMMessageInstance::sendWithRetry(ConnectionHold& connection, const char* function, Send send,
                                       FirstFailure firstFailure, SecondFailure secondFailure) {
     setLastError(0, "");
     connection = m_ext->connection.inPlace();
@@ -329,15 +306,15 @@ int MLMMessageInstance::sendWithRetry(Connection& connection, const char* functi
 }
 
 int MLMMessageInstance::SendRequestToKXMLM(kxsDatabuf_v2 buffer, unsigned long type) {
-    Connection connection;
+    ConnectionHold connection;
     return sendXdr(connection, buffer, type);
 }
 
-int MLMMessageInstance::sendXdr(Connection& connection, kxsDatabuf_v2& buffer, unsigned long type) {
+int MLMMessageInstance::sendXdr(ConnectionHold& connection, kxsDatabuf_v2& buffer, unsigned long type) {
     bool flag = false;
     return sendWithRetry(
         connection, kSend,
-        [&](CKxNetwork& network) { return network.SendXDRMessage(type, buffer, 0, kServiceTimeout, flag); },
+        [&](CKxNetwork& net) { return net.SendXDRMessage(type, buffer, 0, MLMConnection::kServiceTimeout, flag); },
         [&](const CQiError& r) {
             m_event->Error(kSend, "SendXDRMessage failed. Error:[%s]. Recreating the session.", r.AsString().c_str());
         },
@@ -355,11 +332,11 @@ void MLMMessageInstance::releaseUnwantedReply(CKxNetwork& network, unsigned long
 
 int MLMMessageInstance::GetResponseFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response,
                                              unsigned long responseType) {
-    Connection connection = m_ext->connection.inPlace();
+    ConnectionHold connection = m_ext->connection.inPlace();
     return receiveXdr(connection, request, response, responseType);
 }
 
-int MLMMessageInstance::receiveXdr(Connection& connection, kxsDatabuf_v2& request, kxsDatabuf_v2& response,
+int MLMMessageInstance::receiveXdr(ConnectionHold& connection, kxsDatabuf_v2& request, kxsDatabuf_v2& response,
                                    unsigned long responseType) {
     const int timeout = chooseReceiveTimeout(request, responseType);
     setLastError(0, "");
@@ -489,25 +466,25 @@ bool MLMMessageInstance::FillXMLRequestHeaderOf(CNMessageBase& request, unsigned
 }
 
 int MLMMessageInstance::SendXMLRequestToKXMLM(CNMessageBase& request) {
-    Connection connection;
+    ConnectionHold connection;
     return sendXml(connection, request);
 }
 
-int MLMMessageInstance::sendXml(Connection& connection, CNMessageBase& request) {
+int MLMMessageInstance::sendXml(ConnectionHold& connection, CNMessageBase& request) {
     bool flag = false;
     return sendWithRetry(
         connection, kSendXml,
-        [&](CKxNetwork& network) { return network.SendXMLMessage(request, 0, kServiceTimeout, flag); },
+        [&](CKxNetwork& network) { return network.SendXMLMessage(request, 0, MLMConnection::kServiceTimeout, flag); },
         [&](const CQiError& r) { m_event->Debug(kSendXml, "SendXMLMessage failed. Error [%s]", r.AsString().c_str()); },
         [](const CQiError&) {});
 }
 
 int MLMMessageInstance::GetXMLResponseFromKXMLM(CNMessageBase*& reply, unsigned long expectedTag) {
-    Connection connection = m_ext->connection.inPlace();
+    ConnectionHold connection = m_ext->connection.inPlace();
     return receiveXml(connection, reply, expectedTag);
 }
 
-int MLMMessageInstance::receiveXml(Connection& connection, CNMessageBase*& reply, unsigned long expectedTag) {
+int MLMMessageInstance::receiveXml(ConnectionHold& connection, CNMessageBase*& reply, unsigned long expectedTag) {
     setLastError(0, "");
     if (connection == nullptr) {
         if (!recreate(connection, m_ext->connection.attachesEnded(), MM_ERR_RECEIVE)) {
@@ -559,7 +536,7 @@ int MLMMessageInstance::receiveXml(Connection& connection, CNMessageBase*& reply
 }
 
 int MLMMessageInstance::GetXMLInfoFromKXMLM(CNMessageBase& request, CNMessageBase*& reply, unsigned long expectedTag) {
-    Connection connection;
+    ConnectionHold connection;
     int result = sendXml(connection, request);
     if (result != 0) {
         return result;

@@ -20,34 +20,28 @@
 #include "session/MMHeaders.h"
 #include "session/MMXMLRequestHdr.h"
 
-// The caller's platform type, given to Init and to every API class's constructor (which keep their int).
-namespace KXMMPlatform {
-inline constexpr int CentralServer = 1;  // the central management server: the short cut applies
-inline constexpr int MediaAgent = 2;
-inline constexpr int Client = 4;
-}  // namespace KXMMPlatform
-
-// What an exchange reaches without the session lock, member by member, and how each is kept when threads
-// share the session. No mutex of the session's own is held around a whole exchange, and none across a call
-// into the platform. The session lock is the caller's (or an exchange's that its options lock): it orders
-// only the exchanges that take it, so an exchange made without it can receive the answer to a locked one
-// on the connection they share.
+// What an exchange reaches without the session lock, member by member, and how each is kept when threads share
+// the session. No mutex of the session's own is held around a whole exchange, and across a call into the
+// platform only two: the attach mutex (across the attach, the connection check and a last holder's disconnect)
+// and cacheMutex (across the platform's cache). The session lock is the caller's (or an exchange's that its
+// options lock): it orders only the exchanges that take it, so an exchange made without it can receive the
+// answer to a locked one on the connection they share.
 //
 // | member                               | kept                                                              |
 // |--------------------------------------|-------------------------------------------------------------------|
 // | process id, thread id, focus         | read-only after construction                                      |
 // | sequence counter                     | atomic: each stamp takes a number of its own                      |
 // | context id, time-out value           | atomic                                                            |
-// | platform type                        | atomic; written by the owner's construction and by attaches       |
+// | platform type                        | the connection's atomic, written by its owner and by attaches     |
 // | event object                         | log lines only, which the log takes from any thread; an event is  |
 // |                                      | raised on an event object of the raising call's own, so that no   |
 // |                                      | thread's arguments come between another's and its raise           |
 // | last error                           | MLMLastError's mutex: code and text one pair                      |
 // | session lock                         | the platform's lock                                               |
-// | connection: the network object in    | MLMConnection (MLMConnection.h): its pointers under their mutex,  |
-// | place and the last one made, the     | its attaches one at a time under the attach mutex, the count read |
+// | connection: the connection in place  | MLMConnection (MLMConnection.h): its holds under their mutex, its |
+// | and the last object made, the        | attaches one at a time under the attach mutex, the count read     |
 // | attaches, the server host            | atomically; the server host under its own mutex                   |
-// | connection an exchange sent on       | the exchange's own: held until its received record is released   |
+// | connection an exchange sent on       | the exchange's own: held until its record goes back or it ends    |
 // | response cache                       | cacheMutex, held for each call into it                            |
 // | receive time-out override            | atomic                                                            |
 // | receive time-out choice              | the exchange's own: it reads the request, the override and the    |
@@ -56,7 +50,7 @@ inline constexpr int Client = 4;
 // | machine profile and registry         | the platform's, read through KXPlatformInfo from any thread       |
 class MLMMessageInstanceExtensions {
 public:
-    MLMMessageInstanceExtensions(EvEvent& log, std::atomic<long long>& platformType) : connection(log, platformType) {}
+    explicit MLMMessageInstanceExtensions(EvEvent& log) : connection(log) {}
 
     MLMConnection connection;
     std::mutex cacheMutex;
@@ -85,7 +79,6 @@ public:
     // A constructor that cannot allocate throws std::bad_alloc, having freed whatever it had made.
     MLMMessageInstance();
     explicit MLMMessageInstance(long long contextId);
-    ~MLMMessageInstance();
     MLMMessageInstance(const MLMMessageInstance&) = delete;
     MLMMessageInstance& operator=(const MLMMessageInstance&) = delete;
 
@@ -106,8 +99,8 @@ public:
     long long getContextID() const { return m_contextId.load(std::memory_order_relaxed); }
     void setTimeoutVal(int value) { m_timeoutVal.store(value, std::memory_order_relaxed); }
     int getTimeoutVal() const { return m_timeoutVal.load(std::memory_order_relaxed); }
-    long long getPlatformType() const { return m_platformType.load(std::memory_order_relaxed); }
-    void setPlatformType(long long type) { m_platformType.store(type, std::memory_order_relaxed); }
+    long long getPlatformType() const { return m_ext->connection.platformType(); }
+    void setPlatformType(long long type) { m_ext->connection.setPlatformType(type); }
     // The server host that the last attach used (or tried), copied into `buffer` (at most size - 1
     // characters and a terminator; nothing is written for a null buffer or a size of 0).
     void copyServerHost(char* buffer, size_t size) const { m_ext->connection.copyServerHost(buffer, size); }
@@ -129,7 +122,7 @@ public:
     // connection the answer came on (for an answer from the cache, the object freeResponse() would use),
     // which the record goes back through.
     int GetInfoFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long requestType,
-                         unsigned long responseType, std::shared_ptr<CKxNetwork>& receivedOn);
+                         unsigned long responseType, ReleaseHold& receivedOn);
     int SendRequestToKXMLM(kxsDatabuf_v2 buffer, unsigned long type);
     int GetResponseFromKXMLM(kxsDatabuf_v2 request, kxsDatabuf_v2 response, unsigned long responseType);
     void FillRequestHeader(MMSRequestHdr* header);
@@ -142,8 +135,7 @@ public:
     // A record goes back through the network object in place, or while none is, through the last one made.
     void freeResponse(kxsDatabuf_v2* buffer, unsigned long responseType);
     // An exchange's own release of the record it received on `receivedOn` (none: nothing to give it to).
-    void releaseReceived(const std::shared_ptr<CKxNetwork>& receivedOn, unsigned long responseType,
-                         kxsDatabuf_v2& record);
+    void releaseReceived(const ReleaseHold& receivedOn, unsigned long responseType, kxsDatabuf_v2& record);
     int recreateKXSessionForThisError(unsigned long transportCode);
     void lockSession();
     void unLockSession();
@@ -174,30 +166,30 @@ public:
     void skipMsgCache();
 
 private:
-    using Connection = std::shared_ptr<CKxNetwork>;
     void commonInit();
     // Re-creates `connection` (found missing, bad or failing when the count of attaches ended was `seen`)
     // as MLMConnection::recreate does. A failure, its own or the answer of another thread's attach, is
     // logged and leaves `failCode` with the re-creation's text as the last error. True when `connection`
     // is one to use.
-    [[nodiscard]] bool recreate(Connection& connection, uint64_t seen, int failCode);
+    [[nodiscard]] bool recreate(ConnectionHold& connection, uint64_t seen, int failCode);
     // One send with the retry rule, on `connection` (set here: the exchange's receive uses it too):
     // re-create the session first when there is no good connection, and once more after a transport error
     // that the rule allows.
     template <class Send, class FirstFailure, class SecondFailure>
-    int sendWithRetry(Connection& connection, const char* function, Send send, FirstFailure firstFailure,
+    int sendWithRetry(ConnectionHold& connection, const char* function, Send send, FirstFailure firstFailure,
                       SecondFailure secondFailure);
     // The retry rule of a send or a receive: `attempt(network)` once, and after a transport error that the
     // rule allows (firstFailure(result) logs the first), the session re-created and `attempt` once more on
     // the new connection (secondFailure(result, code) logs a second failure, `code` the first's). A failure
     // leaves `failCode` and `failText` as the last error (a failed re-creation `failCode` with its own text).
     template <class Attempt, class FirstFailure, class SecondFailure>
-    int retryOnce(Connection& connection, const char* function, int failCode, const char* failText, Attempt attempt,
+    int retryOnce(ConnectionHold& connection, const char* function, int failCode, const char* failText, Attempt attempt,
                   FirstFailure firstFailure, SecondFailure secondFailure);
-    int sendXdr(Connection& connection, kxsDatabuf_v2& buffer, unsigned long type);
-    int receiveXdr(Connection& connection, kxsDatabuf_v2& request, kxsDatabuf_v2& response, unsigned long responseType);
-    int sendXml(Connection& connection, CNMessageBase& request);
-    int receiveXml(Connection& connection, CNMessageBase*& reply, unsigned long expectedTag);
+    int sendXdr(ConnectionHold& connection, kxsDatabuf_v2& buffer, unsigned long type);
+    int receiveXdr(ConnectionHold& connection, kxsDatabuf_v2& request, kxsDatabuf_v2& response,
+                   unsigned long responseType);
+    int sendXml(ConnectionHold& connection, CNMessageBase& request);
+    int receiveXml(ConnectionHold& connection, CNMessageBase*& reply, unsigned long expectedTag);
     // The stamp of an XML request header: false when memory ran out, no sequence number spent then.
     [[nodiscard]] bool stampXmlHeader(CNMessageBase& header);
     // The next request's sequence number: the counter before its increment, taken at once by any thread.
@@ -205,7 +197,6 @@ private:
     int32_t takeSequenceNumber() { return static_cast<int32_t>(m_sequence.fetch_add(1, std::memory_order_relaxed)); }
     static void releaseUnwantedReply(CKxNetwork& network, unsigned long receivedType, kxsDatabuf_v2& response);
 
-    std::unique_ptr<MLMMessageInstanceExtensions> m_ext;
     std::atomic<long long> m_contextId;
     std::atomic<uint32_t> m_sequence{0};         // one counter for XDR and XML requests
     friend struct MLMMessageInstanceTestAccess;  // tests start the counter near its top
@@ -213,24 +204,11 @@ private:
     int32_t m_threadId = 0;
     char m_focus[256];
     std::atomic<int32_t> m_timeoutVal{-1};
-    std::unique_ptr<EvEvent> m_event;  // log lines only (see the table above)
     MLMLastError m_lastError;
     MDLock m_lock;
-    std::atomic<long long> m_platformType{0};  // refused by Init until KXMMbase(int) or a successful Init sets it
+    std::unique_ptr<EvEvent> m_event;                     // log lines only (see the table above)
+    std::unique_ptr<MLMMessageInstanceExtensions> m_ext;  // last: it goes first, before the event it logs through
 };
-
-// Nothing may leave a destructor. One that runs a step of the platform's (a send, a release, a disconnect,
-// an unlock) runs it through here: an exception the step throws is logged under `function` as "<step>
-// threw [<what>]; <left>" and dropped. The same step called as an operation lets it through to its caller.
-void logDroppedException(const char* function, const char* step, const char* left);
-template <class Step>
-void inDestructor(const char* function, const char* step, const char* left, Step run) noexcept {
-    try {
-        run();
-    } catch (...) {
-        logDroppedException(function, step, left);
-    }
-}
 
 // The receive time-out of tape-catalogue answers: "nMMKXSessRecvTapeCatalogTimeout", at least 28800.
 int getTapeCatalogRespTimeOut();

@@ -715,8 +715,12 @@ LockUse Analysis::useOfDefinition(const Definition& d) {
                 const std::vector<std::string> args = splitTopLevel(s.code, t, k + 1, close);
                 if (args.size() < 2) {
                     use.add({true, false, false, "a scope lock at " + here}, "");
-                } else if (!shape) {  // the session's shapes hold the lock as their options say
+                } else if (!shape) {
                     use.add(lockOfArguments(d, args[1], false, "a scope lock", line), "");
+                } else if (args[1].find("SessionLock::Take") != std::string::npos) {
+                    // A shape releases a lock as its caller's options say, read at that caller; a take it
+                    // names is its own.
+                    use.add({true, false, false, "a scope lock at " + here}, "");
                 }
             }
             continue;

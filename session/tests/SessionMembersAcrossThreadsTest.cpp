@@ -1,17 +1,13 @@
 // The session's members when threads share it: the event raised on a receive time-out, the retry decision
-// and the transport's code it reads, the release of a record after a failed re-creation, kept replies and
-// the connections they came on, exceptions of the platform's release and disconnect, the re-creation mark,
-// the order of disconnect and attach, and which exchanges an attach answers.
+// from the failed call's own code, and which exchanges' failures an attach answers.
 
 #include <atomic>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/EvEvent.h"
 #include "session/KXMMExchange.h"
-#include "session/KXMMKeptReply.h"
 #include "session/MMErrorCodes.h"
 #include "session/tests/SharedService.h"
 #include "session/tests/TestRecords.h"
@@ -43,6 +39,49 @@ void onThreads(int count, Work work) {
         t.join();
     }
 }
+
+// A session whose first exchange attached connection 1, on which request 3 then goes out on a thread of its
+// own: the service holds its receive (SharedService::holdReceiveOf) until failReceive() fails it. `result`
+// and `text` are that exchange's result and last error text once it has ended.
+class ReceiveHeldOnConnectionOne {
+public:
+    ReceiveHeldOnConnectionOne() {
+        EXPECT_EQ(exchange(owner, 1, kStandard), 0);
+        service.holdReceiveOf(3);
+        m_thread = std::thread([this] {
+            KXMMbase api(session);
+            result = exchange(api, 3, kStandard);
+            char buffer[2048];
+            int code = 0;
+            api.GetLastError(code, buffer, sizeof(buffer));
+            text = buffer;
+        });
+        held = service.waitForHeldReceive();
+    }
+    ~ReceiveHeldOnConnectionOne() {
+        if (m_thread.joinable()) {  // a test that stopped early
+            failReceive(131);
+        }
+    }
+    ReceiveHeldOnConnectionOne(const ReceiveHeldOnConnectionOne&) = delete;
+    ReceiveHeldOnConnectionOne& operator=(const ReceiveHeldOnConnectionOne&) = delete;
+
+    // Fails the held receive with the transport's `code` and waits for its exchange to end.
+    void failReceive(unsigned long code) {
+        service.failHeldReceive(code);
+        m_thread.join();
+    }
+
+    SharedService service{{}};
+    KXMMbase owner{KXMMPlatform::Client};
+    MLMMessageInstance* const session = owner.getMLMMsgInstance();
+    bool held = false;  // the receive was held
+    int result = -1;
+    std::string text;
+
+private:
+    std::thread m_thread;
+};
 
 using SessionMembersAcrossThreads = KxTest;
 
@@ -97,202 +136,73 @@ TEST_F(SessionMembersAcrossThreads, TheRetryDecidesFromTheFailedCallsOwnCode) {
     });
     EXPECT_EQ(resentFailed, 0) << "a send failing with 130 was not re-created and sent again";
     EXPECT_EQ(receivesNotFailedAs7, 0);
-    int reCreatedFor130 = 0;
-    int reCreatedOtherwise = 0;
-    for (const KxLogLine& line : KxLogCapture::lines()) {
-        if (line.text.starts_with("recreating kxsession object for error")) {
-            reCreatedFor130 += line.text == "recreating kxsession object for error [130]";
-            reCreatedOtherwise += line.text != "recreating kxsession object for error [130]";
-        }
-    }
-    EXPECT_EQ(reCreatedFor130, kRounds) << "one re-creation for each send that failed with 130, none for a receive";
-    EXPECT_EQ(reCreatedOtherwise, 0) << "a receive failing with 7 re-created the session";
+    EXPECT_EQ(kxshared::linesReading("recreating kxsession object for error [130]"), kRounds)
+        << "one re-creation for each send that failed with 130, none for a receive";
+    EXPECT_EQ(kxshared::linesReading("recreating kxsession object for error [7]"), 0)
+        << "a receive failing with 7 re-created the session";
     EXPECT_EQ(service.outstanding(), 0);
-}
-
-// A record is given back also when the session has no connection left: a failed re-creation (the central
-// server's host unknown) leaves it without one. A kept reply goes back through the last object made, an
-// exchange's own record through the connection it came on.
-TEST_F(SessionMembersAcrossThreads, ARecordIsGivenBackAfterAFailedReCreation) {
-    SharedService service({});
-    KXMMbase api(KXMMPlatform::Client);
-    auto loseTheConnection = [&] {
-        service.breakAll();
-        kxProfile().hubrinHostName.clear();  // the re-creation cannot even make a network object
-        EXPECT_EQ(exchange(api, 3, kStandard), -1);
-        EXPECT_EQ(api.getMLMMsgInstance()->getSessionPtr(), nullptr);
-        kxProfile().hubrinHostName = "cs01.example";
-    };
-
-    // A reply kept in the caller's record and released by the caller afterwards.
-    TestResp kept;
-    {
-        KXMMExchange ex(api, T_REQ, T_RESP, kStandard, &kept);
-        ex.req.id = 1;
-        ASSERT_EQ(ex.run(), 0);
-        ex.keep();
-    }
-    loseTheConnection();
-    releaseKeptReply(api, kept, T_RESP, CentralServerReplies::NoneReceived);
-    EXPECT_EQ(service.outstanding(), 0) << "the kept reply's release was lost";
-
-    // An exchange's own release, with a failed re-creation between its receive and its end.
-    {
-        KXMMExchange ex(api, T_REQ, T_RESP);
-        ex.req.id = 5;
-        ASSERT_EQ(ex.run(), 0);
-        loseTheConnection();
-    }
-    EXPECT_EQ(service.outstanding(), 0) << "the exchange's release was lost";
-}
-
-// A re-creation disconnects the connection it replaces before it attaches anew, also while the caller keeps
-// replies that came on it: a kept reply holds no connection. It is given back once whatever happened since
-// and however the caller hands it back (through a copy of its record, through another session's object),
-// and any number of kept replies across as many re-creations leave one connection attached.
-TEST_F(SessionMembersAcrossThreads, AReCreationDisconnectsFirstAndAKeptReplyHoldsNoConnection) {
-    SharedService service({});
-    KXMMbase api(KXMMPlatform::Client);
-    auto keep = [](KXMMbase& on, TestResp& record, int id) {
-        KXMMExchange ex(on, T_REQ, T_RESP, kStandard, &record);
-        ex.req.id = id;  // odd: answered, never refused
-        EXPECT_EQ(ex.run(), 0);
-        ex.keep();
-    };
-    auto reCreate = [&](int id) {
-        service.breakAll();
-        EXPECT_EQ(exchange(api, id, kStandard), 0);
-    };
-    TestResp kept;
-    keep(api, kept, 1);
-    reCreate(3);
-    EXPECT_EQ(service.order(), (std::vector<std::string>{"attach 1", "disconnect 1", "attach 2"}));
-
-    TestResp copy = kept;  // the caller hands the reply back through a copy of its record
-    releaseKeptReply(api, copy, T_RESP, CentralServerReplies::NoneReceived);
-    KXMMbase other(KXMMPlatform::Client);  // another session, attached to the same service
-    TestResp keptOnOther;
-    keep(api, keptOnOther, 5);
-    ASSERT_EQ(exchange(other, 7, kStandard), 0);
-    releaseKeptReply(other, keptOnOther, T_RESP, CentralServerReplies::NoneReceived);
-    EXPECT_EQ(service.outstanding(), 0);
-    reCreate(9);
-    EXPECT_EQ(service.attachedNow(), 2) << "one connection of each session";
-
-    constexpr int kKept = 500;
-    std::vector<TestResp> many(kKept);
-    for (int i = 0; i < kKept; ++i) {
-        keep(api, many[i], 11 + 4 * i);
-        reCreate(13 + 4 * i);
-    }
-    EXPECT_EQ(service.attachedNow(), 2);
-    for (TestResp& reply : many) {
-        releaseKeptReply(api, reply, T_RESP, CentralServerReplies::NoneReceived);
-    }
-    EXPECT_EQ(service.outstanding(), 0) << "every kept reply given back once";
 }
 
 // An attach answers only the exchanges that failed before it ended. Here another thread's re-creation is
 // refused and ends while a receive still waits; when that receive fails afterwards, it re-creates the
 // connection itself, and its answer comes on the new one.
 TEST_F(SessionMembersAcrossThreads, AnAttachThatEndedBeforeAFailureDoesNotAnswerIt) {
-    SharedService service({});
-    KXMMbase owner(KXMMPlatform::Client);
-    MLMMessageInstance* session = owner.getMLMMsgInstance();
-    ASSERT_EQ(exchange(owner, 1, kStandard), 0);
-    service.holdReceiveOf(3);
-    int waited = -1;
-    std::string waitedText;
-    std::thread waiting([&] {
-        KXMMbase api(session);
-        waited = exchange(api, 3, kStandard);
-        (void)lastError(api, &waitedText);
-    });
-    ASSERT_TRUE(service.waitForHeldReceive());
-    service.breakAll();
-    service.refuseAttaches(true);
-    EXPECT_EQ(exchange(owner, 5, kStandard), -1) << "this thread's re-creation is refused";
-    service.refuseAttaches(false);
-    const long asked = service.attachCalls();
-    service.failHeldReceive(131);
-    waiting.join();
-    EXPECT_EQ(waited, 0) << waitedText;
-    EXPECT_EQ(service.attachCalls() - asked, 1) << "the waiting exchange's own re-creation";
-    EXPECT_EQ(service.outstanding(), 0);
+    ReceiveHeldOnConnectionOne waiting;
+    ASSERT_TRUE(waiting.held);
+    waiting.service.breakAll();
+    waiting.service.refuseAttaches(true);
+    EXPECT_EQ(exchange(waiting.owner, 5, kStandard), -1) << "this thread's re-creation is refused";
+    waiting.service.refuseAttaches(false);
+    const long asked = waiting.service.attachCalls();
+    waiting.failReceive(131);
+    EXPECT_EQ(waiting.result, 0) << waiting.text;
+    EXPECT_EQ(waiting.service.attachCalls() - asked, 1) << "the waiting exchange's own re-creation";
+    EXPECT_EQ(waiting.service.outstanding(), 0);
 }
 
-// The retry rule reads the transport's code whole: one that only looks like 130 or 131 in its low 32 bits
-// re-creates nothing.
-TEST_F(SessionMembersAcrossThreads, TheRetryRuleReadsTheTransportsCodeWhole) {
-    const struct {
-        const char* name;
-        Faults faults;
-        int code;
-        const char* text;
-    } rows[] = {
-        {"send", Faults{.sendFailure = 0x100000082ul}, MM_ERR_SEND, MM_ERR_SEND_TEXT},
-        {"receive", Faults{.receiveFailure = 0x100000083ul}, MM_ERR_RECEIVE, MM_ERR_RECEIVE_TEXT},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        KxLogCapture::clear();
-        SharedService service({.faults = [&](int) { return row.faults; }});
-        KXMMbase api(KXMMPlatform::Client);
-        EXPECT_EQ(exchange(api, 1, kStandard), -1);
-        std::string text;
-        EXPECT_EQ(lastError(api, &text), row.code);
-        EXPECT_EQ(text, row.text);
-        EXPECT_EQ(service.attachCalls(), 1);
-        EXPECT_FALSE(KxLogCapture::contains("recreating kxsession object"));
-        EXPECT_EQ(service.outstanding(), 0);
-    }
-}
-
-TEST_F(SessionMembersAcrossThreads, AnExceptionFromTheReleaseOrDisconnectInADestructorIsLoggedAndDropped) {
-    {
-        SharedService service({.throwOnRelease = true});
-        KXMMbase api(KXMMPlatform::Client);
-        EXPECT_EQ(exchange(api, 1, kStandard), 0);  // the exchange releases its record as it ends
-        EXPECT_EQ(service.outstanding(), 0);
-        EXPECT_TRUE(KxLogCapture::contains("FreeReceivedMessage threw [the platform's release failed in its own way]"));
-
-        // Released by the caller's call, outside a destructor, it reaches the caller as every such exception.
-        KXMMExchange ex(api, T_REQ, T_RESP);
-        ex.req.id = 3;
-        ASSERT_EQ(ex.run(), 0);
-        EXPECT_THROW(ex.release(), std::runtime_error);
-    }
-    {
-        SharedService service({.throwOnDisconnect = true});
-        {
-            KXMMbase api(KXMMPlatform::Client);
-            ASSERT_EQ(exchange(api, 1, kStandard), 0);
-            service.breakAll();
-            EXPECT_EQ(exchange(api, 3, kStandard), 0);  // the re-creation lets the broken connection go
-        }                                               // and the session's end its last one
-        EXPECT_EQ(service.order(), (std::vector<std::string>{"attach 1", "disconnect 1", "attach 2", "disconnect 2"}));
-        int logged = 0;
-        for (const KxLogLine& line : KxLogCapture::lines()) {
-            logged += line.text ==
-                      "Disconnect threw [the platform's disconnect failed in its own way]; the "
-                      "connection is deleted";
+// Only an attach that took the connection out or put a new one in place answers an exchange's failure. One
+// thread's receive fails on connection 1 after another thread put connection 2 in place, good or broken before
+// the failure, while a third thread calls Init over and over, each putting nothing in place. The receive takes
+// connection 2 when good and attaches its own when broken, whichever Init ended before its re-creation.
+TEST_F(SessionMembersAcrossThreads, AnInitThatPutsNothingInPlaceAnswersNoExchangesFailure) {
+    constexpr int kTrials = 20;  // an Init ends between a failure and its re-creation in most trials, not all
+    for (const kxshared::InitPuttingNothingInPlace& init : kxshared::kInitsPuttingNothingInPlace) {
+        for (const bool inPlaceBroke : {false, true}) {
+            SCOPED_TRACE(std::string(init.name) + (inPlaceBroke ? ", connection 2 broken" : ", connection 2 good"));
+            for (int trial = 0; trial < kTrials; ++trial) {
+                kxResetProfile();
+                init.machine(kxProfile());
+                ReceiveHeldOnConnectionOne waiting;
+                ASSERT_TRUE(waiting.held);
+                SharedService& service = waiting.service;
+                service.breakAll();
+                ASSERT_EQ(exchange(waiting.owner, 5, kStandard), 0) << "connection 2 put in place";
+                if (inPlaceBroke) {
+                    service.breakAll();
+                }
+                const long asked = service.attachCalls();
+                std::atomic<bool> done{false};
+                std::atomic<int> inits{0};
+                std::atomic<int> initsOtherwise{0};
+                std::thread initing([&] {
+                    while (!done) {
+                        initsOtherwise += waiting.session->Init(init.type) != init.result;
+                        ++inits;
+                    }
+                });
+                while (inits == 0) {  // the Inits run before the failure and throughout its re-creation
+                }
+                waiting.failReceive(131);
+                done = true;
+                initing.join();
+                EXPECT_EQ(waiting.result, 0) << "trial " << trial << ": " << waiting.text;
+                EXPECT_EQ(service.attachCalls() - asked, inPlaceBroke ? 1 : 0) << "trial " << trial;
+                EXPECT_EQ(waiting.session->isConnectionGood(), 1) << "trial " << trial;
+                EXPECT_EQ(initsOtherwise, 0);
+                EXPECT_EQ(service.outstanding(), 0);
+            }
         }
-        EXPECT_EQ(logged, 2);
     }
-}
-
-// On a cloud laptop Init defers the attach, but not while a re-creation attaches: an attach that throws
-// must not leave the session marked as re-creating.
-TEST_F(SessionMembersAcrossThreads, AnExceptionFromAReCreationsAttachClearsTheReCreationMark) {
-    kxProfile().cloudLaptopClient = true;
-    SharedService service({.throwOnAttach = true});
-    KXMMbase api(KXMMPlatform::Client);
-    EXPECT_THROW((void)exchange(api, 1, kStandard), std::runtime_error);
-    service.throwOnAttach(false);
-    const long asked = service.attachCalls();
-    EXPECT_EQ(api.getMLMMsgInstance()->Init(KXMMPlatform::Client), 0);
-    EXPECT_EQ(service.attachCalls(), asked) << "Init attached where a cloud laptop defers";
-    EXPECT_EQ(exchange(api, 3, kStandard), 0) << "the next exchange re-creates the session";
 }
 
 // Eight threads' receives fail together on one connection; the first re-creation is refused. It answers the
@@ -318,11 +228,10 @@ TEST_F(SessionMembersAcrossThreads, AFailedReCreationAnswersEachExchangeAsItsOwn
     const long attached = service.attachCalls() - asked;
     EXPECT_GE(attached, 1);
     EXPECT_LE(attached, kThreads);
-    int logged = 0;
-    for (const KxLogLine& line : KxLogCapture::lines()) {
-        logged += line.text == "MLMMessageInstance::GetResponseFromKXMLM - failed to allocate new kxsession object.";
-    }
-    EXPECT_EQ(logged, kThreads) << "one line for each failed exchange";
+    EXPECT_EQ(
+        kxshared::linesReading("MLMMessageInstance::GetResponseFromKXMLM - failed to allocate new kxsession object."),
+        kThreads)
+        << "one line for each failed exchange";
     for (int t = 0; t < kThreads; ++t) {
         SCOPED_TRACE(t);
         // Every exchange had cleared the error before the receives failed: each pair read is a failure's.

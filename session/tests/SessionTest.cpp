@@ -232,7 +232,10 @@ TEST_F(Session, SendErrorsRetryOnlyForTransportCodes130And131) {
         int noRetry;  // registry value, -1 absent
         bool retried;
     };
-    const Case cases[] = {{130, -1, true}, {131, -1, true}, {129, -1, false}, {130, 1, false}, {131, 0, true}};
+    // The transport's code is read whole: one that only looks like 130 or 131 in its low 32 bits is no retry.
+    const Case cases[] = {{130, -1, true},           {131, -1, true}, {129, -1, false},
+                          {130, 1, false},           {131, 0, true},  {0x100000082ul, -1, false},
+                          {0x100000083ul, -1, false}};
     for (const Case& c : cases) {
         kxProfile().registry.clear();
         if (c.noRetry >= 0) {
@@ -297,11 +300,17 @@ TEST_F(Session, ReceiveErrorReceivesAgainWithoutResending) {
 
 TEST_F(Session, ReceiveErrorsThatAreNotRetriedGive652) {
     KXMMbase api(KXMMPlatform::Client);
-    sim->failReceive(5);
-    EXPECT_EQ(exchange(api), -1);
-    EXPECT_EQ(lastCode(api), 652);
-    EXPECT_EQ(lastText(api), MM_ERR_RECEIVE_TEXT);
-    EXPECT_EQ(sim->receives(), 1);
+    // The transport's code is read whole: one that only looks like 130 or 131 in its low 32 bits is no retry.
+    for (unsigned long code : {5ul, 0x100000082ul, 0x100000083ul}) {
+        SCOPED_TRACE(code);
+        const int received = sim->receives();
+        sim->failReceive(code);
+        EXPECT_EQ(exchange(api), -1);
+        EXPECT_EQ(lastCode(api), 652);
+        EXPECT_EQ(lastText(api), MM_ERR_RECEIVE_TEXT);
+        EXPECT_EQ(sim->receives(), received + 1);
+        EXPECT_EQ(sim->attaches().size(), 1u) << "not re-created";
+    }
 
     sim->failReceive(130, 2);
     EXPECT_EQ(exchange(api), -1);

@@ -1,12 +1,12 @@
 #pragma once
 // A service that any thread may call, for the tests of a session shared by threads, and what those tests
-// share: one exchange, and whether a last error read is one exchange's whole pair. The service answers the
-// requests of each connection in the order they came on it: a test request with its id (every second one refused
-// with a code and a text of its own), any other request with an empty record of the request type + 1 under
-// a good header, an XML request with an empty message of the request's tag + 1. A notice is taken and not
-// answered. What can go wrong is chosen by the test: connections that break once used, attaches refused or
-// held, receives that time out, fail or are held, sends that fail, releases and disconnects that throw, and
-// a fault plan by request id for the stress test.
+// share: one exchange, whether a last error read is one exchange's whole pair, and the count of log lines
+// that read a text. The service answers the requests of each connection in the order they came on it: a test
+// request with its id (every second one refused with a code and a text of its own), any other request with an
+// empty record of the request type + 1 under a good header, an XML request with an empty message of the
+// request's tag + 1. A notice is taken and not answered. What can go wrong is chosen by the test: connections
+// that break once used, attaches refused or held, receives that time out, fail or are held, sends that fail,
+// releases and disconnects that throw, and a fault plan by request id for the stress test.
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "platform/CNMessageBase.h"
+#include "platform/EvDebug.h"
+#include "platform/KxProfile.h"
 #include "platform/KxServiceEndpoint.h"
 #include "session/KXMMExchange.h"
 #include "session/MMErrorCodes.h"
@@ -76,6 +78,33 @@ std::vector<std::string> tornPairsWhile(KXMMbase& api, const std::atomic<int>& r
     }
     return torn;
 }
+
+// The log lines that read `text` whole, read once the threads that log are done.
+inline int linesReading(const std::string& text) {
+    int count = 0;
+    for (const KxLogLine& line : KxLogCapture::lines()) {
+        count += line.text == text;
+    }
+    return count;
+}
+
+// Inits that put nothing in place, each on the machine it needs: a decoupled media agent's, refused before it
+// makes an object, and a cloud laptop's, which defers.
+struct InitPuttingNothingInPlace {
+    const char* name;
+    void (*machine)(KxProfile&);
+    int type;
+    int result;
+};
+inline const InitPuttingNothingInPlace kInitsPuttingNothingInPlace[] = {
+    {"a decoupled media agent's Init, refused",
+     [](KxProfile& p) {
+         p.platformType = KXMMPlatform::MediaAgent;
+         p.decoupledMediaAgent = true;
+     },
+     KXMMPlatform::MediaAgent, -1},
+    {"a cloud laptop's Init, deferred", [](KxProfile& p) { p.cloudLaptopClient = true; }, KXMMPlatform::Client, 0},
+};
 
 // What goes wrong with the exchange of one test request (by its id).
 struct Faults {
