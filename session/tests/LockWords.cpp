@@ -142,11 +142,6 @@ std::vector<std::string> splitTopLevel(const std::string& code, const std::vecto
     if (!parts.empty() || last.find_first_not_of(" \t\n") != std::string::npos) {
         parts.push_back(last);
     }
-    if (parts.size() == 1 && parts[0].find_first_not_of(" \t\n") != std::string::npos &&
-        parts[0].substr(parts[0].find_first_not_of(" \t\n"), 4) == "void" &&
-        parts[0].find_first_not_of(" \t\nvoid") == std::string::npos) {
-        parts.clear();
-    }
     return parts;
 }
 
@@ -161,30 +156,16 @@ bool hasWord(const std::string& text, const std::string& word) {
     return false;
 }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 int lineAt(const Source& s, size_t offset) {
     return 1 + static_cast<int>(std::upper_bound(s.lineEnds.begin(), s.lineEnds.end(), offset) - s.lineEnds.begin());
 }
 
 // The comment lines directly above line `line` (1-based), section headings ("// ---- ... ----") left out.
-std::string wordsAbove(const std::string& text, int line) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
+std::string wordsAbove(const Source& s, int line) {
     std::string words;
     for (int i = line - 2; i >= 0; --i) {
-        const std::string& l = lines[static_cast<size_t>(i)];
+        const size_t begin = i == 0 ? 0 : s.lineEnds[static_cast<size_t>(i - 1)] + 1;
+        const std::string l = s.text.substr(begin, s.lineEnds[static_cast<size_t>(i)] - begin);
         const size_t first = l.find_first_not_of(" \t");
         if (first == std::string::npos || l.compare(first, 2, "//") != 0 || l.compare(first, 7, "// ----") == 0) {
             break;
@@ -230,6 +211,32 @@ std::vector<LockParameter> lockParameters(const std::string& params) {
     return found;
 }
 
+// What a declaration's words claim.
+struct Claim {
+    bool takes = false;
+    bool exceptOnCentralServer = false;
+    bool releases = false;
+};
+
+Claim claimOf(const std::string& words) {
+    std::string flat;  // lower case, each run of spaces one space
+    for (char c : words) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!flat.empty() && flat.back() != ' ') {
+                flat += ' ';
+            }
+        } else {
+            flat += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    Claim c;
+    c.takes = flat.find("takes the session lock") != std::string::npos;
+    c.exceptOnCentralServer =
+        c.takes && flat.find("takes the session lock, except on a central server") != std::string::npos;
+    c.releases = flat.find("releases the session lock its caller took") != std::string::npos;
+    return c;
+}
+
 }  // namespace
 
 bool isShape(const std::string& path) {
@@ -245,25 +252,6 @@ void LockUse::add(const LockUse& other, const std::string& via) {
     if (why.empty() && (other.takes || other.releases)) {
         why = via.empty() ? other.why : other.why.empty() ? via : via + " <- " + other.why;
     }
-}
-
-Claim claimOf(const std::string& words) {
-    std::string flat;
-    for (char c : lower(words)) {
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            if (!flat.empty() && flat.back() != ' ') {
-                flat += ' ';
-            }
-        } else {
-            flat += c;
-        }
-    }
-    Claim c;
-    c.takes = flat.find("takes the session lock") != std::string::npos;
-    c.exceptOnCentralServer =
-        c.takes && flat.find("takes the session lock, except on a central server") != std::string::npos;
-    c.releases = flat.find("releases the session lock its caller took") != std::string::npos;
-    return c;
 }
 
 void Analysis::add(const std::string& path, const std::string& text) {
@@ -457,7 +445,7 @@ void Analysis::parseSource(const Source& s) {
             if (named && entry) {
                 const std::string text = statementText(close, i);
                 m_declarations.push_back(
-                    {function, wordsAbove(s.text, line), hasWord(text, "delete") || hasWord(text, "default")});
+                    {function, wordsAbove(s, line), hasWord(text, "delete") || hasWord(text, "default")});
             }
         }
         if (scopes.back().isClass && tok == ";" && paren == i) {  // a data member, for the types of members

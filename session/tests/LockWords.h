@@ -62,14 +62,6 @@ struct Definition : Function {
 // KXMMbase, is one of every API class's).
 bool isShape(const std::string& path);
 
-// What a declaration's words claim.
-struct Claim {
-    bool takes = false;
-    bool exceptOnCentralServer = false;
-    bool releases = false;
-};
-Claim claimOf(const std::string& words);
-
 class Analysis {
 public:
     // Sources are given as path and text; headers end in ".h".
