@@ -4,12 +4,17 @@
 #include <chrono>
 #include <climits>
 #include <stdexcept>
+#include <string>
+
+#include "platform/EvDebug.h"
 
 namespace {
 std::atomic<int> g_held{0};
+std::atomic<int> g_takes{0};
 std::atomic<int> g_unheldReleases{0};
 std::atomic<int> g_selfWaits{0};
 std::atomic<int> g_throwingReleases{0};
+std::atomic<long long> g_selfWaitBoundMs{MDLock::kSelfWaitBound.count()};
 
 // Takes one of the releases that are to throw, if any is left.
 bool takeThrowingRelease() {
@@ -18,9 +23,27 @@ bool takeThrowingRelease() {
     }
     return left > 0;
 }
+
+// The holder's own take that waited past the bound: a real lock would wait for ever.
+void logSelfWait(const std::string& name, std::chrono::milliseconds bound) {
+    constexpr const char* kFunction = "MDLock::set";
+    const long long ms = static_cast<long long>(bound.count());
+    EvDebug log;
+    if (name.empty()) {
+        log.Error(kFunction,
+                  "The thread that holds the lock waited for it again for %lld ms with nobody releasing it: a "
+                  "deadlock, the take is refused",
+                  ms);
+    } else {
+        log.Error(kFunction,
+                  "The thread that holds the lock [%s] waited for it again for %lld ms with nobody releasing it: "
+                  "a deadlock, the take is refused",
+                  name.c_str(), ms);
+    }
+}
 }  // namespace
 
-MDLock::MDLock(const char*) {}
+MDLock::MDLock(const char* name) : m_name(name ? name : "") {}
 
 MDLock::~MDLock() {
     if (m_held) {
@@ -30,18 +53,36 @@ MDLock::~MDLock() {
 
 int MDLock::set(unsigned int waitMs) {
     std::unique_lock<std::mutex> guard(m_mutex);
-    if (waitMs == UINT_MAX) {
-        if (m_held && m_holder == std::this_thread::get_id()) {
-            ++g_selfWaits;
-            return -1;
+    const auto isFree = [this] { return !m_held; };
+    ++m_waiting;
+    bool taken = true;
+    if (waitMs != UINT_MAX) {
+        taken = m_free.wait_for(guard, std::chrono::milliseconds(waitMs), isFree);
+    } else {
+        const std::thread::id self = std::this_thread::get_id();
+        if (m_held && m_holder == self) {
+            // The holder waits for another thread to release the lock for it, up to the bound: past it,
+            // nobody is going to. Once released (and maybe taken by another in between), its take is an
+            // ordinary one.
+            const std::chrono::milliseconds bound(g_selfWaitBoundMs.load());
+            if (!m_free.wait_for(guard, bound, [this, self] { return !m_held || m_holder != self; })) {
+                --m_waiting;
+                ++g_selfWaits;
+                guard.unlock();
+                logSelfWait(m_name, bound);
+                return -1;
+            }
         }
-        m_free.wait(guard, [this] { return !m_held; });
-    } else if (!m_free.wait_for(guard, std::chrono::milliseconds(waitMs), [this] { return !m_held; })) {
+        m_free.wait(guard, isFree);
+    }
+    --m_waiting;
+    if (!taken) {
         return -1;
     }
     m_held = true;
     m_holder = std::this_thread::get_id();
     ++g_held;
+    ++g_takes;
     return 0;
 }
 
@@ -69,6 +110,10 @@ bool MDLock::isHeld() const {
 
 int MDLock::heldCount() { return g_held.load(); }
 
+int MDLock::takeCount() { return g_takes.load(); }
+
+void MDLock::resetTakeCount() { g_takes = 0; }
+
 int MDLock::unheldReleaseCount() { return g_unheldReleases.load(); }
 
 void MDLock::resetUnheldReleaseCount() { g_unheldReleases = 0; }
@@ -78,3 +123,10 @@ int MDLock::selfWaitCount() { return g_selfWaits.load(); }
 void MDLock::resetSelfWaitCount() { g_selfWaits = 0; }
 
 void MDLock::throwOnNextReleases(int count) { g_throwingReleases = count; }
+
+int MDLock::waitingCount() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_waiting;
+}
+
+void MDLock::setSelfWaitBoundForTests(std::chrono::milliseconds bound) { g_selfWaitBoundMs = bound.count(); }

@@ -1,45 +1,63 @@
 #pragma once
 // A lock that one holder takes and any holder releases; waiting may be unlimited. Releasing a lock
-// that is not held does nothing. The lock is not recursive: a take without a time limit by the thread
-// that holds it would wait for ever. This stand-in counts such a take and refuses it (-1) at once, so
-// that a test of a double take fails instead of hanging.
+// that is not held does nothing. The lock is not recursive, but a take without a time limit by the
+// thread that holds it waits, as any other take does: another thread may release the lock for it (a
+// hand-over). Where nobody does, a real lock waits for ever; this stand-in waits up to its own bound
+// (kSelfWaitBound), then counts the take, logs one error line and refuses it (-1), so that a test of a
+// double take fails instead of hanging and a program on the stand-in sees its own deadlock.
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 class MDLock {
 public:
+    // How long the holder's own take without a time limit waits for a release before it is refused.
+    static constexpr std::chrono::milliseconds kSelfWaitBound{5000};
+
+    // The name, when given, goes into the error line of a refused take.
     explicit MDLock(const char* name = nullptr);
     ~MDLock();
     MDLock(const MDLock&) = delete;
     MDLock& operator=(const MDLock&) = delete;
 
     // Waits for the lock; the largest unsigned value waits without a time limit, other values are
-    // milliseconds. Returns 0 when taken, -1 on a time-out.
+    // milliseconds. Returns 0 when taken, -1 on a time-out (or the holder's own take refused, above).
     int set(unsigned int waitMs);
     void unset();
     bool isHeld() const;
+    // How many takes are waiting for this lock right now (for tests that release it for a waiting take).
+    int waitingCount() const;
 
     // How many MDLock objects are held in this process right now (for tests of which sends are made
     // under a lock).
     static int heldCount();
+    // How many takes, of any lock, succeeded since the last reset (for tests of how often a call takes it).
+    static int takeCount();
+    static void resetTakeCount();
     // How many releases found their lock not held, since the last reset: a release made twice could
     // free a lock that another holder took in between (for tests of the lock discipline).
     static int unheldReleaseCount();
     static void resetUnheldReleaseCount();
-    // How many takes without a time limit were made by the thread that held the lock, since the last
-    // reset (each refused, where a real lock would wait for ever).
+    // How many takes without a time limit by the thread that held the lock were refused after waiting
+    // past the bound with nobody releasing it, since the last reset.
     static int selfWaitCount();
     static void resetSelfWaitCount();
+    // Test hook: replaces kSelfWaitBound for every lock of the process, so that a test of a refused take
+    // need not wait seconds; a test that sets it restores kSelfWaitBound before it ends.
+    static void setSelfWaitBoundForTests(std::chrono::milliseconds bound);
     // The next `count` releases, of any lock, throw std::runtime_error and leave their lock as it was, as
     // a replaced platform's release may fail (for tests of the destructors that release a lock); 0 makes
     // releases plain again.
     static void throwOnNextReleases(int count);
 
 private:
+    const std::string m_name;
     mutable std::mutex m_mutex;
     std::condition_variable m_free;
     bool m_held = false;
     std::thread::id m_holder;  // the thread that took it, while held
+    int m_waiting = 0;         // takes waiting right now
 };

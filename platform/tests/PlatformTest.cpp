@@ -1,8 +1,11 @@
 // The stand-ins behave as the library relies on them to.
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/CNMessageBase.h"
@@ -53,6 +56,17 @@ TEST_F(Platform, ResultValueSharesItsDetail) {
     EXPECT_FALSE(CQiError(5, "positive").IsError());
 }
 
+// The error lines logged since the last clear.
+std::vector<KxLogLine> errorLines() {
+    std::vector<KxLogLine> out;
+    for (const KxLogLine& l : KxLogCapture::lines()) {
+        if (l.kind == KxLogLine::ErrorLine) {
+            out.push_back(l);
+        }
+    }
+    return out;
+}
+
 TEST_F(Platform, LockWaitsAndReleases) {
     MDLock lock(nullptr);
     EXPECT_EQ(MDLock::heldCount(), 0);
@@ -60,9 +74,8 @@ TEST_F(Platform, LockWaitsAndReleases) {
     EXPECT_TRUE(lock.isHeld());
     EXPECT_EQ(MDLock::heldCount(), 1);
     EXPECT_EQ(lock.set(0), -1) << "a held lock is not taken twice";
-    EXPECT_EQ(lock.set(UINT_MAX), -1) << "the holder's own take without a limit would wait for ever: refused";
-    EXPECT_EQ(MDLock::selfWaitCount(), 1);
-    MDLock::resetSelfWaitCount();
+    EXPECT_EQ(MDLock::selfWaitCount(), 0) << "a take with a time limit times out as any other";
+    EXPECT_TRUE(errorLines().empty());
     EXPECT_TRUE(lock.isHeld());
     lock.unset();
     EXPECT_EQ(MDLock::unheldReleaseCount(), 0);
@@ -71,6 +84,82 @@ TEST_F(Platform, LockWaitsAndReleases) {
     EXPECT_EQ(MDLock::heldCount(), 0);
     EXPECT_EQ(MDLock::unheldReleaseCount(), 1);
     MDLock::resetUnheldReleaseCount();
+}
+
+// The holder's own take without a time limit waits as any other take does: another thread may release
+// the lock for it, which hands the lock over. The releasing thread first sees the take waiting, so the
+// release cannot come before it; should the take return without waiting, the releaser stops looking.
+TEST_F(Platform, TheHoldersOwnTakeWaitsForAnotherThreadsRelease) {
+    MDLock lock("session");
+    ASSERT_EQ(lock.set(UINT_MAX), 0);
+    std::atomic<bool> takeReturned{false};
+    bool releasedForAWaitingTake = false;
+    std::thread releaser([&] {
+        while (lock.waitingCount() == 0 && !takeReturned) {
+            std::this_thread::yield();
+        }
+        releasedForAWaitingTake = lock.waitingCount() == 1;
+        lock.unset();
+    });
+    const int taken = lock.set(UINT_MAX);
+    takeReturned = true;
+    releaser.join();
+
+    EXPECT_EQ(taken, 0);
+    EXPECT_TRUE(releasedForAWaitingTake);
+    EXPECT_TRUE(lock.isHeld());
+    EXPECT_EQ(lock.waitingCount(), 0);
+    EXPECT_EQ(MDLock::heldCount(), 1);
+    EXPECT_EQ(MDLock::selfWaitCount(), 0);
+    EXPECT_EQ(MDLock::unheldReleaseCount(), 0);
+    EXPECT_TRUE(errorLines().empty());
+    if (lock.isHeld()) {
+        lock.unset();
+    }
+}
+
+// With nobody to release it the holder's own take would wait for ever: the stand-in waits out its bound
+// (made short here), then counts the take once, tells it in one error line and refuses it; the holder
+// keeps the lock.
+TEST_F(Platform, TheHoldersOwnTakeWithNobodyReleasingIsRefusedAfterTheBound) {
+    struct BoundRestored {
+        ~BoundRestored() { MDLock::setSelfWaitBoundForTests(MDLock::kSelfWaitBound); }
+    } restored;
+    constexpr std::chrono::milliseconds kBound{20};
+    MDLock::setSelfWaitBoundForTests(kBound);
+    struct Row {
+        const char* lockName;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"session",
+         "The thread that holds the lock [session] waited for it again for 20 ms with nobody releasing it: "
+         "a deadlock, the take is refused"},
+        {nullptr,
+         "The thread that holds the lock waited for it again for 20 ms with nobody releasing it: a deadlock, "
+         "the take is refused"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.lockName ? row.lockName : "no name");
+        KxLogCapture::clear();
+        MDLock::resetSelfWaitCount();
+        MDLock lock(row.lockName);
+        ASSERT_EQ(lock.set(UINT_MAX), 0);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(lock.set(UINT_MAX), -1);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, kBound) << "refused before the bound";
+        EXPECT_EQ(MDLock::selfWaitCount(), 1);
+        EXPECT_TRUE(lock.isHeld());
+        EXPECT_EQ(lock.waitingCount(), 0);
+        EXPECT_EQ(MDLock::heldCount(), 1);
+        const std::vector<KxLogLine> errors = errorLines();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].function, "MDLock::set");
+        EXPECT_EQ(errors[0].text, row.line);
+        lock.unset();
+        EXPECT_EQ(MDLock::unheldReleaseCount(), 0);
+    }
+    MDLock::resetSelfWaitCount();
 }
 
 TEST_F(Platform, SimulatedClockMovesOnlyWhenToldOrSlept) {
