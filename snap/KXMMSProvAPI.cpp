@@ -335,6 +335,6 @@ int KXMMSProvAPI::doDaCADForSnapArrays(std::vector<int>& arrayIds, long) {
         info.setOpSource(2);
         info.setSnapOpType(SM_OP_ARRAY_NOTICE);
         // The converted record is the operation's own: released after the send, on every path.
-        return sendVolSnapNotice(fn, MM_SM_VOL_SNAP_OP_REQ2, info) ? 1 : 0;
+        return sendVolSnapNotice(fn, MM_SM_VOL_SNAP_OP_REQ2, info, SessionLock::Take) ? 1 : 0;
     });
 }

@@ -9,6 +9,7 @@
 #include "platform/EvDebug.h"
 #include "platform/MMS2BaseError.h"
 #include "session/KXMMExchange.h"
+#include "session/KXMMSessionLock.h"
 #include "session/KXMMTexts.h"
 #include "session/MMErrorCodes.h"
 #include "snap/KXMMSnapFrame.h"
@@ -324,6 +325,9 @@ bool KXMMSnapAPI::volSnapsUpdated(const char* fn, SMVolSnapInfo& info) {
 int KXMMSnapAPI::pruneVolumeSnapsForJob(int jobId, long) {
     static const char* const fn = "KXMMSnapAPI::pruneVolumeSnapsForJob";
     return snapOperation(fn, 0, [&] {
+        // The lookup and the notice under one hold of the lock: on a shared session the lookup's answer
+        // cannot go to another thread's exchange, and the notice does not take the lock a second time.
+        KXMMSessionLock lock(*this);
         SMVolSnapInfo info;
         info.setSnapJobId(jobId);
         info.setJobId(jobId);
@@ -340,7 +344,7 @@ int KXMMSnapAPI::pruneVolumeSnapsForJob(int jobId, long) {
         info.setRemoteOp(0);
         info.setRemoteOpStatus(0);
         info.setVmHostId(0);
-        return sendVolSnapNotice(fn, MM_SM_VOL_SNAP_OP_REQ, info) ? 1 : 0;
+        return sendVolSnapNotice(fn, MM_SM_VOL_SNAP_OP_REQ, info, SessionLock::None) ? 1 : 0;
     });
 }
 

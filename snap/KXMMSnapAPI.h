@@ -53,8 +53,8 @@ public:
     int deleteRemoteSnaps(SMVolSnapInfo& info);
     int getVolumeSnaps(SMVolSnapInfo& info);
     int updateVolumeSnaps(SMVolSnapInfo& info);
-    // Looks up the job's volume snapshots, then sends the notice that prunes them.
-    // Takes the session lock, only around that notice: when the lookup succeeds.
+    // Looks up the job's volume snapshots, then sends the notice that prunes them (none when the lookup
+    // finds nothing). Takes the session lock.
     int pruneVolumeSnapsForJob(int jobId, long unused);
     // The service's verdict (or 651 when it cannot be reached).
     int checkManagedSnap(int jobId, int appId, int copyId, int installationId, int flags, int& snapCount,

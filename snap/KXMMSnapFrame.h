@@ -108,12 +108,12 @@ protected:
         fail(MM_ERR_NO_MEMORY, noMemoryText);
         return false;
     }
-    // A volume-snapshot notice of `info`: stamped, the record converted as convertedInto says, then sent;
-    // what the conversion allocated in the record is released after. False when the record could not be
-    // converted or the notice not sent.
+    // A volume-snapshot notice of `info`: stamped, the record converted as convertedInto says, then sent,
+    // with the session lock as `lock` says; what the conversion allocated in the record is released after.
+    // False when the record could not be converted or the notice not sent.
     template <class Rec, class Info>
-    bool sendVolSnapNotice(const char* fn, MMMessage<Rec> type, const Info& info) {
-        KXMMOneWay notice(*this, type);
+    bool sendVolSnapNotice(const char* fn, MMMessage<Rec> type, const Info& info, SessionLock lock) {
+        KXMMOneWay notice(*this, type, lock);
         const auto held = releasedAtEnd(notice.rec, [](Rec& r) {
             MMMsgSnapWrapper::freeXDRStruct(r.info);
             MMMsgSnapWrapper::freeXDRReservedStr(r.reservedText);

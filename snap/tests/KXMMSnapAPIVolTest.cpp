@@ -399,11 +399,18 @@ TEST_F(SnapVol, UpdateKeepsTheCallersDevicesAndEarlierError) {
     EXPECT_EQ(sim->requests().size(), before);
 }
 
-TEST_F(SnapVol, PruneReadsTheSnapshotsThenSendsTheDeleteNoticeUnderTheLock) {
+// The lookup and the notice under one hold of the lock: on a shared session the lookup's answer cannot go
+// to another thread's exchange, and the notice does not take the lock a second time.
+TEST_F(SnapVol, PruneReadsTheSnapshotsThenSendsTheDeleteNoticeUnderOneHoldOfTheLock) {
     answerVolSnap(MM_SM_GET_VOL_SNAP_LIST_REQ);
     KXMMSnapAPI api(KXMMPlatform::Client);
+    MDLock::resetTakeCount();
     EXPECT_EQ(api.pruneVolumeSnapsForJob(31, 0), 1);
+    EXPECT_EQ(MDLock::takeCount(), 1) << "taken once for the call";
+    EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked()) << "free after it";
     ASSERT_EQ(sim->requests().size(), 2u);
+    EXPECT_EQ(sim->requests()[0].type, MM_SM_GET_VOL_SNAP_LIST_REQ);
+    EXPECT_TRUE(sim->requests()[0].lockHeld) << "the lookup";
     const auto query = sim->requests()[0].as<MM_SMVolSnapOpReq>();
     EXPECT_EQ(query.info.fields1[kVsRetrieveValidFlags], 0x21);
     EXPECT_EQ(query.info.fields1[kVsSnapActionFlags], 0x400);
@@ -416,11 +423,15 @@ TEST_F(SnapVol, PruneReadsTheSnapshotsThenSendsTheDeleteNoticeUnderTheLock) {
     EXPECT_EQ(n.info.fields1[kVsSnapJobId], 31);
     EXPECT_EQ(n.hdr.magic, MMS2MAGIC);
 
-    // A query that finds nothing sends no notice.
+    // A query that finds nothing sends no notice, and leaves the lock free.
     sim->clearRecords();
     answerVolSnap(MM_SM_GET_VOL_SNAP_LIST_REQ, 0, 0, nullptr, false);
+    MDLock::resetTakeCount();
     EXPECT_EQ(api.pruneVolumeSnapsForJob(31, 0), 0);
     EXPECT_EQ(sim->requests().size(), 1u);
+    EXPECT_TRUE(sim->requests()[0].lockHeld);
+    EXPECT_EQ(MDLock::takeCount(), 1);
+    EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
     EXPECT_EQ(api.getErrCode(), 60320);
 }
 
