@@ -1,13 +1,37 @@
 #pragma once
-// Reads the library's sources and tells, for every public operation of the object folders, whether it
-// takes the session lock, releases a lock its caller took, or neither, and whether the comment directly
-// above its declaration says so. What an operation does is read from what its code runs on: an
-// exchange's options, a one-way send's or a reply's lock argument (and the shapes' own defaults), a scope
-// lock, and the calls it makes to other functions of the folders, followed to their ends.
+// Reads the library's sources and tells, for every public operation of the object folders, what it does
+// with the session lock on its paths, and whether the comment directly above its declaration says so.
 //
 // It reads the code as this project writes it (clang-formatted, one definition at a time), not C++ in
-// general: comments and literals are blanked, then declarations and definitions are found by their
-// brackets. What it cannot tell (a declaration with no definition) is reported, not guessed.
+// general: comments and literals are blanked, declarations and definitions are found by their brackets,
+// and a body is read statement by statement (if, else, loops, switch, try, ?:, && and || tell which
+// paths a take is on; a path that returns before any take, a refused argument, counts for none, as does
+// the arm of a returned `cond ? a : b` that does nothing with the lock).
+//
+// The forms it follows, and no others:
+//   - a lock argument of an exchange, a one-way send, a reply, an XML step or a helper that takes one,
+//     and where none is given the default its declaration gives. A lock argument is made of a named set
+//     of options (`kLocked`, `kShortCut`, or one defined as `ExchangeOptions kName = ...`), its modifiers
+//     (`.locked()`, `.locked(SessionLock::X)`, and the others, which leave the lock as it was),
+//     `SessionLock::None`, `Take` or `ReleaseOnly`, `cond ? a : b` of those, or a lock parameter of the
+//     function itself passed on as it stands;
+//   - a scope lock declared `KXMMSessionLock name(api)` or `KXMMSessionLock name(session, how)`, braced
+//     or const alike, or declared `std::optional<KXMMSessionLock> name;` and taken by `name.emplace(...)`
+//     with the same arguments;
+//   - `lockSession()` and `unLockSession()` called by hand, anywhere: a release after a take of the
+//     function's own is its own, any other releases its caller's. In session/, a shape whose parameters
+//     or members carry the lock releases its caller's lock by hand as they say: read at its callers;
+//   - calls: to the function's class and its bases, to a free function, to a class's or a namespace's
+//     function by its qualified name, and on an object whose class the function, its class or its bases
+//     declare (a value, a reference, a pointer, a `std::unique_ptr`, `std::shared_ptr` or
+//     `std::optional` of it, or `auto` made by `T(...)`, `new T`, `std::make_unique<T>` or
+//     `std::make_shared<T>`); an object's construction, with its destructor; a lambda where it is
+//     written, or where it is called when a variable holds it. Overloads are told apart by how many
+//     arguments a call passes, then by their types.
+// What it cannot follow fails the test, naming each public operation that reaches it, and the place and
+// text: a lock argument made of other names, a scope lock or a hand lock in another form, a call on an
+// object of unknown class to a name that a class of the library defines with a use of the lock, and
+// overloads that differ in their use of the lock and that the call's arguments do not tell apart.
 
 #include <map>
 #include <set>
@@ -16,15 +40,36 @@
 
 namespace lockwords {
 
-// What a function does with the session lock on some path.
-struct LockUse {
-    bool takes = false;
-    // Every take it makes goes through the central-server short cut (none is made on a central server).
-    bool takesOnlyOffCentral = true;
-    bool releases = false;
-    std::string why;  // the first place that decided it, for the report
+// What the reading could not follow: where, what kind of thing, and its text.
+struct Unread {
+    std::string where;
+    std::string what;
+    std::string text;
+    bool operator<(const Unread& o) const {
+        return where != o.where ? where < o.where : what != o.what ? what < o.what : text < o.text;
+    }
+};
 
-    void add(const LockUse& other, const std::string& via);
+// What a function does with the session lock over its paths.
+struct LockUse {
+    bool takesAlways = false;      // every path takes it, on any platform
+    bool takesOffCentral = false;  // every path takes it off a central server (always included)
+    bool takesSome = false;        // some path takes it
+    bool takesOnCentral = false;   // some take is made on a central server as well
+    bool releases = false;         // some path releases a lock its caller took
+    std::string whyTakes;          // the first place that decided each, for the report
+    std::string whyReleases;
+    std::set<Unread> unread;
+    // The function's own lock parameters it passes on: true when on every path.
+    std::map<std::string, bool> passes;
+
+    // This, then `next` (reached through `via`, a call, when not empty).
+    void then(const LockUse& next, const std::string& via);
+    // One of the two, as the paths go.
+    static LockUse either(const LockUse& a, const LockUse& b);
+    // What this does, done on some paths only.
+    void onSomePathsOnly();
+    bool touchesTheLock() const { return takesSome || releases || !unread.empty() || !passes.empty(); }
 };
 
 // One source file: its text and the same text with comments and literals blanked (same length and lines).
@@ -57,6 +102,10 @@ struct Definition : Function {
     const Source* source = nullptr;
 };
 
+// The parser's own: a scope of a source, and a statement at scope level.
+struct Scope;
+struct Statement;
+
 // Whether a source is one of the session's shapes: read for what it does with the lock, which its
 // callers' arguments decide, and for its defaults, but not an operation of its own (the API base,
 // KXMMbase, is one of every API class's).
@@ -70,29 +119,70 @@ public:
     void parse();
 
     const std::vector<Declaration>& declarations() const { return m_declarations; }
-    // What the operation a declaration names does; `found` is false when no definition matches it.
+    // What the operation a declaration names does, called as its callers call it (its lock parameters
+    // at their defaults); `found` is false when no definition matches it.
     LockUse useOf(const Declaration& d, bool& found);
-    // Every disagreement between a declaration's words and what its operation does, one line each.
+    // Every disagreement between a declaration's words and what its operation does, and every place the
+    // reading could not follow with the operations that reach it, one line each.
     std::vector<std::string> disagreements();
 
 private:
+    struct Reading;
+    struct Step;
+    struct Type;
+    struct LockValue;
+
+    // Parsing the sources: a statement at a time, one step per kind.
+    struct Parsing;
     void parseSource(const Source& s);
+    size_t parseStatement(Parsing& p, size_t i);
+    void openNamespace(Parsing& p, const Statement& st);
+    void openClass(Parsing& p, const Statement& st);
+    void addFunction(Parsing& p, const Statement& st);
+    void addVariable(Parsing& p, const Statement& st);
+
+    // Reading a body.
+    LockUse useOfDefinition(const Definition& d);
+    LockUse readBlock(Reading& r, size_t from, size_t to);
+    size_t readStatement(Reading& r, size_t i, size_t to, LockUse& use);
+    LockUse readExpression(Reading& r, size_t from, size_t to);
+    LockUse readReturn(Reading& r, size_t from, size_t to);
+    Step readAt(Reading& r, size_t i, size_t to);
+    Step lambda(Reading& r, size_t i, size_t to);
+    Step scopeLock(Reading& r, size_t i);
+    LockUse scopeLockMade(Reading& r, size_t open, size_t at);
+    Step handLock(Reading& r, size_t i);
+    Step construction(Reading& r, size_t i);
+    Step call(Reading& r, size_t i, size_t open);
+    LockUse useOfCall(Reading& r, const std::vector<const Definition*>& found, size_t open, const std::string& via,
+                      const std::string& callText);
+    LockUse useAtCall(Reading& r, const Definition& callee, const std::vector<std::string>& args,
+                      const std::string& via);
+    LockUse lockArgument(Reading& r, const std::string& expression, const std::string& what, const std::string& where);
+    void readLockValue(const std::string& text, const std::vector<std::string>& own, LockValue& v, int depth);
+    LockUse unresolvedCall(Reading& r, size_t i, const std::string& receiver);
+
+    // Types and names.
+    Type receiverType(const Reading& r, size_t k) const;
+    Type typeOfName(const Reading& r, const std::string& name) const;
+    Type memberType(const std::string& cls, const std::string& name) const;
+    Type declaredType(const std::string& code, const std::string& name) const;
+    std::string classNamed(const std::vector<std::string>& names) const;
+    bool holdsTheLock(const std::string& cls) const;
     const Definition* definitionFor(const Function& f) const;
     std::vector<const Definition*> candidates(const std::string& owner, const std::string& name) const;
-    LockUse useOfDefinition(const Definition& d);
     const std::string& declaredParameters(const Definition& d) const;
-    // The class of an object a function calls a member of, when the function or its class declares it.
-    std::string typeOf(const Definition& d, const std::string& object) const;
-    LockUse lockOfArguments(const Definition& in, const std::string& arguments, bool takesByDefault,
-                            const std::string& what, int line);
+    const Definition* chooseOverload(const Reading& r, const std::vector<const Definition*>& found,
+                                     const std::vector<std::string>& args) const;
 
     std::vector<Source> m_sources;
     std::vector<Declaration> m_declarations;
     std::vector<Definition> m_definitions;
     std::set<std::string> m_classes;
+    std::set<std::string> m_namespaces;
     std::map<std::string, std::string> m_bases;       // class -> its base class
     std::map<std::string, std::string> m_members;     // class -> its data members' declarations
-    std::map<std::string, std::string> m_optionSets;  // a named exchange-option set -> its definition
+    std::map<std::string, std::string> m_optionSets;  // a named set of exchange options -> its initialiser
     std::multimap<std::string, const Definition*> m_byName;
     std::map<const Definition*, LockUse> m_done;
     std::set<const Definition*> m_inProgress;

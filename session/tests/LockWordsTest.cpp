@@ -63,7 +63,7 @@ TEST(LockWordsTest, EveryOperationsWordsSayWhatItDoesWithTheSessionLock) {
         }
         bool found = false;
         const lockwords::LockUse use = analysis.useOf(d, found);
-        takes += use.takes ? 1 : 0;
+        takes += use.takesSome ? 1 : 0;
         releases += use.releases ? 1 : 0;
     }
     EXPECT_GT(takes, 100u);
@@ -72,15 +72,16 @@ TEST(LockWordsTest, EveryOperationsWordsSayWhatItDoesWithTheSessionLock) {
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " declarations disagree with their code:\n" << joined(wrong);
 }
 
-// The reading itself, on small sources written as the library writes its operations: each row is one
-// operation and the words above it; `wrong` is whether the test must refuse it.
-TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
-    // Shapes as the session declares them (their defaults are read from here).
-    const std::string session = R"(
+// Shapes as the session declares them (their defaults are read from here), and two helpers of the session
+// that take and release the lock by hand.
+const char* const kShapes = R"(
 enum class SessionLock { None, Take, ReleaseOnly };
 struct ExchangeOptions {
     SessionLock lock = SessionLock::None;
     bool shortCut = false;
+    bool stampLater = false;
+    constexpr ExchangeOptions locked(SessionLock how = SessionLock::Take) const { return *this; }
+    constexpr ExchangeOptions stampingLater() const { return *this; }
 };
 inline constexpr ExchangeOptions kStandard{};
 inline constexpr ExchangeOptions kLocked{.lock = SessionLock::Take};
@@ -98,13 +99,120 @@ public:
     int send() { return 0; }
 };
 [[nodiscard]] int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock = SessionLock::Take);
+int byHand(KXMMbase& api);
+int releaseByHand(KXMMbase& api);
 )";
-    const std::string sessionSource = R"(
+const char* const kShapeSources = R"(
 int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock) {
     const KXMMSessionLock held(api.getMLMMsgInstance(), lock);
     return api.getMLMMsgInstance()->send(message);
 }
+int byHand(KXMMbase& api) {
+    api.getMLMMsgInstance()->lockSession();
+    const int sent = api.getMLMMsgInstance()->send(0);
+    api.getMLMMsgInstance()->unLockSession();
+    return sent;
+}
+int releaseByHand(KXMMbase& api) {
+    const int sent = api.getMLMMsgInstance()->send(0);
+    api.getMLMMsgInstance()->unLockSession();
+    return sent;
+}
 )";
+
+// An area of the library: class T, whose public `op()` each row writes with the words above it, beside
+// another class U it holds, an option set of its own, helpers in a namespace, and two overloads.
+std::string areaHeader(const std::string& words) {
+    return std::string(R"(
+inline constexpr ExchangeOptions kMine = kShortCut.locked();
+class U : public KXMMbase {
+public:
+    U();
+    // Takes the session lock.
+    int locked();
+    int plain();
+};
+U makeU();
+class T : public KXMMbase {
+public:
+    // What it does.
+)") + (words.empty() ? "" : "    // " + words + "\n") +
+           R"(    int op();
+    // Takes the session lock.
+    int other();
+    int plain();
+
+private:
+    int pick(int id);
+    int pick(const char* name);
+    int helper();
+    U m_u;
+    std::unique_ptr<U> m_pu;
+    bool flag = false;
+};
+)";
+}
+
+std::string areaSource(const std::string& operation) {
+    return std::string(R"(
+namespace {
+int viaHelper(KXMMbase& api, SessionLock lock) {
+    KXMMOneWay ow(api, N, lock);
+    return ow.send();
+}
+}  // namespace
+namespace helpers {
+int lockedHelper(KXMMbase& api) {
+    KXMMExchange ex(api, A, B, kLocked);
+    return ex.run();
+}
+}  // namespace helpers
+U::U() {}
+U makeU() { return U(); }
+int U::locked() {
+    KXMMExchange ex(*this, A, B, kLocked);
+    return ex.run();
+}
+int U::plain() {
+    KXMMExchange ex(*this, A, B);
+    return ex.run();
+}
+int T::other() {
+    KXMMExchange ex(*this, A, B, kLocked);
+    return ex.run();
+}
+int T::plain() { return m_u.plain(); }
+int T::pick(int id) {
+    KXMMExchange ex(*this, A, B);
+    return ex.run();
+}
+int T::pick(const char* name) {
+    KXMMExchange ex(*this, A, B, kLocked);
+    return ex.run();
+}
+int T::helper() {
+    KXMMSessionLock lock(*this);
+    return 0;
+}
+int T::op() {
+    )") + operation +
+           "\n}\n";
+}
+
+// The disagreements the reading finds in area T with this operation and these words.
+std::vector<std::string> readArea(const std::string& operation, const std::string& words) {
+    lockwords::Analysis analysis;
+    analysis.add("session/Shapes.h", kShapes);
+    analysis.add("session/Shapes.cpp", kShapeSources);
+    analysis.add("area/T.h", areaHeader(words));
+    analysis.add("area/T.cpp", areaSource(operation));
+    analysis.parse();
+    return analysis.disagreements();
+}
+
+// The reading itself, on small sources written as the library writes its operations: each row is one
+// operation and the words above it; `wrong` is whether the test must refuse it.
+TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
     struct Row {
         const char* operation;  // the body of T::op()
         const char* words;      // the comment above its declaration
@@ -121,6 +229,8 @@ int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock) {
          "Takes the session lock, except on a central server.", false},
         {"KXMMExchange ex(*this, A, B, kLocked); return ex.run();",
          "Takes the session lock, except on a central server.", true},
+        {"KXMMExchange ex(*this, A, B, kLocked.stampingLater()); return ex.run();", "Takes the session lock.", false},
+        {"KXMMExchange ex(*this, A, B, kLocked.locked(SessionLock::None)); return ex.run();", "", false},
         {"KXMMOneWay ow(*this, N); return ow.send();", "", true},
         {"KXMMOneWay ow(*this, N); return ow.send();", "Takes the session lock.", false},
         {"KXMMOneWay ow(*this, N, SessionLock::None); return ow.send();", "", false},
@@ -131,32 +241,128 @@ int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock) {
         {"return xmlSend(*this, m, SessionLock::None);", "", false},
         {"KXMMSessionLock lock(*this); return 0;", "", true},
         {"KXMMSessionLock lock(*this); return 0;", "Takes the session lock.", false},
+        {"const KXMMSessionLock lock{*this}; return 0;", "Takes the session lock.", false},
         // Through the calls: another operation of the class, and a helper that passes the lock on.
         {"return other();", "", true},
         {"return other();", "Takes the session lock.", false},
         {"return viaHelper(*this, SessionLock::Take);", "", true},
         {"return viaHelper(*this, SessionLock::None);", "", false},
         {"return viaHelper(*this, SessionLock::ReleaseOnly);", "Releases the session lock its caller took.", false},
+        // A private helper's take is the operation's, whatever the helper's own comment says.
+        {"return helper();", "", true},
+        {"return helper();", "Takes the session lock.", false},
+        // An object's call: a member, a member held by a smart pointer, a local object, one made by make_unique.
+        {"return m_u.locked();", "", true},
+        {"return m_u.locked();", "Takes the session lock.", false},
+        {"return m_u.plain();", "", false},
+        {"return m_pu->locked();", "", true},
+        {"U u; return u.locked();", "", true},
+        {"auto u = std::make_unique<U>(); return u->locked();", "", true},
+        {"auto u = std::make_unique<U>(); return u->locked();", "Takes the session lock.", false},
+        // A helper called with its namespace, and the session's helpers that lock by hand.
+        {"return helpers::lockedHelper(*this);", "", true},
+        {"return helpers::lockedHelper(*this);", "Takes the session lock.", false},
+        {"return byHand(*this);", "", true},
+        {"return byHand(*this);", "Takes the session lock.", false},
+        {"return releaseByHand(*this);", "", true},
+        {"return releaseByHand(*this);", "Releases the session lock its caller took.", false},
+        // An own release after an own take is not the caller's.
+        {"getMLMMsgInstance()->lockSession(); const int r = plain(); getMLMMsgInstance()->unLockSession(); return r;",
+         "Takes the session lock.", false},
+        {"getMLMMsgInstance()->unLockSession(); return 0;", "", true},
+        // A named option set of the area's own, and the two-argument scope lock.
+        {"KXMMExchange ex(*this, A, B, kMine); return ex.run();", "Takes the session lock.", true},
+        {"KXMMExchange ex(*this, A, B, kMine); return ex.run();", "Takes the session lock, except on a central server.",
+         false},
+        {"KXMMSessionLock lock(getMLMMsgInstance(), SessionLock::Take); return 0;", "Takes the session lock.", false},
+        {"KXMMSessionLock lock(getMLMMsgInstance(), SessionLock::None); return 0;", "", false},
+        {"std::optional<KXMMSessionLock> lock; (void)plain(); lock.emplace(*this); return 0;",
+         "Takes the session lock.", false},
+        {"std::optional<KXMMSessionLock> lock; if (flag) { lock.emplace(*this); } return 0;", "Takes the session lock.",
+         true},
+        // Overloads of one arity, told apart by what the call passes.
+        {"return pick(7);", "", false},
+        {"return pick(\"name\");", "", true},
+        {"return pick(\"name\");", "Takes the session lock.", false},
+        {"const char* name = nullptr; return pick(name);", "Takes the session lock.", false},
+        // A take on some paths only: its words say when; both arms of an if, or a refusal first, are every path.
+        {"if (flag) { KXMMSessionLock lock(*this); } return 0;", "Takes the session lock.", true},
+        {"if (flag) { KXMMSessionLock lock(*this); } return 0;", "Takes the session lock when the flag is set.", false},
+        {"KXMMSessionLock lock(getMLMMsgInstance(), flag ? SessionLock::Take : SessionLock::None); return 0;",
+         "Takes the session lock.", true},
+        {"KXMMExchange ex(*this, A, B, flag ? kLocked : kStandard); return ex.run();",
+         "Takes the session lock when the flag is set.", false},
+        {"return flag && other() == 0 ? 0 : -1;", "Takes the session lock.", true},
+        {"for (int i = 0; i < 2; ++i) { (void)other(); } return 0;", "Takes the session lock.", true},
+        {"if (flag) { return other(); } return other();", "Takes the session lock.", false},
+        {"if (flag) { return -1; } return other();", "Takes the session lock.", false},
+        {"return other();", "Takes the session lock when the flag is set.", true},
+        {"auto step = [&] { return other(); }; if (flag) { (void)step(); } return 0;", "Takes the session lock.", true},
+        {"auto step = [&] { return other(); }; return step();", "Takes the session lock.", false},
+        {"return flag ? other() : -1;", "Takes the session lock.", false},
+        {"return [&] { return other(); }();", "Takes the session lock.", false},
+        // Words inside another sentence claim nothing.
+        {"return xmlSend(*this, m, SessionLock::None);",
+         "Unlike isKXMAAlive, which takes the session lock, this sends without it.", false},
+        {"return other();", "Unlike isKXMAAlive, which takes the session lock, this sends without it.", true},
+        // What it cannot follow fails, whatever the words say.
+        {"ExchangeOptions o = kStandard; o.lock = SessionLock::Take; KXMMExchange ex(*this, A, B, o); return ex.run();",
+         "Takes the session lock.", true},
+        {"const ExchangeOptions o = kLocked; KXMMExchange ex(*this, A, B, o); return ex.run();",
+         "Takes the session lock.", true},
+        {"SessionLock how = SessionLock::Take; KXMMOneWay ow(*this, N, how); return ow.send();",
+         "Takes the session lock.", true},
+        {"KXMMExchange ex(*this, A, B, kStandard.unlocked()); return ex.run();", "", true},
+        {"const auto lock = KXMMSessionLock(*this); return 0;", "Takes the session lock.", true},
+        {"std::unique_ptr<KXMMSessionLock> lock; lock.reset(new KXMMSessionLock(*this)); return 0;",
+         "Takes the session lock.", true},
+        {"auto u = makeU(); return u.locked();", "Takes the session lock.", true},
+        {"return pick(lookUp());", "Takes the session lock.", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.operation) + " | " + row.words);
-        lockwords::Analysis analysis;
-        analysis.add("session/Shapes.h", session);
-        analysis.add("session/Shapes.cpp", sessionSource);
-        analysis.add("area/T.h", std::string("class T : public KXMMbase {\npublic:\n    // What it does.\n") +
-                                     (*row.words ? "    // " + std::string(row.words) + "\n" : "") +
-                                     "    int op();\n    // Takes the session lock.\n    int other();\n};\n");
-        analysis.add(
-            "area/T.cpp",
-            std::string("namespace {\nint viaHelper(KXMMbase& api, SessionLock lock) {\n"
-                        "    KXMMOneWay ow(api, N, lock);\n    return ow.send();\n}\n}  // namespace\n"
-                        "int T::other() {\n    KXMMExchange ex(*this, A, B, kLocked);\n    return ex.run();\n}\n"
-                        "int T::op() {\n    ") +
-                row.operation + "\n}\n");
-        analysis.parse();
-        const std::vector<std::string> wrong = analysis.disagreements();
+        const std::vector<std::string> wrong = readArea(row.operation, row.words);
         EXPECT_EQ(!wrong.empty(), row.wrong) << joined(wrong);
     }
+}
+
+// A failure names the public operation, never only the helper that takes the lock or that the reading
+// cannot follow: every public operation that reaches a place it cannot read is named with it.
+TEST(LockWordsTest, AFailureNamesEveryPublicOperationThatReachesIt) {
+    lockwords::Analysis analysis;
+    analysis.add("session/Shapes.h", kShapes);
+    analysis.add("session/Shapes.cpp", kShapeSources);
+    analysis.add("area/V.h", R"(
+class V : public KXMMbase {
+public:
+    int first();
+    int second();
+    // Takes the session lock.
+    int third();
+
+private:
+    int unreadable();
+};
+)");
+    analysis.add("area/V.cpp", R"(
+int V::unreadable() {
+    ExchangeOptions mine = kLocked;
+    KXMMExchange ex(*this, A, B, mine);
+    return ex.run();
+}
+int V::first() { return unreadable(); }
+int V::second() { return unreadable(); }
+int V::third() {
+    KXMMSessionLock lock(*this);
+    return 0;
+}
+)");
+    analysis.parse();
+    const std::vector<std::string> wrong = analysis.disagreements();
+    ASSERT_EQ(wrong.size(), 1u) << joined(wrong);
+    EXPECT_NE(wrong[0].find("`mine` at area/V.cpp:4"), std::string::npos) << wrong[0];
+    EXPECT_NE(wrong[0].find("V::first"), std::string::npos) << wrong[0];
+    EXPECT_NE(wrong[0].find("V::second"), std::string::npos) << wrong[0];
 }
 
 }  // namespace
