@@ -127,8 +127,8 @@ public:
     int launchArchFileTablePopulate(int value1, int value2, int value3, int value4, const char* path);
     int upgradeSIDBSubStore(int value1, int value2, int value3, int value4, int value5, int value6, int& result,
                             bool flag);
-    // The three below leave the decoded reply in the caller's response record, which the caller hands
-    // back to the matching free operation once read.
+    // The four below leave the decoded reply in the caller's response record, which the caller hands
+    // back to the matching free operation once read (getDDBInfo's to freeUpdateDDBInfoResponse).
     // Takes the session lock, except on a central server.
     int getVolListForStore(MMGetStoreVolsReq& request, MMGetStoreVolsResp& reply);
     // Takes the session lock, except on a central server.

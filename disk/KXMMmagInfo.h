@@ -1,8 +1,6 @@
 #pragma once
 // A media agent's own process answering the service's requests for disk (magnetic) library work: one
-// one-way message per reply, naming the request it answers by its tag. Most replies take the session
-// lock around their send; the replies that complete a disk mount, unmount or flush are called with the
-// lock already held by the caller, on this object's session, and release it once whatever happens.
+// one-way message per reply, naming the request it answers by its tag.
 //
 // Every reply returns 0 when sent, -1 when the send failed (the session's last error) or when its head
 // could not be filled (a null tag, or no memory for the error text), in which case nothing is sent.

@@ -2,9 +2,8 @@
 // The auxiliary-copy chunk handler: how the processes of an auxiliary-copy job obtain their work from
 // the service (the copy streams allocated to a job; for a reader of a replicated copy, the next chunks
 // with their archive files and offsets, and the next volumes) and report the status of streams,
-// chunks, volumes and readers. Each exchange is one request and its answer under the session lock, which
-// it takes itself; freeResponse exchanges nothing. What an operation hands over is the caller's. The
-// object holds no state between operations.
+// chunks, volumes and readers. Each exchange is one request and its answer; freeResponse exchanges
+// nothing. What an operation hands over is the caller's. The object holds no state between operations.
 
 #include <list>
 

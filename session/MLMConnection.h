@@ -39,7 +39,9 @@ template <class Keeps>
 class NetworkHold : private std::shared_ptr<CKxNetwork> {
 public:
     NetworkHold() = default;
-    using shared_ptr::get, shared_ptr::operator->, shared_ptr::operator*, shared_ptr::reset;
+    using shared_ptr::get, shared_ptr::operator->, shared_ptr::operator*;
+    // Lets go, and only that: a reset to another object would be a hold made outside the connection.
+    void reset() noexcept { shared_ptr::reset(); }
     bool operator==(const NetworkHold& other) const { return get() == other.get(); }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 

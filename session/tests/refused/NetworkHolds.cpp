@@ -1,7 +1,8 @@
 // A hold on a network object never passes for the other kind, and none is made outside the connection.
-// Compiled as it stands this file must compile, and with either of these defined it must not:
+// Compiled as it stands this file must compile, and with any of these defined it must not:
 //   OBJECT_AS_CONNECTION  the last object made, held as a connection (which would pin it attached)
 //   HOLD_MADE_OUTSIDE     a connection hold made of an object outside the connection
+//   RESET_WITH_OBJECT     a connection hold reset to an object made outside the connection
 
 #include <memory>
 #include <variant>
@@ -13,6 +14,10 @@
     return std::get<ObjectHold>(through);
 #elif defined(HOLD_MADE_OUTSIDE)
     return ConnectionHold(std::make_shared<CKxNetwork>());
+#elif defined(RESET_WITH_OBJECT)
+    ConnectionHold hold;
+    hold.reset(new CKxNetwork);
+    return hold;
 #else
     return std::get<ConnectionHold>(through);
 #endif
