@@ -32,15 +32,14 @@
 
 class KXPI_Session;
 
-// A hold on a network object, of two kinds that never pass for each other, made by the connection alone. A
-// ConnectionHold keeps the connection attached (the one in place; an exchange's until its record goes back):
+// A hold on a network object, of two kinds that never pass for each other, made by the connection alone; a reset only
+// lets go. A ConnectionHold keeps the connection attached (the one in place; an exchange's until its record goes back):
 // the last one on a connection out of place disconnects it. An ObjectHold keeps the object alone.
 template <class Keeps>
 class NetworkHold : private std::shared_ptr<CKxNetwork> {
 public:
     NetworkHold() = default;
     using shared_ptr::get, shared_ptr::operator->, shared_ptr::operator*;
-    // Lets go, and only that: a reset to another object would be a hold made outside the connection.
     void reset() noexcept { shared_ptr::reset(); }
     bool operator==(const NetworkHold& other) const { return get() == other.get(); }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
