@@ -145,6 +145,9 @@ public:
     void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
 
 private:
+    // The job id of the lines that belong to no job, and the return code a failure line gives a failed step.
+    static constexpr long long kNoJobId = -123456;
+    static constexpr int kStepFailed = -1;
     // The substore list query with the selection fields given as (field number 1 to 11, value); the
     // listed substores are appended before the header check; the reply header's error code goes to
     // `errorCode` when given.

@@ -6,10 +6,6 @@
 #include "session/KXMMLists.h"
 
 namespace {
-constexpr long long kNoJobId = -123456;
-// What the failure lines give as the failed step's return code.
-constexpr int kStepFailed = -1;
-
 // The snapshot-time setter and the key clone: three values and nothing copied out.
 int sendThreeValues(KXMMbase& api, MMMessage<MMSIDBThreeValuesReq> requestType,
                     MMMessage<MMSIDBTwoValuesResp> responseType, int value1, int value2, int value3) {

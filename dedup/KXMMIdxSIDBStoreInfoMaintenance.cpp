@@ -13,12 +13,6 @@
 #include "session/KXMMOneWay.h"
 #include "session/KXMMTexts.h"
 
-namespace {
-constexpr long long kNoJobId = -123456;
-// What the failure lines give as the failed step's return code.
-constexpr int kStepFailed = -1;
-}  // namespace
-
 int KXMMIdxSIDBStoreInfo::validateAFList(const char* function, int storeId, std::vector<AFValidInfo>& archFiles,
                                          int subStoreId, int phaseNumber, bool alwaysList) {
     if (storeId < 0) {

@@ -13,7 +13,6 @@
 #include "session/KXMMXml.h"
 
 namespace {
-constexpr long long kNoJobId = -123456;
 constexpr const char* kCreateICLRequest = "KXMMIdxSIDBStoreInfo::handleCreateICLRequest";
 
 // The heap texts of one move request, released together on every path.

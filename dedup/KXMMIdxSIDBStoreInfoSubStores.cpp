@@ -8,7 +8,6 @@
 #include "session/KXMMLists.h"
 
 namespace {
-constexpr long long kNoJobId = -123456;
 constexpr int32_t kSubStoresToBackup = static_cast<int32_t>(0x80000000u);
 }  // namespace
 
