@@ -631,9 +631,8 @@ struct Analysis::Reading {
     std::vector<Token> t;
     bool shape = false;
     bool tookByHand = false;
-    std::map<std::string, std::string> objects;  // variable -> its class, from the constructions read
-    std::map<std::string, LockUse> lambdas;      // variable -> what the lambda it holds does
-    std::set<std::string> deferredLocks;         // scope locks declared to be taken later (emplaced)
+    std::map<std::string, LockUse> lambdas;  // variable -> what the lambda it holds does
+    std::set<std::string> deferredLocks;     // scope locks declared to be taken later (emplaced)
     const std::string& code() const { return d.source->code; }
     std::string here(size_t i) const { return d.path + ":" + std::to_string(lineAt(*d.source, t[i].at)); }
 };
@@ -718,9 +717,6 @@ Analysis::Type Analysis::memberType(const std::string& cls, const std::string& n
 Analysis::Type Analysis::typeOfName(const Reading& r, const std::string& name) const {
     if (name == "this") {
         return Type{Type::Class, r.d.owner};
-    }
-    if (const auto made = r.objects.find(name); made != r.objects.end()) {
-        return Type{Type::Class, made->second};
     }
     Type type = declaredType(r.d.params, name);
     if (type.kind == Type::Unknown) {
@@ -1171,7 +1167,7 @@ Analysis::Step Analysis::handLock(Reading& r, size_t i) {
 
 // An object of a class of the library made here: `T name(args)`, `T name{args}`, `T name;`, `T(args)`,
 // `new T(args)`, `std::make_unique<T>(args)`: its constructor as the arguments choose, then its destructor.
-// `T& name` and `T* name` make nothing but name an object of T.
+// (What class a variable names is read from its declaration, where a call on it is made.)
 Analysis::Step Analysis::construction(Reading& r, size_t i) {
     std::string cls = r.t[i].text;
     size_t k = i + 1;
@@ -1192,7 +1188,6 @@ Analysis::Step Analysis::construction(Reading& r, size_t i) {
     size_t open = r.t.size();
     size_t next = k;
     if (r.t[k].ident && k + 1 < r.t.size()) {  // a variable
-        r.objects[r.t[k].text] = cls;
         const std::string& after = r.t[k + 1].text;
         open = after == "(" || after == "{" ? k + 1 : r.t.size();
         next = k + 1;
@@ -1201,9 +1196,6 @@ Analysis::Step Analysis::construction(Reading& r, size_t i) {
         }
     } else if (r.t[k].text == "(" || r.t[k].text == "{") {
         open = k;
-    } else if ((r.t[k].text == "&" || r.t[k].text == "*") && k + 1 < r.t.size() && r.t[k + 1].ident) {
-        r.objects[r.t[k + 1].text] = cls;
-        return {{}, k + 1};
     }
     if (open >= r.t.size()) {
         return {{}, next};
