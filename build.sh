@@ -34,7 +34,9 @@ install_missing() {
 configure_and_build() {
     local dir="$1"
     shift
-    cmake -S . -B "$dir" -G Ninja -DKXMM_ONLY= "$@" >/dev/null
+    # A CMAKE_UNITY_BUILD left in the cache by hand is removed: the sources are then batched as the project
+    # batches them, which this command's time depends on.
+    cmake -S . -B "$dir" -G Ninja -DKXMM_ONLY= -UCMAKE_UNITY_BUILD "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
 }
 

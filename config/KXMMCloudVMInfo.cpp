@@ -27,7 +27,7 @@ constexpr const char* FN_POWER_ON = "KXMMCloudVMInfo::powerOnCloudVMs";
 constexpr const char* FN_REGISTRY = "KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement";
 constexpr const char* FN_REG_RESP = "KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp";
 
-long long nowSeconds() {
+long long pollClockSeconds() {
     MDTime now;
     now.init();
     return now.getSecondsSince();
@@ -81,7 +81,7 @@ int KXMMCloudVMInfo::powerOnCloudVMs(std::vector<std::string> vmNames, int jobId
     params.value2 = POWER_ON_VALUE2;
     params.jobId = jobId;
     unsigned int interval = FIRST_POLL_SECONDS;
-    const long long start = timeoutMinutes != 0 ? nowSeconds() : 0;
+    const long long start = timeoutMinutes != 0 ? pollClockSeconds() : 0;
     const long long limitSeconds = static_cast<long long>(timeoutMinutes) * 60;
     bool waiting = true;
     bool timedOut = false;
@@ -121,7 +121,7 @@ int KXMMCloudVMInfo::powerOnCloudVMs(std::vector<std::string> vmNames, int jobId
         if (interval > HALVE_ABOVE_SECONDS) {
             interval /= 2;
         }
-        if (timeoutMinutes != 0 && nowSeconds() - start > limitSeconds) {
+        if (timeoutMinutes != 0 && pollClockSeconds() - start > limitSeconds) {
             event().Error(FN_POWER_ON, "Time out reached for wating to power on MediaAgent(s) for the job[%d]. ",
                           jobId);
             timedOut = true;

@@ -10,7 +10,7 @@
 namespace {
 
 // A listed controller copied whole for a caller, its texts kept within their fields.
-void copyController(MMDeviceControllerMsg& to, const MMDeviceControllerMsg& from) {
+void copyDeviceController(MMDeviceControllerMsg& to, const MMDeviceControllerMsg& from) {
     to = from;
     terminateFields(to, &MMDeviceControllerMsg::text1, &MMDeviceControllerMsg::text2, &MMDeviceControllerMsg::text3);
 }
@@ -137,7 +137,7 @@ int KXMMDeviceInfo::getDeviceList(MMDeviceInfo*& devices, int& count) {
         }
         to.value1 = from.value1;
         // Each device gets its own controller array, an empty one for none.
-        return copyListAnswer(*this, from.controllers, to.controllers, copyController, NoMemory::EventOnly,
+        return copyListAnswer(*this, from.controllers, to.controllers, copyDeviceController, NoMemory::EventOnly,
                               {.empty = EmptyList::Array});
     };
     return ex.runCopyingFirst([&] {
@@ -152,7 +152,8 @@ int KXMMDeviceInfo::getDeviceControllersForMountPath(int first, int second, MMDe
     ex.req.first = first;
     ex.req.second = second;
     return ex.runCopyingFirst([&] {
-        return copyListAnswer(*this, ex.resp.controllers, controllers, count, copyController, NoMemory::EventOnly);
+        return copyListAnswer(*this, ex.resp.controllers, controllers, count, copyDeviceController,
+                              NoMemory::EventOnly);
     });
 }
 

@@ -11,8 +11,6 @@
 #include "session/KXMMTexts.h"
 #include "session/KXMMXml.h"
 
-using namespace VazerUvadavi;
-
 // ---- construction ----
 
 KXMMdriveInfo::KXMMdriveInfo(int driveId, MLMMessageInstance* session)
@@ -520,8 +518,9 @@ int KXMMdriveInfo::setDriveControllerAccessibleStatus(int dcpId, int status, Dri
 
 // ---- XML calls ----
 
-int KXMMdriveInfo::sendDriveReservationResponse(const std::vector<MMLSDriveElement>& drives, const std::string& text,
-                                                int value) {
+int KXMMdriveInfo::sendDriveReservationResponse(const std::vector<VazerUvadavi::MMLSDriveElement>& drives,
+                                                const std::string& text, int value) {
+    using namespace VazerUvadavi;
     KXMMXmlRequest<MMLSReserveDriveResp> message(*this, MM_LS_RESERVE_DRIVE_RESP_TAG);
     if (!message.build([&] {
             writeText(message, LS_RESERVE_TEXT, text);
@@ -535,6 +534,7 @@ int KXMMdriveInfo::sendDriveReservationResponse(const std::vector<MMLSDriveEleme
 
 int KXMMdriveInfo::getLSDriveUsageDetailsFromMM(const std::vector<driveAttributes>& request,
                                                 std::vector<driveAttributes>& answer) {
+    using namespace VazerUvadavi;
     answer.clear();  // every failure leaves the caller's answer empty
     KXMMXmlRequest<MMLSDriveUsageDetailsReq> query(*this, MM_LS_DRIVE_USAGE_DETAILS_REQ_TAG);
     if (!query.build([&] {

@@ -26,7 +26,7 @@ bool copyFatEntry(KXMMbase& api, MMDrivePoolFatInfo& d, const MMDrivePoolFatInfo
 }
 
 // Only the id and the first text of each entry of the record's arrays are taken.
-void copyDrive(MMDriveInfo& d, const MMDriveInfo& s) {
+void copyPoolDrive(MMDriveInfo& d, const MMDriveInfo& s) {
     d.driveId = s.driveId;
     copyField(d.text1, s.text1);
 }
@@ -36,7 +36,7 @@ void copyFormat(MMSRecordFormats& d, const MMSRecordFormats& s) {
     copyField(d.formatName, s.formatName);
 }
 
-void copyMediaType(MMMediaTypes& d, const MMMediaTypes& s) {
+void copyPoolMediaType(MMMediaTypes& d, const MMMediaTypes& s) {
     d.mediaTypeId = s.mediaTypeId;
     copyField(d.mediaTypeName, s.mediaTypeName);
 }
@@ -130,9 +130,9 @@ int KXMMdrivePoolInfo::getDrivePoolInfo() {
 
         // Each array replaces the held one (an array held before is left to whoever obtained it).
         return m_recordingFormats.copyAnswer(*this, r.recordingFormats, copyFormat, NoMemory::EventAndError) &&
-               m_drives.copyAnswer(*this, r.drives, copyDrive, NoMemory::EventAndError) &&
-               m_freeDrives.copyAnswer(*this, r.freeDrives, copyDrive, NoMemory::EventAndError) &&
-               m_mediaTypes.copyAnswer(*this, r.mediaTypes, copyMediaType, NoMemory::EventAndError);
+               m_drives.copyAnswer(*this, r.drives, copyPoolDrive, NoMemory::EventAndError) &&
+               m_freeDrives.copyAnswer(*this, r.freeDrives, copyPoolDrive, NoMemory::EventAndError) &&
+               m_mediaTypes.copyAnswer(*this, r.mediaTypes, copyPoolMediaType, NoMemory::EventAndError);
     });
     if (status != 0) {
         // The object then holds no array at all.

@@ -36,22 +36,21 @@ int KXMMlibInfo::ACSLSSynchMediaKXMAResponse(char* tag, int value, bool success,
 
 namespace {
 
-using namespace VazerUvadavi;
-
 // Fields of the LS-library messages.
-constexpr XmlField kPropertyFirst{LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG, 2, 2, 0x8ea911};
-constexpr XmlField kPropertySecond{LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG, 3, 3, 0xc7aa9c};
-constexpr XmlField kConfigLibrary{MM_LS_UPDATE_LIBRARY_CONFIG_TAG, 2, 2, 0x71eb36};
-constexpr XmlField kConfigParams{MM_LS_UPDATE_LIBRARY_CONFIG_TAG, 3, 3, 0x57c1ea};
-constexpr XmlField kParamsText{MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG, 1, 1, 0x7662e0};
-constexpr XmlField kParamsDrives{MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG, 2, 5, 0x60396c};
-constexpr XmlField kReplyResult{MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG, 3, 3, 0xcdcff2};
+constexpr XmlField kPropertyFirst{VazerUvadavi::LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG, 2, 2, 0x8ea911};
+constexpr XmlField kPropertySecond{VazerUvadavi::LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG, 3, 3, 0xc7aa9c};
+constexpr XmlField kConfigLibrary{VazerUvadavi::MM_LS_UPDATE_LIBRARY_CONFIG_TAG, 2, 2, 0x71eb36};
+constexpr XmlField kConfigParams{VazerUvadavi::MM_LS_UPDATE_LIBRARY_CONFIG_TAG, 3, 3, 0x57c1ea};
+constexpr XmlField kParamsText{VazerUvadavi::MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG, 1, 1, 0x7662e0};
+constexpr XmlField kParamsDrives{VazerUvadavi::MM_LS_UPDATE_LIBRARY_CONFIG_PARAMS_TAG, 2, 5, 0x60396c};
+constexpr XmlField kReplyResult{VazerUvadavi::MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG, 3, 3, 0xcdcff2};
 
 }  // namespace
 
 // The third value and the text have no place in the message.
 int KXMMlibInfo::updateLibraryPropertyForLSLibrary(int value1, int value2, int /*unusedValue*/,
                                                    const std::string& /*unusedText*/) {
+    using namespace VazerUvadavi;
     if (session() == nullptr) {
         return -1;
     }
@@ -66,7 +65,9 @@ int KXMMlibInfo::updateLibraryPropertyForLSLibrary(int value1, int value2, int /
 }
 
 int KXMMlibInfo::updateLibraryConfigurationForLSLibrary(int libraryId, const std::string& text,
-                                                        std::vector<MMLSDriveMap>& driveMaps, int& result) {
+                                                        std::vector<VazerUvadavi::MMLSDriveMap>& driveMaps,
+                                                        int& result) {
+    using namespace VazerUvadavi;
     if (session() == nullptr) {
         return -1;
     }

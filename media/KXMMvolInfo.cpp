@@ -43,7 +43,7 @@ int32_t clampToInt32(int64_t value) {
 // The whole megabytes of a byte count that one request can carry (truncated toward zero).
 int32_t wholeMegabytes(int64_t bytes) { return clampToInt32(bytes / kMegabyte); }
 
-int64_t nowSeconds() {
+int64_t flushClockSeconds() {
     MDTime now;
     now.init();
     return now.getSecondsSince();
@@ -94,7 +94,7 @@ void KXMMvolInfo::initValues() {
     m_wormValue = -1;
     m_writeTime = 0;
     m_writeTimeQualifier = 0;
-    m_lastDataFlush = nowSeconds();
+    m_lastDataFlush = flushClockSeconds();
     resetRecord();
 }
 
@@ -225,7 +225,7 @@ int KXMMvolInfo::getVolumeName(std::string& name) {
 int KXMMvolInfo::incrNumPhysicalBytes(long long bytes, long long freeBytes) {
     addCount<int64_t>(m_record.physicalBytes, bytes);
     addCount<int64_t>(m_physicalBytesToSend, bytes);
-    const int64_t now = nowSeconds();
+    const int64_t now = flushClockSeconds();
     if (freeBytes == -1) {
         subtractCount<int64_t>(m_record.freeSpaceKB, bytes / kKilobyte);
     } else {

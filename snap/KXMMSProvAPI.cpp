@@ -11,6 +11,11 @@
 #include "snap/KXMMSnapFrame.h"
 #include "snap/MMSnapVolRecords.h"
 
+// This file's own namespace: the provisioning messages' classes and fields by their own names (taken in
+// from StorageProvisioning) and the helpers that read them. The operations below name the messages
+// through it and take it in at function scope: a using-directive at file scope would reach every source
+// compiled after this one in its unit.
+namespace sprov {
 using namespace StorageProvisioning;
 
 namespace {
@@ -85,7 +90,7 @@ std::string opTypeText(MMSProvInfo& info) {
     return std::string(prefix) + opName(op);
 }
 
-std::string requestText(MMSProvInfo& info) {
+std::string requestInfoText(MMSProvInfo& info) {
     const std::string op = opTypeText(info);
     CNMessageBase* r = request(info);
     const long long client = r ? entityId(*r, SPROV_REQUEST_CLIENT, CLIENT_ENTITY_CLASS, App::CLIENT_ENTITY_ID) : 0;
@@ -124,27 +129,33 @@ std::string formatted(std::string& out, Format format) {
     return text;
 }
 }  // namespace
+}  // namespace sprov
 
-std::string getSProvOpTypeStr(MMSProvInfo info, std::string& out) {
+std::string getSProvOpTypeStr(sprov::MMSProvInfo info, std::string& out) {
+    using namespace sprov;
     return formatted(out, [&] { return opTypeText(info); });
 }
 
-std::string getRequestInfoStr(MMSProvInfo info, std::string& out, int) {
-    return formatted(out, [&] { return requestText(info); });
+std::string getRequestInfoStr(sprov::MMSProvInfo info, std::string& out, int) {
+    using namespace sprov;
+    return formatted(out, [&] { return requestInfoText(info); });
 }
 
-std::string getSProvInfoStr(MMSProvInfo info, std::string& out) {
+std::string getSProvInfoStr(sprov::MMSProvInfo info, std::string& out) {
+    using namespace sprov;
     return formatted(out, [&] { return lunsText(info); });
 }
 
-void KXMMSProvAPI::failInto(int code, const std::string& text, MMSProvInfo& info) {
+void KXMMSProvAPI::failInto(int code, const std::string& text, sprov::MMSProvInfo& info) {
+    using namespace sprov;
     fail(code, text);
     writeInt64(info, SPROV_INFO_STATUS, -1);
     writeInt64(info, SPROV_INFO_ERROR_CODE, m_errCode);
     writeText(info, SPROV_INFO_ERROR_TEXT, m_errString);
 }
 
-int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
+int KXMMSProvAPI::manageHost(sprov::MMSProvHostInfo& host, int operation) {
+    using namespace sprov;
     static const char* const fn = "KXMMSProvAPI::manageHost";
     // The request and the answer are XML messages: every step of the call allocates.
     return snapOperation(fn, 0, [&] {
@@ -177,7 +188,8 @@ int KXMMSProvAPI::manageHost(MMSProvHostInfo& host, int operation) {
     });
 }
 
-int KXMMSProvAPI::getSProvInfo(MMSProvInfo& info) {
+int KXMMSProvAPI::getSProvInfo(sprov::MMSProvInfo& info) {
+    using namespace sprov;
     static const char* const fn = "KXMMSProvAPI::getSProvInfo";
     static const char* const failText =
         "Failed to send request or receive response from VazerUvadavi Service for Get Client List request.";
@@ -204,7 +216,8 @@ int KXMMSProvAPI::getSProvInfo(MMSProvInfo& info) {
     });
 }
 
-int KXMMSProvAPI::updateSProvInfo(MMSProvInfo& info) {
+int KXMMSProvAPI::updateSProvInfo(sprov::MMSProvInfo& info) {
+    using namespace sprov;
     static const char* const fn = "KXMMSProvAPI::updateSProvInfo";
     static const char* const failText =
         "Failed to send request or receive response from VazerUvadavi Service for update request.";
@@ -243,7 +256,8 @@ int KXMMSProvAPI::updateSProvInfo(MMSProvInfo& info) {
 }
 
 // Whether the service set the record's status or error: then logged as the `what` operation failed.
-bool KXMMSProvAPI::reportsFailure(const char* fn, long long job, const char* what, MMSProvInfo& info) {
+bool KXMMSProvAPI::reportsFailure(const char* fn, long long job, const char* what, sprov::MMSProvInfo& info) {
+    using namespace sprov;
     if (status(info) == 0 && errorCode(info) == 0) {
         return false;
     }
@@ -252,14 +266,15 @@ bool KXMMSProvAPI::reportsFailure(const char* fn, long long job, const char* wha
     return true;
 }
 
-int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info) {
+int KXMMSProvAPI::processSProvOperation(sprov::SProvOpType operation, sprov::MMSProvInfo& info) {
+    using namespace sprov;
     static const char* const fn = "KXMMSProvAPI::processSProvOperation";
     static const char* const failText =
         "Failed to send request or receive response from VazerUvadavi Service for manage lun operation request.";
     // The request and log texts and the XML messages are built around the exchange.
     return snapOperation(fn, 0, [&] {
         MMSProvManageLUNReq req;
-        MMXMLRequestHdr header;  // sent empty
+        StorageProvisioning::MMXMLRequestHdr header;  // sent empty (VazerUvadavi has a class of that name too)
         writeInt64(*readNestedCreating(info, SPROV_INFO_REQUEST, SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS,
                                        AccessorFlag::Clear),
                    SPROV_REQUEST_OP_TYPE, operation);
@@ -284,14 +299,17 @@ int KXMMSProvAPI::processSProvOperation(SProvOpType operation, MMSProvInfo& info
 }
 
 // The request and LUNs of the record, logged as sent to or received from the service.
-void KXMMSProvAPI::logRecord(const char* fn, const char* requestTitle, const char* lunsTitle, MMSProvInfo& info) {
-    event().DebugLvl(fn, 0, jobId(info), "%s -- << %s >>", requestTitle, requestText(info).c_str());
+void KXMMSProvAPI::logRecord(const char* fn, const char* requestTitle, const char* lunsTitle,
+                             sprov::MMSProvInfo& info) {
+    using namespace sprov;
+    event().DebugLvl(fn, 0, jobId(info), "%s -- << %s >>", requestTitle, requestInfoText(info).c_str());
     event().DebugLvl(fn, 0, jobId(info), "%s -- << %s >>", lunsTitle, lunsText(info).c_str());
 }
 
 // The record the service answered, logged whole: its error fails the operation (a status alone does
 // not), and so does an answer without LUNs. Whether the operation succeeded.
-bool KXMMSProvAPI::managedLunsJudged(const char* fn, SProvOpType operation, MMSProvInfo& info) {
+bool KXMMSProvAPI::managedLunsJudged(const char* fn, sprov::SProvOpType operation, sprov::MMSProvInfo& info) {
+    using namespace sprov;
     std::string text;
     info.serialize(text, false);
     event().DebugLvl(fn, 0, jobId(info), "Response from MM -- << %s >>", text.c_str());
@@ -310,13 +328,13 @@ bool KXMMSProvAPI::managedLunsJudged(const char* fn, SProvOpType operation, MMSP
     return true;
 }
 
-int KXMMSProvAPI::createLUN(MMSProvInfo& info) { return processSProvOperation(SPROV_OP_CREATE, info); }
-int KXMMSProvAPI::deleteLUN(MMSProvInfo& info) { return processSProvOperation(SPROV_OP_DELETE, info); }
-int KXMMSProvAPI::mapLUN(MMSProvInfo& info) { return processSProvOperation(SPROV_OP_MAP, info); }
-int KXMMSProvAPI::unmapLUN(MMSProvInfo& info) { return processSProvOperation(SPROV_OP_UNMAP, info); }
-int KXMMSProvAPI::resizeLUN(MMSProvInfo& info) { return processSProvOperation(SPROV_OP_RESIZE, info); }
-int KXMMSProvAPI::resolveLunsToUsers(MMSProvInfo& info) {
-    return processSProvOperation(SPROV_OP_RESOLVE_LUNS_TO_USERS, info);
+int KXMMSProvAPI::createLUN(sprov::MMSProvInfo& info) { return processSProvOperation(sprov::SPROV_OP_CREATE, info); }
+int KXMMSProvAPI::deleteLUN(sprov::MMSProvInfo& info) { return processSProvOperation(sprov::SPROV_OP_DELETE, info); }
+int KXMMSProvAPI::mapLUN(sprov::MMSProvInfo& info) { return processSProvOperation(sprov::SPROV_OP_MAP, info); }
+int KXMMSProvAPI::unmapLUN(sprov::MMSProvInfo& info) { return processSProvOperation(sprov::SPROV_OP_UNMAP, info); }
+int KXMMSProvAPI::resizeLUN(sprov::MMSProvInfo& info) { return processSProvOperation(sprov::SPROV_OP_RESIZE, info); }
+int KXMMSProvAPI::resolveLunsToUsers(sprov::MMSProvInfo& info) {
+    return processSProvOperation(sprov::SPROV_OP_RESOLVE_LUNS_TO_USERS, info);
 }
 
 int KXMMSProvAPI::doDaCADForSnapArrays(std::vector<int>& arrayIds, long) {

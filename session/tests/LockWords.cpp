@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace lockwords {
 namespace {
@@ -14,7 +17,7 @@ bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) ||
 
 // The text with comments, string and character literals and preprocessor lines blanked: the same length
 // and the same line breaks, so that offsets and lines stay those of the text. A literal keeps its quotes.
-std::string blanked(const std::string& text) {
+std::string blanked(const std::string& text, std::vector<std::pair<size_t, size_t>>& directives) {
     std::string code = text;
     const size_t n = text.size();
     auto blank = [&](size_t from, size_t to) {
@@ -35,6 +38,7 @@ std::string blanked(const std::string& text) {
             while (stop < n && (text[stop] != '\n' || (stop > 0 && text[stop - 1] == '\\'))) {
                 ++stop;
             }
+            directives.emplace_back(i, stop);
             blank(i, stop);
         } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
             stop = lineEnd(i);
@@ -123,29 +127,47 @@ size_t closingAngle(const std::vector<Token>& t, size_t open) {
 
 // The arguments or parameters between the bracket at `open` and its closing one, split at their top-level
 // commas (empty for none).
-std::vector<std::string> splitTopLevel(const std::string& code, const std::vector<Token>& t, size_t open,
-                                       size_t close) {
-    std::vector<std::string> parts;
+using Span = std::pair<size_t, size_t>;  // offsets into the code: from, to
+
+std::vector<Span> spansTopLevel(const std::string& code, const std::vector<Token>& t, size_t open, size_t close) {
+    std::vector<Span> parts;
     int depth = 0;
     size_t start = t[open].at + 1;
     for (size_t i = open + 1; i < close; ++i) {
         const std::string& s = t[i].text;
         depth += opens(s) || s == "<" ? 1 : closes(s) || s == ">" ? -1 : 0;
         if (s == "," && depth == 0) {
-            parts.push_back(code.substr(start, t[i].at - start));
+            parts.emplace_back(start, t[i].at);
             start = t[i].at + 1;
         }
     }
-    std::string last = code.substr(start, t[close].at - start);
+    const std::string last = code.substr(start, t[close].at - start);
     if (!parts.empty() || last.find_first_not_of(" \t\n") != std::string::npos) {
-        parts.push_back(last);
+        parts.emplace_back(start, t[close].at);
     }
     return parts;
 }
 
-std::vector<std::string> argumentsAt(const std::string& code, const std::vector<Token>& t, size_t open) {
+std::vector<std::string> splitTopLevel(const std::string& code, const std::vector<Token>& t, size_t open,
+                                       size_t close) {
+    std::vector<std::string> parts;
+    for (const auto& [from, to] : spansTopLevel(code, t, open, close)) {
+        parts.push_back(code.substr(from, to - from));
+    }
+    return parts;
+}
+
+std::vector<Span> argumentSpans(const std::string& code, const std::vector<Token>& t, size_t open) {
     const size_t close = closing(t, open);
-    return close < t.size() ? splitTopLevel(code, t, open, close) : std::vector<std::string>{};
+    return close < t.size() ? spansTopLevel(code, t, open, close) : std::vector<Span>{};
+}
+
+std::vector<std::string> argumentsAt(const std::string& code, const std::vector<Token>& t, size_t open) {
+    std::vector<std::string> args;
+    for (const auto& [from, to] : argumentSpans(code, t, open)) {
+        args.push_back(code.substr(from, to - from));
+    }
+    return args;
 }
 
 bool hasWord(const std::string& text, const std::string& word) {
@@ -179,17 +201,29 @@ int lineAt(const Source& s, size_t offset) {
     return 1 + static_cast<int>(std::upper_bound(s.lineEnds.begin(), s.lineEnds.end(), offset) - s.lineEnds.begin());
 }
 
-// The comment lines directly above line `line` (1-based), section headings ("// ---- ... ----") left out.
-std::string wordsAbove(const Source& s, int line) {
+// The comment lines directly above line `line` (1-based), section headings ("// ---- ... ----") left out;
+// with `apart`, those above the blank lines or headings that stand between a comment and the line.
+std::string wordsAbove(const Source& s, int line, bool apart) {
     std::string words;
+    bool skipping = apart;  // the gap, which must come first
     for (int i = line - 2; i >= 0; --i) {
         const size_t begin = i == 0 ? 0 : s.lineEnds[static_cast<size_t>(i - 1)] + 1;
         const std::string l = s.text.substr(begin, s.lineEnds[static_cast<size_t>(i)] - begin);
         const size_t first = l.find_first_not_of(" \t");
-        if (first == std::string::npos || l.compare(first, 2, "//") != 0 || l.compare(first, 7, "// ----") == 0) {
+        const bool gap = first == std::string::npos || l.compare(first, 7, "// ----") == 0;
+        if (skipping && (gap || i == line - 2)) {
+            skipping = gap;
+            if (gap) {
+                continue;
+            }
             break;
         }
-        words = l.substr(first + 2) + " " + words;
+        skipping = false;
+        if (gap || l.compare(first, 2, "//") != 0) {
+            break;
+        }
+        const size_t from = l.find_first_not_of('/', first);  // "//" and "///" alike
+        words = (from == std::string::npos ? "" : l.substr(from)) + " " + words;
     }
     return words;
 }
@@ -201,7 +235,7 @@ struct LockParameter {
     std::string defaultValue;
 };
 
-std::vector<LockParameter> lockParameters(const std::string& params) {
+std::vector<LockParameter> readLockParameters(const std::string& params) {
     std::vector<LockParameter> found;
     const std::string code = "(" + params + ")";
     const std::vector<Token> t = tokenize(code, 0, code.size());
@@ -225,17 +259,50 @@ std::vector<LockParameter> lockParameters(const std::string& params) {
     return found;
 }
 
+// The same parameter lists are asked about again and again: each is read once.
+const std::vector<LockParameter>& lockParameters(const std::string& params) {
+    static std::map<std::string, std::vector<LockParameter>> read;
+    const auto known = read.find(params);
+    return known != read.end() ? known->second : read.emplace(params, readLockParameters(params)).first->second;
+}
+
+// The session lock's own names.
+const std::set<std::string>& vocabulary() {
+    static const std::set<std::string> names{"KXMMSessionLock", "lockSession",     "unLockSession", "SessionLock",
+                                             "MDLock",          "ExchangeOptions", "XmlOptions"};
+    return names;
+}
+
+bool byReference(const std::string& declarator) {
+    return declarator.find('&') != std::string::npos || declarator.find('*') != std::string::npos;
+}
+
 // ---- the words ----
 
-enum class Says { Nothing, Takes, TakesOffCentral, TakesWhen };
-struct Claim {
-    Says takes = Says::Nothing;
-    bool releases = false;
-};
+bool beginsWith(const std::string& text, const std::string& words) {
+    return text.compare(0, words.size(), words) == 0 &&
+           (text.size() == words.size() || !isIdentChar(text[words.size()]));
+}
 
-// A claim is a sentence of its own that begins with the words: "Takes the session lock." (always),
-// "Takes the session lock, except on a central server.", "Takes the session lock <when>." and "Releases
-// the session lock its caller took...". The words inside another sentence claim nothing.
+// What the words after "takes the session lock" make of the claim: a condition word makes it
+// conditional, and a condition on a central server says which one.
+Says takesWith(const std::string& rest) {
+    static const char* const conditions[] = {"when", "only", "except", "unless", "if"};
+    std::string first;
+    for (const char* c : conditions) {
+        first = first.empty() && hasWord(rest, c) ? c : first;
+    }
+    if (first.empty()) {
+        return Says::Takes;
+    }
+    if (rest.find("central server") == std::string::npos) {
+        return Says::TakesWhen;
+    }
+    return hasWord(rest, "except") || hasWord(rest, "unless") ? Says::TakesOffCentral : Says::TakesOnlyOnCentral;
+}
+
+}  // namespace
+
 Claim claimOf(const std::string& words) {
     std::string flat = squeezed(words);
     std::transform(flat.begin(), flat.end(), flat.begin(),
@@ -245,23 +312,24 @@ Claim claimOf(const std::string& words) {
     Claim claim;
     size_t from = 0;
     for (size_t at = 0; at <= flat.size(); ++at) {
-        if (at < flat.size() && !(flat[at] == '.' && (at + 1 == flat.size() || flat[at + 1] == ' '))) {
+        const bool ends =
+            at == flat.size() || flat[at] == ';' || (flat[at] == '.' && (at + 1 == flat.size() || flat[at + 1] == ' '));
+        if (!ends) {
             continue;
         }
-        const std::string sentence = squeezed(flat.substr(from, at - from));
+        std::string clause = squeezed(flat.substr(from, at - from));
         from = at + 1;
-        if (sentence.compare(0, releases.size(), releases) == 0) {
+        clause = beginsWith(clause, "it") ? clause.substr(3) : clause;  // "It takes ...": the operation
+        if (beginsWith(clause, releases)) {
             claim.releases = true;
-        } else if (sentence.compare(0, takes.size(), takes) == 0 &&
-                   (sentence.size() == takes.size() || !isIdentChar(sentence[takes.size()]))) {
-            const std::string rest = sentence.substr(takes.size());
-            claim.takes = rest.empty()                             ? Says::Takes
-                          : rest == ", except on a central server" ? Says::TakesOffCentral
-                                                                   : Says::TakesWhen;
+        } else if (beginsWith(clause, takes)) {
+            claim.takes = takesWith(clause.substr(takes.size()));
         }
     }
     return claim;
 }
+
+namespace {
 
 // Which tokens of [from, to) run on some paths of their expression only: the right of && and ||, and the
 // arms of ?:, each to the end of its operand (a comma, a semicolon or the closing bracket).
@@ -307,11 +375,16 @@ void LockUse::then(const LockUse& next, const std::string& via) {
     if (next.releases && whyReleases.empty()) {
         whyReleases = chained(next.whyReleases);
     }
+    if (!releasesAlways) {  // a return after this released leaves nothing held
+        leavesHeld = leavesHeld || next.leavesHeld;
+        whereHeld = whereHeld.empty() ? next.whereHeld : whereHeld;
+    }
     takesAlways = takesAlways || next.takesAlways;
     takesOffCentral = takesOffCentral || next.takesOffCentral;
     takesSome = takesSome || next.takesSome;
     takesOnCentral = takesOnCentral || next.takesOnCentral;
     releases = releases || next.releases;
+    releasesAlways = releasesAlways || next.releasesAlways;
     unread.insert(next.unread.begin(), next.unread.end());
     for (const auto& [name, always] : next.passes) {
         passes[name] = passes[name] || always;
@@ -323,6 +396,9 @@ LockUse LockUse::either(const LockUse& a, const LockUse& b) {
     use.then(b, "");
     use.takesAlways = a.takesAlways && b.takesAlways;
     use.takesOffCentral = a.takesOffCentral && b.takesOffCentral;
+    use.releasesAlways = a.releasesAlways && b.releasesAlways;
+    use.leavesHeld = a.leavesHeld || b.leavesHeld;
+    use.whereHeld = !a.whereHeld.empty() ? a.whereHeld : b.whereHeld;
     for (auto& [name, always] : use.passes) {
         always = a.passes.count(name) != 0 && b.passes.count(name) != 0 && a.passes.at(name) && b.passes.at(name);
     }
@@ -332,9 +408,18 @@ LockUse LockUse::either(const LockUse& a, const LockUse& b) {
 void LockUse::onSomePathsOnly() {
     takesAlways = false;
     takesOffCentral = false;
+    releasesAlways = false;
     for (auto& pass : passes) {
         pass.second = false;
     }
+}
+
+void LockUse::returned() {
+    if (!(leavesHeld && releases)) {
+        whereHeld.clear();  // kept only to tell where a release is missed
+    }
+    releasesAlways = releasesAlways && !leavesHeld;
+    leavesHeld = false;
 }
 
 namespace {
@@ -347,7 +432,7 @@ LockUse taking(const std::string& why, bool offCentralOnly) {
 }
 LockUse releasing(const std::string& why) {
     LockUse use;
-    use.releases = true;
+    use.releases = use.releasesAlways = true;
     use.whyReleases = why;
     return use;
 }
@@ -361,7 +446,8 @@ LockUse unreadAt(const std::string& where, const std::string& what, const std::s
 // ---- parsing the sources ----
 
 void Analysis::add(const std::string& path, const std::string& text) {
-    Source s{path, text, blanked(text), {}};
+    Source s{path, text, "", {}, {}};
+    s.code = blanked(text, s.directives);
     for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
         s.lineEnds.push_back(at);
     }
@@ -374,6 +460,29 @@ void Analysis::parse() {
     }
     for (const Definition& d : m_definitions) {
         m_byName.emplace(d.name, &d);
+    }
+    // Another name of a class of the library is followed as the class; one of the lock's own is not.
+    for (const auto& [alias, where] : m_aliases) {
+        const std::string text = where.first->code.substr(where.second.first, where.second.second - where.second.first);
+        const std::vector<Token> t = tokenize(text, 0, text.size());
+        const auto target =
+            std::find_if(t.begin() + 3, t.end(), [](const Token& x) { return x.ident && x.text != "std"; });
+        if (target != t.end() && m_classes.count(target->text) != 0 && vocabulary().count(target->text) == 0) {
+            m_aliasOf[alias] = target->text;
+            m_classes.insert(alias);
+            consume(*where.first, where.second.first, where.second.second);
+        }
+    }
+    readEverything();
+    collectLockNames();
+    checkClosure();
+    readEverything();  // again: what a function cannot follow now reaches every operation that calls it
+}
+
+void Analysis::readEverything() {
+    m_done.clear();
+    for (const Definition& d : m_definitions) {
+        useOfDefinition(d);
     }
 }
 
@@ -395,6 +504,7 @@ struct Statement {
     size_t next = 0;
     size_t paren = 0;
     size_t firstAssign = 0;
+    size_t init = 0;  // a constructor's member initialisers: their `:` (or end)
 };
 
 // A source being parsed: its tokens and the scopes open where the parsing is.
@@ -412,8 +522,28 @@ struct Analysis::Parsing {
 namespace {
 enum class Kind { Namespace, Class, Function, Other };
 
+// Past a constructor's member initialisers `: a(x), b{y}` that begin at `colon`: its body's `{`.
+size_t pastInitialisers(const std::vector<Token>& t, size_t colon) {
+    size_t k = colon + 1;
+    while (k < t.size()) {
+        while (k < t.size() && (t[k].ident || t[k].text == "::")) {
+            ++k;
+        }
+        k = k < t.size() && t[k].text == "<" ? closingAngle(t, k) + 1 : k;
+        if (k >= t.size() || (t[k].text != "(" && t[k].text != "{")) {
+            return k;
+        }
+        k = closing(t, k) + 1;
+        if (k >= t.size() || t[k].text != ",") {
+            return k;
+        }
+        ++k;
+    }
+    return k;
+}
+
 Statement statementAt(const std::vector<Token>& t, size_t begin, size_t end) {
-    Statement st{begin, begin, end, t[end].text == "{" ? closing(t, end) + 1 : end + 1, end, end};
+    Statement st{begin, begin, end, t[end].text == "{" ? closing(t, end) + 1 : end + 1, end, end, end};
     if (t[st.head].text == "template" && st.head + 1 < end && t[st.head + 1].text == "<") {
         st.head = std::min(closingAngle(t, st.head + 1) + 1, end);
     }
@@ -509,13 +639,20 @@ size_t Analysis::parseStatement(Parsing& p, size_t i) {
         return i + 2;
     }
     size_t end = i;
+    size_t init = t.size();
     while (end < t.size() && t[end].text != ";" && t[end].text != "{") {
+        if (t[end].text == ":" && end > i && t[end - 1].text == ")" && init == t.size()) {
+            init = end;  // a constructor's member initialisers, braced ones included, come before its body
+            end = pastInitialisers(t, end);
+            continue;
+        }
         end = opens(t[end].text) ? closing(t, end) + 1 : end + 1;
     }
     if (end >= t.size()) {
         return t.size();
     }
-    const Statement st = statementAt(t, i, end);
+    Statement st = statementAt(t, i, end);
+    st.init = std::min(init, end);
     switch (kindOf(t, st)) {
         case Kind::Namespace:
             openNamespace(p, st);
@@ -568,6 +705,12 @@ void Analysis::openClass(Parsing& p, const Statement& st) {
         break;
     }
     m_classes.insert(cls.name);
+    if (isShape(p.s.path)) {  // a shape's members carry the lock, read where its functions are called
+        m_shapeDeclarations[&p.s].emplace_back(t[st.end].at, t[std::min(closing(t, st.end), t.size() - 1)].at);
+    }
+    if (k < st.end) {
+        consume(p.s, t[k].at, t[k].at + 1);  // its name; a base is made with it, which is not followed
+    }
     p.scopes.push_back(cls);
 }
 
@@ -587,15 +730,20 @@ void Analysis::addFunction(Parsing& p, const Statement& st) {
     const Function function{p.s.path, lineAt(p.s, t[st.begin].at), owner, name,
                             p.s.code.substr(t[st.paren].at + 1, t[close].at - t[st.paren].at - 1)};
     const bool braced = t[st.end].text == "{";
-    const std::string after = p.text(close, st.end);
+    const std::string after = p.text(close, st.init);
     if (braced || (!qualifier.empty() && hasWord(after, "default"))) {
-        m_definitions.push_back({function, t[st.end].at, braced ? t[st.next - 1].at : t[st.end].at, &p.s});
+        m_definitions.push_back(
+            {function, t[st.end].at, braced ? t[st.next - 1].at : t[st.end].at, t[st.init].at, &p.s});
     }
+    if (hasWord(p.text(st.head, st.paren), "virtual") || hasWord(after, "override") || hasWord(after, "final")) {
+        m_virtual.insert(owner + "::" + name);
+    }
+    consumeHead(p, st, close);
     const bool entry = p.header() && qualifier.empty() && !scope.hidden &&
                        (scope.isClass ? scope.publicAccess : t[st.head].text != "static");
     if (entry) {
-        m_declarations.push_back(
-            {function, wordsAbove(p.s, function.line), hasWord(after, "delete") || hasWord(after, "default")});
+        m_declarations.push_back({function, wordsAbove(p.s, function.line, false), wordsAbove(p.s, function.line, true),
+                                  hasWord(after, "delete") || hasWord(after, "default")});
     }
 }
 
@@ -603,13 +751,59 @@ void Analysis::addFunction(Parsing& p, const Statement& st) {
 // initialiser, to be read where it is used.
 void Analysis::addVariable(Parsing& p, const Statement& st) {
     const std::vector<Token>& t = p.t;
+    if (isShape(p.s.path) && t[st.head].text == "enum") {
+        m_shapeDeclarations[&p.s].emplace_back(t[st.begin].at, t[st.next - 1].at);
+    }
+    if (t[st.head].text == "using" && st.head + 3 < st.end && t[st.head + 1].ident && t[st.head + 2].text == "=") {
+        m_aliases[t[st.head + 1].text] = {&p.s, {t[st.begin].at, t[st.end].at}};  // a class's other name
+    }
     if (p.scopes.back().isClass && st.paren == st.end) {
         m_members[p.scopes.back().name] += p.text(st.begin, st.next) + "\n";
     }
     for (size_t k = st.head; k + 2 <= st.end && k < st.paren; ++k) {
         if ((t[k].text == "ExchangeOptions" || t[k].text == "XmlOptions") && t[k + 1].ident &&
             (t[k + 2].text == "=" || t[k + 2].text == "{")) {
-            m_optionSets[t[k + 1].text] = p.text(k + 2, st.next);
+            const std::string owner = p.scopes.back().isClass ? p.scopes.back().name + "::" : "";
+            m_optionSets[owner + t[k + 1].text] = p.text(k + 2, st.next);
+            consume(p.s, t[st.begin].at, t[st.next - 1].at + 1);  // its initialiser is read where it is used
+        }
+    }
+}
+
+// What a function's declaration names that the reading follows: its name and class; its lock parameters
+// with their defaults, read where it is called; and the types of what it takes or gives by reference or
+// by pointer. A value of a class is made and destroyed where it is passed, which is not followed, and
+// the lock's own types in any other parameter are not either.
+void Analysis::consumeHead(Parsing& p, const Statement& st, size_t close) {
+    const std::vector<Token>& t = p.t;
+    size_t name = st.paren - 1;
+    name -= name > st.head && t[name - 1].text == "~" ? 1 : 0;
+    while (name >= st.head + 2 && t[name - 1].text == "::" && t[name - 2].ident) {
+        name -= 2;
+    }
+    const std::string result = p.text(st.head, name);
+    consume(p.s, t[byReference(result) ? st.head : name].at, t[st.paren].at);
+    std::vector<size_t> commas{st.paren};
+    int depth = 0;
+    for (size_t k = st.paren + 1; k < close; ++k) {
+        const std::string& x = t[k].text;
+        depth += opens(x) || x == "<" ? 1 : closes(x) || x == ">" ? -1 : 0;
+        if (x == "," && depth == 0) {
+            commas.push_back(k);
+        }
+    }
+    commas.push_back(close);
+    for (size_t c = 0; c + 1 < commas.size(); ++c) {
+        const std::string parameter = p.text(commas[c] + 1, commas[c + 1]);
+        size_t end = commas[c] + 1;  // a default other than a lock's is read nowhere
+        bool own = false;
+        for (; end < commas[c + 1] && t[end].text != "="; ++end) {
+            own = own || vocabulary().count(t[end].text) != 0;
+        }
+        if (!lockParameters(parameter).empty()) {
+            consume(p.s, t[commas[c]].at, t[commas[c + 1]].at);
+        } else if (byReference(parameter) && !own) {
+            consume(p.s, t[commas[c]].at, t[end].at);
         }
     }
 }
@@ -625,7 +819,7 @@ struct Analysis::Type {
 struct Analysis::Reading {
     explicit Reading(const Definition& definition)
         : d(definition),
-          t(tokenize(definition.source->code, definition.bodyBegin, definition.bodyEnd + 1)),
+          t(tokenize(definition.source->code, definition.initBegin, definition.bodyEnd + 1)),
           shape(isShape(definition.path)) {}
     const Definition& d;
     std::vector<Token> t;
@@ -750,7 +944,8 @@ Analysis::Type Analysis::receiverType(const Reading& r, size_t k) const {
     if (!x.ident) {
         return Type{};  // an element of an array: not followed
     }
-    if (m_optionSets.count(x.text) != 0) {
+    const std::string qualifier = k >= 2 && r.t[k - 1].text == "::" ? r.t[k - 2].text : "";
+    if (!optionSetNamed(r.d.owner, qualifier, x.text).empty()) {
         return Type{Type::Class, "ExchangeOptions"};
     }
     if (k >= 2 && (r.t[k - 1].text == "." || r.t[k - 1].text == "->")) {
@@ -777,8 +972,9 @@ bool Analysis::holdsTheLock(const std::string& cls) const {
 
 std::vector<const Definition*> Analysis::candidates(const std::string& owner, const std::string& name) const {
     std::vector<const Definition*> found;
-    const auto [from, to] = m_byName.equal_range(name);
-    for (std::string cls = owner;;) {
+    const auto alias = m_aliasOf.find(name);
+    const auto [from, to] = m_byName.equal_range(alias != m_aliasOf.end() && name == owner ? alias->second : name);
+    for (std::string cls = m_aliasOf.count(owner) != 0 ? m_aliasOf.at(owner) : owner;;) {
         for (auto d = from; d != to; ++d) {
             if (d->second->owner == cls) {
                 found.push_back(d->second);
@@ -911,12 +1107,17 @@ const Definition* Analysis::definitionFor(const Function& f) const {
 
 const std::string& Analysis::declaredParameters(const Definition& d) const {
     // The defaults stand in the declaration where there is one apart from the definition.
+    if (const auto known = m_declaredParameters.find(&d); known != m_declaredParameters.end()) {
+        return *known->second;
+    }
+    const std::string* found = &d.params;
     for (const Declaration& decl : m_declarations) {
         if (decl.owner == d.owner && decl.name == d.name && signature(decl.params) == signature(d.params)) {
-            return decl.params;
+            found = &decl.params;
+            break;
         }
     }
-    return d.params;
+    return *m_declaredParameters.emplace(&d, found).first->second;
 }
 
 // ---- reading a body ----
@@ -929,7 +1130,15 @@ LockUse Analysis::useOfDefinition(const Definition& d) {
         return {};
     }
     Reading r(d);
-    const LockUse use = r.t.size() >= 2 ? readBlock(r, 1, r.t.size() - 1) : LockUse{};
+    size_t body = 0;  // past a constructor's member initialisers, read first
+    while (body < r.t.size() && r.t[body].at < d.bodyBegin) {
+        ++body;
+    }
+    LockUse use = readExpression(r, std::min<size_t>(1, body), body);
+    use.then(body + 2 <= r.t.size() ? readBlock(r, body + 1, r.t.size() - 1) : LockUse{}, "");
+    if (const auto unread = m_unreadIn.find(&d); unread != m_unreadIn.end()) {
+        use.unread.insert(unread->second.begin(), unread->second.end());
+    }
     m_inProgress.erase(&d);
     m_done[&d] = use;
     return use;
@@ -1000,7 +1209,16 @@ size_t Analysis::readStatement(Reading& r, size_t i, size_t to, LockUse& use) {
     while (end < to && r.t[end].text != ";") {
         end = opens(r.t[end].text) ? closing(r.t, end) + 1 : end + 1;
     }
-    use.then(x == "return" ? readReturn(r, i + 1, std::min(end, to)) : readExpression(r, i, std::min(end, to)), "");
+    if (x != "return") {
+        use.then(readExpression(r, i, std::min(end, to)), "");
+        return end + 1;
+    }
+    LockUse out = readReturn(r, i + 1, std::min(end, to));
+    if (!out.releasesAlways) {  // a way out: whether the caller's lock was released on it is told by then()
+        out.leavesHeld = true;
+        out.whereHeld = out.whereHeld.empty() ? r.here(i) : out.whereHeld;
+    }
+    use.then(out, "");
     return end + 1;
 }
 
@@ -1040,7 +1258,13 @@ LockUse Analysis::readReturn(Reading& r, size_t from, size_t to) {
     LockUse use = readExpression(r, from, question);
     const LockUse a = readExpression(r, question + 1, colon);
     const LockUse b = readExpression(r, colon + 1, to);
-    use.then(!a.touchesTheLock() ? b : !b.touchesTheLock() ? a : LockUse::either(a, b), "");
+    LockUse arms = LockUse::either(a, b);
+    if (!a.touchesTheLock() || !b.touchesTheLock()) {  // a refusal: the take of the other arm is every path's
+        const LockUse& other = a.touchesTheLock() ? a : b;
+        arms.takesAlways = other.takesAlways;
+        arms.takesOffCentral = other.takesOffCentral;
+    }
+    use.then(arms, "");
     return use;
 }
 
@@ -1064,8 +1288,10 @@ Analysis::Step Analysis::readAt(Reading& r, size_t i, size_t to) {
         r.t[i + 2].text == "emplace" && r.t[i + 3].text == "(") {
         return {scopeLockMade(r, i + 3, i), i + 3};
     }
-    if (const auto held = r.lambdas.find(x.text); held != r.lambdas.end()) {
-        return {held->second, i + 1};  // called, or handed on to be called
+    if (const auto held = r.lambdas.find(x.text); held != r.lambdas.end()) {  // called, or handed on to be run
+        const bool called = i + 1 < r.t.size() && r.t[i + 1].text == "(";
+        const bool passed = i > 0 && (r.t[i - 1].text == "(" || r.t[i - 1].text == ",") && runsWhatIsPassed(r, i);
+        return {called || passed ? held->second : keptForLater(r, i, held->second), i + 1};
     }
     const std::string before = i > 0 ? r.t[i - 1].text : "";
     const bool member =
@@ -1105,12 +1331,15 @@ Analysis::Step Analysis::lambda(Reading& r, size_t i, size_t to) {
         return {{}, i + 1};
     }
     const size_t close = closing(r.t, body);
-    const LockUse use = readBlock(r, body + 1, close);
-    if (i >= 2 && r.t[i - 1].text == "=" && r.t[i - 2].ident) {
-        r.lambdas[r.t[i - 2].text] = use;
+    LockUse use = readBlock(r, body + 1, close);
+    use.returned();
+    if (i >= 3 && r.t[i - 1].text == "=" && r.t[i - 2].ident && r.t[i - 3].text == "auto") {
+        r.lambdas[r.t[i - 2].text] = use;  // a local that holds it: read where it is called
         return {{}, close + 1};
     }
-    return {use, close + 1};
+    const bool calledHere = close + 1 < r.t.size() && r.t[close + 1].text == "(";
+    const bool passed = r.t[i - 1].text == "(" || r.t[i - 1].text == ",";
+    return {calledHere || (passed && runsWhatIsPassed(r, i)) ? use : keptForLater(r, i, use), close + 1};
 }
 
 // A scope lock: `KXMMSessionLock name(api)` takes it; `KXMMSessionLock name(session, how)` does as `how`
@@ -1123,6 +1352,7 @@ Analysis::Step Analysis::scopeLock(Reading& r, size_t i) {
                           r.t[i + 1].text == ">" && r.t[i + 2].ident && r.t[i + 3].text == ";";
     if (deferred) {  // `std::optional<KXMMSessionLock> name;`: taken where it is emplaced
         r.deferredLocks.insert(r.t[i + 2].text);
+        consume(*r.d.source, r.t[i].at, r.t[i].at + 1);
         return {{}, i + 3};
     }
     const bool declared = i + 2 < r.t.size() && r.t[i + 1].ident && (r.t[i + 2].text == "(" || r.t[i + 2].text == "{");
@@ -1132,15 +1362,23 @@ Analysis::Step Analysis::scopeLock(Reading& r, size_t i) {
                          r.code().substr(r.t[i].at, r.t[end].at - r.t[i].at)),
                 i + 1};
     }
+    consume(*r.d.source, r.t[i].at, r.t[i + 1].at + 1);  // the lock and the name it is held by
     return {scopeLockMade(r, i + 2, i), i + 2};
 }
 
 // A scope lock made with the arguments at `open`: of the session alone it takes the lock; with a second,
 // it does as that says.
 LockUse Analysis::scopeLockMade(Reading& r, size_t open, size_t at) {
-    const std::vector<std::string> args = argumentsAt(r.code(), r.t, open);
-    return args.size() == 1 ? taking("a scope lock at " + r.here(at), false)
-                            : lockArgument(r, args.size() == 2 ? args[1] : "", "a scope lock", r.here(at));
+    const std::vector<Span> args = argumentSpans(r.code(), r.t, open);
+    if (args.size() == 1) {
+        return taking("a scope lock at " + r.here(at), false);
+    }
+    const std::string how = args.size() == 2 ? r.code().substr(args[1].first, args[1].second - args[1].first) : "";
+    const LockUse use = lockArgument(r, how, "a scope lock", r.here(at));
+    if (use.unread.empty() && args.size() == 2) {
+        consume(*r.d.source, args[1].first, args[1].second);
+    }
+    return use;
 }
 
 // `lockSession()` or `unLockSession()` by hand.
@@ -1152,6 +1390,7 @@ Analysis::Step Analysis::handLock(Reading& r, size_t i) {
     if (i + 1 >= r.t.size() || r.t[i + 1].text != "(") {
         return {unreadAt(r.here(i), "a hand lock in a form it does not know", x), i + 1};
     }
+    consume(*r.d.source, r.t[i].at, r.t[i].at + 1);
     if (x == "lockSession") {
         r.tookByHand = true;
         return {taking("lockSession() at " + r.here(i), false), i + 1};
@@ -1200,6 +1439,7 @@ Analysis::Step Analysis::construction(Reading& r, size_t i) {
     if (open >= r.t.size()) {
         return {{}, next};
     }
+    consume(*r.d.source, r.t[i].at, r.t[std::max(k, next) - 1].at + 1);  // the class, and the variable's name
     const bool withArguments = r.t[open].text == "(" || r.t[open].text == "{";
     const std::vector<std::string> args = withArguments ? argumentsAt(r.code(), r.t, open) : std::vector<std::string>{};
     const std::string via = "a " + cls + " at " + r.here(i);
@@ -1208,7 +1448,9 @@ Analysis::Step Analysis::construction(Reading& r, size_t i) {
     if (!made.empty()) {
         use.then(useOfCall(r, made, withArguments ? open : r.t.size(), via, cls), "");
     }
-    for (const Definition* d : candidates(cls, "~" + cls)) {
+    const std::string named = m_aliasOf.count(cls) != 0 ? m_aliasOf.at(cls) : cls;
+    for (const Definition* d : candidates(named, "~" + named)) {
+        m_reached.insert(d);
         use.then(useOfDefinition(*d), via);
     }
     return {use, next};
@@ -1225,26 +1467,16 @@ Analysis::Step Analysis::call(Reading& r, size_t i, size_t open) {
         return {{}, i + 1};
     }
     const std::string before = i > 0 ? r.t[i - 1].text : "";
-    std::vector<const Definition*> found;
     if (before == "." || before == "->") {
         const Type type = receiverType(r, i - 2);
-        if (type.kind == Type::Unknown) {
-            return {unresolvedCall(r, i, r.code().substr(r.t[i - 2].at, r.t[i].at - r.t[i - 2].at)), i + 1};
-        }
         if (type.name == "ExchangeOptions" || type.name == "XmlOptions") {
-            return {{}, i + 1};  // options made: read where they are given
+            return {{}, i + 1};  // options made: read, and consumed, where they are given
         }
-        if (type.kind == Type::Class) {
-            found = candidates(type.name, name);
-        }
-    } else if (before == "::" && i >= 2) {
-        const std::string& qualifier = r.t[i - 2].text;
-        found = m_classes.count(qualifier) != 0      ? candidates(qualifier, name)
-                : m_namespaces.count(qualifier) != 0 ? candidates("", name)
-                                                     : found;
-    } else {
-        found = r.d.owner.empty() ? found : candidates(r.d.owner, name);
-        found = found.empty() ? candidates("", name) : found;
+    }
+    bool known = true;
+    const std::vector<const Definition*> found = callees(r, i, known);
+    if (known) {
+        consume(*r.d.source, r.t[i].at, r.t[i].at + 1);
     }
     if (found.empty()) {
         return {{}, i + 1};
@@ -1253,12 +1485,89 @@ Analysis::Step Analysis::call(Reading& r, size_t i, size_t open) {
     return {useOfCall(r, found, open, via, name), i + 1};
 }
 
+// The functions of the library a call by the name at `i` may reach: of the class and its bases or a free
+// function, of a class or namespace named before it, or of an object. `known` is false where what it
+// reaches cannot be told: an object or a qualifier of a class the reading does not know.
+std::vector<const Definition*> Analysis::callees(Reading& r, size_t i, bool& known) {
+    const std::string& name = r.t[i].text;
+    const std::string before = i > 0 ? r.t[i - 1].text : "";
+    known = true;
+    if (before == "." || before == "->") {
+        const Type type = receiverType(r, i - 2);
+        known = type.kind != Type::Unknown;
+        return type.kind == Type::Class ? candidates(type.name, name) : std::vector<const Definition*>{};
+    }
+    if (before == "::" && i >= 2) {
+        const std::string& qualifier = r.t[i - 2].text;
+        known = m_classes.count(qualifier) != 0 || m_namespaces.count(qualifier) != 0 || qualifier == "std";
+        return m_classes.count(qualifier) != 0      ? candidates(qualifier, name)
+               : m_namespaces.count(qualifier) != 0 ? candidates("", name)
+                                                    : std::vector<const Definition*>{};
+    }
+    const std::vector<const Definition*> found =
+        r.d.owner.empty() ? std::vector<const Definition*>{} : candidates(r.d.owner, name);
+    return found.empty() ? candidates("", name) : found;
+}
+
+// Whether what is passed as the argument at `at` is run by the call it is passed to: a function of the
+// library that calls the parameter it goes to. A callable that an object is made with, or that goes to
+// anything else, may be kept and run later.
+bool Analysis::runsWhatIsPassed(Reading& r, size_t at) {
+    size_t index = 0;
+    int depth = 0;
+    size_t k = at;
+    for (; k > 0; --k) {
+        const std::string& x = r.t[k - 1].text;
+        if (x == ";" || (opens(x) && depth-- == 0)) {
+            break;
+        }
+        depth += closes(x) ? 1 : 0;
+        index += x == "," && depth == 0 ? 1 : 0;
+    }
+    if (k < 2 || r.t[k - 1].text != "(") {
+        return false;
+    }
+    size_t name = k - 2;
+    for (int angle = 0; name > 0 && (r.t[name].text == ">" || angle > 0); --name) {
+        angle += r.t[name].text == ">" ? 1 : r.t[name].text == "<" ? -1 : 0;
+    }
+    bool known = true;
+    for (const Definition* c : callees(r, name, known)) {
+        const std::string params = "(" + declaredParameters(*c) + ")";
+        const std::vector<Token> pt = tokenize(params, 0, params.size());
+        const std::vector<std::string> parts = splitTopLevel(params, pt, 0, closing(pt, 0));
+        const std::vector<Token> p =
+            index < parts.size() ? tokenize(parts[index], 0, std::min(parts[index].find('='), parts[index].size()))
+                                 : std::vector<Token>{};
+        const std::vector<Token> body = tokenize(c->source->code, c->bodyBegin, c->bodyEnd);
+        for (size_t b = 0; !p.empty() && b + 1 < body.size(); ++b) {
+            if (body[b].text == p.back().text && body[b + 1].text == "(") {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A callable with a use of the lock that is kept, or handed to what may keep it: when it runs is not known.
+LockUse Analysis::keptForLater(Reading& r, size_t i, const LockUse& use) {
+    if (!use.touchesTheLock()) {
+        return {};
+    }
+    const size_t end = std::min(r.t.size() - 1, i + 6);
+    return unreadAt(r.here(i), "a callable with a use of the lock kept, or handed on, to run later",
+                    r.code().substr(r.t[i].at, r.t[end].at - r.t[i].at));
+}
+
 // The use of a call to one of `found`, with the arguments at `open` (none when open is past the end):
 // the one the arguments choose, or when the overloads that could be meant differ, what cannot be followed.
 LockUse Analysis::useOfCall(Reading& r, const std::vector<const Definition*>& found, size_t open,
                             const std::string& via, const std::string& callText) {
-    const std::vector<std::string> args =
-        open < r.t.size() ? argumentsAt(r.code(), r.t, open) : std::vector<std::string>{};
+    const std::vector<Span> spans = open < r.t.size() ? argumentSpans(r.code(), r.t, open) : std::vector<Span>{};
+    std::vector<std::string> args;
+    for (const auto& [from, to] : spans) {
+        args.push_back(r.code().substr(from, to - from));
+    }
     std::vector<const Definition*> fitting;
     for (const Definition* c : found) {
         const auto [least, most] = arity(declaredParameters(*c));
@@ -1269,10 +1578,10 @@ LockUse Analysis::useOfCall(Reading& r, const std::vector<const Definition*>& fo
     if (fitting.empty()) {
         return {};
     }
-    const LockUse first = useAtCall(r, *fitting[0], args, via);
+    const LockUse first = useAtCall(r, *fitting[0], args, via, spans);
     bool alike = true;
     for (size_t k = 1; k < fitting.size() && alike; ++k) {
-        const LockUse other = useAtCall(r, *fitting[k], args, via);
+        const LockUse other = useAtCall(r, *fitting[k], args, via, spans);
         alike = other.takesAlways == first.takesAlways && other.takesOffCentral == first.takesOffCentral &&
                 other.takesSome == first.takesSome && other.takesOnCentral == first.takesOnCentral &&
                 other.releases == first.releases && other.unread.empty() && first.unread.empty() &&
@@ -1290,15 +1599,17 @@ LockUse Analysis::useOfCall(Reading& r, const std::vector<const Definition*>& fo
                 (at != 0 ? squeezed(r.code().substr(r.t[at].at + 1, r.t[closing(r.t, at)].at - r.t[at].at - 1)) : "") +
                 ")");
     }
-    return useAtCall(r, *chosen, args, via);
+    return useAtCall(r, *chosen, args, via, spans);
 }
 
 // What a call of `callee` with these arguments does: what its body does, and what its lock parameters do
 // with the arguments given to them (their defaults where none is given). A shape does as its lock
 // parameter says; another function as far as its body passes it on.
 LockUse Analysis::useAtCall(Reading& r, const Definition& callee, const std::vector<std::string>& args,
-                            const std::string& via) {
+                            const std::string& via, const std::vector<std::pair<size_t, size_t>>& spans) {
+    m_reached.insert(&callee);
     LockUse body = useOfDefinition(callee);
+    body.returned();
     const std::map<std::string, bool> passes = body.passes;
     body.passes.clear();
     LockUse use;
@@ -1314,6 +1625,9 @@ LockUse Analysis::useAtCall(Reading& r, const Definition& callee, const std::vec
             continue;  // not passed on: it does nothing with the lock; or no argument (the caller's own)
         }
         LockUse argument = lockArgument(r, given, "`" + given + "` to " + what, where);
+        if (argument.unread.empty() && p.index < spans.size()) {
+            consume(*r.d.source, spans[p.index].first, spans[p.index].second);
+        }
         if (!shape && !passed->second) {
             argument.onSomePathsOnly();
         }
@@ -1332,7 +1646,8 @@ struct Analysis::LockValue {
 
 // Reads `text` left to right into `v`: a named set (read in its place, so that the modifiers after it
 // win), a designated field, a lock value, a modifier, or one of `own`, the function's lock parameters.
-void Analysis::readLockValue(const std::string& text, const std::vector<std::string>& own, LockValue& v, int depth) {
+void Analysis::readLockValue(const std::string& text, const std::vector<std::string>& own, const std::string& owner,
+                             LockValue& v, int depth) {
     const std::vector<Token> t = tokenize(text, 0, text.size());
     static const std::set<std::string> plain{"SessionLock", "ExchangeOptions", "XmlOptions", "true", "false"};
     for (size_t k = 0; k < t.size() && depth < 8; ++k) {
@@ -1361,8 +1676,11 @@ void Analysis::readLockValue(const std::string& text, const std::vector<std::str
         } else if (std::find(own.begin(), own.end(), x) != own.end() && before != ".") {
             v.lock = LockValue::Passed;
             v.parameter = x;
-        } else if (const auto set = m_optionSets.find(x); set != m_optionSets.end() && before != ".") {
-            readLockValue(set->second, {}, v, depth + 1);
+        } else if (const std::string set = optionSetNamed(owner, before == "::" ? t[k - 2].text : "", x);
+                   !set.empty() && before != ".") {
+            const size_t scope = set.rfind("::");
+            readLockValue(m_optionSets.at(set), {}, scope == std::string::npos ? "" : set.substr(0, scope), v,
+                          depth + 1);
         } else if (after == "::" && (m_classes.count(x) != 0 || m_namespaces.count(x) != 0)) {
             continue;  // the class or namespace a named set is declared in
         } else {
@@ -1403,7 +1721,7 @@ LockUse Analysis::lockArgument(Reading& r, const std::string& expression, const 
         own.push_back(p.name);
     }
     LockValue value;
-    readLockValue(expression, own, value, 0);
+    readLockValue(expression, own, r.d.owner, value, 0);
     if (!value.unknown.empty() || squeezed(expression).empty()) {
         return unreadAt(where, "a lock argument made of names it does not know", expression);
     }
@@ -1422,23 +1740,172 @@ LockUse Analysis::lockArgument(Reading& r, const std::string& expression, const 
     return use;
 }
 
-// A call on an object whose class the reading does not know: followed no further when no class of the
-// library defines a function of that name that does anything with the lock; otherwise not followed.
-LockUse Analysis::unresolvedCall(Reading& r, size_t i, const std::string& receiver) {
-    const auto [from, to] = m_byName.equal_range(r.t[i].text);
-    for (auto d = from; d != to; ++d) {
-        if (d->second->owner.empty()) {
-            continue;
+// ---- the closure ----
+
+void Analysis::consume(const Source& s, size_t from, size_t to) {
+    for (const Token& x : tokenize(s.code, from, std::min(to, s.code.size()))) {
+        m_consumed[&s].insert(x.at);
+    }
+}
+
+std::string Analysis::optionSetNamed(const std::string& owner, const std::string& qualifier,
+                                     const std::string& name) const {
+    if (!qualifier.empty()) {
+        return m_optionSets.count(qualifier + "::" + name) != 0 ? qualifier + "::" + name : "";
+    }
+    for (std::string c = owner; !c.empty();) {
+        if (m_optionSets.count(c + "::" + name) != 0) {
+            return c + "::" + name;
         }
-        const LockUse use = useOfDefinition(*d->second);
-        if (use.touchesTheLock() || !lockParameters(declaredParameters(*d->second)).empty()) {
-            return unreadAt(r.here(i),
-                            "a call on an object of a class it does not know (" + d->second->owner +
-                                "::" + r.t[i].text + " uses the lock)",
-                            receiver + r.t[i].text + "()");
+        const auto base = m_bases.find(c);
+        c = base == m_bases.end() ? std::string() : base->second;
+    }
+    return m_optionSets.count(name) != 0 ? name : "";
+}
+
+// The names through which the lock is reached: its own, the named sets of options and their modifiers,
+// every function with a use of it (or a lock parameter), and every class that one makes or destroys
+// with a use of it, or that derives from one.
+void Analysis::collectLockNames() {
+    for (const std::string& name : vocabulary()) {
+        m_lockNames[name] = "the session lock's own";
+    }
+    for (const auto& set : m_optionSets) {
+        const size_t scope = set.first.rfind("::");
+        m_lockNames[scope == std::string::npos ? set.first : set.first.substr(scope + 2)] =
+            "a named set of exchange options";
+    }
+    for (const Definition& d : m_definitions) {
+        const bool uses = useOfDefinition(d).touchesTheLock() || !lockParameters(declaredParameters(d)).empty();
+        const bool made = d.name == d.owner || d.name == "~" + d.owner;
+        const std::string name = made ? d.owner : d.name;
+        if (d.owner == "ExchangeOptions" && !made) {
+            m_lockNames[name] = "a modifier of exchange options";
+        } else if (uses && d.name.rfind("operator", 0) != 0) {
+            m_lockNames.emplace(name, std::string(made ? "making or destroying one, " : "") + d.owner +
+                                          (d.owner.empty() ? "" : "::") + d.name + ", uses the lock");
         }
     }
-    return {};
+    for (const auto& [alias, cls] : m_aliasOf) {
+        if (m_lockNames.count(cls) != 0) {
+            m_lockNames[alias] = "another name of " + cls + ", whose making uses the lock";
+        }
+    }
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [cls, base] : m_bases) {
+            if (m_lockNames.count(base) != 0 && m_lockNames.count(cls) == 0) {
+                m_lockNames[cls] = "derived from " + base + ", whose making uses the lock";
+                grew = true;
+            }
+        }
+    }
+}
+
+void Analysis::checkClosure() {
+    for (const Source& s : m_sources) {
+        checkPlaces(s);
+    }
+    checkFunctions();
+}
+
+// Every place of a source that names one of the lock's names: consumed by a form read, or not followed.
+// A preprocessor line that names one is not followed, nor is a place under conditional compilation (both
+// branches would be read as one).
+void Analysis::checkPlaces(const Source& s) {
+    std::vector<Span> conditional;
+    std::vector<size_t> opened;
+    for (const auto& [from, to] : s.directives) {
+        const std::string line = s.text.substr(from, std::min(s.text.find("//", from), to) - from);
+        const std::vector<Token> words = tokenize(line, 0, line.size());
+        const std::string kind = words.size() > 1 ? words[1].text : "";
+        if (kind == "if" || kind == "ifdef" || kind == "ifndef") {
+            opened.push_back(to);
+        } else if (kind == "endif" && !opened.empty()) {
+            conditional.emplace_back(opened.back(), from);
+            opened.pop_back();
+        }
+        for (size_t w = 0; w < words.size() && kind != "include"; ++w) {
+            if (const auto name = m_lockNames.find(words[w].text); name != m_lockNames.end()) {
+                cannotFollow(s, from, "a preprocessor line that names `" + name->first + "` (" + name->second + ")");
+                break;
+            }
+        }
+    }
+    const std::set<size_t>& consumed = m_consumed[&s];
+    for (const Token& x : tokenize(s.code, 0, s.code.size())) {
+        const auto name = x.ident ? m_lockNames.find(x.text) : m_lockNames.end();
+        if (name == m_lockNames.end()) {
+            continue;
+        }
+        const bool chosen = std::any_of(conditional.begin(), conditional.end(),
+                                        [&](const Span& c) { return x.at >= c.first && x.at < c.second; });
+        if (chosen) {
+            cannotFollow(s, x.at, "`" + x.text + "` (" + name->second + ") under conditional compilation");
+        } else if (consumed.count(x.at) == 0 && !consumedWhole(s, x.at)) {
+            cannotFollow(s, x.at, "`" + x.text + "` (" + name->second + ") in a form it does not follow");
+        }
+    }
+}
+
+// A function with a use of the lock that a call may reach by a way not read: a virtual one, or one that
+// no form the reading follows reaches (called through a pointer, by the standard library, or not at all).
+void Analysis::checkFunctions() {
+    std::set<const Definition*> entries;
+    for (const Declaration& decl : m_declarations) {
+        entries.insert(definitionFor(decl));
+    }
+    for (const Definition& d : m_definitions) {
+        if (isShape(d.path) || !useOfDefinition(d).touchesTheLock()) {
+            continue;
+        }
+        const std::string name = d.owner + (d.owner.empty() ? "" : "::") + d.name;
+        if (m_virtual.count(d.owner + "::" + d.name) != 0) {
+            cannotFollow(*d.source, d.bodyBegin, "a virtual function with a use of the lock, " + name);
+        } else if (m_reached.count(&d) == 0 && entries.count(&d) == 0) {
+            cannotFollow(*d.source, d.bodyBegin,
+                         "a function with a use of the lock that no call it follows reaches, " + name);
+        }
+    }
+}
+
+// In the session's shapes the lock travels in the parameters and members of their functions and classes,
+// read where they are called: their classes' and enumerations' declarations, and the bodies of functions
+// that carry the lock, are not held to the forms.
+bool Analysis::consumedWhole(const Source& s, size_t at) const {
+    if (!isShape(s.path)) {
+        return false;
+    }
+    const Definition* d = definitionAround(s, at);
+    if (d == nullptr) {
+        const auto& declarations = m_shapeDeclarations.find(&s);
+        return declarations != m_shapeDeclarations.end() &&
+               std::any_of(declarations->second.begin(), declarations->second.end(),
+                           [&](const std::pair<size_t, size_t>& c) { return at >= c.first && at <= c.second; });
+    }
+    static const std::set<std::string> theLock{"KXMMSessionLock", "MLMMessageInstance"};
+    return theLock.count(d->owner) != 0 || !lockParameters(d->params).empty() || holdsTheLock(d->owner);
+}
+
+const Definition* Analysis::definitionAround(const Source& s, size_t at) const {
+    const Definition* around = nullptr;
+    for (const Definition& d : m_definitions) {
+        const bool in = d.source == &s && at >= d.initBegin && at <= d.bodyEnd;
+        if (in && (around == nullptr || d.initBegin >= around->initBegin)) {
+            around = &d;
+        }
+    }
+    return around;
+}
+
+void Analysis::cannotFollow(const Source& s, size_t at, const std::string& what) {
+    const int line = lineAt(s, at);
+    const size_t begin = line == 1 ? 0 : s.lineEnds[static_cast<size_t>(line - 2)] + 1;
+    const size_t end =
+        static_cast<size_t>(line - 1) < s.lineEnds.size() ? s.lineEnds[static_cast<size_t>(line - 1)] : s.text.size();
+    const Unread u{s.path + ":" + std::to_string(line), what, squeezed(s.text.substr(begin, end - begin))};
+    const Definition* d = definitionAround(s, at);
+    (d != nullptr ? m_unreadIn[d] : m_unreadOutside).insert(u);
 }
 
 // ---- the verdict ----
@@ -1463,46 +1930,54 @@ LockUse Analysis::useOf(const Declaration& d, bool& found) {
 }
 
 namespace {
+// The words that say what an operation does with the lock, for a failure to point to.
+std::string sentenceFor(const LockUse& use) {
+    std::string words = use.takesAlways ? "\"Takes the session lock.\""
+                        : use.takesOffCentral && !use.takesOnCentral
+                            ? "\"Takes the session lock, except on a central server.\""
+                        : use.takesSome ? "\"Takes the session lock when <its condition>.\""
+                                        : "";
+    if (use.releases) {
+        words += std::string(words.empty() ? "" : " and ") + "\"Releases the session lock its caller took.\"" +
+                 (use.releasesAlways ? "" : " once it releases it on every path");
+    }
+    return words.empty() ? "no words of the session lock" : words;
+}
+
 // Where a claim and what the operation does disagree: each line follows the operation's name.
 std::vector<std::string> wordsAgainst(const Claim& claim, const LockUse& use) {
     std::vector<std::string> wrong;
     const std::string takes = " (" + use.whyTakes + ")";
     const bool offCentralOnly = use.takesOffCentral && !use.takesOnCentral;
-    switch (claim.takes) {
-        case Says::Nothing:
-            if (use.takesSome) {
-                wrong.push_back(": takes the session lock" + takes + " and its words do not say so");
-            }
-            break;
-        case Says::Takes:
-            if (!use.takesSome) {
-                wrong.push_back(": its words say it takes the session lock, which it does not");
-            } else if (!use.takesAlways) {
-                wrong.push_back(": takes the session lock on some paths only" + takes +
-                                ", and its words say it always does: they must say when" +
-                                (offCentralOnly ? " (\"except on a central server\")" : ""));
-            }
-            break;
-        case Says::TakesOffCentral:
-            if (!offCentralOnly) {
-                wrong.push_back(std::string(": its words say \"except on a central server\", but it ") +
-                                (use.takesOnCentral ? "takes the lock there too" + takes
-                                                    : "does not take it on every path elsewhere"));
-            }
-            break;
-        case Says::TakesWhen:
-            if (!use.takesSome || use.takesAlways) {
-                wrong.push_back(use.takesAlways ? ": takes the session lock on every path" + takes +
-                                                      ", and its words say it does only when"
-                                                : ": its words say it takes the session lock, which it does not");
-            }
-            break;
+    const bool takesWanted = claim.takes == Says::Nothing && use.takesSome;
+    if (takesWanted) {
+        wrong.push_back(": takes the session lock" + takes + " and its words do not say so");
+    } else if (claim.takes != Says::Nothing && !use.takesSome) {
+        wrong.push_back(": its words say it takes the session lock, which it does not");
+    } else if (claim.takes == Says::Takes && !use.takesAlways) {
+        wrong.push_back(": takes the session lock on some paths only" + takes + ", and its words say it always does");
+    } else if (claim.takes == Says::TakesOffCentral && !offCentralOnly) {
+        wrong.push_back(": its words say \"except on a central server\", but it " +
+                        (use.takesOnCentral ? "takes the lock there too" + takes
+                                            : std::string("does not take it on every path elsewhere")));
+    } else if (claim.takes == Says::TakesOnlyOnCentral && (offCentralOnly || use.takesAlways)) {
+        wrong.push_back(": its words say it takes the session lock only on a central server, but it takes it " +
+                        std::string(offCentralOnly ? "everywhere except there" : "on every path") + takes);
+    } else if (claim.takes == Says::TakesWhen && use.takesAlways) {
+        wrong.push_back(": takes the session lock on every path" + takes + ", and its words say it does only when");
     }
-    if (use.releases != claim.releases) {
-        wrong.push_back(use.releases ? ": releases the session lock its caller took (" + use.whyReleases +
-                                           ") and its words do not say so"
-                                     : ": its words say it releases the session lock its caller took, which it "
-                                       "does not");
+    if (claim.releases && !use.releases) {
+        wrong.push_back(": its words say it releases the session lock its caller took, which it does not");
+    } else if (use.releases && !claim.releases) {
+        wrong.push_back(": releases the session lock its caller took (" + use.whyReleases +
+                        ") and its words do not say so");
+    } else if (claim.releases && !use.releasesAlways) {
+        wrong.push_back(": its words say it releases the session lock its caller took, but " +
+                        (!use.whereHeld.empty() ? "the return at " + use.whereHeld + " leaves it held"
+                                                : "it releases it on some paths only (" + use.whyReleases + ")"));
+    }
+    for (std::string& w : wrong) {
+        w += "; write " + sentenceFor(use) + " directly above its declaration";
     }
     return wrong;
 }
@@ -1525,20 +2000,78 @@ std::vector<std::string> Analysis::disagreements() {
         for (const Unread& u : use.unread) {  // what it does is not known: its words are not judged
             unreadBy[u].push_back(name);
         }
-        if (defined && use.unread.empty()) {
-            for (const std::string& wrong : wordsAgainst(claimOf(d.words), use)) {
-                found.push_back(name + wrong);
-            }
+        const Claim apart = claimOf(d.apart);
+        const bool standsApart = apart.takes != Says::Nothing || apart.releases;
+        for (const std::string& wrong :
+             defined&& use.unread.empty() ? wordsAgainst(claimOf(d.words), use) : std::vector<std::string>{}) {
+            found.push_back(name + wrong +
+                            (standsApart ? " (no words directly above: a blank line or a heading stands between "
+                                           "its comment and it)"
+                                         : ""));
         }
+    }
+    // What no public operation reaches fails too, with its place alone.
+    std::set<Unread> everywhere = m_unreadOutside;
+    for (const auto& [definition, use] : m_done) {
+        everywhere.insert(use.unread.begin(), use.unread.end());
+    }
+    for (const Unread& u : everywhere) {
+        unreadBy.emplace(u, std::vector<std::string>{});
     }
     for (const auto& [u, names] : unreadBy) {
         std::string line = "cannot follow " + u.what + ": `" + u.text + "` at " + u.where + "; reached by";
         for (const std::string& n : names) {
             line += (n == names.front() ? " " : ", ") + n;
         }
-        found.push_back(line);
+        found.push_back(line + (names.empty() ? " no public operation it knows" : ""));
     }
     return found;
+}
+
+// ---- the library ----
+
+namespace {
+std::string readWhole(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+}  // namespace
+
+std::vector<std::string> libraryFolders(const std::string& root) {
+    const std::string cmake = readWhole(std::filesystem::path(root) / "CMakeLists.txt");
+    static const std::string opening = "set(KXMM_SUBSYSTEMS";
+    const size_t at = cmake.find(opening);
+    const size_t end = at == std::string::npos ? at : cmake.find(')', at);
+    std::vector<std::string> folders;
+    if (end == std::string::npos) {
+        return folders;
+    }
+    std::istringstream names(cmake.substr(at + opening.size(), end - at - opening.size()));
+    for (std::string name; names >> name;) {
+        folders.push_back(name);
+    }
+    return folders;
+}
+
+Analysis analysisOfLibrary(const std::string& root) {
+    Analysis analysis;
+    for (const std::string& folder : libraryFolders(root)) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(root) / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp")) {
+                files.push_back(entry.path());
+            }
+        }
+        std::sort(files.begin(), files.end());
+        for (const auto& f : files) {
+            analysis.add(folder + "/" + f.filename().string(), readWhole(f));
+        }
+    }
+    analysis.parse();
+    return analysis;
 }
 
 }  // namespace lockwords

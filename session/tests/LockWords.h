@@ -1,20 +1,21 @@
 #pragma once
-// Reads the library's sources and tells, for every public operation of the object folders, what it does
+// Reads the library's sources and tells, for every public operation of the library's folders, what it does
 // with the session lock on its paths, and whether the comment directly above its declaration says so.
 //
 // It reads the code as this project writes it (clang-formatted, one definition at a time), not C++ in
-// general: comments and literals are blanked, declarations and definitions are found by their brackets,
-// and a body is read statement by statement (if, else, loops, switch, try, ?:, && and || tell which
-// paths a take is on; a path that returns before any take, a refused argument, counts for none, as does
-// the arm of a returned `cond ? a : b` that does nothing with the lock).
+// general: comments and literals are blanked, declarations and definitions (a constructor's member
+// initialisers with them) are found by their brackets, and a body is read statement by statement (if,
+// else, loops, switch, try, ?:, && and || tell which paths a take or a release is on; a path that returns
+// before any take, a refused argument, counts for none, as does the arm of a returned `cond ? a : b` that
+// does nothing with the lock; a return before the release of a caller's lock leaves it held).
 //
 // The forms it follows, and no others:
 //   - a lock argument of an exchange, a one-way send, a reply, an XML step or a helper that takes one,
 //     and where none is given the default its declaration gives. A lock argument is made of a named set
-//     of options (`kLocked`, `kShortCut`, or one defined as `ExchangeOptions kName = ...`), its modifiers
-//     (`.locked()`, `.locked(SessionLock::X)`, and the others, which leave the lock as it was),
-//     `SessionLock::None`, `Take` or `ReleaseOnly`, `cond ? a : b` of those, or a lock parameter of the
-//     function itself passed on as it stands;
+//     of options (`kLocked`, `kShortCut`, or one defined as `ExchangeOptions kName = ...`, a class's own
+//     told from another's by its class), its modifiers (`.locked()`, `.locked(SessionLock::X)`, and the
+//     others, which leave the lock as it was), `SessionLock::None`, `Take` or `ReleaseOnly`, `cond ? a : b`
+//     of those, or a lock parameter of the function itself passed on as it stands;
 //   - a scope lock declared `KXMMSessionLock name(api)` or `KXMMSessionLock name(session, how)`, braced
 //     or const alike, or declared `std::optional<KXMMSessionLock> name;` and taken by `name.emplace(...)`
 //     with the same arguments;
@@ -25,13 +26,24 @@
 //     function by its qualified name, and on an object whose class the function, its class or its bases
 //     declare (a value, a reference, a pointer, a `std::unique_ptr`, `std::shared_ptr` or
 //     `std::optional` of it, or `auto` made by `T(...)`, `new T`, `std::make_unique<T>` or
-//     `std::make_shared<T>`); an object's construction, with its destructor; a lambda where it is
-//     written, or where it is called when a variable holds it. Overloads are told apart by how many
-//     arguments a call passes, then by their types.
-// What it cannot follow fails the test, naming each public operation that reaches it, and the place and
-// text: a lock argument made of other names, a scope lock or a hand lock in another form, a call on an
-// object of unknown class to a name that a class of the library defines with a use of the lock, and
-// overloads that differ in their use of the lock and that the call's arguments do not tell apart.
+//     `std::make_shared<T>`); an object's construction, with its destructor, by its class's name or
+//     another name given by `using A = T<...>;`; a lambda where it is written, where it is called when
+//     an `auto` variable holds it, or where a function of the library it is passed to calls it.
+//     Overloads are told apart by how many arguments a call passes, then by their types.
+//
+// Closure by name: the lock's own names (`KXMMSessionLock`, `lockSession`, `unLockSession`,
+// `SessionLock`, `ExchangeOptions`, `XmlOptions`, `MDLock`, the named option sets and their modifiers)
+// and every function, class and alias with a use of the lock are the names through which it is reached.
+// Every place that names one of them, preprocessor lines included, is consumed by a form above or it
+// fails the test, naming each public operation that reaches it (or, where none does, the place alone)
+// and the place and text. A function with a use of the lock that is virtual, or that no form above
+// reaches, and a lambda with one that is kept or handed to what may keep it, fail the same way. In the
+// session's shapes, whose members and parameters carry the lock, their declarations and the bodies of
+// their functions that carry it are read where they are called.
+//
+// The words: a claim is a sentence, or a clause after ";", whose subject is the operation ("Takes ...",
+// "It takes ...", "...; takes the session lock."), in `//` or `///` comments directly above the
+// declaration (claimOf, below).
 
 #include <map>
 #include <set>
@@ -57,8 +69,11 @@ struct LockUse {
     bool takesSome = false;        // some path takes it
     bool takesOnCentral = false;   // some take is made on a central server as well
     bool releases = false;         // some path releases a lock its caller took
+    bool releasesAlways = false;   // every path that goes on from here has released it
+    bool leavesHeld = false;       // some path returns before it releases it
     std::string whyTakes;          // the first place that decided each, for the report
     std::string whyReleases;
+    std::string whereHeld;  // the first return that leaves it held
     std::set<Unread> unread;
     // The function's own lock parameters it passes on: true when on every path.
     std::map<std::string, bool> passes;
@@ -69,6 +84,8 @@ struct LockUse {
     static LockUse either(const LockUse& a, const LockUse& b);
     // What this does, done on some paths only.
     void onSomePathsOnly();
+    // What this does seen from its caller, once it has returned: a return is no longer a way out.
+    void returned();
     bool touchesTheLock() const { return takesSome || releases || !unread.empty() || !passes.empty(); }
 };
 
@@ -77,7 +94,8 @@ struct Source {
     std::string path;
     std::string text;
     std::string code;
-    std::vector<size_t> lineEnds;  // the offsets of its line breaks
+    std::vector<size_t> lineEnds;                       // the offsets of its line breaks
+    std::vector<std::pair<size_t, size_t>> directives;  // its preprocessor lines: where each begins and ends
 };
 
 // A function where it is written: its class (empty for a plain function), name and parameters.
@@ -92,19 +110,34 @@ struct Function {
 // A public operation: a public member function of a class in a header, or a function declared at
 // namespace scope in a header.
 struct Declaration : Function {
-    std::string words;  // the comment directly above, section headings left out
+    std::string words;  // the comment directly above
+    std::string apart;  // the comment above it when a blank line or a heading stands between
     bool deletedOrDefaulted = false;
 };
 
 struct Definition : Function {
     size_t bodyBegin = 0;  // offsets into the source's code: the body's braces
     size_t bodyEnd = 0;
+    size_t initBegin = 0;  // a constructor's member initialisers (their `:`), else bodyBegin
     const Source* source = nullptr;
 };
 
 // The parser's own: a scope of a source, and a statement at scope level.
 struct Scope;
 struct Statement;
+
+// What a declaration's words claim. A claim is a sentence, or a clause after ";", whose subject is the
+// operation: "Takes the session lock.", "It takes the session lock around its exchange.", "...; takes the
+// session lock.", "Releases the session lock its caller took ...". It is conditional only with a condition
+// word after it (when, only, except, unless, if): "except on a central server" and "only on a central
+// server" are told apart, any other condition says the take is on some paths. The words inside another
+// sentence ("Unlike X, which takes the session lock, ...") claim nothing.
+enum class Says { Nothing, Takes, TakesOffCentral, TakesOnlyOnCentral, TakesWhen };
+struct Claim {
+    Says takes = Says::Nothing;
+    bool releases = false;
+};
+Claim claimOf(const std::string& words);
 
 // Whether a source is one of the session's shapes: read for what it does with the lock, which its
 // callers' arguments decide, and for its defaults, but not an operation of its own (the API base,
@@ -140,6 +173,7 @@ private:
     void openClass(Parsing& p, const Statement& st);
     void addFunction(Parsing& p, const Statement& st);
     void addVariable(Parsing& p, const Statement& st);
+    void consumeHead(Parsing& p, const Statement& st, size_t close);
 
     // Reading a body.
     LockUse useOfDefinition(const Definition& d);
@@ -157,10 +191,26 @@ private:
     LockUse useOfCall(Reading& r, const std::vector<const Definition*>& found, size_t open, const std::string& via,
                       const std::string& callText);
     LockUse useAtCall(Reading& r, const Definition& callee, const std::vector<std::string>& args,
-                      const std::string& via);
+                      const std::string& via, const std::vector<std::pair<size_t, size_t>>& spans = {});
     LockUse lockArgument(Reading& r, const std::string& expression, const std::string& what, const std::string& where);
-    void readLockValue(const std::string& text, const std::vector<std::string>& own, LockValue& v, int depth);
-    LockUse unresolvedCall(Reading& r, size_t i, const std::string& receiver);
+    void readLockValue(const std::string& text, const std::vector<std::string>& own, const std::string& owner,
+                       LockValue& v, int depth);
+    std::vector<const Definition*> callees(Reading& r, size_t i, bool& known);
+    bool runsWhatIsPassed(Reading& r, size_t at);
+    LockUse keptForLater(Reading& r, size_t i, const LockUse& use);
+
+    // The closure: every place that names the lock, or a function, class or constant with a use of it,
+    // was consumed by a form the reading follows, or what it makes is not known.
+    void consume(const Source& s, size_t from, size_t to);
+    void readEverything();
+    void collectLockNames();
+    void checkClosure();
+    void checkPlaces(const Source& s);
+    void checkFunctions();
+    void cannotFollow(const Source& s, size_t at, const std::string& what);
+    const Definition* definitionAround(const Source& s, size_t at) const;
+    bool consumedWhole(const Source& s, size_t at) const;
+    std::string optionSetNamed(const std::string& owner, const std::string& qualifier, const std::string& name) const;
 
     // Types and names.
     Type receiverType(const Reading& r, size_t k) const;
@@ -180,12 +230,29 @@ private:
     std::vector<Definition> m_definitions;
     std::set<std::string> m_classes;
     std::set<std::string> m_namespaces;
-    std::map<std::string, std::string> m_bases;       // class -> its base class
-    std::map<std::string, std::string> m_members;     // class -> its data members' declarations
-    std::map<std::string, std::string> m_optionSets;  // a named set of exchange options -> its initialiser
+    std::map<std::string, std::string> m_bases;    // class -> its base class
+    std::map<std::string, std::string> m_members;  // class -> its data members' declarations
+    std::map<std::string, std::string>
+        m_optionSets;  // a named set of exchange options ("Class::k" or "k") -> its initialiser
+    std::map<std::string, std::pair<const Source*, std::pair<size_t, size_t>>> m_aliases;  // `using A = ...;`
+    std::map<std::string, std::string> m_aliasOf;  // another name of a class of the library -> the class
+    std::set<std::string> m_virtual;               // "Class::name" declared virtual, override or final
+    std::map<const Source*, std::set<size_t>> m_consumed;
+    std::map<std::string, std::string> m_lockNames;  // a name through which the lock is reached -> how
+    std::map<const Definition*, std::set<Unread>> m_unreadIn;
+    std::set<Unread> m_unreadOutside;  // places in no function it reads
+    std::set<const Definition*> m_reached;
+    std::map<const Source*, std::vector<std::pair<size_t, size_t>>> m_shapeDeclarations;  // class and enum bodies
     std::multimap<std::string, const Definition*> m_byName;
     std::map<const Definition*, LockUse> m_done;
     std::set<const Definition*> m_inProgress;
+    mutable std::map<const Definition*, const std::string*> m_declaredParameters;
 };
+
+// The library's folders as the build lists them (`KXMM_SUBSYSTEMS` in CMakeLists.txt under `root`);
+// empty when the list is not found there.
+std::vector<std::string> libraryFolders(const std::string& root);
+// Every header and source of those folders, added in order and parsed.
+Analysis analysisOfLibrary(const std::string& root);
 
 }  // namespace lockwords

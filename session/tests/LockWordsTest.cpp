@@ -6,43 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "session/tests/LockWords.h"
 
 namespace {
-
-std::string readWhole(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The library as it is: the session's shapes (read for what they do with the lock and for their
-// defaults) and every source of the object folders.
-lockwords::Analysis analysisOfTheLibrary() {
-    const std::filesystem::path root = KXMM_SOURCE_ROOT;
-    lockwords::Analysis analysis;
-    for (const char* folder :
-         {"session", "config", "drives", "media", "reserve", "libraries", "disk", "devices", "dedup", "snap"}) {
-        std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
-            const std::string ext = entry.path().extension().string();
-            if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp")) {
-                files.push_back(entry.path());
-            }
-        }
-        std::sort(files.begin(), files.end());
-        for (const auto& f : files) {
-            analysis.add(std::string(folder) + "/" + f.filename().string(), readWhole(f));
-        }
-    }
-    analysis.parse();
-    return analysis;
-}
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string all;
@@ -53,7 +20,11 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 TEST(LockWordsTest, EveryOperationsWordsSayWhatItDoesWithTheSessionLock) {
-    lockwords::Analysis analysis = analysisOfTheLibrary();
+    // The folders the build compiles into the library: a new one is read too.
+    const std::vector<std::string> folders = lockwords::libraryFolders(KXMM_SOURCE_ROOT);
+    ASSERT_NE(std::find(folders.begin(), folders.end(), "session"), folders.end()) << joined(folders);
+    ASSERT_GE(folders.size(), 10u) << joined(folders);
+    lockwords::Analysis analysis = lockwords::analysisOfLibrary(KXMM_SOURCE_ROOT);
     // The reading found the operations: a broken reading would pass with nothing to check.
     size_t takes = 0;
     size_t releases = 0;
@@ -121,9 +92,10 @@ int releaseByHand(KXMMbase& api) {
 )";
 
 // An area of the library: class T, whose public `op()` each row writes with the words above it, beside
-// another class U it holds, an option set of its own, helpers in a namespace, and two overloads.
-std::string areaHeader(const std::string& words) {
-    return std::string(R"(
+// another class U it holds, an option set of its own, helpers in a namespace, two overloads, and an
+// operation that calls every helper (a helper with a use of the lock that nothing calls fails).
+std::string areaHeader(const std::string& words, const std::string& more) {
+    return more + std::string(R"(
 inline constexpr ExchangeOptions kMine = kShortCut.locked();
 class U : public KXMMbase {
 public:
@@ -136,11 +108,13 @@ U makeU();
 class T : public KXMMbase {
 public:
     // What it does.
-)") + (words.empty() ? "" : "    // " + words + "\n") +
+)") + (words.empty() ? "" : "    //" + std::string(words[0] == '/' ? "" : " ") + words + "\n") +
            R"(    int op();
     // Takes the session lock.
     int other();
     int plain();
+    // Takes the session lock.
+    int everyHelper();
 
 private:
     int pick(int id);
@@ -153,7 +127,7 @@ private:
 )";
 }
 
-std::string areaSource(const std::string& operation) {
+std::string areaSource(const std::string& operation, const std::string& before) {
     return std::string(R"(
 namespace {
 int viaHelper(KXMMbase& api, SessionLock lock) {
@@ -194,18 +168,25 @@ int T::helper() {
     KXMMSessionLock lock(*this);
     return 0;
 }
-int T::op() {
-    )") + operation +
-           "\n}\n";
+int T::everyHelper() {
+    (void)viaHelper(*this, SessionLock::None);
+    (void)helpers::lockedHelper(*this);
+    (void)pick(7);
+    (void)pick("name");
+    return helper();
+}
+)") + before +
+           "\nint T::op() {\n    " + operation + "\n}\n";
 }
 
 // The disagreements the reading finds in area T with this operation and these words.
-std::vector<std::string> readArea(const std::string& operation, const std::string& words) {
+std::vector<std::string> readArea(const std::string& operation, const std::string& words,
+                                  const std::string& before = "", const std::string& header = "") {
     lockwords::Analysis analysis;
     analysis.add("session/Shapes.h", kShapes);
     analysis.add("session/Shapes.cpp", kShapeSources);
-    analysis.add("area/T.h", areaHeader(words));
-    analysis.add("area/T.cpp", areaSource(operation));
+    analysis.add("area/T.h", areaHeader(words, header));
+    analysis.add("area/T.cpp", areaSource(operation, before));
     analysis.parse();
     return analysis.disagreements();
 }
@@ -326,6 +307,161 @@ TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
     }
 }
 
+// Forms written beside the operation: code before it in its source (`before`) or declarations in its
+// header (`header`). A form the reading does not follow fails, whatever the words say; the forms it
+// follows are read as they run.
+TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
+    struct Row {
+        const char* form;
+        const char* operation;
+        const char* words;
+        bool wrong;
+        const char* before;
+        const char* header = "";
+    };
+    const char* const held =
+        "struct Held {\n    explicit Held(KXMMbase& api) : lock(api) {}\n    KXMMSessionLock lock;\n};";
+    const char* const adapter =
+        "struct Adapter {\n    KXMMbase& api;\n    void lock() { api.getMLMMsgInstance()->lockSession(); }\n"
+        "    void unlock() { api.getMLMMsgInstance()->unLockSession(); }\n};";
+    const char* const virtuals =
+        "struct Base {\n    virtual ~Base() = default;\n    virtual int step(KXMMbase&) { return 0; }\n};\n"
+        "struct Derived : Base {\n    int step(KXMMbase& api) override {\n        KXMMSessionLock lock(api);\n"
+        "        return 0;\n    }\n};";
+    const char* const later = "struct Later {\n    std::function<int()> step;\n    int run() { return step(); }\n};";
+    const char* const init = "struct Init {\n    explicit Init(T& t) : m_r(t.other()) {}\n    int m_r;\n};";
+    const char* const braced =
+        "struct Braced {\n    Braced(T& t, int) : m_a{0} { (void)t.other(); }\n    Braced(T& t, const char*) : m_a{1} "
+        "{}\n"
+        "    int m_a;\n};";
+    const char* const twoModes =
+        "struct A1 {\n    static constexpr ExchangeOptions kMode = kLocked;\n};\n"
+        "struct A2 {\n    static constexpr ExchangeOptions kMode = kStandard;\n};";
+    const char* const runners =
+        "template <class Body>\nint runIt(Body&& body) {\n    return body();\n}\n"
+        "template <class Body>\nint keepIt(Body&& body) {\n    static std::function<int()> kept;\n    kept = body;\n"
+        "    return 0;\n}";
+    const char* const guarded =
+        "struct Guarded {\n    explicit Guarded(KXMMbase& api) : m_api(api) {}\n    ~Guarded() { KXMMSessionLock "
+        "lock(m_api); }\n"
+        "    KXMMbase& m_api;\n};\nextern \"C\" int cEntry(KXMMbase* api) {\n    Guarded g(*api);\n    return 0;\n}";
+    const Row rows[] = {
+        {"a struct that holds a scope lock", "Held h(*this); return 0;", "", true, held},
+        {"another name of the scope lock", "Guard g(*this); return 0;", "", true, "using Guard = KXMMSessionLock;"},
+        {"a standard lock over an adapter", "Adapter a{*this}; std::lock_guard<Adapter> g(a); return 0;", "", true,
+         adapter},
+        {"a pointer to a member function", "int (T::*f)() = &T::other; return (this->*f)();", "", true, ""},
+        {"a table of function pointers", "return kSteps[0](*this);", "", true,
+         "int callOther(T& t) { return t.other(); }\nusing Step = int (*)(T&);\nconst Step kSteps[] = {callOther};"},
+        {"std::invoke of a member function", "return std::invoke(&T::other, this);", "Takes the session lock.", true,
+         ""},
+        {"a callable kept in a member", "Later l{[&] { return other(); }}; return l.run();", "Takes the session lock.",
+         true, later},
+        {"a callable handed to what keeps it", "return keepIt([&] { return other(); });", "Takes the session lock.",
+         true, runners},
+        {"a callable handed to what runs it", "return runIt([&] { return other(); });", "Takes the session lock.",
+         false, runners},
+        {"a callable handed to what runs it, words wrong", "return runIt([&] { return other(); });", "", true, runners},
+        {"a virtual function overridden with a take", "Derived d; Base& b = d; return b.step(*this);", "", true,
+         virtuals},
+        {"a constructor's member initialiser", "Init i(*this); return 0;", "", true, init},
+        {"a constructor's member initialiser, words right", "Init i(*this); return 0;", "Takes the session lock.",
+         false, init},
+        {"a braced member initialiser", "Braced b(*this, 1); return 0;", "", true, braced},
+        {"a braced member initialiser, the other constructor", "Braced b(*this, \"x\"); return 0;", "", false, braced},
+        {"a take in a macro", "TAKE(*this); return 0;", "", true, "#define TAKE(api) KXMMSessionLock lock(api)"},
+        {"a take under #ifdef", "\n#ifdef FEATURE\n    KXMMSessionLock lock(*this);\n#endif\n    return 0;",
+         "Takes the session lock.", true, ""},
+        {"a lambda at namespace scope", "return lockedStep(*this);", "", true,
+         "auto lockedStep = [](KXMMbase& api) {\n    KXMMSessionLock lock(api);\n    return 0;\n};"},
+        {"one class's named options", "KXMMExchange ex(*this, A, B, A1::kMode); return ex.run();",
+         "Takes the session lock.", false, twoModes},
+        {"one class's named options, words wrong", "KXMMExchange ex(*this, A, B, A1::kMode); return ex.run();", "",
+         true, twoModes},
+        {"the other class's named options", "KXMMExchange ex(*this, A, B, A2::kMode); return ex.run();", "", false,
+         twoModes},
+        {"another name of an exchange", "Ex ex(*this, A, B, kLocked); return ex.run();", "", true,
+         "using Ex = KXMMExchange<Q, R>;"},
+        {"another name of an exchange, words right", "Ex ex(*this, A, B, kLocked); return ex.run();",
+         "Takes the session lock.", false, "using Ex = KXMMExchange<Q, R>;"},
+        {"a function of C linkage making an object whose destructor takes", "return 0;", "", true, guarded,
+         "// What it does.\nextern \"C\" int cEntry(KXMMbase* api);\n"},
+        {"a function of C linkage, words right", "return 0;", "", false,
+         "struct Guarded {\n    explicit Guarded(KXMMbase& api) : m_api(api) {}\n    ~Guarded() { KXMMSessionLock "
+         "lock(m_api); }\n"
+         "    KXMMbase& m_api;\n};\nextern \"C\" int cEntry(KXMMbase* api) {\n    Guarded g(*api);\n    return 0;\n}",
+         "// Takes the session lock.\nextern \"C\" int cEntry(KXMMbase* api);\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.form) + ": " + row.operation + " | " + row.words);
+        const std::vector<std::string> wrong = readArea(row.operation, row.words, row.before, row.header);
+        EXPECT_EQ(!wrong.empty(), row.wrong) << joined(wrong);
+    }
+}
+
+// The words a maintainer writes: a claim is a sentence, or a clause after ";", whose subject is the
+// operation, in `//` or `///` comments; it is conditional only with a condition word after it.
+TEST(LockWordsTest, TheWordsAreReadAsAMaintainerWritesThem) {
+    struct Row {
+        const char* operation;
+        const char* words;
+        bool wrong;
+    };
+    const char* const takes = "KXMMSessionLock lock(*this); return 0;";
+    const char* const offCentral = "KXMMExchange ex(*this, A, B, kShortCut.locked()); return ex.run();";
+    const char* const releaseAfterRefusal =
+        "if (flag) { return -1; } KXMMOneWay ow(*this, N, SessionLock::ReleaseOnly); return ow.send();";
+    const Row rows[] = {
+        {takes, "It takes the session lock.", false},
+        {takes, "Looks the path up; takes the session lock.", false},
+        {takes, "Takes the session lock around its exchange.", false},
+        {takes, "Takes the session lock, so call it without holding it.", false},
+        {takes, "/ Takes the session lock.", false},  // a `///` comment
+        {takes, "Takes the session lock when the flag is set.", true},
+        {takes, "Unlike isKXMAAlive, which takes the session lock, this one does too.", true},
+        {takes, "It takes the session lock unless the flag is set.", true},
+        {offCentral, "Takes the session lock only on a central server.", true},
+        {offCentral, "Takes the session lock unless on a central server.", false},
+        {offCentral, "It takes the session lock, except on a central server.", false},
+        // A caller's lock released on every path, or the words fail.
+        {releaseAfterRefusal, "Releases the session lock its caller took, once, whether or not it sends.", true},
+        {"KXMMOneWay ow(*this, N, flag ? SessionLock::ReleaseOnly : SessionLock::None); return ow.send();",
+         "Releases the session lock its caller took, once, whether or not it sends.", true},
+        {"KXMMOneWay ow(*this, N, SessionLock::ReleaseOnly); if (flag) { return -1; } return ow.send();",
+         "Releases the session lock its caller took, once, whether or not it sends.", false},
+        {"if (flag) { getMLMMsgInstance()->unLockSession(); return -1; } return releaseByHand(*this);",
+         "Releases the session lock its caller took.", false},
+        {"if (flag) { return releaseByHand(*this); } return releaseByHand(*this);",
+         "It releases the session lock its caller took.", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.operation) + " | " + row.words);
+        const std::vector<std::string> wrong = readArea(row.operation, row.words);
+        EXPECT_EQ(!wrong.empty(), row.wrong) << joined(wrong);
+    }
+}
+
+// A failure says which sentence to write, and words that a blank line or a heading keeps apart from the
+// declaration are told as none directly above it.
+TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
+    const std::vector<std::string> missing = readArea("KXMMSessionLock lock(*this); return 0;", "");
+    ASSERT_EQ(missing.size(), 1u) << joined(missing);
+    EXPECT_NE(missing[0].find("write \"Takes the session lock.\" directly above its declaration"), std::string::npos)
+        << missing[0];
+    EXPECT_EQ(missing[0].find("no words directly above"), std::string::npos) << missing[0];
+
+    lockwords::Analysis analysis;
+    analysis.add("session/Shapes.h", kShapes);
+    analysis.add("session/Shapes.cpp", kShapeSources);
+    analysis.add("area/W.h",
+                 "class W : public KXMMbase {\npublic:\n    // Takes the session lock.\n\n    int op();\n};\n");
+    analysis.add("area/W.cpp", "int W::op() {\n    KXMMSessionLock lock(*this);\n    return 0;\n}\n");
+    analysis.parse();
+    const std::vector<std::string> wrong = analysis.disagreements();
+    ASSERT_EQ(wrong.size(), 1u) << joined(wrong);
+    EXPECT_NE(wrong[0].find("no words directly above"), std::string::npos) << wrong[0];
+}
+
 // A failure names the public operation, never only the helper that takes the lock or that the reading
 // cannot follow: every public operation that reaches a place it cannot read is named with it.
 TEST(LockWordsTest, AFailureNamesEveryPublicOperationThatReachesIt) {
@@ -359,10 +495,13 @@ int V::third() {
 )");
     analysis.parse();
     const std::vector<std::string> wrong = analysis.disagreements();
-    ASSERT_EQ(wrong.size(), 1u) << joined(wrong);
-    EXPECT_NE(wrong[0].find("`mine` at area/V.cpp:4"), std::string::npos) << wrong[0];
-    EXPECT_NE(wrong[0].find("V::first"), std::string::npos) << wrong[0];
-    EXPECT_NE(wrong[0].find("V::second"), std::string::npos) << wrong[0];
+    ASSERT_FALSE(wrong.empty());
+    EXPECT_NE(joined(wrong).find("`mine` at area/V.cpp:4"), std::string::npos) << joined(wrong);
+    for (const std::string& line : wrong) {
+        EXPECT_NE(line.find("V::first"), std::string::npos) << line;
+        EXPECT_NE(line.find("V::second"), std::string::npos) << line;
+        EXPECT_EQ(line.find("V::third"), std::string::npos) << line;
+    }
 }
 
 }  // namespace
