@@ -4,13 +4,22 @@
 // reports its time per archive file ("ns_per_file") and its ratio to the baseline ("vs_transport"),
 // and the complexity fit over the three sizes.
 //
-// Each pair runs twice. First as a default process sees it: glibc's allocator hands the large arrays
-// of every round back to the system and faults their pages in again in the next round, which costs
-// more than the copy at 100,000 files. Then with the allocator told to keep its memory (the
+// Each pair runs twice. First as a default process sees it: at 100,000 files glibc's allocator hands
+// part of the handler's memory back to the system at the end of every round and the next round faults
+// it in again, which costs more than the copy. Then with the allocator told to keep its memory (the
 // "MemoryKept" group, registered to run after every other benchmark): the library's own per-file cost.
+//
+// Both roads are timed in the state their own rounds leave the heap in: every call of a benchmark
+// function runs one round untimed first. Otherwise, with the memory kept, the first round of each call
+// would fault in again the heap the previous call handed back (at 100,000 files some 16,500 pages on
+// the handler's road, 10,200 on the baseline's), and that cold round weighs most where Google Benchmark
+// runs the fewest iterations: where it alone outlasts the minimum time, a repetition of the handler is
+// that one round, against ten of the baseline of which one is cold. Each road reports the page faults of
+// its timed rounds ("faults_per_round"): a few at most when the memory is kept.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <map>
 #include <utility>
@@ -57,6 +66,25 @@ private:
     bool m_keep;
 };
 
+// The minor page faults of the process so far.
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Runs `round` once untimed, then once per benchmark iteration timed, counting the page faults of the
+// timed rounds; the mean time of a timed round, in nanoseconds.
+template <class Round>
+double nanosecondsPerWarmRound(benchmark::State& state, Round round) {
+    round();
+    const long faults = minorFaults();
+    const double ns = kxbench::nanosecondsPerIteration(state, round);
+    state.counters["faults_per_round"] =
+        benchmark::Counter(static_cast<double>(minorFaults() - faults), benchmark::Counter::kAvgIterations);
+    return ns;
+}
+
 kxchunk::ChunkShape shapeOf(int64_t files) {
     return kxchunk::ChunkShape(kChunks, std::vector<int>(static_cast<size_t>(files / kChunks), kOffsetsPerFile));
 }
@@ -80,7 +108,7 @@ void BM_ChunkReply_TransportDirect(benchmark::State& state) {
     kxbench::DirectTransport net;
     AM_ChunkHandler_GetChunksToProcess110Req req{};
     AM_ChunkHandler_GetChunksToProcessResp resp{};
-    const double ns = kxbench::nanosecondsPerIteration(state, [&] {
+    const double ns = nanosecondsPerWarmRound(state, [&] {
         net.roundTrip(MM_GET_NEXT_CHUNKS_REQ, req, resp, 900, [](const AM_ChunkHandler_GetChunksToProcessResp& r) {
             benchmark::DoNotOptimize(r.chunks.items[kChunks - 1].value9);
         });
@@ -101,7 +129,7 @@ void BM_ChunkHandler_NextChunks(benchmark::State& state) {
     {
         KXMMChunkHandler handler(KXMMPlatform::Client);
         AM_ChunkHandler_GetChunksToProcess110Req req{};
-        ns = kxbench::nanosecondsPerIteration(state, [&] {
+        ns = nanosecondsPerWarmRound(state, [&] {
             KXA_AuxCopyReadDataReq_t readData{};
             benchmark::DoNotOptimize(handler.getNextChunksForReplicateReader(req, readData));
             benchmark::DoNotOptimize(readData.chunks.items);

@@ -16,6 +16,15 @@ std::atomic<int> g_selfWaits{0};
 std::atomic<int> g_throwingReleases{0};
 std::atomic<long long> g_selfWaitBoundMs{MDLock::kSelfWaitBound.count()};
 
+// The calling thread's number, given it the first time it asks and counted up from 1, so that no two
+// threads of the process ever share one (the system gives an ended thread's std::thread::id to the next
+// thread it makes).
+unsigned long long thisThreadNumber() {
+    static std::atomic<unsigned long long> next{1};
+    thread_local const unsigned long long number = next.fetch_add(1, std::memory_order_relaxed);
+    return number;
+}
+
 // Takes one of the releases that are to throw, if any is left.
 bool takeThrowingRelease() {
     int left = g_throwingReleases.load();
@@ -59,13 +68,15 @@ int MDLock::set(unsigned int waitMs) {
     if (waitMs != UINT_MAX) {
         taken = m_free.wait_for(guard, std::chrono::milliseconds(waitMs), isFree);
     } else {
-        const std::thread::id self = std::this_thread::get_id();
+        const unsigned long long self = thisThreadNumber();
         if (m_held && m_holder == self) {
             // The holder waits for another thread to release the lock for it, up to the bound: past it,
             // nobody is going to. Once released (and maybe taken by another in between), its take is an
-            // ordinary one.
+            // ordinary one. A bound of 0 refuses it at once, under the same hold of m_mutex: a wait of 0
+            // would let go of it for an instant, in which a release could still come.
             const std::chrono::milliseconds bound(g_selfWaitBoundMs.load());
-            if (!m_free.wait_for(guard, bound, [this, self] { return !m_held || m_holder != self; })) {
+            if (bound.count() <= 0 ||
+                !m_free.wait_for(guard, bound, [this, self] { return !m_held || m_holder != self; })) {
                 --m_waiting;
                 ++g_selfWaits;
                 guard.unlock();
@@ -80,7 +91,7 @@ int MDLock::set(unsigned int waitMs) {
         return -1;
     }
     m_held = true;
-    m_holder = std::this_thread::get_id();
+    m_holder = thisThreadNumber();
     ++g_held;
     ++g_takes;
     return 0;
@@ -97,7 +108,7 @@ void MDLock::unset() {
             return;
         }
         m_held = false;
-        m_holder = {};
+        m_holder = 0;
         --g_held;
     }
     m_free.notify_one();

@@ -5,12 +5,15 @@
 // hand-over). Where nobody does, a real lock waits for ever; this stand-in waits up to its own bound
 // (kSelfWaitBound), then counts the take, logs one error line and refuses it (-1), so that a test of a
 // double take fails instead of hanging and a program on the stand-in sees its own deadlock.
+//
+// The holder is told by a number each thread is given once, never by std::thread::id: the system hands
+// an ended thread's id to the next thread it makes, which would otherwise be taken for the holder of a
+// lock that the ended thread took and left to another thread to release.
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 
 class MDLock {
 public:
@@ -46,7 +49,8 @@ public:
     static int selfWaitCount();
     static void resetSelfWaitCount();
     // Test hook: replaces kSelfWaitBound for every lock of the process, so that a test of a refused take
-    // need not wait seconds; a test that sets it restores kSelfWaitBound before it ends.
+    // need not wait seconds (0 refuses it at once); a test that sets it restores kSelfWaitBound before it
+    // ends.
     static void setSelfWaitBoundForTests(std::chrono::milliseconds bound);
     // The next `count` releases, of any lock, throw std::runtime_error and leave their lock as it was, as
     // a replaced platform's release may fail (for tests of the destructors that release a lock); 0 makes
@@ -58,6 +62,6 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_free;
     bool m_held = false;
-    std::thread::id m_holder;  // the thread that took it, while held
-    int m_waiting = 0;         // takes waiting right now
+    unsigned long long m_holder = 0;  // the number of the thread that took it, while held
+    int m_waiting = 0;                // takes waiting right now
 };

@@ -118,13 +118,16 @@ TEST_F(Platform, TheHoldersOwnTakeWaitsForAnotherThreadsRelease) {
     }
 }
 
+// Sets the bound after which the holder's own take is refused back to its value at the end of a test.
+struct SelfWaitBoundRestored {
+    ~SelfWaitBoundRestored() { MDLock::setSelfWaitBoundForTests(MDLock::kSelfWaitBound); }
+};
+
 // With nobody to release it the holder's own take would wait for ever: the stand-in waits out its bound
 // (made short here), then counts the take once, tells it in one error line and refuses it; the holder
 // keeps the lock.
 TEST_F(Platform, TheHoldersOwnTakeWithNobodyReleasingIsRefusedAfterTheBound) {
-    struct BoundRestored {
-        ~BoundRestored() { MDLock::setSelfWaitBoundForTests(MDLock::kSelfWaitBound); }
-    } restored;
+    SelfWaitBoundRestored restored;
     constexpr std::chrono::milliseconds kBound{20};
     MDLock::setSelfWaitBoundForTests(kBound);
     struct Row {
@@ -160,6 +163,57 @@ TEST_F(Platform, TheHoldersOwnTakeWithNobodyReleasingIsRefusedAfterTheBound) {
         EXPECT_EQ(MDLock::unheldReleaseCount(), 0);
     }
     MDLock::resetSelfWaitCount();
+}
+
+// A thread that ended holding the lock, leaving the release to another (a hand-over), gives its
+// std::thread::id to a thread the system makes later. That thread is not the holder: its take without a
+// time limit waits as anyone's does, and the release hands the lock to it. The bound is made 0 so that a
+// take taken for the holder's own would be refused before anyone could see it waiting; the releaser
+// waits for the take to wait or to return, and the outcome does not depend on timing.
+TEST_F(Platform, AThreadGivenAnEndedHoldersIdWaitsAsAnyOtherTake) {
+    SelfWaitBoundRestored restored;
+    MDLock::setSelfWaitBoundForTests(std::chrono::milliseconds{0});
+    MDLock lock("session");
+    std::thread::id endedHolder;
+    std::thread([&] {
+        EXPECT_EQ(lock.set(UINT_MAX), 0);
+        endedHolder = std::this_thread::get_id();
+    }).join();
+    ASSERT_TRUE(lock.isHeld());
+
+    // Threads are made until one is given the ended holder's id, which glibc hands out again at once.
+    constexpr int kAttempts = 100;
+    bool reused = false;
+    bool releasedForAWaitingTake = false;
+    int taken = 1;
+    for (int attempt = 0; attempt < kAttempts && !reused; ++attempt) {
+        std::atomic<bool> takeReturned{false};
+        std::thread candidate([&] {
+            if (std::this_thread::get_id() == endedHolder) {
+                taken = lock.set(UINT_MAX);
+                takeReturned = true;
+            }
+        });
+        if (candidate.get_id() == endedHolder) {
+            reused = true;
+            while (lock.waitingCount() == 0 && !takeReturned) {
+                std::this_thread::yield();
+            }
+            releasedForAWaitingTake = lock.waitingCount() == 1;
+            lock.unset();
+        }
+        candidate.join();
+    }
+    ASSERT_TRUE(reused) << "none of " << kAttempts << " threads was given the ended holder's id";
+    EXPECT_EQ(taken, 0) << "the take was refused as the holder's own";
+    EXPECT_TRUE(releasedForAWaitingTake);
+    EXPECT_EQ(MDLock::selfWaitCount(), 0);
+    EXPECT_TRUE(errorLines().empty());
+    EXPECT_TRUE(lock.isHeld());
+    EXPECT_EQ(lock.waitingCount(), 0);
+    if (lock.isHeld()) {
+        lock.unset();
+    }
 }
 
 TEST_F(Platform, SimulatedClockMovesOnlyWhenToldOrSlept) {

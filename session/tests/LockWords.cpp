@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace lockwords {
@@ -288,11 +289,7 @@ bool beginsWith(const std::string& text, const std::string& words) {
 // conditional, and a condition on a central server says which one.
 Says takesWith(const std::string& rest) {
     static const char* const conditions[] = {"when", "only", "except", "unless", "if"};
-    std::string first;
-    for (const char* c : conditions) {
-        first = first.empty() && hasWord(rest, c) ? c : first;
-    }
-    if (first.empty()) {
+    if (std::none_of(std::begin(conditions), std::end(conditions), [&](const char* c) { return hasWord(rest, c); })) {
         return Says::Takes;
     }
     if (rest.find("central server") == std::string::npos) {
