@@ -32,15 +32,13 @@ Field fieldAt(const char* record, size_t offset) {
 
 int MLMMessageInstance::chooseReceiveTimeout(const kxsDatabuf_v2& request, unsigned long responseType) {
     using namespace kxreceive;
-    // The choice is the receive's: its lines are logged under the receive's name.
-    constexpr const char* kReceiveFunction = "MLMMessageInstance::GetResponseFromKXMLM";
     switch (responseType) {
         case MM_DDB_MOVE_RESP:
         case MM_TAPE_TO_TAPE_COPY_START_RESP:
             return kNoLimit;
         case MM_TAPE_CATALOG_RESP: {
             int t = getTapeCatalogRespTimeOut();
-            m_event->DebugLvl(kReceiveFunction, 3, "Receive TimeOut set for tape Catalog operation is [%d].", t);
+            m_event->DebugLvl(kReceive, 3, "Receive TimeOut set for tape Catalog operation is [%d].", t);
             return t;
         }
         case MM_BAD_CHUNK_LIST_RESP:
@@ -59,16 +57,15 @@ int MLMMessageInstance::chooseReceiveTimeout(const kxsDatabuf_v2& request, unsig
             int t;
             if (operationCode == MM_RESERVE_OP_VALIDATE) {
                 t = kNoLimit;
-                m_event->DebugLvl(kReceiveFunction, 3, "Receive TimeOut set for drive validation operation is [%d].",
-                                  t);
+                m_event->DebugLvl(kReceive, 3, "Receive TimeOut set for drive validation operation is [%d].", t);
             } else if (operationCode == MM_RESERVE_OP_ERASE_MEDIA &&
                        fieldAt<int32_t>(req, offsetof(MMReserveMountVolForDriveReq, eraseFlag)) == 0) {
                 t = kNoLimit;
-                m_event->DebugLvl(kReceiveFunction, 3, "Receive TimeOut set for erase media operation is [%d].", t);
+                m_event->DebugLvl(kReceive, 3, "Receive TimeOut set for erase media operation is [%d].", t);
             } else {
                 t = getMMKXSessionRecvTimeout();
             }
-            m_event->DebugLvl(kReceiveFunction, 3, "Receive TimeOut set for operation is [%d].", t);
+            m_event->DebugLvl(kReceive, 3, "Receive TimeOut set for operation is [%d].", t);
             return t;
         }
         case MM_SM_VOL_SNAP_OP_RESP: {

@@ -25,7 +25,6 @@ constexpr int kDefaultRecvTimeout = 7200;
 constexpr int kMinTapeCatalogTimeout = 28800;
 
 constexpr const char* kSend = "MLMMessageInstance::SendRequestToKXMLM";
-constexpr const char* kReceive = "MLMMessageInstance::GetResponseFromKXMLM";
 constexpr const char* kSendXml = "MLMMessageInstance::SendXMLRequestToKXMLM";
 constexpr const char* kReceiveXml = "MLMMessageInstance::GetXMLResponseFromKXMLM";
 

@@ -166,6 +166,8 @@ public:
     void skipMsgCache();
 
 private:
+    // The name the receive's lines are logged under, by this file and by the receive time-out's choice.
+    static constexpr const char* kReceive = "MLMMessageInstance::GetResponseFromKXMLM";
     void commonInit();
     // Re-creates `connection` (found missing, bad or failing when the count of attaches ended was `seen`)
     // as MLMConnection::recreate does. A failure, its own or the answer of another thread's attach, is
