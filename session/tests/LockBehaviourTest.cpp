@@ -15,14 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -229,34 +224,10 @@ std::pair<std::string, std::string> behaviourOwnerAndName(const BehaviourRow& ro
     return {operation.substr(0, colons), operation.substr(colons + 2)};
 }
 
-// The declarations of the rows' classes, read once by the library's reader from the headers that declare
-// them. The words above a declaration are its header's alone; reading the whole library, which follows
-// every body as well, would take seconds.
+// The library's declarations, parsed once (their bodies are read only when what an operation does is
+// asked, which this table does not ask).
 const lockwords::Analysis& behaviourLibrary() {
-    static const lockwords::Analysis analysis = [] {
-        std::set<std::string> owners;
-        for (const BehaviourRow& row : behaviourRows()) {
-            owners.insert(behaviourOwnerAndName(row).first);
-        }
-        lockwords::Analysis headers;
-        const std::filesystem::path root(KXMM_SOURCE_ROOT);
-        for (const std::string& folder : lockwords::libraryFolders(KXMM_SOURCE_ROOT)) {
-            for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
-                if (entry.path().extension() != ".h") {
-                    continue;
-                }
-                std::ifstream in(entry.path());
-                const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                if (std::any_of(owners.begin(), owners.end(), [&text](const std::string& owner) {
-                        return text.find("class " + owner + " ") != std::string::npos;
-                    })) {
-                    headers.add(folder + "/" + entry.path().filename().string(), text);
-                }
-            }
-        }
-        headers.parse();
-        return headers;
-    }();
+    static const lockwords::Analysis analysis = lockwords::analysisOfLibrary(KXMM_SOURCE_ROOT);
     return analysis;
 }
 

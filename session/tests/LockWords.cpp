@@ -470,6 +470,14 @@ void Analysis::parse() {
             consume(*where.first, where.second.first, where.second.second);
         }
     }
+}
+
+// The bodies, read when what a function does is first asked: a caller of declarations() alone pays none of it.
+void Analysis::read() {
+    if (m_read) {
+        return;
+    }
+    m_read = true;
     readEverything();
     collectLockNames();
     checkClosure();
@@ -778,29 +786,19 @@ void Analysis::consumeHead(Parsing& p, const Statement& st, size_t close) {
     while (name >= st.head + 2 && t[name - 1].text == "::" && t[name - 2].ident) {
         name -= 2;
     }
-    const std::string result = p.text(st.head, name);
-    consume(p.s, t[byReference(result) ? st.head : name].at, t[st.paren].at);
-    std::vector<size_t> commas{st.paren};
-    int depth = 0;
-    for (size_t k = st.paren + 1; k < close; ++k) {
-        const std::string& x = t[k].text;
-        depth += opens(x) || x == "<" ? 1 : closes(x) || x == ">" ? -1 : 0;
-        if (x == "," && depth == 0) {
-            commas.push_back(k);
-        }
-    }
-    commas.push_back(close);
-    for (size_t c = 0; c + 1 < commas.size(); ++c) {
-        const std::string parameter = p.text(commas[c] + 1, commas[c + 1]);
-        size_t end = commas[c] + 1;  // a default other than a lock's is read nowhere
-        bool own = false;
-        for (; end < commas[c + 1] && t[end].text != "="; ++end) {
-            own = own || vocabulary().count(t[end].text) != 0;
-        }
-        if (!lockParameters(parameter).empty()) {
-            consume(p.s, t[commas[c]].at, t[commas[c + 1]].at);
-        } else if (byReference(parameter) && !own) {
-            consume(p.s, t[commas[c]].at, t[end].at);
+    const bool ownResult = std::any_of(t.begin() + static_cast<long>(st.head), t.begin() + static_cast<long>(name),
+                                       [](const Token& x) { return vocabulary().count(x.text) != 0; });
+    consume(p.s, t[byReference(p.text(st.head, name)) && !ownResult ? st.head : name].at, t[st.paren].at);
+    for (const auto& [from, to] : spansTopLevel(p.s.code, t, st.paren, close)) {
+        const std::string parameter = p.s.code.substr(from, to - from);
+        const size_t declared = std::min(parameter.find('='), parameter.size());  // a default is read nowhere
+        const std::vector<Token> names = tokenize(parameter, 0, declared);
+        const bool own =
+            std::any_of(names.begin(), names.end(), [](const Token& x) { return vocabulary().count(x.text) != 0; });
+        if (!lockParameters(parameter).empty()) {  // a lock parameter, its default read where it is called
+            consume(p.s, from, to);
+        } else if (byReference(parameter.substr(0, declared)) && !own) {
+            consume(p.s, from, from + declared);
         }
     }
 }
@@ -1908,6 +1906,7 @@ void Analysis::cannotFollow(const Source& s, size_t at, const std::string& what)
 // ---- the verdict ----
 
 LockUse Analysis::useOf(const Declaration& d, bool& found) {
+    read();
     const Definition* def = definitionFor(d);
     found = def != nullptr;
     if (def == nullptr) {
@@ -1981,6 +1980,7 @@ std::vector<std::string> wordsAgainst(const Claim& claim, const LockUse& use) {
 }  // namespace
 
 std::vector<std::string> Analysis::disagreements() {
+    read();
     std::vector<std::string> found;
     std::map<Unread, std::vector<std::string>> unreadBy;
     for (const Declaration& d : m_declarations) {

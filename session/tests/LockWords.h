@@ -148,7 +148,7 @@ class Analysis {
 public:
     // Sources are given as path and text; headers end in ".h".
     void add(const std::string& path, const std::string& text);
-    // Parses what was added. Call once, after every add.
+    // Parses what was added: the declarations and definitions. Call once, after every add.
     void parse();
 
     const std::vector<Declaration>& declarations() const { return m_declarations; }
@@ -202,6 +202,7 @@ private:
     // The closure: every place that names the lock, or a function, class or constant with a use of it,
     // was consumed by a form the reading follows, or what it makes is not known.
     void consume(const Source& s, size_t from, size_t to);
+    void read();
     void readEverything();
     void collectLockNames();
     void checkClosure();
@@ -246,6 +247,7 @@ private:
     std::multimap<std::string, const Definition*> m_byName;
     std::map<const Definition*, LockUse> m_done;
     std::set<const Definition*> m_inProgress;
+    bool m_read = false;
     mutable std::map<const Definition*, const std::string*> m_declaredParameters;
 };
 

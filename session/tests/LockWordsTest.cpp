@@ -179,16 +179,23 @@ int T::everyHelper() {
            "\nint T::op() {\n    " + operation + "\n}\n";
 }
 
-// The disagreements the reading finds in area T with this operation and these words.
-std::vector<std::string> readArea(const std::string& operation, const std::string& words,
-                                  const std::string& before = "", const std::string& header = "") {
+// The disagreements the reading finds in a header and a source of an area, area/<name>.h and .cpp, beside
+// the shapes.
+std::vector<std::string> disagreementsOf(const std::string& name, const std::string& header,
+                                         const std::string& source) {
     lockwords::Analysis analysis;
     analysis.add("session/Shapes.h", kShapes);
     analysis.add("session/Shapes.cpp", kShapeSources);
-    analysis.add("area/T.h", areaHeader(words, header));
-    analysis.add("area/T.cpp", areaSource(operation, before));
+    analysis.add("area/" + name + ".h", header);
+    analysis.add("area/" + name + ".cpp", source);
     analysis.parse();
     return analysis.disagreements();
+}
+
+// The disagreements the reading finds in area T with this operation and these words.
+std::vector<std::string> readArea(const std::string& operation, const std::string& words,
+                                  const std::string& before = "", const std::string& header = "") {
+    return disagreementsOf("T", areaHeader(words, header), areaSource(operation, before));
 }
 
 // The reading itself, on small sources written as the library writes its operations: each row is one
@@ -450,14 +457,9 @@ TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
         << missing[0];
     EXPECT_EQ(missing[0].find("no words directly above"), std::string::npos) << missing[0];
 
-    lockwords::Analysis analysis;
-    analysis.add("session/Shapes.h", kShapes);
-    analysis.add("session/Shapes.cpp", kShapeSources);
-    analysis.add("area/W.h",
-                 "class W : public KXMMbase {\npublic:\n    // Takes the session lock.\n\n    int op();\n};\n");
-    analysis.add("area/W.cpp", "int W::op() {\n    KXMMSessionLock lock(*this);\n    return 0;\n}\n");
-    analysis.parse();
-    const std::vector<std::string> wrong = analysis.disagreements();
+    const std::vector<std::string> wrong = disagreementsOf(
+        "W", "class W : public KXMMbase {\npublic:\n    // Takes the session lock.\n\n    int op();\n};\n",
+        "int W::op() {\n    KXMMSessionLock lock(*this);\n    return 0;\n}\n");
     ASSERT_EQ(wrong.size(), 1u) << joined(wrong);
     EXPECT_NE(wrong[0].find("no words directly above"), std::string::npos) << wrong[0];
 }
@@ -465,10 +467,7 @@ TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
 // A failure names the public operation, never only the helper that takes the lock or that the reading
 // cannot follow: every public operation that reaches a place it cannot read is named with it.
 TEST(LockWordsTest, AFailureNamesEveryPublicOperationThatReachesIt) {
-    lockwords::Analysis analysis;
-    analysis.add("session/Shapes.h", kShapes);
-    analysis.add("session/Shapes.cpp", kShapeSources);
-    analysis.add("area/V.h", R"(
+    const std::vector<std::string> wrong = disagreementsOf("V", R"(
 class V : public KXMMbase {
 public:
     int first();
@@ -479,8 +478,8 @@ public:
 private:
     int unreadable();
 };
-)");
-    analysis.add("area/V.cpp", R"(
+)",
+                                                           R"(
 int V::unreadable() {
     ExchangeOptions mine = kLocked;
     KXMMExchange ex(*this, A, B, mine);
@@ -493,8 +492,6 @@ int V::third() {
     return 0;
 }
 )");
-    analysis.parse();
-    const std::vector<std::string> wrong = analysis.disagreements();
     ASSERT_FALSE(wrong.empty());
     EXPECT_NE(joined(wrong).find("`mine` at area/V.cpp:4"), std::string::npos) << joined(wrong);
     for (const std::string& line : wrong) {
