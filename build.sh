@@ -15,7 +15,8 @@ cd "$(dirname "$0")"
 
 mode="${1:-test}"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"   # JOBS=n to share the machine
-packages=(cmake g++ ninja-build libboost-dev libgtest-dev libbenchmark-dev clang libclang-rt-dev)
+packages=(cmake g++ ninja-build libboost-dev libgtest-dev libbenchmark-dev clang libclang-rt-dev llvm-14-dev libclang-14-dev
+    libclang-cpp14-dev)
 
 install_missing() {
     local missing=()

@@ -36,7 +36,7 @@
 #include "platform/MDLock.h"
 #include "platform/MountPathMessages.h"
 #include "reserve/KXMMreserveMount.h"
-#include "session/tests/LockWords.h"
+#include "session/tests/lockwords/LockWords.h"
 #include "sim/SimService.h"
 #include "sim/testing/KxTestFixture.h"
 
@@ -217,27 +217,13 @@ const std::vector<BehaviourRow>& behaviourRows() {
     return rows;
 }
 
-// The class and the name of a row's operation.
-std::pair<std::string, std::string> behaviourOwnerAndName(const BehaviourRow& row) {
-    const std::string operation = row.operation;
-    const size_t colons = operation.find("::");
-    return {operation.substr(0, colons), operation.substr(colons + 2)};
-}
-
-// The library's declarations, parsed once (their bodies are read only when what an operation does is
-// asked, which this table does not ask).
-const lockwords::Analysis& behaviourLibrary() {
-    static const lockwords::Analysis analysis = lockwords::analysisOfLibrary(KXMM_SOURCE_ROOT);
-    return analysis;
-}
-
-// The words above the one declaration of the row's operation, with a failure when there is not exactly one.
+// The words above the one declaration of the row's operation (the library as the build has it, read
+// once), with a failure when there is not exactly one.
 std::string behaviourWords(const BehaviourRow& row) {
-    const auto [owner, name] = behaviourOwnerAndName(row);
-    std::vector<const lockwords::Declaration*> found;
-    for (const lockwords::Declaration& d : behaviourLibrary().declarations()) {
-        if (d.owner == owner && d.name == name) {
-            found.push_back(&d);
+    std::vector<const lockwords::Operation*> found;
+    for (const lockwords::Operation& o : lockwords::libraryAsBuilt().operations) {
+        if (o.name == row.operation) {
+            found.push_back(&o);
         }
     }
     EXPECT_EQ(found.size(), 1u) << "declarations of " << row.operation;

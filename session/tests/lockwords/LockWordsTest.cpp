@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "session/tests/LockWords.h"
+#include "session/tests/lockwords/LockWords.h"
 
 namespace {
 
@@ -24,72 +24,63 @@ TEST(LockWordsTest, EveryOperationsWordsSayWhatItDoesWithTheSessionLock) {
     const std::vector<std::string> folders = lockwords::libraryFolders(KXMM_SOURCE_ROOT);
     ASSERT_NE(std::find(folders.begin(), folders.end(), "session"), folders.end()) << joined(folders);
     ASSERT_GE(folders.size(), 10u) << joined(folders);
-    lockwords::Analysis analysis = lockwords::analysisOfLibrary(KXMM_SOURCE_ROOT);
+    const lockwords::Reading& library = lockwords::libraryAsBuilt();
+    ASSERT_TRUE(library.errors.empty()) << joined(library.errors);
     // The reading found the operations: a broken reading would pass with nothing to check.
-    size_t takes = 0;
-    size_t releases = 0;
-    for (const lockwords::Declaration& d : analysis.declarations()) {
-        if (lockwords::isShape(d.path) || d.deletedOrDefaulted) {
-            continue;
-        }
-        bool found = false;
-        const lockwords::LockUse use = analysis.useOf(d, found);
-        takes += use.takesSome ? 1 : 0;
-        releases += use.releases ? 1 : 0;
-    }
-    EXPECT_GT(takes, 100u);
-    EXPECT_GT(releases, 0u);
-    const std::vector<std::string> wrong = analysis.disagreements();
-    EXPECT_TRUE(wrong.empty()) << wrong.size() << " declarations disagree with their code:\n" << joined(wrong);
+    const auto takes = std::count_if(library.operations.begin(), library.operations.end(),
+                                     [](const lockwords::Operation& o) { return o.takes; });
+    const auto releases = std::count_if(library.operations.begin(), library.operations.end(),
+                                        [](const lockwords::Operation& o) { return o.releases; });
+    EXPECT_GT(takes, 100);
+    EXPECT_GT(releases, 0);
+    EXPECT_TRUE(library.disagreements.empty())
+        << library.disagreements.size() << " declarations disagree with their code:\n"
+        << joined(library.disagreements);
 }
 
-// Shapes as the session declares them (their defaults are read from here), and two helpers of the session
-// that take and release the lock by hand.
-const char* const kShapes = R"(
-enum class SessionLock { None, Take, ReleaseOnly };
-struct ExchangeOptions {
-    SessionLock lock = SessionLock::None;
-    bool shortCut = false;
-    bool stampLater = false;
-    constexpr ExchangeOptions locked(SessionLock how = SessionLock::Take) const { return *this; }
-    constexpr ExchangeOptions stampingLater() const { return *this; }
+// The prelude of every area the self-test reads: the session's real shapes, records and message types of
+// the area's own, and two helpers that take and release the lock by hand.
+const char* const kAreaPrelude = R"(#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/CNMessageBase.h"
+#include "session/KXMMExchange.h"
+#include "session/KXMMOneWay.h"
+#include "session/KXMMSessionLock.h"
+#include "session/KXMMXml.h"
+
+struct AreaReq {
+    MMSRequestHdr head;
 };
-inline constexpr ExchangeOptions kStandard{};
-inline constexpr ExchangeOptions kLocked{.lock = SessionLock::Take};
-inline constexpr ExchangeOptions kShortCut{.shortCut = true};
-template <class Req, class Resp>
-class KXMMExchange {
-public:
-    KXMMExchange(KXMMbase& api, MMMessage<Req> q, MMMessage<Resp> r, ExchangeOptions options = kStandard) {}
-    int run() { return 0; }
+struct AreaResp {
+    MMSResponseHdr head;
 };
-template <class Rec>
-class KXMMOneWay {
-public:
-    KXMMOneWay(KXMMbase& api, MMMessage<Rec> type, SessionLock lock = SessionLock::Take) {}
-    int send() { return 0; }
-};
-[[nodiscard]] int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock = SessionLock::Take);
-int byHand(KXMMbase& api);
-int releaseByHand(KXMMbase& api);
-)";
-const char* const kShapeSources = R"(
-int xmlSend(KXMMbase& api, CNMessageBase& message, SessionLock lock) {
-    const KXMMSessionLock held(api.getMLMMsgInstance(), lock);
-    return api.getMLMMsgInstance()->send(message);
-}
-int byHand(KXMMbase& api) {
+inline constexpr MMMessage<AreaReq> A{1};
+inline constexpr MMMessage<AreaResp> B{2};
+inline constexpr MMMessage<AreaReq> N{3};
+// Takes the session lock.
+inline int byHand(KXMMbase& api) {
     api.getMLMMsgInstance()->lockSession();
-    const int sent = api.getMLMMsgInstance()->send(0);
     api.getMLMMsgInstance()->unLockSession();
-    return sent;
+    return 0;
 }
-int releaseByHand(KXMMbase& api) {
-    const int sent = api.getMLMMsgInstance()->send(0);
+// Releases the session lock its caller took.
+inline int releaseByHand(KXMMbase& api) {
     api.getMLMMsgInstance()->unLockSession();
-    return sent;
+    return 0;
 }
 )";
+
+// The comment above the operation: a block comment as written, else the words after `//`.
+std::string commentOf(const std::string& words) {
+    if (words.empty()) {
+        return "";
+    }
+    return words.rfind("/*", 0) == 0 ? "    " + words + "\n"
+                                     : "    //" + std::string(words[0] == '/' ? "" : " ") + words + "\n";
+}
 
 // An area of the library: class T, whose public `op()` each row writes with the words above it, beside
 // another class U it holds, an option set of its own, helpers in a namespace, two overloads, and an
@@ -97,6 +88,7 @@ int releaseByHand(KXMMbase& api) {
 std::string areaHeader(const std::string& words, const std::string& more) {
     return more + std::string(R"(
 inline constexpr ExchangeOptions kMine = kShortCut.locked();
+constexpr ExchangeOptions lockedToo(ExchangeOptions o) { return o.locked(); }
 class U : public KXMMbase {
 public:
     U();
@@ -107,8 +99,9 @@ public:
 U makeU();
 class T : public KXMMbase {
 public:
+    T();
     // What it does.
-)") + (words.empty() ? "" : "    //" + std::string(words[0] == '/' ? "" : " ") + words + "\n") +
+)") + commentOf(words) +
            R"(    int op();
     // Takes the session lock.
     int other();
@@ -123,12 +116,14 @@ private:
     U m_u;
     std::unique_ptr<U> m_pu;
     bool flag = false;
+    CNMessageBase m{0, 0};
 };
 )";
 }
 
 std::string areaSource(const std::string& operation, const std::string& before) {
     return std::string(R"(
+int lookUp();
 namespace {
 int viaHelper(KXMMbase& api, SessionLock lock) {
     KXMMOneWay ow(api, N, lock);
@@ -141,7 +136,7 @@ int lockedHelper(KXMMbase& api) {
     return ex.run();
 }
 }  // namespace helpers
-U::U() {}
+U::U() : KXMMbase(4) {}
 U makeU() { return U(); }
 int U::locked() {
     KXMMExchange ex(*this, A, B, kLocked);
@@ -151,16 +146,19 @@ int U::plain() {
     KXMMExchange ex(*this, A, B);
     return ex.run();
 }
+T::T() : KXMMbase(4) {}
 int T::other() {
     KXMMExchange ex(*this, A, B, kLocked);
     return ex.run();
 }
 int T::plain() { return m_u.plain(); }
 int T::pick(int id) {
+    (void)id;
     KXMMExchange ex(*this, A, B);
     return ex.run();
 }
 int T::pick(const char* name) {
+    (void)name;
     KXMMExchange ex(*this, A, B, kLocked);
     return ex.run();
 }
@@ -179,24 +177,56 @@ int T::everyHelper() {
            "\nint T::op() {\n    " + operation + "\n}\n";
 }
 
-// The disagreements the reading finds in a header and a source of an area, area/<name>.h and .cpp, beside
-// the shapes.
-std::vector<std::string> disagreementsOf(const std::string& name, const std::string& header,
-                                         const std::string& source) {
-    lockwords::Analysis analysis;
-    analysis.add("session/Shapes.h", kShapes);
-    analysis.add("session/Shapes.cpp", kShapeSources);
-    analysis.add("area/" + name + ".h", header);
-    analysis.add("area/" + name + ".cpp", source);
-    analysis.parse();
-    return analysis.disagreements();
-}
+// Areas read together, as one unit beside the session: each is area/rowN.h and .cpp, in a namespace of its
+// own, so that one reading serves a whole table. A failure belongs to the rows whose files it names.
+class Areas {
+public:
+    // Adds an area and gives its number; `$$` in its texts stands for the number.
+    size_t add(const std::string& header, const std::string& source) {
+        const size_t n = m_files.size() / 2;
+        const std::string row = "row" + std::to_string(n);
+        auto numbered = [&](std::string text) {
+            for (size_t at = text.find("$$"); at != std::string::npos; at = text.find("$$", at)) {
+                text.replace(at, 2, std::to_string(n));
+            }
+            return text;
+        };
+        m_files.push_back({"area/" + row + ".h", "#pragma once\n#include \"area/Area.h\"\nnamespace " + row + " {\n" +
+                                                     numbered(header) + "\n}  // namespace " + row + "\n"});
+        m_files.push_back({"area/" + row + ".cpp", "#include \"area/" + row + ".h\"\nnamespace " + row + " {\n" +
+                                                       numbered(source) + "\n}  // namespace " + row + "\n"});
+        return n;
+    }
+    size_t addRow(const std::string& operation, const std::string& words, const std::string& before = "",
+                  const std::string& header = "") {
+        return add(areaHeader(words, header), areaSource(operation, before));
+    }
+    // Reads every area added; the front end's errors fail the test.
+    void read() {
+        std::vector<lockwords::GivenFile> files = m_files;
+        files.push_back({"area/Area.h", kAreaPrelude});
+        m_reading = lockwords::readFolders(KXMM_SOURCE_ROOT, {"session", "area"}, files, lockwords::buildFlags());
+        EXPECT_TRUE(m_reading.errors.empty()) << joined(m_reading.errors);
+        for (const std::string& line : m_reading.disagreements) {
+            EXPECT_NE(line.find("area/row"), std::string::npos) << "a failure outside the rows: " << line;
+        }
+    }
+    // The failures of area n.
+    std::vector<std::string> of(size_t n) const {
+        std::vector<std::string> found;
+        const std::string mark = "area/row" + std::to_string(n) + ".";
+        for (const std::string& line : m_reading.disagreements) {
+            if (line.find(mark) != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
 
-// The disagreements the reading finds in area T with this operation and these words.
-std::vector<std::string> readArea(const std::string& operation, const std::string& words,
-                                  const std::string& before = "", const std::string& header = "") {
-    return disagreementsOf("T", areaHeader(words, header), areaSource(operation, before));
-}
+private:
+    std::vector<lockwords::GivenFile> m_files;
+    lockwords::Reading m_reading;
+};
 
 // The reading itself, on small sources written as the library writes its operations: each row is one
 // operation and the words above it; `wrong` is whether the test must refuse it.
@@ -255,8 +285,11 @@ TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
         {"return releaseByHand(*this);", "", true},
         {"return releaseByHand(*this);", "Releases the session lock its caller took.", false},
         // An own release after an own take is not the caller's.
-        {"getMLMMsgInstance()->lockSession(); const int r = plain(); getMLMMsgInstance()->unLockSession(); return r;",
+        {"getMLMMsgInstance()->lockSession(); getMLMMsgInstance()->unLockSession(); return plain();",
          "Takes the session lock.", false},
+        // A hand take around a call that may throw leaves the lock held on the way out of the exception.
+        {"getMLMMsgInstance()->lockSession(); const int r = plain(); getMLMMsgInstance()->unLockSession(); return r;",
+         "Takes the session lock.", true},
         {"getMLMMsgInstance()->unLockSession(); return 0;", "", true},
         // A named option set of the area's own, and the two-argument scope lock.
         {"KXMMExchange ex(*this, A, B, kMine); return ex.run();", "Takes the session lock.", true},
@@ -297,20 +330,48 @@ TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
         {"ExchangeOptions o = kStandard; o.lock = SessionLock::Take; KXMMExchange ex(*this, A, B, o); return ex.run();",
          "Takes the session lock.", true},
         {"const ExchangeOptions o = kLocked; KXMMExchange ex(*this, A, B, o); return ex.run();",
-         "Takes the session lock.", true},
+         "Takes the session lock.", false},  // a constant the compiler evaluates
         {"SessionLock how = SessionLock::Take; KXMMOneWay ow(*this, N, how); return ow.send();",
          "Takes the session lock.", true},
-        {"KXMMExchange ex(*this, A, B, kStandard.unlocked()); return ex.run();", "", true},
-        {"const auto lock = KXMMSessionLock(*this); return 0;", "Takes the session lock.", true},
+        // The compiler's value of any constant expression, a function of the area's own included.
+        {"KXMMExchange ex(*this, A, B, lockedToo(kStandard)); return ex.run();", "", true},
+        {"KXMMExchange ex(*this, A, B, lockedToo(kStandard)); return ex.run();", "Takes the session lock.", false},
+        // A copy the compiler elides is the local itself.
+        {"const auto lock = KXMMSessionLock(*this); return 0;", "Takes the session lock.", false},
         {"std::unique_ptr<KXMMSessionLock> lock; lock.reset(new KXMMSessionLock(*this)); return 0;",
          "Takes the session lock.", true},
-        {"auto u = makeU(); return u.locked();", "Takes the session lock.", true},
-        {"return pick(lookUp());", "Takes the session lock.", true},
+        {"auto u = makeU(); return u.locked();", "Takes the session lock.", false},
+        {"auto u = makeU(); return u.locked();", "", true},
+        {"return pick(lookUp());", "Takes the session lock.", true},  // the compiler picks pick(int)
+        // A second take on one path, and a second release, fail whatever the words say.
+        {"KXMMSessionLock lock(*this); return other();", "Takes the session lock.", true},
+        {"(void)releaseByHand(*this); return releaseByHand(*this);", "Releases the session lock its caller took.",
+         true},
+        // A hand take left held when a call throws.
+        {"getMLMMsgInstance()->lockSession(); (void)lookUp(); getMLMMsgInstance()->unLockSession(); return 0;",
+         "Takes the session lock.", true},
+        {"getMLMMsgInstance()->lockSession(); return 0;", "Takes the session lock.", true},
+        // A take chosen by a flag is not one chosen by the central server.
+        {"KXMMExchange ex(*this, A, B, flag ? kLocked : kStandard); return ex.run();",
+         "Takes the session lock only on a central server.", true},
+        {"KXMMExchange ex(*this, A, B, isCentralServer() ? kLocked : kStandard); return ex.run();",
+         "Takes the session lock only on a central server.", false},
+        {"if (isCentralServer()) { return 0; } return other();", "Takes the session lock, except on a central server.",
+         false},
+        // A name shared with a lock-using function or a modifier is not a use of the lock.
+        {"const int locked = 1; const int other = locked; return other;", "", false},
+        {"struct Door { bool locked = true; } door; return door.locked ? 0 : 1;", "", false},
     };
+    Areas areas;
+    std::vector<size_t> ids;
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.operation) + " | " + row.words);
-        const std::vector<std::string> wrong = readArea(row.operation, row.words);
-        EXPECT_EQ(!wrong.empty(), row.wrong) << joined(wrong);
+        ids.push_back(areas.addRow(row.operation, row.words));
+    }
+    areas.read();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(std::string(rows[i].operation) + " | " + rows[i].words);
+        const std::vector<std::string> wrong = areas.of(ids[i]);
+        EXPECT_EQ(!wrong.empty(), rows[i].wrong) << joined(wrong);
     }
 }
 
@@ -351,7 +412,7 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
     const char* const guarded =
         "struct Guarded {\n    explicit Guarded(KXMMbase& api) : m_api(api) {}\n    ~Guarded() { KXMMSessionLock "
         "lock(m_api); }\n"
-        "    KXMMbase& m_api;\n};\nextern \"C\" int cEntry(KXMMbase* api) {\n    Guarded g(*api);\n    return 0;\n}";
+        "    KXMMbase& m_api;\n};\nextern \"C\" int cEntry$$(KXMMbase* api) {\n    Guarded g(*api);\n    return 0;\n}";
     const Row rows[] = {
         {"a struct that holds a scope lock", "Held h(*this); return 0;", "", true, held},
         {"another name of the scope lock", "Guard g(*this); return 0;", "", true, "using Guard = KXMMSessionLock;"},
@@ -375,10 +436,15 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
         {"a constructor's member initialiser, words right", "Init i(*this); return 0;", "Takes the session lock.",
          false, init},
         {"a braced member initialiser", "Braced b(*this, 1); return 0;", "", true, braced},
-        {"a braced member initialiser, the other constructor", "Braced b(*this, \"x\"); return 0;", "", false, braced},
+        {"a braced member initialiser, each constructor told apart",
+         "if (flag) { Braced b(*this, 1); } Braced c(*this, \"x\"); return 0;",
+         "Takes the session lock when the flag is set.", false, braced},
         {"a take in a macro", "TAKE(*this); return 0;", "", true, "#define TAKE(api) KXMMSessionLock lock(api)"},
-        {"a take under #ifdef", "\n#ifdef FEATURE\n    KXMMSessionLock lock(*this);\n#endif\n    return 0;",
-         "Takes the session lock.", true, ""},
+        {"a take under #ifdef, as the build decides it",
+         "\n#ifdef FEATURE\n    KXMMSessionLock lock(*this);\n#endif\n    return 0;", "Takes the session lock.", true,
+         ""},
+        {"a take under #if, compiled", "\n#if 1\n    KXMMSessionLock lock(*this);\n#endif\n    return 0;", "", true,
+         ""},
         {"a lambda at namespace scope", "return lockedStep(*this);", "", true,
          "auto lockedStep = [](KXMMbase& api) {\n    KXMMSessionLock lock(api);\n    return 0;\n};"},
         {"one class's named options", "KXMMExchange ex(*this, A, B, A1::kMode); return ex.run();",
@@ -388,21 +454,78 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
         {"the other class's named options", "KXMMExchange ex(*this, A, B, A2::kMode); return ex.run();", "", false,
          twoModes},
         {"another name of an exchange", "Ex ex(*this, A, B, kLocked); return ex.run();", "", true,
-         "using Ex = KXMMExchange<Q, R>;"},
+         "using Ex = KXMMExchange<AreaReq, AreaResp>;"},
         {"another name of an exchange, words right", "Ex ex(*this, A, B, kLocked); return ex.run();",
-         "Takes the session lock.", false, "using Ex = KXMMExchange<Q, R>;"},
+         "Takes the session lock.", false, "using Ex = KXMMExchange<AreaReq, AreaResp>;"},
         {"a function of C linkage making an object whose destructor takes", "return 0;", "", true, guarded,
-         "// What it does.\nextern \"C\" int cEntry(KXMMbase* api);\n"},
+         "// What it does.\nextern \"C\" int cEntry$$(KXMMbase* api);\n"},
         {"a function of C linkage, words right", "return 0;", "", false,
          "struct Guarded {\n    explicit Guarded(KXMMbase& api) : m_api(api) {}\n    ~Guarded() { KXMMSessionLock "
          "lock(m_api); }\n"
-         "    KXMMbase& m_api;\n};\nextern \"C\" int cEntry(KXMMbase* api) {\n    Guarded g(*api);\n    return 0;\n}",
-         "// Takes the session lock.\nextern \"C\" int cEntry(KXMMbase* api);\n"},
+         "    KXMMbase& m_api;\n};\nextern \"C\" int cEntry$$(KXMMbase* api) {\n    Guarded g(*api);\n    return 0;\n}",
+         "// Takes the session lock.\nextern \"C\" int cEntry$$(KXMMbase* api);\n"},
+        // What the compiler binds a name to: a typedef, a template parameter, an override written without
+        // `virtual`, a name declared again in a block, two namespaces' option sets of one short name.
+        {"a class through a typedef", "Alias a; return a.locked();", "", true, "typedef U Alias;"},
+        {"a call through a template parameter", "return callLocked(m_u);", "", true,
+         "template <class X>\nint callLocked(X& x) {\n    return x.locked();\n}"},
+        {"a call through a template parameter, words right", "return callLocked(m_u);", "Takes the session lock.",
+         false, "template <class X>\nint callLocked(X& x) {\n    return x.locked();\n}"},
+        {"an override written without virtual", "D1 d; B1& b = d; return b.step(*this);", "", true,
+         "struct B1 {\n    virtual ~B1() = default;\n    virtual int step(KXMMbase&) { return 0; }\n};\n"
+         "struct D1 : B1 {\n    int step(KXMMbase& api) {\n        KXMMSessionLock lock(api);\n        return 0;\n    "
+         "}\n};"},
+        {"a name declared again in a block", "{ const int helper = 0; (void)helper; } return helper();", "", true, ""},
+        {"one namespace's option set", "KXMMExchange ex(*this, A, B, one::kMode); return ex.run();", "", true,
+         "namespace one {\ninline constexpr ExchangeOptions kMode = kLocked;\n}\nnamespace two {\n"
+         "inline constexpr ExchangeOptions kMode = kStandard;\n}"},
+        {"the other namespace's option set", "KXMMExchange ex(*this, A, B, two::kMode); return ex.run();", "", false,
+         "namespace one {\ninline constexpr ExchangeOptions kMode = kLocked;\n}\nnamespace two {\n"
+         "inline constexpr ExchangeOptions kMode = kStandard;\n}"},
+        // Operations made public otherwise: a using-declaration, a friend, an operator, and a constructor that
+        // a default member initialiser reaches; each is named with its words.
+        {"a using-declaration", "return 0;", "", true,
+         "Base$$::Base$$() : KXMMbase(4) {}\nint Base$$::guarded() {\n    KXMMSessionLock lock(*this);\n    return "
+         "0;\n}",
+         "class Base$$ : public KXMMbase {\npublic:\n    Base$$();\n\nprotected:\n    int guarded();\n};\n"
+         "class Open$$ : public Base$$ {\npublic:\n    using Base$$::guarded;\n};\n"},
+        {"a friend", "return 0;", "", true, "int peek$$(T& t) { return t.other(); }",
+         "class T;\nclass F$$ {\n    friend int peek$$(T& t);\n};\n"},
+        {"an operator", "return 0;", "", true, "int Cmp$$::operator()(T& t) const { return t.other(); }",
+         "class T;\nstruct Cmp$$ {\n    int operator()(T& t) const;\n};\n"},
+        {"a default member initialiser", "return 0;", "", true,
+         "Init2$$::Init2$$() {}\nint Init2$$::takeOne() {\n    KXMMbase b(4);\n    KXMMSessionLock lock(b);\n    "
+         "return 0;\n}",
+         "struct Init2$$ {\n    Init2$$();\n\nprivate:\n    static int takeOne();\n    int m_r = takeOne();\n};\n"},
+        {"a default member initialiser, words right", "return 0;", "", false,
+         "Init2$$::Init2$$() {}\nint Init2$$::takeOne() {\n    KXMMbase b(4);\n    KXMMSessionLock lock(b);\n    "
+         "return 0;\n}",
+         "struct Init2$$ {\n    // Takes the session lock.\n    Init2$$();\n\nprivate:\n    static int takeOne();\n"
+         "    int m_r = takeOne();\n};\n"},
+        // Declarations a hand reading takes for something else: a visibility macro, a trailing return type,
+        // a function-try-block.
+        {"a visibility macro before the class's name", "return 0;", "", false,
+         "Vis$$::Vis$$() : KXMMbase(4) {}\nint Vis$$::go() {\n    KXMMSessionLock lock(*this);\n    return 0;\n}",
+         "#define AREA_API$$ __attribute__((visibility(\"default\")))\nclass AREA_API$$ Vis$$ : public KXMMbase "
+         "{\npublic:\n"
+         "    Vis$$();\n    // Takes the session lock.\n    int go();\n};\n"},
+        {"a trailing return type and a function-try-block", "return 0;", "", false,
+         "Tr$$::Tr$$() : KXMMbase(4) {}\nauto Tr$$::go() -> int try {\n    KXMMSessionLock lock(*this);\n    return "
+         "0;\n"
+         "} catch (...) {\n    return -1;\n}",
+         "class Tr$$ : public KXMMbase {\npublic:\n    Tr$$();\n    // Takes the session lock.\n    auto go() -> "
+         "int;\n};\n"},
     };
+    Areas areas;
+    std::vector<size_t> ids;
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.form) + ": " + row.operation + " | " + row.words);
-        const std::vector<std::string> wrong = readArea(row.operation, row.words, row.before, row.header);
-        EXPECT_EQ(!wrong.empty(), row.wrong) << joined(wrong);
+        ids.push_back(areas.addRow(row.operation, row.words, row.before, row.header));
+    }
+    areas.read();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(std::string(rows[i].form) + ": " + rows[i].operation + " | " + rows[i].words);
+        const std::vector<std::string> wrong = areas.of(ids[i]);
+        EXPECT_EQ(!wrong.empty(), rows[i].wrong) << joined(wrong);
     }
 }
 
@@ -424,6 +547,10 @@ TEST(LockWordsTest, TheWordsAreReadAsAMaintainerWritesThem) {
         {takes, "Takes the session lock around its exchange.", false},
         {takes, "Takes the session lock, so call it without holding it.", false},
         {takes, "/ Takes the session lock.", false},  // a `///` comment
+        {takes, "/** Takes the session lock. */", false},
+        {takes, "/** @note Takes the session lock. */", false},
+        {takes, "/ \\note It takes the session lock.", false},
+        {takes, "/** What it does. */", true},
         {takes, "Takes the session lock when the flag is set.", true},
         {takes, "Unlike isKXMAAlive, which takes the session lock, this one does too.", true},
         {takes, "It takes the session lock unless the flag is set.", true},
@@ -441,25 +568,35 @@ TEST(LockWordsTest, TheWordsAreReadAsAMaintainerWritesThem) {
         {"if (flag) { return releaseByHand(*this); } return releaseByHand(*this);",
          "It releases the session lock its caller took.", false},
     };
+    Areas areas;
+    std::vector<size_t> ids;
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.operation) + " | " + row.words);
-        const std::vector<std::string> wrong = readArea(row.operation, row.words);
-        EXPECT_EQ(!wrong.empty(), row.wrong) << joined(wrong);
+        ids.push_back(areas.addRow(row.operation, row.words));
+    }
+    areas.read();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(std::string(rows[i].operation) + " | " + rows[i].words);
+        const std::vector<std::string> wrong = areas.of(ids[i]);
+        EXPECT_EQ(!wrong.empty(), rows[i].wrong) << joined(wrong);
     }
 }
 
-// A failure says which sentence to write, and words that a blank line or a heading keeps apart from the
-// declaration are told as none directly above it.
+// A failure says which sentence to write, and words that a blank line keeps apart from the declaration are
+// told as none directly above it.
 TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
-    const std::vector<std::string> missing = readArea("KXMMSessionLock lock(*this); return 0;", "");
-    ASSERT_EQ(missing.size(), 1u) << joined(missing);
-    EXPECT_NE(missing[0].find("write \"Takes the session lock.\" directly above its declaration"), std::string::npos)
-        << missing[0];
-    EXPECT_EQ(missing[0].find("no words directly above"), std::string::npos) << missing[0];
-
-    const std::vector<std::string> wrong = disagreementsOf(
-        "W", "class W : public KXMMbase {\npublic:\n    // Takes the session lock.\n\n    int op();\n};\n",
-        "int W::op() {\n    KXMMSessionLock lock(*this);\n    return 0;\n}\n");
+    Areas areas;
+    const size_t missing = areas.addRow("KXMMSessionLock lock(*this); return 0;", "");
+    const size_t apart = areas.add(
+        "class W : public KXMMbase {\npublic:\n    W();\n    // Takes the session lock.\n\n    int op();\n};\n",
+        "W::W() : KXMMbase(4) {}\nint W::op() {\n    KXMMSessionLock lock(*this);\n    return 0;\n}\n");
+    areas.read();
+    const std::vector<std::string> none = areas.of(missing);
+    ASSERT_EQ(none.size(), 1u) << joined(none);
+    EXPECT_NE(none[0].find("write \"Takes the session lock.\" directly above its declaration"), std::string::npos)
+        << none[0];
+    EXPECT_NE(none[0].find("the scope lock at area/row0.cpp:"), std::string::npos) << "the path to the take";
+    EXPECT_EQ(none[0].find("no words directly above"), std::string::npos) << none[0];
+    const std::vector<std::string> wrong = areas.of(apart);
     ASSERT_EQ(wrong.size(), 1u) << joined(wrong);
     EXPECT_NE(wrong[0].find("no words directly above"), std::string::npos) << wrong[0];
 }
@@ -467,9 +604,11 @@ TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
 // A failure names the public operation, never only the helper that takes the lock or that the reading
 // cannot follow: every public operation that reaches a place it cannot read is named with it.
 TEST(LockWordsTest, AFailureNamesEveryPublicOperationThatReachesIt) {
-    const std::vector<std::string> wrong = disagreementsOf("V", R"(
+    Areas areas;
+    const size_t n = areas.add(R"(
 class V : public KXMMbase {
 public:
+    V();
     int first();
     int second();
     // Takes the session lock.
@@ -479,7 +618,8 @@ private:
     int unreadable();
 };
 )",
-                                                           R"(
+                               R"(
+V::V() : KXMMbase(4) {}
 int V::unreadable() {
     ExchangeOptions mine = kLocked;
     KXMMExchange ex(*this, A, B, mine);
@@ -492,8 +632,10 @@ int V::third() {
     return 0;
 }
 )");
+    areas.read();
+    const std::vector<std::string> wrong = areas.of(n);
     ASSERT_FALSE(wrong.empty());
-    EXPECT_NE(joined(wrong).find("`mine` at area/V.cpp:4"), std::string::npos) << joined(wrong);
+    EXPECT_NE(joined(wrong).find("`mine` at area/row0.cpp:7"), std::string::npos) << joined(wrong);
     for (const std::string& line : wrong) {
         EXPECT_NE(line.find("V::first"), std::string::npos) << line;
         EXPECT_NE(line.find("V::second"), std::string::npos) << line;

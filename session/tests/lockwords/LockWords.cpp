@@ -1,0 +1,1619 @@
+#include "session/tests/lockwords/LockWords.h"
+
+#include <clang/AST/ASTContext.h>
+#include <clang/AST/ParentMap.h>
+#include <clang/AST/ParentMapContext.h>
+#include <clang/AST/RecursiveASTVisitor.h>
+#include <clang/Analysis/CFG.h>
+#include <clang/Analysis/ConstructionContext.h>
+#include <clang/Frontend/ASTUnit.h>
+#include <clang/Tooling/Tooling.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+namespace lockwords {
+
+// ---- the words ----
+
+namespace {
+
+bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+bool hasWord(const std::string& text, const std::string& word) {
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool before = at == 0 || !isIdentChar(text[at - 1]);
+        const bool after = at + word.size() >= text.size() || !isIdentChar(text[at + word.size()]);
+        if (before && after) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The text with each run of white space one space, trimmed.
+std::string squeezed(const std::string& text) {
+    std::string flat;
+    for (char c : text) {
+        if (!std::isspace(static_cast<unsigned char>(c))) {
+            flat += c;
+        } else if (!flat.empty() && flat.back() != ' ') {
+            flat += ' ';
+        }
+    }
+    while (!flat.empty() && flat.back() == ' ') {
+        flat.pop_back();
+    }
+    return flat;
+}
+
+bool beginsWith(const std::string& text, const std::string& words) {
+    return text.compare(0, words.size(), words) == 0 &&
+           (text.size() == words.size() || !isIdentChar(text[words.size()]));
+}
+
+// What the words after "takes the session lock" make of the claim: a condition word makes it
+// conditional, and a condition on a central server says which one.
+Says takesWith(const std::string& rest) {
+    static const char* const conditions[] = {"when", "only", "except", "unless", "if"};
+    if (std::none_of(std::begin(conditions), std::end(conditions), [&](const char* c) { return hasWord(rest, c); })) {
+        return Says::Takes;
+    }
+    if (rest.find("central server") == std::string::npos) {
+        return Says::TakesWhen;
+    }
+    return hasWord(rest, "except") || hasWord(rest, "unless") ? Says::TakesOffCentral : Says::TakesOnlyOnCentral;
+}
+
+}  // namespace
+
+Claim claimOf(const std::string& words) {
+    std::string flat = squeezed(words);
+    std::transform(flat.begin(), flat.end(), flat.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    static const std::string takes = "takes the session lock";
+    static const std::string releases = "releases the session lock its caller took";
+    Claim claim;
+    size_t from = 0;
+    for (size_t at = 0; at <= flat.size(); ++at) {
+        const bool ends =
+            at == flat.size() || flat[at] == ';' || (flat[at] == '.' && (at + 1 == flat.size() || flat[at + 1] == ' '));
+        if (!ends) {
+            continue;
+        }
+        std::string clause = squeezed(flat.substr(from, at - from));
+        from = at + 1;
+        clause = beginsWith(clause, "it") ? clause.substr(3) : clause;  // "It takes ...": the operation
+        if (beginsWith(clause, releases)) {
+            claim.releases = true;
+        } else if (beginsWith(clause, takes)) {
+            claim.takes = takesWith(clause.substr(takes.size()));
+        }
+    }
+    return claim;
+}
+
+// ---- the reading ----
+
+namespace reading {
+using namespace clang;
+
+// A lock value: the session lock as an exchange's options, a one-way send or a scope lock give it.
+struct LockValue {
+    int lock = 0;  // SessionLock: 0 None, 1 Take, 2 ReleaseOnly
+    bool shortCut = false;
+    bool operator<(const LockValue& o) const { return std::tie(lock, shortCut) < std::tie(o.lock, o.shortCut); }
+};
+constexpr int kNone = 0;
+constexpr int kTake = 1;
+constexpr int kReleaseOnly = 2;
+
+enum class Central : char { Any, On, Off };
+
+// What one path has done with the lock so far: its events, with a take and the release that follows it
+// made one ('T' a take still held, 'B' a take released again, 'R' a release of the caller's lock).
+struct Path {
+    std::string events;
+    Central central = Central::Any;
+    std::vector<std::pair<const void*, char>> holders;  // scope objects that release when they end: 'O', 'C'
+    int returnPoint = -1;                               // the block of the return it left by
+    const Stmt* armOf = nullptr;                        // the returned ?: whose arm it is in
+    bool refused = false;                               // a callee it returns the answer of refused
+    int outcomeTaken = -1;  // the branch it took, before touching the lock, on the outcome of a step
+    int outcomeOther = -1;
+    bool exceptional = false;
+    std::string whyTake;  // for the report, not compared
+    std::string whyRelease;
+    bool operator<(const Path& o) const {
+        return std::tie(events, central, holders, returnPoint, armOf, refused, outcomeTaken, outcomeOther,
+                        exceptional) < std::tie(o.events, o.central, o.holders, o.returnPoint, o.armOf, o.refused,
+                                                o.outcomeTaken, o.outcomeOther, o.exceptional);
+    }
+    bool holds() const { return !events.empty() && events.back() == 'T'; }
+    bool takes() const { return events.find_first_of("TB") != std::string::npos; }
+    size_t releasesOfCaller() const { return static_cast<size_t>(std::count(events.begin(), events.end(), 'R')); }
+};
+
+// A place the reading cannot follow, or a path that is wrong whatever the words say.
+struct Problem {
+    std::string where;
+    std::string what;
+    bool operator<(const Problem& o) const { return std::tie(where, what) < std::tie(o.where, o.what); }
+};
+
+struct Summary {
+    std::vector<Path> exits;
+    std::set<Problem> problems;
+    bool touches() const {
+        return !problems.empty() ||
+               std::any_of(exits.begin(), exits.end(), [](const Path& p) { return !p.events.empty(); });
+    }
+};
+
+// A function's lock parameters bound to values, and the object's own value for a member of an exchange.
+struct Context {
+    std::map<const ParmVarDecl*, LockValue> bound;
+    std::optional<LockValue> object;
+    std::string key() const {
+        std::string k = object ? "o" + std::to_string(object->lock) + std::to_string(object->shortCut) : "-";
+        for (const auto& [p, v] : bound) {
+            k += std::to_string(reinterpret_cast<uintptr_t>(p)) + ":" + std::to_string(v.lock) +
+                 std::to_string(v.shortCut);
+        }
+        return k;
+    }
+};
+
+const Expr* bare(const Expr* e) {
+    while (e != nullptr) {
+        const Expr* next = e->IgnoreParenImpCasts();
+        if (const auto* c = dyn_cast<ExprWithCleanups>(next)) {
+            next = c->getSubExpr();
+        } else if (const auto* m = dyn_cast<MaterializeTemporaryExpr>(next)) {
+            next = m->getSubExpr();
+        } else if (const auto* b = dyn_cast<CXXBindTemporaryExpr>(next)) {
+            next = b->getSubExpr();
+        } else if (const auto* d = dyn_cast<CXXDefaultArgExpr>(next)) {
+            next = d->getExpr();
+        } else if (const auto* k = dyn_cast<ConstantExpr>(next)) {
+            next = k->getSubExpr();
+        }
+        if (next == e) {
+            return e;
+        }
+        e = next;
+    }
+    return e;
+}
+
+std::string recordName(QualType t) {
+    const CXXRecordDecl* r = t.getNonReferenceType()->getAsCXXRecordDecl();
+    return r != nullptr && r->getIdentifier() != nullptr ? r->getName().str() : "";
+}
+
+std::string recordName(const FunctionDecl* f) {
+    const auto* m = dyn_cast<CXXMethodDecl>(f);
+    return m != nullptr && m->getParent()->getIdentifier() != nullptr ? m->getParent()->getName().str() : "";
+}
+
+std::string nameOf(const FunctionDecl* f) { return f->getIdentifier() != nullptr ? f->getName().str() : ""; }
+
+bool isLockType(QualType t) {
+    const QualType u = t.getNonReferenceType().getUnqualifiedType();
+    if (const auto* e = u->getAs<EnumType>()) {
+        return e->getDecl()->getName() == "SessionLock";
+    }
+    const std::string r = recordName(u);
+    return r == "ExchangeOptions" || r == "XmlOptions";
+}
+
+// The scope-lock in a std::optional.
+bool isOptionalLock(QualType t) {
+    const auto* s = dyn_cast_or_null<ClassTemplateSpecializationDecl>(t.getNonReferenceType()->getAsCXXRecordDecl());
+    return s != nullptr && s->getName() == "optional" && s->getTemplateArgs().size() == 1 &&
+           s->getTemplateArgs()[0].getKind() == TemplateArgument::Type &&
+           recordName(s->getTemplateArgs()[0].getAsType()) == "KXMMSessionLock";
+}
+
+class Reader {
+public:
+    Reader(ASTContext& ctx, std::string root, std::vector<std::string> folders)
+        : m_ctx(ctx), m_sm(ctx.getSourceManager()), m_root(std::move(root)), m_folders(std::move(folders)) {}
+
+    void readAll(Reading& out);
+
+private:
+    // Places.
+    std::string pathOf(SourceLocation loc) const;
+    std::string place(SourceLocation loc) const;
+    std::string textOf(const Stmt* s) const;
+    bool inLibrary(const Decl* d) const;
+    bool inShape(const Decl* d) const;
+
+    // What a function does.
+    const Summary& summaryOf(const FunctionDecl* f, const Context& c);
+    Summary walk(const FunctionDecl* f, const Context& c);
+    struct Walk;
+    void step(Walk& w, const CFGElement& el, const Path& in, std::vector<Path>& out);
+    void call(Walk& w, const CallExpr* call, const Path& in, std::vector<Path>& out);
+    void construct(Walk& w, const CXXConstructExpr* e, const ConstructionContext* cc, const Path& in,
+                   std::vector<Path>& out);
+    void destroy(Walk& w, const void* key, const CXXDestructorDecl* d, const Stmt* at, const Path& in,
+                 std::vector<Path>& out);
+    bool primitive(Walk& w, const CallExpr* call, const FunctionDecl* f, const Path& in, std::vector<Path>& out);
+    void exchange(Walk& w, const LockValue& v, const Stmt* at, const std::string& form, const Path& in,
+                  std::vector<Path>& out);
+    void copyingUnderLock(Walk& w, const LockValue& v, const CXXMemberCallExpr* c, const Path& in,
+                          std::vector<Path>& out);
+    void callee(Walk& w, const FunctionDecl* f, const Context& c, const Stmt* at, const Path& in,
+                std::vector<Path>& out);
+    void mayThrow(Walk& w, const FunctionDecl* f, const Stmt* at, const Path& in);
+    bool branch(Walk& w, const CFGBlock& b, unsigned succ, Path& p) const;
+
+    // Events on a path.
+    void apply(Walk& w, Path& p, char ev, const Stmt* at, const std::string& why);
+    Path unwound(Walk& w, Path p, const Stmt* at);
+
+    // Values.
+    std::vector<std::pair<LockValue, Central>> values(Walk& w, const Expr* e, const Stmt* at);
+    std::optional<LockValue> constant(const Expr* e) const;
+    std::vector<std::pair<Context, Central>> contexts(Walk& w, const FunctionDecl* f, const CallExpr* call,
+                                                      const CXXConstructExpr* ctor);
+    std::vector<std::pair<LockValue, Central>> objectValue(Walk& w, const Expr* object, const Stmt* at,
+                                                           bool quiet = false);
+
+    // What uses the lock, and what the reading cannot follow.
+    bool usesLock(const FunctionDecl* f);
+    bool closureUsesLock(QualType t);
+    void checkValues(const Stmt* body, std::set<Problem>& problems);
+    const Expr* valueParent(const Expr* e, const Stmt*& parent);
+    bool followedUse(const Expr* e, bool callable);
+    bool virtualWithLock(const CXXMethodDecl* m);
+
+    // The operations and the report.
+    void collectOperations(const DeclContext* dc, bool header);
+    void addOperation(const FunctionDecl* f, const NamedDecl* named);
+    void judge(const NamedDecl* named, const FunctionDecl* f, Reading& out);
+    std::string nameOfOperation(const NamedDecl* named, const FunctionDecl* f) const;
+    std::string wordsOf(const Decl* d, bool& apart) const;
+
+    ASTContext& m_ctx;
+    SourceManager& m_sm;
+    std::string m_root;
+    std::vector<std::string> m_folders;
+    std::map<std::pair<const FunctionDecl*, std::string>, Summary> m_done;
+    std::set<std::pair<const FunctionDecl*, std::string>> m_inProgress;
+    std::map<const FunctionDecl*, bool> m_usesLock;
+    std::map<const CXXMethodDecl*, std::set<const CXXMethodDecl*>> m_overriders;
+    std::map<const FunctionDecl*, std::set<const FunctionDecl*>> m_edges;
+    bool m_forOperation = false;
+    std::vector<std::pair<const NamedDecl*, const FunctionDecl*>> m_operations;
+    std::map<Problem, std::set<std::string>> m_reachedBy;
+};
+
+// ---- places ----
+
+std::string Reader::pathOf(SourceLocation loc) const {
+    const SourceLocation file = m_sm.getExpansionLoc(loc);
+    std::string path = m_sm.getFilename(file).str();
+    const std::string prefix = m_root + "/";
+    return path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path;
+}
+
+std::string Reader::place(SourceLocation loc) const {
+    return pathOf(loc) + ":" + std::to_string(m_sm.getExpansionLineNumber(loc));
+}
+
+std::string Reader::textOf(const Stmt* s) const {
+    const CharSourceRange range = m_sm.getExpansionRange(s->getSourceRange());
+    return squeezed(Lexer::getSourceText(range, m_sm, m_ctx.getLangOpts()).str());
+}
+
+bool Reader::inLibrary(const Decl* d) const {
+    const std::string path = pathOf(d->getLocation());
+    return std::any_of(m_folders.begin(), m_folders.end(),
+                       [&](const std::string& f) { return path.rfind(f + "/", 0) == 0; });
+}
+
+// The session's shapes: read for what their callers' arguments make them do, not operations of their own
+// (the API base, KXMMbase, is one of every API class's).
+bool Reader::inShape(const Decl* d) const {
+    const std::string path = pathOf(d->getLocation());
+    return path.rfind("session/", 0) == 0 && path.rfind("session/KXMMbase.", 0) != 0;
+}
+
+// ---- values ----
+
+std::optional<LockValue> Reader::constant(const Expr* e) const {
+    if (e->isValueDependent() || e->isTypeDependent()) {
+        return std::nullopt;
+    }
+    Expr::EvalResult r;
+    if (!e->EvaluateAsRValue(r, m_ctx)) {
+        return std::nullopt;
+    }
+    if (r.Val.isInt()) {
+        return LockValue{static_cast<int>(r.Val.getInt().getExtValue()), false};
+    }
+    const CXXRecordDecl* rd = e->getType().getNonReferenceType()->getAsCXXRecordDecl();
+    if (!r.Val.isStruct() || rd == nullptr) {
+        return std::nullopt;
+    }
+    LockValue v;
+    unsigned i = 0;
+    for (const FieldDecl* f : rd->fields()) {
+        const APValue& field = r.Val.getStructField(i++);
+        if (f->getName() == "lock" && field.isInt()) {
+            v.lock = static_cast<int>(field.getInt().getExtValue());
+        } else if (f->getName() == "shortCut" && field.isInt()) {
+            v.shortCut = field.getInt().getBoolValue();
+        }
+    }
+    return v;
+}
+
+// The condition of a central-server test: On when the test is true on a central server.
+std::optional<bool> centralTest(const Expr* cond) {
+    bool negated = false;
+    cond = bare(cond);
+    while (const auto* u = dyn_cast_or_null<UnaryOperator>(cond)) {
+        if (u->getOpcode() != UO_LNot) {
+            break;
+        }
+        negated = !negated;
+        cond = bare(u->getSubExpr());
+    }
+    const auto* m = dyn_cast_or_null<CXXMemberCallExpr>(cond);
+    if (m != nullptr && m->getMethodDecl() != nullptr && nameOf(m->getMethodDecl()) == "isCentralServer") {
+        return !negated;
+    }
+    return std::nullopt;
+}
+
+bool meet(Central& have, Central want) {
+    if (want == Central::Any || have == want) {
+        return true;
+    }
+    if (have == Central::Any) {
+        have = want;
+        return true;
+    }
+    return false;
+}
+
+// A function that makes a lock value (an options modifier, a function of options): its value is read where
+// it is used.
+bool givesLockValue(const FunctionDecl* f) {
+    const auto* m = dyn_cast<CXXMethodDecl>(f);
+    return isLockType(f->getReturnType()) ||
+           (m != nullptr && isLockType(QualType(m->getParent()->getTypeForDecl(), 0)));
+}
+
+bool isShapeObject(const std::string& cls) {
+    return cls == "KXMMExchange" || cls == "KXMMXmlExchange" || cls == "KXMMOneWay";
+}
+
+bool nothrow(const FunctionDecl* f) {
+    if (f->getBuiltinID() != 0) {
+        return true;
+    }
+    if (const auto* m = dyn_cast<CXXMethodDecl>(f); m != nullptr && m->isTrivial()) {
+        return true;
+    }
+    const auto* t = f->getType()->getAs<FunctionProtoType>();
+    return t != nullptr && t->canThrow() == CT_Cannot;
+}
+
+// The local variable an object is built in, or null (a temporary, a member, a heap object, a static).
+const VarDecl* variableOf(const ConstructionContext* cc) {
+    const auto* v = dyn_cast_or_null<VariableConstructionContext>(cc);
+    const auto* var = v != nullptr ? dyn_cast_or_null<VarDecl>(v->getDeclStmt()->getSingleDecl()) : nullptr;
+    return var != nullptr && var->hasLocalStorage() ? var : nullptr;
+}
+
+// Whether a condition tests the outcome of a step: a call, or a local that a call gave its value.
+bool outcomeTest(const Stmt* s) {
+    if (s == nullptr || isa<LambdaExpr>(s)) {
+        return false;
+    }
+    if (const auto* c = dyn_cast<CallExpr>(s)) {
+        return c->getDirectCallee() == nullptr || nameOf(c->getDirectCallee()) != "isCentralServer";
+    }
+    if (const auto* d = dyn_cast<DeclRefExpr>(s)) {
+        const auto* v = dyn_cast<VarDecl>(d->getDecl());
+        return v != nullptr && v->hasLocalStorage() && !isa<ParmVarDecl>(v) && outcomeTest(v->getInit());
+    }
+    return std::any_of(s->child_begin(), s->child_end(), [](const Stmt* c) { return outcomeTest(c); });
+}
+
+// Each returned ?: (not inside a lambda) and its return: each arm is a place the path returns from.
+void returnedChoices(const Stmt* s, std::map<const Stmt*, const ReturnStmt*>& found) {
+    if (s == nullptr || isa<LambdaExpr>(s)) {
+        return;
+    }
+    if (const auto* r = dyn_cast<ReturnStmt>(s); r != nullptr && r->getRetValue() != nullptr) {
+        if (const auto* q = dyn_cast<AbstractConditionalOperator>(bare(r->getRetValue()))) {
+            found[q] = r;
+        }
+    }
+    for (const Stmt* child : s->children()) {
+        returnedChoices(child, found);
+    }
+}
+
+struct Reader::Walk {
+    const FunctionDecl* function;
+    const Context& context;
+    std::set<Problem> problems;
+    std::vector<Path> exceptional;
+    std::set<unsigned> active;  // blocks where a path touched the lock
+    std::set<const FunctionDecl*> callees;
+    unsigned block = 0;
+    std::unique_ptr<ParentMap> parents;
+    std::map<const Stmt*, const ReturnStmt*> returnedChoice;  // a returned ?: and its return
+
+    bool inside(const Stmt* s, bool (*is)(const Stmt* parent, const Stmt* child)) const {
+        for (const Stmt* child = s; child != nullptr && parents;) {
+            const Stmt* parent = parents->getParent(child);
+            if (parent != nullptr && is(parent, child)) {
+                return true;
+            }
+            child = parent;
+        }
+        return false;
+    }
+    bool insideTry(const Stmt* s) const {
+        return inside(s, [](const Stmt* p, const Stmt* c) {
+            const auto* t = dyn_cast<CXXTryStmt>(p);
+            return t != nullptr && t->getTryBlock() == c;
+        });
+    }
+    bool insideReturn(const Stmt* s) const {
+        return inside(s, [](const Stmt* p, const Stmt*) { return isa<ReturnStmt>(p); });
+    }
+};
+
+// ---- events ----
+
+void Reader::apply(Walk& w, Path& p, char ev, const Stmt* at, const std::string& why) {
+    w.active.insert(w.block);
+    const std::string where = at != nullptr ? place(at->getBeginLoc()) : place(w.function->getLocation());
+    if ((ev == 'T' || ev == 'B') && p.holds()) {
+        w.problems.insert({where, "a second take of the session lock on a path that holds it (" + why + ")"});
+        return;
+    }
+    if (ev != 'R' && p.whyTake.empty()) {
+        p.whyTake = why;
+    }
+    if (ev == 'T') {
+        p.events += 'T';
+    } else if (ev == 'B') {
+        p.events += p.events.empty() || p.events.back() != 'B' ? "B" : "";
+    } else if (p.holds()) {
+        p.events.back() = 'B';
+        if (p.events.size() >= 2 && p.events[p.events.size() - 2] == 'B') {
+            p.events.pop_back();
+        }
+    } else if (p.releasesOfCaller() > 0) {
+        w.problems.insert({where, "a second release of the caller's session lock on one path (" + why + ")"});
+    } else {
+        p.whyRelease = p.whyRelease.empty() ? why : p.whyRelease;
+        p.events += 'R';
+    }
+}
+
+Path Reader::unwound(Walk& w, Path p, const Stmt* at) {
+    for (auto h = p.holders.rbegin(); h != p.holders.rend(); ++h) {
+        apply(w, p, 'R', at, "its scope's end on the way out of an exception");
+    }
+    p.holders.clear();
+    p.exceptional = true;
+    return p;
+}
+
+void Reader::mayThrow(Walk& w, const FunctionDecl* f, const Stmt* at, const Path& in) {
+    if ((f == nullptr || !nothrow(f)) && !w.insideTry(at)) {
+        w.exceptional.push_back(unwound(w, in, at));
+    }
+}
+
+// ---- values ----
+
+std::vector<std::pair<LockValue, Central>> Reader::values(Walk& w, const Expr* e, const Stmt* at) {
+    e = bare(e);
+    if (const std::optional<LockValue> v = constant(e)) {
+        return {{*v, Central::Any}};
+    }
+    if (const auto* k = dyn_cast<CXXConstructExpr>(e); k != nullptr && k->getNumArgs() == 1) {
+        return values(w, k->getArg(0), at);  // a copy, or the XML step's options made of an exchange's
+    }
+    if (const auto* d = dyn_cast<DeclRefExpr>(e)) {
+        const auto* p = dyn_cast<ParmVarDecl>(d->getDecl());
+        const auto bound = p != nullptr ? w.context.bound.find(p) : w.context.bound.end();
+        if (bound != w.context.bound.end()) {
+            return {{bound->second, Central::Any}};
+        }
+    }
+    if (const auto* q = dyn_cast<ConditionalOperator>(e)) {
+        auto whenTrue = values(w, q->getTrueExpr(), at);
+        auto whenFalse = values(w, q->getFalseExpr(), at);
+        const std::optional<bool> onCentral = centralTest(q->getCond());
+        for (auto& v : whenTrue) {
+            v.second = onCentral ? (*onCentral ? Central::On : Central::Off) : v.second;
+        }
+        for (auto& v : whenFalse) {
+            v.second = onCentral ? (*onCentral ? Central::Off : Central::On) : v.second;
+        }
+        whenTrue.insert(whenTrue.end(), whenFalse.begin(), whenFalse.end());
+        return whenTrue;
+    }
+    w.problems.insert({place(e->getBeginLoc()), "a lock value it cannot evaluate: `" + textOf(e) + "`"});
+    return {};
+}
+
+// The value of an exchange or a one-way send's lock: `this` inside its own members, or the local it was built
+// in, from the arguments it was built with.
+std::vector<std::pair<LockValue, Central>> Reader::objectValue(Walk& w, const Expr* object, const Stmt* at,
+                                                               bool quiet) {
+    object = bare(object);
+    if (isa<CXXThisExpr>(object) && w.context.object) {
+        return {{*w.context.object, Central::Any}};
+    }
+    const auto* d = dyn_cast<DeclRefExpr>(object);
+    const auto* param = d != nullptr ? dyn_cast<ParmVarDecl>(d->getDecl()) : nullptr;
+    if (const auto bound = param != nullptr ? w.context.bound.find(param) : w.context.bound.end();
+        bound != w.context.bound.end()) {
+        return {{bound->second, Central::Any}};
+    }
+    const auto* var = d != nullptr ? dyn_cast<VarDecl>(d->getDecl()) : nullptr;
+    const auto* built = var != nullptr && var->hasLocalStorage() && var->getInit() != nullptr
+                            ? dyn_cast<CXXConstructExpr>(bare(var->getInit()))
+                            : nullptr;
+    const std::string cls = built != nullptr ? recordName(built->getType()) : "";
+    const unsigned index = cls == "KXMMOneWay" ? 2 : 3;
+    if (!isShapeObject(cls) || built->getNumArgs() <= index) {
+        if (quiet) {
+            return {};
+        }
+        w.problems.insert({place(at->getBeginLoc()),
+                           "an exchange or send not followed to where it was built: `" + textOf(object) + "`"});
+        return {};
+    }
+    return values(w, built->getArg(index), at);
+}
+
+// The callee's lock parameters bound to the values the call gives (its defaults included), and an
+// exchange's own value for its members: one context for each choice the values make.
+std::vector<std::pair<Context, Central>> Reader::contexts(Walk& w, const FunctionDecl* f, const CallExpr* call,
+                                                          const CXXConstructExpr* ctor) {
+    const FunctionDecl* def = f->getDefinition() != nullptr ? f->getDefinition() : f;
+    // A lambda reads its enclosing function's parameters: the bindings go down with every call (a parameter
+    // is one function's own, so that they never meet another's).
+    std::vector<std::pair<Context, Central>> all{{Context{w.context.bound, std::nullopt}, Central::Any}};
+    auto fork = [&](const std::vector<std::pair<LockValue, Central>>& vs, auto set) {
+        std::vector<std::pair<Context, Central>> next;
+        for (const auto& [c, central] : all) {
+            for (const auto& [v, vc] : vs) {
+                std::pair<Context, Central> n{c, central};
+                if (meet(n.second, vc)) {
+                    set(n.first, v);
+                    next.push_back(n);
+                }
+            }
+        }
+        all = next.empty() && vs.empty() ? all : next;
+    };
+    const auto* m = dyn_cast<CXXMethodDecl>(f);
+    const bool member = m != nullptr && !m->isStatic() && call != nullptr;
+    if (member && isShapeObject(recordName(f)) && !isa<CXXConstructorDecl>(f) && !isa<CXXDestructorDecl>(f)) {
+        const auto* mc = dyn_cast<CXXMemberCallExpr>(call);
+        const Expr* object = mc != nullptr ? mc->getImplicitObjectArgument() : call->getArg(0);
+        fork(objectValue(w, object, call, true), [](Context& c, const LockValue& v) { c.object = v; });
+    }
+    const unsigned shift = member && isa<CXXOperatorCallExpr>(call) ? 1 : 0;
+    for (unsigned i = 0; i < def->getNumParams(); ++i) {
+        const ParmVarDecl* p = def->getParamDecl(i);
+        const unsigned at = i + shift;
+        const Expr* arg = call != nullptr ? (at < call->getNumArgs() ? call->getArg(at) : nullptr)
+                                          : (i < ctor->getNumArgs() ? ctor->getArg(i) : nullptr);
+        if (isLockType(p->getType()) && arg != nullptr) {
+            fork(values(w, arg, arg), [p](Context& c, const LockValue& v) { c.bound[p] = v; });
+        } else if (arg != nullptr && p->getType()->isReferenceType() && isShapeObject(recordName(p->getType()))) {
+            const auto vs = objectValue(w, arg, arg, true);
+            if (recordName(p->getType()) == "KXMMOneWay" &&
+                std::any_of(vs.begin(), vs.end(), [](const auto& v) { return v.first.lock == kReleaseOnly; })) {
+                w.problems.insert(
+                    {place(arg->getBeginLoc()),
+                     "a send that releases its caller's lock handed to another function: `" + textOf(arg) + "`"});
+            }
+            fork(vs, [p](Context& c, const LockValue& v) { c.bound[p] = v; });
+        }
+    }
+    return all;
+}
+
+// ---- what a function does ----
+
+const Summary& Reader::summaryOf(const FunctionDecl* f, const Context& c) {
+    const auto key = std::make_pair(f, c.key());
+    if (const auto done = m_done.find(key); done != m_done.end()) {
+        return done->second;
+    }
+    if (!m_inProgress.insert(key).second) {
+        static Summary recursive;
+        recursive.problems = {{place(f->getLocation()), "a recursive call of `" + f->getNameAsString() + "`"}};
+        recursive.exits = {Path{}};
+        return recursive;
+    }
+    Summary s = walk(f, c);
+    m_inProgress.erase(key);
+    return m_done.emplace(key, std::move(s)).first->second;
+}
+
+// The blocks a touching block reaches (forward), or that reach one.
+std::vector<bool> reachedFrom(const CFG& cfg, const std::set<unsigned>& active, bool forward) {
+    std::vector<bool> reached(cfg.getNumBlockIDs(), false);
+    std::vector<const CFGBlock*> work;
+    for (const CFGBlock* b : cfg) {
+        work.push_back(active.count(b->getBlockID()) != 0 ? b : nullptr);
+    }
+    while (!work.empty()) {
+        const CFGBlock* b = work.back();
+        work.pop_back();
+        if (b == nullptr || reached[b->getBlockID()]) {
+            continue;
+        }
+        reached[b->getBlockID()] = true;
+        for (const auto& next : forward ? b->succs() : b->preds()) {
+            work.push_back(next.getReachableBlock());
+        }
+    }
+    return reached;
+}
+
+// The exits with their refusals told: a path that touched nothing and left by a return that no touching
+// reaches; or that, before touching anything, took the branch of a step's outcome from which no touching
+// is reached while the other branch reaches one (it failed before the lock); or whose callee refused.
+std::set<Path> refusalsMarked(const CFG& cfg, const std::set<unsigned>& active, const std::set<Path>& exits) {
+    const std::vector<bool> after = reachedFrom(cfg, active, true);
+    const std::vector<bool> before = reachedFrom(cfg, active, false);
+    auto at = [](const std::vector<bool>& v, int block) { return v[static_cast<size_t>(block)]; };
+    std::set<Path> done;
+    for (Path e : exits) {
+        const bool failedFirst = e.outcomeTaken >= 0 && !at(before, e.outcomeTaken) && at(before, e.outcomeOther);
+        const bool returnedFirst = e.returnPoint >= 0 && !at(after, e.returnPoint);
+        e.refused = e.events.empty() && !active.empty() && (e.refused || failedFirst || returnedFirst);
+        e.outcomeTaken = e.outcomeOther = e.returnPoint = -1;
+        e.armOf = nullptr;
+        done.insert(e);
+    }
+    return done;
+}
+
+Summary Reader::walk(const FunctionDecl* f, const Context& c) {
+    Summary out;
+    CFG::BuildOptions o;
+    o.AddImplicitDtors = o.AddInitializers = o.AddTemporaryDtors = o.AddCXXDefaultInitExprInCtors = true;
+    o.AddRichCXXConstructors = true;
+    std::unique_ptr<CFG> cfg = CFG::buildCFG(f, f->getBody(), &m_ctx, o);
+    if (!cfg) {
+        out.problems.insert({place(f->getLocation()), "a body the front end gives no paths for"});
+        return out;
+    }
+    Walk w{f, c, {}, {}, {}, {}, 0, std::make_unique<ParentMap>(f->getBody()), {}};
+    checkValues(f->getBody(), w.problems);
+    returnedChoices(f->getBody(), w.returnedChoice);
+    if (const auto* ctor = dyn_cast<CXXConstructorDecl>(f)) {
+        for (const CXXCtorInitializer* init : ctor->inits()) {
+            checkValues(init->getInit(), w.problems);
+        }
+    }
+    std::vector<std::set<Path>> seen(cfg->getNumBlockIDs());
+    std::vector<std::pair<const CFGBlock*, Path>> work{{&cfg->getEntry(), Path{}}};
+    std::set<Path> exits;
+    for (size_t budget = 100000; !work.empty(); --budget) {
+        auto [b, p] = work.back();
+        work.pop_back();
+        if (budget == 0) {
+            w.problems.insert({place(f->getLocation()), "more paths than the reading follows"});
+            break;
+        }
+        if (!seen[b->getBlockID()].insert(p).second) {
+            continue;
+        }
+        w.block = b->getBlockID();
+        std::vector<Path> now{p};
+        for (const CFGElement& el : *b) {
+            std::vector<Path> next;
+            for (const Path& x : now) {
+                step(w, el, x, next);
+            }
+            std::sort(next.begin(), next.end());
+            next.erase(std::unique(next.begin(), next.end(),
+                                   [](const Path& a, const Path& b) { return !(a < b) && !(b < a); }),
+                       next.end());
+            now = next;
+        }
+        if (b == &cfg->getExit()) {
+            exits.insert(now.begin(), now.end());
+            continue;
+        }
+        for (unsigned i = 0; i < b->succ_size(); ++i) {
+            const CFGBlock* s = b->succ_begin()[i].getReachableBlock();
+            for (const Path& x : s != nullptr ? now : std::vector<Path>{}) {
+                Path n = x;
+                if (branch(w, *b, i, n)) {
+                    work.emplace_back(s, n);
+                }
+            }
+        }
+    }
+    std::set<Path> done = refusalsMarked(*cfg, w.active, exits);
+    const bool noexceptFunction = nothrow(f);
+    for (const Path& e : noexceptFunction ? std::vector<Path>{} : w.exceptional) {
+        done.insert(e);
+    }
+    out.exits.assign(done.begin(), done.end());
+    out.problems.insert(w.problems.begin(), w.problems.end());
+    m_edges[f].insert(w.callees.begin(), w.callees.end());
+    return out;
+}
+
+// Whether the path may take this branch: a central-server test sets its condition, a null session is
+// no lock at all, and the arm of a returned ?: is the place it returns from.
+bool Reader::branch(Walk& w, const CFGBlock& b, unsigned succ, Path& p) const {
+    const Stmt* term = b.getTerminatorStmt();
+    if (const auto found = w.returnedChoice.find(term); term != nullptr && found != w.returnedChoice.end()) {
+        p.armOf = found->second;
+        p.returnPoint = static_cast<int>(b.succ_begin()[succ].getReachableBlock()->getBlockID());
+    }
+    const auto* cond = dyn_cast_or_null<Expr>(b.getTerminatorCondition());
+    if (cond == nullptr || b.succ_size() != 2) {
+        return true;
+    }
+    const bool whenTrue = succ == 0;
+    if (const std::optional<bool> central = centralTest(cond)) {
+        return meet(p.central, *central == whenTrue ? Central::On : Central::Off);
+    }
+    const CFGBlock* other = b.succ_begin()[1 - succ].getReachableBlock();
+    if (p.events.empty() && other != nullptr && outcomeTest(cond)) {
+        p.outcomeTaken = static_cast<int>(b.succ_begin()[succ].getReachableBlock()->getBlockID());
+        p.outcomeOther = static_cast<int>(other->getBlockID());
+    }
+    bool nullWhenTrue = false;
+    const Expr* tested = bare(cond);
+    if (const auto* u = dyn_cast<UnaryOperator>(tested); u != nullptr && u->getOpcode() == UO_LNot) {
+        tested = bare(u->getSubExpr());
+        nullWhenTrue = true;
+    } else if (const auto* bo = dyn_cast<BinaryOperator>(tested); bo != nullptr && bo->isEqualityOp()) {
+        auto isNull = [&](const Expr* e) { return e->isNullPointerConstant(m_ctx, Expr::NPC_ValueDependentIsNull); };
+        if (!isNull(bo->getRHS()) && !isNull(bo->getLHS())) {
+            return true;
+        }
+        tested = bare(isNull(bo->getRHS()) ? bo->getLHS() : bo->getRHS());
+        nullWhenTrue = bo->getOpcode() == BO_EQ;
+    }
+    const QualType t = tested->getType();
+    const bool session = t->isPointerType() && recordName(t->getPointeeType()) == "MLMMessageInstance";
+    return !session || nullWhenTrue != whenTrue;
+}
+
+void Reader::step(Walk& w, const CFGElement& el, const Path& in, std::vector<Path>& out) {
+    if (const auto st = el.getAs<CFGStmt>()) {
+        const Stmt* s = st->getStmt();
+        if (const auto* r = dyn_cast<ReturnStmt>(s)) {
+            Path p = in;
+            p.returnPoint = p.armOf == r ? p.returnPoint : static_cast<int>(w.block);
+            out.push_back(p);
+        } else if (const auto* c = dyn_cast<CallExpr>(s)) {
+            call(w, c, in, out);
+        } else if (const auto* k = dyn_cast<CXXConstructExpr>(s)) {
+            const auto rich = el.getAs<CFGConstructor>();
+            construct(w, k, rich ? rich->getConstructionContext() : nullptr, in, out);
+        } else {
+            out.push_back(in);
+        }
+        return;
+    }
+    if (const auto d = el.getAs<CFGAutomaticObjDtor>()) {
+        destroy(w, d->getVarDecl(), d->getDestructorDecl(m_ctx), d->getTriggerStmt(), in, out);
+    } else if (const auto t = el.getAs<CFGTemporaryDtor>()) {
+        destroy(w, nullptr, t->getDestructorDecl(m_ctx), t->getBindTemporaryExpr(), in, out);
+    } else if (const auto i = el.getAs<CFGImplicitDtor>()) {
+        destroy(w, nullptr, i->getDestructorDecl(m_ctx), nullptr, in, out);
+    } else {
+        out.push_back(in);
+    }
+}
+
+void Reader::destroy(Walk& w, const void* key, const CXXDestructorDecl* d, const Stmt* at, const Path& in,
+                     std::vector<Path>& out) {
+    Path p = in;
+    const auto held = std::find_if(p.holders.begin(), p.holders.end(), [&](const auto& h) { return h.first == key; });
+    if (key != nullptr && held != p.holders.end()) {
+        p.holders.erase(held);
+        apply(w, p, 'R', at, "the end of its scope at " + (at != nullptr ? place(at->getEndLoc()) : std::string()));
+        out.push_back(p);
+        return;
+    }
+    const std::string cls = d != nullptr ? recordName(d) : "";
+    if (d == nullptr || cls == "KXMMSessionLock" || cls == "KXMMOneWay" ||
+        isOptionalLock(m_ctx.getRecordType(d->getParent()))) {
+        out.push_back(p);  // a lock of its own was taken or released where the reading followed its making
+        return;
+    }
+    callee(w, d, Context{}, at, p, out);
+}
+
+void Reader::call(Walk& w, const CallExpr* c, const Path& in, std::vector<Path>& out) {
+    const FunctionDecl* f = c->getDirectCallee();
+    if (f == nullptr) {
+        mayThrow(w, nullptr, c, in);  // through a pointer or an object: what it calls was checked as a value
+        out.push_back(in);
+        return;
+    }
+    if (primitive(w, c, f, in, out)) {
+        return;
+    }
+    if (givesLockValue(f)) {
+        out.push_back(in);  // an options modifier: its value is read where it is used
+        return;
+    }
+    if (const auto* mc = dyn_cast<CXXMemberCallExpr>(c)) {
+        const auto* callee = dyn_cast<MemberExpr>(mc->getCallee()->IgnoreParenImpCasts());
+        const CXXMethodDecl* m = mc->getMethodDecl();
+        if (m != nullptr && m->isVirtual() && callee != nullptr && !callee->hasQualifier() && virtualWithLock(m)) {
+            w.problems.insert(
+                {place(c->getBeginLoc()), "a virtual call to a function with a use of the lock: `" + textOf(c) + "`"});
+        }
+    }
+    for (const auto& [context, central] : contexts(w, f, c, nullptr)) {
+        Path p = in;
+        if (meet(p.central, central)) {
+            callee(w, f, context, c, p, out);
+        }
+    }
+}
+
+void Reader::callee(Walk& w, const FunctionDecl* f, const Context& c, const Stmt* at, const Path& in,
+                    std::vector<Path>& out) {
+    const FunctionDecl* def = nullptr;
+    if (!f->hasBody(def) || !inLibrary(def)) {
+        mayThrow(w, f, at, in);  // outside the library: a callable with a use of the lock handed to it fails
+        out.push_back(in);
+        return;
+    }
+    w.callees.insert(def);
+    const Summary& s = summaryOf(def, c);
+    w.problems.insert(s.problems.begin(), s.problems.end());
+    const std::string via = def->getQualifiedNameAsString() + " at " +
+                            (at != nullptr ? place(at->getBeginLoc()) : place(w.function->getLocation()));
+    for (const Path& e : s.exits) {
+        Path p = in;
+        if (!meet(p.central, e.central)) {
+            continue;
+        }
+        for (const char ev : e.events) {
+            apply(w, p, ev, at, via + (e.whyTake.empty() ? "" : ", " + (ev == 'R' ? e.whyRelease : e.whyTake)));
+        }
+        if (e.exceptional) {
+            if (!w.insideTry(at)) {
+                w.exceptional.push_back(unwound(w, p, at));
+            }
+            continue;
+        }
+        p.refused = p.refused || e.refused;
+        out.push_back(p);
+    }
+}
+
+// An exchange as its lock value says: under the short cut nothing on a central server (but the release of a
+// lock its caller took), the lock taken and released around it, or the caller's released after it.
+void Reader::exchange(Walk& w, const LockValue& v, const Stmt* at, const std::string& form, const Path& in,
+                      std::vector<Path>& out) {
+    const std::string why = form + " at " + place(at->getBeginLoc());
+    auto plain = [&](Path p) {
+        if (v.lock != kNone) {
+            apply(w, p, v.lock == kTake ? 'B' : 'R', at, why + (v.lock == kTake ? " takes the session lock" : ""));
+        }
+        mayThrow(w, nullptr, at, p);
+        out.push_back(p);
+    };
+    Path on = in;
+    if (v.shortCut && meet(on.central, Central::On)) {
+        if (v.lock == kReleaseOnly) {
+            apply(w, on, 'R', at, why);
+        }
+        out.push_back(on);
+    }
+    Path off = in;
+    if (!v.shortCut || meet(off.central, Central::Off)) {
+        plain(off);
+    }
+}
+
+bool Reader::primitive(Walk& w, const CallExpr* c, const FunctionDecl* f, const Path& in, std::vector<Path>& out) {
+    const std::string cls = recordName(f);
+    const std::string name = nameOf(f);
+    const std::string where = place(c->getBeginLoc());
+    const auto* mc = dyn_cast<CXXMemberCallExpr>(c);
+    if (cls == "MLMMessageInstance" && (name == "lockSession" || name == "unLockSession")) {
+        Path p = in;
+        apply(w, p, name == "lockSession" ? 'T' : 'R', c, name + " at " + where);
+        out.push_back(p);
+        return true;
+    }
+    const bool exchangeStep = cls == "KXMMExchange" && (name == "exchange" || name == "exchangeCopyingUnderLock");
+    const bool xmlStep = cls == "KXMMXmlExchange" && name == "run";
+    const bool send = cls == "KXMMOneWay" && name == "send";
+    if (mc != nullptr && (exchangeStep || xmlStep || send)) {
+        for (const auto& [v, central] : objectValue(w, mc->getImplicitObjectArgument(), c)) {
+            Path p = in;
+            if (!meet(p.central, central)) {
+                continue;
+            }
+            if (name == "exchangeCopyingUnderLock") {
+                copyingUnderLock(w, v, mc, p, out);
+            } else if (send) {
+                const auto* d = dyn_cast<DeclRefExpr>(bare(mc->getImplicitObjectArgument()));
+                const void* key = d != nullptr ? d->getDecl() : nullptr;
+                p.holders.erase(
+                    std::remove_if(p.holders.begin(), p.holders.end(), [&](const auto& h) { return h.first == key; }),
+                    p.holders.end());
+                exchange(w, LockValue{v.lock, false}, c, "the one-way send", p, out);
+            } else {
+                exchange(w, v, c, xmlStep ? "the XML exchange" : "the exchange", p, out);
+            }
+        }
+        return true;
+    }
+    if (mc != nullptr && isOptionalLock(mc->getImplicitObjectArgument()->getType())) {
+        const auto* d = dyn_cast<DeclRefExpr>(bare(mc->getImplicitObjectArgument()));
+        const auto* var = d != nullptr ? dyn_cast<VarDecl>(d->getDecl()) : nullptr;
+        Path p = in;
+        if (name == "emplace" && var != nullptr && var->hasLocalStorage()) {
+            apply(w, p, 'T', c, "the scope lock emplaced at " + where);
+            p.holders.emplace_back(var, 'O');
+        } else if (!cast<CXXMethodDecl>(f)->isConst()) {
+            w.problems.insert({where, "a scope lock in an optional changed otherwise than by a local's emplace: `" +
+                                          textOf(c) + "`"});
+        }
+        out.push_back(p);
+        return true;
+    }
+    if (cls == "MDLock" && !cast<CXXMethodDecl>(f)->isConst()) {
+        w.problems.insert({where, "the platform's lock used by hand: `" + textOf(c) + "`"});
+        out.push_back(in);
+        return true;
+    }
+    return false;
+}
+
+// The lock held around the exchange and the copy, whatever the short cut: taken here, or the caller's.
+void Reader::copyingUnderLock(Walk& w, const LockValue& v, const CXXMemberCallExpr* c, const Path& in,
+                              std::vector<Path>& out) {
+    const std::string why = "the exchange copying under the lock at " + place(c->getBeginLoc());
+    Path p = in;
+    if (v.lock != kReleaseOnly) {
+        apply(w, p, 'T', c, why + " takes the session lock");
+    }
+    const CXXRecordDecl* copy = c->getNumArgs() == 1 ? c->getArg(0)->getType()->getAsCXXRecordDecl() : nullptr;
+    std::vector<Path> copied;
+    if (copy != nullptr && copy->isLambda()) {
+        callee(w, copy->getLambdaCallOperator(), Context{}, c, p, copied);
+    } else {
+        w.problems.insert({place(c->getBeginLoc()), "a copy that is not a lambda: `" + textOf(c) + "`"});
+        copied.push_back(p);
+    }
+    for (Path& q : copied) {
+        apply(w, q, 'R', c, why);
+        out.push_back(q);
+    }
+}
+
+void Reader::construct(Walk& w, const CXXConstructExpr* k, const ConstructionContext* cc, const Path& in,
+                       std::vector<Path>& out) {
+    const std::string cls = recordName(k->getType());
+    const VarDecl* var = variableOf(cc);
+    const std::string where = place(k->getBeginLoc());
+    if (cls == "KXMMSessionLock" || cls == "KXMMOneWay") {
+        const bool scope = cls == "KXMMSessionLock";
+        const auto how = scope && k->getNumArgs() == 1
+                             ? std::vector<std::pair<LockValue, Central>>{{{kTake, false}, Central::Any}}
+                         : k->getNumArgs() >= (scope ? 2u : 3u) ? values(w, k->getArg(scope ? 1 : 2), k)
+                                                                : std::vector<std::pair<LockValue, Central>>{};
+        if (var == nullptr) {
+            w.problems.insert({where, std::string(scope ? "a scope lock" : "a one-way send") +
+                                          " held other than by a local of its scope: `" + textOf(k) + "`"});
+        }
+        for (const auto& [v, central] : var != nullptr ? how : std::vector<std::pair<LockValue, Central>>{}) {
+            Path p = in;
+            if (!meet(p.central, central)) {
+                continue;
+            }
+            if (scope && v.lock == kTake) {
+                apply(w, p, 'T', k, "the scope lock at " + where);
+            }
+            if (v.lock == kReleaseOnly || (scope && v.lock == kTake)) {
+                p.holders.emplace_back(var, v.lock == kTake ? 'O' : 'C');
+            }
+            out.push_back(p);
+        }
+        if (var == nullptr || how.empty()) {
+            out.push_back(in);
+        }
+        return;
+    }
+    if (cls == "KXMMExchange" || cls == "KXMMXmlExchange" || isOptionalLock(k->getType()) || isLockType(k->getType())) {
+        out.push_back(in);  // what it does with the lock is read where it exchanges, or where it is emplaced
+        return;
+    }
+    for (const auto& [context, central] : contexts(w, k->getConstructor(), nullptr, k)) {
+        Path p = in;
+        if (meet(p.central, central)) {
+            callee(w, k->getConstructor(), context, k, p, out);
+        }
+    }
+}
+
+// ---- what uses the lock, and what the reading cannot follow ----
+
+bool Reader::usesLock(const FunctionDecl* f) {
+    const FunctionDecl* def = nullptr;
+    if (!f->hasBody(def) || !inLibrary(def)) {
+        return false;
+    }
+    const auto known = m_usesLock.find(def);
+    if (known != m_usesLock.end()) {
+        return known->second;
+    }
+    m_usesLock[def] = true;  // while it is read: a function reaching itself uses the lock if anything does
+    const bool uses = summaryOf(def, Context{}).touches();
+    m_usesLock[def] = uses;
+    return uses;
+}
+
+bool Reader::closureUsesLock(QualType t) {
+    const CXXRecordDecl* r = t.getNonReferenceType()->getAsCXXRecordDecl();
+    if (r == nullptr || !r->isLambda()) {
+        return false;
+    }
+    if (const FunctionTemplateDecl* generic = r->getDependentLambdaCallOperator()) {
+        return std::any_of(generic->spec_begin(), generic->spec_end(),
+                           [&](const FunctionDecl* s) { return usesLock(s); });
+    }
+    return usesLock(r->getLambdaCallOperator());
+}
+
+bool Reader::virtualWithLock(const CXXMethodDecl* m) {
+    if (usesLock(m)) {
+        return true;
+    }
+    const auto found = m_overriders.find(m->getCanonicalDecl());
+    return found != m_overriders.end() &&
+           std::any_of(found->second.begin(), found->second.end(), [&](const CXXMethodDecl* o) { return usesLock(o); });
+}
+
+// The node above `e`, past the casts and the temporaries a value passes through.
+const Expr* Reader::valueParent(const Expr* e, const Stmt*& parent) {
+    for (;;) {
+        const DynTypedNodeList up = m_ctx.getParents(*e);
+        parent = up.empty() ? nullptr : up[0].get<Stmt>();
+        const auto* pe = dyn_cast_or_null<Expr>(parent);
+        const bool through =
+            pe != nullptr && (isa<ImplicitCastExpr>(pe) || isa<ParenExpr>(pe) || isa<MaterializeTemporaryExpr>(pe) ||
+                              isa<CXXBindTemporaryExpr>(pe) || isa<ExprWithCleanups>(pe));
+        const auto* k = dyn_cast_or_null<CXXConstructExpr>(pe);
+        const bool copied = k != nullptr && k->getNumArgs() == 1 && k->getConstructor()->isCopyOrMoveConstructor();
+        const auto* c = dyn_cast_or_null<CallExpr>(pe);
+        const FunctionDecl* f = c != nullptr ? c->getDirectCallee() : nullptr;
+        const bool forwarded = f != nullptr && f->isInStdNamespace() && (nameOf(f) == "move" || nameOf(f) == "forward");
+        if (!through && !copied && !forwarded) {
+            return e;
+        }
+        e = pe;
+    }
+}
+
+// Whether a callable used here is called, or passed to a function of the library, which is read.
+bool Reader::followedUse(const Expr* e, bool callable) {
+    const Stmt* parent = nullptr;
+    e = valueParent(e, parent);
+    if (const auto* c = dyn_cast_or_null<CallExpr>(parent)) {
+        const auto* op = dyn_cast<CXXOperatorCallExpr>(c);
+        if (bare(c->getCallee()) == bare(e) ||
+            (callable && op != nullptr && op->getOperator() == OO_Call && op->getArg(0) == e)) {
+            return true;
+        }
+        const FunctionDecl* f = c->getDirectCallee();
+        const FunctionDecl* def = nullptr;
+        return callable && f != nullptr && f->hasBody(def) && inLibrary(def);
+    }
+    if (const auto* m = dyn_cast_or_null<MemberExpr>(parent)) {
+        const Stmt* above = nullptr;
+        valueParent(m, above);
+        return !callable && isa_and_nonnull<CXXMemberCallExpr>(above);
+    }
+    if (const auto* k = dyn_cast_or_null<CXXConstructExpr>(parent); k != nullptr && callable) {
+        const FunctionDecl* def = nullptr;
+        return k->getConstructor()->hasBody(def) && inLibrary(def);
+    }
+    const DynTypedNodeList up = m_ctx.getParents(*e);
+    const auto* var = up.empty() ? nullptr : up[0].get<VarDecl>();
+    return (callable && var != nullptr && var->hasLocalStorage()) || (parent != nullptr && isa<LambdaExpr>(parent));
+}
+
+void Reader::checkValues(const Stmt* body, std::set<Problem>& problems) {
+    struct Visitor : RecursiveASTVisitor<Visitor> {
+        Reader& r;
+        std::set<Problem>& problems;
+        Visitor(Reader& reader, std::set<Problem>& found) : r(reader), problems(found) {}
+        bool shouldVisitTemplateInstantiations() const { return true; }
+        void check(const Expr* e, bool callable) {
+            if (!r.followedUse(e, callable)) {
+                problems.insert({r.place(e->getBeginLoc()),
+                                 std::string(callable ? "a callable with a use of the lock kept or handed on: `"
+                                                      : "a function with a use of the lock used as a value: `") +
+                                     r.textOf(e) + "`"});
+            }
+        }
+        bool VisitDeclRefExpr(DeclRefExpr* e) {
+            const auto* f = dyn_cast<FunctionDecl>(e->getDecl());
+            if (f != nullptr && r.usesLock(f)) {
+                check(e, false);
+            } else if (f == nullptr && r.closureUsesLock(e->getType())) {
+                check(e, true);
+            }
+            return true;
+        }
+        bool VisitMemberExpr(MemberExpr* e) {
+            const auto* f = dyn_cast<FunctionDecl>(e->getMemberDecl());
+            if (f != nullptr && r.usesLock(f)) {
+                check(e, false);
+            }
+            return true;
+        }
+        bool VisitLambdaExpr(LambdaExpr* e) {
+            if (r.closureUsesLock(e->getType())) {
+                check(e, true);
+            }
+            return true;
+        }
+    };
+    if (body != nullptr) {
+        Visitor(*this, problems).TraverseStmt(const_cast<Stmt*>(body));
+    }
+}
+
+// ---- the operations ----
+
+// The words of a declaration's comment: its text without the comment's marks and Doxygen's commands; when a
+// blank line stands between it and the declaration, they are words apart.
+std::string Reader::wordsOf(const Decl* d, bool& apart) const {
+    apart = false;
+    const RawComment* rc = m_ctx.getRawCommentForDeclNoCache(d);
+    if (rc == nullptr) {
+        return "";
+    }
+    const char* end = m_sm.getCharacterData(rc->getEndLoc());
+    const char* begin = m_sm.getCharacterData(m_sm.getExpansionLoc(d->getBeginLoc()));
+    const std::string between = begin > end ? std::string(end, begin) : "";
+    for (size_t nl = between.find('\n'); nl != std::string::npos; nl = between.find('\n', nl + 1)) {
+        const size_t next = between.find_first_not_of(" \t\r", nl + 1);
+        apart = apart || (next != std::string::npos && between[next] == '\n');
+    }
+    std::istringstream lines(rc->getRawText(m_sm).str());
+    std::string words;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t from = line.find_first_not_of(" \t/*!");
+        line = from == std::string::npos || line.compare(from, 4, "----") == 0 ? "" : line.substr(from);  // a heading
+        const size_t close = line.rfind("*/");
+        line = close == std::string::npos ? line : line.substr(0, close);
+        std::istringstream tokens(line);
+        for (std::string t; tokens >> t;) {
+            const bool command =
+                t.size() > 1 && (t[0] == '@' || t[0] == '\\') && std::isalpha(static_cast<unsigned char>(t[1]));
+            words += command ? "" : t + " ";
+        }
+    }
+    return squeezed(words);
+}
+
+void Reader::addOperation(const FunctionDecl* f, const NamedDecl* named) {
+    if (f->isDeleted() || f->isPure() || (f->isDefaulted() && !f->hasBody()) || givesLockValue(f)) {
+        return;
+    }
+    if (const FunctionTemplateDecl* t = f->getDescribedFunctionTemplate()) {
+        for (const FunctionDecl* s : t->specializations()) {
+            m_operations.emplace_back(named, s);
+        }
+        return;
+    }
+    m_operations.emplace_back(named, f);
+}
+
+// Public operations: the public members of the classes the library's headers define (those a
+// using-declaration makes public and friends among them) and the functions they declare at namespace scope.
+void Reader::collectOperations(const DeclContext* dc, bool inClass) {
+    for (const Decl* d : dc->decls()) {
+        const bool header = pathOf(d->getLocation()).size() > 2 &&
+                            pathOf(d->getLocation()).substr(pathOf(d->getLocation()).size() - 2) == ".h";
+        if (!inLibrary(d) || inShape(d) || !header || d->isImplicit()) {
+            if (const auto* ns = dyn_cast<NamespaceDecl>(d); ns != nullptr && !ns->isAnonymousNamespace()) {
+                collectOperations(ns, false);  // a namespace opened in a shape's header may hold others' too
+            } else if (isa<LinkageSpecDecl>(d)) {
+                collectOperations(cast<LinkageSpecDecl>(d), false);
+            }
+            continue;
+        }
+        const bool visible = !inClass || d->getAccess() == AS_public;
+        if (const auto* ns = dyn_cast<NamespaceDecl>(d)) {
+            if (!ns->isAnonymousNamespace()) {
+                collectOperations(ns, false);
+            }
+        } else if (const auto* ls = dyn_cast<LinkageSpecDecl>(d)) {
+            collectOperations(ls, false);
+        } else if (const auto* r = dyn_cast<CXXRecordDecl>(d)) {
+            if (r->isThisDeclarationADefinition() && visible && !r->isLambda()) {
+                collectOperations(r, true);
+            }
+        } else if (const auto* t = dyn_cast<FunctionTemplateDecl>(d)) {
+            if (visible) {
+                addOperation(t->getTemplatedDecl(), t);
+            }
+        } else if (const auto* f = dyn_cast<FunctionDecl>(d)) {
+            if (visible && f->isFirstDecl()) {
+                addOperation(f, f);
+            }
+        } else if (const auto* u = dyn_cast<UsingDecl>(d); u != nullptr && visible) {
+            for (const UsingShadowDecl* s : u->shadows()) {
+                if (const auto* f = dyn_cast<FunctionDecl>(s->getTargetDecl())) {
+                    addOperation(f, u);
+                }
+            }
+        } else if (const auto* fr = dyn_cast<FriendDecl>(d)) {
+            if (const auto* f = dyn_cast_or_null<FunctionDecl>(fr->getFriendDecl())) {
+                addOperation(f, f);
+            }
+        }
+    }
+}
+
+// ---- the report ----
+
+// What an operation's paths do, as its words would say it.
+struct Use {
+    bool takesSome = false, takesAlways = true, offCentral = true, onCentral = true, any = false;
+    bool releasesSome = false, releasesAlways = true;
+    std::string whyTake, whyRelease, whereHeld;
+};
+
+Use useOf(const Summary& s) {
+    Use u;
+    for (const Path& p : s.exits) {
+        const bool released = p.releasesOfCaller() > 0;
+        u.releasesSome = u.releasesSome || released;
+        u.releasesAlways = u.releasesAlways && released;
+        u.whyRelease = u.whyRelease.empty() ? p.whyRelease : u.whyRelease;
+        if (p.exceptional || (p.refused && p.events.empty())) {
+            continue;
+        }
+        u.any = true;
+        u.takesSome = u.takesSome || p.takes();
+        u.takesAlways = u.takesAlways && p.takes();
+        u.offCentral = u.offCentral && p.takes() == (p.central == Central::Off);
+        u.onCentral = u.onCentral && p.takes() == (p.central == Central::On);
+        u.whyTake = u.whyTake.empty() ? p.whyTake : u.whyTake;
+    }
+    u.takesAlways = u.takesAlways && u.any;
+    u.offCentral = u.offCentral && u.takesSome;
+    u.onCentral = u.onCentral && u.takesSome;
+    return u;
+}
+
+// The words that say what an operation does with the lock, for a failure to point to.
+std::string sentenceFor(const Use& use) {
+    std::string words = use.takesAlways  ? "\"Takes the session lock.\""
+                        : use.offCentral ? "\"Takes the session lock, except on a central server.\""
+                        : use.onCentral  ? "\"Takes the session lock only on a central server.\""
+                        : use.takesSome  ? "\"Takes the session lock when <its condition>.\""
+                                         : "";
+    if (use.releasesSome) {
+        words += std::string(words.empty() ? "" : " and ") + "\"Releases the session lock its caller took.\"" +
+                 (use.releasesAlways ? "" : " once it releases it on every path");
+    }
+    return words.empty() ? "no words of the session lock" : words;
+}
+
+// Where a claim and what the operation does disagree: each line follows the operation's name.
+std::vector<std::string> wordsAgainst(const Claim& claim, const Use& use) {
+    std::vector<std::string> wrong;
+    const std::string takes = " (" + use.whyTake + ")";
+    if (claim.takes == Says::Nothing && use.takesSome) {
+        wrong.push_back(": takes the session lock" + takes + " and its words do not say so");
+    } else if (claim.takes != Says::Nothing && !use.takesSome) {
+        wrong.push_back(": its words say it takes the session lock, which it does not");
+    } else if (claim.takes == Says::Takes && !use.takesAlways) {
+        wrong.push_back(": takes the session lock on some paths only" + takes + ", and its words say it always does");
+    } else if (claim.takes == Says::TakesOffCentral && !use.offCentral) {
+        wrong.push_back(": its words say \"except on a central server\", but whether it takes the lock" + takes +
+                        " is not decided by the central server's short cut or test alone");
+    } else if (claim.takes == Says::TakesOnlyOnCentral && !use.onCentral) {
+        wrong.push_back(": its words say it takes the session lock only on a central server, but whether it takes it" +
+                        takes + " is not decided by a central-server test alone");
+    } else if (claim.takes == Says::TakesWhen && use.takesAlways) {
+        wrong.push_back(": takes the session lock on every path" + takes + ", and its words say it does only when");
+    }
+    if (claim.releases && !use.releasesSome) {
+        wrong.push_back(": its words say it releases the session lock its caller took, which it does not");
+    } else if (use.releasesSome && !claim.releases) {
+        wrong.push_back(": releases the session lock its caller took (" + use.whyRelease +
+                        ") and its words do not say so");
+    } else if (claim.releases && !use.releasesAlways) {
+        wrong.push_back(
+            ": its words say it releases the session lock its caller took, but a path returns, or "
+            "leaves by an exception, without the release (" +
+            use.whyRelease + " on others)");
+    }
+    for (std::string& w : wrong) {
+        w += "; write " + sentenceFor(use) + " directly above its declaration";
+    }
+    return wrong;
+}
+
+std::string Reader::nameOfOperation(const NamedDecl* named, const FunctionDecl* f) const {
+    return named->getQualifiedNameAsString() + (f->getPrimaryTemplate() != nullptr ? "<...>" : "");
+}
+
+void Reader::judge(const NamedDecl* named, const FunctionDecl* f, Reading& out) {
+    const std::string name = place(named->getLocation()) + " " + nameOfOperation(named, f);
+    const FunctionDecl* def = nullptr;
+    if (!f->hasBody(def)) {
+        out.disagreements.push_back(name + ": no definition found to read");
+        return;
+    }
+    Walk w{def, Context{}, {}, {}, {}, {}, 0, nullptr, {}};
+    Context c;
+    for (const ParmVarDecl* p : def->parameters()) {
+        if (!isLockType(p->getType())) {
+            continue;
+        }
+        const ParmVarDecl* declared = f->getParamDecl(p->getFunctionScopeIndex());
+        const auto vs = declared->hasDefaultArg() ? values(w, declared->getDefaultArg(), def->getBody())
+                                                  : std::vector<std::pair<LockValue, Central>>{};
+        if (vs.size() != 1) {
+            w.problems.insert({place(p->getLocation()), "a lock its caller gives: `" + p->getNameAsString() + "`"});
+        } else {
+            c.bound[p] = vs.front().first;
+        }
+    }
+    const Summary& s = summaryOf(def, c);
+    std::set<Problem> problems = s.problems;
+    problems.insert(w.problems.begin(), w.problems.end());
+    for (const Path& p : s.exits) {
+        if (p.holds()) {
+            problems.insert(
+                {place(def->getLocation()), std::string(p.exceptional ? "leaves by an exception" : "returns") +
+                                                " holding the session lock it took (" + p.whyTake + ")"});
+        }
+    }
+    bool apart = false;
+    const Decl* commented = isa<FunctionTemplateDecl>(named) ? named : static_cast<const Decl*>(named);
+    const std::string words = wordsOf(commented, apart);
+    const Use use = useOf(s);
+    out.operations.push_back(
+        {nameOfOperation(named, f), place(named->getLocation()), apart ? "" : words, use.takesSome, use.releasesSome});
+    for (const Problem& p : problems) {
+        m_reachedBy[p].insert(name);
+    }
+    if (!problems.empty()) {
+        return;  // what it does is not known: its words are not judged
+    }
+    const Claim claim = claimOf(apart ? "" : words);
+    const Claim kept = claimOf(words);
+    const bool standsApart = apart && (kept.takes != Says::Nothing || kept.releases);
+    for (const std::string& wrong : wordsAgainst(claim, use)) {
+        out.disagreements.push_back(name + wrong +
+                                    (standsApart ? " (no words directly above: a blank line stands between its "
+                                                   "comment and it)"
+                                                 : ""));
+    }
+}
+
+// Every function and variable the unit defines, instantiations included.
+struct Everything : RecursiveASTVisitor<Everything> {
+    std::vector<const FunctionDecl*> functions;
+    std::vector<const VarDecl*> variables;
+    std::vector<const FieldDecl*> fields;
+    bool shouldVisitTemplateInstantiations() const { return true; }
+    bool shouldVisitImplicitCode() const { return true; }
+    bool VisitFunctionDecl(FunctionDecl* f) {
+        if (f->doesThisDeclarationHaveABody() && !f->isDependentContext()) {
+            functions.push_back(f);
+        }
+        return true;
+    }
+    bool VisitVarDecl(VarDecl* v) {
+        if (!v->hasLocalStorage() && v->getInit() != nullptr && !isa<ParmVarDecl>(v) && !v->isStaticLocal()) {
+            variables.push_back(v);
+        }
+        return true;
+    }
+    bool VisitFieldDecl(FieldDecl* f) {
+        if (f->hasInClassInitializer() && f->getInClassInitializer() != nullptr) {
+            fields.push_back(f);
+        }
+        return true;
+    }
+};
+
+void Reader::readAll(Reading& out) {
+    Everything all;
+    all.TraverseDecl(m_ctx.getTranslationUnitDecl());
+    for (const FunctionDecl* f : all.functions) {
+        const auto* m = dyn_cast<CXXMethodDecl>(f);
+        for (auto o = m != nullptr ? m->begin_overridden_methods() : nullptr;
+             m != nullptr && o != m->end_overridden_methods(); ++o) {
+            m_overriders[(*o)->getCanonicalDecl()].insert(m);
+        }
+    }
+    collectOperations(m_ctx.getTranslationUnitDecl(), false);
+    std::vector<const FunctionDecl*> roots;
+    for (const auto& [named, f] : m_operations) {
+        judge(named, f, out);
+        const FunctionDecl* def = nullptr;
+        if (f->hasBody(def)) {
+            roots.push_back(def);
+        }
+    }
+    // What the operations reach; a function with a use of the lock that none reaches is not followed.
+    std::set<const FunctionDecl*> reached;
+    while (!roots.empty()) {
+        const FunctionDecl* f = roots.back();
+        roots.pop_back();
+        if (reached.insert(f).second) {
+            roots.insert(roots.end(), m_edges[f].begin(), m_edges[f].end());
+        }
+    }
+    for (const FunctionDecl* f : all.functions) {
+        if (inLibrary(f) && !inShape(f) && reached.count(f) == 0 && usesLock(f)) {
+            m_reachedBy[{place(f->getLocation()),
+                         "a function with a use of the lock that no operation's paths reach: `" +
+                             f->getQualifiedNameAsString() + "`"}];
+        }
+    }
+    std::set<Problem> outside;
+    for (const VarDecl* v : all.variables) {
+        if (inLibrary(v)) {
+            checkValues(v->getInit(), outside);
+        }
+    }
+    for (const FieldDecl* f : all.fields) {
+        if (inLibrary(f)) {
+            checkValues(f->getInClassInitializer(), outside);
+        }
+    }
+    for (const Problem& p : outside) {
+        m_reachedBy[p];
+    }
+    for (const auto& [p, names] : m_reachedBy) {
+        std::string line = "cannot follow " + p.what + " at " + p.where + "; reached by";
+        for (const std::string& n : names) {
+            line += (n == *names.begin() ? " " : ", ") + n;
+        }
+        out.disagreements.push_back(line + (names.empty() ? " no public operation it knows" : ""));
+    }
+}
+
+// The front end's errors, with their places.
+class Errors : public DiagnosticConsumer {
+public:
+    explicit Errors(std::vector<std::string>& out) : m_out(out) {}
+    void HandleDiagnostic(DiagnosticsEngine::Level level, const Diagnostic& info) override {
+        DiagnosticConsumer::HandleDiagnostic(level, info);
+        if (level >= DiagnosticsEngine::Error) {
+            SmallString<256> text;
+            info.FormatDiagnostic(text);
+            const std::string where = info.hasSourceManager() && info.getLocation().isValid()
+                                          ? info.getLocation().printToString(info.getSourceManager()) + ": "
+                                          : "";
+            m_out.push_back(where + text.str().str());
+        }
+    }
+
+private:
+    std::vector<std::string>& m_out;
+};
+
+}  // namespace reading
+
+namespace {
+std::string readWhole(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+}  // namespace
+
+Reading readFolders(const std::string& root, const std::vector<std::string>& folders,
+                    const std::vector<GivenFile>& given, const std::vector<std::string>& flags) {
+    namespace fs = std::filesystem;
+    std::set<std::string> files;  // under root
+    for (const std::string& folder : folders) {
+        const fs::path dir = fs::path(root) / folder;
+        for (const auto& entry : fs::exists(dir) ? fs::directory_iterator(dir) : fs::directory_iterator()) {
+            if (entry.is_regular_file()) {
+                files.insert(folder + "/" + entry.path().filename().string());
+            }
+        }
+    }
+    clang::tooling::FileContentMappings mapped;
+    for (const GivenFile& g : given) {
+        files.insert(g.path);
+        mapped.emplace_back(root + "/" + g.path, g.text);
+    }
+    // Sources first, in the build's order, then every header, so that a header no source includes is read too.
+    std::string unit;
+    for (const bool sources : {true, false}) {
+        for (const std::string& f : files) {
+            const std::string ext = fs::path(f).extension().string();
+            const bool source = ext == ".cpp" || ext == ".cc" || ext == ".cxx";
+            const bool header = ext == ".h" || ext == ".hpp" || ext == ".hh" || ext == ".hxx" || ext == ".inc";
+            if ((sources && source) || (!sources && header)) {
+                unit += "#include \"" + root + "/" + f + "\"\n";
+            }
+        }
+    }
+    Reading out;
+    std::vector<std::string> args = flags;
+    args.insert(args.end(), {"-fparse-all-comments", "-Wno-everything"});
+    reading::Errors errors(out.errors);
+    const std::unique_ptr<clang::ASTUnit> ast = clang::tooling::buildASTFromCodeWithArgs(
+        unit, args, root + "/lockwords_unit.cpp", "lockwords", std::make_shared<clang::PCHContainerOperations>(),
+        clang::tooling::getClangStripDependencyFileAdjuster(), mapped, &errors);
+    if (ast == nullptr) {
+        out.errors.push_back("the front end did not run");
+        return out;
+    }
+    reading::Reader(ast->getASTContext(), root, folders).readAll(out);
+    return out;
+}
+
+std::vector<std::string> libraryFolders(const std::string& root) {
+    const std::string cmake = readWhole(std::filesystem::path(root) / "CMakeLists.txt");
+    static const std::string opening = "set(KXMM_SUBSYSTEMS";
+    const size_t at = cmake.find(opening);
+    const size_t end = at == std::string::npos ? at : cmake.find(')', at);
+    std::vector<std::string> folders;
+    if (end == std::string::npos) {
+        return folders;
+    }
+    std::istringstream names(cmake.substr(at + opening.size(), end - at - opening.size()));
+    for (std::string name; names >> name;) {
+        folders.push_back(name);
+    }
+    return folders;
+}
+
+std::vector<std::string> buildFlags() {
+    std::vector<std::string> flags;
+    std::istringstream all(KXMM_LOCKWORDS_FLAGS);
+    for (std::string flag; std::getline(all, flag, '|');) {
+        flags.push_back(flag);
+    }
+    return flags;
+}
+
+const Reading& libraryAsBuilt() {
+    static const Reading library = readFolders(KXMM_SOURCE_ROOT, libraryFolders(KXMM_SOURCE_ROOT), {}, buildFlags());
+    return library;
+}
+
+}  // namespace lockwords
