@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "platform/KxClock.h"
-#include "platform/MDTime.h"
 #include "session/KXMMCallerRequest.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
 #include "session/KXMMOneWay.h"
 #include "session/KXMMTexts.h"
+#include "session/MLMCommon.h"
 
 namespace {
 
@@ -26,12 +26,6 @@ constexpr const char* FN_PERFORM = "KXMMCloudVMInfo::performCloudVMOperations";
 constexpr const char* FN_POWER_ON = "KXMMCloudVMInfo::powerOnCloudVMs";
 constexpr const char* FN_REGISTRY = "KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement";
 constexpr const char* FN_REG_RESP = "KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp";
-
-long long pollClockSeconds() {
-    MDTime now;
-    now.init();
-    return now.getSecondsSince();
-}
 
 }  // namespace
 
@@ -81,7 +75,7 @@ int KXMMCloudVMInfo::powerOnCloudVMs(std::vector<std::string> vmNames, int jobId
     params.value2 = POWER_ON_VALUE2;
     params.jobId = jobId;
     unsigned int interval = FIRST_POLL_SECONDS;
-    const long long start = timeoutMinutes != 0 ? pollClockSeconds() : 0;
+    const long long start = timeoutMinutes != 0 ? kxmm_detail::clockSeconds() : 0;
     const long long limitSeconds = static_cast<long long>(timeoutMinutes) * 60;
     bool waiting = true;
     bool timedOut = false;
@@ -121,7 +115,7 @@ int KXMMCloudVMInfo::powerOnCloudVMs(std::vector<std::string> vmNames, int jobId
         if (interval > HALVE_ABOVE_SECONDS) {
             interval /= 2;
         }
-        if (timeoutMinutes != 0 && pollClockSeconds() - start > limitSeconds) {
+        if (timeoutMinutes != 0 && kxmm_detail::clockSeconds() - start > limitSeconds) {
             event().Error(FN_POWER_ON, "Time out reached for wating to power on MediaAgent(s) for the job[%d]. ",
                           jobId);
             timedOut = true;

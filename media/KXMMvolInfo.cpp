@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "media/KXMMdataMetrics.h"
-#include "platform/MDTime.h"
 #include "session/KXMMExchange.h"
 #include "session/KXMMLists.h"
 #include "session/KXMMOneWay.h"
 #include "session/KXMMTexts.h"
+#include "session/MLMCommon.h"
 
 namespace {
 
@@ -42,12 +42,6 @@ int32_t clampToInt32(int64_t value) {
 
 // The whole megabytes of a byte count that one request can carry (truncated toward zero).
 int32_t wholeMegabytes(int64_t bytes) { return clampToInt32(bytes / kMegabyte); }
-
-int64_t flushClockSeconds() {
-    MDTime now;
-    now.init();
-    return now.getSecondsSince();
-}
 
 }  // namespace
 
@@ -94,7 +88,7 @@ void KXMMvolInfo::initValues() {
     m_wormValue = -1;
     m_writeTime = 0;
     m_writeTimeQualifier = 0;
-    m_lastDataFlush = flushClockSeconds();
+    m_lastDataFlush = kxmm_detail::clockSeconds();
     resetRecord();
 }
 
@@ -225,7 +219,7 @@ int KXMMvolInfo::getVolumeName(std::string& name) {
 int KXMMvolInfo::incrNumPhysicalBytes(long long bytes, long long freeBytes) {
     addCount<int64_t>(m_record.physicalBytes, bytes);
     addCount<int64_t>(m_physicalBytesToSend, bytes);
-    const int64_t now = flushClockSeconds();
+    const int64_t now = kxmm_detail::clockSeconds();
     if (freeBytes == -1) {
         subtractCount<int64_t>(m_record.freeSpaceKB, bytes / kKilobyte);
     } else {

@@ -105,7 +105,9 @@ public:
             delete[] out.chunks.items;
         }
         out = m_before;
-    }
+        // The analyzer takes the loop over the two texts above for one that may run no round, and so
+        // reports a text that fill() allocated as leaked here; both are released above.
+    }  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 private:
     // An array of n entries (n > 0) as the list's items, its count set with it: zeroed, unless the caller
@@ -202,7 +204,7 @@ int KXMMChunkHandler::getAllocatedStreamsByJob(long long jobId, std::list<CopySt
     ex.req.requestType = 0;
     ex.req.jobId = jobId;
     event().Debug(kStreamsFunction, "AM_ChunkHandler_GetAllocateCopyStreamsReq jobid[%ld], requestType[%lu].",
-                   static_cast<long>(jobId), 0UL);
+                  static_cast<long>(jobId), 0UL);
     if (ex.run() != 0) {
         return -1;
     }

@@ -23,16 +23,16 @@ public:
     }
     // False after an allocation failure (reported with the event and error 105).
     bool build(KXMMbase& api, const std::vector<Tape2TapeCopyHWEncFMInfo>& marks) {
-        if (marks.empty()) {
+        const size_t count = marks.size();
+        if (count == 0) {
             return true;
         }
-        MMTape2TapeHWEncFMInfo* items =
-            newListArray<MMTape2TapeHWEncFMInfo>(api, marks.size(), NoMemory::EventAndError);
+        MMTape2TapeHWEncFMInfo* items = newListArray<MMTape2TapeHWEncFMInfo>(api, count, NoMemory::EventAndError);
         if (items == nullptr) {
             return false;
         }
-        pointList(m_list, items, marks.size());
-        for (size_t i = 0; i < marks.size(); ++i) {
+        pointList(m_list, items, count);
+        for (size_t i = 0; i < count; ++i) {
             items[i].first = marks[i].first;
             items[i].last = marks[i].last;
             if (!marks[i].text.empty()) {

@@ -1,12 +1,14 @@
 #pragma once
 // What the session's connection and its messages both use, on a floor below them: the caller's platform
-// types, the no-memory event, a bounded copy of a text, and the one shape of a destructor's platform step.
+// types, the no-memory event, a bounded copy of a text, the clock's seconds, and the one shape of a
+// destructor's platform step.
 
 #include <cstring>
 #include <exception>
 #include <optional>
 
 #include "platform/EvEvent.h"
+#include "platform/MDTime.h"
 #include "session/MMMessageTypes.h"
 
 // The caller's platform type, given to Init and to every API class's constructor (which keep their int).
@@ -25,6 +27,14 @@ inline void copyBounded(char* buffer, size_t size, const char* text) {
     const size_t n = text ? strnlen(text, size - 1) : 0;
     std::memcpy(buffer, text ? text : "", n);
     buffer[n] = '\0';
+}
+
+// The platform clock's present moment in whole seconds: the one reading behind every interval the
+// library measures (a poll's time-out, a volume's flush interval), so that a test's clock moves them all.
+inline long long clockSeconds() {
+    MDTime now;
+    now.init();
+    return now.getSecondsSince();
 }
 }  // namespace kxmm_detail
 

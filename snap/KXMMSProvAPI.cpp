@@ -12,9 +12,9 @@
 #include "snap/MMSnapVolRecords.h"
 
 // This file's own namespace: the provisioning messages' classes and fields by their own names (taken in
-// from StorageProvisioning) and the helpers that read them. The operations below name the messages
-// through it and take it in at function scope: a using-directive at file scope would reach every source
-// compiled after this one in its unit.
+// from StorageProvisioning) and the helpers that read them. The definitions below spell their parameters
+// as their declarations do (StorageProvisioning::) and take this namespace in at function scope for its
+// helpers: a using-directive at file scope would reach every source compiled after this one in its unit.
 namespace sprov {
 using namespace StorageProvisioning;
 
@@ -131,22 +131,22 @@ std::string formatted(std::string& out, Format format) {
 }  // namespace
 }  // namespace sprov
 
-std::string getSProvOpTypeStr(sprov::MMSProvInfo info, std::string& out) {
+std::string getSProvOpTypeStr(StorageProvisioning::MMSProvInfo info, std::string& out) {
     using namespace sprov;
     return formatted(out, [&] { return opTypeText(info); });
 }
 
-std::string getRequestInfoStr(sprov::MMSProvInfo info, std::string& out, int) {
+std::string getRequestInfoStr(StorageProvisioning::MMSProvInfo info, std::string& out, int) {
     using namespace sprov;
     return formatted(out, [&] { return requestInfoText(info); });
 }
 
-std::string getSProvInfoStr(sprov::MMSProvInfo info, std::string& out) {
+std::string getSProvInfoStr(StorageProvisioning::MMSProvInfo info, std::string& out) {
     using namespace sprov;
     return formatted(out, [&] { return lunsText(info); });
 }
 
-void KXMMSProvAPI::failInto(int code, const std::string& text, sprov::MMSProvInfo& info) {
+void KXMMSProvAPI::failInto(int code, const std::string& text, StorageProvisioning::MMSProvInfo& info) {
     using namespace sprov;
     fail(code, text);
     writeInt64(info, SPROV_INFO_STATUS, -1);
@@ -154,7 +154,7 @@ void KXMMSProvAPI::failInto(int code, const std::string& text, sprov::MMSProvInf
     writeText(info, SPROV_INFO_ERROR_TEXT, m_errString);
 }
 
-int KXMMSProvAPI::manageHost(sprov::MMSProvHostInfo& host, int operation) {
+int KXMMSProvAPI::manageHost(StorageProvisioning::MMSProvHostInfo& host, int operation) {
     using namespace sprov;
     static const char* const fn = "KXMMSProvAPI::manageHost";
     // The request and the answer are XML messages: every step of the call allocates.
@@ -188,7 +188,7 @@ int KXMMSProvAPI::manageHost(sprov::MMSProvHostInfo& host, int operation) {
     });
 }
 
-int KXMMSProvAPI::getSProvInfo(sprov::MMSProvInfo& info) {
+int KXMMSProvAPI::getSProvInfo(StorageProvisioning::MMSProvInfo& info) {
     using namespace sprov;
     static const char* const fn = "KXMMSProvAPI::getSProvInfo";
     static const char* const failText =
@@ -216,7 +216,7 @@ int KXMMSProvAPI::getSProvInfo(sprov::MMSProvInfo& info) {
     });
 }
 
-int KXMMSProvAPI::updateSProvInfo(sprov::MMSProvInfo& info) {
+int KXMMSProvAPI::updateSProvInfo(StorageProvisioning::MMSProvInfo& info) {
     using namespace sprov;
     static const char* const fn = "KXMMSProvAPI::updateSProvInfo";
     static const char* const failText =
@@ -256,7 +256,8 @@ int KXMMSProvAPI::updateSProvInfo(sprov::MMSProvInfo& info) {
 }
 
 // Whether the service set the record's status or error: then logged as the `what` operation failed.
-bool KXMMSProvAPI::reportsFailure(const char* fn, long long job, const char* what, sprov::MMSProvInfo& info) {
+bool KXMMSProvAPI::reportsFailure(const char* fn, long long job, const char* what,
+                                  StorageProvisioning::MMSProvInfo& info) {
     using namespace sprov;
     if (status(info) == 0 && errorCode(info) == 0) {
         return false;
@@ -266,7 +267,8 @@ bool KXMMSProvAPI::reportsFailure(const char* fn, long long job, const char* wha
     return true;
 }
 
-int KXMMSProvAPI::processSProvOperation(sprov::SProvOpType operation, sprov::MMSProvInfo& info) {
+int KXMMSProvAPI::processSProvOperation(StorageProvisioning::SProvOpType operation,
+                                        StorageProvisioning::MMSProvInfo& info) {
     using namespace sprov;
     static const char* const fn = "KXMMSProvAPI::processSProvOperation";
     static const char* const failText =
@@ -300,7 +302,7 @@ int KXMMSProvAPI::processSProvOperation(sprov::SProvOpType operation, sprov::MMS
 
 // The request and LUNs of the record, logged as sent to or received from the service.
 void KXMMSProvAPI::logRecord(const char* fn, const char* requestTitle, const char* lunsTitle,
-                             sprov::MMSProvInfo& info) {
+                             StorageProvisioning::MMSProvInfo& info) {
     using namespace sprov;
     event().DebugLvl(fn, 0, jobId(info), "%s -- << %s >>", requestTitle, requestInfoText(info).c_str());
     event().DebugLvl(fn, 0, jobId(info), "%s -- << %s >>", lunsTitle, lunsText(info).c_str());
@@ -308,7 +310,8 @@ void KXMMSProvAPI::logRecord(const char* fn, const char* requestTitle, const cha
 
 // The record the service answered, logged whole: its error fails the operation (a status alone does
 // not), and so does an answer without LUNs. Whether the operation succeeded.
-bool KXMMSProvAPI::managedLunsJudged(const char* fn, sprov::SProvOpType operation, sprov::MMSProvInfo& info) {
+bool KXMMSProvAPI::managedLunsJudged(const char* fn, StorageProvisioning::SProvOpType operation,
+                                     StorageProvisioning::MMSProvInfo& info) {
     using namespace sprov;
     std::string text;
     info.serialize(text, false);
@@ -328,13 +331,23 @@ bool KXMMSProvAPI::managedLunsJudged(const char* fn, sprov::SProvOpType operatio
     return true;
 }
 
-int KXMMSProvAPI::createLUN(sprov::MMSProvInfo& info) { return processSProvOperation(sprov::SPROV_OP_CREATE, info); }
-int KXMMSProvAPI::deleteLUN(sprov::MMSProvInfo& info) { return processSProvOperation(sprov::SPROV_OP_DELETE, info); }
-int KXMMSProvAPI::mapLUN(sprov::MMSProvInfo& info) { return processSProvOperation(sprov::SPROV_OP_MAP, info); }
-int KXMMSProvAPI::unmapLUN(sprov::MMSProvInfo& info) { return processSProvOperation(sprov::SPROV_OP_UNMAP, info); }
-int KXMMSProvAPI::resizeLUN(sprov::MMSProvInfo& info) { return processSProvOperation(sprov::SPROV_OP_RESIZE, info); }
-int KXMMSProvAPI::resolveLunsToUsers(sprov::MMSProvInfo& info) {
-    return processSProvOperation(sprov::SPROV_OP_RESOLVE_LUNS_TO_USERS, info);
+int KXMMSProvAPI::createLUN(StorageProvisioning::MMSProvInfo& info) {
+    return processSProvOperation(StorageProvisioning::SPROV_OP_CREATE, info);
+}
+int KXMMSProvAPI::deleteLUN(StorageProvisioning::MMSProvInfo& info) {
+    return processSProvOperation(StorageProvisioning::SPROV_OP_DELETE, info);
+}
+int KXMMSProvAPI::mapLUN(StorageProvisioning::MMSProvInfo& info) {
+    return processSProvOperation(StorageProvisioning::SPROV_OP_MAP, info);
+}
+int KXMMSProvAPI::unmapLUN(StorageProvisioning::MMSProvInfo& info) {
+    return processSProvOperation(StorageProvisioning::SPROV_OP_UNMAP, info);
+}
+int KXMMSProvAPI::resizeLUN(StorageProvisioning::MMSProvInfo& info) {
+    return processSProvOperation(StorageProvisioning::SPROV_OP_RESIZE, info);
+}
+int KXMMSProvAPI::resolveLunsToUsers(StorageProvisioning::MMSProvInfo& info) {
+    return processSProvOperation(StorageProvisioning::SPROV_OP_RESOLVE_LUNS_TO_USERS, info);
 }
 
 int KXMMSProvAPI::doDaCADForSnapArrays(std::vector<int>& arrayIds, long) {

@@ -14,10 +14,10 @@
 
 namespace {
 
+using mptest::kCodeField;
 using mptest::MountPathTest;
 using namespace VazerUvadavi;
 
-constexpr unsigned int kCodeField = 0x9cb015;
 constexpr unsigned long kListTag = 0x0a00abcd;  // the nested list's own tag in the answers below
 
 class MountPathLock : public MountPathTest {

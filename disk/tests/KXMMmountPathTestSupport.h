@@ -12,6 +12,10 @@ namespace mptest {
 // A request text as the service saw it: "<null>" for a null pointer.
 inline std::string seen(const char* text) { return text != nullptr ? std::string(text) : std::string("<null>"); }
 
+// The fields of an XML answer that carry the service's error code and text.
+inline constexpr unsigned int kCodeField = 0x9cb015;
+inline constexpr unsigned int kTextField = 0xcb7839;
+
 // A mount-path record as the service sends it, its texts given by the test.
 struct Answer {
     const char* path = "/mnt/disk1";

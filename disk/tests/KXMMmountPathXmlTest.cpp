@@ -12,11 +12,10 @@
 
 namespace {
 
+using mptest::kCodeField;
+using mptest::kTextField;
 using mptest::MountPathTest;
 using namespace VazerUvadavi;
-
-constexpr unsigned int kCodeField = 0x9cb015;
-constexpr unsigned int kTextField = 0xcb7839;
 
 // An answer of this tag carrying an error code and text, and (without an error) a nested list whose
 // one field holds `marker`.

@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "disk/KXMMmountPath.h"
+#include "disk/tests/KXMMmountPathTestSupport.h"
 #include "platform/MountPathMessages.h"
 #include "sim/testing/XmlHostileReplies.h"
 
 namespace kxhostile::mountpathxmlrows {
 
+using mptest::kCodeField;
+using mptest::kTextField;
 using namespace VazerUvadavi;
-
-constexpr unsigned int kCodeField = 0x9cb015;
-constexpr unsigned int kTextField = 0xcb7839;
 
 // An answer of the list requests: the service's code and text, and the nested list message, whose
 // entries (a list of messages with a number and a text) the library hands over without reading them.
@@ -112,6 +112,8 @@ class MountPathXmlAllocationSweep : public XmlAllocationSweep {};
 
 TEST_P(MountPathXmlAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MountPathXmlAllocationSweep, ::testing::ValuesIn(kxhostile::mountpathxmlrows::mountPathXmlRows()), sweepCaseName<kxhostile::XmlHostileRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, MountPathXmlAllocationSweep,
+                         ::testing::ValuesIn(kxhostile::mountpathxmlrows::mountPathXmlRows()),
+                         sweepCaseName<kxhostile::XmlHostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -82,9 +82,6 @@ TEST_F(Cache, ParametersAndSkipAreForwarded) {
 
 // ---------------------------------------------------------------------------------------------------
 
-constexpr unsigned long kXmlReqTag = 0x0a000040;
-constexpr unsigned long kXmlReplyTag = 0x0a000041;
-
 class Xml : public KxTest {
 protected:
     void SetUp() override {

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr unsigned long kXmlReqTag = 0x0a000040;
-constexpr unsigned long kXmlReplyTag = 0x0a000041;
 constexpr unsigned long kHeaderTag = 0x0a000039;
 const char* const kLongHost = "central-server-with-a-long-name.example";
 

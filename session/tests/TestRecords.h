@@ -40,6 +40,10 @@ constexpr MMMessage<TestResp> T_RESP{0x20000062};
 constexpr MMMessage<TestNotice> T_NOTICE{0x20000070};
 constexpr MMMessage<TestReply> T_REPLY{0x20000072};
 
+// The tags of the tests' XML request (class 10, number 0x40) and of its reply.
+inline constexpr unsigned long kXmlReqTag = 0x0a000040;
+inline constexpr unsigned long kXmlReplyTag = 0x0a000041;
+
 // A test service's answer of `value` written into a received record, with the service's error code and,
 // for a code, `errorText` as a decoded heap text; and its release, as the transport's.
 inline void writeTestAnswer(char* record, int value, int errorCode, const std::string& errorText) {
