@@ -83,6 +83,7 @@ void KXMMconfig::initValues() {
 
 int KXMMconfig::getTimeouts(MMtimeouts** list, int& count) {
     if (list == nullptr) {
+        refuseArgument("getTimeouts", "the list pointer is null");
         return -1;
     }
     *list = nullptr;
@@ -109,6 +110,7 @@ int KXMMconfig::getTimeouts(MMtimeouts** list, int& count) {
 int KXMMconfig::setTimeouts(MMtimeouts* list, int count) {
     KXMMExchange ex(*this, MM_SET_TIMEOUTS_REQ, MM_SET_TIMEOUTS_RESP);
     if (count <= 0 || list == nullptr) {
+        refuseArgument("setTimeouts", "the list is null or its count not positive");
         return -1;
     }
     std::unique_ptr<MMTimeouts[]> owned;
@@ -148,9 +150,10 @@ int KXMMconfig::deleteExportLocation(int locationId) {
 // The three threshold reads: exchange, convert every entry into a new caller-owned array, then check
 // the header (a failed check still hands the converted entries out). No entries: a null list.
 template <class Req, class Resp, class Caller, class Convert>
-int KXMMconfig::readThresholds(MMMessage<Req> requestType, MMMessage<Resp> responseType, Caller** list, int& count,
-                               Convert convert) {
+int KXMMconfig::readThresholds(const char* operation, MMMessage<Req> requestType, MMMessage<Resp> responseType,
+                               Caller** list, int& count, Convert convert) {
     if (list == nullptr) {
+        refuseArgument(operation, "the list pointer is null");
         return -1;
     }
     *list = nullptr;
@@ -160,12 +163,12 @@ int KXMMconfig::readThresholds(MMMessage<Req> requestType, MMMessage<Resp> respo
 }
 
 int KXMMconfig::getDriveThresholds(DriveThresholds** list, int& count) {
-    return readThresholds(MM_GET_DRIVE_THRESH_REQ, MM_GET_DRIVE_THRESH_RESP, list, count,
+    return readThresholds("getDriveThresholds", MM_GET_DRIVE_THRESH_REQ, MM_GET_DRIVE_THRESH_RESP, list, count,
                           [](DriveThresholds& out, const MMSdriveThresholds& in) { copyDriveLimits(out, in); });
 }
 
 int KXMMconfig::getMediaThresholds(MediaThresholds** list, int& count) {
-    return readThresholds(MM_GET_MEDIA_THRESH_REQ, MM_GET_MEDIA_THRESH_RESP, list, count,
+    return readThresholds("getMediaThresholds", MM_GET_MEDIA_THRESH_REQ, MM_GET_MEDIA_THRESH_RESP, list, count,
                           [](MediaThresholds& out, const MMSmediaThresholds& in) {
                               copyMediaValues(out, in);
                               out.ageYears = in.ageMonths / 12;
@@ -173,7 +176,7 @@ int KXMMconfig::getMediaThresholds(MediaThresholds** list, int& count) {
 }
 
 int KXMMconfig::getLibraryThresholds(LibraryThresholds** list, int& count) {
-    return readThresholds(MM_GET_LIBRARY_THRESH_REQ, MM_GET_LIBRARY_THRESH_RESP, list, count,
+    return readThresholds("getLibraryThresholds", MM_GET_LIBRARY_THRESH_REQ, MM_GET_LIBRARY_THRESH_RESP, list, count,
                           [](LibraryThresholds& out, const MMSLibraryThresholds& in) {
                               out.id = in.id;
                               std::memcpy(out.thresholds, in.thresholds, sizeof(out.thresholds));

@@ -126,13 +126,14 @@ public:
 
 private:
     template <class Req, class Resp, class Caller, class Convert>
-    int readThresholds(MMMessage<Req> requestType, MMMessage<Resp> responseType, Caller** list, int& count,
-                       Convert convert);
+    int readThresholds(const char* operation, MMMessage<Req> requestType, MMMessage<Resp> responseType, Caller** list,
+                       int& count, Convert convert);
     template <class Req, class Resp, class Entry>
     int getAgentList(MMMessage<Req> requestType, MMMessage<Resp> responseType, ExchangeOptions options, Entry*& list,
                      int& count);
     template <class Req, class Resp>
-    int hostAdministration(MMMessage<Req> requestType, MMMessage<Resp> responseType, int value, const char* hostName);
+    int hostAdministration(const char* operation, MMMessage<Req> requestType, MMMessage<Resp> responseType, int value,
+                           const char* hostName);
     int changeHostState(int hostId, int state);
     // A media agent's label or wrong-media reply; the label fields are filled only when given.
     template <class Rec>

@@ -61,6 +61,7 @@ void copyAgent(Entry& out, const Entry& in) {
 int KXMMconfig::resetMediaAgentList(const char* name, bool all) {
     KXMMExchange ex(*this, MM_RESET_MEDIA_AGENT_REQ, MM_RESET_MEDIA_AGENT_RESP);
     if (name == nullptr) {
+        refuseArgument("resetMediaAgentList", "the name is null");
         return -1;
     }
     std::unique_ptr<char[]> copy;
@@ -134,9 +135,10 @@ int KXMMconfig::disableHost(int hostId) { return changeHostState(hostId, 0); }
 
 // Adding and deleting a host: the answer's host type is kept whatever its header says.
 template <class Req, class Resp>
-int KXMMconfig::hostAdministration(MMMessage<Req> requestType, MMMessage<Resp> responseType, int value,
-                                   const char* hostName) {
+int KXMMconfig::hostAdministration(const char* operation, MMMessage<Req> requestType, MMMessage<Resp> responseType,
+                                   int value, const char* hostName) {
     if (hostName == nullptr || strnlen(hostName, sizeof(Req::hostName)) >= sizeof(Req::hostName)) {
+        refuseArgument(operation, "the host name is null or too long");
         return -1;
     }
     KXMMExchange ex(*this, requestType, responseType);
@@ -146,11 +148,11 @@ int KXMMconfig::hostAdministration(MMMessage<Req> requestType, MMMessage<Resp> r
 }
 
 int KXMMconfig::addAgent(int value, const char* hostName) {
-    return hostAdministration(MM_ADD_HOST_REQ, MM_ADD_HOST_RESP, value, hostName);
+    return hostAdministration("addAgent", MM_ADD_HOST_REQ, MM_ADD_HOST_RESP, value, hostName);
 }
 
 int KXMMconfig::deleteAgent(int value, const char* hostName) {
-    return hostAdministration(MM_DELETE_HOST_REQ, MM_DELETE_HOST_RESP, value, hostName);
+    return hostAdministration("deleteAgent", MM_DELETE_HOST_REQ, MM_DELETE_HOST_RESP, value, hostName);
 }
 
 namespace {
@@ -326,6 +328,7 @@ void KXMMconfig::freeMMGetDiskArrayVendorInfo(MMConfigGetDiskArrayVendorInfoResp
 int KXMMconfig::getMMConfigsParam(const char* name, MMConfigsParam& param) {
     param = MMConfigsParam();
     if (name == nullptr) {
+        refuseArgument("getMMConfigsParam", "the name is null");
         return -1;
     }
     KXMMExchange ex(*this, MM_GET_MM_CONFIGS_PARAM_REQ, MM_GET_MM_CONFIGS_PARAM_RESP,

@@ -29,6 +29,7 @@ void copyLabel(KXMAOMLParams& label, const OMLParams& params) {
 
 int KXMMconfig::reSyncKXMA(const char* mediaAgentName, std::list<std::string> names, bool flag, int flagBits) {
     if (mediaAgentName == nullptr) {
+        refuseArgument("reSyncKXMA", "the media agent name is null");
         return -1;
     }
     KXMMOneWay ow(*this, MM_RESYNC_KXMA, SessionLock::None);
@@ -45,6 +46,7 @@ int KXMMconfig::reSyncKXMA(const char* mediaAgentName, std::list<std::string> na
 
 int KXMMconfig::connectKXMA(const char* mediaAgentName) {
     if (mediaAgentName == nullptr) {
+        refuseArgument("connectKXMA", "the media agent name is null");
         return -1;
     }
     KXMMExchange ex(*this, MM_KXMA_CONNECT_REQ, MM_KXMA_CONNECT_RESP);
@@ -105,6 +107,7 @@ int KXMMconfig::exitMLM() {
 
 int KXMMconfig::getKXMAUpdates(const char* mediaAgentName) {
     if (mediaAgentName == nullptr) {
+        refuseArgument("getKXMAUpdates", "the media agent name is null");
         return -1;
     }
     KXMMOneWay ow(*this, MM_GET_KXMA_UPDATES, SessionLock::Take);
@@ -121,6 +124,7 @@ int KXMMconfig::isAlive() {
 
 int KXMMconfig::mediaAgentGoingDown(const char* mediaAgentName) {
     if (mediaAgentName == nullptr) {
+        refuseArgument("mediaAgentGoingDown", "the media agent name is null");
         return -1;
     }
     KXMMOneWay ow(*this, MM_MEDIA_AGENT_SHUTDOWN, SessionLock::None);
@@ -130,6 +134,7 @@ int KXMMconfig::mediaAgentGoingDown(const char* mediaAgentName) {
 
 int KXMMconfig::markMediaLogicallyExported(const char* text, int value1, int value2) {
     if (text == nullptr) {
+        refuseArgument("markMediaLogicallyExported", "the text is null");
         return -1;
     }
     KXMMExchange ex(*this, MM_SET_LOGICALLY_EXPORTED_REQ, MM_SET_LOGICALLY_EXPORTED_RESP);
@@ -141,6 +146,7 @@ int KXMMconfig::markMediaLogicallyExported(const char* text, int value1, int val
 
 int KXMMconfig::sendStandAloneMediaAlert(const char* text, int value) {
     if (text == nullptr) {
+        refuseArgument("sendStandAloneMediaAlert", "the text is null");
         return -1;
     }
     KXMMOneWay ow(*this, MM_STANDALONE_ALERT, SessionLock::None);

@@ -143,6 +143,7 @@ int KXMMmedAgentInfo::getIndexCacheInfo(IndexCacheInfo& info) {
 
 int KXMMmedAgentInfo::installLibrary2(MMLibraryParams2* params, MMInstallLibResponse_t& result) {
     if (params == nullptr) {
+        refuseArgument("installLibrary2", "the parameters are null");
         return -1;
     }
     KXMMExchange ex(*this, MM_INSTALL_LIBRARY2_REQ, MM_INSTALL_LIBRARY2_RESP);
@@ -278,9 +279,10 @@ int KXMMmedAgentInfo::setMediaAgentAsLibraryServer(unsigned long clientId, bool 
 
 // ---- drive and device detection ----
 
-bool KXMMmedAgentInfo::refuseHost(int hostId, const char* hostName) {
+bool KXMMmedAgentInfo::refuseHost(const char* operation, int hostId, const char* hostName) {
     if (hostId < 1 && hostName == nullptr) {
         event().debug("No Host Id or Name provided");
+        refuseArgument(operation, "neither a host id nor a host name is given");
         return true;
     }
     return false;
@@ -294,7 +296,7 @@ void fillHost(MMDetectStdAlnDrivesReq& req, int hostId, const char* hostName) {
 }  // namespace
 
 int KXMMmedAgentInfo::detectStdAlnDrives(int hostId, const char* hostName) {
-    if (refuseHost(hostId, hostName)) {
+    if (refuseHost("detectStdAlnDrives", hostId, hostName)) {
         return -1;
     }
     KXMMExchange ex(*this, MM_DETECT_STDALN_DRIVES_REQ, MM_DETECT_STDALN_DRIVES_RESP);
@@ -303,7 +305,7 @@ int KXMMmedAgentInfo::detectStdAlnDrives(int hostId, const char* hostName) {
 }
 
 int KXMMmedAgentInfo::PerformOSScanForNewDevices(int hostId, const char* hostName) {
-    if (refuseHost(hostId, hostName)) {
+    if (refuseHost("PerformOSScanForNewDevices", hostId, hostName)) {
         return -1;
     }
     KXMMOneWay ow(*this, MM_OS_SCAN_REQ, SessionLock::None);
@@ -322,6 +324,7 @@ int KXMMmedAgentInfo::PerformOSScanForNewDevicesResponse(MmStatus status) {
 int KXMMmedAgentInfo::detectDeviceOnMA(int hostId) {
     if (hostId < 1) {
         event().debug("No Host Id provided");
+        refuseArgument("detectDeviceOnMA", "the host id is not positive");
         return -1;
     }
     KXMMExchange ex(*this, MM_DETECT_DEVICE_ON_MA_REQ, MM_DETECT_DEVICE_ON_MA_RESP);
@@ -332,10 +335,11 @@ int KXMMmedAgentInfo::detectDeviceOnMA(int hostId) {
 // ---- search-server reports ----
 
 template <class Info, class Req>
-int KXMMmedAgentInfo::sendCoreInfo(const Info& info, MMMessage<Req> requestType,
+int KXMMmedAgentInfo::sendCoreInfo(const char* operation, const Info& info, MMMessage<Req> requestType,
                                    MMMessage<MMUpdateMASearchServerCoreInfoResp> responseType) {
     if (info.coreId < 1 && info.clientId < 1) {
         event().debug("No search server core Id or client Id provided.");
+        refuseArgument(operation, "neither the core id nor the client id is positive");
         return -1;
     }
     KXMMExchange ex(*this, requestType, responseType);
@@ -344,20 +348,24 @@ int KXMMmedAgentInfo::sendCoreInfo(const Info& info, MMMessage<Req> requestType,
 }
 
 int KXMMmedAgentInfo::updateSearchServerCoreInfo(SearchServerCoreCollectionInfo& info) {
-    return sendCoreInfo(info, MM_SEARCH_SERVER_CORE_INFO_REQ, MM_SEARCH_SERVER_CORE_INFO_RESP);
+    return sendCoreInfo("updateSearchServerCoreInfo", info, MM_SEARCH_SERVER_CORE_INFO_REQ,
+                        MM_SEARCH_SERVER_CORE_INFO_RESP);
 }
 
 int KXMMmedAgentInfo::updateSearchServerCoreInfoV2(SearchServerCoreCollectionInfoV2& info) {
-    return sendCoreInfo(info, MM_SEARCH_SERVER_CORE_INFO_V2_REQ, MM_SEARCH_SERVER_CORE_INFO_V2_RESP);
+    return sendCoreInfo("updateSearchServerCoreInfoV2", info, MM_SEARCH_SERVER_CORE_INFO_V2_REQ,
+                        MM_SEARCH_SERVER_CORE_INFO_V2_RESP);
 }
 
 int KXMMmedAgentInfo::updateSearchServerCoreInfoV3(SearchServerCoreCollectionInfoV3& info) {
-    return sendCoreInfo(info, MM_SEARCH_SERVER_CORE_INFO_V3_REQ, MM_SEARCH_SERVER_CORE_INFO_V3_RESP);
+    return sendCoreInfo("updateSearchServerCoreInfoV3", info, MM_SEARCH_SERVER_CORE_INFO_V3_REQ,
+                        MM_SEARCH_SERVER_CORE_INFO_V3_RESP);
 }
 
 int KXMMmedAgentInfo::updateSearchServerHealthInfo(SearchServerHealthInfo& info) {
     if (info.stats.count == 0) {
         event().debug("Search server stats list is empty.Not sending request to server");
+        refuseArgument("updateSearchServerHealthInfo", "the stats list is empty");
         return -1;
     }
     KXMMExchange ex(*this, MM_SEARCH_SERVER_HEALTH_REQ, MM_SEARCH_SERVER_HEALTH_RESP);

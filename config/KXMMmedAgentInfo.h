@@ -77,9 +77,9 @@ private:
     void initFields(const char* mediaAgentName, int clientId);
     bool ensureLoaded();
     int setAttributeFlag(int bit, bool on, int value);
-    bool refuseHost(int hostId, const char* hostName);
+    bool refuseHost(const char* operation, int hostId, const char* hostName);
     template <class Info, class Req>
-    int sendCoreInfo(const Info& info, MMMessage<Req> requestType,
+    int sendCoreInfo(const char* operation, const Info& info, MMMessage<Req> requestType,
                      MMMessage<MMUpdateMASearchServerCoreInfoResp> responseType);
 
     char m_mediaAgentName[1024];

@@ -48,7 +48,11 @@ int KXMMContentIndexInfo::pruneCIDocsResp(const std::vector<MMPrunedCIFileInfo>&
     if (files.empty()) {
         return 0;
     }
-    if ((mode != 0 && mode != 1) || session() == nullptr) {
+    if (mode != 0 && mode != 1) {
+        refuseArgument("pruneCIDocsResp", "the mode is neither 0 nor 1");
+        return -1;
+    }
+    if (session() == nullptr) {
         return -1;
     }
     const ReportTypes& types = kReportTypes[mode];

@@ -73,9 +73,19 @@ int KXMMIdxInfo::indexCacheOp(int code, Fill fill, Done done, Failed failed) {
 }
 
 namespace {
+// A required text of an index-cache request: a null one is refused, and nothing is sent.
+bool requiredText(KXMMbase& api, const char* operation, const char* text, const char* what) {
+    if (text == nullptr) {
+        api.refuseArgument(operation, what);
+        return false;
+    }
+    return true;
+}
+
 // The texts of an access path; the directory is required.
-bool fillAccessTexts(MMIndexAccessInfo& a, const char* directory, const char* userName, const char* encryptedPassword) {
-    if (directory == nullptr) {
+bool fillAccessTexts(KXMMbase& api, const char* operation, MMIndexAccessInfo& a, const char* directory,
+                     const char* userName, const char* encryptedPassword) {
+    if (!requiredText(api, operation, directory, "the directory is null")) {
         return false;
     }
     copyField(a.directory, directory);
@@ -124,7 +134,8 @@ int KXMMIdxInfo::addAccessPathToIndexCache(int placingId1, int placingId2, int h
             q.access.placingId2 = placingId2;
             q.access.hostId = hostId > 0 ? hostId : static_cast<int32_t>(m_hostId);
             q.access.enabled = enabled > 0 ? 1 : 0;
-            return fillAccessTexts(q.access, directory, userName, encryptedPassword);
+            return fillAccessTexts(*this, "addAccessPathToIndexCache", q.access, directory, userName,
+                                   encryptedPassword);
         },
         [&](const MMIndexCacheResp& r) {
             accessPathId = r.access.accessPathId;
@@ -139,7 +150,7 @@ int KXMMIdxInfo::setIndexPoolName(int poolId, const char* name) {
         [&](MMIndexCacheReq& q) {
             q.pool.poolId = poolId;
             copyField(q.pool.poolName, name);
-            return name != nullptr;
+            return requiredText(*this, "setIndexPoolName", name, "the name is null");
         },
         kNothing, kNothing);
 }
@@ -150,7 +161,7 @@ int KXMMIdxInfo::setIndexCacheName(int cacheId, const char* name) {
         [&](MMIndexCacheReq& q) {
             q.cache.cacheId = cacheId;
             copyField(q.cache.cacheName, name);
-            return name != nullptr;
+            return requiredText(*this, "setIndexCacheName", name, "the name is null");
         },
         kNothing, kNothing);
 }
@@ -277,7 +288,8 @@ int KXMMIdxInfo::updateAccessPath(int code, int accessPathId, const char* direct
         code,
         [&](MMIndexCacheReq& q) {
             q.access.accessPathId = accessPathId;
-            return fillAccessTexts(q.access, directory, userName, encryptedPassword);
+            return fillAccessTexts(*this, "updateIndexCacheAccessPath", q.access, directory, userName,
+                                   encryptedPassword);
         },
         [&](const MMIndexCacheResp& r) {
             if (timeStamp != nullptr) {

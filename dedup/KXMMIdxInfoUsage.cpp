@@ -81,6 +81,7 @@ int KXMMIdxInfo::updateIndexCacheTotalCapacity(int cacheId, int totalCapacity) {
 int KXMMIdxInfo::getCatalogServerInfo(const char* serverName, MMCatalogServerInfo& info) {
     KXMMExchange ex(*this, MM_CATALOG_SERVER_REQ, MM_CATALOG_SERVER_RESP, kIndexCacheExchange);
     if (serverName == nullptr) {
+        refuseArgument("getCatalogServerInfo", "the server name is null");
         return -1;
     }
     copyField(ex.req.serverName, serverName);
@@ -99,6 +100,7 @@ int KXMMIdxInfo::getStagingCacheFlagAndPath(int& flag, char* path, int size) {
         return -1;
     }
     if (path == nullptr && size > 0) {
+        refuseArgument("getStagingCacheFlagAndPath", "the path buffer is null");
         return -1;
     }
     ex.req.operationCode = kStagingCacheOperation;

@@ -17,11 +17,13 @@ int KXMMIdxSIDBStoreInfo::validateAFList(const char* function, int storeId, std:
                                          int subStoreId, int phaseNumber, bool alwaysList) {
     if (storeId < 0) {
         event().DebugLvl(function, 0, kNoJobId, "Invalid SIDBStoreId [%d] specified.", storeId);
+        refuseArgument(function, "the store id is negative");
         return -1;
     }
     if (!alwaysList && phaseNumber > 0 && subStoreId <= 0) {
         event().DebugLvl(function, 0, kNoJobId, "Invalid SubStoreId[%d] specified for phase[%d]", subStoreId,
                          phaseNumber);
+        refuseArgument(function, "the substore id is not positive for a phase");
         return -1;
     }
     KXMMExchange ex(*this, MM_VALIDATE_AF_LIST_REQ, MM_VALIDATE_AF_LIST_RESP, kLocked);
@@ -77,6 +79,7 @@ int KXMMIdxSIDBStoreInfo::getCorruptedSubStoreListForSIDBStore(int storeId,
 int KXMMIdxSIDBStoreInfo::launchArchFileTablePopulate(int value1, int value2, int value3, int value4,
                                                       const char* path) {
     if (path == nullptr) {
+        refuseArgument("launchArchFileTablePopulate", "the path is null");
         return -1;
     }
     // The path is sent in an array of its own width, cut to fit.
@@ -112,6 +115,7 @@ int KXMMIdxSIDBStoreInfo::callerKeptExchange(const char* function, const char* a
                                              Resp& reply, MMMessage<Req> requestType, MMMessage<Resp> responseType) {
     if (request.storeId < 0) {
         event().DebugLvl(function, 0, kNoJobId, "Invalid SIDBStoreId [%d] specified.", request.storeId);
+        refuseArgument(function, "the request's store id is negative");
         return -1;
     }
     KXMMExchange ex(*this, requestType, responseType, kShortCut.failingOnShortCut().locked(), &reply);

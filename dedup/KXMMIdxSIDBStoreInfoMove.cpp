@@ -126,6 +126,7 @@ int KXMMIdxSIDBStoreInfo::handleCreateICLRequest(int value1, int value2, int val
                                                  std::string label, int value4) {
     if (targetHostId <= 0) {
         event().debug("Invalid target hostId");
+        refuseArgument("handleCreateICLRequest", "the target host id is not positive");
         return -1;
     }
     KXMMExchange ex(*this, MM_CREATE_ICL_LABEL_REQ, MM_CREATE_ICL_LABEL_RESP);

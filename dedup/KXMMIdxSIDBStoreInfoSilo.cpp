@@ -37,6 +37,7 @@ int KXMMIdxSIDBStoreInfo::SetSILOVolumeStatusRequest(KXMASILODiskCleanupList* li
     firstCount = 0;
     secondCount = 0;
     if (list == nullptr) {
+        refuseArgument("SetSILOVolumeStatusRequest", "the list is null");
         return -1;
     }
     KXMMExchange ex(*this, MM_SET_SILO_VOLUME_STATUS_REQ, MM_SET_SILO_VOLUME_STATUS_RESP);
@@ -52,6 +53,7 @@ int KXMMIdxSIDBStoreInfo::SetSILOVolumeStatusRequest(KXMASILODiskCleanupList* li
 int KXMMIdxSIDBStoreInfo::SiloDiskCleanupResp(const char* tag, KXMASILODiskCleanupList* list, bool success,
                                               int errorCode, char* errorText) {
     if (tag == nullptr || list == nullptr) {
+        refuseArgument("SiloDiskCleanupResp", "the tag or list is null");
         return -1;
     }
     return sendMediaAgentReply(*this, MM_SILO_DISK_CLEANUP_RESP, tag, success, errorCode, errorText,

@@ -78,6 +78,7 @@ int KXMMIdxSIDBStoreInfo::updateSIDBSubStoreInfoList(const MMIdxSIDBStoreInfo& s
                                                      MMIdxSIDBSubStoreInfo* subStores, int* ints, int count) {
     // A count the arrays cannot hold is refused before anything is built or sent.
     if (count < 0 || (count > 0 && (subStores == nullptr || ints == nullptr))) {
+        refuseArgument("updateSIDBSubStoreInfoList", "the count is negative or the arrays are null");
         return -1;
     }
     KXMMExchange ex(*this, MM_UPDATE_SIDB_SUBSTORE_LIST_REQ, MM_UPDATE_SIDB_SUBSTORE_LIST_RESP, kLocked);

@@ -152,6 +152,7 @@ int KXMMCopyManager::deleteCopyMgrCtrlList(MMCopyMgrCtrl* list) {
 
 int KXMMCopyManager::getCopyMgrCtrlAccessPath(int ctrlId, char* path) {
     if (path == nullptr) {
+        refuseArgument("getCopyMgrCtrlAccessPath", "the path buffer is null");
         return -1;
     }
     MMCopyMgrCtrl ctrl;

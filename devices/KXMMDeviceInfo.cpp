@@ -72,6 +72,7 @@ int KXMMDeviceInfo::removeDeviceController(int controllerId) {
 
 int KXMMDeviceInfo::renameDevice(int deviceId, char* name) {
     if (name == nullptr) {
+        refuseArgument("renameDevice", "the device name is null");
         return -1;
     }
     KXMMExchange ex(*this, MM_RENAME_DEVICE_REQ, MM_RENAME_DEVICE_RESP);

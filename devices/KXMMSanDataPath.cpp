@@ -61,25 +61,32 @@ int KXMMSanDataPath::updateSwitchInfo(int switchId, const MMSanSwitchInfo& info)
     return ex.run();
 }
 
+// The text is given: each caller refuses a null one.
 int KXMMSanDataPath::updateSwitchText(int switchId, char (MMSanSwitchInfo::*field)[256], const char* text) {
-    if (text == nullptr) {
-        return -1;
-    }
     MMSanSwitchInfo info;
     copyField(info.*field, text);
     return updateSwitchInfo(switchId, info);
 }
 
 int KXMMSanDataPath::updateSwitchIP(int switchId, char* ipAddress) {
+    if (ipAddress == nullptr) {
+        refuseArgument("updateSwitchIP", "the IP address is null");
+        return -1;
+    }
     return updateSwitchText(switchId, &MMSanSwitchInfo::ipAddress, ipAddress);
 }
 
 int KXMMSanDataPath::updateSwitchAlias(int switchId, char* alias) {
+    if (alias == nullptr) {
+        refuseArgument("updateSwitchAlias", "the alias is null");
+        return -1;
+    }
     return updateSwitchText(switchId, &MMSanSwitchInfo::alias, alias);
 }
 
 int KXMMSanDataPath::updateSwitchLoginPassword(int switchId, char* login, char* password) {
     if (login == nullptr || password == nullptr) {
+        refuseArgument("updateSwitchLoginPassword", "the login or password is null");
         return -1;
     }
     MMSanSwitchInfo info;
@@ -134,6 +141,7 @@ int KXMMSanDataPath::addSanDataPath(int value, const char* text) {
     KXMMExchange ex(*this, MM_ADD_SAN_DATA_PATH_REQ, MM_ADD_SAN_DATA_PATH_RESP);
     ex.req.value = value;
     if (text == nullptr) {
+        refuseArgument("addSanDataPath", "the text is null");
         return -1;
     }
     // The request's own copy, released after the exchange whatever its outcome.

@@ -86,9 +86,10 @@ int KXMMScmInfo::getScmInfoListByClient(int clientId, MMScmInfoMsg*& list, int& 
     });
 }
 
-int KXMMScmInfo::setPathFlag(MMMessage<MMScmPathFlagReq> requestType, MMMessage<MMHeaderOnlyResp> responseType,
-                             int clientId, char* localPath, bool on) {
+int KXMMScmInfo::setPathFlag(const char* operation, MMMessage<MMScmPathFlagReq> requestType,
+                             MMMessage<MMHeaderOnlyResp> responseType, int clientId, char* localPath, bool on) {
     if (localPath == nullptr) {
+        refuseArgument(operation, "the local path is null");
         return -1;
     }
     KXMMExchange ex(*this, requestType, responseType);
@@ -99,11 +100,11 @@ int KXMMScmInfo::setPathFlag(MMMessage<MMScmPathFlagReq> requestType, MMMessage<
 }
 
 int KXMMScmInfo::setAutoUpdate(int clientId, char* localPath, bool on) {
-    return setPathFlag(MM_SET_AUTO_UPDATE_REQ, MM_SET_AUTO_UPDATE_RESP, clientId, localPath, on);
+    return setPathFlag("setAutoUpdate", MM_SET_AUTO_UPDATE_REQ, MM_SET_AUTO_UPDATE_RESP, clientId, localPath, on);
 }
 
 int KXMMScmInfo::setUsePrimary(int clientId, char* localPath, bool on) {
-    return setPathFlag(MM_SET_USE_PRIMARY_REQ, MM_SET_USE_PRIMARY_RESP, clientId, localPath, on);
+    return setPathFlag("setUsePrimary", MM_SET_USE_PRIMARY_REQ, MM_SET_USE_PRIMARY_RESP, clientId, localPath, on);
 }
 
 int KXMMScmInfo::updateScmInfo(MMScmInfoMsg& info, int mode) {
@@ -129,6 +130,7 @@ int KXMMScmInfo::removeScmInfoByClient(int clientId) {
 
 int KXMMScmInfo::removeScmInfoByClientAndPath(int clientId, char* localPath) {
     if (localPath == nullptr) {
+        refuseArgument("removeScmInfoByClientAndPath", "the local path is null");
         return -1;
     }
     MMScmParams p = byPath(clientId, nullptr, localPath);
@@ -138,6 +140,7 @@ int KXMMScmInfo::removeScmInfoByClientAndPath(int clientId, char* localPath) {
 
 int KXMMScmInfo::removeScmInfoByLUN(int lun2, char* lunId, int lun1) {
     if (lunId == nullptr) {
+        refuseArgument("removeScmInfoByLUN", "the LUN id is null");
         return -1;
     }
     MMScmParams p = byLun(-1, nullptr, lun2, lunId, lun1, 0);
@@ -147,6 +150,7 @@ int KXMMScmInfo::removeScmInfoByLUN(int lun2, char* lunId, int lun1) {
 
 int KXMMScmInfo::getScmInfoByClient(int clientId, char* localPath, MMScmInfoMsg& info) {
     if (localPath == nullptr) {
+        refuseArgument("getScmInfoByClient", "the local path is null");
         return -1;
     }
     MMScmParams p = byPath(clientId, nullptr, localPath);
@@ -155,6 +159,7 @@ int KXMMScmInfo::getScmInfoByClient(int clientId, char* localPath, MMScmInfoMsg&
 
 int KXMMScmInfo::getScmInfoByClient(const char* clientName, char* localPath, MMScmInfoMsg& info) {
     if (clientName == nullptr || localPath == nullptr) {
+        refuseArgument("getScmInfoByClient", "the client name or local path is null");
         return -1;
     }
     MMScmParams p = byPath(0, clientName, localPath);
@@ -164,6 +169,7 @@ int KXMMScmInfo::getScmInfoByClient(const char* clientName, char* localPath, MMS
 int KXMMScmInfo::getScmInfoByClientAndLUN(int clientId, int lun2, char* lunId, int lun1, int further,
                                           MMScmInfoMsg& info) {
     if (lunId == nullptr) {
+        refuseArgument("getScmInfoByClientAndLUN", "the LUN id is null");
         return -1;
     }
     MMScmParams p = byLun(clientId, nullptr, lun2, lunId, lun1, further);
@@ -173,6 +179,7 @@ int KXMMScmInfo::getScmInfoByClientAndLUN(int clientId, int lun2, char* lunId, i
 int KXMMScmInfo::getScmInfoByClientAndLUN(const char* clientName, int lun2, char* lunId, int lun1, int further,
                                           MMScmInfoMsg& info) {
     if (clientName == nullptr || lunId == nullptr) {
+        refuseArgument("getScmInfoByClientAndLUN", "the client name or LUN id is null");
         return -1;
     }
     MMScmParams p = byLun(0, clientName, lun2, lunId, lun1, further);
@@ -181,10 +188,12 @@ int KXMMScmInfo::getScmInfoByClientAndLUN(const char* clientName, int lun2, char
 
 // ---- updates ----
 
-int KXMMScmInfo::updateIdAndNumbers(int clientId, const char* localPath, char (MMScmInfoMsg::*idField)[256],
-                                    const char* id, int32_t MMScmInfoMsg::*firstField, int first,
-                                    int32_t MMScmInfoMsg::*secondField, int second) {
+int KXMMScmInfo::updateIdAndNumbers(const char* operation, int clientId, const char* localPath,
+                                    char (MMScmInfoMsg::*idField)[256], const char* id,
+                                    int32_t MMScmInfoMsg::*firstField, int first, int32_t MMScmInfoMsg::*secondField,
+                                    int second) {
     if (localPath == nullptr || id == nullptr) {
+        refuseArgument(operation, "the local path or id is null");
         return -1;
     }
     MMScmInfoMsg info = forPath(clientId, localPath);
@@ -196,6 +205,7 @@ int KXMMScmInfo::updateIdAndNumbers(int clientId, const char* localPath, char (M
 
 int KXMMScmInfo::updateLocalPath(int clientId, int lun2, char* lunId, int lun1, char* newPath) {
     if (lunId == nullptr || newPath == nullptr) {
+        refuseArgument("updateLocalPath", "the LUN id or new path is null");
         return -1;
     }
     MMScmInfoMsg info = forPath(clientId, newPath);
@@ -206,13 +216,13 @@ int KXMMScmInfo::updateLocalPath(int clientId, int lun2, char* lunId, int lun1, 
 }
 
 int KXMMScmInfo::updateIdAndLun(int clientId, char* localPath, char* lunId, int lun1, int lun2) {
-    return updateIdAndNumbers(clientId, localPath, &MMScmInfoMsg::lunId, lunId, &MMScmInfoMsg::lun1, lun1,
-                              &MMScmInfoMsg::lun2, lun2);
+    return updateIdAndNumbers("updateIdAndLun", clientId, localPath, &MMScmInfoMsg::lunId, lunId, &MMScmInfoMsg::lun1,
+                              lun1, &MMScmInfoMsg::lun2, lun2);
 }
 
 int KXMMScmInfo::updateSnapshotIdAndLun(int clientId, char* localPath, char* snapshotId, int snapLun1, int snapLun2) {
-    return updateIdAndNumbers(clientId, localPath, &MMScmInfoMsg::snapshotId, snapshotId, &MMScmInfoMsg::snapLun1,
-                              snapLun1, &MMScmInfoMsg::snapLun2, snapLun2);
+    return updateIdAndNumbers("updateSnapshotIdAndLun", clientId, localPath, &MMScmInfoMsg::snapshotId, snapshotId,
+                              &MMScmInfoMsg::snapLun1, snapLun1, &MMScmInfoMsg::snapLun2, snapLun2);
 }
 
 int KXMMScmInfo::updateLBA(int clientId, const char* localPath, int lba) {

@@ -57,9 +57,9 @@ public:
 
 private:
     // Sets the id text and two numbers of a client's path (the LUN's or the snapshot's).
-    int updateIdAndNumbers(int clientId, const char* localPath, char (MMScmInfoMsg::*idField)[256], const char* id,
-                           int32_t MMScmInfoMsg::*firstField, int first, int32_t MMScmInfoMsg::*secondField,
-                           int second);
-    int setPathFlag(MMMessage<MMScmPathFlagReq> requestType, MMMessage<MMHeaderOnlyResp> responseType, int clientId,
-                    char* localPath, bool on);
+    int updateIdAndNumbers(const char* operation, int clientId, const char* localPath,
+                           char (MMScmInfoMsg::*idField)[256], const char* id, int32_t MMScmInfoMsg::*firstField,
+                           int first, int32_t MMScmInfoMsg::*secondField, int second);
+    int setPathFlag(const char* operation, MMMessage<MMScmPathFlagReq> requestType,
+                    MMMessage<MMHeaderOnlyResp> responseType, int clientId, char* localPath, bool on);
 };

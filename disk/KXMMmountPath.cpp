@@ -220,6 +220,7 @@ int KXMMmountPath::getMountPathInfoByVolume(int volumeId, MMSMountpathInfo*& inf
 int KXMMmountPath::getMountPathInfo2(const int& firstId, const int& secondId, const int& thirdId,
                                      const std::string& name, MMSMountpathInfo*& info) {
     if (firstId <= 0 || secondId < 0) {
+        refuseArgument("getMountPathInfo2", "the first id is not positive or the second id negative");
         return -1;
     }
     std::unique_ptr<char[]> nameCopy;

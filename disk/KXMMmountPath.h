@@ -178,7 +178,7 @@ private:
     int appendRPStores(int hostId, int subClientId, std::list<MMRPStoreConfigList>& stores, bool withText,
                        NoMemory noMemory);
     // The common part of the scale-out XML requests.
-    int scaleOutRequest(CNMessageBase& request, App::GenericResp*& answer);
+    int scaleOutRequest(const char* operation, CNMessageBase* request, App::GenericResp*& answer);
 
     MMSMountpathInfo m_info{};
     int m_bufferedIOOn = 0;

@@ -27,6 +27,7 @@ int KXMMmountPath::performMagneticMediaCatalog(int first, long long second) {
 
 int KXMMmountPath::performMagLibAdminJob(int a, int b, int c, int d, MMMagLibAdminJobStatus& status) {
     if (a <= 0 || (c != 1 && c != 2) || d <= 0) {
+        refuseArgument("performMagLibAdminJob", "the first or fourth value is not positive, or the third not 1 or 2");
         return -1;
     }
     KXMMExchange ex(*this, MM_MAG_LIB_ADMIN_REQ, MM_MAG_LIB_ADMIN_RESP);
@@ -143,6 +144,7 @@ int KXMMmountPath::PerformRoboDumpCopyReq(int hostId, std::string hostName, std:
     KXMMExchange ex(*this, MM_ROBODUMP_DIR_INFO_REQ, MM_ROBODUMP_DIR_INFO_RESP);
     if (hostId <= 0 && hostName.empty()) {
         event().Debug("PerformRoboDumpCopyReq", "No Host Id or Name provided");
+        refuseArgument("PerformRoboDumpCopyReq", "neither a host id nor a host name is given");
         return -1;
     }
     ex.req.hostId = hostId;

@@ -100,6 +100,7 @@ int KXMMmountPath::getMountPathListForStore(int firstId, int secondId, std::list
 int KXMMmountPath::getSharedMountPathList(const char* path, std::list<KXMAMagneticMountParams>& list, int& count) {
     count = 0;
     if (path == nullptr) {
+        refuseArgument("getSharedMountPathList", "the path is null");
         return -1;
     }
     KXMMExchange ex(*this, MM_GET_SHARED_MOUNT_PATH_LIST_REQ, MM_GET_SHARED_MOUNT_PATH_LIST_RESP);
@@ -115,6 +116,7 @@ int KXMMmountPath::getSharedMountPathList(const char* path, std::list<KXMAMagnet
 
 int KXMMmountPath::getMountPathListForCopy(int id, std::list<MMMountPathIdStatusInfo>& list) {
     if (id <= 0) {
+        refuseArgument("getMountPathListForCopy", "the id is not positive");
         return -1;
     }
     KXMMExchange ex(*this, MM_GET_MOUNT_PATHS_FOR_COPY_REQ, MM_GET_MOUNT_PATHS_FOR_COPY_RESP, kLocked);

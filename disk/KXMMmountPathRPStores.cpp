@@ -84,6 +84,7 @@ int KXMMmountPath::appendRPStores(int hostId, int subClientId, std::list<MMRPSto
 
 int KXMMmountPath::getRPStoresForHost(int hostId, std::list<MMRPStoreConfigList>& stores) {
     if (hostId <= 0) {
+        refuseArgument("getRPStoresForHost", "the host id is not positive");
         return -1;
     }
     return appendRPStores(hostId, 0, stores, true, NoMemory::Silent);
@@ -91,6 +92,7 @@ int KXMMmountPath::getRPStoresForHost(int hostId, std::list<MMRPStoreConfigList>
 
 int KXMMmountPath::getRPStoresForSubClientAndHost(int subClientId, int hostId, std::list<MMRPStoreConfigList>& stores) {
     if (hostId <= 0) {
+        refuseArgument("getRPStoresForSubClientAndHost", "the host id is not positive");
         return -1;
     }
     return appendRPStores(hostId, subClientId, stores, false, NoMemory::EventOnly);
@@ -98,6 +100,7 @@ int KXMMmountPath::getRPStoresForSubClientAndHost(int subClientId, int hostId, s
 
 int KXMMmountPath::getRPStoreInfo(int rpStoreId, int hostId, MMRPStoreConfigList& store) {
     if (rpStoreId <= 0) {
+        refuseArgument("getRPStoreInfo", "the store id is not positive");
         return -1;
     }
     return readRPStores(hostId, 0, rpStoreId, [&](const MMRPStoreConfigList* entries, int count) {

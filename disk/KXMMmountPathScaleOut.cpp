@@ -140,13 +140,17 @@ int KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp(MMGlusterReplaceDisk
 }
 
 // The answer is handed over only after a successful exchange; its contents are the caller's to read.
-int KXMMmountPath::scaleOutRequest(CNMessageBase& request, App::GenericResp*& answer) {
+int KXMMmountPath::scaleOutRequest(const char* operation, CNMessageBase* request, App::GenericResp*& answer) {
+    if (request == nullptr) {
+        refuseArgument(operation, "the request is null");
+        return -1;
+    }
     if (session() == nullptr) {
         return -1;
     }
     // Declared before the exchange: the lock is held until the answer is handed over or deleted.
     KXMMSessionLock lock(*this);
-    KXMMXmlExchange ex(*this, request, App::GENERIC_RESP_TAG);
+    KXMMXmlExchange ex(*this, *request, App::GENERIC_RESP_TAG);
     if (ex.run() != 0) {
         return -1;
     }
@@ -156,12 +160,12 @@ int KXMMmountPath::scaleOutRequest(CNMessageBase& request, App::GenericResp*& an
 }
 
 int KXMMmountPath::createScaleOutStoragePoolRequest(App::ScaleoutConfigRequest*& request, App::GenericResp*& answer) {
-    return request != nullptr ? scaleOutRequest(*request, answer) : -1;
+    return scaleOutRequest("createScaleOutStoragePoolRequest", request, answer);
 }
 
 int KXMMmountPath::submitScaleOutStorageDiskOperationReq(App::ScaleoutStorageDiskOperationReq*& request,
                                                          App::GenericResp*& answer) {
-    return request != nullptr ? scaleOutRequest(*request, answer) : -1;
+    return scaleOutRequest("submitScaleOutStorageDiskOperationReq", request, answer);
 }
 
 int KXMMmountPath::sendScaleOutGlusterMetadataFile(std::string first, std::string second,

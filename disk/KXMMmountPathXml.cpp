@@ -165,7 +165,11 @@ int KXMMmountPath::getDistributedStorageMountPathInfo(int id, VazerUvadavi::MPDi
 
 // The answer's code goes to the caller's int only; the result says whether an answer came.
 int KXMMmountPath::sendInitiatePruningReq(VazerUvadavi::InitiatePruningReq*& request, int& code) {
-    if (request == nullptr || session() == nullptr) {
+    if (request == nullptr) {
+        refuseArgument("sendInitiatePruningReq", "the request is null");
+        return -1;
+    }
+    if (session() == nullptr) {
         return -1;
     }
     // Declared before the exchange: the lock is held until the answer is deleted.

@@ -60,6 +60,7 @@ MMMasterDrivePoolInfo* KXMMMasterDrivePool::getMasterDrivePoolList(int& count, i
 
 int KXMMMasterDrivePool::installMasterDrivePool(int value, char* name) {
     if (name == nullptr) {
+        refuseArgument("installMasterDrivePool", "the name is null");
         return -1;
     }
     KXMMExchange ex(*this, MM_INSTALL_MASTER_DRIVE_POOL_REQ, MM_INSTALL_MASTER_DRIVE_POOL_RESP);

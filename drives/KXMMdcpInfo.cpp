@@ -24,20 +24,23 @@ KXMMdcpInfo::KXMMdcpInfo(int platformType, int contextId) : KXMMbase(platformTyp
 }
 
 // The notices name a path by its drive and path names; nothing is sent without them.
-bool KXMMdcpInfo::namesGiven(const char* driveName, const char* dcpName) {
+bool KXMMdcpInfo::namesGiven(const char* operation, const char* driveName, const char* dcpName) {
     if (dcpName == nullptr) {
         event().debug("No Dcp Name provided");
+        refuseArgument(operation, "the path name is null");
         return false;
     }
     if (driveName == nullptr) {
         event().debug("No Drive Name provided");
+        refuseArgument(operation, "the drive name is null");
         return false;
     }
     return true;
 }
 
-int KXMMdcpInfo::markDcpStatus(const char* driveName, const char* dcpName, int online, int onlineValue) {
-    if (!namesGiven(driveName, dcpName)) {
+int KXMMdcpInfo::markDcpStatus(const char* operation, const char* driveName, const char* dcpName, int online,
+                               int onlineValue) {
+    if (!namesGiven(operation, driveName, dcpName)) {
         return -1;
     }
     // The notice has no request header and its 4-byte answer none to check: the exchange result is
@@ -51,15 +54,15 @@ int KXMMdcpInfo::markDcpStatus(const char* driveName, const char* dcpName, int o
 }
 
 int KXMMdcpInfo::markDcpOnline(const char* driveName, const char* dcpName, int onlineValue) {
-    return markDcpStatus(driveName, dcpName, 1, onlineValue);
+    return markDcpStatus("markDcpOnline", driveName, dcpName, 1, onlineValue);
 }
 
 int KXMMdcpInfo::markDcpOffline(const char* driveName, const char* dcpName) {
-    return markDcpStatus(driveName, dcpName, 0, 0);
+    return markDcpStatus("markDcpOffline", driveName, dcpName, 0, 0);
 }
 
 int KXMMdcpInfo::sendDcpBootReq(const char* driveName, const char* dcpName) {
-    if (!namesGiven(driveName, dcpName)) {
+    if (!namesGiven("sendDcpBootReq", driveName, dcpName)) {
         return -1;
     }
     KXMMOneWay ow(*this, MM_DCP_BOOT_REQ, SessionLock::Take);
@@ -71,6 +74,7 @@ int KXMMdcpInfo::sendDcpBootReq(const char* driveName, const char* dcpName) {
 int KXMMdcpInfo::markDrivesOnline(const char* clientName) {
     if (clientName == nullptr) {
         event().debug("No Client Name provided");
+        refuseArgument("markDrivesOnline", "the client name is null");
         return -1;
     }
     KXMMOneWay ow(*this, MM_MARK_DRIVES_ONLINE_REQ, SessionLock::Take);
@@ -104,6 +108,7 @@ int KXMMdcpInfo::installDCP(MMSDcpParams* params) {
     // The request is stamped before the argument is looked at, as callers' sequence numbers expect.
     KXMMExchange ex(*this, MM_INSTALL_DCP_REQ, MM_INSTALL_DCP_RESP);
     if (params == nullptr) {
+        refuseArgument("installDCP", "the parameters are null");
         return -1;
     }
     ex.req.params = *params;

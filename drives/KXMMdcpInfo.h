@@ -59,8 +59,8 @@ public:
     void freeResponse(kxsDatabuf_v2* buffer, void* /*record*/, unsigned long type) { releaseResponse(buffer, type); }
 
 private:
-    int markDcpStatus(const char* driveName, const char* dcpName, int online, int onlineValue);
-    bool namesGiven(const char* driveName, const char* dcpName);
+    int markDcpStatus(const char* operation, const char* driveName, const char* dcpName, int online, int onlineValue);
+    bool namesGiven(const char* operation, const char* driveName, const char* dcpName);
     int sendDcpReply(MMMessage<MMActivateDcpKXMAResp> type, const char* tag, const char* driveName, const char* dcpName,
                      bool success, int errorCode, char* errorText);
 };

@@ -350,6 +350,7 @@ int KXMMdrivePoolInfo::createDrivePool(char* name, int num1, int num2, const cha
                                        int num4, const char* text2, const char* text3, const char* text4, int num5) {
     if (name == nullptr || text1 == nullptr) {
         reportNoMemory(NoMemory::EventOnly);
+        refuseArgument("createDrivePool", "the name or text1 is null");
         return -1;
     }
     const char* texts[5] = {name, text1, text2, text3, text4};

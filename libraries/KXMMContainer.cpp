@@ -70,6 +70,7 @@ int KXMMContainer::setMediaContainer(MediaIdInfo* media, int count, int containe
     }
     // Entries are promised but none given: nothing to send.
     if (media == nullptr) {
+        refuseArgument("setMediaContainer", "the media list is null");
         return -1;
     }
     std::unique_ptr<MMMediaInfo[]> entries;

@@ -105,6 +105,7 @@ int KXMMlibInfo::preFetchTapes(std::vector<std::string> barcodes) {
 
 int KXMMlibInfo::installDrive(MMSdriveParams* drive) {
     if (drive == nullptr) {
+        refuseArgument("installDrive", "the drive is null");
         return -1;
     }
     KXMMExchange ex(*this, MM_INSTALL_DRIVE_REQ, MM_INSTALL_DRIVE_RESP);
@@ -115,6 +116,7 @@ int KXMMlibInfo::installDrive(MMSdriveParams* drive) {
 // The service's value lands in the drive record whatever happened: 0 when no answer came.
 int KXMMlibInfo::installDrive(MMSdriveParams* drive, int /*unused*/, int value) {
     if (drive == nullptr) {
+        refuseArgument("installDrive", "the drive is null");
         return -1;
     }
     KXMMExchange ex(*this, MM_INSTALL_DRIVE_TO_DRIVE_POOL_REQ, MM_INSTALL_DRIVE_TO_DRIVE_POOL_RESP);
@@ -127,6 +129,7 @@ int KXMMlibInfo::installDrive(MMSdriveParams* drive, int /*unused*/, int value) 
 
 int KXMMlibInfo::installDriveAndDCP(MMSdriveParams* drive, MMSDcpParams* path, int value) {
     if (drive == nullptr || path == nullptr) {
+        refuseArgument("installDriveAndDCP", "the drive or path is null");
         return -1;
     }
     KXMMExchange ex(*this, MM_INSTALL_DRIVE_AND_DCP_REQ, MM_INSTALL_DRIVE_AND_DCP_RESP);

@@ -216,6 +216,7 @@ MediaIdInfo* KXMMlibInfo::getExportedMediaList(int& count) {
 
 MediaIdInfo* KXMMlibInfo::getMediaListByLibCtrl(int libraryControllerId, int& count) {
     if (libraryControllerId <= 0) {
+        refuseArgument("getMediaListByLibCtrl", "the controller id is not positive");
         count = 0;
         return nullptr;
     }

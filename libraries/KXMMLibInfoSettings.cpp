@@ -61,6 +61,7 @@ int KXMMlibInfo::setPrivateData(const char* text) {
 
 int KXMMlibInfo::setVMS(const char* text, int value) {
     if (text == nullptr) {
+        refuseArgument("setVMS", "the text is null");
         return -1;
     }
     KXMMExchange ex(*this, MM_SET_LIBRARY_VMS_REQ, MM_SET_LIBRARY_VMS_RESP);

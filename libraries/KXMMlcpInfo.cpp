@@ -27,13 +27,15 @@ void copyConfig(MMLcpConfig& field, const MMLcpConfig* config) {
 }
 
 // Both names are required, the controller's first.
-bool namesGiven(EvEvent& log, const char* libraryName, const char* lcpName) {
+bool namesGiven(KXMMbase& api, EvEvent& log, const char* operation, const char* libraryName, const char* lcpName) {
     if (lcpName == nullptr) {
         log.debug("No Lcp Name provided");
+        api.refuseArgument(operation, "the controller name is null");
         return false;
     }
     if (libraryName == nullptr) {
         log.debug("No Library Name provided");
+        api.refuseArgument(operation, "the library name is null");
         return false;
     }
     return true;
@@ -41,8 +43,8 @@ bool namesGiven(EvEvent& log, const char* libraryName, const char* lcpName) {
 
 }  // namespace
 
-int KXMMlcpInfo::sendStatus(char* libraryName, char* lcpName, int state, int value) {
-    if (!namesGiven(event(), libraryName, lcpName)) {
+int KXMMlcpInfo::sendStatus(const char* operation, char* libraryName, char* lcpName, int state, int value) {
+    if (!namesGiven(*this, event(), operation, libraryName, lcpName)) {
         return -1;
     }
     KXMMOneWay notice(*this, MM_LCP_STATUS_REQ);
@@ -54,15 +56,15 @@ int KXMMlcpInfo::sendStatus(char* libraryName, char* lcpName, int state, int val
 }
 
 int KXMMlcpInfo::markLcpOnline(char* libraryName, char* lcpName, int value) {
-    return sendStatus(libraryName, lcpName, 1, value);
+    return sendStatus("markLcpOnline", libraryName, lcpName, 1, value);
 }
 
 int KXMMlcpInfo::markLcpOffline(char* libraryName, char* lcpName, int value) {
-    return sendStatus(libraryName, lcpName, 0, value);
+    return sendStatus("markLcpOffline", libraryName, lcpName, 0, value);
 }
 
 int KXMMlcpInfo::sendLcpBootReq(char* libraryName, char* lcpName) {
-    if (!namesGiven(event(), libraryName, lcpName)) {
+    if (!namesGiven(*this, event(), "sendLcpBootReq", libraryName, lcpName)) {
         return -1;
     }
     KXMMOneWay notice(*this, MM_LCP_BOOT_REQ);
@@ -74,6 +76,7 @@ int KXMMlcpInfo::sendLcpBootReq(char* libraryName, char* lcpName) {
 int KXMMlcpInfo::sendLCPConfig(MMLcpConfig* config) {
     if (config == nullptr) {
         event().debug("Called with wrong data, LCP Config info is NULL");
+        refuseArgument("sendLCPConfig", "the configuration is null");
         return -1;
     }
     KXMMOneWay notice(*this, MM_LCP_CONFIG);
@@ -222,6 +225,7 @@ int controllerTextRequest(KXMMbase& api, MMMessage<Req> requestType, MMMessage<R
 // The SCSI id is required.
 int KXMMlcpInfo::setScsiId(int value, const char* scsiId) {
     if (scsiId == nullptr) {
+        refuseArgument("setScsiId", "the SCSI id is null");
         return -1;
     }
     return controllerTextRequest(*this, MM_SET_LCP_SCSI_ID_REQ, MM_SET_LCP_SCSI_ID_RESP, value, scsiId);
@@ -255,6 +259,7 @@ int KXMMlcpInfo::uninstallLCP(int value) {
 // Both texts are required.
 int KXMMlcpInfo::updateHost(int value, char* text1, char* text2) {
     if (text1 == nullptr || text2 == nullptr) {
+        refuseArgument("updateHost", "text1 or text2 is null");
         return -1;
     }
     KXMMExchange ex(*this, MM_UPDATE_LIBRARY_CONTROLLER_HOST_REQ, MM_UPDATE_LIBRARY_CONTROLLER_HOST_RESP);
@@ -268,6 +273,7 @@ int KXMMlcpInfo::installLCP(MMSLcpParams* params) {
     // Stamped first: a null description has spent its sequence number, though nothing is sent.
     KXMMExchange ex(*this, MM_INSTALL_LCP_REQ, MM_INSTALL_LCP_RESP);
     if (params == nullptr) {
+        refuseArgument("installLCP", "the parameters are null");
         return -1;
     }
     std::memcpy(static_cast<void*>(&ex.req.params), params, sizeof(*params));

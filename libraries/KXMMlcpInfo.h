@@ -81,7 +81,7 @@ public:
     int deactivateControllersForHost(const std::vector<int>& hostIds);
 
 private:
-    int sendStatus(char* libraryName, char* lcpName, int state, int value);
+    int sendStatus(const char* operation, char* libraryName, char* lcpName, int state, int value);
     template <class Rec>
     int sendTextsReply(MMMessage<Rec> type, char* tag, char* textA, char* textB, bool success, int errorCode,
                        char* errorText);

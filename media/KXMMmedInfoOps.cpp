@@ -45,6 +45,7 @@ int KXMMmedInfo::exportMedia(int mediaId, const char* text, long long value) {
 int KXMMmedInfo::exportMediaBulk(MediaIdInfo* media, int count, const char* text, long long value, bool flag,
                                  int intValue, char* secondText) {
     if (text == nullptr) {
+        refuseArgument("exportMediaBulk", "the text is null");
         return -1;
     }
     std::unique_ptr<char[]> textCopy;
@@ -79,6 +80,7 @@ int KXMMmedInfo::cancelExportMedia(long long requestId, int mediaId) {
 
 int KXMMmedInfo::exportMediaBySlot(char* slot, char* secondText, int intValue, const char* thirdText) {
     if (slot == nullptr || thirdText == nullptr) {
+        refuseArgument("exportMediaBySlot", "the slot or the third text is null");
         return -1;
     }
     std::unique_ptr<char[]> thirdCopy;
@@ -95,6 +97,7 @@ int KXMMmedInfo::exportMediaBySlot(char* slot, char* secondText, int intValue, c
 
 int KXMMmedInfo::setExportLocation(MediaIdInfo* media, int count, char* location) {
     if (location == nullptr) {
+        refuseArgument("setExportLocation", "the location is null");
         return -1;
     }
     std::unique_ptr<char[]> locationCopy;
@@ -245,6 +248,7 @@ int KXMMmedInfo::deleteMedia(int mediaId) {
 
 int KXMMmedInfo::migrateSpares(MediaIdInfo* media, int count, int first, int second) {
     if (media == nullptr || count < 1) {
+        refuseArgument("migrateSpares", "the media list is null or its count not positive");
         return -1;
     }
     MediaList list;
@@ -289,6 +293,7 @@ int KXMMmedInfo::getLibForMedia(int /*unused*/, LibIdInfo& library) {
 
 int KXMMmedInfo::getMediaIdForBarUniqId(char* text, bool kind, int& mediaId) {
     if (text == nullptr) {
+        refuseArgument("getMediaIdForBarUniqId", "the text is null");
         return -1;
     }
     std::unique_ptr<char[]> textCopy;

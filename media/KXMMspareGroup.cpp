@@ -101,6 +101,7 @@ int KXMMspareGroup::createSpareGroup(KxMedGrpSpare group, int& newGroupId) {
 
 int KXMMspareGroup::renameSpareGroup(const char* name) {
     if (name == nullptr) {
+        refuseArgument("renameSpareGroup", "the name is null");
         return -1;
     }
     std::unique_ptr<char[]> nameCopy;

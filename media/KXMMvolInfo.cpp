@@ -497,6 +497,7 @@ int KXMMvolInfo::UpdateLastBackupTime() {
 int KXMMvolInfo::setVolumeCClip(int id, const char* cclip) {
     // A cut address would name another object: a text that does not fit is refused, not shortened.
     if (cclip == nullptr || strnlen(cclip, sizeof(MMSetVolumeCClipReq::cclip)) >= sizeof(MMSetVolumeCClipReq::cclip)) {
+        refuseArgument("setVolumeCClip", "the address is null or too long");
         return -1;
     }
     KXMMExchange ex(*this, MM_SET_VOLUME_CCLIP_REQ, MM_SET_VOLUME_CCLIP_RESP);
@@ -531,6 +532,7 @@ int KXMMvolInfo::sendVolumeSizes(std::vector<MMVolumeSize>& sizes, const std::st
         if (requestId != nullptr) {
             event().Debug(kFunction, "Volume list is empty, will not send size update to MM");
         }
+        refuseArgument(requestId != nullptr ? "setVolumeSizeWithReqId" : "setVolumeSize", "the volume list is empty");
         return -1;
     }
     std::unique_ptr<char[]> requestIdCopy;

@@ -94,7 +94,11 @@ int KXMMreserveMount::getVolumeID() { return whenValid(m_dmInfoValid, m_media.vo
 int KXMMreserveMount::getMedType() { return whenValid(m_dmInfoValid, m_media.mediaType, -1); }
 
 int KXMMreserveMount::getMntPnt(char* buffer, unsigned int size) {
-    if (!m_dmInfoValid || buffer == nullptr || size == 0) {
+    if (buffer == nullptr || size == 0) {
+        refuseArgument("getMntPnt", "the buffer is null or its size 0");
+        return -1;
+    }
+    if (!m_dmInfoValid) {
         return -1;
     }
     const char* source = m_media.mediaType == MM_MEDIA_TYPE_MOUNT_PATH ? m_media.mountPath : m_drive.mountPoint;

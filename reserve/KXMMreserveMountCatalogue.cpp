@@ -133,6 +133,7 @@ int KXMMreserveMount::verifyMediaPasswordForTapeCatalog(int firstId, int secondI
     matches = false;
     if (password == nullptr) {
         // A password is required: nothing to check.
+        refuseArgument("verifyMediaPasswordForTapeCatalog", "the password is null");
         return -1;
     }
     KXMMExchange ex(*this, MM_VERIFY_MEDIA_PASSWORD_REQ, MM_VERIFY_MEDIA_PASSWORD_RESP,

@@ -1,5 +1,6 @@
 #include "session/KXMMbase.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -39,6 +40,12 @@ void KXMMbase::setLastError(int code, const char* text) {
     if (m_session) {
         m_session->setLastError(code, text);
     }
+}
+
+void KXMMbase::refuseArgument(const char* operation, const char* what) {
+    char text[MM_LAST_ERROR_TEXT_MAX + 1];
+    std::snprintf(text, sizeof(text), "%s: %s", operation, what);
+    setLastError(MM_ERR_ARGUMENT_REFUSED, text);
 }
 
 void KXMMbase::GetErrorCode(int& code) { code = m_session ? m_session->getLastErrorCode() : 0; }

@@ -49,6 +49,9 @@ public:
     MLMMessageInstance* getMLMMsgInstance() const { return m_session; }
 
     void setLastError(int code, const char* text);
+    // The caller's argument is refused before anything is sent: last error 655, "<operation>: <what>"
+    // (an object without a session keeps none). Allocates nothing.
+    void refuseArgument(const char* operation, const char* what);
     void GetErrorCode(int& code);
     void GetLastError(int& code, char* buffer, int size);
 

@@ -28,6 +28,10 @@ constexpr const char* MM_ERR_FAILED_REQUEST_TEXT = "Request timedout.";
 constexpr const char* MM_ERR_WRONG_MESSAGE_TEXT =
     "Tivane Zivuv & Ivovodi Zarovid service responded with an incorrect message.";
 
+// Set by an operation that refuses its caller's argument before anything is sent, with a text naming the
+// operation and the argument ("getTimeouts: the list pointer is null").
+constexpr int MM_ERR_ARGUMENT_REFUSED = 655;
+
 // Set by the index-cache class.
 constexpr int MM_ERR_NO_HOST_ARGUMENT = 103;
 constexpr int MM_ERR_STAGING_PATH_TOO_LONG = 112;

@@ -8,6 +8,7 @@
 #include "config/KXMMmedAgentInfo.h"
 #include "config/SafeDelete.h"
 #include "session/KXMMExchange.h"
+#include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/XmlRequestRefusal.h"
@@ -603,7 +604,7 @@ TEST_F(MedAgent, DetectionRefusesMissingHost) {
     EXPECT_EQ(ma.detectDeviceOnMA(0), -1);
     EXPECT_TRUE(KxLogCapture::contains("No Host Id provided"));
     EXPECT_TRUE(sim->requests().empty());
-    EXPECT_EQ(lastError(ma), 0);
+    EXPECT_EQ(lastError(ma), MM_ERR_ARGUMENT_REFUSED);
 }
 
 TEST_F(MedAgent, DetectionSendsHostIdAndBoundedName) {

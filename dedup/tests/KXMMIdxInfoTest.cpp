@@ -224,7 +224,7 @@ TEST_F(IndexCache, AMissingRequiredTextSendsNothingButUsesASequenceNumber) {
     int32_t sequence = sim->last().header().sequenceNumber;
     for (const auto& call : calls) {
         EXPECT_EQ(call(idx), -1);
-        EXPECT_EQ(lastError(idx), 0);
+        EXPECT_EQ(lastError(idx), MM_ERR_ARGUMENT_REFUSED);
     }
     ASSERT_EQ(idx.setIndexPoolShared(1, true), 0);
     EXPECT_EQ(sim->last().header().sequenceNumber, sequence + static_cast<int32_t>(std::size(calls)) + 1);

@@ -538,7 +538,7 @@ TEST_F(SIDBStore, SubstoreListUpdateRefusesWhatItCannotBuild) {
     int values[2] = {};
     EXPECT_EQ(store.updateSIDBSubStoreInfoList(s, 0, subs, values, -1), -1);
     EXPECT_EQ(store.updateSIDBSubStoreInfoList(s, 0, nullptr, values, 2), -1);
-    EXPECT_EQ(lastError(store), 0);
+    EXPECT_EQ(lastError(store), MM_ERR_ARGUMENT_REFUSED);
     // The second array fails: the first is released (the sanitizer build checks) and 105 is kept.
     for (int nth : {1, 2}) {
         SCOPED_TRACE(nth);

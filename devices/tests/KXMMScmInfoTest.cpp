@@ -143,7 +143,7 @@ TEST_F(ScmInfo, WrappersWithoutTheirTextsSendNothing) {
         EXPECT_EQ(call(), -1);
     }
     EXPECT_TRUE(sim->requests().empty());
-    EXPECT_EQ(lastError(api), 0);
+    EXPECT_EQ(lastError(api), MM_ERR_ARGUMENT_REFUSED);
     EXPECT_TRUE(same(got, record(1, "/keep")));
 }
 

@@ -192,7 +192,7 @@ TEST_F(MountPathLists, SharedAndCopyListsAppendToTheCallersList) {
     EXPECT_EQ(count, 0);
     EXPECT_EQ(mp.getMountPathListForCopy(0, forCopy), -1);
     EXPECT_EQ(sim->requests().size(), sent);
-    EXPECT_EQ(lastError(mp), 0);
+    EXPECT_EQ(lastError(mp), MM_ERR_ARGUMENT_REFUSED);
 
     // A failed exchange releases the lock and leaves the list.
     sim->failReceive(129);

@@ -101,7 +101,7 @@ TEST_F(RPStores, KeysSentAndKeysRefused) {
     EXPECT_EQ(mp.getRPStoresForSubClientAndHost(6, -1, stores), -1);
     EXPECT_EQ(mp.getRPStoreInfo(-1, 5, store), -1);
     EXPECT_EQ(sim->requests().size(), sent);
-    EXPECT_EQ(lastError(mp), 0);
+    EXPECT_EQ(lastError(mp), MM_ERR_ARGUMENT_REFUSED);
 }
 
 TEST_F(RPStores, ListReadsAppendOwnedRecordsInTheAnswersOrder) {

@@ -231,7 +231,7 @@ TEST_F(MountPathTest, InformationRequestFailures) {
         EXPECT_STREQ(held->path, "/first");
     }
     EXPECT_EQ(sim->requests().size(), 1u);
-    EXPECT_EQ(lastError(mp), 0);
+    EXPECT_EQ(lastError(mp), MM_ERR_ARGUMENT_REFUSED);
 
     // A failed exchange: -1 with the transport's error; the held texts were emptied first.
     sim->failReceive(129);

@@ -95,7 +95,7 @@ TEST_F(Controller, NoticesWithoutANameAreRefusedControllerFirst) {
         EXPECT_EQ(c.call(lcp), -1);
         ASSERT_EQ(KxLogCapture::lines().size(), 1u);
         EXPECT_EQ(KxLogCapture::lines()[0].text, c.logged);
-        EXPECT_EQ(lastError(lcp), 0);
+        EXPECT_EQ(lastError(lcp), MM_ERR_ARGUMENT_REFUSED);
     }
     EXPECT_TRUE(sim->requests().empty());
 }

@@ -396,7 +396,7 @@ TEST_F(MedInfoOps, MissingCallerTextsSendNothing) {
     for (const auto& [name, call] : calls) {
         SCOPED_TRACE(name);
         EXPECT_EQ(call(), -1);
-        EXPECT_EQ(lastError(med), 0);
+        EXPECT_EQ(lastError(med), MM_ERR_ARGUMENT_REFUSED);
     }
     EXPECT_TRUE(sim->requests().empty());
     EXPECT_EQ(id, 5);

@@ -283,7 +283,7 @@ TEST_F(VolOps, CClipIsSentWholeOrRefused) {
     EXPECT_EQ(vol.setVolumeCClip(9, tooLong.c_str()), -1);
     EXPECT_EQ(vol.setVolumeCClip(9, nullptr), -1);
     EXPECT_TRUE(sim->requests().empty());
-    EXPECT_EQ(lastError(vol), 77);
+    EXPECT_EQ(lastError(vol), MM_ERR_ARGUMENT_REFUSED);
 }
 
 // ---- data metrics ----

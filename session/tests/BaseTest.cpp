@@ -75,6 +75,22 @@ TEST_F(Base, LastErrorTextIsBoundedAndNullIsEmpty) {
     EXPECT_STREQ(buffer, "");
 }
 
+// A refused argument replaces whatever failure was left before: the operation, then what was refused,
+// cut as every last error is.
+TEST_F(Base, ARefusedArgumentIsTheLastError) {
+    KXMMbase api(KXMMPlatform::Client);
+    api.setLastError(654, "Request timedout.");
+    api.refuseArgument("renameDevice", "the device name is null");
+    std::string text;
+    EXPECT_EQ(lastError(api, &text), MM_ERR_ARGUMENT_REFUSED);
+    EXPECT_EQ(text, "renameDevice: the device name is null");
+
+    const std::string longWhat(3000, 'w');
+    api.refuseArgument("op", longWhat.c_str());
+    EXPECT_EQ(lastError(api, &text), MM_ERR_ARGUMENT_REFUSED);
+    EXPECT_EQ(text, ("op: " + longWhat).substr(0, MM_LAST_ERROR_TEXT_MAX));
+}
+
 TEST_F(Base, ObjectWithoutSessionReadsAsNoError) {
     KXMMbase api(static_cast<MLMMessageInstance*>(nullptr));
     api.setLastError(5, "x");
@@ -82,6 +98,7 @@ TEST_F(Base, ObjectWithoutSessionReadsAsNoError) {
     api.setContextId(3);
     int code = -1;
     char buffer[8] = "junk";
+    api.refuseArgument("getTimeouts", "the list pointer is null");
     api.GetLastError(code, buffer, sizeof(buffer));
     EXPECT_EQ(code, 0);
     EXPECT_STREQ(buffer, "");

@@ -1,0 +1,120 @@
+#pragma once
+// The operations that refuse their caller's argument (a null out-pointer or required text, a count, id
+// or choice they cannot send) before anything is sent. A row passes the bad argument after an earlier
+// failure has been left as the session's last error, and expects the operation's failure result,
+// nothing received by the service, and the reason: last error 655 with the text "<operation>: <what>",
+// the what naming the argument. The snapshot and provisioning classes tell their own callers through
+// the class's code and text: a row of theirs reads those (`told`) and expects the class's code.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "session/KXMMbase.h"
+#include "session/MLMCommon.h"
+#include "session/MMErrorCodes.h"
+#include "sim/SimService.h"
+
+namespace kxargument {
+
+// What the last failure left for the caller to read.
+struct Told {
+    int code = 0;
+    std::string text;
+};
+
+// The earlier failure that a refusal must replace.
+inline constexpr int kEarlierCode = 4712;
+inline constexpr const char* kEarlierText = "an earlier failure";
+
+// One run of a row's operation.
+class ArgumentRun {
+public:
+    explicit ArgumentRun(kxsim::SimService& sim) : m_sim(sim) {}
+
+    // Runs `op` (the operation on `api`, returning its result), which is expected to return `refused`;
+    // the session's last error tells why.
+    template <class R, class Op>
+    void operator()(KXMMbase& api, R refused, Op op) {
+        (*this)(api, refused, op, [&api] { return sessionTold(api); });
+    }
+
+    // The same for a class that keeps its own code and text: `read` returns them.
+    template <class R, class Op, class Read>
+    void operator()(KXMMbase& api, R refused, Op op, Read read) {
+        api.setLastError(kEarlierCode, kEarlierText);
+        const size_t before = m_sim.requests().size();
+        EXPECT_EQ(op(), refused) << "the operation's failure result";
+        sent = m_sim.requests().size() - before;
+        told = read();
+        ran = true;
+    }
+
+    static Told sessionTold(KXMMbase& api) {
+        Told t;
+        char text[MM_LAST_ERROR_TEXT_MAX + 1];
+        api.GetLastError(t.code, text, sizeof(text));
+        t.text = text;
+        return t;
+    }
+
+    bool ran = false;
+    size_t sent = 0;
+    Told told;
+
+private:
+    kxsim::SimService& m_sim;
+};
+
+struct ArgumentRow {
+    std::string operation;                   // as the text names it
+    std::string argument;                    // a word by which the text names the argument (any case)
+    std::function<void(ArgumentRun&)> call;  // builds the object, then run(object, refused, [&] { return op; })
+    int code = MM_ERR_ARGUMENT_REFUSED;      // a snapshot or provisioning class's own: 103
+};
+
+// A row's call on a fresh object `Api(args...)`: `op(object)` is expected to return `refused`.
+template <class Api, class R, class Op, class... Args>
+std::function<void(ArgumentRun&)> on(R refused, Op op, Args... args) {
+    return [refused, op, args...](ArgumentRun& run) {
+        Api api(args...);
+        run(api, refused, [&] { return op(api); });
+    };
+}
+
+// The same on an object built for a client.
+template <class Api, class R, class Op>
+std::function<void(ArgumentRun&)> onClient(R refused, Op op) {
+    return on<Api>(refused, op, KXMMPlatform::Client);
+}
+
+inline std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+inline void expectArgumentsRefused(kxsim::SimService& sim, const std::vector<ArgumentRow>& rows) {
+    for (const ArgumentRow& row : rows) {
+        SCOPED_TRACE(row.operation + ", " + row.argument);
+        ArgumentRun run(sim);
+        row.call(run);
+        ASSERT_TRUE(run.ran) << "the row ran nothing";
+        EXPECT_EQ(run.sent, 0u) << "sent to the service";
+        EXPECT_EQ(run.told.code, row.code) << run.told.text;
+        std::string what = run.told.text;
+        if (row.code == MM_ERR_ARGUMENT_REFUSED) {
+            // The operation first, then what about the argument was refused.
+            const std::string prefix = row.operation + ": ";
+            EXPECT_TRUE(what.starts_with(prefix)) << what;
+            what = what.substr(std::min(prefix.size(), what.size()));
+        }
+        EXPECT_NE(lowerCase(what).find(lowerCase(row.argument)), std::string::npos) << run.told.text;
+    }
+}
+
+}  // namespace kxargument
