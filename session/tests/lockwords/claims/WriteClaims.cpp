@@ -1,0 +1,35 @@
+// Writes what each public operation's words say it does with the session lock, one line an operation:
+// "<Class::name>\t<takes>\t<releases>", <takes> one of nothing, always, off-central, only-on-central,
+// when. The tables of the operation tests read it (sim/testing/LockClaims.h), so that they hold every
+// operation they call to its words. Fails, writing nothing, when the front end cannot read the library.
+
+#include <fstream>
+#include <iostream>
+#include <map>
+
+#include "session/tests/lockwords/LockWords.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: " << argv[0] << " <output file>\n";
+        return 2;
+    }
+    const lockwords::Reading& library = lockwords::libraryAsBuilt();
+    if (!library.errors.empty()) {
+        for (const std::string& e : library.errors) {
+            std::cerr << e << "\n";
+        }
+        return 1;
+    }
+    static const std::map<lockwords::Says, const char*> takes{{lockwords::Says::Nothing, "nothing"},
+                                                              {lockwords::Says::Takes, "always"},
+                                                              {lockwords::Says::TakesOffCentral, "off-central"},
+                                                              {lockwords::Says::TakesOnlyOnCentral, "only-on-central"},
+                                                              {lockwords::Says::TakesWhen, "when"}};
+    std::ofstream out(argv[1]);
+    for (const lockwords::Operation& o : library.operations) {
+        const lockwords::Claim claim = lockwords::claimOf(o.words);
+        out << o.name << "\t" << takes.at(claim.takes) << "\t" << (claim.releases ? "releases" : "-") << "\n";
+    }
+    return out ? 0 : 1;
+}
