@@ -82,6 +82,16 @@ std::string commentOf(const std::string& words) {
                                      : "    //" + std::string(words[0] == '/' ? "" : " ") + words + "\n";
 }
 
+// A header of a subfolder of the area, which one row includes.
+const char* const kDeepHeader = R"(#pragma once
+#include "area/Area.h"
+// Takes the session lock.
+inline int deepTake(KXMMbase& api) {
+    KXMMSessionLock lock(api);
+    return 0;
+}
+)";
+
 // An area of the library: class T, whose public `op()` each row writes with the words above it, beside
 // another class U it holds, an option set of its own, helpers in a namespace, two overloads, and an
 // operation that calls every helper (a helper with a use of the lock that nothing calls fails).
@@ -205,6 +215,7 @@ public:
     void read() {
         std::vector<lockwords::GivenFile> files = m_files;
         files.push_back({"area/Area.h", kAreaPrelude});
+        files.push_back({"area/sub/Deep.h", kDeepHeader});
         m_reading = lockwords::readFolders(KXMM_SOURCE_ROOT, {"session", "area"}, files, lockwords::buildFlags());
         EXPECT_TRUE(m_reading.errors.empty()) << joined(m_reading.errors);
         for (const std::string& line : m_reading.disagreements) {
@@ -502,6 +513,22 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
          "return 0;\n}",
          "struct Init2$$ {\n    // Takes the session lock.\n    Init2$$();\n\nprivate:\n    static int takeOne();\n"
          "    int m_r = takeOne();\n};\n"},
+        {"an unqualified call reaching a second base class", "return 0;", "", true,
+         "int Second$$::second(KXMMbase& api) {\n    KXMMSessionLock lock(api);\n    return 0;\n}\n"
+         "Both$$::Both$$() : KXMMbase(4) {}\nint Both$$::go() { return second(*this); }",
+         "struct Second$$ {\n    // Takes the session lock.\n    int second(KXMMbase& api);\n};\n"
+         "class Both$$ : public KXMMbase, public Second$$ {\npublic:\n    Both$$();\n    int go();\n};\n"},
+        {"an unqualified call reaching a second base class, words right", "return 0;", "", false,
+         "int Second$$::second(KXMMbase& api) {\n    KXMMSessionLock lock(api);\n    return 0;\n}\n"
+         "Both$$::Both$$() : KXMMbase(4) {}\nint Both$$::go() { return second(*this); }",
+         "struct Second$$ {\n    // Takes the session lock.\n    int second(KXMMbase& api);\n};\n"
+         "class Both$$ : public KXMMbase, public Second$$ {\npublic:\n    Both$$();\n    // Takes the session lock.\n"
+         "    int go();\n};\n"},
+        {"a header in a subfolder", "return deepTake(*this);", "", true, "", "#include \"area/sub/Deep.h\"\n"},
+        {"classic include guards", "return 0;", "", false,
+         "int Guarded$$::go() {\n    KXMMSessionLock lock(*this);\n    return 0;\n}",
+         "#ifndef AREA_GUARDED_$$\n#define AREA_GUARDED_$$\nclass Guarded$$ : public KXMMbase {\npublic:\n"
+         "    // Takes the session lock.\n    int go();\n};\n#endif\n"},
         // Declarations a hand reading takes for something else: a visibility macro, a trailing return type,
         // a function-try-block.
         {"a visibility macro before the class's name", "return 0;", "", false,
