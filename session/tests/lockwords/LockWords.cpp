@@ -292,7 +292,6 @@ private:
     std::map<const FunctionDecl*, bool> m_usesLock;
     std::map<const CXXMethodDecl*, std::set<const CXXMethodDecl*>> m_overriders;
     std::map<const FunctionDecl*, std::set<const FunctionDecl*>> m_edges;
-    bool m_forOperation = false;
     std::vector<std::pair<const NamedDecl*, const FunctionDecl*>> m_operations;
     std::map<Problem, std::set<std::string>> m_reachedBy;
 };
@@ -458,24 +457,17 @@ struct Reader::Walk {
     std::unique_ptr<ParentMap> parents;
     std::map<const Stmt*, const ReturnStmt*> returnedChoice;  // a returned ?: and its return
 
-    bool inside(const Stmt* s, bool (*is)(const Stmt* parent, const Stmt* child)) const {
+    // Whether an exception thrown here is caught in this function (by a try block around it).
+    bool insideTry(const Stmt* s) const {
         for (const Stmt* child = s; child != nullptr && parents;) {
             const Stmt* parent = parents->getParent(child);
-            if (parent != nullptr && is(parent, child)) {
+            const auto* t = dyn_cast_or_null<CXXTryStmt>(parent);
+            if (t != nullptr && t->getTryBlock() == child) {
                 return true;
             }
             child = parent;
         }
         return false;
-    }
-    bool insideTry(const Stmt* s) const {
-        return inside(s, [](const Stmt* p, const Stmt* c) {
-            const auto* t = dyn_cast<CXXTryStmt>(p);
-            return t != nullptr && t->getTryBlock() == c;
-        });
-    }
-    bool insideReturn(const Stmt* s) const {
-        return inside(s, [](const Stmt* p, const Stmt*) { return isa<ReturnStmt>(p); });
     }
 };
 
@@ -1003,6 +995,7 @@ void Reader::copyingUnderLock(Walk& w, const LockValue& v, const CXXMemberCallEx
     if (v.lock != kReleaseOnly) {
         apply(w, p, 'T', c, why + " takes the session lock");
     }
+    p.holders.emplace_back(c, v.lock == kReleaseOnly ? 'C' : 'O');  // released on the way out of an exception
     const CXXRecordDecl* copy = c->getNumArgs() == 1 ? c->getArg(0)->getType()->getAsCXXRecordDecl() : nullptr;
     std::vector<Path> copied;
     if (copy != nullptr && copy->isLambda()) {
@@ -1012,6 +1005,7 @@ void Reader::copyingUnderLock(Walk& w, const LockValue& v, const CXXMemberCallEx
         copied.push_back(p);
     }
     for (Path& q : copied) {
+        q.holders.pop_back();
         apply(w, q, 'R', c, why);
         out.push_back(q);
     }

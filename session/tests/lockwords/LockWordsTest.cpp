@@ -354,6 +354,12 @@ TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
         {"auto u = makeU(); return u.locked();", "Takes the session lock.", false},
         {"auto u = makeU(); return u.locked();", "", true},
         {"return pick(lookUp());", "Takes the session lock.", true},  // the compiler picks pick(int)
+        // The exchange that copies under the lock holds it around the copy, whatever its options.
+        {"KXMMExchange ex(*this, A, B, kShortCut); return ex.exchangeCopyingUnderLock([] {});",
+         "Takes the session lock.", false},
+        {"KXMMExchange ex(*this, A, B); return ex.exchangeCopyingUnderLock([&] { (void)plain(); });", "", true},
+        {"KXMMExchange ex(*this, A, B); return ex.exchangeCopyingUnderLock([&] { (void)other(); });",
+         "Takes the session lock.", true},
         // A second take on one path, and a second release, fail whatever the words say.
         {"KXMMSessionLock lock(*this); return other();", "Takes the session lock.", true},
         {"(void)releaseByHand(*this); return releaseByHand(*this);", "Releases the session lock its caller took.",
