@@ -1236,8 +1236,8 @@ void Reader::addOperation(const FunctionDecl* f, const NamedDecl* named) {
 // using-declaration makes public and friends among them) and the functions they declare at namespace scope.
 void Reader::collectOperations(const DeclContext* dc, bool inClass) {
     for (const Decl* d : dc->decls()) {
-        const bool header = pathOf(d->getLocation()).size() > 2 &&
-                            pathOf(d->getLocation()).substr(pathOf(d->getLocation()).size() - 2) == ".h";
+        const std::string ext = std::filesystem::path(pathOf(d->getLocation())).extension().string();
+        const bool header = ext != ".cpp" && ext != ".cc" && ext != ".cxx";  // .h, .hpp, .inc, ...
         if (!inLibrary(d) || inShape(d) || !header || d->isImplicit()) {
             if (const auto* ns = dyn_cast<NamespaceDecl>(d); ns != nullptr && !ns->isAnonymousNamespace()) {
                 collectOperations(ns, false);  // a namespace opened in a shape's header may hold others' too
@@ -1256,6 +1256,10 @@ void Reader::collectOperations(const DeclContext* dc, bool inClass) {
         } else if (const auto* r = dyn_cast<CXXRecordDecl>(d)) {
             if (r->isThisDeclarationADefinition() && visible && !r->isLambda()) {
                 collectOperations(r, true);
+            }
+        } else if (const auto* ct = dyn_cast<ClassTemplateDecl>(d); ct != nullptr && visible) {
+            for (const ClassTemplateSpecializationDecl* spec : ct->specializations()) {
+                collectOperations(spec, true);  // the members each use of it instantiates
             }
         } else if (const auto* t = dyn_cast<FunctionTemplateDecl>(d)) {
             if (visible) {
