@@ -799,7 +799,9 @@ bool Reader::branch(Walk& w, const CFGBlock& b, unsigned succ, Path& p) const {
 void Reader::step(Walk& w, const CFGElement& el, const Path& in, std::vector<Path>& out) {
     if (const auto st = el.getAs<CFGStmt>()) {
         const Stmt* s = st->getStmt();
-        if (const auto* r = dyn_cast<ReturnStmt>(s)) {
+        if (isa<CXXThrowExpr>(s)) {
+            mayThrow(w, nullptr, s, in);  // the path leaves here, by the exception
+        } else if (const auto* r = dyn_cast<ReturnStmt>(s)) {
             Path p = in;
             p.returnPoint = p.armOf == r ? p.returnPoint : static_cast<int>(w.block);
             out.push_back(p);
@@ -834,6 +836,10 @@ void Reader::destroy(Walk& w, const void* key, const CXXDestructorDecl* d, const
         out.push_back(p);
         return;
     }
+    if (d != nullptr && d->isVirtual() && key == nullptr && virtualWithLock(d)) {
+        w.problems.insert({at != nullptr ? place(at->getBeginLoc()) : place(w.function->getLocation()),
+                           "a virtual destructor with a use of the lock"});
+    }
     const std::string cls = d != nullptr ? recordName(d) : "";
     if (d == nullptr || cls == "KXMMSessionLock" || cls == "KXMMOneWay" ||
         isOptionalLock(m_ctx.getRecordType(d->getParent()))) {
@@ -857,13 +863,11 @@ void Reader::call(Walk& w, const CallExpr* c, const Path& in, std::vector<Path>&
         out.push_back(in);  // an options modifier: its value is read where it is used
         return;
     }
-    if (const auto* mc = dyn_cast<CXXMemberCallExpr>(c)) {
-        const auto* callee = dyn_cast<MemberExpr>(mc->getCallee()->IgnoreParenImpCasts());
-        const CXXMethodDecl* m = mc->getMethodDecl();
-        if (m != nullptr && m->isVirtual() && callee != nullptr && !callee->hasQualifier() && virtualWithLock(m)) {
-            w.problems.insert(
-                {place(c->getBeginLoc()), "a virtual call to a function with a use of the lock: `" + textOf(c) + "`"});
-        }
+    const auto* member = dyn_cast<MemberExpr>(c->getCallee()->IgnoreParenImpCasts());
+    const auto* m = dyn_cast<CXXMethodDecl>(f);
+    if (m != nullptr && m->isVirtual() && (member == nullptr || !member->hasQualifier()) && virtualWithLock(m)) {
+        w.problems.insert(
+            {place(c->getBeginLoc()), "a virtual call to a function with a use of the lock: `" + textOf(c) + "`"});
     }
     for (const auto& [context, central] : contexts(w, f, c, nullptr)) {
         Path p = in;

@@ -368,6 +368,10 @@ TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
         {"getMLMMsgInstance()->lockSession(); (void)lookUp(); getMLMMsgInstance()->unLockSession(); return 0;",
          "Takes the session lock.", true},
         {"getMLMMsgInstance()->lockSession(); return 0;", "Takes the session lock.", true},
+        // A throw leaves through the destructors of its scope: a scope lock is released, a hand take is not.
+        {"KXMMSessionLock lock(*this); if (flag) { throw 1; } return 0;", "Takes the session lock.", false},
+        {"getMLMMsgInstance()->lockSession(); if (flag) { throw 1; } getMLMMsgInstance()->unLockSession(); return 0;",
+         "Takes the session lock.", true},
         // A take chosen by a flag is not one chosen by the central server.
         {"KXMMExchange ex(*this, A, B, flag ? kLocked : kStandard); return ex.run();",
          "Takes the session lock only on a central server.", true},
@@ -449,6 +453,14 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
         {"a callable handed to what runs it, words wrong", "return runIt([&] { return other(); });", "", true, runners},
         {"a virtual function overridden with a take", "Derived d; Base& b = d; return b.step(*this);", "", true,
          virtuals},
+        {"a virtual call operator overridden with a take", "VD d; VB& b = d; return b(*this);", "", true,
+         "struct VB {\n    virtual ~VB() = default;\n    virtual int operator()(KXMMbase&) { return 0; }\n};\n"
+         "struct VD : VB {\n    int operator()(KXMMbase& api) override {\n        KXMMSessionLock lock(api);\n"
+         "        return 0;\n    }\n};"},
+        {"a virtual destructor overridden with a take", "VB2* p = new VD2(*this); delete p; return 0;", "", true,
+         "struct VB2 {\n    virtual ~VB2() = default;\n};\nstruct VD2 : VB2 {\n    explicit VD2(KXMMbase& a) : api(a) "
+         "{}\n"
+         "    ~VD2() override { KXMMSessionLock lock(api); }\n    KXMMbase& api;\n};"},
         {"a constructor's member initialiser", "Init i(*this); return 0;", "", true, init},
         {"a constructor's member initialiser, words right", "Init i(*this); return 0;", "Takes the session lock.",
          false, init},
