@@ -22,13 +22,13 @@ class ConfigAllocationFailure : public KxTest {
 protected:
     // Powers on one machine of a long name, the session attached by a first power-on.
     static Row powerOnRow(FailedAllocation form) {
-        return {"powerOnCloudVMs", form, -1, 1, MM_ERR_NO_MEMORY, [](Attempt& run) {
+        return {"KXMMCloudVMInfo::powerOnCloudVMs", form, -1, 1, MM_ERR_NO_MEMORY, [](Attempt& run) {
                     KXMMCloudVMInfo vm(KXMMPlatform::Client);
                     const std::vector<std::string> names = {std::string(40, 'v')};
                     (void)vm.powerOnCloudVMs(names, 9, 0);
                     std::vector<std::string> given = names;
                     run.arm();
-                    run.done(&vm, vm.powerOnCloudVMs(std::move(given), 9, 0));
+                    run.call(vm, [&] { return vm.powerOnCloudVMs(std::move(given), 9, 0); });
                 }};
     }
     // An entry point whose object cannot be built, for each of the allocations its building makes.
@@ -41,7 +41,7 @@ protected:
                 [entry](Attempt& run) {
                     char host[] = "host1";
                     run.arm();
-                    run.done(nullptr, entry(KXMMPlatform::Client, 3, host));
+                    run.done(entry(KXMMPlatform::Client, 3, host));
                 },
                 building};
     }

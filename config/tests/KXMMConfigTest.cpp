@@ -8,6 +8,7 @@
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -257,20 +258,20 @@ TEST_F(KXMMconfigSettings, TimeoutsTakeNoCentralServerShortCut) {
 }
 
 // Every request of the class as the service receives it: its type and size, a stamped header (the
-// session's time-out, consecutive sequence numbers), no session lock but where asked, one receive and
+// session's time-out, consecutive sequence numbers), the session lock as each operation's words say, one receive and
 // exactly one release per exchange. On the central server the lookups and the extended host list send
 // nothing and release nothing, yet still stamp their request (the sequence moves on); all else sends.
 TEST_F(KXMMconfigSettings, EveryRequestIsStampedAndOnlyTheLookupsTakeTheShortCut) {
     enum Kind { Exchange, Kept, OneWay };
     struct Case {
-        const char* label;
+        const char* operation;
         std::function<int(KXMMconfig&)> call;
         unsigned long type;
         size_t size;
         Kind kind;
         bool shortCut;
-        bool locked;
         std::function<void(KXMMconfig&)> giveBack;  // hands a kept record back
+        const char* giveBackOperation = nullptr;
     };
     MMtimeouts minutes;
     MMtimeouts* timeouts = nullptr;
@@ -287,64 +288,65 @@ TEST_F(KXMMconfigSettings, EveryRequestIsStampedAndOnlyTheLookupsTakeTheShortCut
     MMConfigsParam param;
     int n = 0;
     const Case cases[] = {
-        {"get time-outs", [&](KXMMconfig& c) { return c.getTimeouts(&timeouts, n); }, MM_GET_TIMEOUTS_REQ,
-         sizeof(MMGetTimeoutsReq), Exchange, false, false, {}},
-        {"set time-outs", [&](KXMMconfig& c) { return c.setTimeouts(&minutes, 1); }, MM_SET_TIMEOUTS_REQ,
-         sizeof(MMSetTimeoutsReq), Exchange, false, false, {}},
-        {"get drive thresholds", [&](KXMMconfig& c) { return c.getDriveThresholds(&drives, n); },
-         MM_GET_DRIVE_THRESH_REQ, sizeof(MMGetDriveThreshReq), Exchange, false, false, {}},
-        {"set drive thresholds", [&](KXMMconfig& c) { return c.setDriveThresholds(DriveThresholds{}); },
-         MM_SET_DRIVE_THRESH_REQ, sizeof(MMSetDriveThreshReq), Exchange, false, false, {}},
-        {"get media thresholds", [&](KXMMconfig& c) { return c.getMediaThresholds(&media, n); },
-         MM_GET_MEDIA_THRESH_REQ, sizeof(MMGetMediaThreshReq), Exchange, false, false, {}},
-        {"set media thresholds", [&](KXMMconfig& c) { return c.setMediaThresholds(MediaThresholds{}); },
-         MM_SET_MEDIA_THRESH_REQ, sizeof(MMSetMediaThreshReq), Exchange, false, false, {}},
-        {"get library thresholds", [&](KXMMconfig& c) { return c.getLibraryThresholds(&libraries, n); },
-         MM_GET_LIBRARY_THRESH_REQ, sizeof(MMGetLibraryThreshReq), Exchange, false, false, {}},
-        {"set library thresholds", [&](KXMMconfig& c) { return c.setLibraryThresholds(LibraryThresholds{}); },
-         MM_SET_LIBRARY_THRESH_REQ, sizeof(MMSetLibraryThreshReq), Exchange, false, false, {}},
-        {"reset media agent", [&](KXMMconfig& c) { return c.resetMediaAgent("ma1"); }, MM_RESET_MEDIA_AGENT_REQ,
-         sizeof(MMresetMediaAgentReq), Exchange, false, false, {}},
-        {"media agent list", [&](KXMMconfig& c) { return c.getMediaAgentList(agents, n); },
-         MM_GET_MEDIA_AGENT_LIST_REQ, sizeof(MMGetMediaAgentListReq), Exchange, false, false, {}},
-        {"extended media agent list", [&](KXMMconfig& c) { return c.getMediaAgentListEx(agentsEx, n); },
-         MM_GET_MEDIA_AGENT_LIST_EX_REQ, sizeof(MMGetMediaAgentListExReq), Exchange, true, false, {}},
-        {"enable host", [&](KXMMconfig& c) { return c.enableHost(4); }, MM_CHANGE_HOST_STATE_REQ,
-         sizeof(MMChangeHostStateReq), Exchange, false, false, {}},
-        {"add agent", [&](KXMMconfig& c) { return c.addAgent(1, "h1"); }, MM_ADD_HOST_REQ, sizeof(MMAddHostReq),
-         Exchange, false, false, {}},
-        {"delete agent", [&](KXMMconfig& c) { return c.deleteAgent(1, "h1"); }, MM_DELETE_HOST_REQ,
-         sizeof(MMDeleteHostReq), Exchange, false, false, {}},
-        {"duplicate barcodes", [&](KXMMconfig& c) { return c.getDuplicateBarcodeList(barcodes, n); },
-         MM_GET_DUPLICATE_BARCODE_LIST_REQ, sizeof(MMGetDuplicateBarcodeListReq), Exchange, false, false, {}},
-        {"storage-policy pairs", [&](KXMMconfig& c) { return c.getStoragePolicPair(1, 2, pairs, n); },
-         MM_GET_STORAGE_POLICY_PAIR_REQ, sizeof(MMGetStoragePolicyPairReq), Exchange, false, false, {}},
-        {"info for LD configuration", [&](KXMMconfig& c) { return c.getInfoForLDConfig({"ma1"}, 3, ld); },
-         MM_GET_INFO_FOR_LD_CONFIG_REQ, sizeof(MMGetInfoForLDConfig70Req), Kept, true, false,
-         [&](KXMMconfig& c) { c.freeMMGetInfoForLDConfig70Resp(ld); }},
-        {"max entity id", [&](KXMMconfig& c) { return c.getMaxEntityIdForLDConfig(3, maxId); },
-         MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_REQ, sizeof(MMGetMaxEntityIdForLDConfigReq), Exchange, true, false, {}},
-        {"disk-array vendors", [&](KXMMconfig& c) { return c.getDiskArrayVendorInfo(vendors); },
-         MM_GET_DISK_ARRAY_VENDOR_INFO_REQ, sizeof(MMConfigGetDiskArrayVendorInfoReq), Kept, true, false,
-         [&](KXMMconfig& c) { c.freeMMGetDiskArrayVendorInfo(vendors); }},
-        {"configuration parameter", [&](KXMMconfig& c) { return c.getMMConfigsParam("p", param); },
-         MM_GET_MM_CONFIGS_PARAM_REQ, sizeof(MMGetMMConfigsParamReq), Exchange, true, false, {}},
-        {"scale-out appliance type", [&](KXMMconfig& c) { return c.setScaleOutAppliaceType("m1", 2); },
-         MM_SET_SCALE_OUT_APPLIANCE_TYPE, sizeof(MMSetScaleOutApplianceTypeReq), OneWay, false, false, {}},
-        {"connect", [&](KXMMconfig& c) { return c.connectKXMA("ma1"); }, MM_KXMA_CONNECT_REQ,
-         sizeof(MMKXMAConnectReq), Exchange, false, false, {}},
-        {"alive query", [&](KXMMconfig& c) { return c.isKXMAAlive(1); }, MM_KXMA_ALIVE_REQ, sizeof(MMKXMAAliveReq),
-         Exchange, false, true, {}},
-        {"exit", [&](KXMMconfig& c) { return c.exitMLM(); }, MM_EXIT_REQ, sizeof(MMExitReq), Exchange, false, false,
-         {}},
-        {"logically exported", [&](KXMMconfig& c) { return c.markMediaLogicallyExported("BC1", 1, 2); },
-         MM_SET_LOGICALLY_EXPORTED_REQ, sizeof(MMSetLogicallyExportedReq), Exchange, false, false, {}},
-        {"updates", [&](KXMMconfig& c) { return c.getKXMAUpdates("ma1"); }, MM_GET_KXMA_UPDATES,
-         sizeof(MMGetKXMAUpdatesReq), OneWay, false, true, {}},
-        {"alive notice", [&](KXMMconfig& c) { return c.isAlive(); }, MM_IS_ALIVE, sizeof(MMIsAliveReq), OneWay, false,
-         false, {}},
-        {"resync", [&](KXMMconfig& c) { return c.reSyncKXMA("ma1", {}, false, 0); }, MM_RESYNC_KXMA,
-         sizeof(MMResyncReq), OneWay, false, false, {}},
+        {"KXMMconfig::getTimeouts", [&](KXMMconfig& c) { return c.getTimeouts(&timeouts, n); }, MM_GET_TIMEOUTS_REQ,
+         sizeof(MMGetTimeoutsReq), Exchange, false, nullptr},
+        {"KXMMconfig::setTimeouts", [&](KXMMconfig& c) { return c.setTimeouts(&minutes, 1); }, MM_SET_TIMEOUTS_REQ,
+         sizeof(MMSetTimeoutsReq), Exchange, false, nullptr},
+        {"KXMMconfig::getDriveThresholds", [&](KXMMconfig& c) { return c.getDriveThresholds(&drives, n); },
+         MM_GET_DRIVE_THRESH_REQ, sizeof(MMGetDriveThreshReq), Exchange, false, nullptr},
+        {"KXMMconfig::setDriveThresholds", [&](KXMMconfig& c) { return c.setDriveThresholds(DriveThresholds{}); },
+         MM_SET_DRIVE_THRESH_REQ, sizeof(MMSetDriveThreshReq), Exchange, false, nullptr},
+        {"KXMMconfig::getMediaThresholds", [&](KXMMconfig& c) { return c.getMediaThresholds(&media, n); },
+         MM_GET_MEDIA_THRESH_REQ, sizeof(MMGetMediaThreshReq), Exchange, false, nullptr},
+        {"KXMMconfig::setMediaThresholds", [&](KXMMconfig& c) { return c.setMediaThresholds(MediaThresholds{}); },
+         MM_SET_MEDIA_THRESH_REQ, sizeof(MMSetMediaThreshReq), Exchange, false, nullptr},
+        {"KXMMconfig::getLibraryThresholds", [&](KXMMconfig& c) { return c.getLibraryThresholds(&libraries, n); },
+         MM_GET_LIBRARY_THRESH_REQ, sizeof(MMGetLibraryThreshReq), Exchange, false, nullptr},
+        {"KXMMconfig::setLibraryThresholds", [&](KXMMconfig& c) { return c.setLibraryThresholds(LibraryThresholds{}); },
+         MM_SET_LIBRARY_THRESH_REQ, sizeof(MMSetLibraryThreshReq), Exchange, false, nullptr},
+        {"KXMMconfig::resetMediaAgent", [&](KXMMconfig& c) { return c.resetMediaAgent("ma1"); },
+         MM_RESET_MEDIA_AGENT_REQ, sizeof(MMresetMediaAgentReq), Exchange, false, nullptr},
+        {"KXMMconfig::getMediaAgentList", [&](KXMMconfig& c) { return c.getMediaAgentList(agents, n); },
+         MM_GET_MEDIA_AGENT_LIST_REQ, sizeof(MMGetMediaAgentListReq), Exchange, false, nullptr},
+        {"KXMMconfig::getMediaAgentListEx", [&](KXMMconfig& c) { return c.getMediaAgentListEx(agentsEx, n); },
+         MM_GET_MEDIA_AGENT_LIST_EX_REQ, sizeof(MMGetMediaAgentListExReq), Exchange, true, nullptr},
+        {"KXMMconfig::enableHost", [&](KXMMconfig& c) { return c.enableHost(4); }, MM_CHANGE_HOST_STATE_REQ,
+         sizeof(MMChangeHostStateReq), Exchange, false, nullptr},
+        {"KXMMconfig::addAgent", [&](KXMMconfig& c) { return c.addAgent(1, "h1"); }, MM_ADD_HOST_REQ,
+         sizeof(MMAddHostReq), Exchange, false, nullptr},
+        {"KXMMconfig::deleteAgent", [&](KXMMconfig& c) { return c.deleteAgent(1, "h1"); }, MM_DELETE_HOST_REQ,
+         sizeof(MMDeleteHostReq), Exchange, false, nullptr},
+        {"KXMMconfig::getDuplicateBarcodeList", [&](KXMMconfig& c) { return c.getDuplicateBarcodeList(barcodes, n); },
+         MM_GET_DUPLICATE_BARCODE_LIST_REQ, sizeof(MMGetDuplicateBarcodeListReq), Exchange, false, nullptr},
+        {"KXMMconfig::getStoragePolicPair", [&](KXMMconfig& c) { return c.getStoragePolicPair(1, 2, pairs, n); },
+         MM_GET_STORAGE_POLICY_PAIR_REQ, sizeof(MMGetStoragePolicyPairReq), Exchange, false, nullptr},
+        {"KXMMconfig::getInfoForLDConfig", [&](KXMMconfig& c) { return c.getInfoForLDConfig({"ma1"}, 3, ld); },
+         MM_GET_INFO_FOR_LD_CONFIG_REQ, sizeof(MMGetInfoForLDConfig70Req), Kept, true,
+         [&](KXMMconfig& c) { c.freeMMGetInfoForLDConfig70Resp(ld); }, "KXMMconfig::freeMMGetInfoForLDConfig70Resp"},
+        {"KXMMconfig::getMaxEntityIdForLDConfig", [&](KXMMconfig& c) { return c.getMaxEntityIdForLDConfig(3, maxId); },
+         MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_REQ, sizeof(MMGetMaxEntityIdForLDConfigReq), Exchange, true, nullptr},
+        {"KXMMconfig::getDiskArrayVendorInfo", [&](KXMMconfig& c) { return c.getDiskArrayVendorInfo(vendors); },
+         MM_GET_DISK_ARRAY_VENDOR_INFO_REQ, sizeof(MMConfigGetDiskArrayVendorInfoReq), Kept, true,
+         [&](KXMMconfig& c) { c.freeMMGetDiskArrayVendorInfo(vendors); }, "KXMMconfig::freeMMGetDiskArrayVendorInfo"},
+        {"KXMMconfig::getMMConfigsParam", [&](KXMMconfig& c) { return c.getMMConfigsParam("p", param); },
+         MM_GET_MM_CONFIGS_PARAM_REQ, sizeof(MMGetMMConfigsParamReq), Exchange, true, nullptr},
+        {"KXMMconfig::setScaleOutAppliaceType", [&](KXMMconfig& c) { return c.setScaleOutAppliaceType("m1", 2); },
+         MM_SET_SCALE_OUT_APPLIANCE_TYPE, sizeof(MMSetScaleOutApplianceTypeReq), OneWay, false, nullptr},
+        {"KXMMconfig::connectKXMA", [&](KXMMconfig& c) { return c.connectKXMA("ma1"); }, MM_KXMA_CONNECT_REQ,
+         sizeof(MMKXMAConnectReq), Exchange, false, nullptr},
+        {"KXMMconfig::isKXMAAlive", [&](KXMMconfig& c) { return c.isKXMAAlive(1); }, MM_KXMA_ALIVE_REQ,
+         sizeof(MMKXMAAliveReq), Exchange, false, nullptr},
+        {"KXMMconfig::exitMLM", [&](KXMMconfig& c) { return c.exitMLM(); }, MM_EXIT_REQ, sizeof(MMExitReq), Exchange,
+         false, nullptr},
+        {"KXMMconfig::markMediaLogicallyExported",
+         [&](KXMMconfig& c) { return c.markMediaLogicallyExported("BC1", 1, 2); }, MM_SET_LOGICALLY_EXPORTED_REQ,
+         sizeof(MMSetLogicallyExportedReq), Exchange, false, nullptr},
+        {"KXMMconfig::getKXMAUpdates", [&](KXMMconfig& c) { return c.getKXMAUpdates("ma1"); }, MM_GET_KXMA_UPDATES,
+         sizeof(MMGetKXMAUpdatesReq), OneWay, false, nullptr},
+        {"KXMMconfig::isAlive", [&](KXMMconfig& c) { return c.isAlive(); }, MM_IS_ALIVE, sizeof(MMIsAliveReq), OneWay,
+         false, nullptr},
+        {"KXMMconfig::reSyncKXMA", [&](KXMMconfig& c) { return c.reSyncKXMA("ma1", {}, false, 0); }, MM_RESYNC_KXMA,
+         sizeof(MMResyncReq), OneWay, false, nullptr},
     };
     for (int platformType : {KXMMPlatform::Client, KXMMPlatform::CentralServer}) {
         SCOPED_TRACE(testing::Message() << "platform type " << platformType);
@@ -356,26 +358,25 @@ TEST_F(KXMMconfigSettings, EveryRequestIsStampedAndOnlyTheLookupsTakeTheShortCut
         cfg.setTimeoutVal(321);
         int stamped = 0;
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.label);
+            SCOPED_TRACE(c.operation);
             const bool sends = !(central && c.shortCut);
             const size_t requests = sim->requests().size();
             const int receives = sim->receives();
             const int releases = sim->releases();
             cfg.setLastError(66, "before");
-            (void)c.call(cfg);  // the outcome of each call is not what this table checks
+            kxclaims::CallUnderWords asWorded(c.operation, cfg, sim.get());
+            (void)asWorded([&] { return c.call(cfg); });  // the outcome of each call is not what this table checks
             ++stamped;
             const bool sent = sim->requests().size() > requests;
             EXPECT_EQ(sim->requests().size(), requests + (sends ? 1 : 0));
             EXPECT_EQ(sim->receives() - receives, sends && c.kind != OneWay ? 1 : 0);
             EXPECT_EQ(sim->releases() - releases, sends && c.kind == Exchange ? 1 : 0);
-            EXPECT_FALSE(cfg.getMLMMsgInstance()->isSessionLocked());
             if (!sent) {
                 EXPECT_EQ(lastError(cfg), 66);  // nothing checked
             } else {
                 const kxsim::SimRequest& r = sim->last();
                 EXPECT_EQ(r.type, c.type);
                 EXPECT_EQ(r.bytes.size(), c.size);
-                EXPECT_EQ(r.lockHeld, c.locked);
                 EXPECT_EQ(r.header().magic, MMS2MAGIC);
                 EXPECT_STREQ(r.header().version, "1.0");
                 EXPECT_EQ(r.header().timeout, 321);
@@ -383,7 +384,10 @@ TEST_F(KXMMconfigSettings, EveryRequestIsStampedAndOnlyTheLookupsTakeTheShortCut
             }
             if (c.giveBack) {
                 const int before = sim->releases();
+                kxclaims::CallUnderWords giving(c.giveBackOperation, cfg, sim.get());
+                giving.before();
                 c.giveBack(cfg);
+                giving.after();
                 EXPECT_EQ(sim->releases() - before, sends ? 1 : 0);
             }
         }
@@ -455,8 +459,13 @@ TEST_F(KXMMconfigSettings, DriveThresholdsReadAndWriteBack) {
     const DriveThresholds& t = list[1];
     EXPECT_EQ(t.driveTypeId, 200);
     EXPECT_EQ(t.unused, 0);
-    const int values[7] = {t.softErrorsSinceClean, t.softErrorsLifetime, t.hardErrorsSinceClean, t.hardErrorsLifetime,
-                           t.mtsUsedSinceClean,    t.mtsUsedLifetime,    t.value12};
+    const int values[7] = {t.softErrorsSinceClean,
+                           t.softErrorsLifetime,
+                           t.hardErrorsSinceClean,
+                           t.hardErrorsLifetime,
+                           t.mtsUsedSinceClean,
+                           t.mtsUsedLifetime,
+                           t.value12};
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(testing::Message() << "value " << i);
         EXPECT_EQ(values[i], 204 + i);
@@ -519,16 +528,15 @@ TEST_F(KXMMconfigSettings, MediaThresholdsConvertMonthsAndYears) {
 }
 
 TEST_F(KXMMconfigSettings, LibraryThresholdsDropTheName) {
-    sim->answer<MMGetLibraryThreshResp>(MM_GET_LIBRARY_THRESH_REQ,
-                                        [](MMGetLibraryThreshResp& r, kxsim::SimDecoder& d) {
-                                            MMSLibraryThresholds* e = d.array(&r.thresholds.items, 1);
-                                            e[0].id = 12;
-                                            std::strcpy(e[0].name, "lib12");
-                                            for (int i = 0; i < 4; ++i) {
-                                                e[0].thresholds[i] = 40 + i;
-                                            }
-                                            r.thresholds.count = 1;
-                                        });
+    sim->answer<MMGetLibraryThreshResp>(MM_GET_LIBRARY_THRESH_REQ, [](MMGetLibraryThreshResp& r, kxsim::SimDecoder& d) {
+        MMSLibraryThresholds* e = d.array(&r.thresholds.items, 1);
+        e[0].id = 12;
+        std::strcpy(e[0].name, "lib12");
+        for (int i = 0; i < 4; ++i) {
+            e[0].thresholds[i] = 40 + i;
+        }
+        r.thresholds.count = 1;
+    });
     KXMMconfig cfg(KXMMPlatform::Client);
     LibraryThresholds* list = nullptr;
     int count = 0;

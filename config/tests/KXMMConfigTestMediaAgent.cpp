@@ -8,6 +8,7 @@
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ protected:
         std::memset(p.text8, 'e', sizeof(p.text8) - 1);
         std::strcpy(p.text9, "pool");
         std::strcpy(p.text10, "/mnt/lib1");
-        std::memset(p.text6, 's', sizeof(p.text6) - 1);        // 35 characters for a 33-byte field
+        std::memset(p.text6, 's', sizeof(p.text6) - 1);  // 35 characters for a 33-byte field
         p.value13 = 0x123456789LL;
-        std::memset(p.text14, 'g', sizeof(p.text14) - 1);      // 255 characters for a 128-byte field
+        std::memset(p.text14, 'g', sizeof(p.text14) - 1);  // 255 characters for a 128-byte field
         p.volumeId = 736;
         p.value15 = 740;
         return p;
@@ -129,7 +130,7 @@ TEST_F(KXMMconfigMediaAgent, LabelRepliesCopyTheLabelWhereTheyShould) {
         bool success;
         bool withParams;
         bool labelCopied;
-        int secondFlag;   // -1: the record has none
+        int secondFlag;  // -1: the record has none
         std::function<int(bool, OMLParams*)> send;
     };
     auto oml = [&](bool ok, OMLParams* p) { return cfg.omlOpResp("tag", ok, 0, "", true, p); };
@@ -169,7 +170,7 @@ TEST_F(KXMMconfigMediaAgent, LabelRepliesCopyTheLabelWhereTheyShould) {
         }
         EXPECT_STREQ(head.requestTag, "tag");
         EXPECT_EQ(head.success, c.success ? 1 : 0);
-        EXPECT_EQ(head.errorText, nullptr);   // an empty error text is not copied
+        EXPECT_EQ(head.errorText, nullptr);  // an empty error text is not copied
         if (c.labelCopied) {
             expectLabelCopied(label);
         } else {
@@ -193,8 +194,8 @@ TEST_F(KXMMconfigMediaAgent, LabelTextsAreBoundedByBothFields) {
         size_t length;
     };
     const Case cases[] = {
-        {"5", label.text5, sizeof(label.text5), 32},   {"6", label.text6, sizeof(label.text6), 32},
-        {"8", label.text8, sizeof(label.text8), 255},  {"9", label.text9, sizeof(label.text9), 79},
+        {"5", label.text5, sizeof(label.text5), 32},    {"6", label.text6, sizeof(label.text6), 32},
+        {"8", label.text8, sizeof(label.text8), 255},   {"9", label.text9, sizeof(label.text9), 79},
         {"10", label.text10, sizeof(label.text10), 64}, {"14", label.text14, sizeof(label.text14), 127},
     };
     for (const Case& c : cases) {
@@ -234,36 +235,38 @@ TEST_F(KXMMconfigMediaAgent, ReplyHeadCarriesACopyOfTheErrorText) {
     EXPECT_EQ(lastError(cfg), MM_ERR_SEND);
 }
 
-// Which messages are sent under the session lock, and what kind each is.
+// What kind each message is, and that each goes out as its operation's words on the session lock say.
 TEST_F(KXMMconfigMediaAgent, SessionLockAndMessageKinds) {
     KXMMconfig cfg(KXMMPlatform::MediaAgent);
     struct Case {
-        const char* label;
+        const char* operation;
         std::function<int()> call;
         unsigned long type;
-        bool locked;
         bool awaitsAnswer;
     };
     const Case cases[] = {
-        {"connect", [&] { return cfg.connectKXMA("ma1"); }, MM_KXMA_CONNECT_REQ, false, true},
-        {"alive query", [&] { return cfg.isKXMAAlive(3); }, MM_KXMA_ALIVE_REQ, true, true},
-        {"exit", [&] { return cfg.exitMLM(); }, MM_EXIT_REQ, false, true},
-        {"logically exported", [&] { return cfg.markMediaLogicallyExported("BC1", 1, 2); },
-         MM_SET_LOGICALLY_EXPORTED_REQ, false, true},
-        {"updates", [&] { return cfg.getKXMAUpdates("ma1"); }, MM_GET_KXMA_UPDATES, true, false},
-        {"alive notice", [&] { return cfg.isAlive(); }, MM_IS_ALIVE, false, false},
-        {"going down", [&] { return cfg.mediaAgentGoingDown("ma1"); }, MM_MEDIA_AGENT_SHUTDOWN, false, false},
-        {"alert", [&] { return cfg.sendStandAloneMediaAlert("insert media", 4); }, MM_STANDALONE_ALERT, false, false},
-        {"resync", [&] { return cfg.reSyncKXMA("ma1", {}, false, 0); }, MM_RESYNC_KXMA, false, false},
+        {"KXMMconfig::connectKXMA", [&] { return cfg.connectKXMA("ma1"); }, MM_KXMA_CONNECT_REQ, true},
+        {"KXMMconfig::isKXMAAlive", [&] { return cfg.isKXMAAlive(3); }, MM_KXMA_ALIVE_REQ, true},
+        {"KXMMconfig::exitMLM", [&] { return cfg.exitMLM(); }, MM_EXIT_REQ, true},
+        {"KXMMconfig::markMediaLogicallyExported", [&] { return cfg.markMediaLogicallyExported("BC1", 1, 2); },
+         MM_SET_LOGICALLY_EXPORTED_REQ, true},
+        {"KXMMconfig::getKXMAUpdates", [&] { return cfg.getKXMAUpdates("ma1"); }, MM_GET_KXMA_UPDATES, false},
+        {"KXMMconfig::isAlive", [&] { return cfg.isAlive(); }, MM_IS_ALIVE, false},
+        {"KXMMconfig::mediaAgentGoingDown", [&] { return cfg.mediaAgentGoingDown("ma1"); }, MM_MEDIA_AGENT_SHUTDOWN,
+         false},
+        {"KXMMconfig::sendStandAloneMediaAlert", [&] { return cfg.sendStandAloneMediaAlert("insert media", 4); },
+         MM_STANDALONE_ALERT, false},
+        {"KXMMconfig::reSyncKXMA", [&] { return cfg.reSyncKXMA("ma1", {}, false, 0); }, MM_RESYNC_KXMA, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
+        SCOPED_TRACE(c.operation);
         int receives = sim->receives();
-        EXPECT_EQ(c.call(), 0);
+        const size_t requests = sim->requests().size();
+        kxclaims::CallUnderWords asWorded(c.operation, cfg, sim.get());
+        EXPECT_EQ(asWorded(c.call), 0);
+        EXPECT_EQ(sim->requests().size(), requests + 1);
         EXPECT_EQ(sim->last().type, c.type);
-        EXPECT_EQ(sim->last().lockHeld, c.locked);
         EXPECT_EQ(sim->receives() - receives, c.awaitsAnswer ? 1 : 0);
-        EXPECT_FALSE(cfg.getMLMMsgInstance()->isSessionLocked());
     }
     // Nothing of this is short-cut on the central server.
     onCentralServer();
@@ -294,7 +297,7 @@ TEST_F(KXMMconfigMediaAgent, RequestContents) {
     EXPECT_EQ(sim->last().as<MMKXMAAliveReq>().value, 77);
 
     ASSERT_EQ(cfg.markMediaLogicallyExported(exportedText, 5, 6), 0);
-    EXPECT_EQ(sim->last().texts.at("same"), "yes");   // the caller's text itself
+    EXPECT_EQ(sim->last().texts.at("same"), "yes");  // the caller's text itself
     EXPECT_EQ(sim->last().as<MMSetLogicallyExportedReq>().value1, 5);
     EXPECT_EQ(sim->last().as<MMSetLogicallyExportedReq>().value2, 6);
 

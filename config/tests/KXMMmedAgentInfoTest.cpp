@@ -782,12 +782,12 @@ TEST_F(MedAgentDetails, FailuresLeaveTheValueUntouched) {
 
 // A request whose field cannot be stored: refused unsent, with -1, the event and 105.
 TEST_F(MedAgentDetails, ARequestThatCannotBeBuiltIsNotSent) {
-    kxrefusal::expectUnbuiltRequestsRefused(*sim, {{"getMediaAgentDetails", -1, [](kxrefusal::XmlSenderRun& run) {
-                                                        KXMMmedAgentInfo agent("ma01", KXMMPlatform::Client);
-                                                        int value = -5;
-                                                        run(agent,
-                                                            [&] { return agent.getMediaAgentDetails(31, value); });
-                                                    }}});
+    kxrefusal::expectUnbuiltRequestsRefused(
+        *sim, {{"KXMMmedAgentInfo::getMediaAgentDetails", -1, [](kxrefusal::XmlSenderRun& run) {
+                    KXMMmedAgentInfo agent("ma01", KXMMPlatform::Client);
+                    int value = -5;
+                    run(agent, [&] { return agent.getMediaAgentDetails(31, value); });
+                }}});
 }
 
 TEST(SafeDeleteTest, DeletesAndClearsOnlyAMessage) {

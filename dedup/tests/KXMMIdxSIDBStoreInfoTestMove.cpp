@@ -246,7 +246,7 @@ TEST_F(DDBMove, AValidationProgressThatCannotBeCopiedIsNotSent) {
     VazerUvadavi::MMMoveJobValidationProgressUpdateReq progress;
     progress.setstring(2, 2, std::string(40, 'p'), progress.getTagID(), 0x11);
     kxrefusal::expectUnbuiltRequestsRefused(
-        *sim, {{"updateMoveJobValidationProgress", -1, [&](kxrefusal::XmlSenderRun& run) {
+        *sim, {{"KXMMIdxSIDBStoreInfo::updateMoveJobValidationProgress", -1, [&](kxrefusal::XmlSenderRun& run) {
                     KXMMIdxSIDBStoreInfo store(KXMMPlatform::Client);
                     run(store, [&] { return store.updateMoveJobValidationProgress(progress); });
                 }}});

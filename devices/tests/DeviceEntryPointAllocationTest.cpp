@@ -23,14 +23,14 @@ TEST_F(DeviceEntryPointAllocation, AnObjectThatCannotBeBuiltFailsTheCall) {
                                 [](Attempt& run) {
                                     MMNDMPHostInfoMsg host{};
                                     run.arm();
-                                    run.done(nullptr, static_cast<int>(mmndmpAddNDMPHost(host)));
+                                    run.done(static_cast<int>(mmndmpAddNDMPHost(host)));
                                 },
                                 building},
                                {"mmndmpDeleteNDMPHost", FailedAllocation::Throwing, -1, 1, 0,
                                 [](Attempt& run) {
                                     char name[] = "filer1";
                                     run.arm();
-                                    run.done(nullptr, static_cast<int>(mmndmpDeleteNDMPHost(7, name, OSType{2})));
+                                    run.done(static_cast<int>(mmndmpDeleteNDMPHost(7, name, OSType{2})));
                                 },
                                 building},
                            });

@@ -52,8 +52,10 @@ protected:
                     mp.Free(first);
                     std::list<MMRPStoreConfigList> stores(1);
                     run.arm();
-                    run.done(&mp, subClient ? mp.getRPStoresForSubClientAndHost(6, 5, stores)
-                                            : mp.getRPStoresForHost(5, stores));
+                    run.call(mp, [&] {
+                        return subClient ? mp.getRPStoresForSubClientAndHost(6, 5, stores)
+                                         : mp.getRPStoresForHost(5, stores);
+                    });
                     for (MMRPStoreConfigList& s : stores) {
                         run.handed += std::to_string(s.value1) + ":" + (s.text != nullptr ? s.text : "-") + ":" +
                                       std::to_string(s.mountPaths.count) + " ";
@@ -92,33 +94,34 @@ TEST_F(DiskAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
     ASSERT_GT(building, 0);
     const std::vector<Row> rows = {
         // The Part's choice for the host's stores: no event, no last error.
-        rpStoresRow("getRPStoresForHost", FailedAllocation::Throwing, 0, false),
-        rpStoresRow("getRPStoresForHost", FailedAllocation::NonThrowing, 0, false),
-        rpStoresRow("getRPStoresForSubClientAndHost", FailedAllocation::Throwing, 1, true),
-        rpStoresRow("getRPStoresForSubClientAndHost", FailedAllocation::NonThrowing, 1, true),
-        xmlListRow("getCacheMountPathInfo", GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, GET_CACHE_MOUNT_PATH_INFO_RESP_TAG,
-                   0x51659c,
+        rpStoresRow("KXMMmountPath::getRPStoresForHost", FailedAllocation::Throwing, 0, false),
+        rpStoresRow("KXMMmountPath::getRPStoresForHost", FailedAllocation::NonThrowing, 0, false),
+        rpStoresRow("KXMMmountPath::getRPStoresForSubClientAndHost", FailedAllocation::Throwing, 1, true),
+        rpStoresRow("KXMMmountPath::getRPStoresForSubClientAndHost", FailedAllocation::NonThrowing, 1, true),
+        xmlListRow("KXMMmountPath::getCacheMountPathInfo", GET_CACHE_MOUNT_PATH_INFO_REQ_TAG,
+                   GET_CACHE_MOUNT_PATH_INFO_RESP_TAG, 0x51659c,
                    [](KXMMmountPath& mp, Attempt& run) {
                        MountPathInfoList list;
-                       run.done(&mp, mp.getCacheMountPathInfo(1, 2, 3, list));
+                       run.call(mp, [&] { return mp.getCacheMountPathInfo(1, 2, 3, list); });
                        run.handed = marker(list);
                    }),
-        xmlListRow("getDistributedStorageMountPathInfo", GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG,
+        xmlListRow("KXMMmountPath::getDistributedStorageMountPathInfo", GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG,
                    GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG, 0xefdc99,
                    [](KXMMmountPath& mp, Attempt& run) {
                        MPDistributedStorageList list;
-                       run.done(&mp, mp.getDistributedStorageMountPathInfo(4, list));
+                       run.call(mp, [&] { return mp.getDistributedStorageMountPathInfo(4, list); });
                        run.handed = marker(list);
                    }),
-        xmlListRow("getClientsWithDataServerIPAccessToStorage", GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG,
-                   GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG, 0xa8b1b9,
+        xmlListRow("KXMMmountPath::getClientsWithDataServerIPAccessToStorage",
+                   GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG,
+                   0xa8b1b9,
                    [](KXMMmountPath& mp, Attempt& run) {
                        std::string clients;
-                       run.done(&mp, mp.getClientsWithDataServerIPAccessToStorage(clients, "s", ""));
+                       run.call(mp, [&] { return mp.getClientsWithDataServerIPAccessToStorage(clients, "s", ""); });
                        run.handed = clients;
                    }),
         // The copy client reports its own want of memory as a failed connection or copy.
-        {"sendScaleOutGlusterMetadataFile", FailedAllocation::Throwing, -1, 0, 0,
+        {"KXMMmountPath::sendScaleOutGlusterMetadataFile", FailedAllocation::Throwing, -1, 0, 0,
          [](Attempt& run) {
              KXMMmountPath mp(KXMMPlatform::Client);
              std::vector<_KXS_FILE_COPY_INFO> files = {{"/a", "/b"}};
@@ -126,7 +129,7 @@ TEST_F(DiskAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
              std::string token = kLong;
              kxResetCopyFileLog();
              run.arm();
-             run.done(&mp, mp.sendScaleOutGlusterMetadataFile(std::move(host), std::move(token), files));
+             run.call(mp, [&] { return mp.sendScaleOutGlusterMetadataFile(std::move(host), std::move(token), files); });
              run.handed = kxCopyFileLog().connectedFirst + " " + std::to_string(kxCopyFileLog().copied.size());
          }},
         // The entry points: the object, then (with a name) the name's copy, cannot be made.
@@ -134,7 +137,7 @@ TEST_F(DiskAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
          [](Attempt& run) {
              char buffer[32] = "";
              run.arm();
-             run.done(nullptr, getMMClientApiMountPathInfo(7, buffer, sizeof(buffer)));
+             run.done(getMMClientApiMountPathInfo(7, buffer, sizeof(buffer)));
              run.handed = buffer;
          },
          building},
@@ -142,7 +145,7 @@ TEST_F(DiskAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
          [](Attempt& run) {
              char buffer[32] = "";
              run.arm();
-             run.done(nullptr, getMMClientApiMountPathInfo2(7, 3, buffer, sizeof(buffer)));
+             run.done(getMMClientApiMountPathInfo2(7, 3, buffer, sizeof(buffer)));
              run.handed = buffer;
          },
          building},
@@ -150,7 +153,7 @@ TEST_F(DiskAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
          [](Attempt& run) {
              char* path = nullptr;
              run.arm();
-             run.done(nullptr, getMMClientApiMountPathInfo22(4, 0, 9, kLong.c_str(), &path));
+             run.done(getMMClientApiMountPathInfo22(4, 0, 9, kLong.c_str(), &path));
              run.handed = path != nullptr ? path : "<none>";
              std::free(path);
          },
@@ -164,25 +167,25 @@ TEST_F(DiskAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
 TEST_F(DiskAllocationFailure, XmlRequestsThatCannotBeBuiltAreNotSent) {
     using kxrefusal::XmlSenderRun;
     kxrefusal::expectUnbuiltRequestsRefused(
-        *sim, {{"getClientsWithDataServerIPAccessToStorage", -1,
+        *sim, {{"KXMMmountPath::getClientsWithDataServerIPAccessToStorage", -1,
                 [](XmlSenderRun& run) {
                     KXMMmountPath mp(KXMMPlatform::Client);
                     std::string clients;
                     run(mp, [&] { return mp.getClientsWithDataServerIPAccessToStorage(clients, kLong, kLong); });
                 }},
-               {"getCacheMountPathInfo", -1,
+               {"KXMMmountPath::getCacheMountPathInfo", -1,
                 [](XmlSenderRun& run) {
                     KXMMmountPath mp(KXMMPlatform::Client);
                     MountPathInfoList list;
                     run(mp, [&] { return mp.getCacheMountPathInfo(1, 2, 3, list); });
                 }},
-               {"getDistributedStorageMountPathInfo", -1,
+               {"KXMMmountPath::getDistributedStorageMountPathInfo", -1,
                 [](XmlSenderRun& run) {
                     KXMMmountPath mp(KXMMPlatform::Client);
                     MPDistributedStorageList list;
                     run(mp, [&] { return mp.getDistributedStorageMountPathInfo(4, list); });
                 }},
-               {"setControllerStatusForMountPathAndHost", -1, [](XmlSenderRun& run) {
+               {"KXMMmountPath::setControllerStatusForMountPathAndHost", -1, [](XmlSenderRun& run) {
                     KXMMmountPath mp(KXMMPlatform::Client);
                     run(mp, [&] { return mp.setControllerStatusForMountPathAndHost(1, 2, 3); });
                 }}});

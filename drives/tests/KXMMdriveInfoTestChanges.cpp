@@ -715,12 +715,12 @@ TEST_F(DriveUsage, FailuresLeaveTheAnswerEmpty) {
 TEST_F(DriveUsage, AnAnswerThatCannotBeCopiedWholeLeavesNoneOfIt) {
     const std::vector<driveAttributes> request = {asked(100, 3, 4), asked(200, 7, 8)};
     int failures = 0;
-    kxalloc::runRow(*sim, {"getLSDriveUsageDetailsFromMM", kxalloc::FailedAllocation::Throwing, -1, 1, 0,
+    kxalloc::runRow(*sim, {"KXMMdriveInfo::getLSDriveUsageDetailsFromMM", kxalloc::FailedAllocation::Throwing, -1, 1, 0,
                            [&](kxalloc::Attempt& run) {
                                // Armed once the answer is made: the failure meets the copy.
                                answerUsage({{7, 8, 1}, {3, 4, 5}, {9, 9, 2}, {1, 2, 3}}, [&run] { run.arm(); });
                                std::vector<driveAttributes> answer(2);
-                               run.done(&drive, drive.getLSDriveUsageDetailsFromMM(request, answer));
+                               run.call(drive, [&] { return drive.getLSDriveUsageDetailsFromMM(request, answer); });
                                run.handed = std::to_string(answer.size()) + " entries";
                                if (run.met) {
                                    ++failures;
@@ -739,12 +739,12 @@ TEST_F(DriveUsage, XmlRequestsThatCannotBeBuiltAreNotSent) {
     const std::string text(40, 'r');
     const std::vector<driveAttributes> request = {asked(1, 3, 4, 5, 6, std::string(40, 'a'), "b"), asked(2, 7, 8)};
     kxrefusal::expectUnbuiltRequestsRefused(
-        *sim, {{"sendDriveReservationResponse", -1,
+        *sim, {{"KXMMdriveInfo::sendDriveReservationResponse", -1,
                 [&](kxrefusal::XmlSenderRun& run) {
                     KXMMdriveInfo d(21, KXMMPlatform::Client);
                     run(d, [&] { return d.sendDriveReservationResponse(drives, text, -1); });
                 }},
-               {"getLSDriveUsageDetailsFromMM", -1, [&](kxrefusal::XmlSenderRun& run) {
+               {"KXMMdriveInfo::getLSDriveUsageDetailsFromMM", -1, [&](kxrefusal::XmlSenderRun& run) {
                     KXMMdriveInfo d(21, KXMMPlatform::Client);
                     // Answered by the first, unfailed call: one entry when the failed call starts.
                     std::vector<driveAttributes> answer;

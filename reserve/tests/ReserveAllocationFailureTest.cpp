@@ -48,7 +48,7 @@ protected:
                     ASSERT_EQ(h.mountVol(name, 77, kFlags1), 0);
                     std::string text = "kept";
                     run.arm();
-                    run.done(&h, (h.*accessor)(text));
+                    run.call(h, [&] { return (h.*accessor)(text); });
                     run.handed = text;
                 }};
     }
@@ -63,7 +63,7 @@ protected:
                     m_mounts = 0;
                     m_armedMount = mount;
                     m_armed = &run;
-                    run.done(&h, h.mountVolumesAndStartTape2TapeCopy(copy));
+                    run.call(h, [&] { return h.mountVolumesAndStartTape2TapeCopy(copy); });
                     m_armedMount = 0;
                     run.handed = std::to_string(copy.errorCode) + " " + copy.sourceMountPoint + " " +
                                  copy.destinationMountPoint + " released " + std::to_string(unreserves() - before);
@@ -92,29 +92,29 @@ TEST_F(ReserveAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
     ASSERT_GT(building, 0);
     const std::vector<Row> rows = {
         // Memory running out after the catalogue's answer: the catalogue's error is the one reported.
-        {"catalogueStandAloneMedia", FailedAllocation::Throwing, -1, 0, 78,
+        {"KXMMreserveMount::catalogueStandAloneMedia", FailedAllocation::Throwing, -1, 0, 78,
          [&catalogueRun](Attempt& run) {
              catalogueRun = &run;
              KXMMreserveMount h(KXMMPlatform::MediaAgent);
              AdditionalArgs_t args;
              int mediaId = -1;
-             run.done(&h, h.catalogueStandAloneMedia(4, 8, mediaId, args));
+             run.call(h, [&] { return h.catalogueStandAloneMedia(4, 8, mediaId, args); });
              std::string text;
              lastError(h, &text);
              run.handed = text + " " + std::to_string(mediaId);
          }},
-        tapeCopyRow("mountVolumesAndStartTape2TapeCopy, the source's mount point", 1),
-        tapeCopyRow("mountVolumesAndStartTape2TapeCopy, the destination's mount point", 2),
-        accessorRow("getMountPathCClip", &KXMMreserveMount::getMountPathCClip),
-        accessorRow("getVolumeCClip", &KXMMreserveMount::getVolumeCClip),
-        accessorRow("getVolumeName", &KXMMreserveMount::getVolumeName),
-        {"mountAndSearchBlindMedia", FailedAllocation::Throwing, -1, 1, 0,
+        tapeCopyRow("KXMMreserveMount::mountVolumesAndStartTape2TapeCopy, the source's mount point", 1),
+        tapeCopyRow("KXMMreserveMount::mountVolumesAndStartTape2TapeCopy, the destination's mount point", 2),
+        accessorRow("KXMMreserveMount::getMountPathCClip", &KXMMreserveMount::getMountPathCClip),
+        accessorRow("KXMMreserveMount::getVolumeCClip", &KXMMreserveMount::getVolumeCClip),
+        accessorRow("KXMMreserveMount::getVolumeName", &KXMMreserveMount::getVolumeName),
+        {"KXMMreserveMount::mountAndSearchBlindMedia", FailedAllocation::Throwing, -1, 1, 0,
          [this](Attempt& run) {
              KXMMreserveMount h(KXMMPlatform::MediaAgent);
              MountAndSearchParams params;
              MountAndSearchResp result;
              sim->tweakNextReply([&run](kxsim::SimReply&) { run.arm(); });
-             run.done(&h, h.mountAndSearchBlindMedia(params, result));
+             run.call(h, [&] { return h.mountAndSearchBlindMedia(params, result); });
              run.handed = std::to_string(result.found) + " " + result.text;
          }},
         {"callVerifyMediaPasswordForTapeCatalog", FailedAllocation::Throwing, -1, 1, 0,
@@ -122,8 +122,7 @@ TEST_F(ReserveAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
              bool matches = true;
              char password[] = "secret";
              run.arm();
-             run.done(nullptr,
-                      callVerifyMediaPasswordForTapeCatalog(KXMMPlatform::MediaAgent, 1, 2, 3, password, matches));
+             run.done(callVerifyMediaPasswordForTapeCatalog(KXMMPlatform::MediaAgent, 1, 2, 3, password, matches));
          },
          building},
     };

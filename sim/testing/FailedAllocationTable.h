@@ -4,15 +4,16 @@
 // failure is armed (just before the call, or once a reply is decoded, so that it meets the operation's
 // own allocations) and what a met failure gives.
 //
-// Every run: no exception leaves the call, every received record is released, the session lock is
-// free. A run that meets the failure gives the row's failure result, its number of out-of-memory events
-// and its last error, or (where the failed allocation only dropped a log line or a test record)
-// exactly what an unfailed run gives, as does the run that no longer meets it.
+// Every run: no exception leaves the call, every received record is released, the session lock is as
+// the operation's words say (sim/testing/LockClaims.h) and no lock is held after it. A run that meets the failure gives
+// the row's failure result, its number of out-of-memory events and its last error, or (where the failed allocation only
+// dropped a log line or a test record) exactly what an unfailed run gives, as does the run that no longer meets it.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/EvEvent.h"
@@ -21,16 +22,25 @@
 #include "session/MMMessageTypes.h"
 #include "sim/SimService.h"
 #include "sim/testing/AllocationSweepDriver.h"
+#include "sim/testing/LockClaims.h"
 
 namespace kxalloc {
 
 using kxhostile::FailedAllocation;
 
-// One run of a row's operation.
+// One run of a row's operation, which the row's label names: "Class::name", then, where the table has
+// several rows of it, ", <which>".
 class Attempt {
 public:
-    Attempt() = default;  // the unfailed run
-    Attempt(FailedAllocation form, int nth) : m_form(form), m_nth(nth), m_failing(true) {}
+    // The unfailed run.
+    Attempt(const std::string& label, const kxsim::SimService& sim)
+        : m_operation(std::string_view(label).substr(0, label.find(','))), m_sim(&sim) {}
+    Attempt(const std::string& label, const kxsim::SimService& sim, FailedAllocation form, int nth)
+        : Attempt(label, sim) {
+        m_form = form;
+        m_nth = nth;
+        m_failing = true;
+    }
 
     // Arms this run's failure (nothing in the unfailed run). Called by the row right before the call,
     // or where its allocations start (a reply tweak, a scripted XML answer).
@@ -39,26 +49,34 @@ public:
             kxhostile::armFailedAllocation(m_form, m_nth);
         }
     }
-    // The operation returned: whether the failure was met, its result, the object's last error and
-    // whether its session lock is held (no object: 0 and not held). Disarms, so that what the row does
-    // afterwards is not failed.
-    void done(KXMMbase* api, int operationResult) {
+    // Calls the operation on `api` (`op` returns its result) as its words say its caller does, then
+    // done(), with the object's last error, and checks the lock against the words.
+    template <class Op>
+    void call(KXMMbase& api, Op op) {
+        kxclaims::CallUnderWords asWorded(m_operation, api, m_sim);
+        asWorded.before();
+        const int operationResult = op();
+        done(operationResult);
+        api.GetErrorCode(lastError);
+        asWorded.after();
+    }
+    // The operation returned: whether the failure was met and its result. Disarms, so that what the row
+    // does afterwards is not failed. Called by call(), or by a row whose operation has no object of the
+    // caller's (an entry point builds its own): its last error is then 0.
+    void done(int operationResult) {
         met = m_failing && !kxsim::allocationFailurePending();
         kxsim::clearAllocationFailure();
         result = operationResult;
-        if (api != nullptr) {
-            api->GetErrorCode(lastError);
-            locked = api->getMLMMsgInstance() != nullptr && api->getMLMMsgInstance()->isSessionLocked();
-        }
     }
 
     bool met = false;
     int result = 0;
     int lastError = 0;
-    bool locked = false;
-    std::string handed;  // what the caller received, described by the row after done()
+    std::string handed;  // what the caller received, described by the row after it returned
 
 private:
+    std::string_view m_operation;
+    const kxsim::SimService* m_sim;
     FailedAllocation m_form = FailedAllocation::Throwing;
     int m_nth = 0;
     bool m_failing = false;
@@ -70,13 +88,14 @@ struct Row {
     int failure;                        // the operation's result after a met failure
     int events;                         // out-of-memory events raised then
     int error;                          // the last error then
-    std::function<void(Attempt&)> run;  // builds the object(s), arms, calls, says done(), describes
+    std::function<void(Attempt&)> run;  // builds the object(s), arms, call()s (or done()), describes
     int mostSteps = 200;                // failures tried at most (the 1st to this one)
 };
 
 // Runs one row: unfailed, then failing each allocation in turn.
 inline void runRow(kxsim::SimService& sim, const Row& row) {
-    Attempt want;
+    (void)kxclaims::claimsFile();  // read before any allocation fails
+    Attempt want(row.label, sim);
     row.run(want);
     ASSERT_EQ(sim.outstanding(), 0) << row.label;
     kxhostile::sweepAllocations(row.label, {row.form}, [&](FailedAllocation form, int nth) {
@@ -86,14 +105,13 @@ inline void runRow(kxsim::SimService& sim, const Row& row) {
         }
         SCOPED_TRACE(kxhostile::sweepLabel(row.label, form, nth));
         KxEventCapture::clear();
-        Attempt got(form, nth);
+        Attempt got(row.label, sim, form, nth);
         kxhostile::callCatching(s, [&] { row.run(got); });
         if (!s.fault.empty()) {
             return s;
         }
         s.met = got.met;
         EXPECT_EQ(sim.outstanding(), 0) << "received records not released";
-        EXPECT_FALSE(got.locked) << "the session lock is still held";
         EXPECT_EQ(MDLock::heldCount(), 0);
         if (got.met && got.result == row.failure) {
             EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), row.events);

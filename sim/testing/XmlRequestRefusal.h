@@ -4,7 +4,8 @@
 // run in which the service received nothing met the failure while its request was built (a field or the
 // request header could not be stored): the request was refused, with the operation's failure result, one
 // out-of-memory event and last error 105. Every run: no exception leaves the call, the session lock is
-// free and every received record released. What a failure after the send gives is the allocation
+// as the operation's words say (sim/testing/LockClaims.h), no lock is held after it and every received
+// record is released. What a failure after the send gives is the allocation
 // sweep's.
 
 #include <gtest/gtest.h>
@@ -20,22 +21,28 @@
 #include "session/MMMessageTypes.h"
 #include "sim/SimService.h"
 #include "sim/testing/AllocationSweep.h"
+#include "sim/testing/LockClaims.h"
 
 namespace kxrefusal {
 
-// One run of a row's operation, with its nth throwing allocation failing.
+// One run of a row's operation (named by the row: "Class::name"), with its nth throwing allocation
+// failing.
 class XmlSenderRun {
 public:
-    XmlSenderRun(kxsim::SimService& sim, int nth) : m_sim(sim), m_nth(nth) {}
+    XmlSenderRun(kxsim::SimService& sim, int nth, const std::string& operation)
+        : m_sim(sim), m_nth(nth), m_operation(operation) {}
 
-    // Runs `op` (the operation on `api`, returning its result) twice: unfailed, which attaches the
-    // session, then with the failure armed.
+    // Runs `op` (the operation on `api`, returning its result) twice, each as its words say its caller
+    // does: unfailed, which attaches the session, then with the failure armed.
     template <class Op>
     void operator()(KXMMbase& api, Op op) {
-        (void)op();  // attaches: what is failed next is the operation's own work
+        kxclaims::CallUnderWords attaching(m_operation, api, &m_sim);
+        (void)attaching(op);  // attaches: what is failed next is the operation's own work
         KxEventCapture::clear();
         api.setLastError(0, "");
         const size_t before = m_sim.requests().size();
+        kxclaims::CallUnderWords asWorded(m_operation, api, &m_sim);
+        asWorded.before();
         kxhostile::armFailedAllocation(kxhostile::FailedAllocation::Throwing, m_nth);
         kxhostile::callCatching(step, [&] {
             result = op();
@@ -47,7 +54,7 @@ public:
         int code = 0;
         api.GetErrorCode(code);
         lastError = code;
-        locked = api.getMLMMsgInstance() != nullptr && api.getMLMMsgInstance()->isSessionLocked();
+        asWorded.after();
     }
 
     bool ran = false;
@@ -56,15 +63,15 @@ public:
     size_t sent = 0;
     size_t events = 0;
     int lastError = 0;
-    bool locked = false;
 
 private:
     kxsim::SimService& m_sim;
     int m_nth;
+    const std::string& m_operation;
 };
 
 struct XmlSenderRow {
-    std::string name;
+    std::string name;                         // the operation, "Class::name"
     int refused;                              // the operation's result when it refuses its request
     std::function<void(XmlSenderRun&)> call;  // builds the object, then run(object, [&] { return op; })
 };
@@ -77,7 +84,7 @@ inline void expectUnbuiltRequestsRefused(kxsim::SimService& sim, const std::vect
         kxhostile::sweepAllocations(row.name, {kxhostile::FailedAllocation::Throwing},
                                     [&](kxhostile::FailedAllocation, int nth) {
                                         SCOPED_TRACE("failing allocation " + std::to_string(nth));
-                                        XmlSenderRun run(sim, nth);
+                                        XmlSenderRun run(sim, nth, row.name);
                                         row.call(run);
                                         if (!run.ran) {
                                             run.step.fault = "the row never runs its operation";
@@ -85,7 +92,6 @@ inline void expectUnbuiltRequestsRefused(kxsim::SimService& sim, const std::vect
                                         if (!run.step.fault.empty()) {
                                             return run.step;
                                         }
-                                        EXPECT_FALSE(run.locked) << "the session lock is still held";
                                         EXPECT_EQ(MDLock::heldCount(), 0);
                                         EXPECT_EQ(sim.outstanding(), 0) << "received records not released";
                                         if (run.step.met && run.sent == 0) {

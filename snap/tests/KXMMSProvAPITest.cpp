@@ -293,14 +293,15 @@ TEST_F(SProv, RequestsThatCannotBeBuiltAreNotSent) {
                                            run(api, [&] { return (api.*operation)(mine); });
                                        }};
     };
-    kxrefusal::expectUnbuiltRequestsRefused(*sim, {lunRow("createLUN", &KXMMSProvAPI::createLUN),
-                                                   lunRow("getSProvInfo", &KXMMSProvAPI::getSProvInfo),
-                                                   lunRow("updateSProvInfo", &KXMMSProvAPI::updateSProvInfo),
-                                                   {"manageHost", 0, [](XmlSenderRun& run) {
-                                                        KXMMSProvAPI api(KXMMPlatform::Client);
-                                                        MMSProvHostInfo host;
-                                                        run(api, [&] { return api.manageHost(host, 1); });
-                                                    }}});
+    kxrefusal::expectUnbuiltRequestsRefused(*sim,
+                                            {lunRow("KXMMSProvAPI::createLUN", &KXMMSProvAPI::createLUN),
+                                             lunRow("KXMMSProvAPI::getSProvInfo", &KXMMSProvAPI::getSProvInfo),
+                                             lunRow("KXMMSProvAPI::updateSProvInfo", &KXMMSProvAPI::updateSProvInfo),
+                                             {"KXMMSProvAPI::manageHost", 0, [](XmlSenderRun& run) {
+                                                  KXMMSProvAPI api(KXMMPlatform::Client);
+                                                  MMSProvHostInfo host;
+                                                  run(api, [&] { return api.manageHost(host, 1); });
+                                              }}});
 }
 
 TEST_F(SProv, TheArrayNoticeCarriesOneNamedEntryPerId) {

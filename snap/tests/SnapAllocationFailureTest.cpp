@@ -750,7 +750,7 @@ kxalloc::Row formatterRow(const char* label, std::string (*format)(const MMSProv
                 std::string out = kLongText;
                 run.arm();
                 const std::string text = format(record, out);
-                run.done(nullptr, text.empty() && out.empty() ? 0 : text == out ? 1 : -1);
+                run.done(text.empty() && out.empty() ? 0 : text == out ? 1 : -1);
                 run.handed = text;
             }};
 }
@@ -768,15 +768,17 @@ TEST_F(ProvisioningTexts, FormattedOrCopiedWithoutAnExceptionWhateverAllocationF
                       [](const MMSProvInfo& r, std::string& out) { return getSProvInfoStr(callersCopy(r), out); }),
          // The caller's text stays as it was (empty here), the code is still the answer: result 0, with
          // the event and last error 105.
-         {"getErrCodeAndString", kxalloc::FailedAllocation::Throwing, 0, 1, MM_ERR_NO_MEMORY,
+         {"KXMMSnapFrame::getErrCodeAndString", kxalloc::FailedAllocation::Throwing, 0, 1, MM_ERR_NO_MEMORY,
           [](kxalloc::Attempt& run) {
               KXMMSnapAPI api(KXMMPlatform::Client);
               ISArrayInfo array;
               (void)api.getArrayInfoByArrayNum(0, array);  // refused with 103, whose catalogue text is long
               std::string text;
               run.arm();
-              const int code = api.getErrCodeAndString(text);
-              run.done(&api, code != 103 ? -1 : text.empty() ? 0 : 1);
+              run.call(api, [&] {
+                  const int code = api.getErrCodeAndString(text);
+                  return code != 103 ? -1 : text.empty() ? 0 : 1;
+              });
               run.handed = text;
           }}});
 }

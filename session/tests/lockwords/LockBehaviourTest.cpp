@@ -4,14 +4,17 @@
 // the library uses, called through the session against the simulated service, with the stand-in lock
 // counting its takes. Were the model of a form wrong, the words it approves would disagree here.
 //
-// Every row follows one rule, read from the words alone (lockwords::claimOf):
-//   - "takes the session lock": called free; the operation's own takes are counted, the lock is free
-//     after;
+// Every row follows one rule, read from the words alone (the claims the build writes with the same
+// reader, sim/testing/LockClaims.h, which also does the caller's part and checks the lock after):
+//   - "takes the session lock": called free; the operation takes the lock itself, its request goes out
+//     under it and the lock is free after;
 //   - "takes the session lock, except on a central server": the same on a client; on a central server
-//     the short cut answers and nothing is taken;
-//   - no words: called holding the lock; nothing more is taken and it is still held after;
+//     the short cut answers: nothing is taken and nothing sent;
+//   - no words: called holding the lock; nothing more is taken, the request goes out under the caller's
+//     lock and it is still held after;
 //   - "releases the session lock its caller took": called holding it; nothing more is taken and it is
 //     free after, also where the operation fails or refuses.
+// A call that succeeds sends its one request, unless the short cut answers; one that fails sends none.
 
 #include <gtest/gtest.h>
 
@@ -36,9 +39,9 @@
 #include "platform/MDLock.h"
 #include "platform/MountPathMessages.h"
 #include "reserve/KXMMreserveMount.h"
-#include "session/tests/lockwords/LockWords.h"
 #include "sim/SimService.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -64,8 +67,6 @@ struct BehaviourApis {
     MMSIDBSubStoreUpdateResp keptDDBInfo{};
 };
 
-constexpr unsigned long kNothingSent = 0;
-
 constexpr int kOnClient = KXMMPlatform::Client;
 constexpr int kOnAgent = KXMMPlatform::MediaAgent;
 constexpr int kOnCentral = KXMMPlatform::CentralServer;
@@ -75,8 +76,6 @@ struct BehaviourRow {
     const char* form;       // the form, as the operation's code writes it
     const char* operation;  // "Class::name", as declared
     int platform;
-    int takes;           // the operation's own takes on this platform, the caller's not counted
-    unsigned long sent;  // the message type the service receives, or kNothingSent
     std::function<int(BehaviourApis&)> call;
     int result = 0;
     std::function<void(kxsim::SimService&)> script = nullptr;  // the service's answer, where not the default
@@ -148,86 +147,67 @@ const std::vector<BehaviourRow>& behaviourRows() {
     static const std::vector<BehaviourRow> rows = {
         // ---- a scope lock ----
         {"KXMMSessionLock lock(*this) around a KXMMOneWay with SessionLock::None",
-         "KXMMmountPath::sendKXMAMagneticUpdatesForMountPath", kOnClient, 1, MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP,
+         "KXMMmountPath::sendKXMAMagneticUpdatesForMountPath", kOnClient,
          [](A& a) { return a.mountPath.sendKXMAMagneticUpdatesForMountPath(4); }},
-        {"KXMMSessionLock lock(*this) around a KXMMXmlExchange", "KXMMmountPath::sendInitiatePruningReq", kOnClient, 1,
-         VazerUvadavi::InitiatePruningReq().getTagID(), askPruning, 0, answerPruning},
-        {"std::optional<KXMMSessionLock> taken by emplace", "KXMMContentIndexInfo::pruneCIDocsResp", kOnClient, 1,
-         MM_PRUNED_CIA_FILES_REQ, [](A& a) { return a.contentIndex.pruneCIDocsResp({MMPrunedCIFileInfo{}}, 0); }},
+        {"KXMMSessionLock lock(*this) around a KXMMXmlExchange", "KXMMmountPath::sendInitiatePruningReq", kOnClient,
+         askPruning, 0, answerPruning},
+        {"std::optional<KXMMSessionLock> taken by emplace", "KXMMContentIndexInfo::pruneCIDocsResp", kOnClient,
+         [](A& a) { return a.contentIndex.pruneCIDocsResp({MMPrunedCIFileInfo{}}, 0); }},
 
         // ---- an exchange's options ----
-        {"kLocked", "KXMMconfig::isKXMAAlive", kOnClient, 1, MM_KXMA_ALIVE_REQ, askAlive},
+        {"kLocked", "KXMMconfig::isKXMAAlive", kOnClient, askAlive},
         // Without a short cut the lock is taken on a central server too: the words do not except it.
-        {"kLocked, on a central server", "KXMMconfig::isKXMAAlive", kOnCentral, 1, MM_KXMA_ALIVE_REQ, askAlive},
-        {"kLocked.checkingAfterFailure()", "KXMMreserveMount::checkMediaFound", kOnAgent, 1, MM_CHECK_MEDIA_FOUND_REQ,
-         askMediaFound, 0, [](kxsim::SimService& s) { s.answer<MMCheckMediaFoundResp>(MM_CHECK_MEDIA_FOUND_REQ); }},
-        {"kStandard.unstamped().locked()", "KXMMdcpInfo::markDcpOffline", kOnAgent, 1, MM_DCP_STATUS_REQ,
+        {"kLocked, on a central server", "KXMMconfig::isKXMAAlive", kOnCentral, askAlive},
+        {"kLocked.checkingAfterFailure()", "KXMMreserveMount::checkMediaFound", kOnAgent, askMediaFound, 0,
+         [](kxsim::SimService& s) { s.answer<MMCheckMediaFoundResp>(MM_CHECK_MEDIA_FOUND_REQ); }},
+        {"kStandard.unstamped().locked()", "KXMMdcpInfo::markDcpOffline", kOnAgent,
          [](A& a) { return a.dcp.markDcpOffline("D1", "P1"); }, 0,
          [](kxsim::SimService& s) { s.answer<MMKXMADCPOpResp>(MM_DCP_STATUS_REQ, {}, MM_KXMA_DCP_OP_RESP); }},
-        {"exchangeCopyingUnderLock() of a kStandard exchange", "KXMMreserveMount::isReservationValid", kOnAgent, 1,
-         MM_IS_RESERVATION_VALID_REQ, askReservationValid, 0, answerReservationValid},
-        {"kShortCutStamped.locked(), on a client", "KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo", kOnClient, 1,
-         MM_GET_SIDB_SUBSTORE_INFO_REQ, callSubStoreInfo},
-        {"kShortCutStamped.locked(), on a central server", "KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo", kOnCentral, 0,
-         kNothingSent, callSubStoreInfo},
+        {"exchangeCopyingUnderLock() of a kStandard exchange", "KXMMreserveMount::isReservationValid", kOnAgent,
+         askReservationValid, 0, answerReservationValid},
+        {"kShortCutStamped.locked(), on a client", "KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo", kOnClient,
+         callSubStoreInfo},
+        {"kShortCutStamped.locked(), on a central server", "KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo", kOnCentral,
+         callSubStoreInfo},
         {"kShortCut.failingOnShortCut().locked(), on a client", "KXMMIdxSIDBStoreInfo::getVolListForStore", kOnClient,
-         1, MM_GET_STORE_VOLS_REQ, callVolumeList, 0, nullptr, handBackVolumeList},
+         callVolumeList, 0, nullptr, handBackVolumeList},
         {"kShortCut.failingOnShortCut().locked(), on a central server", "KXMMIdxSIDBStoreInfo::getVolListForStore",
-         kOnCentral, 0, kNothingSent, callVolumeList, -1, nullptr, handBackVolumeList},
+         kOnCentral, callVolumeList, -1, nullptr, handBackVolumeList},
         {"kShortCutStamped.failingOnShortCut().locked(), on a client", "KXMMIdxSIDBStoreInfo::updateDDBInfo", kOnClient,
-         1, MM_SIDB_SUBSTORE_UPDATE_REQ, callDDBUpdate, 0, nullptr, handBackDDBUpdate},
+         callDDBUpdate, 0, nullptr, handBackDDBUpdate},
         {"kShortCutStamped.failingOnShortCut().locked(), on a central server", "KXMMIdxSIDBStoreInfo::updateDDBInfo",
-         kOnCentral, 0, kNothingSent, callDDBUpdate, -1, nullptr, handBackDDBUpdate},
-        {"kIndexCacheExchange, which does not lock", "KXMMIdxInfo::deleteIndexCacheAccessPath", kOnClient, 0,
-         MM_DELETE_INDEX_ACCESS_REQ, [](A& a) { return a.indexCache.deleteIndexCacheAccessPath(6); }},
-        {"kStandard, an exchange's default, which does not lock", "KXMMconfig::exitMLM", kOnClient, 0, MM_EXIT_REQ,
+         kOnCentral, callDDBUpdate, -1, nullptr, handBackDDBUpdate},
+        {"kIndexCacheExchange, which does not lock", "KXMMIdxInfo::deleteIndexCacheAccessPath", kOnClient,
+         [](A& a) { return a.indexCache.deleteIndexCacheAccessPath(6); }},
+        {"kStandard, an exchange's default, which does not lock", "KXMMconfig::exitMLM", kOnClient,
          [](A& a) { return a.config.exitMLM(); }},
 
         // ---- a one-way send's lock ----
-        {"KXMMOneWay with SessionLock::Take", "KXMMconfig::getKXMAUpdates", kOnAgent, 1, MM_GET_KXMA_UPDATES,
+        {"KXMMOneWay with SessionLock::Take", "KXMMconfig::getKXMAUpdates", kOnAgent,
          [](A& a) { return a.config.getKXMAUpdates("ma1"); }},
-        {"KXMMOneWay with SessionLock::None", "KXMMconfig::isAlive", kOnAgent, 0, MM_IS_ALIVE,
-         [](A& a) { return a.config.isAlive(); }},
-        {"KXMMOneWay with its default lock, SessionLock::Take", "KXMMmagInfo::updateGRCSharedMAInfo", kOnAgent, 1,
-         MM_UPDATE_GRC_SHARED_MA_INFO, [](A& a) { return a.magnetic.updateGRCSharedMAInfo(MM_GRCGetSharedMAResp{}); }},
+        {"KXMMOneWay with SessionLock::None", "KXMMconfig::isAlive", kOnAgent, [](A& a) { return a.config.isAlive(); }},
+        {"KXMMOneWay with its default lock, SessionLock::Take", "KXMMmagInfo::updateGRCSharedMAInfo", kOnAgent,
+         [](A& a) { return a.magnetic.updateGRCSharedMAInfo(MM_GRCGetSharedMAResp{}); }},
 
         // ---- a media agent's reply's lock ----
-        {"sendMediaAgentReply with SessionLock::ReleaseOnly", "KXMMDeviceInfo::deviceConfigKXMAResp", kOnAgent, 0,
-         MM_DEVICE_CONFIG_KXMA_RESP, [](A& a) { return configReply(a, "CFG"); }},
+        {"sendMediaAgentReply with SessionLock::ReleaseOnly", "KXMMDeviceInfo::deviceConfigKXMAResp", kOnAgent,
+         [](A& a) { return configReply(a, "CFG"); }},
         {"sendMediaAgentReply with SessionLock::ReleaseOnly, refused for a null tag",
-         "KXMMDeviceInfo::deviceConfigKXMAResp", kOnAgent, 0, kNothingSent,
-         [](A& a) { return configReply(a, nullptr); }, -1},
-        {"sendReply with SessionLock::Take", "KXMMmagInfo::pathExistsResp", kOnAgent, 1, MM_PATH_EXISTS_KXMA_RESP,
+         "KXMMDeviceInfo::deviceConfigKXMAResp", kOnAgent, [](A& a) { return configReply(a, nullptr); }, -1},
+        {"sendReply with SessionLock::Take", "KXMMmagInfo::pathExistsResp", kOnAgent,
          [](A& a) { return a.magnetic.pathExistsResp("PATH", 1, true, 0, nullptr); }},
-        {"sendReply with SessionLock::ReleaseOnly", "KXMMmagInfo::mountMagneticVolResp", kOnAgent, 0,
-         MM_MOUNT_MAGNETIC_VOL_KXMA_RESP, mountReply},
-        {"sendHeadOnly with SessionLock::ReleaseOnly", "KXMMmagInfo::flushMagneticContentsResp", kOnAgent, 0,
-         MM_FLUSH_MAGNETIC_CONTENTS_KXMA_RESP, flushReply},
+        {"sendReply with SessionLock::ReleaseOnly", "KXMMmagInfo::mountMagneticVolResp", kOnAgent, mountReply},
+        {"sendHeadOnly with SessionLock::ReleaseOnly", "KXMMmagInfo::flushMagneticContentsResp", kOnAgent, flushReply},
         {"sendHeadOnly with SessionLock::ReleaseOnly, its send failing", "KXMMmagInfo::flushMagneticContentsResp",
-         kOnAgent, 0, kNothingSent, flushReply, -1, [](kxsim::SimService& s) { s.failSend(129); }},
+         kOnAgent, flushReply, -1, [](kxsim::SimService& s) { s.failSend(129); }},
 
         // ---- an XML step ----
-        {"xmlSend with SessionLock::None", "KXMMdriveInfo::sendDriveReservationResponse", kOnClient, 0,
-         VazerUvadavi::MM_LS_RESERVE_DRIVE_RESP_TAG,
+        {"xmlSend with SessionLock::None", "KXMMdriveInfo::sendDriveReservationResponse", kOnClient,
          [](A& a) { return a.drive.sendDriveReservationResponse({}, "reserved", 1); }},
         {"xmlSend with its default lock, SessionLock::Take", "KXMMmountPath::setControllerStatusForMountPathAndHost",
-         kOnClient, 1, VazerUvadavi::MM_SET_CONTROLLER_STATUS_FOR_MOUNT_PATH_AND_HOST_REQ_TAG,
-         [](A& a) { return a.mountPath.setControllerStatusForMountPathAndHost(31, 32, 1); }},
+         kOnClient, [](A& a) { return a.mountPath.setControllerStatusForMountPathAndHost(31, 32, 1); }},
     };
     return rows;
-}
-
-// The words above the one declaration of the row's operation (the library as the build has it, read
-// once), with a failure when there is not exactly one.
-std::string behaviourWords(const BehaviourRow& row) {
-    std::vector<const lockwords::Operation*> found;
-    for (const lockwords::Operation& o : lockwords::libraryAsBuilt().operations) {
-        if (o.name == row.operation) {
-            found.push_back(&o);
-        }
-    }
-    EXPECT_EQ(found.size(), 1u) << "declarations of " << row.operation;
-    return found.size() == 1 ? found.front()->words : std::string();
 }
 
 // A test name made of the form's letters and digits.
@@ -261,66 +241,47 @@ protected:
 TEST_P(LockFormRow, DoesWhatItsOperationsWordsSay) {
     const BehaviourRow& row = behaviourRows()[GetParam()];
     SCOPED_TRACE(row.form);
-    const std::string words = behaviourWords(row);
-    SCOPED_TRACE(std::string(row.operation) + ", words: " + words);
-    const lockwords::Claim claim = lockwords::claimOf(words);
-    const bool onCentral = row.platform == kOnCentral;
-    const bool callerHolds = claim.releases || claim.takes == lockwords::Says::Nothing;
-
+    SCOPED_TRACE(row.operation);
     kxProfile().platformType = row.platform;
     BehaviourApis apis(row.platform);
     if (row.script) {
         row.script(*sim);
     }
-    MDLock::resetTakeCount();
-    if (callerHolds) {
-        apis.session().lockSession();
-    }
+    kxclaims::CallUnderWords asWorded(row.operation, apis.owner, sim.get());
+    ASSERT_TRUE(asWorded.known());
+    const kxclaims::Claim claim = *asWorded.claim();
+    asWorded.before();
+    MDLock::resetTakeCount();  // the caller's take, where the words ask for one, is not the operation's
     EXPECT_EQ(row.call(apis), row.result);
-    const int own = MDLock::takeCount() - (callerHolds ? 1 : 0);
-    const bool heldAfter = apis.session().isSessionLocked();
-    if (heldAfter) {
-        apis.session().unLockSession();
-    }
+    const int own = MDLock::takeCount();
+    asWorded.after();  // the lock as the words leave it, the request under the lock where one is held
     if (row.handBack) {
         row.handBack(apis);
     }
 
-    if (row.sent == kNothingSent) {
-        EXPECT_TRUE(sim->requests().empty());
-    } else {
-        ASSERT_EQ(sim->requests().size(), 1u);
-        EXPECT_EQ(sim->last().type, row.sent);
-        EXPECT_TRUE(sim->last().lockHeld) << "sent under the session lock";
-    }
-    EXPECT_EQ(own, row.takes) << "the operation's own takes";
-    if (claim.releases) {
-        EXPECT_EQ(own, 0) << "a releasing operation takes nothing of its own";
-        EXPECT_FALSE(heldAfter) << "the caller's lock is released";
-        return;
-    }
+    const bool onCentral = row.platform == kOnCentral;
+    const bool shortCut = claim.takes == kxclaims::Takes::OffCentral && onCentral;
     switch (claim.takes) {
-        case lockwords::Says::Takes:
-            EXPECT_GT(own, 0) << "the words say it takes the lock";
-            EXPECT_FALSE(heldAfter);
-            break;
-        case lockwords::Says::TakesOffCentral:
-            if (onCentral) {
+        case kxclaims::Takes::Always:
+        case kxclaims::Takes::OffCentral:
+            if (shortCut) {
                 EXPECT_EQ(own, 0) << "on a central server the short cut takes nothing";
             } else {
-                EXPECT_GT(own, 0) << "the words say it takes the lock off a central server";
+                EXPECT_GT(own, 0) << "the words say it takes the lock";
             }
-            EXPECT_FALSE(heldAfter);
             break;
-        case lockwords::Says::Nothing:
-            EXPECT_EQ(own, 0) << "no words: the caller's lock serves";
-            EXPECT_TRUE(heldAfter) << "no words: the caller's lock is still the caller's";
+        case kxclaims::Takes::Nothing:
+            EXPECT_EQ(own, 0) << (claim.releases ? "a releasing operation takes nothing of its own"
+                                                 : "no words: the caller's lock serves");
             break;
-        case lockwords::Says::TakesOnlyOnCentral:
-        case lockwords::Says::TakesWhen:
+        case kxclaims::Takes::OnlyOnCentral:
+        case kxclaims::Takes::When:
             ADD_FAILURE() << "the table has no rule for a conditional take; choose another operation";
             break;
     }
+    // What the service received: a call that succeeds sends its one request, but where the short cut
+    // answers.
+    EXPECT_EQ(sim->requests().size(), row.result == 0 && !shortCut ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(LockBehaviour, LockFormRow, ::testing::Range<size_t>(0, behaviourRows().size()),
