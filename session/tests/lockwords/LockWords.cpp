@@ -1093,9 +1093,9 @@ bool Reader::virtualWithLock(const CXXMethodDecl* m) {
     if (usesLock(m)) {
         return true;
     }
-    const auto found = m_overriders.find(m->getCanonicalDecl());
-    return found != m_overriders.end() &&
-           std::any_of(found->second.begin(), found->second.end(), [&](const CXXMethodDecl* o) { return usesLock(o); });
+    const auto found = m_overriders.find(m->getCanonicalDecl());  // and theirs, at any depth
+    return found != m_overriders.end() && std::any_of(found->second.begin(), found->second.end(),
+                                                      [&](const CXXMethodDecl* o) { return virtualWithLock(o); });
 }
 
 // The node above `e`, past the casts and the temporaries a value passes through.
@@ -1406,8 +1406,7 @@ void Reader::judge(const NamedDecl* named, const FunctionDecl* f, Reading& out) 
         }
     }
     bool apart = false;
-    const Decl* commented = isa<FunctionTemplateDecl>(named) ? named : static_cast<const Decl*>(named);
-    const std::string words = wordsOf(commented, apart);
+    const std::string words = wordsOf(named, apart);
     const Use use = useOf(s);
     out.operations.push_back(
         {nameOfOperation(named, f), place(named->getLocation()), apart ? "" : words, use.takesSome, use.releasesSome});

@@ -453,6 +453,12 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
         {"a callable handed to what runs it, words wrong", "return runIt([&] { return other(); });", "", true, runners},
         {"a virtual function overridden with a take", "Derived d; Base& b = d; return b.step(*this);", "", true,
          virtuals},
+        {"a virtual function overridden twice, the second time with a take", "D3 d; B3& b = d; return b.step(*this);",
+         "", true,
+         "struct B3 {\n    virtual ~B3() = default;\n    virtual int step(KXMMbase&) { return 0; }\n};\n"
+         "struct M3 : B3 {\n    int step(KXMMbase&) override { return 1; }\n};\n"
+         "struct D3 : M3 {\n    int step(KXMMbase& api) override {\n        KXMMSessionLock lock(api);\n"
+         "        return 0;\n    }\n};"},
         {"a virtual call operator overridden with a take", "VD d; VB& b = d; return b(*this);", "", true,
          "struct VB {\n    virtual ~VB() = default;\n    virtual int operator()(KXMMbase&) { return 0; }\n};\n"
          "struct VD : VB {\n    int operator()(KXMMbase& api) override {\n        KXMMSessionLock lock(api);\n"
