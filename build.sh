@@ -56,13 +56,16 @@ case "$mode" in
         # Line tables only: the stack traces of a failure need no more, and the builds are faster.
         started=$SECONDS
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=ON \
-            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON
+            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON -DKXMM_LOCK_CLAIMS_FROM=
+        # The operations' lock claims as the normal build read them: the reader is not built again.
         configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
-            -DKXMM_SANITIZE=ON -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON
+            -DKXMM_SANITIZE=ON -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON \
+            -DKXMM_LOCK_CLAIMS_FROM="$PWD/build/lock_claims.tsv"
         # The session's threads tests under ThreadSanitizer; they use the session alone, so the library
         # is built of its session/ folder.
         configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
-            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=ON -DKXMM_FUZZ=OFF -DKXMM_ONLY='session/*' -DKXMM_LINE_TABLES_ONLY=ON
+            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=ON -DKXMM_FUZZ=OFF -DKXMM_ONLY='session/*' -DKXMM_LINE_TABLES_ONLY=ON \
+            -DKXMM_LOCK_CLAIMS_FROM=
         CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_CXX_COMPILER=clang++ \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=OFF -DKXMM_SANITIZE=OFF \
             -DKXMM_TSAN=OFF -DKXMM_FUZZ=ON -DKXMM_LINE_TABLES_ONLY=ON
