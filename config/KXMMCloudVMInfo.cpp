@@ -146,8 +146,8 @@ int KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement(MMPowerManagementR
 
 int KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp(const char* tag, MMPowerManagementRegKXMAResp& reply, bool success,
                                                 int errorCode, char* errorText) {
-    const int result =
-        sendCallersReply(*this, MM_CLOUD_VM_PGMT_REG_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    const int result = sendCallersReply(*this, "sendPowerMgmtRegUpdateResp", MM_CLOUD_VM_PGMT_REG_KXMA_RESP, reply, tag,
+                                        success, errorCode, errorText);
     if (result == 0) {
         event().Debug(FN_REG_RESP, "Response MM_CLOUD_VM_PGMT_REG_KXMA_RESP sent successfully to Media Manager.");
     } else {

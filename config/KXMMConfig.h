@@ -137,8 +137,8 @@ private:
     int changeHostState(int hostId, int state);
     // A media agent's label or wrong-media reply; the label fields are filled only when given.
     template <class Rec>
-    int labelReply(MMMessage<Rec> type, const char* tag, bool success, int errorCode, const char* errorText,
-                   const OMLParams* label, bool secondFlag);
+    int labelReply(const char* operation, MMMessage<Rec> type, const char* tag, bool success, int errorCode,
+                   const char* errorText, const OMLParams* label, bool secondFlag);
 
     int32_t m_duplicateBarcodeCount;
     int32_t m_hostType;

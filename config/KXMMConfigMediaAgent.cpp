@@ -59,39 +59,41 @@ int KXMMconfig::connectKXMA(const char* mediaAgentName) {
 }
 
 template <class Rec>
-int KXMMconfig::labelReply(MMMessage<Rec> type, const char* tag, bool success, int errorCode, const char* errorText,
-                           const OMLParams* label, bool secondFlag) {
+int KXMMconfig::labelReply(const char* operation, MMMessage<Rec> type, const char* tag, bool success, int errorCode,
+                           const char* errorText, const OMLParams* label, bool secondFlag) {
     // The head only reads the error text (it sends a copy of it).
-    return sendMediaAgentReply(*this, type, tag, success, errorCode, const_cast<char*>(errorText), [&](Rec& r) {
-        if constexpr (std::is_same_v<Rec, MMOmlOpKXMAResp>) {
-            r.secondFlag = secondFlag ? 1 : 0;
-        }
-        if (label != nullptr) {
-            copyLabel(r.label, *label);
-        }
-    });
+    return sendMediaAgentReply(*this, operation, type, tag, success, errorCode, const_cast<char*>(errorText),
+                               [&](Rec& r) {
+                                   if constexpr (std::is_same_v<Rec, MMOmlOpKXMAResp>) {
+                                       r.secondFlag = secondFlag ? 1 : 0;
+                                   }
+                                   if (label != nullptr) {
+                                       copyLabel(r.label, *label);
+                                   }
+                               });
 }
 
 int KXMMconfig::omlOpResp(const char* tag, bool success, int errorCode, const char* errorText, bool secondFlag,
                           OMLParams* params) {
-    return labelReply(MM_OML_OP_KXMA_RESP, tag, success, errorCode, errorText, params, secondFlag);
+    return labelReply("omlOpResp", MM_OML_OP_KXMA_RESP, tag, success, errorCode, errorText, params, secondFlag);
 }
 
 int KXMMconfig::readOmlResp(const char* tag, bool success, int errorCode, const char* errorText, bool secondFlag,
                             OMLParams& params) {
     // A failed read carries an empty label and a clear second flag.
-    return labelReply(MM_READ_OML_KXMA_RESP, tag, success, errorCode, errorText, success ? &params : nullptr,
-                      success && secondFlag);
+    return labelReply("readOmlResp", MM_READ_OML_KXMA_RESP, tag, success, errorCode, errorText,
+                      success ? &params : nullptr, success && secondFlag);
 }
 
 int KXMMconfig::wrongMediaResp(const char* tag, bool success, int errorCode, const char* errorText, OMLParams& params) {
-    return labelReply(MM_WRONG_MEDIA_KXMA_RESP, tag, success, errorCode, errorText, success ? &params : nullptr, false);
+    return labelReply("wrongMediaResp", MM_WRONG_MEDIA_KXMA_RESP, tag, success, errorCode, errorText,
+                      success ? &params : nullptr, false);
 }
 
 int KXMMconfig::wrongMediaInBlindLibResp(const char* tag, bool success, int errorCode, const char* errorText,
                                          OMLParams& params) {
-    return labelReply(MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP, tag, success, errorCode, errorText,
-                      success ? &params : nullptr, false);
+    return labelReply("wrongMediaInBlindLibResp", MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP, tag, success, errorCode,
+                      errorText, success ? &params : nullptr, false);
 }
 
 int KXMMconfig::isKXMAAlive(int value) {

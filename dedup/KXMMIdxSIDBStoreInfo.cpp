@@ -94,8 +94,8 @@ int KXMMIdxSIDBStoreInfo::pruneArchFileSIDBKeys(const std::vector<MMArchFileIdKR
 
 int KXMMIdxSIDBStoreInfo::removeUnusedSIDBStoreResp(char* tag, int value1, int value2, bool success, int errorCode,
                                                     char* errorText) {
-    return sendMediaAgentReply(*this, MM_KXMA_REMOVE_SIDB_STORE_RESP, tag, success, errorCode, errorText,
-                               [&](MMKXMARemoveSIDBStoreResp& r) {
+    return sendMediaAgentReply(*this, "removeUnusedSIDBStoreResp", MM_KXMA_REMOVE_SIDB_STORE_RESP, tag, success,
+                               errorCode, errorText, [&](MMKXMARemoveSIDBStoreResp& r) {
                                    r.value1 = value1;
                                    r.value2 = value2;
                                });
@@ -103,8 +103,8 @@ int KXMMIdxSIDBStoreInfo::removeUnusedSIDBStoreResp(char* tag, int value1, int v
 
 int KXMMIdxSIDBStoreInfo::removeUnusedSIDBSubStoreResp(char* tag, int value1, int value2, int value3, bool success,
                                                        int errorCode, char* errorText) {
-    return sendMediaAgentReply(*this, MM_KXMA_REMOVE_SIDB_SUBSTORE_RESP, tag, success, errorCode, errorText,
-                               [&](MMKXMARemoveSIDBSubStoreResp& r) {
+    return sendMediaAgentReply(*this, "removeUnusedSIDBSubStoreResp", MM_KXMA_REMOVE_SIDB_SUBSTORE_RESP, tag, success,
+                               errorCode, errorText, [&](MMKXMARemoveSIDBSubStoreResp& r) {
                                    r.value1 = value1;
                                    r.value2 = value2;
                                    r.value3 = value3;

@@ -196,7 +196,7 @@ int KXMMIdxSIDBStoreInfo::handleDDBMoveResp(int value1, int value2, int status, 
                                             char* errorText) {
     MoveFilesJobStatus jobStatus;
     jobStatus.status = status;
-    return sendMediaAgentReply(*this, MM_MOVE_FILES_KXMA_RESP, tag, success, errorCode, errorText,
+    return sendMediaAgentReply(*this, "handleDDBMoveResp", MM_MOVE_FILES_KXMA_RESP, tag, success, errorCode, errorText,
                                [&](MMMoveFilesKXMAResp& r) {
                                    r.value1 = value1;
                                    r.value2 = value2;
@@ -213,6 +213,6 @@ int KXMMIdxSIDBStoreInfo::handleCleanupDDBResp(MMCleanupFilesKXMAResp& reply) {
 int KXMMIdxSIDBStoreInfo::handleCreateICLKXMAResp(MMCreateICLLabelKXMAResp& reply, char* tag, bool success,
                                                   MmStatus status, char* errorText) {
     // The caller's record is only read: the copy sent carries the filled head.
-    return sendCallersReply(*this, MM_CREATE_ICL_LABEL_KXMA_RESP, reply, tag, success, status, errorText,
-                            SessionLock::Take, CallersRecord::LeftAlone);
+    return sendCallersReply(*this, "handleCreateICLKXMAResp", MM_CREATE_ICL_LABEL_KXMA_RESP, reply, tag, success,
+                            status, errorText, SessionLock::Take, CallersRecord::LeftAlone);
 }

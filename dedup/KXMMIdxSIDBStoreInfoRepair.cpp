@@ -23,7 +23,8 @@ int KXMMIdxSIDBStoreInfo::deleteCorruptDDBStoreFiles(int value1, int value2, uns
 int KXMMIdxSIDBStoreInfo::deleteCorruptedDDBStoreFilesKXMAResp(char* tag, int value1, int value2, int value3,
                                                                int value4, bool success, int errorCode,
                                                                char* errorText) {
-    return sendMediaAgentReply(*this, MM_KXMA_DELETE_CORRUPTED_DDB_STORE_FILE_RESP, tag, success, errorCode, errorText,
+    return sendMediaAgentReply(*this, "deleteCorruptedDDBStoreFilesKXMAResp",
+                               MM_KXMA_DELETE_CORRUPTED_DDB_STORE_FILE_RESP, tag, success, errorCode, errorText,
                                [&](MMKXMADeleteCorruptedDDBStoreFileResp& r) {
                                    const int32_t values[4] = {value1, value2, value3, value4};
                                    std::copy(std::begin(values), std::end(values), r.values);

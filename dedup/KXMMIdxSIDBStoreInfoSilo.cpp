@@ -56,6 +56,6 @@ int KXMMIdxSIDBStoreInfo::SiloDiskCleanupResp(const char* tag, KXMASILODiskClean
         refuseArgument("SiloDiskCleanupResp", "the tag or list is null");
         return -1;
     }
-    return sendMediaAgentReply(*this, MM_SILO_DISK_CLEANUP_RESP, tag, success, errorCode, errorText,
-                               [&](MMSILODiskCleanupResp& r) { r.list = *list; });
+    return sendMediaAgentReply(*this, "SiloDiskCleanupResp", MM_SILO_DISK_CLEANUP_RESP, tag, success, errorCode,
+                               errorText, [&](MMSILODiskCleanupResp& r) { r.list = *list; });
 }

@@ -168,11 +168,12 @@ void KXMMDeviceInfo::freeDeviceList(MMDeviceInfo*& devices, int count) {
 }
 
 template <class Rec>
-int KXMMDeviceInfo::sendConfigReply(MMMessage<Rec> type, const char* tag, bool success, int errorCode, char* errorText,
-                                    int first, int second, bool status1, bool status2, bool status3) {
+int KXMMDeviceInfo::sendConfigReply(const char* operation, MMMessage<Rec> type, const char* tag, bool success,
+                                    int errorCode, char* errorText, int first, int second, bool status1, bool status2,
+                                    bool status3) {
     // The caller took the lock: it is released on every return, the reply sent or not.
     return sendMediaAgentReply(
-        *this, type, tag, success, errorCode, errorText,
+        *this, operation, type, tag, success, errorCode, errorText,
         [&](Rec& r) {
             r.second = second;
             r.first = first;
@@ -183,12 +184,12 @@ int KXMMDeviceInfo::sendConfigReply(MMMessage<Rec> type, const char* tag, bool s
 
 int KXMMDeviceInfo::deviceConfigKXMAResp(const char* tag, bool success, int errorCode, char* errorText, int first,
                                          int second, bool status1, bool status2, bool status3) {
-    return sendConfigReply(MM_DEVICE_CONFIG_KXMA_RESP, tag, success, errorCode, errorText, first, second, status1,
-                           status2, status3);
+    return sendConfigReply("deviceConfigKXMAResp", MM_DEVICE_CONFIG_KXMA_RESP, tag, success, errorCode, errorText,
+                           first, second, status1, status2, status3);
 }
 
 int KXMMDeviceInfo::deviceDeconfigKXMAResp(const char* tag, bool success, int errorCode, char* errorText, int first,
                                            int second, bool status1, bool status2, bool status3) {
-    return sendConfigReply(MM_DEVICE_DECONFIG_KXMA_RESP, tag, success, errorCode, errorText, first, second, status1,
-                           status2, status3);
+    return sendConfigReply("deviceDeconfigKXMAResp", MM_DEVICE_DECONFIG_KXMA_RESP, tag, success, errorCode, errorText,
+                           first, second, status1, status2, status3);
 }

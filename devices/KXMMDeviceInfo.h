@@ -64,6 +64,6 @@ public:
 private:
     // Either reply, in its own message's record.
     template <class Rec>
-    int sendConfigReply(MMMessage<Rec> type, const char* tag, bool success, int errorCode, char* errorText, int first,
-                        int second, bool status1, bool status2, bool status3);
+    int sendConfigReply(const char* operation, MMMessage<Rec> type, const char* tag, bool success, int errorCode,
+                        char* errorText, int first, int second, bool status1, bool status2, bool status3);
 };

@@ -12,16 +12,16 @@ namespace {
 // The reply (see sendMediaAgentReply), the lock named first as this file's operations choose it. A lock
 // the caller took (SessionLock::ReleaseOnly) is released once on every return, sent or not.
 template <class Rec, class Fill>
-int sendReply(KXMMbase& api, MMMessage<Rec> type, SessionLock lock, const char* tag, bool success, int errorCode,
-              char* errorText, Fill fill) {
-    return sendMediaAgentReply(api, type, tag, success, errorCode, errorText, fill, lock);
+int sendReply(KXMMbase& api, const char* operation, MMMessage<Rec> type, SessionLock lock, const char* tag,
+              bool success, int errorCode, char* errorText, Fill fill) {
+    return sendMediaAgentReply(api, operation, type, tag, success, errorCode, errorText, fill, lock);
 }
 
 // A reply whose values behind the head all stay zero.
 template <class Rec>
-int sendHeadOnly(KXMMbase& api, MMMessage<Rec> type, SessionLock lock, const char* tag, bool success, int errorCode,
-                 char* errorText) {
-    return sendReply(api, type, lock, tag, success, errorCode, errorText, [](Rec&) {});
+int sendHeadOnly(KXMMbase& api, const char* operation, MMMessage<Rec> type, SessionLock lock, const char* tag,
+                 bool success, int errorCode, char* errorText) {
+    return sendReply(api, operation, type, lock, tag, success, errorCode, errorText, [](Rec&) {});
 }
 
 // A content address as its number and its text, the text kept within its field.
@@ -52,8 +52,8 @@ KXMMmagInfo::KXMMmagInfo(int platformType, int contextId) : KXMMbase(platformTyp
 
 int KXMMmagInfo::createDirResp(const char* tag, long long value1, long long value2, unsigned int value3, bool success,
                                int errorCode, char* errorText) {
-    return sendReply(*this, MM_CREATE_DIR_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
-                     [&](REL100MMMagneticResp& r) {
+    return sendReply(*this, "createDirResp", MM_CREATE_DIR_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                     errorText, [&](REL100MMMagneticResp& r) {
                          r.value1 = value1;
                          r.value2 = value2;
                          r.value3 = static_cast<int32_t>(value3);
@@ -62,8 +62,8 @@ int KXMMmagInfo::createDirResp(const char* tag, long long value1, long long valu
 
 int KXMMmagInfo::createDirDRUResp(const char* tag, int value1, int value2, bool success, const char* path,
                                   int errorCode, char* errorText) {
-    return sendReply(*this, MM_CREATE_DIR_DRU_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
-                     [&](MMMagneticDRUResp& r) {
+    return sendReply(*this, "createDirDRUResp", MM_CREATE_DIR_DRU_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                     errorText, [&](MMMagneticDRUResp& r) {
                          r.value1 = value1;
                          r.value2 = value2;
                          copyField(r.path, path);
@@ -71,17 +71,17 @@ int KXMMmagInfo::createDirDRUResp(const char* tag, int value1, int value2, bool 
 }
 
 int KXMMmagInfo::pathExistsResp(const char* tag, int value, bool success, int errorCode, char* errorText) {
-    return sendReply(*this, MM_PATH_EXISTS_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
-                     [&](MMMagneticResp& r) { r.value = value; });
+    return sendReply(*this, "pathExistsResp", MM_PATH_EXISTS_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                     errorText, [&](MMMagneticResp& r) { r.value = value; });
 }
 
 int KXMMmagInfo::getFreeSpaceResp(const char* tag, int value, bool success, int errorCode, char* errorText) {
-    return sendReply(*this, MM_GET_FREE_SPACE_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
-                     [&](MMMagneticResp& r) { r.value = value; });
+    return sendReply(*this, "getFreeSpaceResp", MM_GET_FREE_SPACE_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                     errorText, [&](MMMagneticResp& r) { r.value = value; });
 }
 
 int KXMMmagInfo::initVolResp(const char* tag, long long value, bool success, int errorCode, char* errorText) {
-    return sendReply(*this, MM_INIT_VOL_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
+    return sendReply(*this, "initVolResp", MM_INIT_VOL_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
                      [&](REL100MMMagneticResp& r) { r.value1 = value; });
 }
 
@@ -96,20 +96,20 @@ static void copyDeleteParams(KXMAMagneticDeleteParams& to, const KXMAMagneticDel
 
 int KXMMmagInfo::deleteFileResp(const char* tag, KXMAMagneticDeleteParams* params, bool success, int errorCode,
                                 char* errorText) {
-    return sendReply(*this, MM_DELETE_FILE_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
-                     [&](MMDeleteFileResp& r) { copyDeleteParams(r.params, params); });
+    return sendReply(*this, "deleteFileResp", MM_DELETE_FILE_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                     errorText, [&](MMDeleteFileResp& r) { copyDeleteParams(r.params, params); });
 }
 
 int KXMMmagInfo::pruneFileResp(const char* tag, KXMAMagneticDeleteParams* params, bool success, int errorCode,
                                char* errorText) {
-    return sendReply(*this, MM_PRUNE_FILE_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
-                     [&](MMDeleteFileResp& r) { copyDeleteParams(r.params, params); });
+    return sendReply(*this, "pruneFileResp", MM_PRUNE_FILE_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                     errorText, [&](MMDeleteFileResp& r) { copyDeleteParams(r.params, params); });
 }
 
 int KXMMmagInfo::pruneMagFileResp(const char* tag, KXMAMagPruneInfo* info, bool success, int errorCode,
                                   char* errorText) {
-    return sendReply(*this, MM_PRUNE_MAG_FILE_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
-                     [&](MMMagPruneResp& r) {
+    return sendReply(*this, "pruneMagFileResp", MM_PRUNE_MAG_FILE_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
+                     errorText, [&](MMMagPruneResp& r) {
                          if (info != nullptr) {
                              r.info = *info;
                          }
@@ -120,14 +120,16 @@ int KXMMmagInfo::pruneSIDBResp(const char* tag, std::vector<MMPruneSIDBAFileChun
                                std::vector<MMPruneSIDBMountPathStatus>& mountPaths, int value1, int value2) {
     std::unique_ptr<MMPruneSIDBAFileChunkStatus[]> chunkArray;
     std::unique_ptr<MMPruneSIDBMountPathStatus[]> mountPathArray;
-    return sendMediaAgentReply(*this, MM_PRUNE_SIDB_KXMA_RESP, tag, false, 0, nullptr, [&](MMPruneSIDBRsp& r) {
-        if (!listOf(*this, chunks, chunkArray, r.chunks) || !listOf(*this, mountPaths, mountPathArray, r.mountPaths)) {
-            return false;
-        }
-        r.value1 = value1;
-        r.value2 = value2;
-        return true;
-    });
+    return sendMediaAgentReply(*this, "pruneSIDBResp", MM_PRUNE_SIDB_KXMA_RESP, tag, false, 0, nullptr,
+                               [&](MMPruneSIDBRsp& r) {
+                                   if (!listOf(*this, chunks, chunkArray, r.chunks) ||
+                                       !listOf(*this, mountPaths, mountPathArray, r.mountPaths)) {
+                                       return false;
+                                   }
+                                   r.value1 = value1;
+                                   r.value2 = value2;
+                                   return true;
+                               });
 }
 
 // ---- updates sent unasked ----
@@ -151,7 +153,8 @@ int KXMMmagInfo::updateMagneticConfig(REL110KXMAMountpathInfo* mountPaths, int c
 int KXMMmagInfo::mountMagneticVolResp(const char* tag, char* mountText, bool selector, bool success, int errorCode,
                                       char* errorText, int value1, int value2, bool devCtrl1, bool devCtrl2,
                                       bool devCtrl3) {
-    return sendReply(*this, selector ? MM_MOUNT_MAGNETIC_VOL_KXMA_RESP_ALT : MM_MOUNT_MAGNETIC_VOL_KXMA_RESP,
+    return sendReply(*this, "mountMagneticVolResp",
+                     selector ? MM_MOUNT_MAGNETIC_VOL_KXMA_RESP_ALT : MM_MOUNT_MAGNETIC_VOL_KXMA_RESP,
                      SessionLock::ReleaseOnly, tag, success, errorCode, errorText, [&](MMMagneticMountResp& r) {
                          copyField(r.mountText, mountText);
                          r.value1 = value1;
@@ -165,18 +168,19 @@ int KXMMmagInfo::unmountMagneticVolResp(const char* tag, MountPartOfOperation pa
     const MMMessage<MMMagneticUnMountResp> type = partOfOperation == MOUNT_NOT_PART_OF_OPERATION
                                                       ? MM_UNMOUNT_MAGNETIC_VOL_KXMA_RESP
                                                       : MM_UNMOUNT_MAGNETIC_VOL_PART_KXMA_RESP;
-    return sendHeadOnly(*this, type, SessionLock::ReleaseOnly, tag, success, errorCode, errorText);
+    return sendHeadOnly(*this, "unmountMagneticVolResp", type, SessionLock::ReleaseOnly, tag, success, errorCode,
+                        errorText);
 }
 
 int KXMMmagInfo::flushMagneticContentsResp(const char* tag, bool success, int errorCode, char* errorText) {
-    return sendHeadOnly(*this, MM_FLUSH_MAGNETIC_CONTENTS_KXMA_RESP, SessionLock::ReleaseOnly, tag, success, errorCode,
-                        errorText);
+    return sendHeadOnly(*this, "flushMagneticContentsResp", MM_FLUSH_MAGNETIC_CONTENTS_KXMA_RESP,
+                        SessionLock::ReleaseOnly, tag, success, errorCode, errorText);
 }
 
 int KXMMmagInfo::SendLockUnlockDRUMountPathResp(const char* tag, bool success, int value1, int value2, int value3,
                                                 int value4, int errorCode, char* errorText) {
-    return sendReply(*this, MM_LOCK_UNLOCK_DRU_MOUNT_PATH_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
-                     errorText, [&](MMLockUnlockDRUMountPathKXMAResp& r) {
+    return sendReply(*this, "SendLockUnlockDRUMountPathResp", MM_LOCK_UNLOCK_DRU_MOUNT_PATH_KXMA_RESP,
+                     SessionLock::Take, tag, success, errorCode, errorText, [&](MMLockUnlockDRUMountPathKXMAResp& r) {
                          r.value4 = value4;
                          r.value1 = value1;
                          r.value2 = value2;
@@ -188,8 +192,8 @@ int KXMMmagInfo::SendLockUnlockDRUMountPathResp(const char* tag, bool success, i
 
 int KXMMmagInfo::createCenteraMountPathResp(const char* tag, int value1, int value2, long long value3, long long value4,
                                             KXMACenteraCClip& clip, bool success, int errorCode, char* errorText) {
-    return sendReply(*this, MM_CREATE_CENTERA_MOUNT_PATH_KXMA_RESP, SessionLock::Take, tag, success, errorCode,
-                     errorText, [&](MMCreateCenteraMountPathResp& r) {
+    return sendReply(*this, "createCenteraMountPathResp", MM_CREATE_CENTERA_MOUNT_PATH_KXMA_RESP, SessionLock::Take,
+                     tag, success, errorCode, errorText, [&](MMCreateCenteraMountPathResp& r) {
                          r.value1 = value1;
                          r.value2 = value2;
                          r.value3 = value3;
@@ -201,8 +205,8 @@ int KXMMmagInfo::createCenteraMountPathResp(const char* tag, int value1, int val
 int KXMMmagInfo::createCenteraVolumeResp(const char* tag, KXMACenteraCClip& clip1, KXMACenteraCClip& clip2,
                                          bool success, int errorCode, char* errorText) {
     // The second content address travels first.
-    return sendReply(*this, MM_CREATE_CENTERA_VOLUME_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
-                     [&](MMCreateCenteraVolumeResp& r) {
+    return sendReply(*this, "createCenteraVolumeResp", MM_CREATE_CENTERA_VOLUME_KXMA_RESP, SessionLock::Take, tag,
+                     success, errorCode, errorText, [&](MMCreateCenteraVolumeResp& r) {
                          copyClip(r.clip1, clip2);
                          copyClip(r.clip2, clip1);
                      });
@@ -216,7 +220,7 @@ int KXMMmagInfo::deleteCenteraCClips(const char* tag, std::list<KXMACenteraMount
     std::unique_ptr<KXMACenteraVolumeParams[]> volumeArray;
     std::unique_ptr<KXMACenteraArchFileParams[]> archFileArray;
     return sendMediaAgentReply(
-        *this, MM_DELETE_CENTERA_CCLIPS_KXMA_RESP, tag, success, errorCode, errorText,
+        *this, "deleteCenteraCClips", MM_DELETE_CENTERA_CCLIPS_KXMA_RESP, tag, success, errorCode, errorText,
         [&](MMDeleteCenteraCClipsResp& r) {
             return listOf(*this, mountPaths, mountPathArray, r.mountPaths,
                           [](KXMACenteraMountPathParams& to, const KXMACenteraMountPathParams& from) {
@@ -241,8 +245,8 @@ int KXMMmagInfo::deleteCenteraCClips(const char* tag, std::list<KXMACenteraMount
 
 int KXMMmagInfo::createMagnLibAdminResp(const char* tag, MMMagLibAdminJobStatus& status, bool success, int errorCode,
                                         char* errorText) {
-    return sendReply(*this, MM_MAG_LIB_ADMIN_KXMA_RESP, SessionLock::Take, tag, success, errorCode, errorText,
-                     [&](MMMagLibAdminKXMAResp& r) { r.jobStatus = status; });
+    return sendReply(*this, "createMagnLibAdminResp", MM_MAG_LIB_ADMIN_KXMA_RESP, SessionLock::Take, tag, success,
+                     errorCode, errorText, [&](MMMagLibAdminKXMAResp& r) { r.jobStatus = status; });
 }
 
 int KXMMmagInfo::prePostCmdExecutionResp(const char* tag, int result, int errorCode, const std::string& output,
@@ -252,8 +256,8 @@ int KXMMmagInfo::prePostCmdExecutionResp(const char* tag, int result, int errorC
     if (!dupText(*this, output.c_str(), outputCopy, NoMemory::EventAndError)) {
         return -1;
     }
-    return sendReply(*this, MM_EXECUTE_PRE_POST_CMD_KXMA_RESP, SessionLock::Take, tag, result != 0, errorCode,
-                     outputCopy.get(), [&](MMExecutePrePostCmdResp& r) {
+    return sendReply(*this, "prePostCmdExecutionResp", MM_EXECUTE_PRE_POST_CMD_KXMA_RESP, SessionLock::Take, tag,
+                     result != 0, errorCode, outputCopy.get(), [&](MMExecutePrePostCmdResp& r) {
                          r.value = value;
                          r.result = result;
                          r.errorCode = errorCode;
@@ -265,7 +269,8 @@ int KXMMmagInfo::prePostCmdExecutionResp(const char* tag, int result, int errorC
 
 int KXMMmagInfo::createMagnLibAdminReconResp(const char* tag, MMMagLibVolReconKXMAResp& reply, bool success,
                                              int errorCode, char* errorText) {
-    return sendCallersReply(*this, MM_MAG_LIB_VOL_RECON_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, "createMagnLibAdminReconResp", MM_MAG_LIB_VOL_RECON_KXMA_RESP, reply, tag, success,
+                            errorCode, errorText);
 }
 
 int KXMMmagInfo::createTapeCatalogResp(const char* tag, MMTapeCatalogKXMAResp& reply, bool success, int errorCode,
@@ -273,42 +278,48 @@ int KXMMmagInfo::createTapeCatalogResp(const char* tag, MMTapeCatalogKXMAResp& r
     const MMMessage<MMTapeCatalogKXMAResp> type = reply.catalogStatus == MM_TAPE_CATALOG_KXMA_ALT_STATUS
                                                       ? MM_TAPE_CATALOG_KXMA_RESP_ALT
                                                       : MM_TAPE_CATALOG_KXMA_RESP;
-    return sendCallersReply(*this, type, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, "createTapeCatalogResp", type, reply, tag, success, errorCode, errorText);
 }
 
 int KXMMmagInfo::snapShotActionResp(const char* tag, MM_SMSnapShotActionKXMAResp& reply, bool success, int errorCode,
                                     char* errorText) {
-    return sendCallersReply(*this, MM_SNAPSHOT_ACTION_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, "snapShotActionResp", MM_SNAPSHOT_ACTION_KXMA_RESP, reply, tag, success, errorCode,
+                            errorText);
 }
 
 int KXMMmagInfo::sprovOpResp(const char* tag, MM_SProvManageLUNKXMAResp& reply, bool success, int errorCode,
                              char* errorText) {
-    return sendCallersReply(*this, MM_SPROV_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, "sprovOpResp", MM_SPROV_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
 }
 
 int KXMMmagInfo::volSnapOpResp(const char* tag, MM_SMVolSnapOpKXMAResp& reply, bool success, int errorCode,
                                char* errorText) {
-    return sendCallersReply(*this, MM_VOL_SNAP_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, "volSnapOpResp", MM_VOL_SNAP_OP_KXMA_RESP, reply, tag, success, errorCode,
+                            errorText);
 }
 
 int KXMMmagInfo::volSnapOpResp(const char* tag, MM_SMVolSnapOpKXMAResp2& reply, bool success, int errorCode,
                                char* errorText) {
-    return sendCallersReply(*this, MM_VOL_SNAP_OP_KXMA_RESP2, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, "volSnapOpResp", MM_VOL_SNAP_OP_KXMA_RESP2, reply, tag, success, errorCode,
+                            errorText);
 }
 
 int KXMMmagInfo::roboDumpCopyResp(const char* tag, MMKXMARoboDumpDirInfoResp& reply, bool success, int errorCode,
                                   char* errorText) {
-    return sendCallersReply(*this, MM_ROBODUMP_COPY_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, "roboDumpCopyResp", MM_ROBODUMP_COPY_KXMA_RESP, reply, tag, success, errorCode,
+                            errorText);
 }
 
 int KXMMmagInfo::dfmDataSetOpResp(const char* tag, MM_SMDFMReportInfoOpKXMAResp& reply, bool success, int errorCode,
                                   char* errorText) {
-    return sendCallersReply(*this, MM_DFM_DATASET_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, "dfmDataSetOpResp", MM_DFM_DATASET_OP_KXMA_RESP, reply, tag, success, errorCode,
+                            errorText);
 }
 
 int KXMMmagInfo::pruneDataSetOpResp(const char* tag, MM_SMPruneDataSetAndMemberResp& reply, bool success, int errorCode,
                                     char* errorText) {
-    return sendCallersReply(*this, MM_PRUNE_DATASET_OP_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, "pruneDataSetOpResp", MM_PRUNE_DATASET_OP_KXMA_RESP, reply, tag, success, errorCode,
+                            errorText);
 }
 
 int KXMMmagInfo::SendCopyDeletionCleanupResp(const char*, MMKXMACopyDeletionCleanupResp&, bool, int, char*) {

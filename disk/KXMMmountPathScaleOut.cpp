@@ -45,7 +45,8 @@ int KXMMmountPath::performStartStopPruningConfig(MMStartStopOnGoingPruningReq& r
 int KXMMmountPath::sendStartStopPruningConfigResp(const char* tag, MMStartStopOnGoingPruningKXMAResp& reply,
                                                   bool success, int errorCode, char* errorText) {
     const int result =
-        sendCallersReply(*this, MM_START_STOP_ONGOING_PRUNING_KXMA_RESP, reply, tag, success, errorCode, errorText);
+        sendCallersReply(*this, "sendStartStopPruningConfigResp", MM_START_STOP_ONGOING_PRUNING_KXMA_RESP, reply, tag,
+                         success, errorCode, errorText);
     if (result == 0) {
         event().Debug(kPruningReply,
                       "Response MM_START_STOP_ONGOING_PRUNING_KXMA_RESP sent successfully to Media Manager.");
@@ -58,7 +59,8 @@ int KXMMmountPath::sendStartStopPruningConfigResp(const char* tag, MMStartStopOn
 
 int KXMMmountPath::sendScaleMountPathConfigResp(const char* tag, MMScaleMountPathConfigResp& reply, bool success,
                                                 int errorCode, char* errorText) {
-    return sendCallersReply(*this, MM_SCALE_MOUNT_PATH_CONFIG_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, "sendScaleMountPathConfigResp", MM_SCALE_MOUNT_PATH_CONFIG_KXMA_RESP, reply, tag,
+                            success, errorCode, errorText);
 }
 
 namespace {

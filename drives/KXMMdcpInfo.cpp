@@ -82,25 +82,29 @@ int KXMMdcpInfo::markDrivesOnline(const char* clientName) {
     return ow.send();
 }
 
-int KXMMdcpInfo::sendDcpReply(MMMessage<MMActivateDcpKXMAResp> type, const char* tag, const char* driveName,
-                              const char* dcpName, bool success, int errorCode, char* errorText) {
-    return sendMediaAgentReply(*this, type, tag, success, errorCode, errorText, [&](MMActivateDcpKXMAResp& r) {
-        // A missing name leaves its field empty; a long
-        // one is cut so that the field stays terminated.
-        copyField(r.dcpName, dcpName);
-        copyField(r.driveName, driveName);
-    });
+int KXMMdcpInfo::sendDcpReply(const char* operation, MMMessage<MMActivateDcpKXMAResp> type, const char* tag,
+                              const char* driveName, const char* dcpName, bool success, int errorCode,
+                              char* errorText) {
+    return sendMediaAgentReply(*this, operation, type, tag, success, errorCode, errorText,
+                               [&](MMActivateDcpKXMAResp& r) {
+                                   // A missing name leaves its field empty; a long
+                                   // one is cut so that the field stays terminated.
+                                   copyField(r.dcpName, dcpName);
+                                   copyField(r.driveName, driveName);
+                               });
 }
 
 int KXMMdcpInfo::sendDcpActivateResp(const char* tag, const char* driveName, const char* dcpName, bool success,
                                      int errorCode, char* errorText, bool alternateType) {
-    return sendDcpReply(alternateType ? MM_ACTIVATE_DCP_KXMA_RESP_ALT : MM_ACTIVATE_DCP_KXMA_RESP, tag, driveName,
+    return sendDcpReply("sendDcpActivateResp",
+                        alternateType ? MM_ACTIVATE_DCP_KXMA_RESP_ALT : MM_ACTIVATE_DCP_KXMA_RESP, tag, driveName,
                         dcpName, success, errorCode, errorText);
 }
 
 int KXMMdcpInfo::sendDcpDeActivateResp(const char* tag, const char* driveName, const char* dcpName, bool success,
                                        int errorCode, char* errorText, bool alternateType) {
-    return sendDcpReply(alternateType ? MM_DEACTIVATE_DCP_KXMA_RESP_ALT : MM_DEACTIVATE_DCP_KXMA_RESP, tag, driveName,
+    return sendDcpReply("sendDcpDeActivateResp",
+                        alternateType ? MM_DEACTIVATE_DCP_KXMA_RESP_ALT : MM_DEACTIVATE_DCP_KXMA_RESP, tag, driveName,
                         dcpName, success, errorCode, errorText);
 }
 

@@ -61,6 +61,6 @@ public:
 private:
     int markDcpStatus(const char* operation, const char* driveName, const char* dcpName, int online, int onlineValue);
     bool namesGiven(const char* operation, const char* driveName, const char* dcpName);
-    int sendDcpReply(MMMessage<MMActivateDcpKXMAResp> type, const char* tag, const char* driveName, const char* dcpName,
-                     bool success, int errorCode, char* errorText);
+    int sendDcpReply(const char* operation, MMMessage<MMActivateDcpKXMAResp> type, const char* tag,
+                     const char* driveName, const char* dcpName, bool success, int errorCode, char* errorText);
 };

@@ -16,20 +16,22 @@
 // ---- a media agent's replies ----
 
 int KXMMlibInfo::InjectKXMAResponse(char* tag, bool success, int errorCode, char* errorText) {
-    return sendMediaAgentReply(*this, MM_KXMA_INJECT_RESP, tag, success, errorCode, errorText);
+    return sendMediaAgentReply(*this, "InjectKXMAResponse", MM_KXMA_INJECT_RESP, tag, success, errorCode, errorText);
 }
 
 int KXMMlibInfo::ImportShadowTapeKXMAResponse(char* tag, bool success, int errorCode, char* errorText) {
-    return sendMediaAgentReply(*this, MM_KXMA_IMPORT_SHADOW_TAPE_RESP, tag, success, errorCode, errorText);
+    return sendMediaAgentReply(*this, "ImportShadowTapeKXMAResponse", MM_KXMA_IMPORT_SHADOW_TAPE_RESP, tag, success,
+                               errorCode, errorText);
 }
 
 int KXMMlibInfo::PreFetchTapeKXMAResponse(char* tag, bool success, int errorCode, char* errorText) {
-    return sendMediaAgentReply(*this, MM_KXMA_PREFETCH_TAPE_RESP, tag, success, errorCode, errorText);
+    return sendMediaAgentReply(*this, "PreFetchTapeKXMAResponse", MM_KXMA_PREFETCH_TAPE_RESP, tag, success, errorCode,
+                               errorText);
 }
 
 int KXMMlibInfo::ACSLSSynchMediaKXMAResponse(char* tag, int value, bool success, int errorCode, char* errorText) {
-    return sendMediaAgentReply(*this, MM_KXMA_SYNC_ACSLS_RESP, tag, success, errorCode, errorText,
-                               [value](MMKXMASyncACSLSResp& r) { r.value = value; });
+    return sendMediaAgentReply(*this, "ACSLSSynchMediaKXMAResponse", MM_KXMA_SYNC_ACSLS_RESP, tag, success, errorCode,
+                               errorText, [value](MMKXMASyncACSLSResp& r) { r.value = value; });
 }
 
 // ---- LS libraries ----

@@ -96,13 +96,13 @@ int KXMMlcpInfo::sendLibraryControllerMessage(char* /*unused*/, char* text1, cha
 
 bool KXMMlcpInfo::extractKXMAResponse(MMKXMACommonResp& head, char* tag, bool success, int errorCode, char* errorText) {
     std::memset(static_cast<void*>(&head), 0, sizeof(head));
-    return FillFromKXMAResponseHeader(head, tag, success, errorText, errorCode) != -1;
+    return FillFromKXMAResponseHeader(head, tag, success, errorText, errorCode, "extractKXMAResponse") != -1;
 }
 
 template <class Rec>
-int KXMMlcpInfo::sendTextsReply(MMMessage<Rec> type, char* tag, char* textA, char* textB, bool success, int errorCode,
-                                char* errorText) {
-    return sendMediaAgentReply(*this, type, tag, success, errorCode, errorText, [&](Rec& r) {
+int KXMMlcpInfo::sendTextsReply(const char* operation, MMMessage<Rec> type, char* tag, char* textA, char* textB,
+                                bool success, int errorCode, char* errorText) {
+    return sendMediaAgentReply(*this, operation, type, tag, success, errorCode, errorText, [&](Rec& r) {
         copyField(r.textA, textA);
         copyField(r.textB, textB);
     });
@@ -110,16 +110,17 @@ int KXMMlcpInfo::sendTextsReply(MMMessage<Rec> type, char* tag, char* textA, cha
 
 int KXMMlcpInfo::sendLcpMountResponse(char* tag, char* textA, char* textB, bool success, int errorCode, char* errorText,
                                       MMLcpConfig* config) {
-    return sendMediaAgentReply(*this, MM_LCP_MOUNT_RESP, tag, success, errorCode, errorText, [&](MMLcpMountResp& r) {
-        copyField(r.texts.textA, textA);
-        copyField(r.texts.textB, textB);
-        copyConfig(r.config, config);
-    });
+    return sendMediaAgentReply(*this, "sendLcpMountResponse", MM_LCP_MOUNT_RESP, tag, success, errorCode, errorText,
+                               [&](MMLcpMountResp& r) {
+                                   copyField(r.texts.textA, textA);
+                                   copyField(r.texts.textB, textB);
+                                   copyConfig(r.config, config);
+                               });
 }
 
 int KXMMlcpInfo::sendLcpUnMountResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
                                         char* errorText, MMLcpConfig* config) {
-    return sendMediaAgentReply(*this, MM_LCP_UNMOUNT_RESP, tag, success, errorCode, errorText,
+    return sendMediaAgentReply(*this, "sendLcpUnMountResponse", MM_LCP_UNMOUNT_RESP, tag, success, errorCode, errorText,
                                [&](MMLcpUnMountResp& r) {
                                    copyField(r.texts.textA, textA);
                                    copyField(r.texts.textB, textB);
@@ -129,8 +130,8 @@ int KXMMlcpInfo::sendLcpUnMountResponse(char* tag, char* textA, char* textB, boo
 
 int KXMMlcpInfo::sendLibraryScanResponse(char* tag, char* textA, bool success, int errorCode, char* errorText,
                                          MMLcpConfig* config) {
-    return sendMediaAgentReply(*this, MM_LIBRARY_SCAN_RESP, tag, success, errorCode, errorText,
-                               [&](MMLibraryScanResp& r) {
+    return sendMediaAgentReply(*this, "sendLibraryScanResponse", MM_LIBRARY_SCAN_RESP, tag, success, errorCode,
+                               errorText, [&](MMLibraryScanResp& r) {
                                    copyField(r.texts.textA, textA);
                                    copyConfig(r.config, config);
                                });
@@ -138,28 +139,31 @@ int KXMMlcpInfo::sendLibraryScanResponse(char* tag, char* textA, bool success, i
 
 int KXMMlcpInfo::sendDcpLoadResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
                                      char* errorText) {
-    return sendTextsReply(MM_DCP_LOAD_RESP, tag, textA, textB, success, errorCode, errorText);
+    return sendTextsReply("sendDcpLoadResponse", MM_DCP_LOAD_RESP, tag, textA, textB, success, errorCode, errorText);
 }
 
 int KXMMlcpInfo::sendDcpUnLoadResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
                                        char* errorText) {
-    return sendTextsReply(MM_DCP_UNLOAD_RESP, tag, textA, textB, success, errorCode, errorText);
+    return sendTextsReply("sendDcpUnLoadResponse", MM_DCP_UNLOAD_RESP, tag, textA, textB, success, errorCode,
+                          errorText);
 }
 
 int KXMMlcpInfo::sendLoadCleaningMediaResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
                                                char* errorText) {
-    return sendTextsReply(MM_LOAD_CLEANING_RESP, tag, textA, textB, success, errorCode, errorText);
+    return sendTextsReply("sendLoadCleaningMediaResponse", MM_LOAD_CLEANING_RESP, tag, textA, textB, success, errorCode,
+                          errorText);
 }
 
 int KXMMlcpInfo::sendEraseMediaResponse(char* tag, char* textA, char* textB, bool success, int errorCode,
                                         char* errorText) {
-    return sendTextsReply(MM_ERASE_MEDIA_RESP, tag, textA, textB, success, errorCode, errorText);
+    return sendTextsReply("sendEraseMediaResponse", MM_ERASE_MEDIA_RESP, tag, textA, textB, success, errorCode,
+                          errorText);
 }
 
 int KXMMlcpInfo::sendSCSI2ReleaseResetResponse(char* tag, char* textA, char* textB, int value, bool success,
                                                int errorCode, char* errorText) {
-    return sendMediaAgentReply(*this, MM_LCP_SCSI2_RELEASE_RESET_RESP, tag, success, errorCode, errorText,
-                               [&](MMSCSI2ReleaseResetResp& r) {
+    return sendMediaAgentReply(*this, "sendSCSI2ReleaseResetResponse", MM_LCP_SCSI2_RELEASE_RESET_RESP, tag, success,
+                               errorCode, errorText, [&](MMSCSI2ReleaseResetResp& r) {
                                    copyField(r.texts.textA, textA);
                                    copyField(r.texts.textB, textB);
                                    r.value = value;
@@ -167,13 +171,13 @@ int KXMMlcpInfo::sendSCSI2ReleaseResetResponse(char* tag, char* textA, char* tex
 }
 
 int KXMMlcpInfo::sendMoveMediaResponse(char* tag, bool success, int errorCode, char* errorText, MMLcpConfig* config) {
-    return sendMediaAgentReply(*this, MM_LCP_MOVE_MEDIA_RESP, tag, success, errorCode, errorText,
-                               [&](MMLcpMoveMediaResp& r) { copyConfig(r.config, config); });
+    return sendMediaAgentReply(*this, "sendMoveMediaResponse", MM_LCP_MOVE_MEDIA_RESP, tag, success, errorCode,
+                               errorText, [&](MMLcpMoveMediaResp& r) { copyConfig(r.config, config); });
 }
 
 int KXMMlcpInfo::sendLmsActivateResp(char* tag, char* textA, char* textB, bool success, int errorCode, char* errorText,
                                      MMLcpConfig* config) {
-    return sendMediaAgentReply(*this, MM_ACTIVATE_LMS_RESP, tag, success, errorCode, errorText,
+    return sendMediaAgentReply(*this, "sendLmsActivateResp", MM_ACTIVATE_LMS_RESP, tag, success, errorCode, errorText,
                                [&](MMActivateLmsKXMAResp& r) {
                                    copyField(r.textA, textA);
                                    copyField(r.textB, textB);
@@ -184,8 +188,8 @@ int KXMMlcpInfo::sendLmsActivateResp(char* tag, char* textA, char* textB, bool s
 int KXMMlcpInfo::sendDriveValidationResp(char* tag, char* textA, char* textB, bool success, int errorCode,
                                          char* errorText, int value1, int value2, int value3, long long number,
                                          bool flag) {
-    return sendMediaAgentReply(*this, MM_DRIVE_VALIDATION_RESP, tag, success, errorCode, errorText,
-                               [&](MMWriteReadSeekValidateResp& r) {
+    return sendMediaAgentReply(*this, "sendDriveValidationResp", MM_DRIVE_VALIDATION_RESP, tag, success, errorCode,
+                               errorText, [&](MMWriteReadSeekValidateResp& r) {
                                    copyField(r.texts.textA, textA);
                                    copyField(r.texts.textB, textB);
                                    r.number1 = value1;

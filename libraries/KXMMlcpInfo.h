@@ -83,6 +83,6 @@ public:
 private:
     int sendStatus(const char* operation, char* libraryName, char* lcpName, int state, int value);
     template <class Rec>
-    int sendTextsReply(MMMessage<Rec> type, char* tag, char* textA, char* textB, bool success, int errorCode,
-                       char* errorText);
+    int sendTextsReply(const char* operation, MMMessage<Rec> type, char* tag, char* textA, char* textB, bool success,
+                       int errorCode, char* errorText);
 };

@@ -116,17 +116,18 @@ int KXMMmedInfo::exportMediaKXMAResponse(char* tag, bool success, int errorCode,
                                          std::list<ExportMediaRespInfo>& results, char* lastText) {
     std::unique_ptr<ExportMediaRespInfo[]> entries;
     std::unique_ptr<char[]> lastCopy;
-    return sendMediaAgentReply(
-        *this, MM_KXMA_EXPORT_RESP, tag, success, errorCode, errorText, [&](MMKXMAExportResp& r) {
-            r.intValue = intValue;
-            // A reply without results is not sent.
-            if (results.empty() || !copyListIn(*this, results, entries, r.results, NoMemory::EventAndError) ||
-                !dupText(*this, lastText, lastCopy, NoMemory::EventAndError)) {
-                return false;
-            }
-            r.lastText = lastCopy.get();
-            return true;
-        });
+    return sendMediaAgentReply(*this, "exportMediaKXMAResponse", MM_KXMA_EXPORT_RESP, tag, success, errorCode,
+                               errorText, [&](MMKXMAExportResp& r) {
+                                   r.intValue = intValue;
+                                   // A reply without results is not sent.
+                                   if (results.empty() ||
+                                       !copyListIn(*this, results, entries, r.results, NoMemory::EventAndError) ||
+                                       !dupText(*this, lastText, lastCopy, NoMemory::EventAndError)) {
+                                       return false;
+                                   }
+                                   r.lastText = lastCopy.get();
+                                   return true;
+                               });
 }
 
 // ---- status and attributes ----
@@ -363,7 +364,8 @@ int KXMMmedInfo::incrDownloadDataForMediaSide(int sideId, int download) {
 
 int KXMMmedInfo::createTapeCopyResp(const char* tag, MMTape2TapeCopyKXMAResp& reply, bool success, int errorCode,
                                     char* errorText) {
-    return sendCallersReply(*this, MM_TAPE2TAPE_COPY_KXMA_RESP, reply, tag, success, errorCode, errorText);
+    return sendCallersReply(*this, "createTapeCopyResp", MM_TAPE2TAPE_COPY_KXMA_RESP, reply, tag, success, errorCode,
+                            errorText);
 }
 
 int KXMMmedInfo::updateTape2TapeProgress(int value, unsigned long count, float a, float b, float c) {

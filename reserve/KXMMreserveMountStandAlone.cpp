@@ -30,15 +30,15 @@ constexpr const char* kNoSearchText = "Failed to communicate to the VazerUvadavi
 int KXMMreserveMount::standAloneMountResp(char* text1, char* text2, char* tag, bool success, int errorCode,
                                           char* errorText) {
     using R = MMKXMAStandAloneMountResp;
-    return sendMediaAgentReply(*this, MM_KXMA_STAND_ALONE_MOUNT_RESP, tag, success, errorCode, errorText,
-                               [&](R& r) { return copyTexts(r, &R::text1, text1, &R::text2, text2); });
+    return sendMediaAgentReply(*this, "standAloneMountResp", MM_KXMA_STAND_ALONE_MOUNT_RESP, tag, success, errorCode,
+                               errorText, [&](R& r) { return copyTexts(r, &R::text1, text1, &R::text2, text2); });
 }
 
 int KXMMreserveMount::RsmStandAloneMountResp(char* text1, char* text2, char* text3, char* tag, bool success,
                                              int errorCode, char* errorText) {
     using R = MMKXMARsmStandAloneMountResp;
     return sendMediaAgentReply(
-        *this, MM_KXMA_RSM_STAND_ALONE_MOUNT_RESP, tag, success, errorCode, errorText,
+        *this, "RsmStandAloneMountResp", MM_KXMA_RSM_STAND_ALONE_MOUNT_RESP, tag, success, errorCode, errorText,
         [&](R& r) { return copyTexts(r, &R::text1, text1, &R::text2, text2, &R::text3, text3); });
 }
 
@@ -46,8 +46,8 @@ int KXMMreserveMount::RsmStandAloneUnMountResp(char* text1, char* text2, char* t
                                                bool success, int errorCode, char* errorText) {
     using R = MMKXMARsmStandAloneUnMountResp;
     std::unique_ptr<char[]> optional;
-    return sendMediaAgentReply(*this, MM_KXMA_RSM_STAND_ALONE_UNMOUNT_RESP, tag, success, errorCode, errorText,
-                               [&](R& r) {
+    return sendMediaAgentReply(*this, "RsmStandAloneUnMountResp", MM_KXMA_RSM_STAND_ALONE_UNMOUNT_RESP, tag, success,
+                               errorCode, errorText, [&](R& r) {
                                    if (!copyTexts(r, &R::text1, text1, &R::text2, text2, &R::text3, text3)) {
                                        return false;
                                    }
@@ -64,7 +64,8 @@ int KXMMreserveMount::standAloneCheckMediaChangeResp(char* tag, bool success, in
     using R = MMStandAloneCheckMediaChangeKXMAResp;
     std::unique_ptr<MMStandAloneCheckMediaChange[]> entries;
     return sendMediaAgentReply(
-        *this, MM_STAND_ALONE_CHECK_MEDIA_CHANGE_KXMA_RESP, tag, success, errorCode, errorText, [&](R& r) {
+        *this, "standAloneCheckMediaChangeResp", MM_STAND_ALONE_CHECK_MEDIA_CHANGE_KXMA_RESP, tag, success, errorCode,
+        errorText, [&](R& r) {
             r.flag = flag ? 1 : 0;
             // A reply without media is not sent; a failed copy is reported by its event only.
             if (media.empty() || !copyListIn(*this, media, entries, r.media, NoMemory::EventOnly)) {

@@ -41,12 +41,14 @@ public:
         }
     }
 
-    // Fills the reply head (see KXMMbase::FillFromKXMAResponseHeader). 0 or -1.
-    [[nodiscard]] int fillReplyHead(const char* tag, bool success, char* message, int errorCode) {
+    // Fills the reply head (see KXMMbase::FillFromKXMAResponseHeader): a null tag is refused in the name of
+    // `operation`. 0 or -1.
+    [[nodiscard]] int fillReplyHead(const char* operation, const char* tag, bool success, char* message,
+                                    int errorCode) {
         static_assert(sizeof(Rec) >= sizeof(MMKXMACommonResp));
         m_replyHead = true;
         return m_api.FillFromKXMAResponseHeader(*reinterpret_cast<MMKXMACommonResp*>(&m_record), tag, success, message,
-                                                errorCode);
+                                                errorCode, operation);
     }
 
     // Sends the record. 0 or -1.
@@ -84,9 +86,10 @@ private:
     bool m_replyHead = false;
 };
 
-// The two shapes of a media agent's reply share their arguments, in this order: the object, the reply
-// type, (the caller's record,) the tag, success, the error code and text for the head, (the body,) and
-// the lock, taken around the send by default.
+// The two shapes of a media agent's reply share their arguments, in this order: the object, the public
+// operation that replies (a null tag is refused in its name), the reply type, (the caller's record,) the
+// tag, success, the error code and text for the head, (the body,) and the lock, taken around the send by
+// default.
 
 namespace kxmm_detail {
 // The body of a reply that carries nothing behind its head.
@@ -101,10 +104,12 @@ struct NoReplyBody {
 // not fill the body (having reported why): nothing is sent then. The copied error text is freed on
 // every path; without `fill` the body stays zeroed. 0 or -1.
 template <class Rec, class Fill = kxmm_detail::NoReplyBody>
-[[nodiscard]] int sendMediaAgentReply(KXMMbase& api, MMMessage<Rec> type, const char* tag, bool success, int errorCode,
-                                      char* errorText, Fill fill = {}, SessionLock lock = SessionLock::Take) {
+[[nodiscard]] int sendMediaAgentReply(KXMMbase& api, const char* operation, MMMessage<Rec> type, const char* tag,
+                                      bool success, int errorCode, char* errorText, Fill fill = {},
+                                      SessionLock lock = SessionLock::Take) {
     KXMMOneWay out(api, type, lock);
-    if (out.fillReplyHead(tag, success, errorText, errorCode) != 0 || !kxmm_detail::succeeded(fill, out.rec)) {
+    if (out.fillReplyHead(operation, tag, success, errorText, errorCode) != 0 ||
+        !kxmm_detail::succeeded(fill, out.rec)) {
         return -1;
     }
     return out.send();
@@ -123,12 +128,13 @@ enum class CallersRecord {
 // cannot be filled). The record is the message's and the caller's at once: both must name the same one
 // (a record of another message, or one derived from the message's, does not build).
 template <class Rec>
-[[nodiscard]] int sendCallersReply(KXMMbase& api, MMMessage<Rec> type, Rec& reply, const char* tag, bool success,
-                                   int errorCode, char* errorText, SessionLock lock = SessionLock::Take,
+[[nodiscard]] int sendCallersReply(KXMMbase& api, const char* operation, MMMessage<Rec> type, Rec& reply,
+                                   const char* tag, bool success, int errorCode, char* errorText,
+                                   SessionLock lock = SessionLock::Take,
                                    CallersRecord callers = CallersRecord::GetsTheHead) {
     KXMMOneWay out(api, type, lock);
     out.rec = reply;
-    int result = out.fillReplyHead(tag, success, errorText, errorCode);
+    int result = out.fillReplyHead(operation, tag, success, errorText, errorCode);
     if (result == 0) {
         result = out.send();
     }

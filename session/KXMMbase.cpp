@@ -119,9 +119,10 @@ void KXMMbase::reportNoMemory(NoMemory how) {
 }
 
 int KXMMbase::FillFromKXMAResponseHeader(MMKXMACommonResp& head, const char* tag, bool success, char* message,
-                                         int errorCode) {
+                                         int errorCode, const char* operation) {
     std::memset(static_cast<void*>(&head), 0, sizeof(head));
     if (tag == nullptr) {
+        refuseArgument(operation, "the tag is null");
         return -1;
     }
     std::memcpy(head.requestTag, tag, strnlen(tag, sizeof(head.requestTag) - 1));

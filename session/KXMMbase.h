@@ -62,7 +62,10 @@ public:
 
     // 1 on a media agent; 0 with error 501 elsewhere.
     int verifyPlatformType();
-    int FillFromKXMAResponseHeader(MMKXMACommonResp& head, const char* tag, bool success, char* message, int errorCode);
+    // A null tag is refused (655) in the name of `operation`, the public operation whose reply this head
+    // begins: this one's own when called directly.
+    int FillFromKXMAResponseHeader(MMKXMACommonResp& head, const char* tag, bool success, char* message, int errorCode,
+                                   const char* operation = "FillFromKXMAResponseHeader");
     static const char* getCartridgeTypeString(const char* model);
 
     long long getPlatformType() const { return m_platformType; }

@@ -1,6 +1,9 @@
 // Every operation of the configuration classes that refuses its caller's argument tells why (see
 // sim/testing/ArgumentRefusal.h).
 
+#include <list>
+
+#include "config/KXMMCloudVMInfo.h"
 #include "config/KXMMConfig.h"
 #include "config/KXMMmedAgentInfo.h"
 #include "sim/testing/ArgumentRefusal.h"
@@ -19,6 +22,9 @@ TEST_F(KxTest, ConfigRefusedArgumentsTellWhy) {
     SearchServerCoreCollectionInfoV3 coreV3;
     SearchServerHealthInfo health;
     const std::string tooLong(2000, 'h');
+    using kxargument::nullTagReply;
+    MMPowerManagementRegKXMAResp powerReply{};
+    OMLParams label{};
     kxargument::expectArgumentsRefused(
         *sim,
         {
@@ -64,5 +70,17 @@ TEST_F(KxTest, ConfigRefusedArgumentsTellWhy) {
              onClient<Agent>(-1, [&](auto& a) { return a.updateSearchServerCoreInfoV3(coreV3); })},
             {"updateSearchServerHealthInfo", "stats",
              onClient<Agent>(-1, [&](auto& a) { return a.updateSearchServerHealthInfo(health); })},
+            // A media agent's replies refuse a null tag.
+            nullTagReply<KXMMCloudVMInfo>(
+                "KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp",
+                [&](auto& v) { return v.sendPowerMgmtRegUpdateResp(nullptr, powerReply, true, 0, nullptr); }),
+            nullTagReply<Config>("KXMMconfig::omlOpResp",
+                                 [&](auto& c) { return c.omlOpResp(nullptr, true, 0, nullptr, false, &label); }),
+            nullTagReply<Config>("KXMMconfig::readOmlResp",
+                                 [&](auto& c) { return c.readOmlResp(nullptr, true, 0, nullptr, false, label); }),
+            nullTagReply<Config>("KXMMconfig::wrongMediaResp",
+                                 [&](auto& c) { return c.wrongMediaResp(nullptr, true, 0, nullptr, label); }),
+            nullTagReply<Config>("KXMMconfig::wrongMediaInBlindLibResp",
+                                 [&](auto& c) { return c.wrongMediaInBlindLibResp(nullptr, true, 0, nullptr, label); }),
         });
 }

@@ -32,6 +32,8 @@ TEST_F(KxTest, DedupRefusedArgumentsTellWhy) {
     unsigned int first = 0;
     unsigned int second = 0;
     const MMIdxSIDBStoreInfo store{};
+    using kxargument::nullTagReply;
+    MMCreateICLLabelKXMAResp labelReply{};
     kxargument::expectArgumentsRefused(
         *sim,
         {
@@ -77,5 +79,19 @@ TEST_F(KxTest, DedupRefusedArgumentsTellWhy) {
                              [&](auto& s) { return s.updateSIDBSubStoreInfoList(store, 1, nullptr, nullptr, -1); })},
             {"updateSIDBSubStoreInfoList", "arrays",
              onClient<Store>(-1, [&](auto& s) { return s.updateSIDBSubStoreInfoList(store, 1, nullptr, nullptr, 1); })},
+            // A media agent's replies refuse a null tag.
+            nullTagReply<Store>(
+                "KXMMIdxSIDBStoreInfo::deleteCorruptedDDBStoreFilesKXMAResp",
+                [](auto& s) { return s.deleteCorruptedDDBStoreFilesKXMAResp(nullptr, 1, 2, 3, 4, true, 0, nullptr); }),
+            nullTagReply<Store>("KXMMIdxSIDBStoreInfo::removeUnusedSIDBStoreResp",
+                                [](auto& s) { return s.removeUnusedSIDBStoreResp(nullptr, 1, 2, true, 0, nullptr); }),
+            nullTagReply<Store>(
+                "KXMMIdxSIDBStoreInfo::removeUnusedSIDBSubStoreResp",
+                [](auto& s) { return s.removeUnusedSIDBSubStoreResp(nullptr, 1, 2, 3, true, 0, nullptr); }),
+            nullTagReply<Store>("KXMMIdxSIDBStoreInfo::handleDDBMoveResp",
+                                [](auto& s) { return s.handleDDBMoveResp(1, 2, 3, nullptr, true, 0, nullptr); }),
+            nullTagReply<Store>(
+                "KXMMIdxSIDBStoreInfo::handleCreateICLKXMAResp",
+                [&](auto& s) { return s.handleCreateICLKXMAResp(labelReply, nullptr, true, MmStatus{}, nullptr); }),
         });
 }

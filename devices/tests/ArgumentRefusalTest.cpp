@@ -14,6 +14,7 @@ TEST_F(KxTest, DevicesRefusedArgumentsTellWhy) {
     using Scm = KXMMScmInfo;
     char text[] = "text";
     MMScmInfoMsg info{};
+    using kxargument::nullTagReply;
     kxargument::expectArgumentsRefused(
         *sim,
         {
@@ -52,5 +53,12 @@ TEST_F(KxTest, DevicesRefusedArgumentsTellWhy) {
              onClient<Scm>(-1, [&](auto& s) { return s.updateLocalPath(1, 2, nullptr, 3, text); })},
             {"updateLocalPath", "LUN id or new path",
              onClient<Scm>(-1, [&](auto& s) { return s.updateLocalPath(1, 2, text, 3, nullptr); })},
+            // A media agent's replies refuse a null tag.
+            nullTagReply<KXMMDeviceInfo>(
+                "KXMMDeviceInfo::deviceConfigKXMAResp",
+                [](auto& d) { return d.deviceConfigKXMAResp(nullptr, true, 0, nullptr, 1, 2, false, false, false); }),
+            nullTagReply<KXMMDeviceInfo>(
+                "KXMMDeviceInfo::deviceDeconfigKXMAResp",
+                [](auto& d) { return d.deviceDeconfigKXMAResp(nullptr, true, 0, nullptr, 1, 2, false, false, false); }),
         });
 }

@@ -223,7 +223,7 @@ TEST_F(MagInfoReplies, EveryReplyEndsWithTheSessionUnlocked) {
     } endings[] = {
         {"sent", Ending::Sent, 0, 0, 1},
         {"send fails", Ending::SendFails, -1, MM_ERR_SEND, 0},
-        {"null tag", Ending::NullTag, -1, 0, 0},
+        {"null tag", Ending::NullTag, -1, MM_ERR_ARGUMENT_REFUSED, 0},
         {"no memory for the text", Ending::NoMemoryForText, -1, MM_ERR_NO_MEMORY, 0},
     };
     char message[] = "drive error";

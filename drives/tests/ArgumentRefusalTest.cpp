@@ -12,6 +12,7 @@ TEST_F(KxTest, DrivesRefusedArgumentsTellWhy) {
     using Path = KXMMdcpInfo;
     char name[64] = "pool";
     int poolId = 0;
+    using kxargument::nullTagReply;
     kxargument::expectArgumentsRefused(
         *sim,
         {
@@ -38,5 +39,12 @@ TEST_F(KxTest, DrivesRefusedArgumentsTellWhy) {
              onClient<KXMMdrivePoolInfo>(
                  -1,
                  [&](auto& d) { return d.createDrivePool(name, 1, 2, nullptr, 3, poolId, 4, "t2", "t3", "t4", 5); })},
+            // A media agent's replies refuse a null tag.
+            nullTagReply<Path>(
+                "KXMMdcpInfo::sendDcpActivateResp",
+                [](auto& p) { return p.sendDcpActivateResp(nullptr, "d", "p", true, 0, nullptr, false); }),
+            nullTagReply<Path>(
+                "KXMMdcpInfo::sendDcpDeActivateResp",
+                [](auto& p) { return p.sendDcpDeActivateResp(nullptr, "d", "p", true, 0, nullptr, false); }),
         });
 }

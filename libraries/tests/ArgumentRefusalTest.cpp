@@ -15,6 +15,10 @@ TEST_F(KxTest, LibrariesRefusedArgumentsTellWhy) {
     MMSDcpParams path{};
     int count = 5;
     char name[] = "name";
+    using kxargument::nullTagReply;
+    char textA[] = "a";
+    char textB[] = "b";
+    MMKXMACommonResp head{};
     kxargument::expectArgumentsRefused(
         *sim,
         {
@@ -50,5 +54,52 @@ TEST_F(KxTest, LibrariesRefusedArgumentsTellWhy) {
             {"updateHost", "text1 or text2",
              onClient<Controller>(-1, [&](auto& c) { return c.updateHost(1, name, nullptr); })},
             {"installLCP", "parameters", onClient<Controller>(-1, [](auto& c) { return c.installLCP(nullptr); })},
+            // A media agent's replies refuse a null tag.
+            nullTagReply<Library>("KXMMlibInfo::InjectKXMAResponse",
+                                  [](auto& l) { return l.InjectKXMAResponse(nullptr, true, 0, nullptr); }),
+            nullTagReply<Library>("KXMMlibInfo::ImportShadowTapeKXMAResponse",
+                                  [](auto& l) { return l.ImportShadowTapeKXMAResponse(nullptr, true, 0, nullptr); }),
+            nullTagReply<Library>("KXMMlibInfo::PreFetchTapeKXMAResponse",
+                                  [](auto& l) { return l.PreFetchTapeKXMAResponse(nullptr, true, 0, nullptr); }),
+            nullTagReply<Library>("KXMMlibInfo::ACSLSSynchMediaKXMAResponse",
+                                  [](auto& l) { return l.ACSLSSynchMediaKXMAResponse(nullptr, 1, true, 0, nullptr); }),
+            nullTagReply<Controller>(
+                "KXMMlcpInfo::sendLcpMountResponse",
+                [&](auto& c) { return c.sendLcpMountResponse(nullptr, textA, textB, true, 0, nullptr, nullptr); }),
+            nullTagReply<Controller>(
+                "KXMMlcpInfo::sendLcpUnMountResponse",
+                [&](auto& c) { return c.sendLcpUnMountResponse(nullptr, textA, textB, true, 0, nullptr, nullptr); }),
+            nullTagReply<Controller>(
+                "KXMMlcpInfo::sendLibraryScanResponse",
+                [&](auto& c) { return c.sendLibraryScanResponse(nullptr, textA, true, 0, nullptr, nullptr); }),
+            nullTagReply<Controller>(
+                "KXMMlcpInfo::sendDcpLoadResponse",
+                [&](auto& c) { return c.sendDcpLoadResponse(nullptr, textA, textB, true, 0, nullptr); }),
+            nullTagReply<Controller>(
+                "KXMMlcpInfo::sendDcpUnLoadResponse",
+                [&](auto& c) { return c.sendDcpUnLoadResponse(nullptr, textA, textB, true, 0, nullptr); }),
+            nullTagReply<Controller>(
+                "KXMMlcpInfo::sendLoadCleaningMediaResponse",
+                [&](auto& c) { return c.sendLoadCleaningMediaResponse(nullptr, textA, textB, true, 0, nullptr); }),
+            nullTagReply<Controller>(
+                "KXMMlcpInfo::sendEraseMediaResponse",
+                [&](auto& c) { return c.sendEraseMediaResponse(nullptr, textA, textB, true, 0, nullptr); }),
+            nullTagReply<Controller>(
+                "KXMMlcpInfo::sendSCSI2ReleaseResetResponse",
+                [&](auto& c) { return c.sendSCSI2ReleaseResetResponse(nullptr, textA, textB, 1, true, 0, nullptr); }),
+            nullTagReply<Controller>(
+                "KXMMlcpInfo::sendMoveMediaResponse",
+                [](auto& c) { return c.sendMoveMediaResponse(nullptr, true, 0, nullptr, nullptr); }),
+            nullTagReply<Controller>(
+                "KXMMlcpInfo::sendLmsActivateResp",
+                [&](auto& c) { return c.sendLmsActivateResp(nullptr, textA, textB, true, 0, nullptr, nullptr); }),
+            nullTagReply<Controller>("KXMMlcpInfo::sendDriveValidationResp",
+                                     [&](auto& c) {
+                                         return c.sendDriveValidationResp(nullptr, textA, textB, true, 0, nullptr, 1, 2,
+                                                                          3, 4, false);
+                                     }),
+            nullTagReply<Controller>(
+                "KXMMlcpInfo::extractKXMAResponse",
+                [&](auto& c) { return c.extractKXMAResponse(head, nullptr, true, 0, nullptr); }, false),
         });
 }

@@ -1,6 +1,7 @@
 // Every operation of the media classes that refuses its caller's argument tells why (see
 // sim/testing/ArgumentRefusal.h).
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ TEST_F(KxTest, MediaRefusedArgumentsTellWhy) {
     int mediaId = 0;
     std::vector<MMVolumeSize> noSizes;
     const std::string tooLong(4096, 'c');
+    using kxargument::nullTagReply;
+    std::list<ExportMediaRespInfo> exported(1);
+    MMTape2TapeCopyKXMAResp copyReply{};
     kxargument::expectArgumentsRefused(
         *sim,
         {
@@ -41,5 +45,11 @@ TEST_F(KxTest, MediaRefusedArgumentsTellWhy) {
             {"setVolumeSize", "list", onVolume([&](auto& v) { return v.setVolumeSize(noSizes); })},
             {"setVolumeSizeWithReqId", "list",
              onVolume([&](auto& v) { return v.setVolumeSizeWithReqId(noSizes, "request"); })},
+            // A media agent's replies refuse a null tag.
+            nullTagReply<Media>(
+                "KXMMmedInfo::exportMediaKXMAResponse",
+                [&](auto& m) { return m.exportMediaKXMAResponse(nullptr, true, 0, nullptr, 1, exported, nullptr); }),
+            nullTagReply<Media>("KXMMmedInfo::createTapeCopyResp",
+                                [&](auto& m) { return m.createTapeCopyResp(nullptr, copyReply, true, 0, nullptr); }),
         });
 }

@@ -194,6 +194,13 @@ TEST_F(Base, ReplyHead) {
     EXPECT_EQ(api.FillFromKXMAResponseHeader(head, nullptr, true, nullptr, 3), -1);
     const MMKXMACommonResp zero{};
     EXPECT_EQ(std::memcmp(&head, &zero, sizeof(head)), 0) << "a null tag leaves the head zeroed";
+    // Refused in the name of the operation that replies: this one's own when called directly.
+    std::string text;
+    EXPECT_EQ(lastError(api, &text), MM_ERR_ARGUMENT_REFUSED);
+    EXPECT_EQ(text, "FillFromKXMAResponseHeader: the tag is null");
+    EXPECT_EQ(api.FillFromKXMAResponseHeader(head, nullptr, true, nullptr, 3, "mountReply"), -1);
+    EXPECT_EQ(lastError(api, &text), MM_ERR_ARGUMENT_REFUSED);
+    EXPECT_EQ(text, "mountReply: the tag is null");
 
     char empty[] = "";
     ASSERT_EQ(api.FillFromKXMAResponseHeader(head, "MOUNT", true, empty, 0), 0);
@@ -614,7 +621,7 @@ TEST_F(Shapes, OneWayNoticeAndReply) {
     char message[] = "tape stuck";
     {
         KXMMOneWay reply(api, T_REPLY, SessionLock::None);
-        ASSERT_EQ(reply.fillReplyHead("UNMOUNT", false, message, 9), 0);
+        ASSERT_EQ(reply.fillReplyHead("unmountReply", "UNMOUNT", false, message, 9), 0);
         ASSERT_EQ(reply.send(), 0);
     }  // the copied text is freed here (checked by the sanitizer build)
     EXPECT_EQ(captured, "tape stuck");

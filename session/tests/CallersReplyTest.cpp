@@ -5,6 +5,7 @@
 #include <string>
 
 #include "session/KXMMOneWay.h"
+#include "session/MMErrorCodes.h"
 #include "session/tests/TestRecords.h"
 #include "sim/testing/KxTestFixture.h"
 
@@ -22,7 +23,7 @@ TEST_F(CallersReply, TheCopyIsSentAndTheCallerSeesTheHead) {
     char message[] = "volume full";
     TestReply reply{};
     reply.extra = 12;
-    ASSERT_EQ(sendCallersReply(api, T_REPLY, reply, "PRUNE", false, 7, message), 0);
+    ASSERT_EQ(sendCallersReply(api, "reply", T_REPLY, reply, "PRUNE", false, 7, message), 0);
     EXPECT_EQ(captured, "volume full");
     EXPECT_TRUE(sim->last().lockHeld);
     EXPECT_EQ(sim->last().as<TestReply>().extra, 12);
@@ -32,16 +33,19 @@ TEST_F(CallersReply, TheCopyIsSentAndTheCallerSeesTheHead) {
     EXPECT_EQ(reply.head.errorText, nullptr);
     EXPECT_STREQ(message, "volume full");
 
-    ASSERT_EQ(sendCallersReply(api, T_REPLY, reply, "PRUNE", true, 0, nullptr, SessionLock::None), 0);
+    ASSERT_EQ(sendCallersReply(api, "reply", T_REPLY, reply, "PRUNE", true, 0, nullptr, SessionLock::None), 0);
     EXPECT_FALSE(sim->last().lockHeld);
 
     const size_t sent = sim->requests().size();
-    EXPECT_EQ(sendCallersReply(api, T_REPLY, reply, nullptr, true, 0, message), -1);
+    EXPECT_EQ(sendCallersReply(api, "pruneReply", T_REPLY, reply, nullptr, true, 0, message), -1);
     EXPECT_EQ(sim->requests().size(), sent);
+    std::string text;
+    EXPECT_EQ(lastError(api, &text), MM_ERR_ARGUMENT_REFUSED);
+    EXPECT_EQ(text, "pruneReply: the tag is null");
     EXPECT_EQ(reply.head.errorText, nullptr);
 
     sim->failSend(129);
-    EXPECT_EQ(sendCallersReply(api, T_REPLY, reply, "PRUNE", false, 1, message), -1);
+    EXPECT_EQ(sendCallersReply(api, "reply", T_REPLY, reply, "PRUNE", false, 1, message), -1);
     EXPECT_EQ(reply.head.errorText, nullptr);
     EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
 }
@@ -73,7 +77,7 @@ TEST_F(CallersReply, ACallersRecordLeftAloneIsOnlyRead) {
         reply.extra = 12;
         TestReply copy;
         std::memcpy(static_cast<void*>(&copy), &reply, sizeof(reply));
-        EXPECT_EQ(sendCallersReply(api, T_REPLY, reply, row.tag, false, 7, message, SessionLock::Take,
+        EXPECT_EQ(sendCallersReply(api, "reply", T_REPLY, reply, row.tag, false, 7, message, SessionLock::Take,
                                    CallersRecord::LeftAlone),
                   row.result);
         EXPECT_EQ(0, std::memcmp(&reply, &copy, sizeof(reply)));

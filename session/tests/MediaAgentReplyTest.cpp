@@ -27,7 +27,7 @@ TEST_F(MediaAgentReply, TheHeadAndTheBodyAreSentUnderTheLock) {
     });
     char message[] = "drive offline";
     bool headFilledFirst = false;
-    ASSERT_EQ(sendMediaAgentReply(api, T_REPLY, "MOUNT", false, 9, message,
+    ASSERT_EQ(sendMediaAgentReply(api, "reply", T_REPLY, "MOUNT", false, 9, message,
                                   [&](TestReply& r) {
                                       headFilledFirst = std::string(r.head.requestTag) == "MOUNT";
                                       r.extra = 41;
@@ -45,7 +45,7 @@ TEST_F(MediaAgentReply, TheHeadAndTheBodyAreSentUnderTheLock) {
     EXPECT_STREQ(message, "drive offline");
 
     ASSERT_EQ(sendMediaAgentReply(
-                  api, T_REPLY, "MOUNT", true, 0, nullptr, [](TestReply&) {}, SessionLock::None),
+                  api, "reply", T_REPLY, "MOUNT", true, 0, nullptr, [](TestReply&) {}, SessionLock::None),
               0);
     EXPECT_FALSE(sim->last().lockHeld);
     EXPECT_EQ(sim->last().as<TestReply>().head.success, 1);
@@ -66,7 +66,7 @@ TEST_F(MediaAgentReply, NothingIsSentWhenTheHeadOrTheBodyFails) {
         int error;
     };
     const Row rows[] = {
-        {"no tag", nullptr, false, false, false, 0},
+        {"no tag", nullptr, false, false, false, MM_ERR_ARGUMENT_REFUSED},
         {"no memory for the error text", "MOUNT", false, true, false, MM_ERR_NO_MEMORY},
         {"the body refuses", "MOUNT", true, false, true, 0},
     };
@@ -85,7 +85,7 @@ TEST_F(MediaAgentReply, NothingIsSentWhenTheHeadOrTheBodyFails) {
             bool filled = false;
             const size_t sent = sim->requests().size();
             EXPECT_EQ(sendMediaAgentReply(
-                          api, T_REPLY, row.tag, false, 3, message,
+                          api, "reply", T_REPLY, row.tag, false, 3, message,
                           [&](TestReply&) {
                               filled = true;
                               return !row.bodyRefuses;
@@ -104,7 +104,7 @@ TEST_F(MediaAgentReply, NothingIsSentWhenTheHeadOrTheBodyFails) {
         }
         sim->failSend(129);
         EXPECT_EQ(sendMediaAgentReply(
-                      api, T_REPLY, "MOUNT", false, 1, message, [](TestReply&) {}, lock),
+                      api, "reply", T_REPLY, "MOUNT", false, 1, message, [](TestReply&) {}, lock),
                   -1);
         ASSERT_FALSE(session->isSessionLocked());
     }

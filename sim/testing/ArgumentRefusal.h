@@ -18,6 +18,7 @@
 #include "session/MLMCommon.h"
 #include "session/MMErrorCodes.h"
 #include "sim/SimService.h"
+#include "sim/testing/LockClaims.h"
 
 namespace kxargument {
 
@@ -90,6 +91,20 @@ std::function<void(ArgumentRun&)> on(R refused, Op op, Args... args) {
 template <class Api, class R, class Op>
 std::function<void(ArgumentRun&)> onClient(R refused, Op op) {
     return on<Api>(refused, op, KXMMPlatform::Client);
+}
+
+// A media agent's reply given a null tag, on a fresh object built for a media agent: `op(object)` is
+// expected to return `refused`, the text to name the reply and its tag. The reply is called as the words
+// of `declared` ("Class::name", see sim/testing/LockClaims.h) say its caller calls it, holding the session
+// lock where they say nothing or that it releases the caller's; after the refusal the lock is as they say.
+template <class Api, class Op, class R = int>
+ArgumentRow nullTagReply(const std::string& declared, Op op, R refused = -1) {
+    const size_t name = declared.find("::") + 2;
+    return {declared.substr(name, declared.find('#') - name), "tag", [declared, refused, op](ArgumentRun& run) {
+                Api api(KXMMPlatform::MediaAgent);
+                kxclaims::CallUnderWords asWorded(declared, api);
+                run(api, refused, [&] { return asWorded([&] { return op(api); }); });
+            }};
 }
 
 inline std::string lowerCase(std::string text) {

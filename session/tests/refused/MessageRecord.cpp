@@ -45,5 +45,5 @@
 #else
     TestReply callers{};
 #endif
-    return sendCallersReply(api, T_REPLY, callers, "TAG", true, 0, nullptr);
+    return sendCallersReply(api, "reply", T_REPLY, callers, "TAG", true, 0, nullptr);
 }
