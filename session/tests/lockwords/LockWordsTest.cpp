@@ -239,6 +239,23 @@ private:
     lockwords::Reading m_reading;
 };
 
+// A table's rows read in one unit, each row's area added by `add`, and each row's verdict checked: whether
+// the reading refuses it (`wrong`). `name` says which row a failure is.
+template <class Row, size_t N, class Name, class Add>
+void expectVerdicts(const Row (&rows)[N], Name name, Add add) {
+    Areas areas;
+    std::vector<size_t> ids;
+    for (const Row& row : rows) {
+        ids.push_back(add(areas, row));
+    }
+    areas.read();
+    for (size_t i = 0; i < N; ++i) {
+        SCOPED_TRACE(name(rows[i]));
+        const std::vector<std::string> wrong = areas.of(ids[i]);
+        EXPECT_EQ(!wrong.empty(), rows[i].wrong) << joined(wrong);
+    }
+}
+
 // The reading itself, on small sources written as the library writes its operations: each row is one
 // operation and the words above it; `wrong` is whether the test must refuse it.
 TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
@@ -383,17 +400,9 @@ TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
         {"const int locked = 1; const int other = locked; return other;", "", false},
         {"struct Door { bool locked = true; } door; return door.locked ? 0 : 1;", "", false},
     };
-    Areas areas;
-    std::vector<size_t> ids;
-    for (const Row& row : rows) {
-        ids.push_back(areas.addRow(row.operation, row.words));
-    }
-    areas.read();
-    for (size_t i = 0; i < std::size(rows); ++i) {
-        SCOPED_TRACE(std::string(rows[i].operation) + " | " + rows[i].words);
-        const std::vector<std::string> wrong = areas.of(ids[i]);
-        EXPECT_EQ(!wrong.empty(), rows[i].wrong) << joined(wrong);
-    }
+    expectVerdicts(
+        rows, [](const Row& row) { return row.operation + std::string(" | ") + row.words; },
+        [](Areas& areas, const Row& row) { return areas.addRow(row.operation, row.words); });
 }
 
 // Forms written beside the operation: code before it in its source (`before`) or declarations in its
@@ -567,17 +576,9 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
          "class Tr$$ : public KXMMbase {\npublic:\n    Tr$$();\n    // Takes the session lock.\n    auto go() -> "
          "int;\n};\n"},
     };
-    Areas areas;
-    std::vector<size_t> ids;
-    for (const Row& row : rows) {
-        ids.push_back(areas.addRow(row.operation, row.words, row.before, row.header));
-    }
-    areas.read();
-    for (size_t i = 0; i < std::size(rows); ++i) {
-        SCOPED_TRACE(std::string(rows[i].form) + ": " + rows[i].operation + " | " + rows[i].words);
-        const std::vector<std::string> wrong = areas.of(ids[i]);
-        EXPECT_EQ(!wrong.empty(), rows[i].wrong) << joined(wrong);
-    }
+    expectVerdicts(
+        rows, [](const Row& row) { return row.form + std::string(": ") + row.operation + " | " + row.words; },
+        [](Areas& areas, const Row& row) { return areas.addRow(row.operation, row.words, row.before, row.header); });
 }
 
 // The words a maintainer writes: a claim is a sentence, or a clause after ";", whose subject is the
@@ -619,17 +620,9 @@ TEST(LockWordsTest, TheWordsAreReadAsAMaintainerWritesThem) {
         {"if (flag) { return releaseByHand(*this); } return releaseByHand(*this);",
          "It releases the session lock its caller took.", false},
     };
-    Areas areas;
-    std::vector<size_t> ids;
-    for (const Row& row : rows) {
-        ids.push_back(areas.addRow(row.operation, row.words));
-    }
-    areas.read();
-    for (size_t i = 0; i < std::size(rows); ++i) {
-        SCOPED_TRACE(std::string(rows[i].operation) + " | " + rows[i].words);
-        const std::vector<std::string> wrong = areas.of(ids[i]);
-        EXPECT_EQ(!wrong.empty(), rows[i].wrong) << joined(wrong);
-    }
+    expectVerdicts(
+        rows, [](const Row& row) { return row.operation + std::string(" | ") + row.words; },
+        [](Areas& areas, const Row& row) { return areas.addRow(row.operation, row.words); });
 }
 
 // A failure says which sentence to write, and words that a blank line keeps apart from the declaration are
