@@ -1,9 +1,11 @@
 #include "session/tests/lockwords/LockWords.h"
 
 #include <clang/AST/ASTContext.h>
+#include <clang/AST/IgnoreExpr.h>
 #include <clang/AST/ParentMap.h>
 #include <clang/AST/ParentMapContext.h>
 #include <clang/AST/RecursiveASTVisitor.h>
+#include <clang/Analysis/Analyses/CFGReachabilityAnalysis.h>
 #include <clang/Analysis/CFG.h>
 #include <clang/Analysis/ConstructionContext.h>
 #include <clang/Frontend/ASTUnit.h>
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -23,19 +26,6 @@ namespace lockwords {
 // ---- the words ----
 
 namespace {
-
-bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
-
-bool hasWord(const std::string& text, const std::string& word) {
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-        const bool before = at == 0 || !isIdentChar(text[at - 1]);
-        const bool after = at + word.size() >= text.size() || !isIdentChar(text[at + word.size()]);
-        if (before && after) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The text with each run of white space one space, trimmed.
 std::string squeezed(const std::string& text) {
@@ -53,50 +43,37 @@ std::string squeezed(const std::string& text) {
     return flat;
 }
 
-bool beginsWith(const std::string& text, const std::string& words) {
-    return text.compare(0, words.size(), words) == 0 &&
-           (text.size() == words.size() || !isIdentChar(text[words.size()]));
-}
-
-// What the words after "takes the session lock" make of the claim: a condition word makes it
-// conditional, and a condition on a central server says which one.
-Says takesWith(const std::string& rest) {
-    static const char* const conditions[] = {"when", "only", "except", "unless", "if"};
-    if (std::none_of(std::begin(conditions), std::end(conditions), [&](const char* c) { return hasWord(rest, c); })) {
-        return Says::Takes;
-    }
-    if (rest.find("central server") == std::string::npos) {
-        return Says::TakesWhen;
-    }
-    return hasWord(rest, "except") || hasWord(rest, "unless") ? Says::TakesOffCentral : Says::TakesOnlyOnCentral;
-}
-
 }  // namespace
 
 Claim claimOf(const std::string& words) {
     std::string flat = squeezed(words);
     std::transform(flat.begin(), flat.end(), flat.begin(),
                    [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    static const std::string takes = "takes the session lock";
-    static const std::string releases = "releases the session lock its caller took";
-    Claim claim;
-    size_t from = 0;
-    for (size_t at = 0; at <= flat.size(); ++at) {
-        const bool ends =
-            at == flat.size() || flat[at] == ';' || (flat[at] == '.' && (at + 1 == flat.size() || flat[at + 1] == ' '));
-        if (!ends) {
+    // A clause ends at ";" or at a full stop that ends a sentence; "It takes ..." is the operation's too.
+    static const std::regex ends(R"(;|\.(?= |$))");
+    static const std::regex claim(
+        R"(^ ?(it )?(takes the session lock|releases the session lock its caller took)\b(.*))");
+    static const std::regex condition(R"(\b(when|only|except|unless|if)\b)");
+    static const std::regex exception(R"(\b(except|unless)\b)");
+    Claim c;
+    std::smatch m;
+    for (std::sregex_token_iterator at(flat.begin(), flat.end(), ends, -1), end; at != end; ++at) {
+        const std::string clause = *at;
+        if (!std::regex_search(clause, m, claim)) {
             continue;
         }
-        std::string clause = squeezed(flat.substr(from, at - from));
-        from = at + 1;
-        clause = beginsWith(clause, "it") ? clause.substr(3) : clause;  // "It takes ...": the operation
-        if (beginsWith(clause, releases)) {
-            claim.releases = true;
-        } else if (beginsWith(clause, takes)) {
-            claim.takes = takesWith(clause.substr(takes.size()));
+        const std::string rest = m[3];
+        if (m[2].str()[0] == 'r') {
+            c.releases = true;
+        } else if (!std::regex_search(rest, condition)) {
+            c.takes = Says::Takes;
+        } else {
+            c.takes = rest.find("central server") == std::string::npos ? Says::TakesWhen
+                      : std::regex_search(rest, exception)             ? Says::TakesOffCentral
+                                                                       : Says::TakesOnlyOnCentral;
         }
     }
-    return claim;
+    return c;
 }
 
 // ---- the reading ----
@@ -108,13 +85,15 @@ using namespace clang;
 struct LockValue {
     int lock = 0;  // SessionLock: 0 None, 1 Take, 2 ReleaseOnly
     bool shortCut = false;
-    bool operator<(const LockValue& o) const { return std::tie(lock, shortCut) < std::tie(o.lock, o.shortCut); }
+    auto operator<=>(const LockValue&) const = default;
 };
 constexpr int kNone = 0;
 constexpr int kTake = 1;
 constexpr int kReleaseOnly = 2;
 
 enum class Central : char { Any, On, Off };
+// The values a lock may have, each with the central-server condition it has it on.
+using Values = std::vector<std::pair<LockValue, Central>>;
 
 // What one path has done with the lock so far: its events, with a take and the release that follows it
 // made one ('T' a take still held, 'B' a take released again, 'R' a release of the caller's lock).
@@ -122,19 +101,20 @@ struct Path {
     std::string events;
     Central central = Central::Any;
     std::vector<std::pair<const void*, char>> holders;  // scope objects that release when they end: 'O', 'C'
-    int returnPoint = -1;                               // the block of the return it left by
+    const CFGBlock* returnPoint = nullptr;              // the block of the return it left by
     const Stmt* armOf = nullptr;                        // the returned ?: whose arm it is in
     bool refused = false;                               // a callee it returns the answer of refused
-    int outcomeTaken = -1;  // the branch it took, before touching the lock, on the outcome of a step
-    int outcomeOther = -1;
+    // The branch it took, before touching the lock, on the outcome of a step, and the other.
+    const CFGBlock* outcomeTaken = nullptr;
+    const CFGBlock* outcomeOther = nullptr;
     bool exceptional = false;
-    std::string whyTake;  // for the report, not compared
-    std::string whyRelease;
-    bool operator<(const Path& o) const {
-        return std::tie(events, central, holders, returnPoint, armOf, refused, outcomeTaken, outcomeOther,
-                        exceptional) < std::tie(o.events, o.central, o.holders, o.returnPoint, o.armOf, o.refused,
-                                                o.outcomeTaken, o.outcomeOther, o.exceptional);
-    }
+    // For the report, not compared: paths that differ only in why are one.
+    struct Why {
+        std::string take, release;
+        auto operator<=>(const Why&) const { return std::strong_ordering::equal; }
+        bool operator==(const Why&) const { return true; }
+    } why;
+    auto operator<=>(const Path&) const = default;
     bool holds() const { return !events.empty() && events.back() == 'T'; }
     bool takes() const { return events.find_first_of("TB") != std::string::npos; }
     size_t releasesOfCaller() const { return static_cast<size_t>(std::count(events.begin(), events.end(), 'R')); }
@@ -144,7 +124,7 @@ struct Path {
 struct Problem {
     std::string where;
     std::string what;
-    bool operator<(const Problem& o) const { return std::tie(where, what) < std::tie(o.where, o.what); }
+    auto operator<=>(const Problem&) const = default;
 };
 
 struct Summary {
@@ -170,26 +150,14 @@ struct Context {
     }
 };
 
+// The expression past parentheses, implicit casts, temporaries, full-expression marks and default arguments.
+using Contexts = std::vector<std::pair<Context, Central>>;
+
 const Expr* bare(const Expr* e) {
-    while (e != nullptr) {
-        const Expr* next = e->IgnoreParenImpCasts();
-        if (const auto* c = dyn_cast<ExprWithCleanups>(next)) {
-            next = c->getSubExpr();
-        } else if (const auto* m = dyn_cast<MaterializeTemporaryExpr>(next)) {
-            next = m->getSubExpr();
-        } else if (const auto* b = dyn_cast<CXXBindTemporaryExpr>(next)) {
-            next = b->getSubExpr();
-        } else if (const auto* d = dyn_cast<CXXDefaultArgExpr>(next)) {
-            next = d->getExpr();
-        } else if (const auto* k = dyn_cast<ConstantExpr>(next)) {
-            next = k->getSubExpr();
-        }
-        if (next == e) {
-            return e;
-        }
-        e = next;
-    }
-    return e;
+    return IgnoreExprNodes(e, IgnoreImplicitSingleStep, IgnoreParensOnlySingleStep, [](Expr* x) -> Expr* {
+        auto* d = dyn_cast<CXXDefaultArgExpr>(x);
+        return d != nullptr ? d->getExpr() : x;
+    });
 }
 
 std::string recordName(QualType t) {
@@ -229,12 +197,29 @@ public:
     void readAll(Reading& out);
 
 private:
-    // Places.
-    std::string pathOf(SourceLocation loc) const;
-    std::string place(SourceLocation loc) const;
-    std::string textOf(const Stmt* s) const;
-    bool inLibrary(const Decl* d) const;
-    bool inShape(const Decl* d) const;
+    // Places: paths under the root.
+    std::string pathOf(SourceLocation loc) const {
+        const std::string path = m_sm.getFilename(m_sm.getExpansionLoc(loc)).str();
+        return path.rfind(m_root + "/", 0) == 0 ? path.substr(m_root.size() + 1) : path;
+    }
+    std::string place(SourceLocation loc) const {
+        return pathOf(loc) + ":" + std::to_string(m_sm.getExpansionLineNumber(loc));
+    }
+    std::string textOf(const Stmt* s) const {
+        const CharSourceRange range = m_sm.getExpansionRange(s->getSourceRange());
+        return squeezed(Lexer::getSourceText(range, m_sm, m_ctx.getLangOpts()).str());
+    }
+    bool inLibrary(const Decl* d) const {
+        const std::string path = pathOf(d->getLocation());
+        return std::any_of(m_folders.begin(), m_folders.end(),
+                           [&](const std::string& f) { return path.rfind(f + "/", 0) == 0; });
+    }
+    // The session's shapes: read for what their callers' arguments make them do, not operations of their
+    // own (the API base, KXMMbase, is one of every API class's).
+    bool inShape(const Decl* d) const {
+        const std::string path = pathOf(d->getLocation());
+        return path.rfind("session/", 0) == 0 && path.rfind("session/KXMMbase.", 0) != 0;
+    }
 
     // What a function does.
     const Summary& summaryOf(const FunctionDecl* f, const Context& c);
@@ -261,12 +246,10 @@ private:
     Path unwound(Walk& w, Path p, const Stmt* at);
 
     // Values.
-    std::vector<std::pair<LockValue, Central>> values(Walk& w, const Expr* e, const Stmt* at);
+    Values values(Walk& w, const Expr* e, const Stmt* at);
     std::optional<LockValue> constant(const Expr* e) const;
-    std::vector<std::pair<Context, Central>> contexts(Walk& w, const FunctionDecl* f, const CallExpr* call,
-                                                      const CXXConstructExpr* ctor);
-    std::vector<std::pair<LockValue, Central>> objectValue(Walk& w, const Expr* object, const Stmt* at,
-                                                           bool quiet = false);
+    Contexts contexts(Walk& w, const FunctionDecl* f, const CallExpr* call, const CXXConstructExpr* ctor);
+    Values objectValue(Walk& w, const Expr* object, const Stmt* at, bool quiet = false);
 
     // What uses the lock, and what the reading cannot follow.
     bool usesLock(const FunctionDecl* f);
@@ -295,37 +278,6 @@ private:
     std::vector<std::pair<const NamedDecl*, const FunctionDecl*>> m_operations;
     std::map<Problem, std::set<std::string>> m_reachedBy;
 };
-
-// ---- places ----
-
-std::string Reader::pathOf(SourceLocation loc) const {
-    const SourceLocation file = m_sm.getExpansionLoc(loc);
-    std::string path = m_sm.getFilename(file).str();
-    const std::string prefix = m_root + "/";
-    return path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path;
-}
-
-std::string Reader::place(SourceLocation loc) const {
-    return pathOf(loc) + ":" + std::to_string(m_sm.getExpansionLineNumber(loc));
-}
-
-std::string Reader::textOf(const Stmt* s) const {
-    const CharSourceRange range = m_sm.getExpansionRange(s->getSourceRange());
-    return squeezed(Lexer::getSourceText(range, m_sm, m_ctx.getLangOpts()).str());
-}
-
-bool Reader::inLibrary(const Decl* d) const {
-    const std::string path = pathOf(d->getLocation());
-    return std::any_of(m_folders.begin(), m_folders.end(),
-                       [&](const std::string& f) { return path.rfind(f + "/", 0) == 0; });
-}
-
-// The session's shapes: read for what their callers' arguments make them do, not operations of their own
-// (the API base, KXMMbase, is one of every API class's).
-bool Reader::inShape(const Decl* d) const {
-    const std::string path = pathOf(d->getLocation());
-    return path.rfind("session/", 0) == 0 && path.rfind("session/KXMMbase.", 0) != 0;
-}
 
 // ---- values ----
 
@@ -451,9 +403,9 @@ struct Reader::Walk {
     const Context& context;
     std::set<Problem> problems;
     std::vector<Path> exceptional;
-    std::set<unsigned> active;  // blocks where a path touched the lock
+    std::set<const CFGBlock*> active;  // blocks where a path touched the lock
     std::set<const FunctionDecl*> callees;
-    unsigned block = 0;
+    const CFGBlock* block = nullptr;
     std::unique_ptr<ParentMap> parents;
     std::map<const Stmt*, const ReturnStmt*> returnedChoice;  // a returned ?: and its return
 
@@ -480,8 +432,8 @@ void Reader::apply(Walk& w, Path& p, char ev, const Stmt* at, const std::string&
         w.problems.insert({where, "a second take of the session lock on a path that holds it (" + why + ")"});
         return;
     }
-    if (ev != 'R' && p.whyTake.empty()) {
-        p.whyTake = why;
+    if (ev != 'R' && p.why.take.empty()) {
+        p.why.take = why;
     }
     if (ev == 'T') {
         p.events += 'T';
@@ -495,7 +447,7 @@ void Reader::apply(Walk& w, Path& p, char ev, const Stmt* at, const std::string&
     } else if (p.releasesOfCaller() > 0) {
         w.problems.insert({where, "a second release of the caller's session lock on one path (" + why + ")"});
     } else {
-        p.whyRelease = p.whyRelease.empty() ? why : p.whyRelease;
+        p.why.release = p.why.release.empty() ? why : p.why.release;
         p.events += 'R';
     }
 }
@@ -517,7 +469,7 @@ void Reader::mayThrow(Walk& w, const FunctionDecl* f, const Stmt* at, const Path
 
 // ---- values ----
 
-std::vector<std::pair<LockValue, Central>> Reader::values(Walk& w, const Expr* e, const Stmt* at) {
+Values Reader::values(Walk& w, const Expr* e, const Stmt* at) {
     e = bare(e);
     if (const std::optional<LockValue> v = constant(e)) {
         return {{*v, Central::Any}};
@@ -551,8 +503,7 @@ std::vector<std::pair<LockValue, Central>> Reader::values(Walk& w, const Expr* e
 
 // The value of an exchange or a one-way send's lock: `this` inside its own members, or the local it was built
 // in, from the arguments it was built with.
-std::vector<std::pair<LockValue, Central>> Reader::objectValue(Walk& w, const Expr* object, const Stmt* at,
-                                                               bool quiet) {
+Values Reader::objectValue(Walk& w, const Expr* object, const Stmt* at, bool quiet) {
     object = bare(object);
     if (isa<CXXThisExpr>(object) && w.context.object) {
         return {{*w.context.object, Central::Any}};
@@ -582,14 +533,13 @@ std::vector<std::pair<LockValue, Central>> Reader::objectValue(Walk& w, const Ex
 
 // The callee's lock parameters bound to the values the call gives (its defaults included), and an
 // exchange's own value for its members: one context for each choice the values make.
-std::vector<std::pair<Context, Central>> Reader::contexts(Walk& w, const FunctionDecl* f, const CallExpr* call,
-                                                          const CXXConstructExpr* ctor) {
+Contexts Reader::contexts(Walk& w, const FunctionDecl* f, const CallExpr* call, const CXXConstructExpr* ctor) {
     const FunctionDecl* def = f->getDefinition() != nullptr ? f->getDefinition() : f;
     // A lambda reads its enclosing function's parameters: the bindings go down with every call (a parameter
     // is one function's own, so that they never meet another's).
-    std::vector<std::pair<Context, Central>> all{{Context{w.context.bound, std::nullopt}, Central::Any}};
-    auto fork = [&](const std::vector<std::pair<LockValue, Central>>& vs, auto set) {
-        std::vector<std::pair<Context, Central>> next;
+    Contexts all{{Context{w.context.bound, std::nullopt}, Central::Any}};
+    auto fork = [&](const Values& vs, auto set) {
+        Contexts next;
         for (const auto& [c, central] : all) {
             for (const auto& [v, vc] : vs) {
                 std::pair<Context, Central> n{c, central};
@@ -648,40 +598,23 @@ const Summary& Reader::summaryOf(const FunctionDecl* f, const Context& c) {
     return m_done.emplace(key, std::move(s)).first->second;
 }
 
-// The blocks a touching block reaches (forward), or that reach one.
-std::vector<bool> reachedFrom(const CFG& cfg, const std::set<unsigned>& active, bool forward) {
-    std::vector<bool> reached(cfg.getNumBlockIDs(), false);
-    std::vector<const CFGBlock*> work;
-    for (const CFGBlock* b : cfg) {
-        work.push_back(active.count(b->getBlockID()) != 0 ? b : nullptr);
-    }
-    while (!work.empty()) {
-        const CFGBlock* b = work.back();
-        work.pop_back();
-        if (b == nullptr || reached[b->getBlockID()]) {
-            continue;
-        }
-        reached[b->getBlockID()] = true;
-        for (const auto& next : forward ? b->succs() : b->preds()) {
-            work.push_back(next.getReachableBlock());
-        }
-    }
-    return reached;
-}
-
 // The exits with their refusals told: a path that touched nothing and left by a return that no touching
 // reaches; or that, before touching anything, took the branch of a step's outcome from which no touching
 // is reached while the other branch reaches one (it failed before the lock); or whose callee refused.
-std::set<Path> refusalsMarked(const CFG& cfg, const std::set<unsigned>& active, const std::set<Path>& exits) {
-    const std::vector<bool> after = reachedFrom(cfg, active, true);
-    const std::vector<bool> before = reachedFrom(cfg, active, false);
-    auto at = [](const std::vector<bool>& v, int block) { return v[static_cast<size_t>(block)]; };
+std::set<Path> refusalsMarked(const CFG& cfg, const std::set<const CFGBlock*>& active, const std::set<Path>& exits) {
+    CFGReverseBlockReachabilityAnalysis reach(cfg);
+    auto touching = [&](const CFGBlock* b, bool after) {
+        return std::any_of(active.begin(), active.end(), [&](const CFGBlock* a) {
+            return a == b || (after ? reach.isReachable(a, b) : reach.isReachable(b, a));
+        });
+    };
     std::set<Path> done;
     for (Path e : exits) {
-        const bool failedFirst = e.outcomeTaken >= 0 && !at(before, e.outcomeTaken) && at(before, e.outcomeOther);
-        const bool returnedFirst = e.returnPoint >= 0 && !at(after, e.returnPoint);
+        const bool failedFirst =
+            e.outcomeTaken != nullptr && !touching(e.outcomeTaken, false) && touching(e.outcomeOther, false);
+        const bool returnedFirst = e.returnPoint != nullptr && !touching(e.returnPoint, true);
         e.refused = e.events.empty() && !active.empty() && (e.refused || failedFirst || returnedFirst);
-        e.outcomeTaken = e.outcomeOther = e.returnPoint = -1;
+        e.outcomeTaken = e.outcomeOther = e.returnPoint = nullptr;
         e.armOf = nullptr;
         done.insert(e);
     }
@@ -719,7 +652,7 @@ Summary Reader::walk(const FunctionDecl* f, const Context& c) {
         if (!seen[b->getBlockID()].insert(p).second) {
             continue;
         }
-        w.block = b->getBlockID();
+        w.block = b;
         std::vector<Path> now{p};
         for (const CFGElement& el : *b) {
             std::vector<Path> next;
@@ -727,9 +660,7 @@ Summary Reader::walk(const FunctionDecl* f, const Context& c) {
                 step(w, el, x, next);
             }
             std::sort(next.begin(), next.end());
-            next.erase(std::unique(next.begin(), next.end(),
-                                   [](const Path& a, const Path& b) { return !(a < b) && !(b < a); }),
-                       next.end());
+            next.erase(std::unique(next.begin(), next.end()), next.end());
             now = next;
         }
         if (b == &cfg->getExit()) {
@@ -763,7 +694,7 @@ bool Reader::branch(Walk& w, const CFGBlock& b, unsigned succ, Path& p) const {
     const Stmt* term = b.getTerminatorStmt();
     if (const auto found = w.returnedChoice.find(term); term != nullptr && found != w.returnedChoice.end()) {
         p.armOf = found->second;
-        p.returnPoint = static_cast<int>(b.succ_begin()[succ].getReachableBlock()->getBlockID());
+        p.returnPoint = b.succ_begin()[succ].getReachableBlock();
     }
     const auto* cond = dyn_cast_or_null<Expr>(b.getTerminatorCondition());
     if (cond == nullptr || b.succ_size() != 2) {
@@ -775,8 +706,8 @@ bool Reader::branch(Walk& w, const CFGBlock& b, unsigned succ, Path& p) const {
     }
     const CFGBlock* other = b.succ_begin()[1 - succ].getReachableBlock();
     if (p.events.empty() && other != nullptr && outcomeTest(cond)) {
-        p.outcomeTaken = static_cast<int>(b.succ_begin()[succ].getReachableBlock()->getBlockID());
-        p.outcomeOther = static_cast<int>(other->getBlockID());
+        p.outcomeTaken = b.succ_begin()[succ].getReachableBlock();
+        p.outcomeOther = other;
     }
     bool nullWhenTrue = false;
     const Expr* tested = bare(cond);
@@ -803,7 +734,7 @@ void Reader::step(Walk& w, const CFGElement& el, const Path& in, std::vector<Pat
             mayThrow(w, nullptr, s, in);  // the path leaves here, by the exception
         } else if (const auto* r = dyn_cast<ReturnStmt>(s)) {
             Path p = in;
-            p.returnPoint = p.armOf == r ? p.returnPoint : static_cast<int>(w.block);
+            p.returnPoint = p.armOf == r ? p.returnPoint : w.block;
             out.push_back(p);
         } else if (const auto* c = dyn_cast<CallExpr>(s)) {
             call(w, c, in, out);
@@ -896,7 +827,7 @@ void Reader::callee(Walk& w, const FunctionDecl* f, const Context& c, const Stmt
             continue;
         }
         for (const char ev : e.events) {
-            apply(w, p, ev, at, via + (e.whyTake.empty() ? "" : ", " + (ev == 'R' ? e.whyRelease : e.whyTake)));
+            apply(w, p, ev, at, via + (e.why.take.empty() ? "" : ", " + (ev == 'R' ? e.why.release : e.why.take)));
         }
         if (e.exceptional) {
             if (!w.insideTry(at)) {
@@ -1022,15 +953,14 @@ void Reader::construct(Walk& w, const CXXConstructExpr* k, const ConstructionCon
     const std::string where = place(k->getBeginLoc());
     if (cls == "KXMMSessionLock" || cls == "KXMMOneWay") {
         const bool scope = cls == "KXMMSessionLock";
-        const auto how = scope && k->getNumArgs() == 1
-                             ? std::vector<std::pair<LockValue, Central>>{{{kTake, false}, Central::Any}}
+        const auto how = scope && k->getNumArgs() == 1          ? Values{{{kTake, false}, Central::Any}}
                          : k->getNumArgs() >= (scope ? 2u : 3u) ? values(w, k->getArg(scope ? 1 : 2), k)
-                                                                : std::vector<std::pair<LockValue, Central>>{};
+                                                                : Values{};
         if (var == nullptr) {
             w.problems.insert({where, std::string(scope ? "a scope lock" : "a one-way send") +
                                           " held other than by a local of its scope: `" + textOf(k) + "`"});
         }
-        for (const auto& [v, central] : var != nullptr ? how : std::vector<std::pair<LockValue, Central>>{}) {
+        for (const auto& [v, central] : var != nullptr ? how : Values{}) {
             Path p = in;
             if (!meet(p.central, central)) {
                 continue;
@@ -1206,14 +1136,10 @@ std::string Reader::wordsOf(const Decl* d, bool& apart) const {
         const size_t next = between.find_first_not_of(" \t\r", nl + 1);
         apart = apart || (next != std::string::npos && between[next] == '\n');
     }
-    std::istringstream lines(rc->getRawText(m_sm).str());
+    std::istringstream lines(rc->getFormattedText(m_sm, m_ctx.getDiagnostics()));
     std::string words;
     for (std::string line; std::getline(lines, line);) {
-        const size_t from = line.find_first_not_of(" \t/*!");
-        line = from == std::string::npos || line.compare(from, 4, "----") == 0 ? "" : line.substr(from);  // a heading
-        const size_t close = line.rfind("*/");
-        line = close == std::string::npos ? line : line.substr(0, close);
-        std::istringstream tokens(line);
+        std::istringstream tokens(line.compare(0, 4, "----") == 0 ? "" : line);  // a heading
         for (std::string t; tokens >> t;) {
             const bool command =
                 t.size() > 1 && (t[0] == '@' || t[0] == '\\') && std::isalpha(static_cast<unsigned char>(t[1]));
@@ -1293,7 +1219,7 @@ void Reader::collectOperations(const DeclContext* dc, bool inClass) {
 struct Use {
     bool takesSome = false, takesAlways = true, offCentral = true, onCentral = true, any = false;
     bool releasesSome = false, releasesAlways = true;
-    std::string whyTake, whyRelease, whereHeld;
+    std::string whyTake, whyRelease;
 };
 
 Use useOf(const Summary& s) {
@@ -1302,7 +1228,7 @@ Use useOf(const Summary& s) {
         const bool released = p.releasesOfCaller() > 0;
         u.releasesSome = u.releasesSome || released;
         u.releasesAlways = u.releasesAlways && released;
-        u.whyRelease = u.whyRelease.empty() ? p.whyRelease : u.whyRelease;
+        u.whyRelease = u.whyRelease.empty() ? p.why.release : u.whyRelease;
         if (p.exceptional || (p.refused && p.events.empty())) {
             continue;
         }
@@ -1311,7 +1237,7 @@ Use useOf(const Summary& s) {
         u.takesAlways = u.takesAlways && p.takes();
         u.offCentral = u.offCentral && p.takes() == (p.central == Central::Off);
         u.onCentral = u.onCentral && p.takes() == (p.central == Central::On);
-        u.whyTake = u.whyTake.empty() ? p.whyTake : u.whyTake;
+        u.whyTake = u.whyTake.empty() ? p.why.take : u.whyTake;
     }
     u.takesAlways = u.takesAlways && u.any;
     u.offCentral = u.offCentral && u.takesSome;
@@ -1387,8 +1313,7 @@ void Reader::judge(const NamedDecl* named, const FunctionDecl* f, Reading& out) 
             continue;
         }
         const ParmVarDecl* declared = f->getParamDecl(p->getFunctionScopeIndex());
-        const auto vs = declared->hasDefaultArg() ? values(w, declared->getDefaultArg(), def->getBody())
-                                                  : std::vector<std::pair<LockValue, Central>>{};
+        const auto vs = declared->hasDefaultArg() ? values(w, declared->getDefaultArg(), def->getBody()) : Values{};
         if (vs.size() != 1) {
             w.problems.insert({place(p->getLocation()), "a lock its caller gives: `" + p->getNameAsString() + "`"});
         } else {
@@ -1402,7 +1327,7 @@ void Reader::judge(const NamedDecl* named, const FunctionDecl* f, Reading& out) 
         if (p.holds()) {
             problems.insert(
                 {place(def->getLocation()), std::string(p.exceptional ? "leaves by an exception" : "returns") +
-                                                " holding the session lock it took (" + p.whyTake + ")"});
+                                                " holding the session lock it took (" + p.why.take + ")"});
         }
     }
     bool apart = false;

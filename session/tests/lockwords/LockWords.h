@@ -1,29 +1,13 @@
 #pragma once
 // Reads the library as the compiler does (clang's front end, the build's flags) and tells, for every public
-// operation of the library's folders, what it does with the session lock on each of its paths, and whether
-// the comment the compiler attaches to its declaration says so.
-//
-// Names, overloads, types, templates, implicit calls (constructors, destructors at scope end, default
-// member initialisers), macros and conditional compilation are the compiler's. What this reader knows
-// itself is the lock's forms, each at its place in the session:
-//   - `MLMMessageInstance::lockSession()` takes the lock and `unLockSession()` releases it: a release
-//     after a take of the path's own is its own, any other releases the caller's;
-//   - a `KXMMSessionLock` local takes as its arguments say when built and releases when it goes out of
-//     scope (a `std::optional<KXMMSessionLock>` local likewise from its `emplace`);
-//   - the exchanges (`KXMMExchange`, `KXMMXmlExchange`) take or release as the compiler's value of their
-//     options says when they exchange (`exchange()`, `exchangeCopyingUnderLock()`, the XML `run()`), on
-//     a central server not at all under the short cut; a `KXMMOneWay` as its lock says when it sends, a
-//     caller's lock also when it goes out of scope unsent.
-// Every other function of the library's folders is read through its body, on every path of clang's CFG,
-// with the compiler's value of each lock argument it is given; a path that leaves by an exception runs the
-// destructors of its scope. Whatever the reader cannot follow (a lock value it cannot evaluate, a lock held
-// other than by a local, a virtual call to a function with a use of the lock, a function or callable with
-// one used as a value, kept or handed to code outside the library) fails, naming the public operations
-// that reach it.
-//
-// The words: a claim is a sentence, or a clause after ";", whose subject is the operation ("Takes ...",
-// "It takes ...", "...; takes the session lock."), in any comment the compiler attaches to the
-// declaration (claimOf, below).
+// operation of the library's folders, what it does with the session lock on each path of clang's CFG, and
+// whether the comment attached to its declaration says so. Names, overloads, types, templates, implicit
+// calls, macros and conditional compilation are the compiler's; the reader knows only the lock's forms in
+// the session: `lockSession()`/`unLockSession()`, a `KXMMSessionLock` local (or one emplaced in a local
+// `std::optional`), the exchanges' `exchange()`, `exchangeCopyingUnderLock()` and XML `run()` as the
+// compiler's value of their options says, and a `KXMMOneWay`'s send and end of scope. Whatever it cannot
+// follow (a lock value it cannot evaluate, a lock not held by a local, a virtual call to a use of the lock, a
+// function or callable with one used as a value) fails, naming the public operations that reach it.
 
 #include <string>
 #include <vector>
