@@ -1166,40 +1166,30 @@ void Reader::addOperation(const FunctionDecl* f, const NamedDecl* named) {
 // using-declaration makes public and friends among them) and the functions they declare at namespace scope.
 void Reader::collectOperations(const DeclContext* dc, bool inClass) {
     for (const Decl* d : dc->decls()) {
-        const std::string ext = std::filesystem::path(pathOf(d->getLocation())).extension().string();
-        const bool header = ext != ".cpp" && ext != ".cc" && ext != ".cxx";  // .h, .hpp, .inc, ...
-        if (!inLibrary(d) || inShape(d) || !header || d->isImplicit()) {
-            if (const auto* ns = dyn_cast<NamespaceDecl>(d); ns != nullptr && !ns->isAnonymousNamespace()) {
-                collectOperations(ns, false);  // a namespace opened in a shape's header may hold others' too
-            } else if (isa<LinkageSpecDecl>(d)) {
-                collectOperations(cast<LinkageSpecDecl>(d), false);
-            }
+        const auto* ns = dyn_cast<NamespaceDecl>(d);
+        if ((ns != nullptr && !ns->isAnonymousNamespace()) || isa<LinkageSpecDecl>(d)) {
+            collectOperations(cast<DeclContext>(d), false);  // one opened in a shape's header may hold others'
             continue;
         }
-        const bool visible = !inClass || d->getAccess() == AS_public;
-        if (const auto* ns = dyn_cast<NamespaceDecl>(d)) {
-            if (!ns->isAnonymousNamespace()) {
-                collectOperations(ns, false);
-            }
-        } else if (const auto* ls = dyn_cast<LinkageSpecDecl>(d)) {
-            collectOperations(ls, false);
-        } else if (const auto* r = dyn_cast<CXXRecordDecl>(d)) {
-            if (r->isThisDeclarationADefinition() && visible && !r->isLambda()) {
+        const std::string ext = std::filesystem::path(pathOf(d->getLocation())).extension().string();
+        const bool header = ext != ".cpp" && ext != ".cc" && ext != ".cxx";  // .h, .hpp, .inc, ...
+        const bool visible = !inClass || d->getAccess() == AS_public || isa<FriendDecl>(d);
+        if (!inLibrary(d) || inShape(d) || !header || d->isImplicit() || !visible) {
+            continue;
+        }
+        if (const auto* r = dyn_cast<CXXRecordDecl>(d)) {
+            if (r->isThisDeclarationADefinition() && !r->isLambda()) {
                 collectOperations(r, true);
             }
-        } else if (const auto* ct = dyn_cast<ClassTemplateDecl>(d); ct != nullptr && visible) {
+        } else if (const auto* ct = dyn_cast<ClassTemplateDecl>(d)) {
             for (const ClassTemplateSpecializationDecl* spec : ct->specializations()) {
                 collectOperations(spec, true);  // the members each use of it instantiates
             }
         } else if (const auto* t = dyn_cast<FunctionTemplateDecl>(d)) {
-            if (visible) {
-                addOperation(t->getTemplatedDecl(), t);
-            }
-        } else if (const auto* f = dyn_cast<FunctionDecl>(d)) {
-            if (visible && f->isFirstDecl()) {
-                addOperation(f, f);
-            }
-        } else if (const auto* u = dyn_cast<UsingDecl>(d); u != nullptr && visible) {
+            addOperation(t->getTemplatedDecl(), t);
+        } else if (const auto* f = dyn_cast<FunctionDecl>(d); f != nullptr && f->isFirstDecl()) {
+            addOperation(f, f);
+        } else if (const auto* u = dyn_cast<UsingDecl>(d)) {
             for (const UsingShadowDecl* s : u->shadows()) {
                 if (const auto* f = dyn_cast<FunctionDecl>(s->getTargetDecl())) {
                     addOperation(f, u);
