@@ -181,6 +181,12 @@ bool isLockType(QualType t) {
     return r == "ExchangeOptions" || r == "XmlOptions";
 }
 
+// A scope lock's or a one-way send's object.
+bool isLockObject(QualType t) {
+    const std::string r = recordName(t);
+    return r == "KXMMSessionLock" || r == "KXMMOneWay";
+}
+
 // The scope-lock in a std::optional.
 bool isOptionalLock(QualType t) {
     const auto* s = dyn_cast_or_null<ClassTemplateSpecializationDecl>(t.getNonReferenceType()->getAsCXXRecordDecl());
@@ -409,6 +415,15 @@ struct Reader::Walk {
     std::unique_ptr<ParentMap> parents;
     std::map<const Stmt*, const ReturnStmt*> returnedChoice;  // a returned ?: and its return
 
+    // Whether a call stands in an operand that is not evaluated (`noexcept(...)`).
+    bool unevaluated(const Stmt* s) const {
+        for (const Stmt* up = s; up != nullptr && parents; up = parents->getParent(up)) {
+            if (isa<CXXNoexceptExpr>(up)) {
+                return true;
+            }
+        }
+        return false;
+    }
     // Whether an exception thrown here is caught in this function (by a try block around it).
     bool insideTry(const Stmt* s) const {
         for (const Stmt* child = s; child != nullptr && parents;) {
@@ -736,7 +751,7 @@ void Reader::step(Walk& w, const CFGElement& el, const Path& in, std::vector<Pat
             Path p = in;
             p.returnPoint = p.armOf == r ? p.returnPoint : w.block;
             out.push_back(p);
-        } else if (const auto* c = dyn_cast<CallExpr>(s)) {
+        } else if (const auto* c = dyn_cast<CallExpr>(s); c != nullptr && !w.unevaluated(c)) {
             call(w, c, in, out);
         } else if (const auto* k = dyn_cast<CXXConstructExpr>(s)) {
             const auto rich = el.getAs<CFGConstructor>();
@@ -746,7 +761,15 @@ void Reader::step(Walk& w, const CFGElement& el, const Path& in, std::vector<Pat
         }
         return;
     }
-    if (const auto d = el.getAs<CFGAutomaticObjDtor>()) {
+    const auto init = el.getAs<CFGInitializer>();
+    if (const auto* base = init ? dyn_cast<CXXInheritedCtorInitExpr>(init->getInitializer()->getInit()) : nullptr) {
+        const CXXRecordDecl* made = base->getConstructor()->getParent();
+        if (isLockObject(m_ctx.getRecordType(made))) {
+            w.problems.insert({place(w.function->getLocation()),
+                               "a scope lock or a one-way send held as a base: `" + made->getNameAsString() + "`"});
+        }
+        callee(w, base->getConstructor(), Context{}, base, in, out);  // given the inheriting one's arguments
+    } else if (const auto d = el.getAs<CFGAutomaticObjDtor>()) {
         destroy(w, d->getVarDecl(), d->getDestructorDecl(m_ctx), d->getTriggerStmt(), in, out);
     } else if (const auto t = el.getAs<CFGTemporaryDtor>()) {
         destroy(w, nullptr, t->getDestructorDecl(m_ctx), t->getBindTemporaryExpr(), in, out);
@@ -812,7 +835,16 @@ void Reader::callee(Walk& w, const FunctionDecl* f, const Context& c, const Stmt
                     std::vector<Path>& out) {
     const FunctionDecl* def = nullptr;
     if (!f->hasBody(def) || !inLibrary(def)) {
-        mayThrow(w, f, at, in);  // outside the library: a callable with a use of the lock handed to it fails
+        // Outside the library: a callable with a use of the lock handed to it fails where it is a value, and
+        // a lock's object it makes here.
+        const TemplateArgumentList* made = f->getTemplateSpecializationArgs();
+        if (made != nullptr && std::any_of(made->asArray().begin(), made->asArray().end(), [](const auto& a) {
+                return a.getKind() == TemplateArgument::Type && isLockObject(a.getAsType());
+            })) {
+            w.problems.insert({at != nullptr ? place(at->getBeginLoc()) : place(w.function->getLocation()),
+                               "a scope lock or a one-way send made outside the library: `" + nameOf(f) + "`"});
+        }
+        mayThrow(w, f, at, in);
         out.push_back(in);
         return;
     }
@@ -977,6 +1009,10 @@ void Reader::construct(Walk& w, const CXXConstructExpr* k, const ConstructionCon
             out.push_back(in);
         }
         return;
+    }
+    if (isOptionalLock(k->getType()) && k->getNumArgs() != 0) {
+        w.problems.insert(
+            {where, "a scope lock in an optional made otherwise than by a local's emplace: `" + textOf(k) + "`"});
     }
     if (cls == "KXMMExchange" || cls == "KXMMXmlExchange" || isOptionalLock(k->getType()) || isLockType(k->getType())) {
         out.push_back(in);  // what it does with the lock is read where it exchanges, or where it is emplaced

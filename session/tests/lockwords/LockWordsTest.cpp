@@ -439,6 +439,12 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
         "template <class Body>\nint runIt(Body&& body) {\n    return body();\n}\n"
         "template <class Body>\nint keepIt(Body&& body) {\n    static std::function<int()> kept;\n    kept = body;\n"
         "    return 0;\n}";
+    const char* const implicit =
+        "KXMMbase* gApi = nullptr;\nint takeNow() {\n    KXMMSessionLock l(*gApi);\n    return 0;\n}\n"
+        "int withArg(int x = takeNow()) { return x; }\nstruct Agg {\n    int v = takeNow();\n};\n"
+        "struct Heap {\n    static void* operator new(size_t n) {\n        (void)takeNow();\n"
+        "        return ::operator new(n);\n    }\n    static void operator delete(void* p) { ::operator delete(p); "
+        "}\n};";
     const char* const guarded =
         "struct Guarded {\n    explicit Guarded(KXMMbase& api) : m_api(api) {}\n    ~Guarded() { KXMMSessionLock "
         "lock(m_api); }\n"
@@ -575,6 +581,25 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
          "} catch (...) {\n    return -1;\n}",
          "class Tr$$ : public KXMMbase {\npublic:\n    Tr$$();\n    // Takes the session lock.\n    auto go() -> "
          "int;\n};\n"},
+        // Implicit calls, operands the compiler evaluates or not, init-statements, and a lock's object made
+        // by the standard library or a base.
+        {"a static local's initialiser", "static const int once = other(); return once;", "", true, ""},
+        {"a default argument", "return withArg();", "", true, implicit},
+        {"an aggregate's default member initialiser", "Agg a{}; return a.v;", "", true, implicit},
+        {"a class's operator new", "delete new Heap; return 0;", "", true, implicit},
+        {"a call in a noexcept operand, not evaluated", "return noexcept(other()) ? 1 : 0;", "", false, ""},
+        {"a switch's init-statement",
+         "switch (KXMMSessionLock l(*this); flag ? 1 : 0) {\n    case 1: return 1;\n"
+         "    default: return 0;\n    }",
+         "", true, ""},
+        {"a range-for's init-statement", "for (KXMMSessionLock l(*this); int x : {1, 2}) { (void)x; } return 0;", "",
+         true, ""},
+        {"a scope lock made by std::make_unique", "auto l = std::make_unique<KXMMSessionLock>(*this); return 0;", "",
+         true, ""},
+        {"a scope lock in an optional made in place",
+         "std::optional<KXMMSessionLock> l(std::in_place, *this); return 0;", "", true, ""},
+        {"a scope lock as a base, its constructor inherited", "Locker l(*this); return 0;", "", true,
+         "struct Locker : KXMMSessionLock {\n    using KXMMSessionLock::KXMMSessionLock;\n};"},
     };
     expectVerdicts(
         rows, [](const Row& row) { return row.form + std::string(": ") + row.operation + " | " + row.words; },
