@@ -3,17 +3,29 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <utility>
 #include <vector>
 
 #include "dedup/KXMMContentIndexInfo.h"
 #include "session/KXMMSessionLock.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
 class ContentIndex : public KxTest {
 protected:
+    // A report made as its lock words say, and held to them: the lock after it and each request it sent.
+    int report(const std::vector<MMPrunedCIFileInfo>& files, int mode) {
+        kxclaims::CallUnderWords asWorded("KXMMContentIndexInfo::pruneCIDocsResp", ci, sim.get());
+        return asWorded([&] { return ci.pruneCIDocsResp(files, mode); });
+    }
+    int submit(std::vector<_PruneElem> first, std::vector<_PruneElem> second) {
+        kxclaims::CallUnderWords asWorded("KXMMContentIndexInfo::submitContentIndexingPruneRequest", ci, sim.get());
+        return asWorded([&] { return ci.submitContentIndexingPruneRequest(std::move(first), std::move(second)); });
+    }
+
     KXMMContentIndexInfo ci{KXMMPlatform::Client};
 };
 
@@ -39,31 +51,28 @@ TEST_F(ContentIndex, ReportsGoOutUnderTheTypesOfTheirMode) {
                 seen.push_back(q.files.items[i].values[7]);
             }
         });
-        ASSERT_EQ(ci.pruneCIDocsResp({file(1), file(10)}, row.mode), 0);
+        ASSERT_EQ(report({file(1), file(10)}, row.mode), 0);
         EXPECT_EQ(sim->last().type, row.request.type);
         EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
-        EXPECT_TRUE(sim->last().lockHeld);
         EXPECT_EQ(seen, (std::vector<int32_t>{8, 17}));
     }
     // The reply's header is checked: a service error is reported.
     sim->replyServiceError(60, "not pruned");
-    EXPECT_EQ(ci.pruneCIDocsResp({file(1)}, 0), -1);
+    EXPECT_EQ(report({file(1)}, 0), -1);
     EXPECT_EQ(lastError(ci), 60);
-    EXPECT_FALSE(ci.getMLMMsgInstance()->isSessionLocked());
 }
 
 TEST_F(ContentIndex, NothingToReportOrAnUnknownModeSendsNothing) {
-    EXPECT_EQ(ci.pruneCIDocsResp({}, 0), 0);
-    EXPECT_EQ(ci.pruneCIDocsResp({}, 7), 0);
-    EXPECT_EQ(ci.pruneCIDocsResp({file(1)}, 2), -1);
-    EXPECT_EQ(ci.pruneCIDocsResp({file(1)}, -1), -1);
-    EXPECT_EQ(ci.submitContentIndexingPruneRequest({}, {}), 0);
+    // Each call leaves the lock as its words say, so that the next operation can run.
+    EXPECT_EQ(report({}, 0), 0);
+    EXPECT_EQ(report({}, 7), 0);
+    EXPECT_EQ(report({file(1)}, 2), -1);
+    EXPECT_EQ(report({file(1)}, -1), -1);
+    EXPECT_EQ(submit({}, {}), 0);
     kxsim::failArrayAllocation();
-    EXPECT_EQ(ci.pruneCIDocsResp({file(1)}, 0), -1);
+    EXPECT_EQ(report({file(1)}, 0), -1);
     EXPECT_TRUE(sim->requests().empty());
-    // The session stays free for the next operation.
-    EXPECT_FALSE(ci.getMLMMsgInstance()->isSessionLocked());
-    EXPECT_EQ(ci.pruneCIDocsResp({file(1)}, 1), 0);
+    EXPECT_EQ(report({file(1)}, 1), 0);
 }
 
 // The request is stamped and its array built before the lock is taken: while another holder has the
@@ -93,17 +102,16 @@ TEST_F(ContentIndex, PruneSubmissionConvertsEachElement) {
         firstEmpty = q.first.count == 0 && q.first.items == nullptr;
         second.assign(q.second.items, q.second.items + q.second.count);
     });
-    ASSERT_EQ(ci.submitContentIndexingPruneRequest({}, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}), 0);
+    ASSERT_EQ(submit({}, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}), 0);
     EXPECT_TRUE(firstEmpty);
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(std::vector<int32_t>(second[0].values, second[0].values + 8),
               (std::vector<int32_t>{2, 1, 4, 0, 3, 5, 6, 0}));
     EXPECT_EQ(second[1].values[0], 8);
     EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
-    EXPECT_TRUE(sim->last().lockHeld);
     // The first list's array is released when the second cannot be built (the sanitizer build checks).
     kxsim::failArrayAllocation(2);
-    EXPECT_EQ(ci.submitContentIndexingPruneRequest({{1, 2, 3, 4, 5, 6}}, {{1, 2, 3, 4, 5, 6}}), -1);
+    EXPECT_EQ(submit({{1, 2, 3, 4, 5, 6}}, {{1, 2, 3, 4, 5, 6}}), -1);
     EXPECT_EQ(sim->requests().size(), 1u);
 }
 

@@ -9,6 +9,7 @@
 #include "dedup/KXMMIdxInfo.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -252,11 +253,11 @@ TEST_F(IndexCache, TheCentralServerSendsNothingAndFails) {
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(sim->requests().empty());
     // The reload request is sent from the central server as well.
-    EXPECT_EQ(central.reloadCatalogInfoForMA(3), 0);
+    kxclaims::CallUnderWords reload("KXMMIdxInfo::reloadCatalogInfoForMA", central, sim.get());
+    EXPECT_EQ(reload([&] { return central.reloadCatalogInfoForMA(3); }), 0);
     EXPECT_EQ(sim->last().type, MM_RELOAD_CATALOG_INFO_REQ);
     EXPECT_EQ(sim->last().as<MMReloadCatalogInfoReq>().mediaAgent, 3);
     EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
-    EXPECT_FALSE(sim->last().lockHeld);
 }
 
 TEST_F(IndexCache, DeletionsSendTheirIdAndFlag) {

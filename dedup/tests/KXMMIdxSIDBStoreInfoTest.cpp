@@ -10,6 +10,7 @@
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -381,7 +382,7 @@ TEST_F(SIDBStore, OnTheCentralServerTheShortCutHandsOutZeroedAnswers) {
     EXPECT_EQ(sim->requests().size(), 4u);
 }
 
-TEST_F(SIDBStore, SubstoreQueryIsTakenUnderTheLockAndCopiedFirst) {
+TEST_F(SIDBStore, SubstoreQueryIsCopiedFirst) {
     sim->answer<MMGetSIDBSubStoreInfoResp>(MM_GET_SIDB_SUBSTORE_INFO_REQ,
                                            [](MMGetSIDBSubStoreInfoResp& r, kxsim::SimDecoder&) {
                                                fillStore(r.store, 2);
@@ -390,11 +391,10 @@ TEST_F(SIDBStore, SubstoreQueryIsTakenUnderTheLockAndCopiedFirst) {
     sim->replyServiceError(9, "stale");
     MMIdxSIDBSubStoreInfo sub{};
     MMIdxSIDBStoreInfo s{};
-    EXPECT_EQ(store.getSIDBSubStoreInfo(4, 5, 6, sub, s), -1);
+    kxclaims::CallUnderWords asWorded("KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo", store, sim.get());
+    EXPECT_EQ(asWorded([&] { return store.getSIDBSubStoreInfo(4, 5, 6, sub, s); }), -1);
     EXPECT_EQ(sub.firstId, 21);
     EXPECT_EQ(s.storeId, 2);
-    EXPECT_TRUE(sim->last().lockHeld);
-    EXPECT_FALSE(store.getMLMMsgInstance()->isSessionLocked());
     const auto q = sim->last().as<MMGetSIDBSubStoreInfoReq>();
     EXPECT_EQ(q.key1, 4);
     EXPECT_EQ(q.key2, 5);
@@ -500,7 +500,7 @@ TEST_F(SIDBStore, SubstoreListWithoutEntriesStillCopiesTheStoreAndValue) {
     delete[] list;
 }
 
-TEST_F(SIDBStore, SubstoreListUpdateSendsBothListsUnderTheLock) {
+TEST_F(SIDBStore, SubstoreListUpdateSendsBothLists) {
     std::vector<int32_t> firstIds, ints;
     sim->inspect<MMUpdateSIDBSubStoreListReq>(MM_UPDATE_SIDB_SUBSTORE_LIST_REQ,
                                               [&](const MMUpdateSIDBSubStoreListReq& q, kxsim::SimRequest&) {
@@ -517,14 +517,14 @@ TEST_F(SIDBStore, SubstoreListUpdateSendsBothListsUnderTheLock) {
     subs[0].firstId = 31;
     subs[1].firstId = 32;
     int values[2] = {41, 42};
-    ASSERT_EQ(store.updateSIDBSubStoreInfoList(s, 6, subs, values, 2), 0);
+    kxclaims::CallUnderWords asWorded("KXMMIdxSIDBStoreInfo::updateSIDBSubStoreInfoList", store, sim.get());
+    ASSERT_EQ(asWorded([&] { return store.updateSIDBSubStoreInfoList(s, 6, subs, values, 2); }), 0);
     EXPECT_EQ(firstIds, (std::vector<int32_t>{31, 32}));
     EXPECT_EQ(ints, (std::vector<int32_t>{41, 42}));
     const auto q = sim->last().as<MMUpdateSIDBSubStoreListReq>();
     EXPECT_EQ(q.store.storeId, 4);
     EXPECT_EQ(q.value, 6);
     EXPECT_EQ(q.numSubStores, 2);
-    EXPECT_TRUE(sim->last().lockHeld);
 
     ASSERT_EQ(store.updateSIDBSubStoreInfoList(s, 6, nullptr, nullptr, 0), 0);
     EXPECT_TRUE(firstIds.empty());
@@ -565,10 +565,10 @@ TEST_F(SIDBStore, UsageStatisticsAreSentInOrderAndAnEmptyListWithCountZero) {
     std::vector<MMIdxSIDBSubStoreUsageInfo> usage(2);
     usage[0].longs4[1] = 7;
     usage[1].longs4[1] = 8;
-    ASSERT_EQ(store.updateDDBUsageStats(usage), 0);
+    kxclaims::CallUnderWords asWorded("KXMMIdxSIDBStoreInfo::updateDDBUsageStats", store, sim.get());
+    ASSERT_EQ(asWorded([&] { return store.updateDDBUsageStats(usage); }), 0);
     EXPECT_EQ(seen, (std::vector<int64_t>{7, 8}));
     EXPECT_EQ(sim->last().as<MMUpdateSIDBSubStoreUsageListReq>().numEntries, 2);
-    EXPECT_FALSE(sim->last().lockHeld);
     usage.clear();
     ASSERT_EQ(store.updateDDBUsageStats(usage), 0);
     EXPECT_EQ(sim->last().as<MMUpdateSIDBSubStoreUsageListReq>().usage.count, 0u);
@@ -590,12 +590,12 @@ TEST_F(SIDBStore, DedupInfoSendsTheCallersRequestAndReceivesIntoItsReply) {
     EXPECT_EQ(reply.body[9], 0);
 }
 
-TEST_F(SIDBStore, MediaAgentRepliesOnUnusedStoresAreSentUnderTheLock) {
+TEST_F(SIDBStore, MediaAgentRepliesOnUnusedStoresFillTheirHead) {
     char tag[] = "REMOVE";
     char text[] = "in use";
-    ASSERT_EQ(store.removeUnusedSIDBStoreResp(tag, 1, 2, true, 0, nullptr), 0);
+    kxclaims::CallUnderWords storeReply("KXMMIdxSIDBStoreInfo::removeUnusedSIDBStoreResp", store, sim.get());
+    ASSERT_EQ(storeReply([&] { return store.removeUnusedSIDBStoreResp(tag, 1, 2, true, 0, nullptr); }), 0);
     EXPECT_EQ(sim->last().type, MM_KXMA_REMOVE_SIDB_STORE_RESP);
-    EXPECT_TRUE(sim->last().lockHeld);
     const auto r = sim->last().as<MMKXMARemoveSIDBStoreResp>();
     EXPECT_STREQ(r.head.requestTag, "REMOVE");
     EXPECT_EQ(r.head.success, 1);
@@ -607,17 +607,18 @@ TEST_F(SIDBStore, MediaAgentRepliesOnUnusedStoresAreSentUnderTheLock) {
                                                [&](const MMKXMARemoveSIDBSubStoreResp& q, kxsim::SimRequest&) {
                                                    sentText = q.head.errorText ? q.head.errorText : "";
                                                });
-    ASSERT_EQ(store.removeUnusedSIDBSubStoreResp(tag, 3, 4, 5, false, 17, text), 0);
+    kxclaims::CallUnderWords subStoreReply("KXMMIdxSIDBStoreInfo::removeUnusedSIDBSubStoreResp", store, sim.get());
+    ASSERT_EQ(subStoreReply([&] { return store.removeUnusedSIDBSubStoreResp(tag, 3, 4, 5, false, 17, text); }), 0);
     const auto s = sim->last().as<MMKXMARemoveSIDBSubStoreResp>();
     EXPECT_EQ(s.head.success, 0);
     EXPECT_EQ(s.head.errorCode, 17);
     EXPECT_EQ(s.value3, 5);
     EXPECT_EQ(sentText, "in use");
 
-    EXPECT_EQ(store.removeUnusedSIDBStoreResp(nullptr, 1, 2, true, 0, nullptr), -1);
-    EXPECT_EQ(store.removeUnusedSIDBSubStoreResp(nullptr, 1, 2, 3, true, 0, text), -1);
+    // A null tag is refused, the lock left as the words say.
+    EXPECT_EQ(storeReply([&] { return store.removeUnusedSIDBStoreResp(nullptr, 1, 2, true, 0, nullptr); }), -1);
+    EXPECT_EQ(subStoreReply([&] { return store.removeUnusedSIDBSubStoreResp(nullptr, 1, 2, 3, true, 0, text); }), -1);
     EXPECT_EQ(sim->requests().size(), 2u);
-    EXPECT_FALSE(store.getMLMMsgInstance()->isSessionLocked());
 }
 
 }  // namespace

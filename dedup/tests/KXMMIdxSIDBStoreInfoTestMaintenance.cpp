@@ -9,6 +9,7 @@
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -40,14 +41,14 @@ TEST_F(SIDBMaintenance, ArchiveFileValidityReplacesTheCallersListOnSuccessOnly) 
     });
     answerAFList(3);
     std::vector<AFValidInfo> files = {{7, 9}, {8, 9}};
-    ASSERT_EQ(store.getAFStatus(4, files, 6, 1), 0);
+    kxclaims::CallUnderWords asWorded("KXMMIdxSIDBStoreInfo::getAFStatus", store, sim.get());
+    ASSERT_EQ(asWorded([&] { return store.getAFStatus(4, files, 6, 1); }), 0);
     EXPECT_EQ(sentIds, (std::vector<int32_t>{7, 8}));
     const auto q = sim->last().as<MMValidateAFListReq>();
     EXPECT_EQ(q.storeId, 4);
     EXPECT_EQ(q.numArchFiles, 2);
     EXPECT_EQ(q.subStoreId, 6);
     EXPECT_EQ(q.phaseNumber, 1);
-    EXPECT_TRUE(sim->last().lockHeld);
     ASSERT_EQ(files.size(), 3u);
     EXPECT_EQ(files[2].archFileId, 502);
     EXPECT_EQ(files[1].validity, 1);
@@ -96,7 +97,7 @@ TEST_F(SIDBMaintenance, InvalidIdsAreRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(sim->requests().size(), 2u);
 }
 
-TEST_F(SIDBMaintenance, TablePopulationIsSentWithoutTheLockAndABoundedPath) {
+TEST_F(SIDBMaintenance, TablePopulationIsSentWithABoundedPath) {
     std::string sentPath;
     sim->inspect<MMPopulateArchfilesizeTable>(
         MM_POPULATE_ARCHFILESIZE_TABLE,
@@ -104,7 +105,8 @@ TEST_F(SIDBMaintenance, TablePopulationIsSentWithoutTheLockAndABoundedPath) {
     for (size_t length : {size_t{1023}, size_t{1500}}) {
         SCOPED_TRACE(length);
         const std::string path(length, 'q');
-        ASSERT_EQ(store.launchArchFileTablePopulate(1, 2, 3, 4, path.c_str()), 0);
+        kxclaims::CallUnderWords asWorded("KXMMIdxSIDBStoreInfo::launchArchFileTablePopulate", store, sim.get());
+        ASSERT_EQ(asWorded([&] { return store.launchArchFileTablePopulate(1, 2, 3, 4, path.c_str()); }), 0);
         EXPECT_EQ(sentPath, path.substr(0, 1023));
         const auto r = sim->last().as<MMPopulateArchfilesizeTable>();
         EXPECT_STREQ(r.head.requestTag, "Test");
@@ -113,7 +115,6 @@ TEST_F(SIDBMaintenance, TablePopulationIsSentWithoutTheLockAndABoundedPath) {
         EXPECT_EQ(r.head.errorText, nullptr);
         EXPECT_EQ(r.value1, 1);
         EXPECT_EQ(r.value4, 4);
-        EXPECT_FALSE(sim->last().lockHeld);
     }
     EXPECT_EQ(store.launchArchFileTablePopulate(1, 2, 3, 4, nullptr), -1);
     EXPECT_EQ(sim->requests().size(), 2u);
@@ -129,11 +130,11 @@ TEST_F(SIDBMaintenance, CallerKeptRepliesStayReceivedUntilHandedBack) {
     req.storeId = 3;
     req.body[1] = 9;
     MMGetStoreVolsResp reply{};
-    ASSERT_EQ(store.getVolListForStore(req, reply), 0);
+    kxclaims::CallUnderWords volumes("KXMMIdxSIDBStoreInfo::getVolListForStore", store, sim.get());
+    ASSERT_EQ(volumes([&] { return store.getVolListForStore(req, reply); }), 0);
     EXPECT_EQ(reply.body[0], 4);
     EXPECT_EQ(req.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(sim->last().as<MMGetStoreVolsReq>().body[1], 9);
-    EXPECT_TRUE(sim->last().lockHeld);
     EXPECT_EQ(sim->outstanding(), 1);
     store.freeGetVolListForStoreResponse(reply);
     EXPECT_EQ(sim->outstanding(), 0);
@@ -152,10 +153,11 @@ TEST_F(SIDBMaintenance, CallerKeptRepliesStayReceivedUntilHandedBack) {
     MMSIDBSubStoreUpdateReq update{};
     MMSIDBSubStoreUpdateResp updated{}, read{};
     sim->answer<MMSIDBSubStoreUpdateResp>(MM_SIDB_SUBSTORE_UPDATE_REQ);
-    ASSERT_EQ(store.updateDDBInfo(update, updated), 0);
-    ASSERT_EQ(store.getDDBInfo(update, read), 0);
+    kxclaims::CallUnderWords updating("KXMMIdxSIDBStoreInfo::updateDDBInfo", store, sim.get());
+    ASSERT_EQ(updating([&] { return store.updateDDBInfo(update, updated); }), 0);
+    kxclaims::CallUnderWords reading("KXMMIdxSIDBStoreInfo::getDDBInfo", store, sim.get());
+    ASSERT_EQ(reading([&] { return store.getDDBInfo(update, read); }), 0);
     EXPECT_EQ(sim->count(MM_SIDB_SUBSTORE_UPDATE_REQ), 2u);
-    EXPECT_TRUE(sim->last().lockHeld);
     EXPECT_EQ(sim->outstanding(), 2);
     store.freeUpdateDDBInfoResponse(updated);
     store.freeUpdateDDBInfoResponse(read);
@@ -267,12 +269,12 @@ TEST_F(SIDBMaintenance, SiloStatusCountsAreGivenOnlyWithAFirstCount) {
     EXPECT_EQ(store.SiloDiskCleanupResp("TAG", nullptr, true, 0, nullptr), -1);
     EXPECT_EQ(store.SiloDiskCleanupResp(nullptr, &list, true, 0, nullptr), -1);
     EXPECT_EQ(sim->requests().size(), 2u);
-    ASSERT_EQ(store.SiloDiskCleanupResp("TAG", &list, true, 0, nullptr), 0);
+    kxclaims::CallUnderWords asWorded("KXMMIdxSIDBStoreInfo::SiloDiskCleanupResp", store, sim.get());
+    ASSERT_EQ(asWorded([&] { return store.SiloDiskCleanupResp("TAG", &list, true, 0, nullptr); }), 0);
     const auto r = sim->last().as<MMSILODiskCleanupResp>();
     EXPECT_EQ(sim->last().type, MM_SILO_DISK_CLEANUP_RESP);
     EXPECT_STREQ(r.head.requestTag, "TAG");
     EXPECT_EQ(r.list.count, 2u);
-    EXPECT_TRUE(sim->last().lockHeld);
 }
 
 TEST_F(SIDBMaintenance, SnapshotTimesKeysAndAVCLists) {
@@ -373,10 +375,10 @@ TEST_F(SIDBMaintenance, CorruptFileDeletionOrdersItsValuesAndHonoursTheStatus) {
     EXPECT_EQ(store.clearAFsToRecopyInfoForCopy(7, 8), 0);
 
     char tag[] = "DEL";
-    ASSERT_EQ(store.deleteCorruptedDDBStoreFilesKXMAResp(tag, 1, 2, 3, 4, true, 0, nullptr), 0);
+    kxclaims::CallUnderWords reply("KXMMIdxSIDBStoreInfo::deleteCorruptedDDBStoreFilesKXMAResp", store, sim.get());
+    ASSERT_EQ(reply([&] { return store.deleteCorruptedDDBStoreFilesKXMAResp(tag, 1, 2, 3, 4, true, 0, nullptr); }), 0);
     const auto r = sim->last().as<MMKXMADeleteCorruptedDDBStoreFileResp>();
     EXPECT_EQ(std::vector<int32_t>(r.values, r.values + 4), (std::vector<int32_t>{1, 2, 3, 4}));
-    EXPECT_TRUE(sim->last().lockHeld);
     EXPECT_EQ(store.deleteCorruptedDDBStoreFilesKXMAResp(nullptr, 1, 2, 3, 4, true, 0, nullptr), -1);
 }
 
@@ -414,13 +416,13 @@ TEST_F(SIDBMaintenance, BadChunksAndArchiveFilesToRecopy) {
         },
         MM_GET_BAD_CHUNK_INFO_RESP);
     sim->replyServiceError(5, "partial");
-    EXPECT_EQ(store.getBadChunkInfoListForStore(1, 2, 1ull << 40, 4, chunks), -1);
+    kxclaims::CallUnderWords badChunks("KXMMIdxSIDBStoreInfo::getBadChunkInfoListForStore", store, sim.get());
+    EXPECT_EQ(badChunks([&] { return store.getBadChunkInfoListForStore(1, 2, 1ull << 40, 4, chunks); }), -1);
     ASSERT_EQ(chunks.size(), 2u);
     EXPECT_EQ(chunks[1].long1, 9);
     const auto q = sim->last().as<MMGetBadChunkInfoV2Req>();
     EXPECT_EQ(q.value3, 1ull << 40);
     EXPECT_EQ(q.value4, 4);
-    EXPECT_TRUE(sim->last().lockHeld);
 
     sim->answer<MMGetArchFilesToRecopyResp>(MM_GET_ARCH_FILES_TO_RECOPY_REQ,
                                             [](MMGetArchFilesToRecopyResp& r, kxsim::SimDecoder&) { r.value = 12; });

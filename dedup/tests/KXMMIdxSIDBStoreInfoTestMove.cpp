@@ -1,5 +1,5 @@
 // The deduplication-database move: the two exchanges with their heap texts, the ICL label request,
-// the notices sent without the lock and the media agent's replies sent under it.
+// the notices and the media agent's replies, each call held to its lock words.
 
 #include <cstring>
 #include <string>
@@ -8,6 +8,7 @@
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 #include "sim/testing/XmlRequestRefusal.h"
 
 namespace {
@@ -79,7 +80,8 @@ TEST_F(DDBMove, InitialisationSendsOneEntryWithPathsCutToTheirField) {
     });
     input.sourcePath = std::string(1023, 's');
     input.targetPath = std::string(1024, 't');
-    ASSERT_EQ(store.doMoveFilesFrameworkInit(input, output), 0);
+    kxclaims::CallUnderWords asWorded("KXMMIdxSIDBStoreInfo::doMoveFilesFrameworkInit", store, sim.get());
+    ASSERT_EQ(asWorded([&] { return store.doMoveFilesFrameworkInit(input, output); }), 0);
     EXPECT_EQ(source, input.sourcePath);
     EXPECT_EQ(target, std::string(1023, 't'));
     const auto q = sim->last().as<MMMoveFilesInitReq>();
@@ -87,7 +89,6 @@ TEST_F(DDBMove, InitialisationSendsOneEntryWithPathsCutToTheirField) {
     EXPECT_EQ(q.value13, 13);
     EXPECT_EQ(output.initValue1, 41);
     EXPECT_EQ(output.initValue2, 42);
-    EXPECT_FALSE(sim->last().lockHeld);
 
     // After a header failure the values are still given and the reply's error is the last error.
     output = {};
@@ -180,7 +181,7 @@ TEST_F(DDBMove, ICLLabelRequestNeedsATargetHost) {
     EXPECT_TRUE(KxLogCapture::contains("Message passing with MLM failed."));
 }
 
-TEST_F(DDBMove, NoticesAreStampedAndSentWithoutTheLock) {
+TEST_F(DDBMove, NoticesAreStampedAndSent) {
     std::string text1;
     bool nullText1 = false;
     sim->inspect<MMPostMoveMAOperationReq>(MM_POST_MOVE_MA_OPERATION_REQ,
@@ -189,7 +190,8 @@ TEST_F(DDBMove, NoticesAreStampedAndSentWithoutTheLock) {
                                                text1 = q.text1 ? q.text1 : "";
                                            });
     PostMoveMAOperationData data{5, 6, "first", std::string(1100, 'b'), "third"};
-    ASSERT_EQ(store.doPostMoveMAOperation(static_cast<KXOpType>(9), data), 0);
+    kxclaims::CallUnderWords postMove("KXMMIdxSIDBStoreInfo::doPostMoveMAOperation", store, sim.get());
+    ASSERT_EQ(postMove([&] { return store.doPostMoveMAOperation(static_cast<KXOpType>(9), data); }), 0);
     auto p = sim->last().as<MMPostMoveMAOperationReq>();
     EXPECT_EQ(p.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(p.operationType, 9);
@@ -198,47 +200,47 @@ TEST_F(DDBMove, NoticesAreStampedAndSentWithoutTheLock) {
     EXPECT_EQ(text1, "first");
     EXPECT_EQ(std::string(p.text2), std::string(1023, 'b'));
     EXPECT_STREQ(p.text3, "third");
-    EXPECT_FALSE(sim->last().lockHeld);
-    ASSERT_EQ(store.doPostMoveMAOperation(static_cast<KXOpType>(9), PostMoveMAOperationData{}), 0);
+    ASSERT_EQ(
+        postMove([&] { return store.doPostMoveMAOperation(static_cast<KXOpType>(9), PostMoveMAOperationData{}); }), 0);
     EXPECT_TRUE(nullText1);
     p = sim->last().as<MMPostMoveMAOperationReq>();
     EXPECT_STREQ(p.text2, "");
 
-    ASSERT_EQ(store.sendMoveFileLivelinessCheckReq(-1, 2), 0);
+    kxclaims::CallUnderWords liveliness("KXMMIdxSIDBStoreInfo::sendMoveFileLivelinessCheckReq", store, sim.get());
+    ASSERT_EQ(liveliness([&] { return store.sendMoveFileLivelinessCheckReq(-1, 2); }), 0);
     const auto l = sim->last().as<MMMoveFileLiveLinessCheckReq>();
     EXPECT_EQ(sim->last().type, MM_MOVE_FILE_LIVELINESS_CHECK_REQ);
     EXPECT_EQ(l.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(l.value2, 2);
     EXPECT_EQ(l.value1, -1);
-    EXPECT_FALSE(sim->last().lockHeld);
 
     MMDataTransferStatusUpdateReq counters{};
     counters.mbToCopy = 100;
     counters.mbCopied = 50;
     counters.totalFiles = 10;
     counters.filesCopied = 5;
-    ASSERT_EQ(store.updateDDBMoveStats(counters), 0);
+    kxclaims::CallUnderWords stats("KXMMIdxSIDBStoreInfo::updateDDBMoveStats", store, sim.get());
+    ASSERT_EQ(stats([&] { return store.updateDDBMoveStats(counters); }), 0);
     EXPECT_EQ(sim->last().type, MM_DATA_TRANSFER_STATUS_UPDATE);
     EXPECT_EQ(sim->last().as<MMDataTransferStatusUpdateReq>().filesCopied, 5);
-    EXPECT_FALSE(sim->last().lockHeld);
     EXPECT_TRUE(KxLogCapture::contains(
         "Sending DDB Move update request : MBToCopy [100], MBCopied [50], TotalFiles [10], FilesCopied [5]"));
 
     MMCleanupFilesKXMAResp cleanup{};
     std::strcpy(cleanup.head.requestTag, "CLEAN");
     cleanup.value5 = 8;
-    ASSERT_EQ(store.handleCleanupDDBResp(cleanup), 0);
+    kxclaims::CallUnderWords cleanupReply("KXMMIdxSIDBStoreInfo::handleCleanupDDBResp", store, sim.get());
+    ASSERT_EQ(cleanupReply([&] { return store.handleCleanupDDBResp(cleanup); }), 0);
     EXPECT_STREQ(sim->last().as<MMCleanupFilesKXMAResp>().head.requestTag, "CLEAN");
     EXPECT_EQ(sim->last().as<MMCleanupFilesKXMAResp>().value5, 8);
-    EXPECT_FALSE(sim->last().lockHeld);
 
     VazerUvadavi::MMMoveJobValidationProgressUpdateReq progress;
     progress.setint64(1, 1, 77, progress.getTagID(), 0x10);
-    ASSERT_EQ(store.updateMoveJobValidationProgress(progress), 0);
+    kxclaims::CallUnderWords validation("KXMMIdxSIDBStoreInfo::updateMoveJobValidationProgress", store, sim.get());
+    ASSERT_EQ(validation([&] { return store.updateMoveJobValidationProgress(progress); }), 0);
     EXPECT_EQ(sim->last().kind, kxsim::SimRequest::Xml);
     EXPECT_EQ(sim->last().type, VazerUvadavi::MMMoveJobValidationProgressUpdateReq::kTag);
     EXPECT_EQ(sim->last().xml->getint64(1, progress.getTagID(), 0x10), 77);
-    EXPECT_FALSE(sim->last().lockHeld);
 }
 
 // The caller's progress message that cannot be copied: refused unsent, with -1, the event and 105.
@@ -252,7 +254,7 @@ TEST_F(DDBMove, AValidationProgressThatCannotBeCopiedIsNotSent) {
                 }}});
 }
 
-TEST_F(DDBMove, MediaAgentRepliesFillTheHeadAndHoldTheLock) {
+TEST_F(DDBMove, MediaAgentRepliesFillTheHead) {
     int32_t status = 0;
     sim->inspect<MMMoveFilesKXMAResp>(MM_MOVE_FILES_KXMA_RESP, [&](const MMMoveFilesKXMAResp& q, kxsim::SimRequest&) {
         ASSERT_EQ(q.statuses.count, 1u);
@@ -260,7 +262,8 @@ TEST_F(DDBMove, MediaAgentRepliesFillTheHeadAndHoldTheLock) {
     });
     char tag[] = "MOVE";
     char text[] = "moved half";
-    ASSERT_EQ(store.handleDDBMoveResp(1, 2, 3, tag, false, 4, text), 0);
+    kxclaims::CallUnderWords moveReply("KXMMIdxSIDBStoreInfo::handleDDBMoveResp", store, sim.get());
+    ASSERT_EQ(moveReply([&] { return store.handleDDBMoveResp(1, 2, 3, tag, false, 4, text); }), 0);
     const auto r = sim->last().as<MMMoveFilesKXMAResp>();
     EXPECT_STREQ(r.head.requestTag, "MOVE");
     EXPECT_EQ(r.head.success, 0);
@@ -268,22 +271,26 @@ TEST_F(DDBMove, MediaAgentRepliesFillTheHeadAndHoldTheLock) {
     EXPECT_EQ(r.value1, 1);
     EXPECT_EQ(r.value2, 2);
     EXPECT_EQ(status, 3);
-    EXPECT_TRUE(sim->last().lockHeld);
 
     MMCreateICLLabelKXMAResp label{};
     label.values[6] = 70;
     std::strcpy(label.head.requestTag, "overwritten");
-    ASSERT_EQ(store.handleCreateICLKXMAResp(label, tag, true, static_cast<MmStatus>(12), nullptr), 0);
+    kxclaims::CallUnderWords labelReply("KXMMIdxSIDBStoreInfo::handleCreateICLKXMAResp", store, sim.get());
+    ASSERT_EQ(
+        labelReply([&] { return store.handleCreateICLKXMAResp(label, tag, true, static_cast<MmStatus>(12), nullptr); }),
+        0);
     const auto l = sim->last().as<MMCreateICLLabelKXMAResp>();
     EXPECT_STREQ(l.head.requestTag, "MOVE");
     EXPECT_EQ(l.head.errorCode, 12);
     EXPECT_EQ(l.values[6], 70);
-    EXPECT_TRUE(sim->last().lockHeld);
 
-    EXPECT_EQ(store.handleDDBMoveResp(1, 2, 3, nullptr, true, 0, nullptr), -1);
-    EXPECT_EQ(store.handleCreateICLKXMAResp(label, nullptr, true, static_cast<MmStatus>(0), nullptr), -1);
+    // A null tag is refused, the lock left as the words say.
+    EXPECT_EQ(moveReply([&] { return store.handleDDBMoveResp(1, 2, 3, nullptr, true, 0, nullptr); }), -1);
+    EXPECT_EQ(labelReply([&] {
+                  return store.handleCreateICLKXMAResp(label, nullptr, true, static_cast<MmStatus>(0), nullptr);
+              }),
+              -1);
     EXPECT_EQ(sim->requests().size(), 2u);
-    EXPECT_FALSE(store.getMLMMsgInstance()->isSessionLocked());
 }
 
 // The ICL label reply is sent as a copy of the caller's record with its head filled: the caller's
@@ -315,7 +322,11 @@ TEST_F(DDBMove, TheICLLabelReplyLeavesTheCallersRecordAlone) {
         MMCreateICLLabelKXMAResp copy;
         std::memcpy(static_cast<void*>(&copy), &reply, sizeof(reply));
 
-        EXPECT_EQ(store.handleCreateICLKXMAResp(reply, row.tag, false, static_cast<MmStatus>(12), text), row.result);
+        kxclaims::CallUnderWords asWorded("KXMMIdxSIDBStoreInfo::handleCreateICLKXMAResp", store, sim.get());
+        EXPECT_EQ(asWorded([&] {
+                      return store.handleCreateICLKXMAResp(reply, row.tag, false, static_cast<MmStatus>(12), text);
+                  }),
+                  row.result);
         EXPECT_EQ(0, std::memcmp(&reply, &copy, sizeof(reply)));
         EXPECT_EQ(sim->requests().size(), before + row.sent);
         EXPECT_STREQ(text, "label refused");
@@ -328,8 +339,6 @@ TEST_F(DDBMove, TheICLLabelReplyLeavesTheCallersRecordAlone) {
     EXPECT_EQ(sent.head.errorCode, 12);
     EXPECT_EQ(sentText, "label refused");
     EXPECT_EQ(sent.values[6], 70);
-    EXPECT_TRUE(sim->last().lockHeld);
-    EXPECT_FALSE(store.getMLMMsgInstance()->isSessionLocked());
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "drives/KXMMMasterDrivePool.h"
 #include "drives/tests/KXMMdrivePoolInfoTestSupport.h"
+#include "sim/testing/LockClaims.h"
 
 class MasterDrivePool : public PoolTest {
 protected:
@@ -21,7 +24,8 @@ TEST_F(MasterDrivePool, InfoCopiesTheRecordAndSendsThePoolId) {
         [](MMGetMasterDrivePoolInfoResp& r, kxsim::SimDecoder&) { fillInfo(r.info, 11, "master-a"); });
     KXMMMasterDrivePool api(KXMMPlatform::Client);
     MMMasterDrivePoolInfo info;
-    ASSERT_EQ(api.getMasterDrivePoolInfo(info, 42), 0);
+    kxclaims::CallUnderWords asWorded("KXMMMasterDrivePool::getMasterDrivePoolInfo", api, sim.get());
+    ASSERT_EQ(asWorded([&] { return api.getMasterDrivePoolInfo(info, 42); }), 0);
     EXPECT_EQ(info.value1, 11);
     EXPECT_EQ(info.value8, 18);
     EXPECT_STREQ(info.name, "master-a");
@@ -30,7 +34,6 @@ TEST_F(MasterDrivePool, InfoCopiesTheRecordAndSendsThePoolId) {
     EXPECT_EQ(sim->last().type, MM_GET_MASTER_DRIVE_POOL_INFO_REQ);
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(q.masterPoolId, 42);
-    EXPECT_FALSE(sim->last().lockHeld);
 }
 
 TEST_F(MasterDrivePool, InfoWithServiceErrorStillOverwritesTheRecord) {
@@ -244,11 +247,19 @@ TEST_F(MasterDrivePool, ChangesAddressTheObjectsPool) {
                                          });
     onMediaAgent();
     KXMMMasterDrivePool api(17, KXMMPlatform::MediaAgent);
-    EXPECT_EQ(api.setMaxSwitchForMasterDrivePool(3), 0);
-    EXPECT_EQ(api.setMasterDrivepoolName(nullptr), 0);
-    EXPECT_EQ(api.setMasterDrivepoolName(std::string(100, 'x').c_str()), 0);
-    EXPECT_EQ(api.setMasterPoolEnableFlag(1), 0);
-    EXPECT_EQ(api.uninstallMasterDrivePool(23), 0);
+    const std::pair<const char*, std::function<int()>> calls[] = {
+        {"KXMMMasterDrivePool::setMaxSwitchForMasterDrivePool", [&] { return api.setMaxSwitchForMasterDrivePool(3); }},
+        {"KXMMMasterDrivePool::setMasterDrivepoolName", [&] { return api.setMasterDrivepoolName(nullptr); }},
+        {"KXMMMasterDrivePool::setMasterDrivepoolName",
+         [&] { return api.setMasterDrivepoolName(std::string(100, 'x').c_str()); }},
+        {"KXMMMasterDrivePool::setMasterPoolEnableFlag", [&] { return api.setMasterPoolEnableFlag(1); }},
+        {"KXMMMasterDrivePool::uninstallMasterDrivePool", [&] { return api.uninstallMasterDrivePool(23); }},
+    };
+    for (const auto& [operation, call] : calls) {
+        SCOPED_TRACE(operation);
+        kxclaims::CallUnderWords asWorded(operation, api, sim.get());
+        EXPECT_EQ(asWorded(call), 0);
+    }
 
     const auto& rq = sim->requests();
     ASSERT_EQ(rq.size(), 5u);
@@ -263,9 +274,6 @@ TEST_F(MasterDrivePool, ChangesAddressTheObjectsPool) {
     EXPECT_EQ(rq[3].as<MMSetMasterPoolEnableFlagReq>().enableFlag, 1);
     EXPECT_EQ(rq[4].type, MM_UNINSTALL_MASTER_DRIVE_POOL_REQ);
     EXPECT_EQ(rq[4].as<MMUninstallMasterDrivePoolReq>().masterPoolId, 23);
-    for (const auto& r : rq) {
-        EXPECT_FALSE(r.lockHeld);
-    }
 }
 
 TEST_F(MasterDrivePool, ChangesReportServiceAndTransportErrors) {

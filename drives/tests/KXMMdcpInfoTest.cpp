@@ -10,6 +10,7 @@
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -40,11 +41,13 @@ protected:
 
 // ---- media agent notices ----
 
-TEST_F(DcpInfo, StatusNoticesSendNamesStateAndValueUnderTheLock) {
+TEST_F(DcpInfo, StatusNoticesSendNamesStateAndValue) {
     answerStatusNotices(-5);  // the reply's value is not examined
     KXMMdcpInfo api(KXMMPlatform::MediaAgent);
-    EXPECT_EQ(api.markDcpOnline("D1", "P1", 7), 0);
-    EXPECT_EQ(api.markDcpOffline("D1", "P1"), 0);
+    kxclaims::CallUnderWords online("KXMMdcpInfo::markDcpOnline", api, sim.get());
+    EXPECT_EQ(online([&] { return api.markDcpOnline("D1", "P1", 7); }), 0);
+    kxclaims::CallUnderWords offline("KXMMdcpInfo::markDcpOffline", api, sim.get());
+    EXPECT_EQ(offline([&] { return api.markDcpOffline("D1", "P1"); }), 0);
 
     ASSERT_EQ(sim->count(MM_DCP_STATUS_REQ), 2u);
     const auto& on = sim->requests()[0];
@@ -54,28 +57,25 @@ TEST_F(DcpInfo, StatusNoticesSendNamesStateAndValueUnderTheLock) {
     EXPECT_STREQ(q.dcpName, "P1");
     EXPECT_EQ(q.online, 1);
     EXPECT_EQ(q.onlineValue, 7);
-    EXPECT_TRUE(on.lockHeld);
 
     auto off = sim->requests()[1].as<MMDcpStatusReq>();
     EXPECT_STREQ(off.driveName, "D1");
     EXPECT_STREQ(off.dcpName, "P1");
     EXPECT_EQ(off.online, 0);
     EXPECT_EQ(off.onlineValue, 0);
-    EXPECT_TRUE(sim->requests()[1].lockHeld);
-    EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
 }
 
 TEST_F(DcpInfo, StatusNoticeReportsTheExchangeFailure) {
     // Answered with the ordinary response type instead of 0x200001df: the exchange fails.
     KXMMdcpInfo api(KXMMPlatform::MediaAgent);
-    EXPECT_EQ(api.markDcpOnline("D1", "P1", 1), -1);
+    kxclaims::CallUnderWords online("KXMMdcpInfo::markDcpOnline", api, sim.get());
+    EXPECT_EQ(online([&] { return api.markDcpOnline("D1", "P1", 1); }), -1);
     EXPECT_EQ(lastError(api), MM_ERR_WRONG_REPLY);
-    EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
 
     sim->failSend(129);
-    EXPECT_EQ(api.markDcpOffline("D1", "P1"), -1);
+    kxclaims::CallUnderWords offline("KXMMdcpInfo::markDcpOffline", api, sim.get());
+    EXPECT_EQ(offline([&] { return api.markDcpOffline("D1", "P1"); }), -1);
     EXPECT_EQ(lastError(api), MM_ERR_SEND);
-    EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
 }
 
 TEST_F(DcpInfo, NoticesWithoutNamesSendNothing) {
@@ -108,20 +108,22 @@ TEST_F(DcpInfo, NoticesWithoutNamesSendNothing) {
     EXPECT_TRUE(sim->attaches().empty());
 }
 
-TEST_F(DcpInfo, OneWayNoticesCarryBoundedNamesUnderTheLock) {
+TEST_F(DcpInfo, OneWayNoticesCarryBoundedNames) {
     std::string longPath(200, 'p');
     std::string longDrive(1500, 'd');
     KXMMdcpInfo api(KXMMPlatform::MediaAgent);
-    EXPECT_EQ(api.sendDcpBootReq(longDrive.c_str(), longPath.c_str()), 0);
-    EXPECT_EQ(api.markDrivesOnline(longDrive.c_str()), 0);
+    kxclaims::CallUnderWords bootNotice("KXMMdcpInfo::sendDcpBootReq", api, sim.get());
+    EXPECT_EQ(bootNotice([&] { return api.sendDcpBootReq(longDrive.c_str(), longPath.c_str()); }), 0);
+    kxclaims::CallUnderWords drivesNotice("KXMMdcpInfo::markDrivesOnline", api, sim.get());
+    EXPECT_EQ(drivesNotice([&] { return api.markDrivesOnline(longDrive.c_str()); }), 0);
     answerStatusNotices();
-    EXPECT_EQ(api.markDcpOnline(longDrive.c_str(), longPath.c_str(), 0), 0);
+    kxclaims::CallUnderWords statusNotice("KXMMdcpInfo::markDcpOnline", api, sim.get());
+    EXPECT_EQ(statusNotice([&] { return api.markDcpOnline(longDrive.c_str(), longPath.c_str(), 0); }), 0);
 
     ASSERT_EQ(sim->requests().size(), 3u);
     const auto& boot = sim->requests()[0];
     EXPECT_EQ(boot.type, MM_DCP_BOOT_REQ);
     ASSERT_EQ(boot.bytes.size(), sizeof(MMDcpBootReq));
-    EXPECT_TRUE(boot.lockHeld);
     auto b = boot.as<MMDcpBootReq>();
     EXPECT_EQ(std::string(b.dcpName), longPath.substr(0, 143));
     EXPECT_EQ(std::string(b.driveName), longDrive.substr(0, 1023));
@@ -129,7 +131,6 @@ TEST_F(DcpInfo, OneWayNoticesCarryBoundedNamesUnderTheLock) {
     const auto& online = sim->requests()[1];
     EXPECT_EQ(online.type, MM_MARK_DRIVES_ONLINE_REQ);
     ASSERT_EQ(online.bytes.size(), sizeof(MMMarkDrivesOnlineReq));
-    EXPECT_TRUE(online.lockHeld);
     EXPECT_EQ(std::string(online.as<MMMarkDrivesOnlineReq>().clientName), longDrive.substr(0, 1023));
 
     auto status = sim->requests()[2].as<MMDcpStatusReq>();
@@ -140,9 +141,9 @@ TEST_F(DcpInfo, OneWayNoticesCarryBoundedNamesUnderTheLock) {
 TEST_F(DcpInfo, OneWayNoticeReportsTheSendFailure) {
     sim->failSend(129);
     KXMMdcpInfo api(KXMMPlatform::MediaAgent);
-    EXPECT_EQ(api.sendDcpBootReq("D1", "P1"), -1);
+    kxclaims::CallUnderWords asWorded("KXMMdcpInfo::sendDcpBootReq", api, sim.get());
+    EXPECT_EQ(asWorded([&] { return api.sendDcpBootReq("D1", "P1"); }), -1);
     EXPECT_EQ(lastError(api), MM_ERR_SEND);
-    EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
 }
 
 TEST_F(DcpInfo, ActivateAndDeactivateRepliesSelectTheirTypes) {
@@ -168,14 +169,17 @@ TEST_F(DcpInfo, ActivateAndDeactivateRepliesSelectTheirTypes) {
     KXMMdcpInfo api(KXMMPlatform::MediaAgent);
     for (const Case& c : cases) {
         sim->clearRecords();
-        int result = c.activate
-                         ? api.sendDcpActivateResp("REQ-9", "D1", longPath.c_str(), false, 17, message, c.alternate)
-                         : api.sendDcpDeActivateResp("REQ-9", "D1", longPath.c_str(), false, 17, message, c.alternate);
+        kxclaims::CallUnderWords asWorded(
+            c.activate ? "KXMMdcpInfo::sendDcpActivateResp" : "KXMMdcpInfo::sendDcpDeActivateResp", api, sim.get());
+        int result = asWorded([&] {
+            return c.activate
+                       ? api.sendDcpActivateResp("REQ-9", "D1", longPath.c_str(), false, 17, message, c.alternate)
+                       : api.sendDcpDeActivateResp("REQ-9", "D1", longPath.c_str(), false, 17, message, c.alternate);
+        });
         EXPECT_EQ(result, 0);
         ASSERT_EQ(sim->requests().size(), 1u);
         const auto& sent = sim->last();
         EXPECT_EQ(sent.type, c.type);
-        EXPECT_TRUE(sent.lockHeld);
         EXPECT_EQ(sent.bytes.size(), 1440u);
         auto r = sent.as<MMActivateDcpKXMAResp>();
         EXPECT_STREQ(r.head.requestTag, "REQ-9");
@@ -190,7 +194,8 @@ TEST_F(DcpInfo, ActivateAndDeactivateRepliesSelectTheirTypes) {
 
 TEST_F(DcpInfo, ReplyWithoutNamesOrTagIsHandledAtTheHead) {
     KXMMdcpInfo api(KXMMPlatform::MediaAgent);
-    EXPECT_EQ(api.sendDcpActivateResp("REQ-1", nullptr, nullptr, true, 0, nullptr, false), 0);
+    kxclaims::CallUnderWords activate("KXMMdcpInfo::sendDcpActivateResp", api, sim.get());
+    EXPECT_EQ(activate([&] { return api.sendDcpActivateResp("REQ-1", nullptr, nullptr, true, 0, nullptr, false); }), 0);
     auto r = sim->last().as<MMActivateDcpKXMAResp>();
     EXPECT_EQ(r.head.success, 1);
     EXPECT_EQ(r.driveName[0], '\0');
@@ -199,16 +204,16 @@ TEST_F(DcpInfo, ReplyWithoutNamesOrTagIsHandledAtTheHead) {
 
     sim->clearRecords();
     char message[] = "x";
-    EXPECT_EQ(api.sendDcpDeActivateResp(nullptr, "D1", "P1", true, 0, message, true), -1);
+    kxclaims::CallUnderWords deactivate("KXMMdcpInfo::sendDcpDeActivateResp", api, sim.get());
+    EXPECT_EQ(deactivate([&] { return api.sendDcpDeActivateResp(nullptr, "D1", "P1", true, 0, message, true); }), -1);
     EXPECT_TRUE(sim->requests().empty());
 
     // The error text cannot be copied: nothing is sent, out of memory is reported.
     kxsim::failArrayAllocation();
-    EXPECT_EQ(api.sendDcpActivateResp("REQ-1", "D1", "P1", false, 3, message, false), -1);
+    EXPECT_EQ(activate([&] { return api.sendDcpActivateResp("REQ-1", "D1", "P1", false, 3, message, false); }), -1);
     EXPECT_TRUE(sim->requests().empty());
     EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
     EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
-    EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
 }
 
 // ---- administrative calls ----
@@ -224,11 +229,11 @@ TEST_F(DcpInfo, InstallSendsTheWholeRecordAndReturnsTheNewId) {
     params.value4 = 12;
     std::strcpy(params.shortText, "abc");
     KXMMdcpInfo api(KXMMPlatform::Client);
-    EXPECT_EQ(api.installDCP(&params), 41);
+    kxclaims::CallUnderWords asWorded("KXMMdcpInfo::installDCP", api, sim.get());
+    EXPECT_EQ(asWorded([&] { return api.installDCP(&params); }), 41);
 
     const auto& sent = sim->last();
     EXPECT_EQ(sent.type, MM_INSTALL_DCP_REQ);
-    EXPECT_FALSE(sent.lockHeld);
     ASSERT_EQ(sent.bytes.size(), sizeof(MMInstallDCPReq));
     auto q = sent.as<MMInstallDCPReq>();
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
@@ -251,30 +256,33 @@ TEST_F(DcpInfo, InstallWithoutRecordTakesASequenceNumberButSendsNothing) {
 
 TEST_F(DcpInfo, SettersSendIdAndValue) {
     KXMMdcpInfo api(KXMMPlatform::Client);
-    ASSERT_EQ(api.uninstallDCP(3), 0);
+    kxclaims::CallUnderWords uninstall("KXMMdcpInfo::uninstallDCP", api, sim.get());
+    ASSERT_EQ(uninstall([&] { return api.uninstallDCP(3); }), 0);
     EXPECT_EQ(sim->last().type, MM_UNINSTALL_DCP_REQ);
     EXPECT_EQ(sim->last().as<MMUninstallDCPReq>().dcpId, 3);
 
-    ASSERT_EQ(api.setScsiId(4, "P:scsi2 B:0 T:3 L:0"), 0);
+    kxclaims::CallUnderWords scsiId("KXMMdcpInfo::setScsiId", api, sim.get());
+    ASSERT_EQ(scsiId([&] { return api.setScsiId(4, "P:scsi2 B:0 T:3 L:0"); }), 0);
     EXPECT_EQ(sim->last().type, MM_SET_DCP_SCSI_ID_REQ);
     auto s = sim->last().as<MMSetDcpScsiIdReq>();
     EXPECT_EQ(s.dcpId, 4);
     EXPECT_STREQ(s.scsiAddress, "P:scsi2 B:0 T:3 L:0");
 
-    ASSERT_EQ(api.setAccessPath(5, "/dev/nst1"), 0);
+    kxclaims::CallUnderWords accessPath("KXMMdcpInfo::setAccessPath", api, sim.get());
+    ASSERT_EQ(accessPath([&] { return api.setAccessPath(5, "/dev/nst1"); }), 0);
     EXPECT_EQ(sim->last().type, MM_SET_ACCESS_PATH_REQ);
     auto a = sim->last().as<MMSetAccessPathReq>();
     EXPECT_EQ(a.dcpId, 5);
     EXPECT_STREQ(a.accessPath, "/dev/nst1");
 
-    ASSERT_EQ(api.setFTDriveId(6, 60), 0);
+    kxclaims::CallUnderWords ftDriveId("KXMMdcpInfo::setFTDriveId", api, sim.get());
+    ASSERT_EQ(ftDriveId([&] { return api.setFTDriveId(6, 60); }), 0);
     EXPECT_EQ(sim->last().type, MM_SET_FT_DRIVE_ID_REQ);
     auto f = sim->last().as<MMSetFTDriveIdReq>();
     EXPECT_EQ(f.dcpId, 6);
     EXPECT_EQ(f.ftDriveId, 60);
 
     for (const auto& r : sim->requests()) {
-        EXPECT_FALSE(r.lockHeld);
         EXPECT_EQ(r.header().magic, MMS2MAGIC);
     }
 }
@@ -316,15 +324,16 @@ TEST_F(DcpInfo, ListByHostAndByDriveSendTheirKeys) {
     });
     KXMMdcpInfo api(KXMMPlatform::Client);
     int count = 5;
-    EXPECT_EQ(api.getDcpListByHost("ma01.example", count), nullptr);
+    kxclaims::CallUnderWords byHost("KXMMdcpInfo::getDcpListByHost", api, sim.get());
+    EXPECT_EQ(byHost([&] { return api.getDcpListByHost("ma01.example", count); }), nullptr);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(sim->last().as<MMGetDcpListReq>().driveId, -1);
     EXPECT_EQ(sim->last().texts.at("host"), "ma01.example");
 
-    EXPECT_EQ(api.getDcpListByDrive(12, count), nullptr);
+    kxclaims::CallUnderWords byDrive("KXMMdcpInfo::getDcpListByDrive", api, sim.get());
+    EXPECT_EQ(byDrive([&] { return api.getDcpListByDrive(12, count); }), nullptr);
     EXPECT_EQ(sim->last().as<MMGetDcpListReq>().driveId, 12);
     EXPECT_EQ(sim->last().texts.at("host"), "<null>");
-    EXPECT_FALSE(sim->last().lockHeld);
 
     // A host name longer than the copy is cut, never copied past it.
     std::string longHost(2000, 'h');

@@ -7,6 +7,7 @@
 #include "drives/tests/KXMMdriveInfoTestSupport.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -15,7 +16,9 @@ class DriveRecord : public DriveTest {};
 TEST_F(DriveRecord, OneExchangeServesEveryAccessor) {
     answerDrive();
     KXMMdriveInfo drive(21, KXMMPlatform::Client);
-    EXPECT_EQ(drive.getMediaID(), 17);
+    // The first accessor loads the record.
+    kxclaims::CallUnderWords loading("KXMMdriveInfo::getMediaID", drive, sim.get());
+    EXPECT_EQ(loading([&] { return drive.getMediaID(); }), 17);
     EXPECT_STREQ(drive.getDriveName(), "Drive_01");
     EXPECT_STREQ(drive.getDriveAliasName(), "alias01");
     EXPECT_STREQ(drive.getLibName(), "Lib_A");
@@ -66,7 +69,6 @@ TEST_F(DriveRecord, OneExchangeServesEveryAccessor) {
     ASSERT_EQ(sim->requests().size(), 1u);
     const auto& sent = sim->last();
     EXPECT_EQ(sent.type, MM_GET_DRIVE_INFO_REQ);
-    EXPECT_FALSE(sent.lockHeld);
     auto q = sent.as<MMGetDriveInfoReq>();
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(q.driveId, 21);

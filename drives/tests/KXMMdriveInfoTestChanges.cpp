@@ -15,6 +15,7 @@
 #include "session/MMMessageTypes.h"
 #include "session/MMXMLRequestHdr.h"
 #include "sim/testing/FailedAllocationTable.h"
+#include "sim/testing/LockClaims.h"
 #include "sim/testing/XmlRequestRefusal.h"
 
 namespace {
@@ -32,17 +33,21 @@ protected:
 // ---- error counters ----
 
 TEST_F(DriveChanges, CountersAccumulateAndGoOutOnceAtDestruction) {
-    {
-        KXMMdriveInfo drive(21, KXMMPlatform::Client);
-        EXPECT_EQ(drive.incrNumSoftErrs(2), 0);
-        EXPECT_EQ(drive.incrNumHardErrsLifeTime(1), 0);
-        EXPECT_TRUE(sim->requests().empty());
-    }
+    // On a borrowed session, so that the lock the destructor's caller holds as its words say outlives it.
+    MLMMessageInstance session;
+    session.setPlatformType(KXMMPlatform::Client);
+    auto drive = std::make_unique<KXMMdriveInfo>(21, &session);
+    EXPECT_EQ(drive->incrNumSoftErrs(2), 0);
+    EXPECT_EQ(drive->incrNumHardErrsLifeTime(1), 0);
+    EXPECT_TRUE(sim->requests().empty());
+    kxclaims::CallUnderWords destruction("KXMMdriveInfo::~KXMMdriveInfo", *drive, sim.get());
+    destruction.before();
+    drive.reset();
+    destruction.after();
     ASSERT_EQ(sim->requests().size(), 1u);
     const auto& sent = sim->last();
     EXPECT_EQ(sent.type, MM_UPDATE_DRIVE_COUNTERS_REQ);
     ASSERT_EQ(sent.bytes.size(), sizeof(MMUpdateDriveCountersReq));
-    EXPECT_FALSE(sent.lockHeld);
     EXPECT_EQ(sent.as<MMUpdateDriveCountersReq>().driveId, 21);
     EXPECT_EQ(sentCounters(sent), (std::vector<int32_t>{0, 0, 2, 2, 0, 1}));
 }
@@ -192,6 +197,7 @@ TEST_F(DriveChanges, TransportExceptionOfTheFlushIsLoggedAtDestructionAndReaches
 TEST_F(DriveChanges, StateChangesAndIdValueSettersSendTheirPair) {
     KXMMdriveInfo drive(21, KXMMPlatform::Client);
     struct Case {
+        const char* operation;
         const char* what;
         std::function<int()> call;
         unsigned long type;
@@ -199,33 +205,43 @@ TEST_F(DriveChanges, StateChangesAndIdValueSettersSendTheirPair) {
         int id;
         int value;
     } cases[] = {
-        {"online", [&] { return drive.markDriveState(true); }, 0x2000002d, 0x2000002e, 21, 1},
-        {"offline", [&] { return drive.markDriveState(false); }, 0x2000002d, 0x2000002e, 21, 0},
-        {"broken", [&] { return drive.markDriveStateBroken(true); }, 0x200000ed, 0x200000ee, 21, 1},
-        {"not broken", [&] { return drive.markDriveStateBroken(false); }, 0x200000ed, 0x200000ee, 21, 0},
-        {"reset counters", [&] { return drive.resetDriveCounters(true); }, 0x2000002f, 0x20000030, 21, 1},
-        {"reset drive", [&] { return drive.resetDrive(-7); }, 0x20000097, 0x20000098, 21, -7},
-        {"needs cleaning", [&] { return drive.setDriveNeedsCleaning(); }, 0x20000247, 0x20000248, 21, 0},
-        {"path enabled", [&] { return drive.setDriveControllerEnabledByUser(55); }, 0x200002e4, 0x200002e5, 55, 1},
-        {"path disabled", [&] { return drive.setDriveControllerDisabledByUser(55); }, 0x200002e4, 0x200002e5, 55, 0},
-        {"scsi2 release", [&] { return drive.doScsi2ReleaseReset(3, 4); }, 0x2000031a, 0x2000031b, 3, 4},
+        {"KXMMdriveInfo::markDriveState", "online", [&] { return drive.markDriveState(true); }, 0x2000002d, 0x2000002e,
+         21, 1},
+        {"KXMMdriveInfo::markDriveState", "offline", [&] { return drive.markDriveState(false); }, 0x2000002d,
+         0x2000002e, 21, 0},
+        {"KXMMdriveInfo::markDriveStateBroken", "broken", [&] { return drive.markDriveStateBroken(true); }, 0x200000ed,
+         0x200000ee, 21, 1},
+        {"KXMMdriveInfo::markDriveStateBroken", "not broken", [&] { return drive.markDriveStateBroken(false); },
+         0x200000ed, 0x200000ee, 21, 0},
+        {"KXMMdriveInfo::resetDriveCounters", "reset counters", [&] { return drive.resetDriveCounters(true); },
+         0x2000002f, 0x20000030, 21, 1},
+        {"KXMMdriveInfo::resetDrive", "reset drive", [&] { return drive.resetDrive(-7); }, 0x20000097, 0x20000098, 21,
+         -7},
+        {"KXMMdriveInfo::setDriveNeedsCleaning", "needs cleaning", [&] { return drive.setDriveNeedsCleaning(); },
+         0x20000247, 0x20000248, 21, 0},
+        {"KXMMdriveInfo::setDriveControllerEnabledByUser", "path enabled",
+         [&] { return drive.setDriveControllerEnabledByUser(55); }, 0x200002e4, 0x200002e5, 55, 1},
+        {"KXMMdriveInfo::setDriveControllerDisabledByUser", "path disabled",
+         [&] { return drive.setDriveControllerDisabledByUser(55); }, 0x200002e4, 0x200002e5, 55, 0},
+        {"KXMMdriveInfo::doScsi2ReleaseReset", "scsi2 release", [&] { return drive.doScsi2ReleaseReset(3, 4); },
+         0x2000031a, 0x2000031b, 3, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // The service answers each request with its named response type.
         sim->answer<MMDriveOpResp>(c.type, {}, MMMessage<MMDriveOpResp>{c.responseType});
-        EXPECT_EQ(c.call(), 0);
+        kxclaims::CallUnderWords asWorded(c.operation, drive, sim.get());
+        EXPECT_EQ(asWorded(c.call), 0);
         const auto& sent = sim->last();
         EXPECT_EQ(sent.type, c.type);
         EXPECT_EQ(sent.bytes.size(), 40u);
-        EXPECT_FALSE(sent.lockHeld);
         auto q = sent.as<MMDriveIdValueReq>();
         EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
         EXPECT_EQ(q.id, c.id);
         EXPECT_EQ(q.value, c.value);
 
         sim->replyServiceError(31, "refused");
-        EXPECT_EQ(c.call(), -1);
+        EXPECT_EQ(asWorded(c.call), -1);
         EXPECT_EQ(lastError(drive), 31);
     }
 }
@@ -363,9 +379,9 @@ TEST_F(DriveChanges, DriveListSendsTheHostAndCopiesEntries) {
     KXMMdriveInfo drive(21, KXMMPlatform::Client);
     MMDriveInfo* list = nullptr;
     int count = 0;
-    ASSERT_EQ(drive.getDriveList("ma01", list, count), 0);
+    kxclaims::CallUnderWords asWorded("KXMMdriveInfo::getDriveList", drive, sim.get());
+    ASSERT_EQ(asWorded([&] { return drive.getDriveList("ma01", list, count); }), 0);
     EXPECT_EQ(sim->last().texts.at("host"), "ma01");
-    EXPECT_FALSE(sim->last().lockHeld);
     ASSERT_EQ(count, 2);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list[0].driveId, 5);
@@ -561,12 +577,12 @@ TEST_F(DriveChanges, ReservationResponseCarriesItsFields) {
     std::vector<MMLSDriveElement> drives(2);
     drives[0].setint64(1, 1, 5, MM_LS_DRIVE_ELEMENT_TAG, 0x71eb36);
     drives[1].setstring(2, 2, "second", MM_LS_DRIVE_ELEMENT_TAG, 0xfe7e5d);
-    ASSERT_EQ(drive.sendDriveReservationResponse(drives, "reserved", -1), 0);
+    kxclaims::CallUnderWords asWorded("KXMMdriveInfo::sendDriveReservationResponse", drive, sim.get());
+    ASSERT_EQ(asWorded([&] { return drive.sendDriveReservationResponse(drives, "reserved", -1); }), 0);
     ASSERT_EQ(sim->requests().size(), 1u);
     const auto& sent = sim->last();
     EXPECT_EQ(sent.kind, kxsim::SimRequest::Xml);
     EXPECT_EQ(sent.type, 0x0a00003eu);
-    EXPECT_FALSE(sent.lockHeld);
     const CNMessageBase& m = *sent.xml;
     const unsigned long tag = 0x0a00003e;
     EXPECT_EQ(m.getstring(2, 2, tag, 0x5c940a), "reserved");
@@ -635,11 +651,14 @@ protected:
 TEST_F(DriveUsage, QuerySendsOneElementPerDriveWithEveryField) {
     answerUsage({});
     std::vector<driveAttributes> answer(3);
-    ASSERT_EQ(drive.getLSDriveUsageDetailsFromMM({asked(1, 3, 4, 5, 6, "a", "b"), asked(2, 7, 8)}, answer), 0);
+    kxclaims::CallUnderWords asWorded("KXMMdriveInfo::getLSDriveUsageDetailsFromMM", drive, sim.get());
+    ASSERT_EQ(asWorded([&] {
+                  return drive.getLSDriveUsageDetailsFromMM({asked(1, 3, 4, 5, 6, "a", "b"), asked(2, 7, 8)}, answer);
+              }),
+              0);
     EXPECT_TRUE(answer.empty());
     const auto& sent = sim->last();
     EXPECT_EQ(sent.type, 0x0a000043u);
-    EXPECT_FALSE(sent.lockHeld);
     const auto& list = sent.xml->getlistobject(3, 6, 0x0a000043, 0x7ee948, false);
     ASSERT_EQ(list.size(), 2u);
     const unsigned long el = 0x0a00003c;

@@ -12,6 +12,7 @@
 #include "drives/KXMMdrivePoolInfo.h"
 #include "drives/tests/FixedTextFields.h"
 #include "drives/tests/KXMMdrivePoolInfoTestSupport.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -75,7 +76,9 @@ protected:
 TEST_F(DrivePoolRecord, OneExchangeServesEveryAccessor) {
     answerPool();
     KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
-    EXPECT_STREQ(pool.getDrivePoolName(), "pool-seven");
+    // The first accessor loads the record.
+    kxclaims::CallUnderWords loading("KXMMdrivePoolInfo::getDrivePoolName", pool, sim.get());
+    EXPECT_STREQ(loading([&] { return pool.getDrivePoolName(); }), "pool-seven");
     EXPECT_STREQ(pool.getMasterPoolName(), "master-twelve");
     EXPECT_EQ(pool.getLibraryId(), 7);
     EXPECT_EQ(pool.getMasterPoolId(), 12);
@@ -119,7 +122,6 @@ TEST_F(DrivePoolRecord, OneExchangeServesEveryAccessor) {
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
     EXPECT_STREQ(q.hdr.version, "1.0");
     EXPECT_EQ(q.poolId, 21);
-    EXPECT_FALSE(sim->last().lockHeld);
 }
 
 TEST_F(DrivePoolRecord, EachAccessorReportsItsFailureValue) {

@@ -12,6 +12,7 @@
 #include "drives/KXMMdrivePoolInfo.h"
 #include "drives/tests/FixedTextFields.h"
 #include "drives/tests/KXMMdrivePoolInfoTestSupport.h"
+#include "sim/testing/LockClaims.h"
 
 class DrivePoolOps : public PoolTest {
 protected:
@@ -496,31 +497,34 @@ TEST_F(DrivePoolOps, CreateBoundsTheNameItWritesBack) {
 
 TEST_F(DrivePoolOps, ChangesSendThePoolAndTheirValues) {
     struct Case {
+        const char* operation;
         const char* what;
         std::function<int(KXMMdrivePoolInfo&)> call;
         unsigned long type;
         int poolId;
         int value;
     } cases[] = {
-        {"delete", [](KXMMdrivePoolInfo& p) { return p.deleteDrivePool(90); }, MM_DELETE_DRIVE_POOL_REQ, 90, 0},
-        {"state on", [](KXMMdrivePoolInfo& p) { return p.markDrivePoolState(true); }, MM_MARK_DRIVE_POOL_STATE_REQ,
-         21, 1},
-        {"state off", [](KXMMdrivePoolInfo& p) { return p.markDrivePoolState(false); },
-         MM_MARK_DRIVE_POOL_STATE_REQ, 21, 0},
-        {"max drives", [](KXMMdrivePoolInfo& p) { return p.setMaxDrivesToSwitch(6); },
-         MM_SET_MAX_DRIVES_TO_SWITCH_REQ, 21, 6},
-        {"type", [](KXMMdrivePoolInfo& p) { return p.setDrivePoolType(2); }, MM_SET_DRIVE_POOL_TYPE_REQ, 21, 2},
-        {"copy manager", [](KXMMdrivePoolInfo& p) { return p.setCopyMgr(14); }, MM_SET_COPY_MGR_IN_DRIVE_POOL_REQ,
-         21, 14},
+        {"KXMMdrivePoolInfo::deleteDrivePool", "delete", [](KXMMdrivePoolInfo& p) { return p.deleteDrivePool(90); },
+         MM_DELETE_DRIVE_POOL_REQ, 90, 0},
+        {"KXMMdrivePoolInfo::markDrivePoolState", "state on",
+         [](KXMMdrivePoolInfo& p) { return p.markDrivePoolState(true); }, MM_MARK_DRIVE_POOL_STATE_REQ, 21, 1},
+        {"KXMMdrivePoolInfo::markDrivePoolState", "state off",
+         [](KXMMdrivePoolInfo& p) { return p.markDrivePoolState(false); }, MM_MARK_DRIVE_POOL_STATE_REQ, 21, 0},
+        {"KXMMdrivePoolInfo::setMaxDrivesToSwitch", "max drives",
+         [](KXMMdrivePoolInfo& p) { return p.setMaxDrivesToSwitch(6); }, MM_SET_MAX_DRIVES_TO_SWITCH_REQ, 21, 6},
+        {"KXMMdrivePoolInfo::setDrivePoolType", "type", [](KXMMdrivePoolInfo& p) { return p.setDrivePoolType(2); },
+         MM_SET_DRIVE_POOL_TYPE_REQ, 21, 2},
+        {"KXMMdrivePoolInfo::setCopyMgr", "copy manager", [](KXMMdrivePoolInfo& p) { return p.setCopyMgr(14); },
+         MM_SET_COPY_MGR_IN_DRIVE_POOL_REQ, 21, 14},
     };
     onCentralServer();  // these make their exchange on the central server too
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KXMMdrivePoolInfo pool(21, KXMMPlatform::CentralServer);
-        EXPECT_EQ(c.call(pool), 0);
+        kxclaims::CallUnderWords asWorded(c.operation, pool, sim.get());
+        EXPECT_EQ(asWorded([&] { return c.call(pool); }), 0);
         const auto& r = sim->last();
         EXPECT_EQ(r.type, c.type);
-        EXPECT_FALSE(r.lockHeld);
         EXPECT_EQ(r.header().magic, MMS2MAGIC);
         EXPECT_EQ(r.as<MMDrivePoolValueReq>().poolId, c.poolId);
         EXPECT_EQ(r.as<MMDrivePoolValueReq>().value, c.value);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "libraries/tests/KXMMLibInfoTestSupport.h"
+#include "sim/testing/LockClaims.h"
 
 class LibraryChanges : public LibraryTest {};
 
@@ -313,43 +314,52 @@ TEST_F(LibraryChanges, TextSettersSendTheLibraryIdAndABoundedText) {
 
 TEST_F(LibraryChanges, ValueSettersSendTheLibraryIdAndTheirValues) {
     struct Case {
-        const char* name;
+        const char* operation;
         std::function<int(KXMMlibInfo&)> call;
         unsigned long requestType;
         std::vector<int32_t> sent;  // the ints after the header
     };
     const std::vector<Case> cases = {
-        {"setLowWatermark", [](KXMMlibInfo& l) { return l.setLowWatermark(4); }, MM_SET_LIB_LOW_WATERMARK_REQ, {7, 4}},
-        {"setLibraryType", [](KXMMlibInfo& l) { return l.setLibraryType(5); }, MM_SET_LIBRARY_TYPE_REQ, {7, 5}},
-        {"setTURIntervalInSec",
+        {"KXMMlibInfo::setLowWatermark",
+         [](KXMMlibInfo& l) { return l.setLowWatermark(4); },
+         MM_SET_LIB_LOW_WATERMARK_REQ,
+         {7, 4}},
+        {"KXMMlibInfo::setLibraryType",
+         [](KXMMlibInfo& l) { return l.setLibraryType(5); },
+         MM_SET_LIBRARY_TYPE_REQ,
+         {7, 5}},
+        {"KXMMlibInfo::setTURIntervalInSec",
          [](KXMMlibInfo& l) { return l.setTURIntervalInSec(30); },
          MM_SET_TUR_INTERVAL_REQ,
          {7, 30}},
-        {"migrateMagneticLibrary",
+        {"KXMMlibInfo::migrateMagneticLibrary",
          [](KXMMlibInfo& l) { return l.migrateMagneticLibrary(2); },
          MM_MIGRATE_MAGNETIC_LIBRARY_REQ,
          {7, 2}},
-        {"changeMountUnmountTimeouts",
+        {"KXMMlibInfo::changeMountUnmountTimeouts",
          [](KXMMlibInfo& l) { return l.changeMountUnmountTimeouts(1, 2, 3); },
          MM_SET_LIBRARY_MOUNT_TIMEOUT_REQ,
          {7, 1, 2, 3}},
-        {"updateDataTransferInfo",
+        {"KXMMlibInfo::updateDataTransferInfo",
          [](KXMMlibInfo& l) { return l.updateDataTransferInfo(0x123456789LL, 6); },
          MM_LIB_DATA_TRANSFERRED_INFO_REQ,
          {7, 0, 0x23456789, 1, 6, 0}},
         // The object's library id is not sent.
-        {"setVTLType", [](KXMMlibInfo& l) { return l.setVTLType(7 * 3, 2); }, MM_SET_VTL_TYPE_REQ, {21, 2, 0, 0, 0, 0}},
-        {"setVMS", [](KXMMlibInfo& l) { return l.setVMS("vms", 8); }, MM_SET_LIBRARY_VMS_REQ, {7, 8}},
+        {"KXMMlibInfo::setVTLType",
+         [](KXMMlibInfo& l) { return l.setVTLType(7 * 3, 2); },
+         MM_SET_VTL_TYPE_REQ,
+         {21, 2, 0, 0, 0, 0}},
+        {"KXMMlibInfo::setVMS", [](KXMMlibInfo& l) { return l.setVMS("vms", 8); }, MM_SET_LIBRARY_VMS_REQ, {7, 8}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.operation);
         KXMMlibInfo lib(7, KXMMPlatform::Client);
-        ASSERT_EQ(c.call(lib), 0);
+        kxclaims::CallUnderWords asWorded(c.operation, lib, sim.get());
+        ASSERT_EQ(asWorded([&] { return c.call(lib); }), 0);
         EXPECT_EQ(sim->last().type, c.requestType);
-        EXPECT_FALSE(sim->last().lockHeld);
         expectIntsAfterHeader(sim->last(), c.sent);
         sim->replyServiceError(8, "refused");
-        EXPECT_EQ(c.call(lib), -1);
+        EXPECT_EQ(asWorded([&] { return c.call(lib); }), -1);
         EXPECT_EQ(lastError(lib), 8);
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "libraries/tests/KXMMLibInfoTestSupport.h"
+#include "sim/testing/LockClaims.h"
 
 class LibraryReplies : public LibraryTest {
 protected:
@@ -17,58 +18,57 @@ protected:
 
 // ---- a media agent's replies ----
 
-TEST_F(LibraryReplies, RepliesCarryTheHeadAndTheirValueUnderTheLock) {
+TEST_F(LibraryReplies, RepliesCarryTheHeadAndTheirValue) {
     struct Case {
-        const char* name;
+        const char* operation;
         MMMessage<MMKXMALibraryResp> type;
         std::function<int(KXMMlibInfo&, char* tag, char* error)> send;
         int value;
     };
     const std::vector<Case> cases = {
-        {"inject", MM_KXMA_INJECT_RESP,
+        {"KXMMlibInfo::InjectKXMAResponse", MM_KXMA_INJECT_RESP,
          [](KXMMlibInfo& l, char* t, char* e) { return l.InjectKXMAResponse(t, true, 2, e); }, 0},
-        {"shadow tape", MM_KXMA_IMPORT_SHADOW_TAPE_RESP,
+        {"KXMMlibInfo::ImportShadowTapeKXMAResponse", MM_KXMA_IMPORT_SHADOW_TAPE_RESP,
          [](KXMMlibInfo& l, char* t, char* e) { return l.ImportShadowTapeKXMAResponse(t, true, 2, e); }, 0},
-        {"prefetch", MM_KXMA_PREFETCH_TAPE_RESP,
+        {"KXMMlibInfo::PreFetchTapeKXMAResponse", MM_KXMA_PREFETCH_TAPE_RESP,
          [](KXMMlibInfo& l, char* t, char* e) { return l.PreFetchTapeKXMAResponse(t, true, 2, e); }, 0},
-        {"ACSLS", MM_KXMA_SYNC_ACSLS_RESP,
+        {"KXMMlibInfo::ACSLSSynchMediaKXMAResponse", MM_KXMA_SYNC_ACSLS_RESP,
          [](KXMMlibInfo& l, char* t, char* e) { return l.ACSLSSynchMediaKXMAResponse(t, 12, true, 2, e); }, 12},
     };
     char tag[] = "tag-1";
     char error[] = "no slot";
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.operation);
         sim->inspect<MMKXMALibraryResp>(c.type, [](const MMKXMALibraryResp& q, kxsim::SimRequest& r) {
             r.texts["error"] = q.head.errorText != nullptr ? q.head.errorText : "(null)";
         });
         KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
-        ASSERT_EQ(c.send(lib, tag, error), 0);
+        kxclaims::CallUnderWords asWorded(c.operation, lib, sim.get());
+        ASSERT_EQ(asWorded([&] { return c.send(lib, tag, error); }), 0);
         EXPECT_EQ(sim->last().type, c.type.type);
-        EXPECT_TRUE(sim->last().lockHeld);
         const auto rec = sim->last().as<MMKXMALibraryResp>();
         EXPECT_STREQ(rec.head.requestTag, "tag-1");
         EXPECT_EQ(rec.head.success, 1);
         EXPECT_EQ(rec.head.errorCode, 2);
         EXPECT_EQ(rec.value, c.value);
         EXPECT_EQ(sim->last().texts.at("error"), "no slot");
-        EXPECT_EQ(c.send(lib, nullptr, error), -1);
+        EXPECT_EQ(asWorded([&] { return c.send(lib, nullptr, error); }), -1);
         sim->failSend(129);
-        EXPECT_EQ(c.send(lib, tag, error), -1);
+        EXPECT_EQ(asWorded([&] { return c.send(lib, tag, error); }), -1);
         EXPECT_EQ(lastError(lib), MM_ERR_SEND);
-        EXPECT_FALSE(lib.getMLMMsgInstance()->isSessionLocked());
     }
     EXPECT_EQ(sim->requests().size(), cases.size());
 }
 
 // ---- LS libraries ----
 
-TEST_F(LibraryReplies, ThePropertyUpdateSendsTwoValuesWithoutTheLock) {
+TEST_F(LibraryReplies, ThePropertyUpdateSendsTwoValues) {
     KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
-    ASSERT_EQ(lib.updateLibraryPropertyForLSLibrary(-5, 9, 987654321, "not sent"), 0);
+    kxclaims::CallUnderWords asWorded("KXMMlibInfo::updateLibraryPropertyForLSLibrary", lib, sim.get());
+    ASSERT_EQ(asWorded([&] { return lib.updateLibraryPropertyForLSLibrary(-5, 9, 987654321, "not sent"); }), 0);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.kind, kxsim::SimRequest::Xml);
     EXPECT_EQ(r.type, VazerUvadavi::LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG);
-    EXPECT_FALSE(r.lockHeld);
     const unsigned long tag = VazerUvadavi::LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG;
     EXPECT_EQ(r.xml->getint64(2, tag, 0x8ea911), -5);
     EXPECT_EQ(r.xml->getint64(3, tag, 0xc7aa9c), 9);
@@ -83,7 +83,7 @@ TEST_F(LibraryReplies, ThePropertyUpdateSendsTwoValuesWithoutTheLock) {
     EXPECT_EQ(text.find("987654321"), std::string::npos);
     EXPECT_EQ(sim->receives(), 0);
     sim->failSend(129);
-    EXPECT_EQ(lib.updateLibraryPropertyForLSLibrary(1, 2, 3, ""), -1);
+    EXPECT_EQ(asWorded([&] { return lib.updateLibraryPropertyForLSLibrary(1, 2, 3, ""); }), -1);
     EXPECT_EQ(lastError(lib), MM_ERR_SEND);
 }
 
@@ -109,11 +109,11 @@ TEST_F(LibraryReplies, TheConfigurationUpdateSendsTheDriveMapsAndTakesTheResult)
     std::vector<VazerUvadavi::MMLSDriveMap> maps(2);
     maps[1].setint64(1, 1, 5, maps[1].getTagID(), 0x1234);
     int result = 0;
-    ASSERT_EQ(lib.updateLibraryConfigurationForLSLibrary(31, "config text", maps, result), 0);
+    kxclaims::CallUnderWords asWorded("KXMMlibInfo::updateLibraryConfigurationForLSLibrary", lib, sim.get());
+    ASSERT_EQ(asWorded([&] { return lib.updateLibraryConfigurationForLSLibrary(31, "config text", maps, result); }), 0);
     EXPECT_EQ(result, 42);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.type, VazerUvadavi::MM_LS_UPDATE_LIBRARY_CONFIG_TAG);
-    EXPECT_FALSE(r.lockHeld);
     const unsigned long tag = VazerUvadavi::MM_LS_UPDATE_LIBRARY_CONFIG_TAG;
     EXPECT_EQ(r.xml->getint64(2, tag, 0x71eb36), 31);
     ASSERT_NE(r.xml->getObjectAccessor(false, false, 1, 1, tag, 0x659fc, 10, 0x29), nullptr);

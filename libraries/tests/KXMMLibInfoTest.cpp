@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "libraries/tests/KXMMLibInfoTestSupport.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
 struct GetterCase {
-    const char* name;
+    const char* operation;
     // True when the getter returned its value of a loaded record (`loaded`), or its fixed failure value.
     std::function<bool(KXMMlibInfo&, bool loaded)> check;
 };
@@ -21,39 +22,46 @@ bool text(const char* got, const char* loaded, bool isLoaded) {
 }
 
 const std::vector<GetterCase> kGetters = {
-    {"getLibName", [](KXMMlibInfo& l, bool on) { return text(l.getLibName(), "lib-seven", on); }},
-    {"getLibAliasName", [](KXMMlibInfo& l, bool on) { return text(l.getLibAliasName(nullptr), "alias-seven", on); }},
-    {"getLibGUID", [](KXMMlibInfo& l, bool on) { return text(l.getLibGUID(), "guid-7", on); }},
-    {"getLibraryInstallTime", [](KXMMlibInfo& l, bool on) { return l.getLibraryInstallTime() == (on ? 1000 : 0); }},
-    {"getLowWatermark", [](KXMMlibInfo& l, bool on) { return l.getLowWatermark() == (on ? 3 : -1); }},
-    {"getLibraryTypeId", [](KXMMlibInfo& l, bool on) { return l.getLibraryTypeId() == (on ? 5 : 0); }},
-    {"isBarCodeReaderPresent", [](KXMMlibInfo& l, bool on) { return l.isBarCodeReaderPresent() == on; }},
-    {"getLastServiceTime", [](KXMMlibInfo& l, bool on) { return l.getLastServiceTime() == (on ? 2000 : 0); }},
-    {"getTURIntervalInSec", [](KXMMlibInfo& l, bool on) { return l.getTURIntervalInSec() == (on ? 60 : -1); }},
-    {"getConfigParam", [](KXMMlibInfo& l, bool on) { return text(l.getConfigParam(), "param", on); }},
-    {"getOfflineReason", [](KXMMlibInfo& l, bool on) { return l.getOfflineReason() == (on ? 7 : 46003); }},
-    {"getSpareGrpGUID", [](KXMMlibInfo& l, bool on) { return text(l.getSpareGrpGUID(), "sguid", on); }},
-    {"getManufacturer", [](KXMMlibInfo& l, bool on) { return text(l.getManufacturer(), "maker", on); }},
-    {"getModel", [](KXMMlibInfo& l, bool on) { return text(l.getModel(), "model-x", on); }},
-    {"getDescription", [](KXMMlibInfo& l, bool on) { return text(l.getDescription(), "a library", on); }},
-    {"getPrivateData", [](KXMMlibInfo& l, bool on) { return text(l.getPrivateData(), "private", on); }},
-    {"getSerialNumber", [](KXMMlibInfo& l, bool on) { return text(l.getSerialNumber(), "SN7", on); }},
-    {"getWWN", [](KXMMlibInfo& l, bool on) { return text(l.getWWN(), "wwn-7", on); }},
-    {"getNumDrives", [](KXMMlibInfo& l, bool on) { return l.getNumDrives() == (on ? 4 : -1); }},
-    {"getNumSlots", [](KXMMlibInfo& l, bool on) { return l.getNumSlots() == (on ? 40 : -1); }},
-    {"getNumMedia", [](KXMMlibInfo& l, bool on) { return l.getNumMedia() == (on ? 30 : -1); }},
-    {"getNumFreeSlots", [](KXMMlibInfo& l, bool on) { return l.getNumFreeSlots() == (on ? 10 : -1); }},
-    {"getDefaultSpareGrp", [](KXMMlibInfo& l, bool on) { return l.getDefaultSpareGrp() == (on ? 12 : -1); }},
-    {"getDefaultSpareGrpName", [](KXMMlibInfo& l, bool on) { return text(l.getDefaultSpareGrpName(), "scratch", on); }},
-    {"getSoftState", [](KXMMlibInfo& l, bool on) { return l.getSoftState() == on; }},
+    {"KXMMlibInfo::getLibName", [](KXMMlibInfo& l, bool on) { return text(l.getLibName(), "lib-seven", on); }},
+    {"KXMMlibInfo::getLibAliasName",
+     [](KXMMlibInfo& l, bool on) { return text(l.getLibAliasName(nullptr), "alias-seven", on); }},
+    {"KXMMlibInfo::getLibGUID", [](KXMMlibInfo& l, bool on) { return text(l.getLibGUID(), "guid-7", on); }},
+    {"KXMMlibInfo::getLibraryInstallTime",
+     [](KXMMlibInfo& l, bool on) { return l.getLibraryInstallTime() == (on ? 1000 : 0); }},
+    {"KXMMlibInfo::getLowWatermark", [](KXMMlibInfo& l, bool on) { return l.getLowWatermark() == (on ? 3 : -1); }},
+    {"KXMMlibInfo::getLibraryTypeId", [](KXMMlibInfo& l, bool on) { return l.getLibraryTypeId() == (on ? 5 : 0); }},
+    {"KXMMlibInfo::isBarCodeReaderPresent", [](KXMMlibInfo& l, bool on) { return l.isBarCodeReaderPresent() == on; }},
+    {"KXMMlibInfo::getLastServiceTime",
+     [](KXMMlibInfo& l, bool on) { return l.getLastServiceTime() == (on ? 2000 : 0); }},
+    {"KXMMlibInfo::getTURIntervalInSec",
+     [](KXMMlibInfo& l, bool on) { return l.getTURIntervalInSec() == (on ? 60 : -1); }},
+    {"KXMMlibInfo::getConfigParam", [](KXMMlibInfo& l, bool on) { return text(l.getConfigParam(), "param", on); }},
+    {"KXMMlibInfo::getOfflineReason", [](KXMMlibInfo& l, bool on) { return l.getOfflineReason() == (on ? 7 : 46003); }},
+    {"KXMMlibInfo::getSpareGrpGUID", [](KXMMlibInfo& l, bool on) { return text(l.getSpareGrpGUID(), "sguid", on); }},
+    {"KXMMlibInfo::getManufacturer", [](KXMMlibInfo& l, bool on) { return text(l.getManufacturer(), "maker", on); }},
+    {"KXMMlibInfo::getModel", [](KXMMlibInfo& l, bool on) { return text(l.getModel(), "model-x", on); }},
+    {"KXMMlibInfo::getDescription", [](KXMMlibInfo& l, bool on) { return text(l.getDescription(), "a library", on); }},
+    {"KXMMlibInfo::getPrivateData", [](KXMMlibInfo& l, bool on) { return text(l.getPrivateData(), "private", on); }},
+    {"KXMMlibInfo::getSerialNumber", [](KXMMlibInfo& l, bool on) { return text(l.getSerialNumber(), "SN7", on); }},
+    {"KXMMlibInfo::getWWN", [](KXMMlibInfo& l, bool on) { return text(l.getWWN(), "wwn-7", on); }},
+    {"KXMMlibInfo::getNumDrives", [](KXMMlibInfo& l, bool on) { return l.getNumDrives() == (on ? 4 : -1); }},
+    {"KXMMlibInfo::getNumSlots", [](KXMMlibInfo& l, bool on) { return l.getNumSlots() == (on ? 40 : -1); }},
+    {"KXMMlibInfo::getNumMedia", [](KXMMlibInfo& l, bool on) { return l.getNumMedia() == (on ? 30 : -1); }},
+    {"KXMMlibInfo::getNumFreeSlots", [](KXMMlibInfo& l, bool on) { return l.getNumFreeSlots() == (on ? 10 : -1); }},
+    {"KXMMlibInfo::getDefaultSpareGrp",
+     [](KXMMlibInfo& l, bool on) { return l.getDefaultSpareGrp() == (on ? 12 : -1); }},
+    {"KXMMlibInfo::getDefaultSpareGrpName",
+     [](KXMMlibInfo& l, bool on) { return text(l.getDefaultSpareGrpName(), "scratch", on); }},
+    {"KXMMlibInfo::getSoftState", [](KXMMlibInfo& l, bool on) { return l.getSoftState() == on; }},
     // The member starts true, but a record that cannot be read answers false.
-    {"getBroken", [](KXMMlibInfo& l, bool) { return !l.getBroken(); }},
+    {"KXMMlibInfo::getBroken", [](KXMMlibInfo& l, bool) { return !l.getBroken(); }},
     // -1 is not 0: enabled.
-    {"getEnabled", [](KXMMlibInfo& l, bool on) { return l.getEnabled() == on; }},
-    {"getLibraryAttribute", [](KXMMlibInfo& l, bool on) { return l.getLibraryAttribute() == (on ? 0x44 : 0); }},
-    {"getLibraryDefaultMediaTypeId",
+    {"KXMMlibInfo::getEnabled", [](KXMMlibInfo& l, bool on) { return l.getEnabled() == on; }},
+    {"KXMMlibInfo::getLibraryAttribute",
+     [](KXMMlibInfo& l, bool on) { return l.getLibraryAttribute() == (on ? 0x44 : 0); }},
+    {"KXMMlibInfo::getLibraryDefaultMediaTypeId",
      [](KXMMlibInfo& l, bool on) { return l.getLibraryDefaultMediaTypeId() == (on ? 6 : 0); }},
-    {"getLcpList",
+    {"KXMMlibInfo::getLcpList",
      [](KXMMlibInfo& l, bool on) {
          int count = 9;
          MMLcpInfo* c = l.getLcpList(count);
@@ -66,9 +74,11 @@ const std::vector<GetterCase> kGetters = {
 TEST_F(LibraryTest, OneExchangeServesEveryGetter) {
     answerRecord();
     KXMMlibInfo lib(7, KXMMPlatform::Client);
+    // The first getter loads the record.
     for (const GetterCase& c : kGetters) {
-        SCOPED_TRACE(c.name);
-        EXPECT_TRUE(c.check(lib, true));
+        SCOPED_TRACE(c.operation);
+        kxclaims::CallUnderWords asWorded(c.operation, lib, sim.get());
+        EXPECT_TRUE(asWorded([&] { return c.check(lib, true); }));
     }
     ASSERT_EQ(recordLoads(), 1u);
     const auto q = sim->last().as<MMGetLibraryInfoReq>();
@@ -76,13 +86,12 @@ TEST_F(LibraryTest, OneExchangeServesEveryGetter) {
     EXPECT_STREQ(q.hdr.version, "1.0");
     EXPECT_EQ(q.libraryId, 7);
     EXPECT_STREQ(q.aliasName, "");
-    EXPECT_FALSE(sim->last().lockHeld);
 }
 
 TEST_F(LibraryTest, EachGetterGivesItsFailureValueAndTheNextOneAsksAgain) {
     answerRecord();
     for (const GetterCase& c : kGetters) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.operation);
         KXMMlibInfo lib(7, KXMMPlatform::Client);
         sim->replyServiceError(31, "no such library");
         EXPECT_TRUE(c.check(lib, false));
@@ -318,7 +327,7 @@ TEST_F(LibraryTest, OnTheCentralServerTheRecordsAreEmptyAndNothingIsSent) {
 // ---- state and control ----
 
 struct StateCase {
-    const char* name;
+    const char* operation;
     std::function<int(KXMMlibInfo&)> call;
     unsigned long requestType;
     // The request's library id and its further ints, as sent.
@@ -327,41 +336,64 @@ struct StateCase {
 
 TEST_F(LibraryTest, StateRequestsSendTheirFieldsOnEveryPlatform) {
     const std::vector<StateCase> cases = {
-        {"markLibraryOnline", [](KXMMlibInfo& l) { return l.markLibraryOnline(); }, MM_MARK_LIBRARY_STATE_REQ,
+        {"KXMMlibInfo::markLibraryOnline",
+         [](KXMMlibInfo& l) { return l.markLibraryOnline(); },
+         MM_MARK_LIBRARY_STATE_REQ,
          {5, 1, 46003}},
-        {"markLibraryOffline", [](KXMMlibInfo& l) { return l.markLibraryOffline(7); }, MM_MARK_LIBRARY_STATE_REQ,
+        {"KXMMlibInfo::markLibraryOffline",
+         [](KXMMlibInfo& l) { return l.markLibraryOffline(7); },
+         MM_MARK_LIBRARY_STATE_REQ,
          {5, 0, 7}},
-        {"markLibraryState", [](KXMMlibInfo& l) { return l.markLibraryState(true, 9); }, MM_MARK_LIBRARY_STATE_REQ,
+        {"KXMMlibInfo::markLibraryState",
+         [](KXMMlibInfo& l) { return l.markLibraryState(true, 9); },
+         MM_MARK_LIBRARY_STATE_REQ,
          {5, 1, 9}},
-        {"markLibraryFixed", [](KXMMlibInfo& l) { return l.markLibraryFixed(); }, MM_MARK_LIBRARY_FIXED_REQ, {5, 0}},
-        {"doFullScan", [](KXMMlibInfo& l) { return l.doFullScan(); }, MM_FULL_SCAN_REQ, {5, 0}},
-        {"enableLibrary", [](KXMMlibInfo& l) { return l.enableLibrary(); }, MM_ENABLE_DISABLE_LIBRARY_REQ, {5, 1}},
-        {"disableLibrary", [](KXMMlibInfo& l) { return l.disableLibrary(); }, MM_ENABLE_DISABLE_LIBRARY_REQ, {5, 0}},
-        {"enableDisableLibrary", [](KXMMlibInfo& l) { return l.enableDisableLibrary(true); },
-         MM_ENABLE_DISABLE_LIBRARY_REQ, {5, 1}},
-        {"changeDefaultSpareGroup", [](KXMMlibInfo& l) { return l.changeDefaultSpareGroup(33); },
-         MM_CHANGE_DEF_GRP_REQ, {5, 33}},
-        {"resetLibrary", [](KXMMlibInfo& l) { return l.resetLibrary(); }, MM_RESET_LIBRARY_REQ, {5, 0}},
-        {"setFullInventorySchedule", [](KXMMlibInfo& l) { return l.setFullInventorySchedule(); },
-         MM_SCHEDULE_LIBRARY_INVENTORY_REQ, {5, 0}},
+        {"KXMMlibInfo::markLibraryFixed",
+         [](KXMMlibInfo& l) { return l.markLibraryFixed(); },
+         MM_MARK_LIBRARY_FIXED_REQ,
+         {5, 0}},
+        {"KXMMlibInfo::doFullScan", [](KXMMlibInfo& l) { return l.doFullScan(); }, MM_FULL_SCAN_REQ, {5, 0}},
+        {"KXMMlibInfo::enableLibrary",
+         [](KXMMlibInfo& l) { return l.enableLibrary(); },
+         MM_ENABLE_DISABLE_LIBRARY_REQ,
+         {5, 1}},
+        {"KXMMlibInfo::disableLibrary",
+         [](KXMMlibInfo& l) { return l.disableLibrary(); },
+         MM_ENABLE_DISABLE_LIBRARY_REQ,
+         {5, 0}},
+        {"KXMMlibInfo::enableDisableLibrary",
+         [](KXMMlibInfo& l) { return l.enableDisableLibrary(true); },
+         MM_ENABLE_DISABLE_LIBRARY_REQ,
+         {5, 1}},
+        {"KXMMlibInfo::changeDefaultSpareGroup",
+         [](KXMMlibInfo& l) { return l.changeDefaultSpareGroup(33); },
+         MM_CHANGE_DEF_GRP_REQ,
+         {5, 33}},
+        {"KXMMlibInfo::resetLibrary", [](KXMMlibInfo& l) { return l.resetLibrary(); }, MM_RESET_LIBRARY_REQ, {5, 0}},
+        {"KXMMlibInfo::setFullInventorySchedule",
+         [](KXMMlibInfo& l) { return l.setFullInventorySchedule(); },
+         MM_SCHEDULE_LIBRARY_INVENTORY_REQ,
+         {5, 0}},
         // The argument names the library, not the object.
-        {"recoverStuckTapesForLibrary", [](KXMMlibInfo& l) { return l.recoverStuckTapesForLibrary(12); },
-         MM_RECOVER_STUCK_TAPES_REQ, {12, 0, 0, 0, 0, 0}},
+        {"KXMMlibInfo::recoverStuckTapesForLibrary",
+         [](KXMMlibInfo& l) { return l.recoverStuckTapesForLibrary(12); },
+         MM_RECOVER_STUCK_TAPES_REQ,
+         {12, 0, 0, 0, 0, 0}},
     };
     for (int platform : {KXMMPlatform::Client, KXMMPlatform::CentralServer}) {
         kxProfile().platformType = platform;
         for (const StateCase& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " on platform " + std::to_string(platform));
+            SCOPED_TRACE(std::string(c.operation) + " on platform " + std::to_string(platform));
             sim->clearRecords();
             KXMMlibInfo lib(5, platform);
-            EXPECT_EQ(c.call(lib), 0);
+            kxclaims::CallUnderWords asWorded(c.operation, lib, sim.get());
+            EXPECT_EQ(asWorded([&] { return c.call(lib); }), 0);
             ASSERT_EQ(sim->requests().size(), 1u);
             EXPECT_EQ(sim->last().type, c.requestType);
             EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
-            EXPECT_FALSE(sim->last().lockHeld);
             expectIntsAfterHeader(sim->last(), c.sent);
             sim->replyServiceError(44, "refused");
-            EXPECT_EQ(c.call(lib), -1);
+            EXPECT_EQ(asWorded([&] { return c.call(lib); }), -1);
             EXPECT_EQ(lastError(lib), 44);
         }
     }

@@ -1,5 +1,5 @@
-// The library controller: its notices and replies (one way, under the session lock) and its
-// administration requests.
+// The library controller: its notices and replies (one way) and its administration requests, each call
+// held to its lock words.
 
 #include <functional>
 #include <string>
@@ -10,6 +10,7 @@
 #include "platform/EvDebug.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -49,27 +50,27 @@ char kError[] = "drive jammed";
 
 // ---- notices ----
 
-TEST_F(Controller, StatusAndBootNoticesCarryTheNamesUnderTheLock) {
+TEST_F(Controller, StatusAndBootNoticesCarryTheNames) {
     KXMMlcpInfo lcp(KXMMPlatform::MediaAgent);
-    ASSERT_EQ(lcp.markLcpOnline(kLibrary, kLcp, 5), 0);
+    kxclaims::CallUnderWords online("KXMMlcpInfo::markLcpOnline", lcp, sim.get());
+    ASSERT_EQ(online([&] { return lcp.markLcpOnline(kLibrary, kLcp, 5); }), 0);
     auto status = sim->last().as<MMLcpStatusReq>();
     EXPECT_EQ(sim->last().type, MM_LCP_STATUS_REQ);
     EXPECT_EQ(sim->last().bytes.size(), sizeof(MMLcpStatusReq));
-    EXPECT_TRUE(sim->last().lockHeld);
     EXPECT_STREQ(status.libraryName, "library");
     EXPECT_STREQ(status.lcpName, "lcp");
     EXPECT_EQ(status.state, 1);
     EXPECT_EQ(status.value, 5);
-    ASSERT_EQ(lcp.markLcpOffline(kLibrary, kLcp, 6), 0);
+    kxclaims::CallUnderWords offline("KXMMlcpInfo::markLcpOffline", lcp, sim.get());
+    ASSERT_EQ(offline([&] { return lcp.markLcpOffline(kLibrary, kLcp, 6); }), 0);
     status = sim->last().as<MMLcpStatusReq>();
     EXPECT_EQ(status.state, 0);
     EXPECT_EQ(status.value, 6);
-    ASSERT_EQ(lcp.sendLcpBootReq(kLibrary, kLcp), 0);
+    kxclaims::CallUnderWords boot("KXMMlcpInfo::sendLcpBootReq", lcp, sim.get());
+    ASSERT_EQ(boot([&] { return lcp.sendLcpBootReq(kLibrary, kLcp); }), 0);
     EXPECT_EQ(sim->last().type, MM_LCP_BOOT_REQ);
-    EXPECT_TRUE(sim->last().lockHeld);
     EXPECT_STREQ(sim->last().as<MMLcpBootReq>().lcpName, "lcp");
     EXPECT_EQ(sim->receives(), 0);
-    EXPECT_FALSE(lcp.getMLMMsgInstance()->isSessionLocked());
 }
 
 TEST_F(Controller, NoticesWithoutANameAreRefusedControllerFirst) {
@@ -110,30 +111,31 @@ TEST_F(Controller, LongNamesAndMessagesAreCut) {
     EXPECT_EQ(std::string(status.libraryName), library.substr(0, 127));
     EXPECT_EQ(std::string(status.lcpName, strnlen(status.lcpName, 144)), name.substr(0, 143));
     char first[] = "not sent";
-    ASSERT_EQ(lcp.sendLibraryControllerMessage(first, library.data(), name.data(), message.data()), 0);
+    kxclaims::CallUnderWords asWorded("KXMMlcpInfo::sendLibraryControllerMessage", lcp, sim.get());
+    ASSERT_EQ(
+        asWorded([&] { return lcp.sendLibraryControllerMessage(first, library.data(), name.data(), message.data()); }),
+        0);
     EXPECT_EQ(sim->last().type, MM_LCP_MESSAGE);
-    EXPECT_TRUE(sim->last().lockHeld);
     const auto m = sim->last().as<MMLCPMessage>();
     EXPECT_STREQ(m.text1, "");
     EXPECT_EQ(std::string(m.text2), library.substr(0, 127));
     EXPECT_EQ(std::string(m.text3), name.substr(0, 143));
     EXPECT_EQ(std::string(m.message), message.substr(0, 1023));
-    ASSERT_EQ(lcp.sendLibraryControllerMessage(nullptr, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(asWorded([&] { return lcp.sendLibraryControllerMessage(nullptr, nullptr, nullptr, nullptr); }), 0);
     EXPECT_STREQ(sim->last().as<MMLCPMessage>().message, "");
 }
 
 TEST_F(Controller, TheConfigurationIsSentUnchanged) {
     KXMMlcpInfo lcp(KXMMPlatform::MediaAgent);
     MMLcpConfig config = sampleConfig();
-    ASSERT_EQ(lcp.sendLCPConfig(&config), 0);
+    kxclaims::CallUnderWords asWorded("KXMMlcpInfo::sendLCPConfig", lcp, sim.get());
+    ASSERT_EQ(asWorded([&] { return lcp.sendLCPConfig(&config); }), 0);
     EXPECT_EQ(sim->last().type, MM_LCP_CONFIG);
-    EXPECT_TRUE(sim->last().lockHeld);
     ASSERT_EQ(sim->last().bytes.size(), 632u);
     EXPECT_TRUE(sameConfig(sim->last().as<MMLcpConfig>(), config));
     sim->failSend(129);
-    EXPECT_EQ(lcp.sendLCPConfig(&config), -1);
+    EXPECT_EQ(asWorded([&] { return lcp.sendLCPConfig(&config); }), -1);
     EXPECT_EQ(lastError(lcp), MM_ERR_SEND);
-    EXPECT_FALSE(lcp.getMLMMsgInstance()->isSessionLocked());
 }
 
 // ---- replies ----
@@ -150,7 +152,7 @@ void captureErrorText(kxsim::SimService& sim, MMMessage<Rec> type) {
 }
 
 struct ReplyCase {
-    const char* name;
+    const char* operation;
     unsigned long type;
     size_t size;
     // Captures the error text, reading the record as the reply's message carries it.
@@ -163,15 +165,12 @@ struct ReplyCase {
 
 // A row of the reply table: its message gives the record the error text is captured from.
 template <class Rec>
-ReplyCase replyCase(const char* name, MMMessage<Rec> type, size_t size,
+ReplyCase replyCase(const char* operation, MMMessage<Rec> type, size_t size,
                     std::function<int(KXMMlcpInfo&, char* tag, char* error)> send,
                     std::function<void(const kxsim::SimRequest&)> check) {
-    return {name,
-            type,
-            size,
-            [type](kxsim::SimService& sim) { captureErrorText(sim, type); },
-            std::move(send),
-            std::move(check)};
+    return {
+        operation,       type, size, [type](kxsim::SimService& sim) { captureErrorText(sim, type); }, std::move(send),
+        std::move(check)};
 }
 
 template <class Rec>
@@ -186,7 +185,7 @@ char kB[] = "B";
 
 const std::vector<ReplyCase> kReplies = {
     replyCase(
-        "mount", MM_LCP_MOUNT_RESP, 2064,
+        "KXMMlcpInfo::sendLcpMountResponse", MM_LCP_MOUNT_RESP, 2064,
         [](KXMMlcpInfo& l, char* tag, char* e) {
             MMLcpConfig c = sampleConfig();
             return l.sendLcpMountResponse(tag, kA, kB, true, 3, e, &c);
@@ -197,7 +196,7 @@ const std::vector<ReplyCase> kReplies = {
             EXPECT_TRUE(sameConfig(r.as<MMLcpMountResp>().config, sampleConfig()));
         }),
     replyCase(
-        "unmount", MM_LCP_UNMOUNT_RESP, 2056,
+        "KXMMlcpInfo::sendLcpUnMountResponse", MM_LCP_UNMOUNT_RESP, 2056,
         [](KXMMlcpInfo& l, char* tag, char* e) {
             MMLcpConfig c = sampleConfig();
             return l.sendLcpUnMountResponse(tag, kA, kB, true, 3, e, &c);
@@ -207,7 +206,7 @@ const std::vector<ReplyCase> kReplies = {
             EXPECT_TRUE(sameConfig(r.as<MMLcpUnMountResp>().config, sampleConfig()));
         }),
     replyCase(
-        "library scan", MM_LIBRARY_SCAN_RESP, 2056,
+        "KXMMlcpInfo::sendLibraryScanResponse", MM_LIBRARY_SCAN_RESP, 2056,
         [](KXMMlcpInfo& l, char* tag, char* e) {
             MMLcpConfig c = sampleConfig();
             return l.sendLibraryScanResponse(tag, kA, true, 3, e, &c);
@@ -217,40 +216,40 @@ const std::vector<ReplyCase> kReplies = {
             EXPECT_TRUE(sameConfig(r.as<MMLibraryScanResp>().config, sampleConfig()));
         }),
     replyCase(
-        "load", MM_DCP_LOAD_RESP, 1424,
+        "KXMMlcpInfo::sendDcpLoadResponse", MM_DCP_LOAD_RESP, 1424,
         [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendDcpLoadResponse(tag, kA, kB, true, 3, e); },
         [](const kxsim::SimRequest& r) {
             EXPECT_STREQ(r.as<MMDcpLoadResp>().textA, "A");
             EXPECT_STREQ(r.as<MMDcpLoadResp>().textB, "B");
         }),
     replyCase(
-        "unload", MM_DCP_UNLOAD_RESP, 1424,
+        "KXMMlcpInfo::sendDcpUnLoadResponse", MM_DCP_UNLOAD_RESP, 1424,
         [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendDcpUnLoadResponse(tag, kA, kB, true, 3, e); },
         [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMDcpUnLoadResp>().textB, "B"); }),
     replyCase(
-        "cleaning", MM_LOAD_CLEANING_RESP, 1424,
+        "KXMMlcpInfo::sendLoadCleaningMediaResponse", MM_LOAD_CLEANING_RESP, 1424,
         [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendLoadCleaningMediaResponse(tag, kA, kB, true, 3, e); },
         [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMLoadCleaningResp>().textA, "A"); }),
     replyCase(
-        "erase", MM_ERASE_MEDIA_RESP, 1424,
+        "KXMMlcpInfo::sendEraseMediaResponse", MM_ERASE_MEDIA_RESP, 1424,
         [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendEraseMediaResponse(tag, kA, kB, true, 3, e); },
         [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMEraseMediaResp>().textA, "A"); }),
     replyCase(
-        "SCSI-2 release", MM_LCP_SCSI2_RELEASE_RESET_RESP, 1432,
+        "KXMMlcpInfo::sendSCSI2ReleaseResetResponse", MM_LCP_SCSI2_RELEASE_RESET_RESP, 1432,
         [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendSCSI2ReleaseResetResponse(tag, kA, kB, 17, true, 3, e); },
         [](const kxsim::SimRequest& r) {
             checkTexts<MMSCSI2ReleaseResetResp>(r);
             EXPECT_EQ(r.as<MMSCSI2ReleaseResetResp>().value, 17);
         }),
     replyCase(
-        "move media", MM_LCP_MOVE_MEDIA_RESP, 904,
+        "KXMMlcpInfo::sendMoveMediaResponse", MM_LCP_MOVE_MEDIA_RESP, 904,
         [](KXMMlcpInfo& l, char* tag, char* e) {
             MMLcpConfig c = sampleConfig();
             return l.sendMoveMediaResponse(tag, true, 3, e, &c);
         },
         [](const kxsim::SimRequest& r) { EXPECT_TRUE(sameConfig(r.as<MMLcpMoveMediaResp>().config, sampleConfig())); }),
     replyCase(
-        "LMS activation", MM_ACTIVATE_LMS_RESP, 1176,
+        "KXMMlcpInfo::sendLmsActivateResp", MM_ACTIVATE_LMS_RESP, 1176,
         [](KXMMlcpInfo& l, char* tag, char* e) {
             MMLcpConfig c = sampleConfig();
             return l.sendLmsActivateResp(tag, kA, kB, true, 3, e, &c);
@@ -262,7 +261,7 @@ const std::vector<ReplyCase> kReplies = {
             EXPECT_TRUE(sameConfig(rec.config, sampleConfig()));
         }),
     replyCase(
-        "drive validation", MM_DRIVE_VALIDATION_RESP, 1456,
+        "KXMMlcpInfo::sendDriveValidationResp", MM_DRIVE_VALIDATION_RESP, 1456,
         [](KXMMlcpInfo& l, char* tag, char* e) {
             return l.sendDriveValidationResp(tag, kA, kB, true, 3, e, -1, 8, 9, 0x100000000LL, true);
         },
@@ -279,32 +278,31 @@ const std::vector<ReplyCase> kReplies = {
 
 }  // namespace
 
-TEST_F(Controller, RepliesCarryTheHeadAndTheirFieldsUnderTheLock) {
+TEST_F(Controller, RepliesCarryTheHeadAndTheirFields) {
     for (const ReplyCase& c : kReplies) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.operation);
         c.capture(*sim);
         KXMMlcpInfo lcp(KXMMPlatform::MediaAgent);
-        ASSERT_EQ(c.send(lcp, kTag, kError), 0);
+        kxclaims::CallUnderWords asWorded(c.operation, lcp, sim.get());
+        ASSERT_EQ(asWorded([&] { return c.send(lcp, kTag, kError); }), 0);
         const kxsim::SimRequest& r = sim->last();
         EXPECT_EQ(r.type, c.type);
         EXPECT_EQ(r.bytes.size(), c.size);
-        EXPECT_TRUE(r.lockHeld);
         const auto head = r.as<MMKXMACommonResp>();
         EXPECT_STREQ(head.requestTag, "request-tag");
         EXPECT_EQ(head.success, 1);
         EXPECT_EQ(head.errorCode, 3);
         EXPECT_EQ(r.texts.at("error"), "drive jammed");
         c.check(r);
-        EXPECT_FALSE(lcp.getMLMMsgInstance()->isSessionLocked());
     }
 }
 
-TEST_F(Controller, RepliesWithoutATagSendNothingAndTakeNoLock) {
+TEST_F(Controller, RepliesWithoutATagSendNothing) {
     for (const ReplyCase& c : kReplies) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.operation);
         KXMMlcpInfo lcp(KXMMPlatform::MediaAgent);
-        EXPECT_EQ(c.send(lcp, nullptr, kError), -1);
-        EXPECT_FALSE(lcp.getMLMMsgInstance()->isSessionLocked());
+        kxclaims::CallUnderWords asWorded(c.operation, lcp, sim.get());
+        EXPECT_EQ(asWorded([&] { return c.send(lcp, nullptr, kError); }), -1);
     }
     EXPECT_TRUE(sim->requests().empty());
 }
@@ -313,7 +311,7 @@ TEST_F(Controller, RepliesWithoutAnErrorTextSendANullText) {
     char empty[] = "";
     for (const ReplyCase& c : kReplies) {
         for (char* text : {empty, static_cast<char*>(nullptr)}) {
-            SCOPED_TRACE(std::string(c.name) + (text ? " empty" : " null"));
+            SCOPED_TRACE(std::string(c.operation) + (text ? " empty" : " null"));
             c.capture(*sim);
             KXMMlcpInfo lcp(KXMMPlatform::MediaAgent);
             ASSERT_EQ(c.send(lcp, kTag, text), 0);
@@ -341,11 +339,12 @@ TEST_F(Controller, RepliesWithoutTextsOrConfigurationSendThemEmpty) {
 TEST_F(Controller, AFailedSendOrAnUncopiableErrorText) {
     KXMMlcpInfo lcp(KXMMPlatform::MediaAgent);
     sim->failSend(129);
-    EXPECT_EQ(lcp.sendDcpLoadResponse(kTag, kA, kB, true, 0, kError), -1);
+    kxclaims::CallUnderWords load("KXMMlcpInfo::sendDcpLoadResponse", lcp, sim.get());
+    EXPECT_EQ(load([&] { return lcp.sendDcpLoadResponse(kTag, kA, kB, true, 0, kError); }), -1);
     EXPECT_EQ(lastError(lcp), MM_ERR_SEND);
-    EXPECT_FALSE(lcp.getMLMMsgInstance()->isSessionLocked());
     kxsim::failArrayAllocation();
-    EXPECT_EQ(lcp.sendEraseMediaResponse(kTag, kA, kB, true, 0, kError), -1);
+    kxclaims::CallUnderWords erase("KXMMlcpInfo::sendEraseMediaResponse", lcp, sim.get());
+    EXPECT_EQ(erase([&] { return lcp.sendEraseMediaResponse(kTag, kA, kB, true, 0, kError); }), -1);
     EXPECT_EQ(lastError(lcp), MM_ERR_NO_MEMORY);
     EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
     EXPECT_TRUE(sim->requests().empty());
@@ -370,24 +369,39 @@ TEST_F(Controller, ExtractingAReplyHead) {
 
 TEST_F(Controller, AdministrationRequestsSendTheirArgumentsInPlace) {
     struct Case {
-        const char* name;
+        const char* operation;
         std::function<int(KXMMlcpInfo&)> call;
         unsigned long requestType;
         std::vector<int32_t> sent;
     };
     const std::vector<Case> cases = {
-        {"setDriveCount", [](KXMMlcpInfo& l) { return l.setDriveCount(3, 4); }, MM_SET_LIB_DRV_COUNT_REQ, {3, 4}},
+        {"KXMMlcpInfo::setDriveCount",
+         [](KXMMlcpInfo& l) { return l.setDriveCount(3, 4); },
+         MM_SET_LIB_DRV_COUNT_REQ,
+         {3, 4}},
         // The record carries the two values the other way round.
-        {"setLcpEnabled", [](KXMMlcpInfo& l) { return l.setLcpEnabled(5, 1); }, MM_SET_LCP_ENABLED_REQ, {1, 5}},
-        {"switchControl", [](KXMMlcpInfo& l) { return l.switchControl(6, 7); }, MM_SWITCH_LCP_CONTROL_REQ, {6, 7}},
-        {"resetController", [](KXMMlcpInfo& l) { return l.resetController(8); }, MM_RESET_CONTROLLER_REQ, {8}},
-        {"uninstallLCP", [](KXMMlcpInfo& l) { return l.uninstallLCP(9); }, MM_UNINSTALL_LCP_REQ, {9}},
-        {"setScsiId", [](KXMMlcpInfo& l) { return l.setScsiId(10, "0:1:2"); }, MM_SET_LCP_SCSI_ID_REQ, {10}},
-        {"setDeviceName",
+        {"KXMMlcpInfo::setLcpEnabled",
+         [](KXMMlcpInfo& l) { return l.setLcpEnabled(5, 1); },
+         MM_SET_LCP_ENABLED_REQ,
+         {1, 5}},
+        {"KXMMlcpInfo::switchControl",
+         [](KXMMlcpInfo& l) { return l.switchControl(6, 7); },
+         MM_SWITCH_LCP_CONTROL_REQ,
+         {6, 7}},
+        {"KXMMlcpInfo::resetController",
+         [](KXMMlcpInfo& l) { return l.resetController(8); },
+         MM_RESET_CONTROLLER_REQ,
+         {8}},
+        {"KXMMlcpInfo::uninstallLCP", [](KXMMlcpInfo& l) { return l.uninstallLCP(9); }, MM_UNINSTALL_LCP_REQ, {9}},
+        {"KXMMlcpInfo::setScsiId",
+         [](KXMMlcpInfo& l) { return l.setScsiId(10, "0:1:2"); },
+         MM_SET_LCP_SCSI_ID_REQ,
+         {10}},
+        {"KXMMlcpInfo::setDeviceName",
          [](KXMMlcpInfo& l) { return l.setDeviceName("/dev/changer", 11); },
          MM_SET_LIB_DEVICE_NAME_REQ,
          {11}},
-        {"updateHost",
+        {"KXMMlcpInfo::updateHost",
          [](KXMMlcpInfo& l) {
              char a[] = "host";
              char b[] = "path";
@@ -397,15 +411,15 @@ TEST_F(Controller, AdministrationRequestsSendTheirArgumentsInPlace) {
          {12}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.operation);
         KXMMlcpInfo lcp(KXMMPlatform::Client);
-        ASSERT_EQ(c.call(lcp), 0);
+        kxclaims::CallUnderWords asWorded(c.operation, lcp, sim.get());
+        ASSERT_EQ(asWorded([&] { return c.call(lcp); }), 0);
         EXPECT_EQ(sim->last().type, c.requestType);
         EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
-        EXPECT_FALSE(sim->last().lockHeld);
         expectIntsAfterHeader(sim->last(), c.sent);
         sim->replyServiceError(8, "refused");
-        EXPECT_EQ(c.call(lcp), -1);
+        EXPECT_EQ(asWorded([&] { return c.call(lcp); }), -1);
         EXPECT_EQ(lastError(lcp), 8);
     }
 }
