@@ -140,19 +140,11 @@ struct Summary {
 struct Context {
     std::map<const ParmVarDecl*, LockValue> bound;
     std::optional<LockValue> object;
-    std::string key() const {
-        std::string k = object ? "o" + std::to_string(object->lock) + std::to_string(object->shortCut) : "-";
-        for (const auto& [p, v] : bound) {
-            k += std::to_string(reinterpret_cast<uintptr_t>(p)) + ":" + std::to_string(v.lock) +
-                 std::to_string(v.shortCut);
-        }
-        return k;
-    }
+    auto operator<=>(const Context&) const = default;
 };
-
-// The expression past parentheses, implicit casts, temporaries, full-expression marks and default arguments.
 using Contexts = std::vector<std::pair<Context, Central>>;
 
+// The expression past parentheses, implicit casts, temporaries, full-expression marks and default arguments.
 const Expr* bare(const Expr* e) {
     return IgnoreExprNodes(e, IgnoreImplicitSingleStep, IgnoreParensOnlySingleStep, [](Expr* x) -> Expr* {
         auto* d = dyn_cast<CXXDefaultArgExpr>(x);
@@ -167,7 +159,7 @@ std::string recordName(QualType t) {
 
 std::string recordName(const FunctionDecl* f) {
     const auto* m = dyn_cast<CXXMethodDecl>(f);
-    return m != nullptr && m->getParent()->getIdentifier() != nullptr ? m->getParent()->getName().str() : "";
+    return m != nullptr ? recordName(QualType(m->getParent()->getTypeForDecl(), 0)) : "";
 }
 
 std::string nameOf(const FunctionDecl* f) { return f->getIdentifier() != nullptr ? f->getName().str() : ""; }
@@ -276,8 +268,8 @@ private:
     SourceManager& m_sm;
     std::string m_root;
     std::vector<std::string> m_folders;
-    std::map<std::pair<const FunctionDecl*, std::string>, Summary> m_done;
-    std::set<std::pair<const FunctionDecl*, std::string>> m_inProgress;
+    std::map<std::pair<const FunctionDecl*, Context>, Summary> m_done;
+    std::set<std::pair<const FunctionDecl*, Context>> m_inProgress;
     std::map<const FunctionDecl*, bool> m_usesLock;
     std::map<const CXXMethodDecl*, std::set<const CXXMethodDecl*>> m_overriders;
     std::map<const FunctionDecl*, std::set<const FunctionDecl*>> m_edges;
@@ -333,15 +325,11 @@ std::optional<bool> centralTest(const Expr* cond) {
     return std::nullopt;
 }
 
+// Whether a path on condition `have` may go where `want` holds; it then holds on the path.
 bool meet(Central& have, Central want) {
-    if (want == Central::Any || have == want) {
-        return true;
-    }
-    if (have == Central::Any) {
-        have = want;
-        return true;
-    }
-    return false;
+    const bool fits = want == Central::Any || have == want || have == Central::Any;
+    have = fits && want != Central::Any ? want : have;
+    return fits;
 }
 
 // A function that makes a lock value (an options modifier, a function of options): its value is read where
@@ -357,14 +345,9 @@ bool isShapeObject(const std::string& cls) {
 }
 
 bool nothrow(const FunctionDecl* f) {
-    if (f->getBuiltinID() != 0) {
-        return true;
-    }
-    if (const auto* m = dyn_cast<CXXMethodDecl>(f); m != nullptr && m->isTrivial()) {
-        return true;
-    }
+    const auto* m = dyn_cast<CXXMethodDecl>(f);
     const auto* t = f->getType()->getAs<FunctionProtoType>();
-    return t != nullptr && t->canThrow() == CT_Cannot;
+    return f->getBuiltinID() != 0 || (m != nullptr && m->isTrivial()) || (t != nullptr && t->canThrow() == CT_Cannot);
 }
 
 // The local variable an object is built in, or null (a temporary, a member, a heap object, a static).
@@ -598,7 +581,7 @@ Contexts Reader::contexts(Walk& w, const FunctionDecl* f, const CallExpr* call, 
 // ---- what a function does ----
 
 const Summary& Reader::summaryOf(const FunctionDecl* f, const Context& c) {
-    const auto key = std::make_pair(f, c.key());
+    const auto key = std::make_pair(f, c);
     if (const auto done = m_done.find(key); done != m_done.end()) {
         return done->second;
     }
