@@ -15,6 +15,8 @@
 // counts of at most the entries some list carried, 654 and nothing counted after a reply of the wrong
 // type or subsystem, and every received record is released.
 
+#define KXMM_HOSTILE_ROWS_ONLY
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>

@@ -121,7 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         kxsim::SimService sim;
         InputSource source(in);
-        const kxhostile::XmlRun run = kxhostile::runXmlRow(sim, row, source);
+        // Called free, as no caller holds the lock here: free again when the operation ends.
+        bool lockHeld = false;
+        MLMMessageInstance* session = nullptr;
+        const kxhostile::XmlRun run = kxhostile::runXmlRow(sim, row, source, [&](kxhostile::XmlReceived& r) {
+            r.watch([&](KXMMbase& api) { session = api.getMLMMsgInstance(); },
+                    [&](bool) { lockHeld = session != nullptr && session->isSessionLocked(); });
+        });
         const kxhostile::XmlReceived& got = run.got;
 
         require(got.reported, row, "the row reports no result");
@@ -129,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(!run.wrongTag || (!got.succeeded && got.lastError == MM_ERR_WRONG_REPLY), row,
                 "a reply of another tag gave " + std::to_string(got.result) + " with error " +
                     std::to_string(got.lastError));
-        require(!got.lockHeld, row, "the session lock is still held");
+        require(!lockHeld, row, "the session lock is still held");
         require(run.delivered <= 1, row, std::to_string(run.delivered) + " replies to one request");
         require(run.undeleted == 0, row, "a reply message was not deleted");
         require(sim.problems().empty(), row, "scripting problems");

@@ -15,6 +15,7 @@ std::atomic<int> g_unheldReleases{0};
 std::atomic<int> g_selfWaits{0};
 std::atomic<int> g_throwingReleases{0};
 std::atomic<long long> g_selfWaitBoundMs{MDLock::kSelfWaitBound.count()};
+thread_local unsigned long long t_takes = 0;
 
 // The calling thread's number, given it the first time it asks and counted up from 1, so that no two
 // threads of the process ever share one (the system gives an ended thread's std::thread::id to the next
@@ -94,6 +95,7 @@ int MDLock::set(unsigned int waitMs) {
     m_holder = thisThreadNumber();
     ++g_held;
     ++g_takes;
+    ++t_takes;
     return 0;
 }
 
@@ -124,6 +126,8 @@ int MDLock::heldCount() { return g_held.load(); }
 int MDLock::takeCount() { return g_takes.load(); }
 
 void MDLock::resetTakeCount() { g_takes = 0; }
+
+unsigned long long MDLock::takesByThisThread() { return t_takes; }
 
 int MDLock::unheldReleaseCount() { return g_unheldReleases.load(); }
 

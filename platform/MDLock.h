@@ -40,6 +40,9 @@ public:
     // How many takes, of any lock, succeeded since the last reset (for tests of how often a call takes it).
     static int takeCount();
     static void resetTakeCount();
+    // How many takes, of any lock, the calling thread has made since it began; never reset, so that the
+    // difference across one call tells whether the call took a lock whatever other threads and tests do.
+    static unsigned long long takesByThisThread();
     // How many releases found their lock not held, since the last reset: a release made twice could
     // free a lock that another holder took in between (for tests of the lock discipline).
     static int unheldReleaseCount();

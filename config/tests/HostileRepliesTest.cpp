@@ -26,7 +26,7 @@ HostileRow listRow(std::string name, unsigned long requestType, MMList<Wire> Res
     return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().list(field, wire)),
             [caller, get, release](Received& got) {
                 KXMMconfig cfg(KXMMPlatform::Client);
-                got.start();
+                got.start(cfg);
                 Entry* list = nullptr;
                 int count = 0;
                 got.outcome(cfg, get(cfg, list, count));
@@ -84,7 +84,7 @@ HostileRow barcodeRow(std::string name, bool barcodesShaped) {
                                                    &MMGetDuplicateBarcodeListResp::barcodes, barcode, barcodesShaped)),
         [barcode, barcodesShaped](Received& got) {
             KXMMconfig cfg(KXMMPlatform::Client);
-            got.start();
+            got.start(cfg);
             MMDuplicateBarcodeInfo* list = nullptr;
             int count = 0;
             got.outcome(cfg, cfg.getDuplicateBarcodeList(list, count));
@@ -103,56 +103,57 @@ std::vector<HostileRow> configRows() {
     using namespace configrows;
     std::vector<HostileRow> r;
     r.push_back(listRow<MMGetTimeoutsResp>(
-        "getTimeouts", MM_GET_TIMEOUTS_REQ, &MMGetTimeoutsResp::timeouts, Shape<MMTimeouts>(), Shape<MMtimeouts>(),
+        "KXMMconfig::getTimeouts", MM_GET_TIMEOUTS_REQ, &MMGetTimeoutsResp::timeouts, Shape<MMTimeouts>(),
+        Shape<MMtimeouts>(),
         ListGet<MMtimeouts>([](KXMMconfig& c, MMtimeouts*& l, int& n) { return c.getTimeouts(&l, n); }),
         ListRelease<MMtimeouts>([](KXMMconfig& c, MMtimeouts*& l, int) { c.deleteTimeouts(l); })));
-    r.push_back(thresholdRow<MMGetDriveThreshResp>("getDriveThresholds", MM_GET_DRIVE_THRESH_REQ,
+    r.push_back(thresholdRow<MMGetDriveThreshResp>("KXMMconfig::getDriveThresholds", MM_GET_DRIVE_THRESH_REQ,
                                                    Shape<MMSdriveThresholds>().text(&MMSdriveThresholds::driveTypeName),
                                                    &KXMMconfig::getDriveThresholds,
                                                    &KXMMconfig::deleteDriveThresholds));
-    r.push_back(thresholdRow<MMGetMediaThreshResp>("getMediaThresholds", MM_GET_MEDIA_THRESH_REQ,
+    r.push_back(thresholdRow<MMGetMediaThreshResp>("KXMMconfig::getMediaThresholds", MM_GET_MEDIA_THRESH_REQ,
                                                    Shape<MMSmediaThresholds>(), &KXMMconfig::getMediaThresholds,
                                                    &KXMMconfig::deleteMediaThresholds));
-    r.push_back(thresholdRow<MMGetLibraryThreshResp>("getLibraryThresholds", MM_GET_LIBRARY_THRESH_REQ,
+    r.push_back(thresholdRow<MMGetLibraryThreshResp>("KXMMconfig::getLibraryThresholds", MM_GET_LIBRARY_THRESH_REQ,
                                                      Shape<MMSLibraryThresholds>().text(&MMSLibraryThresholds::name),
                                                      &KXMMconfig::getLibraryThresholds,
                                                      &KXMMconfig::deleteLibraryThresholds));
 
-    r.push_back(agentRow<MMGetMediaAgentListResp>("getMediaAgentList", MM_GET_MEDIA_AGENT_LIST_REQ,
+    r.push_back(agentRow<MMGetMediaAgentListResp>("KXMMconfig::getMediaAgentList", MM_GET_MEDIA_AGENT_LIST_REQ,
                                                   &KXMMconfig::getMediaAgentList, &KXMMconfig::deleteMediaAgentList));
-    r.push_back(agentRow<MMGetMediaAgentListResp>("getLibraryAgentList", MM_GET_MEDIA_AGENT_LIST_REQ,
+    r.push_back(agentRow<MMGetMediaAgentListResp>("KXMMconfig::getLibraryAgentList", MM_GET_MEDIA_AGENT_LIST_REQ,
                                                   &KXMMconfig::getLibraryAgentList, &KXMMconfig::deleteMediaAgentList));
-    r.push_back(agentRow<MMGetMediaAgentListResp>("getDriveAgentList", MM_GET_MEDIA_AGENT_LIST_REQ,
+    r.push_back(agentRow<MMGetMediaAgentListResp>("KXMMconfig::getDriveAgentList", MM_GET_MEDIA_AGENT_LIST_REQ,
                                                   &KXMMconfig::getDriveAgentList, &KXMMconfig::deleteMediaAgentList));
-    r.push_back(agentRow<MMGetMediaAgentListResp>("getRsmAgentList", MM_GET_MEDIA_AGENT_LIST_REQ,
+    r.push_back(agentRow<MMGetMediaAgentListResp>("KXMMconfig::getRsmAgentList", MM_GET_MEDIA_AGENT_LIST_REQ,
                                                   &KXMMconfig::getRsmAgentList, &KXMMconfig::deleteMediaAgentList));
-    r.push_back(agentRow<MMGetMediaAgentListExResp>("getMediaAgentListEx", MM_GET_MEDIA_AGENT_LIST_EX_REQ,
+    r.push_back(agentRow<MMGetMediaAgentListExResp>("KXMMconfig::getMediaAgentListEx", MM_GET_MEDIA_AGENT_LIST_EX_REQ,
                                                     &KXMMconfig::getMediaAgentListEx,
                                                     &KXMMconfig::deleteMediaAgentListEx));
 
-    r.push_back(barcodeRow("getDuplicateBarcodeList", true));
-    r.push_back(barcodeRow("getDuplicateBarcodeList_places", false));
+    r.push_back(barcodeRow("KXMMconfig::getDuplicateBarcodeList", true));
+    r.push_back(barcodeRow("KXMMconfig::getDuplicateBarcodeList, places", false));
 
-    r.push_back(policyPairRow("getStoragePolicPair", [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) {
+    r.push_back(policyPairRow("KXMMconfig::getStoragePolicPair", [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) {
         return c.getStoragePolicPair(3, 4, l, n);
     }));
-    r.push_back(policyPairRow("getStoragePolicPairForLib", [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) {
-        return c.getStoragePolicPairForLib(3, l, n);
-    }));
-    r.push_back(policyPairRow("getStoragePolicPairForDrivePool", [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) {
-        return c.getStoragePolicPairForDrivePool(4, l, n);
-    }));
+    r.push_back(policyPairRow(
+        "KXMMconfig::getStoragePolicPairForLib",
+        [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) { return c.getStoragePolicPairForLib(3, l, n); }));
+    r.push_back(policyPairRow(
+        "KXMMconfig::getStoragePolicPairForDrivePool",
+        [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) { return c.getStoragePolicPairForDrivePool(4, l, n); }));
 
     // The caller holds the service's record itself until it gives it to the free operation. The vendor
     // data fields are the service's bytes, not texts.
     const Shape<MMConfigGetDiskArrayVendorInfoResp> vendors = Shape<MMConfigGetDiskArrayVendorInfoResp>().list(
         &MMConfigGetDiskArrayVendorInfoResp::vendors,
         Shape<MMDiskArrayVendorInfo>().text(&MMDiskArrayVendorInfo::extraData));
-    r.push_back({"getDiskArrayVendorInfo",
+    r.push_back({"KXMMconfig::getDiskArrayVendorInfo",
                  answerWith<MMConfigGetDiskArrayVendorInfoResp>(MM_GET_DISK_ARRAY_VENDOR_INFO_REQ, vendors),
                  [vendors](Received& got) {
                      KXMMconfig cfg(KXMMPlatform::Client);
-                     got.start();
+                     got.start(cfg);
                      MMConfigGetDiskArrayVendorInfoResp resp;
                      got.outcome(cfg, cfg.getDiskArrayVendorInfo(resp));
                      got.record(resp, vendors);
@@ -161,12 +162,12 @@ std::vector<HostileRow> configRows() {
 
     const Shape<MMConfigsParam> param = Shape<MMConfigsParam>().text(&MMConfigsParam::name);
     r.push_back(
-        {"getMMConfigsParam",
+        {"KXMMconfig::getMMConfigsParam",
          answerWith<MMGetMMConfigsParamResp>(MM_GET_MM_CONFIGS_PARAM_REQ, Shape<MMGetMMConfigsParamResp>().part(
                                                                               &MMGetMMConfigsParamResp::param, param)),
          [param](Received& got) {
              KXMMconfig cfg(KXMMPlatform::Client);
-             got.start();
+             got.start(cfg);
              MMConfigsParam result;
              got.outcome(cfg, cfg.getMMConfigsParam("MaxStreams", result));
              got.record(result, param);
@@ -176,12 +177,12 @@ std::vector<HostileRow> configRows() {
     const Shape<IndexCacheInfo> cache =
         Shape<IndexCacheInfo>().text(&IndexCacheInfo::text1).text(&IndexCacheInfo::text2).text(&IndexCacheInfo::text3);
     r.push_back(
-        {"getIndexCacheInfo",
+        {"KXMMmedAgentInfo::getMediaAgentInfo, index cache",
          answerWith<MMGetMedAgentInfoResp>(
              MM_GET_MED_AGENT_INFO_REQ, Shape<MMGetMedAgentInfoResp>().part(&MMGetMedAgentInfoResp::indexCache, cache)),
          [cache](Received& got) {
              KXMMmedAgentInfo agent("ma01", KXMMPlatform::Client);
-             got.start();
+             got.start(agent);
              got.outcome(agent, agent.getMediaAgentInfo());
              IndexCacheInfo info{};
              (void)agent.getIndexCacheInfo(info);  // a failed load leaves the zeroed record
@@ -189,13 +190,13 @@ std::vector<HostileRow> configRows() {
          }});
 
     r.push_back(
-        {"installLibrary2",
+        {"KXMMmedAgentInfo::installLibrary2",
          answerWith<MMInstallLibrary2Resp>(
              MM_INSTALL_LIBRARY2_REQ,
              Shape<MMInstallLibrary2Resp>().text(&MMInstallLibrary2Resp::text1).text(&MMInstallLibrary2Resp::text2)),
          [](Received& got) {
              KXMMmedAgentInfo agent("ma01", KXMMPlatform::Client);
-             got.start();
+             got.start(agent);
              MMLibraryParams2 params{};
              MMInstallLibResponse_t result{};
              got.outcome(agent, agent.installLibrary2(&params, result));
@@ -221,6 +222,7 @@ class ConfigAllocationSweep : public AllocationSweep {};
 
 TEST_P(ConfigAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ConfigAllocationSweep, ::testing::ValuesIn(kxhostile::configRows()), sweepCaseName<kxhostile::HostileRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, ConfigAllocationSweep, ::testing::ValuesIn(kxhostile::configRows()),
+                         sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -57,7 +57,7 @@ HostileRow subStoreAppendRow(const std::string& name, Call call) {
                     .list(&MMGetSIDBSubStoreListResp::subStores, Shape<MMIdxSIDBSubStoreInfo>())),
             [call](Received& got) {
                 Store store(KXMMPlatform::Client);
-                got.start();
+                got.start(store);
                 std::vector<MMIdxSIDBSubStoreInfo> subStores;
                 got.outcome(store, call(store, subStores));
                 got.count(static_cast<long long>(subStores.size()), "subStores");
@@ -66,24 +66,24 @@ HostileRow subStoreAppendRow(const std::string& name, Call call) {
 
 std::vector<HostileRow> storeRows() {
     std::vector<HostileRow> r;
-    r.push_back({"store_getSIDBStoreInfo",
+    r.push_back({"KXMMIdxSIDBStoreInfo::getSIDBStoreInfo",
                  answerWith<MMGetSIDBStoreInfoResp>(
                      MM_GET_SIDB_STORE_INFO_REQ,
                      Shape<MMGetSIDBStoreInfoResp>().part(&MMGetSIDBStoreInfoResp::store, storeShape())),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
-                     got.start();
+                     got.start(store);
                      MMIdxSIDBStoreInfo info{};
                      got.outcome(store, store.getSIDBStoreInfo(5, info));
                      got.record(info, storeShape());
                  }});
-    r.push_back({"store_getSIDBStoreList",
+    r.push_back({"KXMMIdxSIDBStoreInfo::getSIDBStoreList",
                  answerWith<MMGetSIDBStoreListResp>(
                      MM_GET_SIDB_STORE_LIST_REQ,
                      Shape<MMGetSIDBStoreListResp>().list(&MMGetSIDBStoreListResp::stores, storeShape())),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
-                     got.start();
+                     got.start(store);
                      MMIdxSIDBStoreInfo* stores = nullptr;
                      int count = 0;
                      got.outcome(store, store.getSIDBStoreList(1, 2, 3, 4, stores, count));
@@ -91,19 +91,19 @@ std::vector<HostileRow> storeRows() {
                      got.entries(stores, count, storeShape(), "stores");
                      delete[] stores;
                  }});
-    r.push_back({"store_getSIDBSubStoreInfo",
+    r.push_back({"KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo",
                  answerWith<MMGetSIDBSubStoreInfoResp>(
                      MM_GET_SIDB_SUBSTORE_INFO_REQ,
                      Shape<MMGetSIDBSubStoreInfoResp>().part(&MMGetSIDBSubStoreInfoResp::store, storeShape())),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
-                     got.start();
+                     got.start(store);
                      MMIdxSIDBSubStoreInfo sub{};
                      MMIdxSIDBStoreInfo info{};
                      got.outcome(store, store.getSIDBSubStoreInfo(1, 2, 3, sub, info));
                      got.record(info, storeShape());
                  }});
-    r.push_back({"store_getSIDBSubStoreList",
+    r.push_back({"KXMMIdxSIDBStoreInfo::getSIDBSubStoreList",
                  answerWith<MMGetSIDBSubStoreListResp>(
                      MM_GET_SIDB_SUBSTORE_LIST_REQ,
                      Shape<MMGetSIDBSubStoreListResp>()
@@ -111,7 +111,7 @@ std::vector<HostileRow> storeRows() {
                          .list(&MMGetSIDBSubStoreListResp::subStores, Shape<MMIdxSIDBSubStoreInfo>())),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
-                     got.start();
+                     got.start(store);
                      MMIdxSIDBSubStoreInfo* subStores = nullptr;
                      MMIdxSIDBStoreInfo info{};
                      int count = 0, value = 0;
@@ -121,47 +121,47 @@ std::vector<HostileRow> storeRows() {
                      delete[] subStores;
                  }});
     r.push_back(subStoreAppendRow(
-        "store_getSIDBSubStoresToBackupOnMA",
+        "KXMMIdxSIDBStoreInfo::getSIDBSubStoresToBackupOnMA",
         [](Store& s, std::vector<MMIdxSIDBSubStoreInfo>& v) { return s.getSIDBSubStoresToBackupOnMA(1, 2, v); }));
     r.push_back(subStoreAppendRow(
-        "store_getCorruptedSubStoreList",
+        "KXMMIdxSIDBStoreInfo::getCorruptedSubStoreList",
         [](Store& s, std::vector<MMIdxSIDBSubStoreInfo>& v) { return s.getCorruptedSubStoreList(1, v); }));
-    r.push_back(
-        subStoreAppendRow("store_getCorruptedSubStoreListForCopy", [](Store& s, std::vector<MMIdxSIDBSubStoreInfo>& v) {
-            int code = 0;
-            return s.getCorruptedSubStoreListForCopy(1, v, code);
-        }));
-    r.push_back(subStoreAppendRow("store_getCorruptedSubStoreListForSIDBStore",
+    r.push_back(subStoreAppendRow("KXMMIdxSIDBStoreInfo::getCorruptedSubStoreListForCopy",
+                                  [](Store& s, std::vector<MMIdxSIDBSubStoreInfo>& v) {
+                                      int code = 0;
+                                      return s.getCorruptedSubStoreListForCopy(1, v, code);
+                                  }));
+    r.push_back(subStoreAppendRow("KXMMIdxSIDBStoreInfo::getCorruptedSubStoreListForSIDBStore",
                                   [](Store& s, std::vector<MMIdxSIDBSubStoreInfo>& v) {
                                       int code = 0;
                                       return s.getCorruptedSubStoreListForSIDBStore(1, v, code);
                                   }));
-    r.push_back({"store_getAFStatus",
+    r.push_back({"KXMMIdxSIDBStoreInfo::getAFStatus",
                  answerWith<MMValidateAFListResp>(
                      MM_VALIDATE_AF_LIST_REQ,
                      Shape<MMValidateAFListResp>().list(&MMValidateAFListResp::archFiles, Shape<MMAFDetails>())),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
-                     got.start();
+                     got.start(store);
                      std::vector<AFValidInfo> files;
                      got.outcome(store, store.getAFStatus(1, files));
                      got.count(static_cast<long long>(files.size()), "archFiles");
                  }});
-    r.push_back({"store_getAVCListForSICopy",
+    r.push_back({"KXMMIdxSIDBStoreInfo::getAVCListForSICopy",
                  answerWith<MMGetAVCInfoListResp>(
                      MM_GET_AVC_INFO_LIST_REQ,
                      Shape<MMGetAVCInfoListResp>().list(&MMGetAVCInfoListResp::entries, Shape<MMAVCInfo>())),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
-                     got.start();
+                     got.start(store);
                      std::vector<MMAVCInfo> entries;
                      got.outcome(store, store.getAVCListForSICopy(1, entries));
                      got.count(static_cast<long long>(entries.size()), "entries");
                  }});
     {
-        HostileRow row{"store_getBadChunkInfoListForStore", {}, [](Received& got) {
+        HostileRow row{"KXMMIdxSIDBStoreInfo::getBadChunkInfoListForStore", {}, [](Received& got) {
                            Store store(KXMMPlatform::Client);
-                           got.start();
+                           got.start(store);
                            std::vector<MMBadChunkInfo> chunks;
                            got.outcome(store, store.getBadChunkInfoListForStore(1, 2, 3, 4, chunks));
                            got.count(static_cast<long long>(chunks.size()), "chunks");
@@ -178,51 +178,51 @@ std::vector<HostileRow> storeRows() {
         r.push_back(row);
     }
     r.push_back(
-        {"store_getAFsToRecopyForCopy",
+        {"KXMMIdxSIDBStoreInfo::getAFsToRecopyForCopy",
          answerWith<MMGetArchFilesToRecopyResp>(
              MM_GET_ARCH_FILES_TO_RECOPY_REQ,
              Shape<MMGetArchFilesToRecopyResp>().list(&MMGetArchFilesToRecopyResp::archFiles, Shape<MMAFToRecopy>())),
          [](Received& got) {
              Store store(KXMMPlatform::Client);
-             got.start();
+             got.start(store);
              std::vector<MMAFToRecopy> files;
              int value = 0;
              got.outcome(store, store.getAFsToRecopyForCopy(1, files, value));
              got.count(static_cast<long long>(files.size()), "archFiles");
          }});
     r.push_back(
-        {"store_getMigratedSiloVolumesReq",
+        {"KXMMIdxSIDBStoreInfo::getMigratedSiloVolumesReq",
          answerWith<MMGetMigratedSiloVolumesResp>(
              MM_GET_MIGRATED_SILO_VOLUMES_REQ, Shape<MMGetMigratedSiloVolumesResp>().list(
                                                    &MMGetMigratedSiloVolumesResp::volumes, Shape<MMCopyVolumeID_t>())),
          [](Received& got) {
              Store store(KXMMPlatform::Client);
-             got.start();
+             got.start(store);
              MMGetMigratedSiloVolumesReq req{};
              MMGetMigratedSiloVolumesResp reply{};
              got.outcome(store, store.getMigratedSiloVolumesReq(req, reply));
              got.count(reply.volumes.count, "volumes");
              delete[] reply.volumes.items;
          }});
-    r.push_back({"store_getSiloVolInfoReq",
+    r.push_back({"KXMMIdxSIDBStoreInfo::getSiloVolInfoReq",
                  answerWith<MMGetSiloVolInfoResp>(MM_GET_SILO_VOL_INFO_REQ,
                                                   Shape<MMGetSiloVolInfoResp>().text(&MMGetSiloVolInfoResp::text)),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
-                     got.start();
+                     got.start(store);
                      MMGetSiloVolInfoReq req{};
                      MMGetSiloVolInfoResp reply{};
                      got.outcome(store, store.getSiloVolInfoReq(req, reply));
                      got.heapText(reply.text, "text");
                      delete[] reply.text;
                  }});
-    r.push_back({"store_replayPrunedDeletedAF",
+    r.push_back({"KXMMIdxSIDBStoreInfo::replayPrunedDeletedAF",
                  answerWith<MMSIDBReplayPrunedDeletedAFResp>(
                      MM_SIDB_REPLAY_PRUNED_DELETED_AF_REQ,
                      Shape<MMSIDBReplayPrunedDeletedAFResp>().text(&MMSIDBReplayPrunedDeletedAFResp::text)),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
-                     got.start();
+                     got.start(store);
                      MMSIDBReplayPrunedDeletedAFReq req{};
                      MMSIDBReplayPrunedDeletedAFResp reply{};
                      got.outcome(store, store.replayPrunedDeletedAF(req, reply));
@@ -230,20 +230,20 @@ std::vector<HostileRow> storeRows() {
                      delete[] reply.text;
                  }});
     // Records without lists or texts: whatever the numbers, a result of 0 or -1 and one release.
-    r.push_back({"store_SetSILOVolumeStatusRequest",
+    r.push_back({"KXMMIdxSIDBStoreInfo::SetSILOVolumeStatusRequest",
                  answerWith<MMSetSILOVolumeStatusResp>(MM_SET_SILO_VOLUME_STATUS_REQ,
                                                        Shape<MMSetSILOVolumeStatusResp>()
                                                            .claimedCount(&MMSetSILOVolumeStatusResp::firstCount)
                                                            .claimedCount(&MMSetSILOVolumeStatusResp::secondCount)),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
-                     got.start();
+                     got.start(store);
                      KXMASILODiskCleanupList list{};
                      unsigned int first = 0;
                      unsigned int second = 0;
                      got.outcome(store, store.SetSILOVolumeStatusRequest(&list, first, second));
                  }});
-    r.push_back({"store_recallSiloVolReq",
+    r.push_back({"KXMMIdxSIDBStoreInfo::recallSiloVolReq",
                  answerWith<MMRecallSiloVolResp>(MM_RECALL_SILO_VOL_REQ,
                                                  Shape<MMRecallSiloVolResp>().set([](MMRecallSiloVolResp& reply) {
                                                      reply.value1 = -1;
@@ -251,7 +251,7 @@ std::vector<HostileRow> storeRows() {
                                                  })),
                  [](Received& got) {
                      Store store(KXMMPlatform::Client);
-                     got.start();
+                     got.start(store);
                      MMRecallSiloVolReq req{};
                      MMRecallSiloVolResp reply{};
                      got.outcome(store, store.recallSiloVolReq(req, reply));
@@ -269,7 +269,7 @@ HostileRow treeRow(const std::string& name, bool nestedShaped) {
                                                            poolShape(nestedShaped), !nestedShaped)),
             [nestedShaped](Received& got) {
                 KXMMIdxInfo idx(KXMMPlatform::Client, 57ul, 1);
-                got.start();
+                got.start(idx);
                 MMIndexPoolCompInfo* pools = nullptr;
                 int count = 0;
                 got.outcome(idx, idx.getIndexCacheListByHostId(static_cast<unsigned long>(-1), 1, pools, count));
@@ -281,15 +281,15 @@ HostileRow treeRow(const std::string& name, bool nestedShaped) {
 
 std::vector<HostileRow> indexRows() {
     std::vector<HostileRow> r;
-    r.push_back(treeRow("idx_getIndexCacheListByHostId_pools", false));
-    r.push_back(treeRow("idx_getIndexCacheListByHostId_nested", true));
-    r.push_back({"idx_getSharedIndexCacheList",
+    r.push_back(treeRow("KXMMIdxInfo::getIndexCacheListByHostId, pools", false));
+    r.push_back(treeRow("KXMMIdxInfo::getIndexCacheListByHostId, nested", true));
+    r.push_back({"KXMMIdxInfo::getSharedIndexCacheList",
                  answerWith<MMGetSharedIndexCacheListResp>(
                      MM_GET_SHARED_INDEX_CACHE_LIST_REQ,
                      Shape<MMGetSharedIndexCacheListResp>().list(&MMGetSharedIndexCacheListResp::caches, cacheShape())),
                  [](Received& got) {
                      KXMMIdxInfo idx(KXMMPlatform::Client);
-                     got.start();
+                     got.start(idx);
                      MMIndexCacheInfo* caches = nullptr;
                      int count = 0;
                      got.outcome(idx, idx.getSharedIndexCacheList(caches, count));
@@ -301,13 +301,13 @@ std::vector<HostileRow> indexRows() {
                                                           .part(&MMExtendedIndexAccessInfo::access, accessShape())
                                                           .text(&MMExtendedIndexAccessInfo::text);
     r.push_back(
-        {"idx_getIndexAccessPathsForIndexCache",
+        {"KXMMIdxInfo::getIndexAccessPathsForIndexCache",
          answerWith<MMGetAccessPathListForCacheIDResp>(MM_GET_ACCESS_PATH_LIST_FOR_CACHE_ID_REQ,
                                                        Shape<MMGetAccessPathListForCacheIDResp>().list(
                                                            &MMGetAccessPathListForCacheIDResp::accessPaths, extended)),
          [extended](Received& got) {
              KXMMIdxInfo idx(KXMMPlatform::Client);
-             got.start();
+             got.start(idx);
              MMExtendedIndexAccessInfo* paths = nullptr;
              int count = 0;
              got.outcome(idx, idx.getIndexAccessPathsForIndexCache(3, paths, count));
@@ -315,18 +315,18 @@ std::vector<HostileRow> indexRows() {
              got.entries(paths, count, extended, "accessPaths");
              idx.freeExtendedIndexAPInfoList(paths);
          }});
-    r.push_back({"idx_getIndexAccessPathInfo",
+    r.push_back({"KXMMIdxInfo::getIndexAccessPathInfo",
                  answerWith<MMIndexCacheResp>(MM_INDEX_CACHE_REQ,
                                               Shape<MMIndexCacheResp>().part(&MMIndexCacheResp::access, accessShape())),
                  [](Received& got) {
                      KXMMIdxInfo idx(KXMMPlatform::Client);
-                     got.start();
+                     got.start(idx);
                      MMIndexAccessInfo path{};
                      got.outcome(idx, idx.getIndexAccessPathInfo(3, path));
                      got.record(path, accessShape());
                  }});
     r.push_back(
-        {"idx_getCatalogServerInfo",
+        {"KXMMIdxInfo::getCatalogServerInfo",
          answerWith<MMCatalogServerResp>(
              MM_CATALOG_SERVER_REQ,
              Shape<MMCatalogServerResp>().part(
@@ -334,19 +334,19 @@ std::vector<HostileRow> indexRows() {
                  Shape<MMCatalogServerInfo>().text(&MMCatalogServerInfo::text1).text(&MMCatalogServerInfo::text2))),
          [](Received& got) {
              KXMMIdxInfo idx(KXMMPlatform::Client);
-             got.start();
+             got.start(idx);
              MMCatalogServerInfo info{};
              got.outcome(idx, idx.getCatalogServerInfo("server", info));
              got.text(info.text1, "text1");
              got.text(info.text2, "text2");
          }});
-    r.push_back({"idx_getStagingCacheFlagAndPath",
+    r.push_back({"KXMMIdxInfo::getStagingCacheFlagAndPath",
                  answerWith<MMIndexAccessPathInfoResp>(
                      MM_INDEX_ACCESS_PATH_INFO_REQ,
                      Shape<MMIndexAccessPathInfoResp>().text(&MMIndexAccessPathInfoResp::stagingCachePath)),
                  [](Received& got) {
                      KXMMIdxInfo idx(KXMMPlatform::Client, 57ul, 1);
-                     got.start();
+                     got.start(idx);
                      int flag = 0;
                      char path[512];
                      const int result = idx.getStagingCacheFlagAndPath(flag, path, sizeof(path));
@@ -382,6 +382,7 @@ class DedupAllocationSweep : public AllocationSweep {};
 
 TEST_P(DedupAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DedupAllocationSweep, ::testing::ValuesIn(kxhostile::deduprows::dedupRows()), sweepCaseName<kxhostile::HostileRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, DedupAllocationSweep, ::testing::ValuesIn(kxhostile::deduprows::dedupRows()),
+                         sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -72,13 +72,13 @@ Shape<MMSanDataPathInfo> dataPath() {
 // The list's result is its number of hosts: a failure is -1, a service error is left as the last
 // error with the count as the result.
 HostileRow ndmpListRow() {
-    return {"ndmp_getNDMPHostList",
+    return {"KXMMNDMPHostInfo::getNDMPHostList",
             answerWith<MMGetNDMPListResp>(MM_GET_NDMP_LIST_REQ, Shape<MMGetNDMPListResp>()
                                                                     .list(&MMGetNDMPListResp::hosts, ndmpHost())
                                                                     .claimedCount(&MMGetNDMPListResp::numHosts)),
             [](Received& got) {
                 KXMMNDMPHostInfo api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 MMNDMPHostInfoMsg* list = nullptr;
                 const int n = api.getNDMPHostList(list);
                 int error = 0;
@@ -91,12 +91,12 @@ HostileRow ndmpListRow() {
 }
 
 HostileRow ndmpLookupRow() {
-    return {"ndmp_getNDMPHostInfo",
+    return {"KXMMNDMPHostInfo::getNDMPHostInfo",
             answerWith<MMGetNDMPHostResp>(MM_GET_NDMP_HOST_REQ,
                                           Shape<MMGetNDMPHostResp>().part(&MMGetNDMPHostResp::host, ndmpHost())),
             [](Received& got) {
                 KXMMNDMPHostInfo api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 MMNDMPHostInfoMsg host;
                 got.outcome(api, api.getNDMPHostInfo("filer", host));
                 got.record(host, ndmpHost());
@@ -111,7 +111,7 @@ HostileRow copyMgrListRow(std::string name, unsigned long requestType, MMList<T>
     return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().list(field, entry)),
             [entry, get, release](Received& got) {
                 KXMMCopyManager api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 T* list = nullptr;
                 int count = 0;
                 got.outcome(api, (api.*get)(list, count));
@@ -122,13 +122,13 @@ HostileRow copyMgrListRow(std::string name, unsigned long requestType, MMList<T>
 }
 
 HostileRow accessPathRow() {
-    return {"copyMgr_getCopyMgrCtrlAccessPath",
+    return {"KXMMCopyManager::getCopyMgrCtrlAccessPath",
             answerWith<MMGetCopyMgrCtrlInfoResp>(
                 MM_GET_COPY_MGR_CTRL_INFO_REQ,
                 Shape<MMGetCopyMgrCtrlInfoResp>().part(&MMGetCopyMgrCtrlInfoResp::info, copyMgrCtrl())),
             [](Received& got) {
                 KXMMCopyManager api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 char path[COPY_MGR_ACCESS_PATH_SIZE] = {};
                 got.outcome(api, api.getCopyMgrCtrlAccessPath(3, path));
                 got.text(path, "accessPath");
@@ -144,7 +144,7 @@ HostileRow deviceListRow(std::string name, bool devicesShaped) {
                                                                               device(!devicesShaped), devicesShaped)),
             [devicesShaped](Received& got) {
                 KXMMDeviceInfo api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 MMDeviceInfo* list = nullptr;
                 int count = 0;
                 got.outcome(api, api.getDeviceList(list, count));
@@ -155,13 +155,13 @@ HostileRow deviceListRow(std::string name, bool devicesShaped) {
 }
 
 HostileRow mountPathRow() {
-    return {"device_getDeviceControllersForMountPath",
+    return {"KXMMDeviceInfo::getDeviceControllersForMountPath",
             answerWith<MMGetControlersForMountPathResp>(
                 MM_GET_CONTROLERS_FOR_MOUNT_PATH_REQ, Shape<MMGetControlersForMountPathResp>().list(
                                                           &MMGetControlersForMountPathResp::controllers, controller())),
             [](Received& got) {
                 KXMMDeviceInfo api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 MMDeviceControllerMsg* list = nullptr;
                 int count = 0;
                 got.outcome(api, api.getDeviceControllersForMountPath(1, 2, list, count));
@@ -174,12 +174,12 @@ HostileRow mountPathRow() {
 // ---- Scm records ----
 
 HostileRow scmListRow() {
-    return {"scm_getScmInfoList",
+    return {"KXMMScmInfo::getScmInfoList",
             answerWith<MMGetScmInfoListResp>(MM_GET_SCM_INFO_LIST_REQ,
                                              Shape<MMGetScmInfoListResp>().list(&MMGetScmInfoListResp::records, scm())),
             [](Received& got) {
                 KXMMScmInfo api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 MMScmInfoMsg* list = nullptr;
                 int count = 0;
                 got.outcome(api, api.getScmInfoList(list, count));
@@ -190,12 +190,12 @@ HostileRow scmListRow() {
 }
 
 HostileRow scmRecordRow() {
-    return {"scm_getScmInfo",
+    return {"KXMMScmInfo::getScmInfo",
             answerWith<MMGetScmInfoResp>(MM_GET_SCM_INFO_REQ,
                                          Shape<MMGetScmInfoResp>().part(&MMGetScmInfoResp::info, scm())),
             [](Received& got) {
                 KXMMScmInfo api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 MMScmParams selection;
                 MMScmInfoMsg info;
                 got.outcome(api, api.getScmInfo(selection, info));
@@ -206,13 +206,13 @@ HostileRow scmRecordRow() {
 // ---- SAN switches and data paths ----
 
 HostileRow switchListRow() {
-    return {"san_getSwitchList",
+    return {"KXMMSanDataPath::getSwitchList",
             answerWith<MMGetSanSwitchListResp>(
                 MM_GET_SAN_SWITCH_LIST_REQ,
                 Shape<MMGetSanSwitchListResp>().list(&MMGetSanSwitchListResp::switches, sanSwitch())),
             [](Received& got) {
                 KXMMSanDataPath api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 std::list<MMSanSwitchInfo> switches;
                 got.outcome(api, api.getSwitchList(switches));
                 got.count(static_cast<long long>(switches.size()));
@@ -224,12 +224,12 @@ HostileRow switchListRow() {
 
 HostileRow switchRecordRow() {
     return {
-        "san_getSwitchInfo",
+        "KXMMSanDataPath::getSwitchInfo",
         answerWith<MMGetSanSwitchInfoResp>(MM_GET_SAN_SWITCH_INFO_REQ, Shape<MMGetSanSwitchInfoResp>().part(
                                                                            &MMGetSanSwitchInfoResp::info, sanSwitch())),
         [](Received& got) {
             KXMMSanDataPath api(KXMMPlatform::Client);
-            got.start();
+            got.start(api);
             MMSanSwitchInfo info;
             got.outcome(api, api.getSwitchInfo(1, info));
             got.record(info, sanSwitch());
@@ -237,13 +237,13 @@ HostileRow switchRecordRow() {
 }
 
 HostileRow dataPathListRow() {
-    return {"san_getSanDataPathList",
+    return {"KXMMSanDataPath::getSanDataPathList",
             answerWith<MMGetSanDataPathListResp>(
                 MM_GET_SAN_DATA_PATH_LIST_REQ,
                 Shape<MMGetSanDataPathListResp>().list(&MMGetSanDataPathListResp::paths, dataPath())),
             [](Received& got) {
                 KXMMSanDataPath api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 std::list<MMSanDataPathInfo> paths;
                 got.outcome(api, api.getSanDataPathList(true, paths));
                 got.count(static_cast<long long>(paths.size()));
@@ -264,14 +264,15 @@ std::vector<HostileRow> devicesRows() {
     std::vector<HostileRow> r;
     r.push_back(ndmpListRow());
     r.push_back(ndmpLookupRow());
-    r.push_back(copyMgrListRow("copyMgr_getCopyMgrList", MM_GET_COPY_MGR_LIST_REQ, &MMGetCopyMgrListResp::copyMgrs,
-                               copyMgr(), &KXMMCopyManager::getCopyMgrList, &KXMMCopyManager::deleteCopyMgrList));
-    r.push_back(copyMgrListRow("copyMgr_getCopyMgrCtrlList", MM_GET_COPY_MGR_CTRL_LIST_REQ,
+    r.push_back(copyMgrListRow("KXMMCopyManager::getCopyMgrList", MM_GET_COPY_MGR_LIST_REQ,
+                               &MMGetCopyMgrListResp::copyMgrs, copyMgr(), &KXMMCopyManager::getCopyMgrList,
+                               &KXMMCopyManager::deleteCopyMgrList));
+    r.push_back(copyMgrListRow("KXMMCopyManager::getCopyMgrCtrlList", MM_GET_COPY_MGR_CTRL_LIST_REQ,
                                &MMGetCopyMgrCtrlListResp::ctrls, copyMgrCtrl(), &KXMMCopyManager::getCopyMgrCtrlList,
                                &KXMMCopyManager::deleteCopyMgrCtrlList));
     r.push_back(accessPathRow());
-    r.push_back(deviceListRow("device_getDeviceList_devices", true));
-    r.push_back(deviceListRow("device_getDeviceList_controllers", false));
+    r.push_back(deviceListRow("KXMMDeviceInfo::getDeviceList, devices", true));
+    r.push_back(deviceListRow("KXMMDeviceInfo::getDeviceList, controllers", false));
     r.push_back(mountPathRow());
     r.push_back(scmListRow());
     r.push_back(scmRecordRow());
@@ -296,6 +297,7 @@ class DevicesAllocationSweep : public AllocationSweep {};
 
 TEST_P(DevicesAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DevicesAllocationSweep, ::testing::ValuesIn(kxhostile::devicesRows()), sweepCaseName<kxhostile::HostileRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, DevicesAllocationSweep, ::testing::ValuesIn(kxhostile::devicesRows()),
+                         sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -47,75 +47,75 @@ void appended(Received& got, const std::list<T>& list, const Shape<T>& shape) {
 
 std::vector<HostileRow> diskRepliesRows() {
     std::vector<HostileRow> r;
-    r.push_back({"centera_addCenteraInfo",
+    r.push_back({"KXMMCentera::addCenteraInfo",
                  answerWith<MMAddCenteraInfoResp>(
                      MM_ADD_CENTERA_INFO_REQ, Shape<MMAddCenteraInfoResp>().text(&MMAddCenteraInfoResp::friendlyName)),
                  [](Received& got) {
                      KXMMCentera api(KXMMPlatform::Client);
-                     got.start();
+                     got.start(api);
                      MMCenteraInfoMsg info;
                      got.outcome(api, api.addCenteraInfo(info));
                      got.text(info.friendlyName, "friendlyName");
                  }});
-    r.push_back({"centera_getCenteraInfo",
+    r.push_back({"KXMMCentera::getCenteraInfo",
                  answerWith<MMGetCenteraInfoResp>(MM_GET_CENTERA_INFO_REQ, Shape<MMGetCenteraInfoResp>().part(
                                                                                &MMGetCenteraInfoResp::info, cluster())),
                  [](Received& got) {
                      KXMMCentera api(KXMMPlatform::Client);
-                     got.start();
+                     got.start(api);
                      MMCenteraInfoMsg info;
                      got.outcome(api, api.getCenteraInfo(1, info));
                      got.record(info, cluster());
                  }});
     r.push_back(
-        {"centera_getCenteraList",
+        {"KXMMCentera::getCenteraList",
          answerWith<MMGetCenteraListResp>(
              MM_GET_CENTERA_LIST_REQ, Shape<MMGetCenteraListResp>().list(&MMGetCenteraListResp::clusters, cluster())),
          [](Received& got) {
              KXMMCentera api(KXMMPlatform::Client);
-             got.start();
+             got.start(api);
              std::list<MMCenteraInfoMsg> clusters;
              got.outcome(api, api.getCenteraList(clusters));
              appended(got, clusters, cluster());
          }});
-    r.push_back({"centera_getAccessNodeInfo",
+    r.push_back({"KXMMCentera::getAccessNodeInfo",
                  answerWith<MMGetCenteraAccessNodeResp>(
                      MM_GET_CENTERA_ACCESS_NODE_REQ,
                      Shape<MMGetCenteraAccessNodeResp>().part(&MMGetCenteraAccessNodeResp::node, accessNode())),
                  [](Received& got) {
                      KXMMCentera api(KXMMPlatform::Client);
-                     got.start();
+                     got.start(api);
                      MMCenteraAccessNodeInfoMsg node;
                      got.outcome(api, api.getAccessNodeInfo(1, node));
                      got.record(node, accessNode());
                  }});
-    r.push_back({"centera_getAccessNodeList",
+    r.push_back({"KXMMCentera::getAccessNodeList",
                  answerWith<MMGetCenteraAccessNodeListResp>(MM_GET_CENTERA_ACCESS_NODE_LIST_REQ,
                                                             Shape<MMGetCenteraAccessNodeListResp>().list(
                                                                 &MMGetCenteraAccessNodeListResp::nodes, accessNode())),
                  [](Received& got) {
                      KXMMCentera api(KXMMPlatform::Client);
-                     got.start();
+                     got.start(api);
                      std::list<MMCenteraAccessNodeInfoMsg> nodes;
                      got.outcome(api, api.getAccessNodeList(3, nodes));
                      appended(got, nodes, accessNode());
                  }});
-    r.push_back({"dru_getDRUInfo",
+    r.push_back({"KXMMDru::getDRUInfo",
                  answerWith<MMGetDRUInfoResp>(MM_GET_DRU_INFO_REQ,
                                               Shape<MMGetDRUInfoResp>().part(&MMGetDRUInfoResp::info, dru())),
                  [](Received& got) {
                      KXMMDru api(KXMMPlatform::Client);
-                     got.start();
+                     got.start(api);
                      MMDRUInfoMsg info;
                      got.outcome(api, api.getDRUInfo(1, info));
                      got.record(info, dru());
                  }});
-    r.push_back({"dru_getDRUList",
+    r.push_back({"KXMMDru::getDRUList",
                  answerWith<MMGetDRUListResp>(MM_GET_DRU_LIST_REQ,
                                               Shape<MMGetDRUListResp>().list(&MMGetDRUListResp::entries, dru())),
                  [](Received& got) {
                      KXMMDru api(KXMMPlatform::Client);
-                     got.start();
+                     got.start(api);
                      MMDRUInfoMsg* list = nullptr;
                      int count = 0;
                      got.outcome(api, api.getDRUList(list, count));
@@ -145,6 +145,8 @@ class DiskRepliesAllocationSweep : public AllocationSweep {};
 
 TEST_P(DiskRepliesAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DiskRepliesAllocationSweep, ::testing::ValuesIn(kxhostile::diskreplyrows::diskRepliesRows()), sweepCaseName<kxhostile::HostileRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, DiskRepliesAllocationSweep,
+                         ::testing::ValuesIn(kxhostile::diskreplyrows::diskRepliesRows()),
+                         sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -12,6 +12,7 @@
 #include "session/MMErrorCodes.h"
 #include "session/MMHeaders.h"
 #include "sim/SimService.h"
+#include "sim/testing/LockClaims.h"
 
 namespace diskreplies {
 
@@ -43,26 +44,27 @@ inline void expectBytesBehind(const std::vector<char>& record, size_t from, cons
 // One operation's request: how the operation is called, and the request's type, size and fields.
 template <class Api>
 struct RequestCase {
-    const char* name;
+    const char* name;  // the operation, "Class::name", then maybe ", <which>"
     std::function<int(Api&)> call;
     unsigned long type;
     size_t size;
     std::vector<Bytes> fields;  // behind the request header; every other byte zero
 };
 
-// Runs each case on the object and checks its one request as received: type and size, a stamped header
-// whose sequence number follows the previous case's, no session lock, and the fields.
+// Runs each case on the object, as the operation's words say its caller does (sim/testing/LockClaims.h),
+// and checks its one request as received: type and size, a stamped header whose sequence number follows
+// the previous case's, the session lock as the words say, and the fields.
 template <class Api>
 void expectRequests(kxsim::SimService& sim, Api& api, const std::vector<RequestCase<Api>>& cases) {
     int32_t sequence = -1;
     for (const RequestCase<Api>& c : cases) {
         SCOPED_TRACE(c.name);
         sim.clearRecords();
-        EXPECT_EQ(c.call(api), 0);
+        kxclaims::CallUnderWords asWorded(c.name, api, &sim);
+        EXPECT_EQ(asWorded([&] { return c.call(api); }, 0), 0);
         ASSERT_EQ(sim.requests().size(), 1u);
         const kxsim::SimRequest& sent = sim.last();
         EXPECT_EQ(sent.type, c.type);
-        EXPECT_FALSE(sent.lockHeld);
         ASSERT_EQ(sent.bytes.size(), c.size);
         const MMSRequestHdr hdr = sent.header();
         EXPECT_EQ(hdr.magic, MMS2MAGIC);

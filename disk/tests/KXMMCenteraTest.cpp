@@ -63,7 +63,7 @@ MMCenteraInfoMsg partial(int32_t id, char (MMCenteraInfoMsg::*field)[512], const
 class CenteraClusters : public KxTest {};
 
 // Every operation's request: its type and size, a stamped header, each field at its offset and nothing
-// else; no session lock.
+// else; the session lock as the operation's words say.
 TEST_F(CenteraClusters, RequestsCarryTheirFields) {
     const MMCenteraInfoMsg full = cluster(4, "friendly");
     MMCenteraInfoMsg sentAs9 = full;
@@ -72,7 +72,7 @@ TEST_F(CenteraClusters, RequestsCarryTheirFields) {
     MMCenteraAccessNodeInfoMsg n0 = node(1, "node-1", 0), n5 = node(1, "node-1", 5);
     MMCenteraAccessNodeInfoMsg n0Sent = node(8, "node-1", -1), n5Sent = node(8, "node-1", 5);
     const std::vector<diskreplies::RequestCase<KXMMCentera>> cases = {
-        {"addCenteraInfo",
+        {"KXMMCentera::addCenteraInfo",
          [&](KXMMCentera& c) {
              MMCenteraInfoMsg r = full;
              return c.addCenteraInfo(r);
@@ -80,8 +80,12 @@ TEST_F(CenteraClusters, RequestsCarryTheirFields) {
          0x2000026a,
          2624,
          {valueAt(32, full)}},
-        {"removeCenteraInfo", [](KXMMCentera& c) { return c.removeCenteraInfo(5); }, 0x2000026c, 40, {i32(32, 5)}},
-        {"getCenteraInfo",
+        {"KXMMCentera::removeCenteraInfo",
+         [](KXMMCentera& c) { return c.removeCenteraInfo(5); },
+         0x2000026c,
+         40,
+         {i32(32, 5)}},
+        {"KXMMCentera::getCenteraInfo",
          [](KXMMCentera& c) {
              MMCenteraInfoMsg r;
              return c.getCenteraInfo(4, 6, r);
@@ -89,7 +93,7 @@ TEST_F(CenteraClusters, RequestsCarryTheirFields) {
          0x2000026e,
          40,
          {i32(32, 4), i32(36, 6)}},
-        {"getCenteraInfo by cluster",
+        {"KXMMCentera::getCenteraInfo, by cluster",
          [](KXMMCentera& c) {
              MMCenteraInfoMsg r;
              return c.getCenteraInfo(4, r);
@@ -97,7 +101,7 @@ TEST_F(CenteraClusters, RequestsCarryTheirFields) {
          0x2000026e,
          40,
          {i32(32, 4), i32(36, -1)}},
-        {"getCenteraInfoByMountPath",
+        {"KXMMCentera::getCenteraInfoByMountPath",
          [](KXMMCentera& c) {
              MMCenteraInfoMsg r;
              return c.getCenteraInfoByMountPath(7, r);
@@ -105,7 +109,7 @@ TEST_F(CenteraClusters, RequestsCarryTheirFields) {
          0x2000026e,
          40,
          {i32(32, -1), i32(36, 7)}},
-        {"getCenteraList",
+        {"KXMMCentera::getCenteraList",
          [](KXMMCentera& c) {
              std::list<MMCenteraInfoMsg> l;
              return c.getCenteraList(l);
@@ -113,52 +117,52 @@ TEST_F(CenteraClusters, RequestsCarryTheirFields) {
          0x20000270,
          32,
          {}},
-        {"updateCentera",
+        {"KXMMCentera::updateCentera",
          [&](KXMMCentera& c) { return c.updateCentera(9, full); },
          0x20000272,
          2624,
          {valueAt(32, sentAs9)}},
-        {"updateCenteraSpace",
+        {"KXMMCentera::updateCenteraSpace",
          [](KXMMCentera& c) { return c.updateCenteraSpace(3, 100, 500); },
          0x20000274,
          56,
          {i32(32, 3), i64(40, 500), i64(48, 100)}},
-        {"setCenteraFreeSpaceMB",
+        {"KXMMCentera::setCenteraFreeSpaceMB",
          [](KXMMCentera& c) { return c.setCenteraFreeSpaceMB(3, 100); },
          0x20000274,
          56,
          {i32(32, 3), i64(40, -1), i64(48, 100)}},
-        {"setCenteraCapacityMB",
+        {"KXMMCentera::setCenteraCapacityMB",
          [](KXMMCentera& c) { return c.setCenteraCapacityMB(3, 500); },
          0x20000274,
          56,
          {i32(32, 3), i64(40, 500), i64(48, -1)}},
-        {"setCenteraFreeSpaceAndCapacityMB",
+        {"KXMMCentera::setCenteraFreeSpaceAndCapacityMB",
          [](KXMMCentera& c) { return c.setCenteraFreeSpaceAndCapacityMB(3, 100, 500); },
          0x20000274,
          56,
          {i32(32, 3), i64(40, 500), i64(48, 100)}},
-        {"setCenteraVersion",
+        {"KXMMCentera::setCenteraVersion",
          [](KXMMCentera& c) { return c.setCenteraVersion(3, "4.0"); },
          0x20000272,
          2624,
          {valueAt(32, partial(3, &MMCenteraInfoMsg::version, "4.0"))}},
-        {"setCenteraVersion null",
+        {"KXMMCentera::setCenteraVersion, null",
          [](KXMMCentera& c) { return c.setCenteraVersion(3, nullptr); },
          0x20000272,
          2624,
          {valueAt(32, partial(3, &MMCenteraInfoMsg::version, ""))}},
-        {"setCenteraFriendlyName long",
+        {"KXMMCentera::setCenteraFriendlyName, long",
          [&](KXMMCentera& c) { return c.setCenteraFriendlyName(3, longText.c_str()); },
          0x20000272,
          2624,
          {valueAt(32, partial(3, &MMCenteraInfoMsg::friendlyName, longText.substr(0, 511)))}},
-        {"setCenteraClusterName",
+        {"KXMMCentera::setCenteraClusterName",
          [](KXMMCentera& c) { return c.setCenteraClusterName(3, "east"); },
          0x20000272,
          2624,
          {valueAt(32, partial(3, &MMCenteraInfoMsg::clusterName, "east"))}},
-        {"addAccessNode",
+        {"KXMMCentera::addAccessNode",
          [&](KXMMCentera& c) {
              int id = 0;
              return c.addAccessNode(n5, id);
@@ -166,22 +170,22 @@ TEST_F(CenteraClusters, RequestsCarryTheirFields) {
          0x20000276,
          1064,
          {valueAt(32, n5)}},
-        {"deleteAccessNode",
+        {"KXMMCentera::deleteAccessNode",
          [](KXMMCentera& c) { return c.deleteAccessNode(2, 8); },
          0x20000278,
          40,
          {i32(32, 8), i32(36, 2)}},
-        {"deleteAccessNode by node",
+        {"KXMMCentera::deleteAccessNode, by node",
          [](KXMMCentera& c) { return c.deleteAccessNode(8); },
          0x20000278,
          40,
          {i32(32, 8), i32(36, -1)}},
-        {"delteAccessNodesForCentera",
+        {"KXMMCentera::delteAccessNodesForCentera",
          [](KXMMCentera& c) { return c.delteAccessNodesForCentera(2); },
          0x20000278,
          40,
          {i32(32, -1), i32(36, 2)}},
-        {"getAccessNodeInfo",
+        {"KXMMCentera::getAccessNodeInfo",
          [](KXMMCentera& c) {
              MMCenteraAccessNodeInfoMsg r;
              return c.getAccessNodeInfo(8, r);
@@ -189,7 +193,7 @@ TEST_F(CenteraClusters, RequestsCarryTheirFields) {
          0x2000027a,
          40,
          {i32(32, 8)}},
-        {"getAccessNodeList",
+        {"KXMMCentera::getAccessNodeList",
          [](KXMMCentera& c) {
              std::list<MMCenteraAccessNodeInfoMsg> l;
              return c.getAccessNodeList(2, l);
@@ -197,7 +201,7 @@ TEST_F(CenteraClusters, RequestsCarryTheirFields) {
          0x2000027c,
          40,
          {i32(32, 2)}},
-        {"getAccessNodeList of all",
+        {"KXMMCentera::getAccessNodeList, of all",
          [](KXMMCentera& c) {
              std::list<MMCenteraAccessNodeInfoMsg> l;
              return c.getAccessNodeList(l);
@@ -205,12 +209,12 @@ TEST_F(CenteraClusters, RequestsCarryTheirFields) {
          0x2000027c,
          40,
          {i32(32, -1)}},
-        {"updateAccessNode without cluster",
+        {"KXMMCentera::updateAccessNode, without cluster",
          [&](KXMMCentera& c) { return c.updateAccessNode(8, n0); },
          0x2000027e,
          1064,
          {valueAt(32, n0Sent)}},
-        {"updateAccessNode",
+        {"KXMMCentera::updateAccessNode",
          [&](KXMMCentera& c) { return c.updateAccessNode(8, n5); },
          0x2000027e,
          1064,

@@ -47,7 +47,7 @@ TEST_F(DruRecords, RequestsCarryTheirFields) {
     MMDRUInfoMsg sentAs7 = with3;
     sentAs7.druId = 7;
     const std::vector<diskreplies::RequestCase<KXMMDru>> cases = {
-        {"addDRUInfo sends the record as it is",
+        {"KXMMDru::addDRUInfo, sends the record as it is",
          [&](KXMMDru& d) {
              MMDRUInfoMsg r = with99;
              return d.addDRUInfo(r);
@@ -55,8 +55,8 @@ TEST_F(DruRecords, RequestsCarryTheirFields) {
          0x2000032e,
          4136,
          {valueAt(32, with99)}},
-        {"removeDRUInfo", [](KXMMDru& d) { return d.removeDRUInfo(5); }, 0x20000330, 40, {i32(32, 5)}},
-        {"getDRUInfo",
+        {"KXMMDru::removeDRUInfo", [](KXMMDru& d) { return d.removeDRUInfo(5); }, 0x20000330, 40, {i32(32, 5)}},
+        {"KXMMDru::getDRUInfo",
          [](KXMMDru& d) {
              MMDRUInfoMsg r;
              return d.getDRUInfo(5, 6, r);
@@ -64,7 +64,7 @@ TEST_F(DruRecords, RequestsCarryTheirFields) {
          0x20000332,
          40,
          {i32(32, 5), i32(36, 6)}},
-        {"getDRUInfo by id",
+        {"KXMMDru::getDRUInfo, by id",
          [](KXMMDru& d) {
              MMDRUInfoMsg r;
              return d.getDRUInfo(5, r);
@@ -72,7 +72,7 @@ TEST_F(DruRecords, RequestsCarryTheirFields) {
          0x20000332,
          40,
          {i32(32, 5), i32(36, -1)}},
-        {"getDRUInfoByMountPath",
+        {"KXMMDru::getDRUInfoByMountPath",
          [](KXMMDru& d) {
              MMDRUInfoMsg r;
              return d.getDRUInfoByMountPath(8, r);
@@ -80,7 +80,7 @@ TEST_F(DruRecords, RequestsCarryTheirFields) {
          0x20000332,
          40,
          {i32(32, -1), i32(36, 8)}},
-        {"getDRUList",
+        {"KXMMDru::getDRUList",
          [](KXMMDru& d) {
              MMDRUInfoMsg* list = nullptr;
              int count = 0;
@@ -89,7 +89,7 @@ TEST_F(DruRecords, RequestsCarryTheirFields) {
          0x20000334,
          32,
          {}},
-        {"updateDRU sends the id argument",
+        {"KXMMDru::updateDRU, sends the id argument",
          [&](KXMMDru& d) { return d.updateDRU(7, with3); },
          0x20000336,
          4136,

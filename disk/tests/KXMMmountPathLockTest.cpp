@@ -1,7 +1,8 @@
 // Where the mount-path operations hold the session lock beyond their exchange or send: XML answers
 // deleted under it (or after it, for the list requests), the client list read out under it, and failed
-// notices logged before it is released; on every path it is released exactly once (the fixture fails
-// on a second release).
+// notices logged before it is released. Each operation is called as its words say its caller does, the
+// lock and the requests held to them (sim/testing/LockClaims.h); on every path the lock is released
+// exactly once (the fixture fails on a second release).
 
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@
 #include "disk/tests/KXMMmountPathTestSupport.h"
 #include "platform/MountPathMessages.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -33,7 +35,11 @@ protected:
             deletedUnderLock[m.getTagID()].push_back(mp.getMLMMsgInstance()->isSessionLocked());
         });
     }
-    bool locked() { return mp.getMLMMsgInstance()->isSessionLocked(); }
+    // Calls `op` on the object as the words of `operation` ("Class::name") say its caller does.
+    int asWorded(const char* operation, const std::function<int(KXMMmountPath&)>& op) {
+        kxclaims::CallUnderWords call(operation, mp, sim.get());
+        return call([&] { return op(mp); }, 0);
+    }
     // The failure lines of `function` logged so far, each with whether a lock was held.
     static std::vector<bool> failureLinesUnderLock(const std::string& function) {
         std::vector<bool> under;
@@ -51,33 +57,33 @@ protected:
 
 TEST_F(MountPathLock, FailedNoticesAreLoggedBeforeTheLockIsReleased) {
     const struct {
-        const char* function;
+        const char* operation;
+        const char* function;  // as its lines name it
         std::function<int(KXMMmountPath&)> call;
     } rows[] = {
-        {"sendKXMAMagneticUpdatesForMountPath",
+        {"KXMMmountPath::sendKXMAMagneticUpdatesForMountPath", "sendKXMAMagneticUpdatesForMountPath",
          [](KXMMmountPath& m) { return m.sendKXMAMagneticUpdatesForMountPath(4); }},
-        {"KXMMmountPath::sendScaleOutGlusterMetadataFileReq",
+        {"KXMMmountPath::sendScaleOutGlusterMetadataFileReq", "KXMMmountPath::sendScaleOutGlusterMetadataFileReq",
          [](KXMMmountPath& m) { return m.sendScaleOutGlusterMetadataFileReq(1, "/meta"); }},
-        {"KXMMmountPath::sendScaleOutGlusterReplaceActionResp",
+        {"KXMMmountPath::sendScaleOutGlusterReplaceActionResp", "KXMMmountPath::sendScaleOutGlusterReplaceActionResp",
          [](KXMMmountPath& m) {
              MMGlusterReplaceActionKXMAResp q{};
              return m.sendScaleOutGlusterReplaceActionResp(q);
          }},
         {"KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp",
+         "KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp",
          [](KXMMmountPath& m) {
              MMGlusterReplaceDiskActionResp q{};
              return m.sendScaleOutGlusterReplaceDiskActionResp(q);
          }},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.function);
-        ASSERT_EQ(row.call(mp), 0);
-        EXPECT_TRUE(sim->last().lockHeld);
+        SCOPED_TRACE(row.operation);
+        ASSERT_EQ(asWorded(row.operation, row.call), 0);
         EXPECT_EQ(sim->last().header().magic, MMS2MAGIC) << "stamped";
         sim->failSend(129);
-        EXPECT_EQ(row.call(mp), -1);
+        EXPECT_EQ(asWorded(row.operation, row.call), -1);
         EXPECT_EQ(failureLinesUnderLock(row.function), std::vector<bool>{true});
-        EXPECT_FALSE(locked());
     }
 }
 
@@ -96,49 +102,52 @@ TEST_F(MountPathLock, PruningAndScaleOutAnswersAreDeletedUnderTheLock) {
 
     InitiatePruningReq* pruningPtr = &pruning;
     int code = -1;
+    const auto prune = [&](KXMMmountPath& m) { return m.sendInitiatePruningReq(pruningPtr, code); };
+    constexpr const char* kPrune = "KXMMmountPath::sendInitiatePruningReq";
     answerAs(pruning.getTagID(), pruningAnswer);
-    ASSERT_EQ(mp.sendInitiatePruningReq(pruningPtr, code), 0);
+    ASSERT_EQ(asWorded(kPrune, prune), 0);
     EXPECT_EQ(deletedUnderLock[pruningAnswer], std::vector<bool>{true});
 
     // An answer handed over stays with the caller, who deletes it after the lock is gone.
     App::ScaleoutConfigRequest* configPtr = &config;
     App::GenericResp* answer = nullptr;
+    const auto createPool = [&](KXMMmountPath& m) { return m.createScaleOutStoragePoolRequest(configPtr, answer); };
+    constexpr const char* kCreatePool = "KXMMmountPath::createScaleOutStoragePoolRequest";
     answerAs(config.getTagID(), scaleOutAnswer);
-    ASSERT_EQ(mp.createScaleOutStoragePoolRequest(configPtr, answer), 0);
+    ASSERT_EQ(asWorded(kCreatePool, createPool), 0);
     EXPECT_TRUE(deletedUnderLock[scaleOutAnswer].empty());
-    EXPECT_FALSE(locked());
     delete static_cast<CNMessageBase*>(answer);
 
     // Answers of another tag are deleted by the session, inside the exchange.
     deletedUnderLock.clear();
     answerAs(pruning.getTagID(), otherTag);
     answerAs(config.getTagID(), otherTag);
-    EXPECT_EQ(mp.sendInitiatePruningReq(pruningPtr, code), -1);
-    EXPECT_EQ(mp.createScaleOutStoragePoolRequest(configPtr, answer), -1);
+    EXPECT_EQ(asWorded(kPrune, prune), -1);
+    EXPECT_EQ(asWorded(kCreatePool, createPool), -1);
     EXPECT_EQ(deletedUnderLock[otherTag], (std::vector<bool>{true, true}));
     EXPECT_EQ(lastError(mp), MM_ERR_WRONG_REPLY);
-    EXPECT_FALSE(locked());
 }
 
 TEST_F(MountPathLock, ListsAreTakenUnderTheLockAndTheirAnswersDeletedAfterIt) {
     const struct {
-        const char* name;
+        const char* operation;
         unsigned long requestTag, answerTag;
         unsigned int listField;
         std::function<int(KXMMmountPath&)> call;
     } rows[] = {
-        {"access clients", GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG,
+        {"KXMMmountPath::getClientsWithDataServerIPAccessToStorage", GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG,
          GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG, 0xa8b1b9,
          [](KXMMmountPath& m) {
              std::string text;
              return m.getClientsWithDataServerIPAccessToStorage(text, "s", "");
          }},
-        {"cache mount paths", GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, GET_CACHE_MOUNT_PATH_INFO_RESP_TAG, 0x51659c,
+        {"KXMMmountPath::getCacheMountPathInfo", GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, GET_CACHE_MOUNT_PATH_INFO_RESP_TAG,
+         0x51659c,
          [](KXMMmountPath& m) {
              MountPathInfoList list;
              return m.getCacheMountPathInfo(1, 2, 3, list);
          }},
-        {"distributed storage", GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG,
+        {"KXMMmountPath::getDistributedStorageMountPathInfo", GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG,
          GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG, 0xefdc99,
          [](KXMMmountPath& m) {
              MPDistributedStorageList list;
@@ -146,7 +155,7 @@ TEST_F(MountPathLock, ListsAreTakenUnderTheLockAndTheirAnswersDeletedAfterIt) {
          }},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
+        SCOPED_TRACE(row.operation);
         for (long long code : {0LL, 17LL}) {
             SCOPED_TRACE(code);
             sim->answerXml(row.requestTag, [&row, code](const CNMessageBase&) {
@@ -158,10 +167,9 @@ TEST_F(MountPathLock, ListsAreTakenUnderTheLockAndTheirAnswersDeletedAfterIt) {
             });
             deletedUnderLock.clear();
             watchDeletions();
-            EXPECT_EQ(row.call(mp), code == 0 ? 0 : -1);
+            EXPECT_EQ(asWorded(row.operation, row.call), code == 0 ? 0 : -1);
             CNMessageBase::observeDestruction(nullptr);
             EXPECT_EQ(deletedUnderLock[row.answerTag], std::vector<bool>{false}) << "the answer outlives the lock";
-            EXPECT_FALSE(locked());
         }
     }
 }
@@ -179,7 +187,9 @@ TEST_F(MountPathLock, TheClientListIsTurnedIntoTextWhileTheLockIsHeld) {
     });
     watchDeletions();
     std::string text;
-    ASSERT_EQ(mp.getClientsWithDataServerIPAccessToStorage(text, "s", ""), 0);
+    ASSERT_EQ(asWorded("KXMMmountPath::getClientsWithDataServerIPAccessToStorage",
+                       [&](KXMMmountPath& m) { return m.getClientsWithDataServerIPAccessToStorage(text, "s", ""); }),
+              0);
     EXPECT_NE(text.find("clientA"), std::string::npos);
     // The list taken out of the answer goes with the lock still held; the answer's own copy after it.
     EXPECT_EQ(deletedUnderLock[kListTag], (std::vector<bool>{true, false}));

@@ -37,7 +37,7 @@ HostileRow objectListRow(const std::string& name, unsigned long requestType,
                 requestType, Shape<MMListMountPathsResp>().list(&MMListMountPathsResp::mountPaths, mountPathRecord())),
             [call](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
-                got.start();
+                got.start(mp);
                 std::list<MountPathInfo>* list = nullptr;
                 int count = 0;
                 got.outcome(mp, call(mp, list, count));
@@ -47,12 +47,12 @@ HostileRow objectListRow(const std::string& name, unsigned long requestType,
 }
 
 HostileRow lookupRow() {
-    return {"mountPath_getMountPathInfo",
+    return {"KXMMmountPath::getMountPathInfo",
             answerWith<MMMountPathInfoResp>(MM_MOUNT_PATH_INFO_REQ, Shape<MMMountPathInfoResp>().part(
                                                                         &MMMountPathInfoResp::info, mountPathRecord())),
             [](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
-                got.start();
+                got.start(mp);
                 MMSMountpathInfo* info = nullptr;
                 got.outcome(mp, mp.getMountPathInfo(7, info));
                 if (info != nullptr) {
@@ -68,13 +68,13 @@ HostileRow storeListRow() {
                                                    .text(&MMStoreMountPathEntry::text1)
                                                    .text(&MMStoreMountPathEntry::text2)
                                                    .text(&MMStoreMountPathEntry::text3);
-    return {"mountPath_getMountPathListForStore",
+    return {"KXMMmountPath::getMountPathListForStore",
             answerWith<MMListMountPathsForStoreResp>(
                 MM_LIST_MOUNT_PATHS_FOR_STORE_REQ,
                 Shape<MMListMountPathsForStoreResp>().list(&MMListMountPathsForStoreResp::entries, entry)),
             [](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
-                got.start();
+                got.start(mp);
                 std::list<MountPathInfo2> list;
                 got.outcome(mp, mp.getMountPathListForStore(1, 2, list));
                 got.count(static_cast<long long>(list.size()));
@@ -87,14 +87,14 @@ HostileRow storeListRow() {
 }
 
 HostileRow sharedListRow() {
-    return {"mountPath_getSharedMountPathList",
+    return {"KXMMmountPath::getSharedMountPathList",
             answerWith<MMGetSharedMountPathListResp>(
                 MM_GET_SHARED_MOUNT_PATH_LIST_REQ,
                 Shape<MMGetSharedMountPathListResp>().list(&MMGetSharedMountPathListResp::mounts,
                                                            Shape<KXMAMagneticMountParams>())),
             [](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
-                got.start();
+                got.start(mp);
                 std::list<KXMAMagneticMountParams> list;
                 int count = 0;
                 got.outcome(mp, mp.getSharedMountPathList("/shared", list, count));
@@ -104,14 +104,14 @@ HostileRow sharedListRow() {
 }
 
 HostileRow copyListRow() {
-    return {"mountPath_getMountPathListForCopy",
+    return {"KXMMmountPath::getMountPathListForCopy",
             answerWith<MMGetMountPathsForCopyResp>(
                 MM_GET_MOUNT_PATHS_FOR_COPY_REQ,
                 Shape<MMGetMountPathsForCopyResp>().list(&MMGetMountPathsForCopyResp::mountPaths,
                                                          Shape<MMMountPathIdStatusInfo>())),
             [](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
-                got.start();
+                got.start(mp);
                 std::list<MMMountPathIdStatusInfo> list;
                 got.outcome(mp, mp.getMountPathListForCopy(3, list));
                 got.count(static_cast<long long>(list.size()));
@@ -119,13 +119,13 @@ HostileRow copyListRow() {
 }
 
 HostileRow reconciliationRow() {
-    return {"mountPath_performVolumeReconciliation",
+    return {"KXMMmountPath::performVolumeReconciliation",
             answerWith<MMMagLibVolReconResp>(
                 MM_MAG_LIB_VOL_RECON_REQ,
                 Shape<MMMagLibVolReconResp>().list(&MMMagLibVolReconResp::results, Shape<MMMagLibVolReconResult_t>())),
             [](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
-                got.start();
+                got.start(mp);
                 std::vector<MMMagLibVolReconResult_t*> results;
                 got.outcome(mp, mp.performVolumeReconciliation({}, results));
                 got.count(static_cast<long long>(results.size()));
@@ -154,7 +154,7 @@ auto rpStoreAnswer() {
 HostileRow rpStoreListRow(const std::string& name, int (*call)(KXMMmountPath&, std::list<MMRPStoreConfigList>&)) {
     return {name, rpStoreAnswer(), [call](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
-                got.start();
+                got.start(mp);
                 std::list<MMRPStoreConfigList> stores;
                 got.outcome(mp, call(mp, stores));
                 got.count(static_cast<long long>(stores.size()), "stores");
@@ -167,9 +167,9 @@ HostileRow rpStoreListRow(const std::string& name, int (*call)(KXMMmountPath&, s
 }
 
 HostileRow rpStoreInfoRow() {
-    return {"mountPath_getRPStoreInfo", rpStoreAnswer(), [](Received& got) {
+    return {"KXMMmountPath::getRPStoreInfo", rpStoreAnswer(), [](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
-                got.start();
+                got.start(mp);
                 MMRPStoreConfigList store;
                 got.outcome(mp, mp.getRPStoreInfo(4, 5, store));
                 got.record(store, storeRecord(), "store");
@@ -180,11 +180,11 @@ HostileRow rpStoreInfoRow() {
 std::vector<HostileRow> mountPathRows() {
     std::vector<HostileRow> r;
     r.push_back(lookupRow());
-    r.push_back(objectListRow("mountPath_getMountPathList", MM_LIST_MOUNT_PATHS_REQ,
+    r.push_back(objectListRow("KXMMmountPath::getMountPathList", MM_LIST_MOUNT_PATHS_REQ,
                               [](KXMMmountPath& mp, std::list<MountPathInfo>*& list, int& count) {
                                   return mp.getMountPathList(1, list, count);
                               }));
-    r.push_back(objectListRow("mountPath_getMountPathListForMA", MM_LIST_MOUNT_PATHS_FOR_MA_REQ,
+    r.push_back(objectListRow("KXMMmountPath::getMountPathListForMA", MM_LIST_MOUNT_PATHS_FOR_MA_REQ,
                               [](KXMMmountPath& mp, std::list<MountPathInfo>*& list, int& count) {
                                   return mp.getMountPathListForMA(1, list, 2, count);
                               }));
@@ -193,9 +193,9 @@ std::vector<HostileRow> mountPathRows() {
     r.push_back(copyListRow());
     r.push_back(reconciliationRow());
     r.push_back(rpStoreListRow(
-        "mountPath_getRPStoresForHost",
+        "KXMMmountPath::getRPStoresForHost",
         [](KXMMmountPath& mp, std::list<MMRPStoreConfigList>& s) { return mp.getRPStoresForHost(5, s); }));
-    r.push_back(rpStoreListRow("mountPath_getRPStoresForSubClientAndHost",
+    r.push_back(rpStoreListRow("KXMMmountPath::getRPStoresForSubClientAndHost",
                                [](KXMMmountPath& mp, std::list<MMRPStoreConfigList>& s) {
                                    return mp.getRPStoresForSubClientAndHost(6, 5, s);
                                }));
@@ -224,7 +224,8 @@ class MountPathAllocationSweep : public AllocationSweep {};
 
 TEST_P(MountPathAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MountPathAllocationSweep, ::testing::ValuesIn(kxhostile::mountpathrows::mountPathRows()), sweepCaseName<kxhostile::HostileRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, MountPathAllocationSweep, ::testing::ValuesIn(kxhostile::mountpathrows::mountPathRows()),
+                         sweepCaseName<kxhostile::HostileRow>);
 
 }  // namespace
 

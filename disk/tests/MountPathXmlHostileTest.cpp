@@ -40,7 +40,7 @@ XmlHostileRow scaleOutRow(const char* name, int (KXMMmountPath::*operation)(Requ
                 .nested({tag, 3, 3, 0x30}, XmlShape(0x1e, 0x30).text({0x1e000030, 1, 1, 0x31})),
             [operation](XmlReceived& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
-                got.start();
+                got.start(mp);
                 Request request;
                 Request* ptr = &request;
                 App::GenericResp* answer = nullptr;
@@ -51,45 +51,45 @@ XmlHostileRow scaleOutRow(const char* name, int (KXMMmountPath::*operation)(Requ
 
 std::vector<XmlHostileRow> mountPathXmlRows() {
     return {
-        {"getClientsWithDataServerIPAccessToStorage", GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG,
+        {"KXMMmountPath::getClientsWithDataServerIPAccessToStorage", GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG,
          GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG,
          listAnswer(GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG, 0xa8b1b9, STORAGE_CLIENT_LIST_NUMBER),
          [](XmlReceived& got) {
              KXMMmountPath mp(KXMMPlatform::Client);
-             got.start();
+             got.start(mp);
              std::string text;
              got.outcome(mp, mp.getClientsWithDataServerIPAccessToStorage(text, "storage", ""), 0, -1);
          }},
-        {"getCacheMountPathInfo", GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, GET_CACHE_MOUNT_PATH_INFO_RESP_TAG,
+        {"KXMMmountPath::getCacheMountPathInfo", GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, GET_CACHE_MOUNT_PATH_INFO_RESP_TAG,
          listAnswer(GET_CACHE_MOUNT_PATH_INFO_RESP_TAG, 0x51659c, MOUNT_PATH_INFO_LIST_NUMBER),
          [](XmlReceived& got) {
              KXMMmountPath mp(KXMMPlatform::Client);
-             got.start();
+             got.start(mp);
              MountPathInfoList list;
              got.outcome(mp, mp.getCacheMountPathInfo(1, 2, 3, list), 0, -1);
          }},
-        {"getDistributedStorageMountPathInfo", GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG,
+        {"KXMMmountPath::getDistributedStorageMountPathInfo", GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG,
          GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG,
          listAnswer(GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG, 0xefdc99, MP_DISTRIBUTED_STORAGE_LIST_NUMBER),
          [](XmlReceived& got) {
              KXMMmountPath mp(KXMMPlatform::Client);
-             got.start();
+             got.start(mp);
              MPDistributedStorageList list;
              got.outcome(mp, mp.getDistributedStorageMountPathInfo(4, list), 0, -1);
          }},
-        {"sendInitiatePruningReq", InitiatePruningReq().getTagID(), INITIATE_PRUNING_RESP_TAG,
+        {"KXMMmountPath::sendInitiatePruningReq", InitiatePruningReq().getTagID(), INITIATE_PRUNING_RESP_TAG,
          XmlShape(10, 0).number({INITIATE_PRUNING_RESP_TAG, 1, 1, kCodeField}),
          [](XmlReceived& got) {
              KXMMmountPath mp(KXMMPlatform::Client);
-             got.start();
+             got.start(mp);
              InitiatePruningReq request;
              InitiatePruningReq* ptr = &request;
              int code = 0;
              got.outcome(mp, mp.sendInitiatePruningReq(ptr, code), 0, -1);
          }},
-        scaleOutRow<App::ScaleoutConfigRequest>("createScaleOutStoragePoolRequest",
+        scaleOutRow<App::ScaleoutConfigRequest>("KXMMmountPath::createScaleOutStoragePoolRequest",
                                                 &KXMMmountPath::createScaleOutStoragePoolRequest),
-        scaleOutRow<App::ScaleoutStorageDiskOperationReq>("submitScaleOutStorageDiskOperationReq",
+        scaleOutRow<App::ScaleoutStorageDiskOperationReq>("KXMMmountPath::submitScaleOutStorageDiskOperationReq",
                                                           &KXMMmountPath::submitScaleOutStorageDiskOperationReq),
     };
 }

@@ -84,9 +84,10 @@ HostileRow driveRecordRow() {
                                                  .list(&MMGetDriveInfoResp::formats, formats())
                                                  .text(&MMGetDriveInfoResp::GUID)
                                                  .text(&MMGetDriveInfoResp::privateData);
-    return {"driveInfo_getDriveInfo", answerWith<MMGetDriveInfoResp>(MM_GET_DRIVE_INFO_REQ, record), [](Received& got) {
+    return {"KXMMdriveInfo::getDriveInfo", answerWith<MMGetDriveInfoResp>(MM_GET_DRIVE_INFO_REQ, record),
+            [](Received& got) {
                 KXMMdriveInfo d(7, KXMMPlatform::Client);
-                got.start();
+                got.start(d);
                 const int loaded = d.getDriveInfo(-1);
                 MMSRecordFormats* list = got.handOut(d, [&] { return d.getRecordingFormats(); });
                 got.outcome(d, loaded);
@@ -118,7 +119,7 @@ HostileRow driveListRow(std::string name, unsigned long requestType, Shape<Entry
     return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().list(&Resp::drives, entry)),
             [entry, get, release](Received& got) {
                 KXMMdriveInfo d(KXMMPlatform::Client);
-                got.start();
+                got.start(d);
                 Entry* list = nullptr;
                 int count = 0;
                 got.outcome(d, get(d, list, count));
@@ -131,14 +132,14 @@ HostileRow driveListRow(std::string name, unsigned long requestType, Shape<Entry
 // The path accessors of the drive class, which reads the drive's paths through the path class on its
 // own session. The result tells whether the first path can be found.
 HostileRow drivePathsRow() {
-    return {"driveInfo_pathAccessors",
+    return {"KXMMdriveInfo::getDcpInfo, path accessors",
             answerWith<MMGetDcpListResp>(MM_GET_DCP_LIST_REQ,
                                          Shape<MMGetDcpListResp>().list(&MMGetDcpListResp::entries, path())),
             [](Received& got) {
                 MLMMessageInstance session;
                 session.setPlatformType(KXMMPlatform::Client);
                 KXMMdriveInfo d(7, &session);
-                got.start();
+                got.start(d);
                 (void)d.getDcpInfo();  // always 0: the accessors tell what was found
                 got.outcome(d, d.GetDcpListIndex(1) >= 0 ? 0 : -1);
                 int found = 0;
@@ -158,12 +159,12 @@ HostileRow drivePathsRow() {
 // ---- the path class ----
 
 HostileRow dcpListRow() {
-    return {"dcpInfo_getDcpList",
+    return {"KXMMdcpInfo::getDcpList",
             answerWith<MMGetDcpListResp>(MM_GET_DCP_LIST_REQ,
                                          Shape<MMGetDcpListResp>().list(&MMGetDcpListResp::entries, path())),
             [](Received& got) {
                 KXMMdcpInfo dcp(KXMMPlatform::Client);
-                got.start();
+                got.start(dcp);
                 int count = 0;
                 MMDcpInfo2* list = dcp.getDcpList(7, "host01", count);
                 got.outcome(dcp, list != nullptr ? 0 : -1);
@@ -174,12 +175,12 @@ HostileRow dcpListRow() {
 }
 
 HostileRow dcpInfoRow() {
-    return {"dcpInfo_getDcpInfo",
+    return {"KXMMdcpInfo::getDcpInfo",
             answerWith<MMGetDcpInfo2Resp>(MM_GET_DCP_INFO2_REQ,
                                           Shape<MMGetDcpInfo2Resp>().part(&MMGetDcpInfo2Resp::info, path())),
             [](Received& got) {
                 KXMMdcpInfo dcp(KXMMPlatform::Client);
-                got.start();
+                got.start(dcp);
                 MMDcpInfo2 entry{};
                 got.outcome(dcp, dcp.getDcpInfo(3, entry));
                 got.record(entry, path());
@@ -199,10 +200,10 @@ HostileRow poolRecordRow() {
             .text(&MMGetDrivePoolInfoResp::masterPoolName)
             .part(&MMGetDrivePoolInfoResp::ndmpHost, ndmpHost())
             .part(&MMGetDrivePoolInfoResp::costCategory, costCategory());
-    return {"drivePool_getDrivePoolInfo", answerWith<MMGetDrivePoolInfoResp>(MM_GET_DRIVE_POOL_INFO_REQ, record),
-            [](Received& got) {
+    return {"KXMMdrivePoolInfo::getDrivePoolInfo",
+            answerWith<MMGetDrivePoolInfoResp>(MM_GET_DRIVE_POOL_INFO_REQ, record), [](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
-                got.start();
+                got.start(pool);
                 const int loaded = pool.getDrivePoolInfo();
                 int drivesCount = 0;
                 int freeCount = 0;
@@ -240,7 +241,7 @@ HostileRow poolNameRow(std::string name, unsigned long requestType, char (Resp::
                        char* (KXMMdrivePoolInfo::*get)()) {
     return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().text(field)), [get](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
-                got.start();
+                got.start(pool);
                 const char* text = (pool.*get)();
                 got.outcome(pool, text != nullptr ? 0 : -1);
                 got.text(text, N, "name");
@@ -259,7 +260,7 @@ std::function<void(kxsim::SimService&, ReplySource&)> poolListReply() {
 HostileRow poolListRow(std::string name, std::function<int(KXMMdrivePoolInfo&, MMDrivePoolInfo*&, int&)> get) {
     return {std::move(name), poolListReply(), [get](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
-                got.start();
+                got.start(pool);
                 MMDrivePoolInfo* list = nullptr;
                 int count = 0;
                 got.outcome(pool, get(pool, list, count));
@@ -271,9 +272,9 @@ HostileRow poolListRow(std::string name, std::function<int(KXMMdrivePoolInfo&, M
 
 // The first pool of the list alone; 1 (no pool listed) counts as success.
 HostileRow poolRow() {
-    return {"drivePool_getDrivePool", poolListReply(), [](Received& got) {
+    return {"KXMMdrivePoolInfo::getDrivePool", poolListReply(), [](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
-                got.start();
+                got.start(pool);
                 MMDrivePoolInfo* list = nullptr;
                 const int result = pool.getDrivePool("pool", 1, list);
                 got.outcome(pool, result == 1 ? 0 : result);
@@ -290,14 +291,14 @@ HostileRow poolFatListRow() {
                                                 .text(&MMDrivePoolFatInfo::text4)
                                                 .text(&MMDrivePoolFatInfo::text5)
                                                 .part(&MMDrivePoolFatInfo::costCategory, costCategory());
-    return {"drivePool_getDrivePoolList_fat",
+    return {"KXMMdrivePoolInfo::getDrivePoolList, fat",
             answerWith<MMGetDrivePoolList3Resp>(
                 MM_GET_DRIVE_POOL_FAT_LIST_REQ,
                 Shape<MMGetDrivePoolList3Resp>().list(&MMGetDrivePoolList3Resp::pools, entry)),
             [entry](Received& got) {
                 // The fat list stays the object's.
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
-                got.start();
+                got.start(pool);
                 MMDrivePoolFatInfo* list = nullptr;
                 int count = 0;
                 got.outcome(pool, pool.getDrivePoolList(list, count));
@@ -307,12 +308,12 @@ HostileRow poolFatListRow() {
 }
 
 HostileRow createPoolRow() {
-    return {"drivePool_createDrivePool",
+    return {"KXMMdrivePoolInfo::createDrivePool",
             answerWith<MMCreateDrivePool3Resp>(MM_CREATE_DRIVE_POOL_REQ,
                                                Shape<MMCreateDrivePool3Resp>().text(&MMCreateDrivePool3Resp::poolName)),
             [](Received& got) {
                 KXMMdrivePoolInfo pool(KXMMPlatform::Client);
-                got.start();
+                got.start(pool);
                 char name[sizeof(MMCreateDrivePool3Resp::poolName)] = "pool";
                 int poolId = 0;
                 got.outcome(pool,
@@ -328,7 +329,7 @@ HostileRow driveList2Row(std::string name, unsigned long requestType,
                                                                     &MMGetDriveListFromPoolResp::drives, driveInfo2())),
             [get](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
-                got.start();
+                got.start(pool);
                 MMDriveInfo2* list = nullptr;
                 int count = 0;
                 got.outcome(pool, (pool.*get)(list, count));
@@ -339,7 +340,7 @@ HostileRow driveList2Row(std::string name, unsigned long requestType,
 }
 
 HostileRow hostToPoolRow() {
-    return {"drivePool_getHostToDrivePoolListForMasterPool",
+    return {"KXMMdrivePoolInfo::getHostToDrivePoolListForMasterPool",
             answerWith<MMGetHostToDrivePoolListResp>(
                 MM_GET_HOST_TO_DRIVE_POOL_LIST_REQ,
                 Shape<MMGetHostToDrivePoolListResp>().list(&MMGetHostToDrivePoolListResp::entries,
@@ -347,7 +348,7 @@ HostileRow hostToPoolRow() {
             [](Received& got) {
                 // The list stays the object's.
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
-                got.start();
+                got.start(pool);
                 MMHostToDrivePoolMsg* list = nullptr;
                 int count = 0;
                 got.outcome(pool, pool.getHostToDrivePoolListForMasterPool(9, list, count));
@@ -356,12 +357,12 @@ HostileRow hostToPoolRow() {
 }
 
 HostileRow nextDrivesRow() {
-    return {"drivePool_getNextDrives",
+    return {"KXMMdrivePoolInfo::getNextDrives",
             answerWith<MMGetNextDrivesResp>(MM_GET_NEXT_DRIVES_REQ,
                                             Shape<MMGetNextDrivesResp>().list(&MMGetNextDrivesResp::driveIds)),
             [](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
-                got.start();
+                got.start(pool);
                 std::list<int> drives;
                 int unused = 0;
                 got.outcome(pool, pool.getNextDrives(2, drives, unused));
@@ -374,13 +375,13 @@ HostileRow poolForVolumeRow() {
                                                      .text(&MMDrivePoolForVolumeInfo::text1)
                                                      .text(&MMDrivePoolForVolumeInfo::text2)
                                                      .text(&MMDrivePoolForVolumeInfo::text3);
-    return {"drivePool_getDrivePoolForVolume",
+    return {"KXMMdrivePoolInfo::getDrivePoolForVolume",
             answerWith<MMGetDrivePoolForVolumeResp>(
                 MM_GET_DRIVE_POOL_FOR_VOLUME_REQ,
                 Shape<MMGetDrivePoolForVolumeResp>().part(&MMGetDrivePoolForVolumeResp::info, info)),
             [info](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
-                got.start();
+                got.start(pool);
                 MMDrivePoolForVolumeInfo result{};
                 got.outcome(pool, pool.getDrivePoolForVolume(1, 2, 3, 4, result));
                 got.record(result, info);
@@ -389,7 +390,7 @@ HostileRow poolForVolumeRow() {
 
 // The pools' states are only counted; the status sums them up.
 HostileRow poolStatusRow() {
-    return {"drivePool_getDrivePoolStatusListByClientId",
+    return {"KXMMdrivePoolInfo::getDrivePoolStatusListByClientId",
             answerWith<MM_GetDrivePoolStatusForClientResp>(
                 MM_GET_DRIVE_POOL_STATUS_FOR_CLIENT_REQ,
                 Shape<MM_GetDrivePoolStatusForClientResp>().list(
@@ -397,7 +398,7 @@ HostileRow poolStatusRow() {
                     Shape<MMDrivePoolStateEntry>().ordinal(&MMDrivePoolStateEntry::state))),
             [](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
-                got.start();
+                got.start(pool);
                 int status = -1;
                 std::string errorText;
                 got.outcome(pool, pool.getDrivePoolStatusListByClientId(11, status, 1, &errorText));
@@ -408,13 +409,13 @@ HostileRow poolStatusRow() {
 // ---- the master-pool class ----
 
 HostileRow masterInfoRow() {
-    return {"masterPool_getMasterDrivePoolInfo",
+    return {"KXMMMasterDrivePool::getMasterDrivePoolInfo",
             answerWith<MMGetMasterDrivePoolInfoResp>(
                 MM_GET_MASTER_DRIVE_POOL_INFO_REQ,
                 Shape<MMGetMasterDrivePoolInfoResp>().part(&MMGetMasterDrivePoolInfoResp::info, masterPool())),
             [](Received& got) {
                 KXMMMasterDrivePool master(KXMMPlatform::Client);
-                got.start();
+                got.start(master);
                 MMMasterDrivePoolInfo info{};
                 got.outcome(master, master.getMasterDrivePoolInfo(info, 3));
                 got.record(info, masterPool());
@@ -422,14 +423,14 @@ HostileRow masterInfoRow() {
 }
 
 HostileRow masterListRow() {
-    return {"masterPool_getMasterDrivePoolList",
+    return {"KXMMMasterDrivePool::getMasterDrivePoolList",
             answerWith<MMGetMasterDrivePoolListResp>(
                 MM_GET_MASTER_DRIVE_POOL_LIST_REQ,
                 Shape<MMGetMasterDrivePoolListResp>().list(&MMGetMasterDrivePoolListResp::entries,
                                                            &MMGetMasterDrivePoolListResp::count, masterPool())),
             [](Received& got) {
                 KXMMMasterDrivePool master(KXMMPlatform::Client);
-                got.start();
+                got.start(master);
                 int count = 0;
                 MMMasterDrivePoolInfo* list = master.getMasterDrivePoolList(count, 0);
                 got.outcome(master, list != nullptr ? 0 : -1);
@@ -441,14 +442,14 @@ HostileRow masterListRow() {
 
 // The result is the new master pool's id: 0 stands for one.
 HostileRow installMasterRow() {
-    return {"masterPool_installMasterDrivePool",
+    return {"KXMMMasterDrivePool::installMasterDrivePool",
             answerWith<MMInstallMasterDrivePoolResp>(MM_INSTALL_MASTER_DRIVE_POOL_REQ,
                                                      Shape<MMInstallMasterDrivePoolResp>()
                                                          .ordinal(&MMInstallMasterDrivePoolResp::masterPoolId)
                                                          .text(&MMInstallMasterDrivePoolResp::name)),
             [](Received& got) {
                 KXMMMasterDrivePool master(KXMMPlatform::Client);
-                got.start();
+                got.start(master);
                 char name[sizeof(MMInstallMasterDrivePoolResp::name)] = "master";
                 got.outcome(master, master.installMasterDrivePool(1, name) > 0 ? 0 : -1);
                 got.text(name, "name");
@@ -465,11 +466,11 @@ std::vector<HostileRow> drivesRows() {
     std::vector<HostileRow> r;
     r.push_back(driveRecordRow());
     r.push_back(driveListRow<MMGetDriveListByHostResp>(
-        "driveInfo_getDriveList", MM_GET_DRIVE_LIST_BY_HOST_REQ, drive(),
+        "KXMMdriveInfo::getDriveList", MM_GET_DRIVE_LIST_BY_HOST_REQ, drive(),
         [](KXMMdriveInfo& d, MMDriveInfo*& l, int& n) { return d.getDriveList("host01", l, n); },
         &KXMMdriveInfo::freeDriveList));
     r.push_back(driveListRow<MMGetDriveListExResp>(
-        "driveInfo_getDriveListEx", MM_GET_DRIVE_LIST_EX_REQ, driveEx(),
+        "KXMMdriveInfo::getDriveListEx", MM_GET_DRIVE_LIST_EX_REQ, driveEx(),
         [](KXMMdriveInfo& d, MMDriveInfoEx*& l, int& n) { return d.getDriveListEx(l, n); },
         &KXMMdriveInfo::freeDriveListEx));
     r.push_back(drivePathsRow());
@@ -478,27 +479,27 @@ std::vector<HostileRow> drivesRows() {
     r.push_back(dcpInfoRow());
 
     r.push_back(poolRecordRow());
-    r.push_back(poolNameRow<MMGetDrivePoolHostResp>("drivePool_getHostName", MM_GET_DRIVE_POOL_HOST_REQ,
+    r.push_back(poolNameRow<MMGetDrivePoolHostResp>("KXMMdrivePoolInfo::getHostName", MM_GET_DRIVE_POOL_HOST_REQ,
                                                     &MMGetDrivePoolHostResp::hostName,
                                                     &KXMMdrivePoolInfo::getHostName));
     r.push_back(poolNameRow<MMGetMAClientNameByDrivePoolResp>(
-        "drivePool_getMAClientName", MM_GET_MA_CLIENT_BY_DRIVE_POOL_REQ, &MMGetMAClientNameByDrivePoolResp::clientName,
-        &KXMMdrivePoolInfo::getMAClientName));
+        "KXMMdrivePoolInfo::getMAClientName", MM_GET_MA_CLIENT_BY_DRIVE_POOL_REQ,
+        &MMGetMAClientNameByDrivePoolResp::clientName, &KXMMdrivePoolInfo::getMAClientName));
     r.push_back(poolListRow(
-        "drivePool_getDrivePoolList_name_number",
+        "KXMMdrivePoolInfo::getDrivePoolList, name number",
         [](KXMMdrivePoolInfo& p, MMDrivePoolInfo*& l, int& n) { return p.getDrivePoolList("pool", 1, l, n); }));
-    r.push_back(poolListRow("drivePool_getDrivePoolList_number", [](KXMMdrivePoolInfo& p, MMDrivePoolInfo*& l, int& n) {
-        return p.getDrivePoolList(1, l, n);
-    }));
-    r.push_back(poolListRow("drivePool_getDrivePoolList_name", [](KXMMdrivePoolInfo& p, MMDrivePoolInfo*& l, int& n) {
-        return p.getDrivePoolList("pool", l, n);
-    }));
+    r.push_back(
+        poolListRow("KXMMdrivePoolInfo::getDrivePoolList, number",
+                    [](KXMMdrivePoolInfo& p, MMDrivePoolInfo*& l, int& n) { return p.getDrivePoolList(1, l, n); }));
+    r.push_back(poolListRow(
+        "KXMMdrivePoolInfo::getDrivePoolList, name",
+        [](KXMMdrivePoolInfo& p, MMDrivePoolInfo*& l, int& n) { return p.getDrivePoolList("pool", l, n); }));
     r.push_back(poolRow());
     r.push_back(poolFatListRow());
     r.push_back(createPoolRow());
-    r.push_back(driveList2Row("drivePool_getDriveListFromPool", MM_GET_DRIVE_LIST_FROM_POOL_REQ,
+    r.push_back(driveList2Row("KXMMdrivePoolInfo::getDriveListFromPool", MM_GET_DRIVE_LIST_FROM_POOL_REQ,
                               &KXMMdrivePoolInfo::getDriveListFromPool));
-    r.push_back(driveList2Row("drivePool_getDriveListUnderHost", MM_GET_DRIVE_LIST_UNDER_HOST_REQ,
+    r.push_back(driveList2Row("KXMMdrivePoolInfo::getDriveListUnderHost", MM_GET_DRIVE_LIST_UNDER_HOST_REQ,
                               &KXMMdrivePoolInfo::getDriveListUnderHost));
     r.push_back(hostToPoolRow());
     r.push_back(nextDrivesRow());

@@ -51,9 +51,10 @@ HostileRow libraryRecordRow() {
                                                    .text(&MMGetLibraryInfoResp::spareGroupGUID)
                                                    .text(&MMGetLibraryInfoResp::privateData)
                                                    .text(&MMGetLibraryInfoResp::configParam);
-    return {"libInfo_getLibInfo", answerWith<MMGetLibraryInfoResp>(MM_GET_LIBRARY_INFO_REQ, record), [](Received& got) {
+    return {"KXMMlibInfo::getLibInfo", answerWith<MMGetLibraryInfoResp>(MM_GET_LIBRARY_INFO_REQ, record),
+            [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
-                got.start();
+                got.start(lib);
                 const int loaded = lib.getLibInfo(nullptr);
                 int count = 0;
                 const MMLcpInfo* controllers = got.handOut(lib, [&] { return lib.getLcpList(count); });
@@ -87,24 +88,24 @@ HostileRow libraryRecordRow() {
 
 HostileRow unidentifiedGroupRow() {
     return {
-        "libInfo_getUnidentifiedGroups",
+        "KXMMlibInfo::getUnidentifiedGroups",
         answerWith<MMGetUnidentifiedGrpResp>(
             MM_GET_UNIDENTIFIED_GRP_REQ, Shape<MMGetUnidentifiedGrpResp>().text(&MMGetUnidentifiedGrpResp::groupName)),
         [](Received& got) {
             KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
-            got.start();
+            got.start(lib);
             got.outcome(lib, lib.getUnidentifiedGroups());
             got.text(lib.getUnidentifiedGrpName(), sizeof(MMGetUnidentifiedGrpResp::groupName), "groupName");
         }};
 }
 
 HostileRow hostRow() {
-    return {"libInfo_getHost",
+    return {"KXMMlibInfo::getHost",
             answerWith<MMGetLibraryHostResp>(MM_GET_LIBRARY_HOST_REQ,
                                              Shape<MMGetLibraryHostResp>().text(&MMGetLibraryHostResp::hostName)),
             [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
-                got.start();
+                got.start(lib);
                 const char* host = lib.getHost();
                 got.outcome(lib, arrayOutcome(lib, host));
                 got.text(host, sizeof(MMGetLibraryHostResp::hostName), "hostName");
@@ -112,14 +113,14 @@ HostileRow hostRow() {
 }
 
 HostileRow libraryTypeInfoRow() {
-    return {"libInfo_getLibraryTypeInfo",
+    return {"KXMMlibInfo::getLibraryTypeInfo",
             answerWith<MMGetLibraryTypeInfoResp>(
                 MM_GET_LIBRARY_TYPE_INFO_REQ,
                 Shape<MMGetLibraryTypeInfoResp>().part(&MMGetLibraryTypeInfoResp::info,
                                                        Shape<MMLibraryTypeInfo>().text(&MMLibraryTypeInfo::text))),
             [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
-                got.start();
+                got.start(lib);
                 MMLibraryTypeInfo info;
                 got.outcome(lib, lib.getLibraryTypeInfo(info, 3));
                 got.record(info, Shape<MMLibraryTypeInfo>().text(&MMLibraryTypeInfo::text));
@@ -130,14 +131,14 @@ HostileRow libraryTypeInfoRow() {
 
 HostileRow spareGroupsRow() {
     const Shape<MMSpareGrpInfo> group = Shape<MMSpareGrpInfo>().text(&MMSpareGrpInfo::groupName);
-    return {"libInfo_getSpareMediaGrpList",
+    return {"KXMMlibInfo::getSpareMediaGrpList",
             answerWith<MMGetSpareGrpListResp>(MM_GET_SPARE_GRP_LIST_REQ,
                                               Shape<MMGetSpareGrpListResp>()
                                                   .claimedCount(&MMGetSpareGrpListResp::numGroups)
                                                   .list(&MMGetSpareGrpListResp::groups, group)),
             [group](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
-                got.start();
+                got.start(lib);
                 const int loaded = lib.getSpareMediaGroups();
                 int count = 0;
                 const MMSpareGrpInfo* groups = got.handOut(lib, [&] { return lib.getSpareMediaGrpList(count); });
@@ -149,12 +150,12 @@ HostileRow spareGroupsRow() {
 
 HostileRow mediaTypesRow() {
     const Shape<MMMediaTypes> type = Shape<MMMediaTypes>().text(&MMMediaTypes::mediaTypeName);
-    return {"libInfo_getMediaTypeList",
+    return {"KXMMlibInfo::getMediaTypeList",
             answerWith<MMGetMediaTypesResp>(MM_GET_MEDIA_TYPES_REQ,
                                             Shape<MMGetMediaTypesResp>().list(&MMGetMediaTypesResp::mediaTypes, type)),
             [type](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
-                got.start();
+                got.start(lib);
                 int count = 0;
                 const int loaded = lib.getMediaTypes(count);
                 const MMMediaTypes* types = got.handOut(lib, [&] { return lib.getMediaTypeList(count); });
@@ -166,13 +167,13 @@ HostileRow mediaTypesRow() {
 
 HostileRow drivesRow() {
     const Shape<MMDriveInfo> drive = Shape<MMDriveInfo>().text(&MMDriveInfo::text1).text(&MMDriveInfo::text2);
-    return {"libInfo_getDrivesList",
+    return {"KXMMlibInfo::getDrivesList",
             answerWith<MMGetDriveListResp>(MM_GET_DRIVE_LIST_REQ, Shape<MMGetDriveListResp>()
                                                                       .claimedCount(&MMGetDriveListResp::numDrives)
                                                                       .list(&MMGetDriveListResp::drives, drive)),
             [drive](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
-                got.start();
+                got.start(lib);
                 const int loaded = lib.getDrives();
                 int count = 0;
                 const MMDriveInfo* drives = got.handOut(lib, [&] { return lib.getDrivesList(count); });
@@ -190,7 +191,7 @@ HostileRow mediaListRow(std::string name, unsigned long requestType, Shape<Entry
     return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().list(&Resp::media, entry)),
             [call](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
-                got.start();
+                got.start(lib);
                 int count = 0;
                 MediaIdInfo* media = call(lib, count);
                 got.outcome(lib, arrayOutcome(lib, media));
@@ -219,9 +220,9 @@ std::function<void(kxsim::SimService&, ReplySource&)> volumeListAnswer() {
 }
 
 HostileRow volumesRow() {
-    return {"libInfo_getVolumeList", volumeListAnswer(), [](Received& got) {
+    return {"KXMMlibInfo::getVolumeList", volumeListAnswer(), [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
-                got.start();
+                got.start(lib);
                 int count = 0;
                 MMVolumeInfo* volumes = lib.getVolumeList(count);
                 got.outcome(lib, arrayOutcome(lib, volumes));
@@ -232,9 +233,9 @@ HostileRow volumesRow() {
 }
 
 HostileRow anyVolumeRow() {
-    return {"libInfo_getAnyVolume", volumeListAnswer(), [](Received& got) {
+    return {"KXMMlibInfo::getAnyVolume", volumeListAnswer(), [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
-                got.start();
+                got.start(lib);
                 MMVolumeInfo volume;
                 // An answer without a named volume has none to give: -1 with no error, which counts as a
                 // sound outcome here.
@@ -248,12 +249,12 @@ HostileRow anyVolumeRow() {
 HostileRow libraryListRow() {
     const Shape<LibIdInfo2> library =
         Shape<LibIdInfo2>().text(&LibIdInfo2::libraryName).text(&LibIdInfo2::libraryAliasName);
-    return {"libInfo_getLibraryList",
+    return {"KXMMlibInfo::getLibraryList",
             answerWith<MMGetLibraryListResp>(
                 MM_GET_LIBRARY_LIST_REQ, Shape<MMGetLibraryListResp>().list(&MMGetLibraryListResp::libraries, library)),
             [library](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
-                got.start();
+                got.start(lib);
                 LibIdInfo2* list = nullptr;
                 int count = 0;
                 got.outcome(lib, lib.getLibraryListForMedAgent(list, count, "agent"));
@@ -271,7 +272,7 @@ HostileRow groupListRow(std::string name, unsigned long requestType, int (KXMMli
                                            Shape<MMLibGroupListResp>().list(&MMLibGroupListResp::groups, group)),
             [group, get, release](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
-                got.start();
+                got.start(lib);
                 MMLibGroupInfo* list = nullptr;
                 int count = 0;
                 got.outcome(lib, (lib.*get)(list, count));
@@ -284,14 +285,14 @@ HostileRow groupListRow(std::string name, unsigned long requestType, int (KXMMli
 HostileRow slotMapRow() {
     const Shape<MMSlotMap> slot =
         Shape<MMSlotMap>().text(&MMSlotMap::text1).text(&MMSlotMap::text2).text(&MMSlotMap::text3);
-    return {"libInfo_getNewMediaSlotMap",
+    return {"KXMMlibInfo::getNewMediaSlotMap",
             answerWith<MMGetNewMediaSlotMapResp>(MM_GET_NEW_MEDIA_SLOT_MAP_REQ,
                                                  Shape<MMGetNewMediaSlotMapResp>()
                                                      .claimedCount(&MMGetNewMediaSlotMapResp::numSlots)
                                                      .list(&MMGetNewMediaSlotMapResp::slots, slot)),
             [slot](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
-                got.start();
+                got.start(lib);
                 MMSlotMap* slots = nullptr;
                 int count = 0;
                 got.outcome(lib, lib.getNewMediaSlotMap(count, slots));
@@ -309,12 +310,12 @@ HostileRow genericRow() {
                                               .text(&MMGenericStruct::heapText1)
                                               .text(&MMGenericStruct::heapText2)
                                               .list(&MMGenericStruct::list, Shape<MMGenericList>());
-    return {"libInfo_genericReqResp",
+    return {"KXMMlibInfo::genericReqResp",
             answerWith<MMGenericResponse>(MM_GENERIC_REQ,
                                           Shape<MMGenericResponse>().part(&MMGenericResponse::record, record)),
             [record](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
-                got.start();
+                got.start(lib);
                 MMGenericStruct request{};
                 MMGenericStruct answer{};
                 got.outcome(lib, lib.genericReqResp(1, request, answer));
@@ -336,7 +337,7 @@ HostileRow vendorRow(std::string name, unsigned long requestType, int (KXMMVendo
                 requestType, Shape<MMVendorInfoListResp<Entry>>().list(&MMVendorInfoListResp<Entry>::vendors, entry)),
             [entry, get, release](Received& got) {
                 KXMMVendorInfo vendors(KXMMPlatform::Client);
-                got.start();
+                got.start(vendors);
                 Entry* list = nullptr;
                 int count = 0;
                 got.outcome(vendors, (vendors.*get)(list, count));
@@ -351,11 +352,11 @@ HostileRow vendorRow(std::string name, unsigned long requestType, int (KXMMVendo
 // The service's controller name is copied into the caller's parameters.
 HostileRow installControllerRow() {
     return {
-        "lcpInfo_installLCP",
+        "KXMMlcpInfo::installLCP",
         answerWith<MMInstallLCPResp>(MM_INSTALL_LCP_REQ, Shape<MMInstallLCPResp>().text(&MMInstallLCPResp::lcpName)),
         [](Received& got) {
             KXMMlcpInfo lcp(KXMMPlatform::Client);
-            got.start();
+            got.start(lcp);
             MMSLcpParams params;
             got.outcome(lcp, lcp.installLCP(&params));
             got.record(params, Shape<MMSLcpParams>().text(&MMSLcpParams::lcpName));
@@ -377,36 +378,36 @@ std::vector<HostileRow> libraryRows() {
     r.push_back(spareGroupsRow());
     r.push_back(mediaTypesRow());
     r.push_back(drivesRow());
-    r.push_back(mediaListRow<MMGetMediaListResp>("libInfo_getMediaList", MM_GET_MEDIA_LIST_REQ, kMediaEntry,
+    r.push_back(mediaListRow<MMGetMediaListResp>("KXMMlibInfo::getMediaList", MM_GET_MEDIA_LIST_REQ, kMediaEntry,
                                                  [](KXMMlibInfo& l, int& n) { return l.getMediaList(n); }));
     r.push_back(mediaListRow<MMGetExportedMediaListResp>(
-        "libInfo_getExportedMediaList", MM_GET_EXPORTED_MEDIA_LIST_REQ, kMediaEntry,
+        "KXMMlibInfo::getExportedMediaList", MM_GET_EXPORTED_MEDIA_LIST_REQ, kMediaEntry,
         [](KXMMlibInfo& l, int& n) { return l.getExportedMediaList(n); }));
     r.push_back(mediaListRow<MMGetMediaListByLibCtrlResp>(
-        "libInfo_getMediaListByLibCtrl", MM_GET_MEDIA_LIST_BY_LIB_CTRL_REQ, kMediaEntry,
+        "KXMMlibInfo::getMediaListByLibCtrl", MM_GET_MEDIA_LIST_BY_LIB_CTRL_REQ, kMediaEntry,
         [](KXMMlibInfo& l, int& n) { return l.getMediaListByLibCtrl(3, n); }));
     r.push_back(mediaListRow<MMGetAssignedMediaListResp>(
-        "libInfo_getAssignedMediaList", MM_GET_ASSIGNED_MEDIA_LIST_REQ,
+        "KXMMlibInfo::getAssignedMediaList", MM_GET_ASSIGNED_MEDIA_LIST_REQ,
         Shape<MMLibAssignedMediaEntry>().text(&MMLibAssignedMediaEntry::mediaName),
         [](KXMMlibInfo& l, int& n) { return l.getAssignedMediaList(n); }));
     r.push_back(volumesRow());
     r.push_back(anyVolumeRow());
     r.push_back(libraryListRow());
-    r.push_back(groupListRow("libInfo_getCleaningGrpList", MM_GET_CLEANING_GROUP_REQ, &KXMMlibInfo::getCleaningGrpList,
-                             &KXMMlibInfo::deleteCleaningGrpList));
-    r.push_back(groupListRow("libInfo_getDeprecatedGrpList", MM_GET_DEPRECATED_GROUP_REQ,
+    r.push_back(groupListRow("KXMMlibInfo::getCleaningGrpList", MM_GET_CLEANING_GROUP_REQ,
+                             &KXMMlibInfo::getCleaningGrpList, &KXMMlibInfo::deleteCleaningGrpList));
+    r.push_back(groupListRow("KXMMlibInfo::getDeprecatedGrpList", MM_GET_DEPRECATED_GROUP_REQ,
                              &KXMMlibInfo::getDeprecatedGrpList, &KXMMlibInfo::deleteDeprecatedGrpList));
     r.push_back(slotMapRow());
     r.push_back(genericRow());
-    r.push_back(vendorRow<MMDriveVendorInfoMsg>("vendor_getDriveVendorList", MM_GET_DRIVE_VENDOR_INFO_LIST_REQ,
+    r.push_back(vendorRow<MMDriveVendorInfoMsg>("KXMMVendorInfo::getDriveVendorList", MM_GET_DRIVE_VENDOR_INFO_LIST_REQ,
                                                 &KXMMVendorInfo::getDriveVendorList,
                                                 &KXMMVendorInfo::deleteDriveVendorList));
-    r.push_back(vendorRow<MMLibraryVendorInfoMsg>("vendor_getLibraryVendorList", MM_GET_LIBRARY_VENDOR_INFO_LIST_REQ,
-                                                  &KXMMVendorInfo::getLibraryVendorList,
-                                                  &KXMMVendorInfo::deleteLibraryVendorList));
-    r.push_back(vendorRow<MMCopyMgrVendorInfoMsg>("vendor_getCopyMgrVendorList", MM_GET_COPY_MGR_VENDOR_INFO_LIST_REQ,
-                                                  &KXMMVendorInfo::getCopyMgrVendorList,
-                                                  &KXMMVendorInfo::deleteCopyMgrVendorList));
+    r.push_back(vendorRow<MMLibraryVendorInfoMsg>(
+        "KXMMVendorInfo::getLibraryVendorList", MM_GET_LIBRARY_VENDOR_INFO_LIST_REQ,
+        &KXMMVendorInfo::getLibraryVendorList, &KXMMVendorInfo::deleteLibraryVendorList));
+    r.push_back(vendorRow<MMCopyMgrVendorInfoMsg>(
+        "KXMMVendorInfo::getCopyMgrVendorList", MM_GET_COPY_MGR_VENDOR_INFO_LIST_REQ,
+        &KXMMVendorInfo::getCopyMgrVendorList, &KXMMVendorInfo::deleteCopyMgrVendorList));
     r.push_back(installControllerRow());
     return r;
 }

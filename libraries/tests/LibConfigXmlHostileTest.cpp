@@ -15,7 +15,7 @@ using namespace VazerUvadavi;
 
 std::vector<XmlHostileRow> libConfigXmlRows() {
     const unsigned long replyTag = MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG;
-    return {{"updateLibraryConfigurationForLSLibrary", MM_LS_UPDATE_LIBRARY_CONFIG_TAG, replyTag,
+    return {{"KXMMlibInfo::updateLibraryConfigurationForLSLibrary", MM_LS_UPDATE_LIBRARY_CONFIG_TAG, replyTag,
              XmlShape(10, 0)
                  .number({replyTag, 3, 3, 0xcdcff2})
                  .text({replyTag, 4, 4, 0xcb7839})
@@ -23,7 +23,7 @@ std::vector<XmlHostileRow> libConfigXmlRows() {
              [](XmlReceived& got) {
                  KXMMlibInfo lib(7, KXMMPlatform::Client);
                  std::vector<MMLSDriveMap> maps(2);
-                 got.start();
+                 got.start(lib);
                  int result = 0;
                  got.outcome(lib, lib.updateLibraryConfigurationForLSLibrary(31, "config", maps, result), 0, -1);
              }}};
@@ -47,7 +47,9 @@ class LibConfigXmlAllocationSweep : public XmlAllocationSweep {};
 
 TEST_P(LibConfigXmlAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LibConfigXmlAllocationSweep, ::testing::ValuesIn(kxhostile::libconfigrows::libConfigXmlRows()), sweepCaseName<kxhostile::XmlHostileRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, LibConfigXmlAllocationSweep,
+                         ::testing::ValuesIn(kxhostile::libconfigrows::libConfigXmlRows()),
+                         sweepCaseName<kxhostile::XmlHostileRow>);
 
 namespace {
 

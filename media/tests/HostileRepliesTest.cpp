@@ -39,38 +39,38 @@ HostileRow mediaRecordRow() {
                                                  .text(&MMGetMediaInfoResp::timeMountedLast)
                                                  .text(&MMGetMediaInfoResp::uniqueId)
                                                  .text(&MMGetMediaInfoResp::containerName);
-    return {"medInfo_getMediaInfo", answerWith<MMGetMediaInfoResp>(MM_GET_MEDIA_INFO_REQ, record), [](Received& got) {
-                KXMMmedInfo med(9, KXMMPlatform::Client);
-                got.start();
-                const int loaded = med.getMediaInfo();
-                got.outcome(med, loaded);
-                // The accessors point into the object's fields, one byte wider than the service's where
-                // the object adds a terminator.
-                got.text(med.getBarCode(), sizeof(MMGetMediaInfoResp::barcode), "barcode");
-                got.text(med.getMediaLocation(), sizeof(MMGetMediaInfoResp::mediaLocation), "mediaLocation");
-                got.text(med.getCartridgeID(), sizeof(MMGetMediaInfoResp::cartridgeId) + 1, "cartridgeId");
-                got.text(med.getCartridgeTimeMountedLast(), sizeof(MMGetMediaInfoResp::timeMountedLast) + 1,
-                         "timeMountedLast");
-                got.text(med.getUniqueId(), sizeof(MMGetMediaInfoResp::uniqueId), "uniqueId");
-                got.text(med.getMediaContainerName(), sizeof(MMGetMediaInfoResp::containerName), "containerName");
-                // The side count and the side list: -1 is the accessor's failure value, not a count.
-                const int sides = med.getNumSides();
-                got.count(loaded == 0 ? sides : std::max(sides, 0), "numSides");
-                got.entries(med.getSideInfo(), sides,
-                            Shape<KXMediaSideInfo>().text(&KXMediaSideInfo::name).text(&KXMediaSideInfo::text),
-                            "sides");
-            }};
+    return {
+        "KXMMmedInfo::getMediaInfo", answerWith<MMGetMediaInfoResp>(MM_GET_MEDIA_INFO_REQ, record), [](Received& got) {
+            KXMMmedInfo med(9, KXMMPlatform::Client);
+            got.start(med);
+            const int loaded = med.getMediaInfo();
+            got.outcome(med, loaded);
+            // The accessors point into the object's fields, one byte wider than the service's where
+            // the object adds a terminator.
+            got.text(med.getBarCode(), sizeof(MMGetMediaInfoResp::barcode), "barcode");
+            got.text(med.getMediaLocation(), sizeof(MMGetMediaInfoResp::mediaLocation), "mediaLocation");
+            got.text(med.getCartridgeID(), sizeof(MMGetMediaInfoResp::cartridgeId) + 1, "cartridgeId");
+            got.text(med.getCartridgeTimeMountedLast(), sizeof(MMGetMediaInfoResp::timeMountedLast) + 1,
+                     "timeMountedLast");
+            got.text(med.getUniqueId(), sizeof(MMGetMediaInfoResp::uniqueId), "uniqueId");
+            got.text(med.getMediaContainerName(), sizeof(MMGetMediaInfoResp::containerName), "containerName");
+            // The side count and the side list: -1 is the accessor's failure value, not a count.
+            const int sides = med.getNumSides();
+            got.count(loaded == 0 ? sides : std::max(sides, 0), "numSides");
+            got.entries(med.getSideInfo(), sides,
+                        Shape<KXMediaSideInfo>().text(&KXMediaSideInfo::name).text(&KXMediaSideInfo::text), "sides");
+        }};
 }
 
 HostileRow libForMediaRow() {
-    return {"medInfo_getLibForMedia",
+    return {"KXMMmedInfo::getLibForMedia",
             answerWith<MMGetLibForMediaResp>(
                 MM_GET_LIB_FOR_MEDIA_REQ,
                 Shape<MMGetLibForMediaResp>().part(&MMGetLibForMediaResp::library,
                                                    Shape<MMLibInfo>().text(&MMLibInfo::libraryName))),
             [](Received& got) {
                 KXMMmedInfo med(9, KXMMPlatform::Client);
-                got.start();
+                got.start(med);
                 LibIdInfo library{};
                 got.outcome(med, med.getLibForMedia(0, library));
                 got.record(library, Shape<LibIdInfo>().text(&LibIdInfo::libraryName));
@@ -79,12 +79,12 @@ HostileRow libForMediaRow() {
 
 // The volume list's response header follows the list.
 HostileRow volumeListRow() {
-    return {"medInfo_getVolumeListForMedia",
+    return {"KXMMmedInfo::getVolumeListForMedia",
             answerWith<MMVolumeListResp>(MM_VOLUME_LIST_REQ, Shape<MMVolumeListResp>().list(&MMVolumeListResp::volumes),
                                          offsetof(MMVolumeListResp, hdr)),
             [](Received& got) {
                 KXMMmedInfo med(9, KXMMPlatform::Client);
-                got.start();
+                got.start(med);
                 int* volumes = nullptr;
                 int count = 0;
                 got.outcome(med, med.getVolumeListForMedia(volumes, count));
@@ -94,13 +94,13 @@ HostileRow volumeListRow() {
 }
 
 HostileRow moveToSpareRow() {
-    return {"medInfo_moveMediaToSpareGroup",
+    return {"KXMMmedInfo::moveMediaToSpareGroup",
             answerWith<MMmoveMediaToSpareResp>(
                 MM_MOVE_MEDIA_TO_SPARE_REQ,
                 Shape<MMmoveMediaToSpareResp>().list(&MMmoveMediaToSpareResp::jobs, Shape<MMDeletedJob>())),
             [](Received& got) {
                 KXMMmedInfo med(KXMMPlatform::Client);
-                got.start();
+                got.start(med);
                 MediaIdInfo medium{};
                 medium.mediaId = 9;
                 bool flag = false;
@@ -113,12 +113,12 @@ HostileRow moveToSpareRow() {
 // ---- the volume class ----
 
 HostileRow volumeNameRow() {
-    return {"volInfo_getVolumeName",
+    return {"KXMMvolInfo::getVolumeName",
             answerWith<MMGetVolInfo2Resp>(MM_GET_VOL_INFO2_REQ,
                                           Shape<MMGetVolInfo2Resp>().text(&MMGetVolInfo2Resp::volumeName)),
             [](Received& got) {
                 KXMMvolInfo vol(3, KXMMPlatform::Client);
-                got.start();
+                got.start(vol);
                 got.outcome(vol, vol.getVolumeInfo());
                 std::string name;
                 (void)vol.getVolumeName(name);  // -1 leaves the name empty
@@ -128,14 +128,14 @@ HostileRow volumeNameRow() {
 
 // The service's text is copied into the caller's buffer when the check reports a result.
 HostileRow checkFileMarkerRow() {
-    return {"volInfo_checkFileMarker",
+    return {"KXMMvolInfo::checkFileMarker",
             answerWith<MMCheckFileMarkerOnVolResp>(MM_CHECK_FILE_MARKER_ON_VOL_REQ,
                                                    Shape<MMCheckFileMarkerOnVolResp>()
                                                        .set([](MMCheckFileMarkerOnVolResp& r) { r.result = 1; })
                                                        .text(&MMCheckFileMarkerOnVolResp::text)),
             [](Received& got) {
                 KXMMvolInfo vol(3, KXMMPlatform::Client);
-                got.start();
+                got.start(vol);
                 int result = 0;
                 char text[64];
                 got.outcome(vol, vol.checkFileMarker(12, result, text, sizeof(text)));
@@ -144,14 +144,14 @@ HostileRow checkFileMarkerRow() {
 }
 
 HostileRow cacheMountPathsRow() {
-    return {"volInfo_getCacheMPIdForVolume",
+    return {"KXMMvolInfo::getCacheMPIdForVolume",
             answerWith<MMGetCacheMPIdForVolumeResp>(
                 MM_GET_CACHE_MP_ID_FOR_VOLUME_REQ,
                 Shape<MMGetCacheMPIdForVolumeResp>().list(&MMGetCacheMPIdForVolumeResp::entries,
                                                           Shape<MMVolCacheMPEntry>().ordinal(&MMVolCacheMPEntry::key))),
             [](Received& got) {
                 KXMMvolInfo vol(3, KXMMPlatform::Client);
-                got.start();
+                got.start(vol);
                 std::map<unsigned long long, unsigned long long> ids;
                 got.outcome(vol, vol.getCacheMPIdForVolume(3, 4, ids));
                 got.count(static_cast<long long>(ids.size()), "mount paths");
@@ -175,7 +175,7 @@ HostileRow mediaListRow(std::string name, unsigned long requestType) {
                                                                                &MMGroupMediaEntry::mediaName))),
             [](Received& got) {
                 Group group(3, KXMMPlatform::Client);
-                got.start();
+                got.start(group);
                 const int loaded = group.getMediaListInGroup();
                 int count = 0;
                 MediaIdInfo* list = got.handOut(group, [&] { return group.getMediaList(count); });
@@ -194,7 +194,7 @@ HostileRow nameRow(std::string name, unsigned long requestType, char* Resp::*fie
     return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().text(field)),
             [load, get, width](Received& got) {
                 Group group(3, KXMMPlatform::Client);
-                got.start();
+                got.start(group);
                 got.outcome(group, (group.*load)());
                 got.text((group.*get)(), width, "name");
             }};
@@ -206,13 +206,13 @@ HostileRow cleaningMediaRow() {
                                                  .text(&MMCleaningMediaInfo::text2)
                                                  .text(&MMCleaningMediaInfo::text3)
                                                  .text(&MMCleaningMediaInfo::text4);
-    return {"spareGroup_getCleaningMediaList",
+    return {"KXMMspareGroup::getCleaningMediaList",
             answerWith<MMGetCleaningMediaListResp>(
                 MM_GET_CLEANING_MEDIA_LIST_REQ,
                 Shape<MMGetCleaningMediaListResp>().list(&MMGetCleaningMediaListResp::media, entry)),
             [entry](Received& got) {
                 KXMMspareGroup group(3, KXMMPlatform::Client);
-                got.start();
+                got.start(group);
                 MMCleaningMediaInfo* list = nullptr;
                 int count = 0;
                 got.outcome(group, group.getCleaningMediaList(list, count));
@@ -223,14 +223,14 @@ HostileRow cleaningMediaRow() {
 }
 
 HostileRow groupRecordRow() {
-    return {"mediaGroup_getInfo",
+    return {"KXMMmediaGroupOps::getInfo",
             answerWith<MMGetMedgrpInfoResp>(MM_GET_MEDGRP_INFO_REQ, Shape<MMGetMedgrpInfoResp>()
                                                                         .text(&MMGetMedgrpInfoResp::mediaAgentName)
                                                                         .text(&MMGetMedgrpInfoResp::recordingFormat)
                                                                         .text(&MMGetMedgrpInfoResp::mediaType)),
             [](Received& got) {
                 KXMMmediaGroupOps group(3, KXMMPlatform::Client);
-                got.start();
+                got.start(group);
                 got.outcome(group, group.getInfo());
                 got.text(group.getRecordingFormat(), sizeof(MMGetMedgrpInfoResp::recordingFormat), "recordingFormat");
                 got.text(group.getMediaType(), sizeof(MMGetMedgrpInfoResp::mediaType), "mediaType");
@@ -241,12 +241,12 @@ HostileRow groupRecordRow() {
 HostileRow groupListRow() {
     const Shape<MMMediaGroupInfo> entry = Shape<MMMediaGroupInfo>().text(&MMMediaGroupInfo::mediaGroupName);
     return {
-        "mediaGroup_getMediaGroupList",
+        "KXMMmediaGroupOps::getMediaGroupList",
         answerWith<MMGetMediaGroupListResp>(MM_GET_MEDIA_GROUP_LIST_REQ, Shape<MMGetMediaGroupListResp>().list(
                                                                              &MMGetMediaGroupListResp::groups, entry)),
         [entry](Received& got) {
             KXMMmediaGroupOps group(KXMMPlatform::Client);
-            got.start();
+            got.start(group);
             MMMediaGroupInfo* list = nullptr;
             int count = 0;
             got.outcome(group, group.getMediaGroupList(list, count, 1));
@@ -257,14 +257,14 @@ HostileRow groupListRow() {
 }
 
 HostileRow inlineCopiesRow() {
-    return {"mediaGroup_GetDPTypeDMTypeAndInlineCopyInfo",
+    return {"KXMMmediaGroupOps::GetDPTypeDMTypeAndInlineCopyInfo",
             answerWith<MMGetDrvPoolAndDMTypeWithIACInfoResp>(
                 MM_GET_DP_DM_TYPE_WITH_IAC_INFO_REQ,
                 Shape<MMGetDrvPoolAndDMTypeWithIACInfoResp>().list(&MMGetDrvPoolAndDMTypeWithIACInfoResp::copies,
                                                                    Shape<MMInlineAuxCopyInfo2>())),
             [](Received& got) {
                 KXMMmediaGroupOps group(3, KXMMPlatform::Client);
-                got.start();
+                got.start(group);
                 int drivePoolType = 0;
                 int dmType = 0;
                 int inlineCopy = 0;
@@ -293,17 +293,17 @@ std::vector<HostileRow> mediaRows() {
     r.push_back(cacheMountPathsRow());
 
     r.push_back(nameRow<KXMMspareGroup, MMGetSpareGrpInfoResp>(
-        "spareGroup_getName", MM_GET_SPARE_GRP_INFO_REQ, &MMGetSpareGrpInfoResp::name, &KXMMspareGroup::getSpareInfo,
-        &KXMMspareGroup::getName, kGroupNameWidth));
-    r.push_back(mediaListRow<KXMMspareGroup, MMGetMediaListInSpareGroupResp>("spareGroup_getMediaList",
+        "KXMMspareGroup::getName", MM_GET_SPARE_GRP_INFO_REQ, &MMGetSpareGrpInfoResp::name,
+        &KXMMspareGroup::getSpareInfo, &KXMMspareGroup::getName, kGroupNameWidth));
+    r.push_back(mediaListRow<KXMMspareGroup, MMGetMediaListInSpareGroupResp>("KXMMspareGroup::getMediaList",
                                                                              MM_GET_MEDIA_LIST_IN_SPARE_GROUP_REQ));
     r.push_back(cleaningMediaRow());
 
     r.push_back(groupRecordRow());
     r.push_back(nameRow<KXMMmediaGroupOps, MMFastGetMedgrpInfoResp>(
-        "mediaGroup_fastGetMedAgentName", MM_FAST_GET_MEDGRP_INFO_REQ, &MMFastGetMedgrpInfoResp::mediaAgentName,
+        "KXMMmediaGroupOps::fastGetMedAgentName", MM_FAST_GET_MEDGRP_INFO_REQ, &MMFastGetMedgrpInfoResp::mediaAgentName,
         &KXMMmediaGroupOps::fastGetInfo, &KXMMmediaGroupOps::fastGetMedAgentName, kMediaAgentNameWidth));
-    r.push_back(mediaListRow<KXMMmediaGroupOps, MMGetMediaListInGroupResp>("mediaGroup_getMediaList",
+    r.push_back(mediaListRow<KXMMmediaGroupOps, MMGetMediaListInGroupResp>("KXMMmediaGroupOps::getMediaList",
                                                                            MM_GET_MEDIA_LIST_IN_GROUP_REQ));
     r.push_back(groupListRow());
     r.push_back(inlineCopiesRow());

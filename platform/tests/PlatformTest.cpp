@@ -70,6 +70,7 @@ std::vector<KxLogLine> errorLines() {
 TEST_F(Platform, LockWaitsAndReleases) {
     MDLock lock(nullptr);
     EXPECT_EQ(MDLock::heldCount(), 0);
+    const unsigned long long mine = MDLock::takesByThisThread();
     EXPECT_EQ(lock.set(UINT_MAX), 0);
     EXPECT_TRUE(lock.isHeld());
     EXPECT_EQ(MDLock::heldCount(), 1);
@@ -84,6 +85,12 @@ TEST_F(Platform, LockWaitsAndReleases) {
     EXPECT_EQ(MDLock::heldCount(), 0);
     EXPECT_EQ(MDLock::unheldReleaseCount(), 1);
     MDLock::resetUnheldReleaseCount();
+    std::thread([&lock] {
+        if (lock.set(UINT_MAX) == 0) {
+            lock.unset();
+        }
+    }).join();
+    EXPECT_EQ(MDLock::takesByThisThread(), mine + 1) << "the take counted, not the timed-out one nor another thread's";
 }
 
 // The holder's own take without a time limit waits as any other take does: another thread may release

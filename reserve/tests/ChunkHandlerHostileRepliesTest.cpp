@@ -30,7 +30,7 @@ Shape<MMChunkReaderReplyHead> readerHead() {
 enum Level { Top = 1, Second = 2, Third = 3 };
 
 std::string levelName(const char* operation, Level level) {
-    return std::string(operation) + "_level" + std::to_string(static_cast<int>(level));
+    return std::string(operation) + ", level " + std::to_string(static_cast<int>(level));
 }
 
 // ---- allocated streams ----
@@ -40,7 +40,7 @@ HostileRow allocatedStreamsRow(Level level) {
         Shape<AM_ChunkHandler_AllocatedStreamMsg>()
             .part(&AM_ChunkHandler_AllocatedStreamMsg::stream, streamInfo())
             .list(&AM_ChunkHandler_AllocatedStreamMsg::streams, streamInfo(), level == Second);
-    return {levelName("chunk_getAllocatedStreamsByJob", level),
+    return {levelName("KXMMChunkHandler::getAllocatedStreamsByJob", level),
             answerWith<AM_ChunkHandler_GetAllocateCopyStreamsResp>(
                 MM_GET_ALLOCATED_STREAMS_REQ,
                 Shape<AM_ChunkHandler_GetAllocateCopyStreamsResp>().list(
@@ -48,7 +48,7 @@ HostileRow allocatedStreamsRow(Level level) {
                 0, MM_GET_ALLOCATED_STREAMS_RESP),
             [level](Received& got) {
                 KXMMChunkHandler handler(KXMMPlatform::Client);
-                got.start();
+                got.start(handler);
                 std::list<CopyStreamPair> pairs;
                 got.outcome(handler, handler.getAllocatedStreamsByJob(1, pairs));
                 got.count(static_cast<long long>(pairs.size()), "pairs", level == Top);
@@ -91,11 +91,11 @@ HostileRow nextChunksRow(Level level) {
                   Shape<AuxCopyStreamInfoMsg_t>().text(&AuxCopyStreamInfoMsg_t::text), level == Top)
             .list(&KXA_AuxCopyReadDataReq_t::chunks, chunk(level), level == Top);
     return {
-        levelName("chunk_getNextChunksForReplicateReader", level),
+        levelName("KXMMChunkHandler::getNextChunksForReplicateReader", level),
         answerWith<AM_ChunkHandler_GetChunksToProcessResp>(MM_GET_NEXT_CHUNKS_REQ, reply, 0, MM_GET_NEXT_CHUNKS_RESP),
         [received](Received& got) {
             KXMMChunkHandler handler(KXMMPlatform::Client);
-            got.start();
+            got.start(handler);
             AM_ChunkHandler_GetChunksToProcess110Req request{};
             KXA_AuxCopyReadDataReq_t readData{};
             got.outcome(handler, handler.getNextChunksForReplicateReader(request, readData));
@@ -114,10 +114,10 @@ HostileRow nextVolumesRow(Level level) {
         Shape<AM_ChunkHandler_GetVolsToProcessResp>()
             .part(&AM_ChunkHandler_GetVolsToProcessResp::head, readerHead())
             .list(&AM_ChunkHandler_GetVolsToProcessResp::volumes, volume, level == Top);
-    return {levelName("chunk_getNextVolumesForReplicateReader", level),
+    return {levelName("KXMMChunkHandler::getNextVolumesForReplicateReader", level),
             answerWith<AM_ChunkHandler_GetVolsToProcessResp>(MM_GET_NEXT_VOLUMES_REQ, reply), [reply](Received& got) {
                 KXMMChunkHandler handler(KXMMPlatform::Client);
-                got.start();
+                got.start(handler);
                 AM_ChunkHandler_GetVolsToProcessReq request{};
                 AM_ChunkHandler_GetVolsToProcessResp response{};
                 got.outcome(handler, handler.getNextVolumesForReplicateReader(request, response));
@@ -145,10 +145,10 @@ Shape<MMChunkStreamReport<N>> streamReport() {
 HostileRow streamReportsRow() {
     const Shape<AM_ChunkHandler_ReportStatusResp> reply =
         Shape<AM_ChunkHandler_ReportStatusResp>().list(&AM_ChunkHandler_ReportStatusResp::reports, streamReport<6>());
-    return {"chunk_reportStatus_streams",
+    return {"KXMMChunkHandler::reportStatus, streams",
             answerWith<AM_ChunkHandler_ReportStatusResp>(MM_CHUNK_REPORT_STATUS_REQ, reply), [reply](Received& got) {
                 KXMMChunkHandler handler(KXMMPlatform::Client);
-                got.start();
+                got.start(handler);
                 AM_ChunkHandler_ReportStatusReq request{};
                 AM_ChunkHandler_ReportStatusResp response{};
                 got.outcome(handler, handler.reportStatus(request, response));
@@ -165,12 +165,12 @@ HostileRow chunkReportsRow(Level level) {
         Shape<AM_ChunkHandler_ReportStatus110Resp>()
             .text(&AM_ChunkHandler_ReportStatus110Resp::array)
             .list(&AM_ChunkHandler_ReportStatus110Resp::chunks, chunkReport, level == Top);
-    return {levelName("chunk_reportStatus_chunks", level),
+    return {levelName("KXMMChunkHandler::reportStatus, chunks", level),
             answerWith<AM_ChunkHandler_ReportStatus110Resp>(MM_CHUNK_REPORT_STATUS110_REQ, reply, 0,
                                                             MM_CHUNK_REPORT_STATUS110_RESP),
             [reply](Received& got) {
                 KXMMChunkHandler handler(KXMMPlatform::Client);
-                got.start();
+                got.start(handler);
                 AM_ChunkHandler_ReportStatus110Req request{};
                 AM_ChunkHandler_ReportStatus110Resp response{};
                 got.outcome(handler, handler.reportStatus(request, response));
@@ -218,6 +218,7 @@ class ChunkHandlerAllocationSweep : public AllocationSweep {};
 
 TEST_P(ChunkHandlerAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ChunkHandlerAllocationSweep, ::testing::ValuesIn(kxhostile::chunkHandlerRows()), sweepCaseName<kxhostile::HostileRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, ChunkHandlerAllocationSweep, ::testing::ValuesIn(kxhostile::chunkHandlerRows()),
+                         sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

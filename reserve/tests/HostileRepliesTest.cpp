@@ -79,11 +79,11 @@ HostileRow mountAnswerRow() {
                                         .part(&MountResp::store, storeTexts())
                                         .text(&MountResp::verifyText)
                                         .text(&MountResp::closingText);
-    return {"reserveMount_mountVol", answerWith<MountResp>(MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ, answer),
+    return {"KXMMreserveMount::mountVol", answerWith<MountResp>(MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ, answer),
             [](Received& got) {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
-                got.start();
+                got.start(h);
                 char name[] = "job";
                 got.outcome(h, h.mountVol(name, 5, static_cast<MountFlags>(1)));
                 if (h.getMediaInfoForDM() != nullptr) {
@@ -105,7 +105,7 @@ HostileRow mountAnswerRow() {
 }
 
 HostileRow additionalMediaRow() {
-    return {"reserveMount_requestAdditionalMedia",
+    return {"KXMMreserveMount::requestAdditionalMedia",
             answerWith<MMReserveRequestAdditionalMediaResp>(
                 MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_REQ,
                 Shape<MMReserveRequestAdditionalMediaResp>().list(
@@ -114,7 +114,7 @@ HostileRow additionalMediaRow() {
             [](Received& got) {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
-                got.start();
+                got.start(h);
                 std::list<MMMediaInfo> media;
                 got.outcome(h, h.requestAdditionalMedia(1, 2, 3, 4, 5, 6, false, media));
                 got.count(static_cast<long long>(media.size()), "media");
@@ -125,24 +125,24 @@ HostileRow additionalMediaRow() {
 }
 
 HostileRow inlineCopiesRow() {
-    return {"reserveMount_getInlineAuxCopyInformation",
-            answerWith<MMGetInlineAuxCopyInfoResp>(
-                MM_GET_INLINE_AUX_COPY_INFO_REQ,
-                Shape<MMGetInlineAuxCopyInfoResp>().list(&MMGetInlineAuxCopyInfoResp::entries,
-                                                         Shape<MMInlineAuxCopyInfo>())),
-            [](Received& got) {
-                onMediaAgent();
-                KXMMreserveMount h(KXMMPlatform::MediaAgent);
-                got.start();
-                std::list<MMInlineAuxCopyInfo> entries;
-                bool found = false;
-                got.outcome(h, h.getInlineAuxCopyInformation(1, 2, 3, 4, found, entries));
-                got.count(static_cast<long long>(entries.size()), "entries");
-            }};
+    return {
+        "KXMMreserveMount::getInlineAuxCopyInformation",
+        answerWith<MMGetInlineAuxCopyInfoResp>(MM_GET_INLINE_AUX_COPY_INFO_REQ,
+                                               Shape<MMGetInlineAuxCopyInfoResp>().list(
+                                                   &MMGetInlineAuxCopyInfoResp::entries, Shape<MMInlineAuxCopyInfo>())),
+        [](Received& got) {
+            onMediaAgent();
+            KXMMreserveMount h(KXMMPlatform::MediaAgent);
+            got.start(h);
+            std::list<MMInlineAuxCopyInfo> entries;
+            bool found = false;
+            got.outcome(h, h.getInlineAuxCopyInformation(1, 2, 3, 4, found, entries));
+            got.count(static_cast<long long>(entries.size()), "entries");
+        }};
 }
 
 HostileRow validityListRow() {
-    return {"reserveMount_isReservationValidForResvOrRCIDList",
+    return {"KXMMreserveMount::isReservationValidForResvOrRCIDList",
             answerWith<MMIsReservationValidForResvOrRCIDListResp>(
                 MM_IS_RESERVATION_VALID_LIST_REQ,
                 Shape<MMIsReservationValidForResvOrRCIDListResp>().list(
@@ -150,7 +150,7 @@ HostileRow validityListRow() {
             [](Received& got) {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
-                got.start();
+                got.start(h);
                 const MMRCIdAndResvIdInfo query[kCarried] = {{1, 2}, {3, 4}};
                 MMRCIdAndResvIdIsValidInfo* result = nullptr;
                 got.outcome(h, h.isReservationValidForResvOrRCIDList(query, kCarried, result));
@@ -160,7 +160,7 @@ HostileRow validityListRow() {
 }
 
 HostileRow clientLookupRow() {
-    return {"reserveMount_GetClientIdByRCID",
+    return {"KXMMreserveMount::GetClientIdByRCID",
             answerWith<MMLookupReservationResp>(MM_LOOKUP_RESERVATION_REQ,
                                                 Shape<MMLookupReservationResp>()
                                                     .set([](MMLookupReservationResp& r) { r.clientId = 3; })
@@ -168,7 +168,7 @@ HostileRow clientLookupRow() {
             [](Received& got) {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
-                got.start();
+                got.start(h);
                 int client = 0;
                 got.outcome(h, h.GetClientIdByRCID(9, client));
                 got.text(h.GetClientName(), sizeof(MMLookupReservationResp::clientName), "clientName");
@@ -184,7 +184,7 @@ HostileRow blindSearchRow(const std::string& name, const std::string& slot) {
         [slot](Received& got) {
             onMediaAgent();
             KXMMreserveMount h(KXMMPlatform::MediaAgent);
-            got.start();
+            got.start(h);
             MountAndSearchResp result;
             got.outcome(h, h.verifyMediaInSlot(1, 2, slot.c_str(), result));
             got.heapText(result.text.c_str(), "text");
@@ -193,23 +193,23 @@ HostileRow blindSearchRow(const std::string& name, const std::string& slot) {
 
 // The release of additional media: a header-only answer to a request that carries a list.
 HostileRow releaseMediaRow() {
-    return {"reserveMount_releaseAdditionalMedia",
+    return {"KXMMreserveMount::releaseAdditionalMedia",
             answerWith<MMReserveReleaseAdditionalMediaResp>(MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_REQ,
                                                             Shape<MMReserveReleaseAdditionalMediaResp>()),
             [](Received& got) {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
                 std::list<MMMediaInfo> media(2);
-                got.start();
+                got.start(h);
                 got.outcome(h, h.releaseAdditionalMedia(1, 2, media));
             }};
 }
 
 std::vector<HostileRow> reserveRows() {
     return {mountAnswerRow(), additionalMediaRow(), inlineCopiesRow(), validityListRow(), clientLookupRow(),
-            blindSearchRow("reserveMount_mountAndSearchBlindMedia", "slot"),
+            blindSearchRow("KXMMreserveMount::mountAndSearchBlindMedia", "slot"),
             // A slot text longer than the request's field.
-            blindSearchRow("reserveMount_verifyMediaInSlot",
+            blindSearchRow("KXMMreserveMount::verifyMediaInSlot",
                            std::string(2 * sizeof(MMSearchMediaBlindLibReq::param3), 's')),
             releaseMediaRow()};
 }
@@ -230,6 +230,7 @@ class ReserveAllocationSweep : public AllocationSweep {};
 
 TEST_P(ReserveAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ReserveAllocationSweep, ::testing::ValuesIn(kxhostile::reserverows::reserveRows()), sweepCaseName<kxhostile::HostileRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, ReserveAllocationSweep, ::testing::ValuesIn(kxhostile::reserverows::reserveRows()),
+                         sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

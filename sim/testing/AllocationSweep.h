@@ -7,9 +7,11 @@
 // allocate) and the harness's own bookkeeping are not. The arrays the operation hands out lie inside the span
 // (OperationSpan::handOut): each hand-out that gives an array is failed by some step, or the sweep says so.
 //
+// Each step calls the operation as its lock words say its caller does (sim/testing/SpanUnderWords.h).
 // After each step: no exception left the call, every received record was released once and every reply
-// message deleted, the session lock is free and was never released unheld, and an operation that
-// succeeded although an allocation failed handed out exactly what a run without the failure hands out.
+// message deleted, the session lock was as the words say and never released unheld, no lock is held
+// once the caller's part is over, and an operation that succeeded although an allocation failed handed
+// out exactly what a run without the failure hands out.
 // Under the sanitizer build, a leak of any step fails the binary at exit.
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@
 #include "sim/testing/AllocationSweepDriver.h"
 #include "sim/testing/HostileReplies.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/SpanUnderWords.h"
 #include "sim/testing/TestPlatform.h"
 #include "sim/testing/XmlHostileReplies.h"
 
@@ -50,23 +53,24 @@ struct SweepArm {
     // Arms the failure when the operation starts; when it ends, records whether it was met and disarms.
     void watch(OperationSpan& span, bool& met) const {
         span.watch(
-            [this] {
+            [this](KXMMbase&) {
                 if (form) {
                     armFailedAllocation(*form, nth);
                 }
             },
-            [this, &met] {
+            [this, &met](bool) {
                 met = form.has_value() && !kxsim::allocationFailurePending();
                 kxsim::clearAllocationFailure();
             });
     }
 };
 
-// What every call must leave behind, whatever its result: the span started and reported, and the lock
-// free and never released unheld. Empty when all holds.
-inline std::string spanFault(const OperationSpan& span, bool reported, bool lockHeld) {
+// What every call must leave behind, whatever its result: the span started and reported, the lock as
+// the operation's words say (`broken`: what the call broke of them, empty when nothing), never released
+// unheld and free once the caller's part is over. Empty when all holds.
+inline std::string spanFault(const OperationSpan& span, bool reported, const std::string& broken) {
     if (!span.started()) {
-        return "the row's call never says start()";
+        return "the row's call never says start(object)";
     }
     if (!reported) {
         return "the row reports no result";
@@ -74,8 +78,11 @@ inline std::string spanFault(const OperationSpan& span, bool reported, bool lock
     if (span.handedOutLate()) {
         return "a hand-out after the outcome report, outside the span";
     }
-    if (lockHeld || MDLock::heldCount() != 0) {
-        return "the session lock is still held";
+    if (!broken.empty()) {
+        return "the lock is not as the words say: " + broken;
+    }
+    if (MDLock::heldCount() != 0) {
+        return "a lock is still held after the caller's part";
     }
     if (MDLock::unheldReleaseCount() != 0) {
         return "a session lock was released that was not held";
@@ -142,12 +149,14 @@ private:
         kxhostile::HostileSource source(*m_kind);
         row.script(*sim, source);
         kxhostile::SweepStep s;
+        kxclaims::SpanUnderWords asWorded(GetParam().name, *sim);  // the row's own label
+        asWorded.watch(got);
         arm.watch(got, s.met);
         kxhostile::callCatching(s, [&] { row.call(got); });
         if (!s.fault.empty()) {
             return s;
         }
-        s.fault = kxhostile::spanFault(got, got.reported, got.lockHeld);
+        s.fault = kxhostile::spanFault(got, got.reported, asWorded.broken());
         if (!s.fault.empty()) {
             return s;
         }
@@ -213,14 +222,18 @@ private:
         kxhostile::XmlHostileSource source(*m_kind);
         kxhostile::SweepStep s;
         kxhostile::XmlRun run;
+        kxclaims::SpanUnderWords asWorded(GetParam().name, *sim);  // the row's own label
         kxhostile::callCatching(s, [&] {
-            run = kxhostile::runXmlRow(*sim, row, source, [&](kxhostile::XmlReceived& r) { arm.watch(r, s.met); });
+            run = kxhostile::runXmlRow(*sim, row, source, [&](kxhostile::XmlReceived& r) {
+                asWorded.watch(r);
+                arm.watch(r, s.met);
+            });
         });
         got = run.got;
         if (!s.fault.empty()) {
             return s;
         }
-        s.fault = kxhostile::spanFault(got, got.reported, got.lockHeld);
+        s.fault = kxhostile::spanFault(got, got.reported, asWorded.broken());
         if (!s.fault.empty()) {
             return s;
         }

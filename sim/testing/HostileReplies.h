@@ -3,7 +3,7 @@
 // driver that runs one list operation against each of them and checks what reached the caller.
 //
 // A row names one list operation (one that copies a counted list or fixed-width texts out of a reply
-// to its caller):
+// to its caller) by its label, "Class::name" then maybe ", <which>" (sim/testing/LockClaims.h):
 //   - how its reply is scripted: a Shape of the response record, naming by member pointers its fixed
 //     and heap texts, its counted lists (with a Shape of their entries) and its nested records;
 //   - how it is called: the call builds a fresh object, runs the operation, reports what the caller
@@ -16,7 +16,8 @@
 // suite runs under ASan and UBSan), a result of 0 or -1, every fixed text terminated within its field,
 // counts from 0 up to the entries the reply really carries (a count of 2^31 or more, read as unsigned
 // or as negative, is an empty list and sizes no allocation), every received record released once (the
-// fixture's check), and 654 as the last error after a reply of the wrong type.
+// fixture's check), 654 as the last error after a reply of the wrong type, and the session lock as its
+// words say, the driver calling it as they say its caller does (sim/testing/SpanUnderWords.h).
 //
 // Without KXMM_HOSTILE_ROWS_ONLY defined, the header also brings the GoogleTest fixture and driver.
 
@@ -80,8 +81,8 @@ class RecordShape;
 template <class E>
 class Shape;
 
-// What the caller of one operation received, as the row's call reports it. The call says start() once
-// its object is built; reporting the outcome ends the operation's span.
+// What the caller of one operation received, as the row's call reports it. The call says start(object)
+// once its object is built; reporting the outcome ends the operation's span.
 class Received : public OperationSpan {
 public:
     struct Count {
@@ -99,15 +100,13 @@ public:
     explicit Received(size_t entryLimit) : m_entryLimit(entryLimit) {}
 
     // The operation's result (an operation with other results than 0 and -1 reports what they mean:
-    // 0 for success, -1 for failure; -1 as well after a failed hand-out), the object's last error and
-    // whether its session lock is held, right after it and its hand-outs.
+    // 0 for success, -1 for failure; -1 as well after a failed hand-out) and the object's last error,
+    // right after it and its hand-outs.
     void outcome(KXMMbase& api, int operationResult) {
-        end();
-        reported = true;
         result = withHandOuts(operationResult, 0, -1);
+        end(result == 0);
+        reported = true;
         api.GetErrorCode(lastError);
-        MLMMessageInstance* s = api.getMLMMsgInstance();
-        lockHeld = s != nullptr && s->isSessionLocked();
     }
     // A count handed to the caller.
     void count(long long handed, const std::string& what = "count", bool shaped = true) {
@@ -151,7 +150,6 @@ public:
     bool reported = false;
     int result = 0;
     int lastError = 0;
-    bool lockHeld = false;
     std::vector<Count> counts;
     std::vector<Text> texts;
 
@@ -612,6 +610,7 @@ private:
 #include <tuple>
 
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/SpanUnderWords.h"
 
 // One list operation against one kind of reply, on a fresh service, profile and object.
 class HostileReplies : public KxTest,
@@ -623,9 +622,12 @@ protected:
         kxhostile::HostileSource source(kind);
         row.script(*sim, source);
         kxhostile::Received got(kxhostile::kCarried);
+        kxclaims::SpanUnderWords asWorded(row.name, *sim);
+        asWorded.watch(got);
         row.call(got);
 
         ASSERT_TRUE(got.reported) << "the row reports no result";
+        EXPECT_EQ(asWorded.broken(), "") << "the session lock against the operation's words";
         EXPECT_FALSE(got.handedOutLate()) << "a hand-out after the outcome report";
         EXPECT_GE(sim->receives(), 1) << "the operation never asked the service";
         EXPECT_GE(got.result, kind.resultLow);

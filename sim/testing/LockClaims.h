@@ -5,15 +5,17 @@
 // an operation, "<Class::name>\t<takes>\t<releases>", whose path every test binary is given
 // (KXMM_LOCK_CLAIMS); it is read once.
 //
-// A row names its operation "Class::name" (a function outside a class by its name alone). Where the
-// declarations of an overloaded name say different things, the row names which one, counted in the
-// order the file lists them: "Class::name#2" is the second.
+// A row names its operation "Class::name" (a function outside a class by its name alone), then, where a
+// table has several rows of it, ", <which>". Where the declarations of an overloaded name say different
+// things, the row names which one, counted in the order the file lists them: "Class::name#2" is the
+// second.
 //
 // From the claim (CallUnderWords):
 //   - no words: the caller holds the lock around the call; it is still held after (the test then
 //     releases it), and every request goes out under it;
 //   - "Takes the session lock.": called free; it is free after, and every request went out under the
-//     lock;
+//     lock; a call that sent a request, or that its caller knows succeeded (after(Outcome::Succeeded)),
+//     took the lock itself (a call refused before it touched the lock, sending nothing, need not);
 //   - "..., except on a central server.": the same off a central server; on one nothing is taken, the
 //     lock is free after and no request goes out under it;
 //   - "Releases the session lock its caller took.": called holding it; free after on every path
@@ -106,7 +108,8 @@ inline const ClaimsFile& claimsFile() {
     return file;
 }
 
-// What the words of `operation` claim ("Class::name", or "Class::name#N" for the Nth declaration); a
+// What the words of `operation` claim ("Class::name", or "Class::name#N" for the Nth declaration, either
+// maybe followed by ", <which>"); a
 // failure of the test, and no claim, when the file is missing, the name unknown, or its declarations
 // disagree and the row does not say which. Allocates nothing unless it fails (a row may call it with an
 // allocation failure armed), once the file is read.
@@ -115,6 +118,7 @@ inline std::optional<Claim> claimOf(std::string_view operation, const ClaimsFile
         ADD_FAILURE() << file.problem;
         return std::nullopt;
     }
+    operation = operation.substr(0, operation.find(','));  // the row's label: what follows is its own
     const size_t mark = operation.find('#');
     const std::string_view name = operation.substr(0, mark);
     const auto found = file.byName.find(name);
@@ -151,6 +155,9 @@ inline std::optional<Claim> claimOf(std::string_view operation, const ClaimsFile
 // How long the holder's own take waits before it is refused while a row's caller holds the lock.
 constexpr std::chrono::milliseconds kHolderTakeBound{20};
 
+// What the caller knows of how a call ended: a row that expects success knows it succeeded.
+enum class Outcome { NotKnown, Succeeded };
+
 // One call of an operation on `api`'s session, held to the operation's words: before() does the
 // caller's part, after() checks what the call left (and the requests the service received in between,
 // when given the service) and releases a lock the caller still holds. The operation's name is the
@@ -176,49 +183,88 @@ public:
 
     void before() {
         m_sentBefore = m_sim != nullptr ? m_sim->requests().size() : 0;
-        if (!m_claim || m_session == nullptr || !m_claim->callerHolds()) {
-            return;
+        if (m_claim && m_session != nullptr && m_claim->callerHolds()) {
+            MDLock::setSelfWaitBoundForTests(kHolderTakeBound);
+            m_bounded = true;
+            m_refusedBefore = MDLock::selfWaitCount();
+            m_session->lockSession();
         }
-        MDLock::setSelfWaitBoundForTests(kHolderTakeBound);
-        m_bounded = true;
-        m_refusedBefore = MDLock::selfWaitCount();
-        m_session->lockSession();
+        m_takesBefore = MDLock::takesByThisThread();  // the caller's own take is not the operation's
     }
 
-    void after() {
+    // Fails the test with what the call broke of its words, if anything.
+    void after(Outcome outcome = Outcome::NotKnown) {
+        const std::string broken = checkAfter(outcome);
+        if (!broken.empty()) {
+            ADD_FAILURE() << broken;
+        }
+    }
+
+    // after() for a driver that reports one fault a step: what the call broke of its words, one finding
+    // a line, empty when it kept them.
+    std::string checkAfter(Outcome outcome = Outcome::NotKnown) {
+        std::string broken;
+        const auto finding = [this, &broken](const auto&... parts) {
+            std::ostringstream line;
+            line << m_operation;
+            (line << ... << parts);
+            broken += (broken.empty() ? "" : "\n") + line.str();
+        };
         if (!m_claim || m_session == nullptr) {
             endHold();
-            return;
+            return broken;
         }
         const Claim& c = *m_claim;
         const bool held = m_session->isSessionLocked();
+        const size_t sent =
+            m_sim != nullptr && m_sim->requests().size() >= m_sentBefore ? m_sim->requests().size() - m_sentBefore : 0;
         // Whether the call ran under a lock throughout: the caller's, or its own on every path.
         std::optional<bool> underLock;
-        if (m_bounded) {
-            EXPECT_EQ(MDLock::selfWaitCount(), m_refusedBefore)
-                << m_operation << " took the session lock again, which its caller holds as its words say";
+        if (m_bounded && MDLock::selfWaitCount() != m_refusedBefore) {
+            finding(" took the session lock again, which its caller holds as its words say");
         }
         if (c.releases) {
-            EXPECT_FALSE(held) << m_operation << " releases the session lock its caller took";
+            if (held) {
+                finding(" releases the session lock its caller took");
+            }
             underLock = true;
         } else if (c.takes == Takes::Nothing) {
-            EXPECT_TRUE(held) << m_operation << ": no words, the caller's lock is still the caller's";
+            if (!held) {
+                finding(": no words, the caller's lock is still the caller's");
+            }
             underLock = true;
         } else {
-            EXPECT_FALSE(held) << m_operation << " takes the session lock and leaves it free";
+            if (held) {
+                finding(" takes the session lock and leaves it free");
+            }
             if (c.takes == Takes::Always || c.takes == Takes::OffCentral) {
                 underLock = !(c.takes == Takes::OffCentral && m_central);
             }
         }
-        if (m_sim != nullptr && underLock.has_value() && m_sim->requests().size() >= m_sentBefore) {
-            for (size_t i = m_sentBefore; i < m_sim->requests().size(); ++i) {
-                EXPECT_EQ(m_sim->requests()[i].lockHeld, *underLock)
-                    << m_operation << "'s request " << (i - m_sentBefore + 1) << " (type 0x" << std::hex
-                    << m_sim->requests()[i].type << std::dec << ")"
-                    << (*underLock ? " went out free" : " went out under a lock on a central server");
+        // A take the words promise here: a call that got as far as the service, or through, made it.
+        if (underLock.value_or(false) && !c.callerHolds() && (sent > 0 || outcome == Outcome::Succeeded) &&
+            MDLock::takesByThisThread() == m_takesBefore) {
+            finding(sent > 0 ? " sent a request" : " succeeded",
+                    " without taking the session lock, which its words say it takes");
+        }
+        for (size_t i = 0; underLock.has_value() && i < sent; ++i) {
+            const kxsim::SimRequest& request = m_sim->requests()[m_sentBefore + i];
+            if (request.lockHeld != *underLock) {
+                finding("'s request ", i + 1, " (type 0x", std::hex, request.type, std::dec, ")",
+                        *underLock ? " went out free" : " went out under a lock on a central server");
             }
         }
         endHold();
+        return broken;
+    }
+
+    // The call's object is gone before after() (its call threw, or never reported): gives back the
+    // holder's usual bound without touching the session.
+    void abandon() {
+        if (m_bounded) {
+            MDLock::setSelfWaitBoundForTests(MDLock::kSelfWaitBound);
+            m_bounded = false;
+        }
     }
 
     // Runs one call between before() and after(), returning its result.
@@ -227,6 +273,14 @@ public:
         before();
         auto result = call();
         after();
+        return result;
+    }
+    // The same for a call whose result says whether it succeeded: `success` when it did.
+    template <class Call, class Result>
+    auto operator()(Call call, Result success) {
+        before();
+        auto result = call();
+        after(result == success ? Outcome::Succeeded : Outcome::NotKnown);
         return result;
     }
 
@@ -239,8 +293,7 @@ private:
         if (m_session->isSessionLocked()) {
             m_session->unLockSession();
         }
-        MDLock::setSelfWaitBoundForTests(MDLock::kSelfWaitBound);
-        m_bounded = false;
+        abandon();
     }
 
     std::string_view m_operation;
@@ -251,6 +304,7 @@ private:
     size_t m_sentBefore = 0;
     bool m_bounded = false;
     int m_refusedBefore = 0;
+    unsigned long long m_takesBefore = 0;
 };
 
 }  // namespace kxclaims

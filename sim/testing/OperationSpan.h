@@ -1,9 +1,10 @@
 #pragma once
 // The span of one operation inside a table row's call: from the moment its object is built to the report
-// of its outcome. A row's call says where the span starts (start(), once its objects are built); the
-// report of its outcome ends it. A driver may watch the span: the allocation sweep arms a failure when it
+// of its outcome. A row's call says where the span starts (start(object), once its objects are built); the
+// report of its outcome ends it. Drivers may watch the span: the allocation sweep arms a failure when it
 // starts and sees whether the failure was met when it ends, so that constructors (which throw when they
-// cannot allocate) and the harness's own bookkeeping lie outside what is swept.
+// cannot allocate) and the harness's own bookkeeping lie outside what is swept; a test driver plays the
+// caller's part of the operation's lock words over it (sim/testing/SpanUnderWords.h).
 //
 // An array the object holds and hands to its caller once the operation has loaded it (a getter that lends
 // or gives it) is handed out inside the span, through handOut(), before the outcome is reported: the
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "platform/EvEvent.h"
 #include "session/KXMMbase.h"
@@ -21,22 +23,23 @@ namespace kxhostile {
 
 class OperationSpan {
 public:
-    // The row's objects are built: what follows is the operation. Only the first call counts.
-    void start() {
+    // The row's objects are built, `api` the one whose operation follows. Only the first call counts.
+    void start(KXMMbase& api) {
         if (m_started) {
             return;
         }
         m_started = true;
-        if (m_atStart) {
-            m_atStart();
+        for (const Watcher& w : m_watchers) {
+            w.atStart(api);
         }
     }
     [[nodiscard]] bool started() const { return m_started; }
 
-    // Called when the span starts and when it ends.
-    void watch(std::function<void()> atStart, std::function<void()> atEnd) {
-        m_atStart = std::move(atStart);
-        m_atEnd = std::move(atEnd);
+    // Called when the span starts, with its object, and when it ends, with whether the operation
+    // succeeded. A later watcher is called inside an earlier one: after it at the start, before it at the
+    // end.
+    void watch(std::function<void(KXMMbase&)> atStart, std::function<void(bool succeeded)> atEnd) {
+        m_watchers.push_back({std::move(atStart), std::move(atEnd)});
     }
 
     // Runs `call`, which hands out an array held by `api` (null when none): part of the operation. A
@@ -72,11 +75,13 @@ public:
 
 protected:
     // The operation's outcome is being reported: the span ends (once).
-    void end() {
+    void end(bool succeeded) {
+        if (m_ended) {
+            return;
+        }
         m_ended = true;
-        if (m_atEnd) {
-            auto atEnd = std::exchange(m_atEnd, {});
-            atEnd();
+        for (auto w = m_watchers.rbegin(); w != m_watchers.rend(); ++w) {
+            w->atEnd(succeeded);
         }
     }
     // The outcome of the operation and its hand-outs: `failure` in place of `success` after a failed hand-out.
@@ -93,8 +98,11 @@ private:
     int m_handOuts = 0;
     uint64_t m_gave = 0;
     uint64_t m_failed = 0;
-    std::function<void()> m_atStart;
-    std::function<void()> m_atEnd;
+    struct Watcher {
+        std::function<void(KXMMbase&)> atStart;
+        std::function<void(bool)> atEnd;
+    };
+    std::vector<Watcher> m_watchers;
 };
 
 }  // namespace kxhostile

@@ -2,15 +2,17 @@
 // Hostile XML replies: the reply messages a service can hand the library, and a driver that runs one
 // XML operation against each of them and checks how it ended.
 //
-// A row names one XML operation: the request it sends, the tag its reply must carry, an XmlShape of that
+// A row names one XML operation ("Class::name" then maybe ", <which>", sim/testing/LockClaims.h): the
+// request it sends, the tag its reply must carry, an XmlShape of that
 // reply (its numbers, texts, nested records and lists, named by field address), and how it is called
 // (a fresh object, the operation, its outcome reported to an XmlReceived). An XmlReplySource decides
 // what the shaped reply carries: XmlHostileSource for one XmlHostileKind below, or a fuzzer's input.
 //
 // What a sound operation gives, whatever the reply: no crash or undefined behaviour (the suite runs
 // under ASan and UBSan), one of its two defined results, 654 as the last error after a reply of another
-// tag, the session lock free afterwards (and never released twice: the fixture's check), and every
-// reply message deleted exactly once (those the caller receives, by the row's call, as a caller does).
+// tag, the session lock as the operation's words say, called as they say its caller calls it (never
+// released twice: the fixture's check), and every reply message deleted exactly once (those the caller
+// receives, by the row's call, as a caller does).
 //
 // Without KXMM_HOSTILE_ROWS_ONLY defined, the header also brings the GoogleTest fixture and driver.
 
@@ -158,20 +160,18 @@ private:
     std::vector<std::function<void(CNMessageBase&, XmlReplySource&)>> m_steps;
 };
 
-// How one XML operation ended, as the row's call reports it. The call says start() once its object is
-// built; reporting the outcome ends the operation's span.
+// How one XML operation ended, as the row's call reports it. The call says start(object) once its object
+// is built; reporting the outcome ends the operation's span.
 struct XmlReceived : OperationSpan {
     // The operation's result, its two defined values (failure after a failed hand-out), and the object's
-    // last error and lock right after it and its hand-outs.
+    // last error right after it and its hand-outs.
     void outcome(KXMMbase& api, int operationResult, int success, int failure) {
-        end();
-        reported = true;
         result = withHandOuts(operationResult, success, failure);
-        defined = result == success || result == failure;
         succeeded = result == success;
+        end(succeeded);
+        reported = true;
+        defined = succeeded || result == failure;
         api.GetErrorCode(lastError);
-        MLMMessageInstance* s = api.getMLMMsgInstance();
-        lockHeld = s != nullptr && s->isSessionLocked();
     }
 
     bool reported = false;
@@ -179,7 +179,6 @@ struct XmlReceived : OperationSpan {
     bool defined = false;
     bool succeeded = false;
     int lastError = 0;
-    bool lockHeld = false;
 };
 
 // One XML operation.
@@ -300,6 +299,7 @@ private:
 #include <tuple>
 
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/SpanUnderWords.h"
 
 // One XML operation against one kind of reply, on a fresh service, profile and object.
 class XmlHostileReplies
@@ -314,14 +314,16 @@ protected:
         const auto& [row, kind] = GetParam();
         SCOPED_TRACE(row.name + " / " + kind.name);
         kxhostile::XmlHostileSource source(kind);
-        const kxhostile::XmlRun run = kxhostile::runXmlRow(*sim, row, source);
+        kxclaims::SpanUnderWords asWorded(row.name, *sim);
+        const kxhostile::XmlRun run =
+            kxhostile::runXmlRow(*sim, row, source, [&](kxhostile::XmlReceived& got) { asWorded.watch(got); });
 
         ASSERT_TRUE(run.got.reported) << "the row reports no result";
         EXPECT_FALSE(run.got.handedOutLate()) << "a hand-out after the outcome report";
         EXPECT_EQ(run.delivered, 1u) << "one request, one reply";
         EXPECT_EQ(run.undeleted, 0u) << "a reply message was not deleted";
         EXPECT_TRUE(run.got.defined) << "result " << run.got.result;
-        EXPECT_FALSE(run.got.lockHeld) << "the session lock is still held";
+        EXPECT_EQ(asWorded.broken(), "") << "the session lock against the operation's words";
         switch (kind.expect) {
             case kxhostile::XmlExpect::Success:
                 EXPECT_TRUE(run.got.succeeded);

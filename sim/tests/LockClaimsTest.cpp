@@ -60,6 +60,9 @@ TEST_F(LockClaimsTest, ARowsNameFindsItsClaimOrFailsSayingWhy) {
         {"overloads that disagree", listed, "KXMMa::get", std::nullopt, "name the one called, \"KXMMa::get#N\""},
         {"the first of them", listed, "KXMMa::get#1", Claim{Takes::Nothing, false}},
         {"the second of them", listed, "KXMMa::get#2", Claim{Takes::Always, false}},
+        {"a row's label after the name", listed, "KXMMa::give, on a client", Claim{Takes::Nothing, true}},
+        {"a row's label after the number", listed, "KXMMa::get#2, the second", Claim{Takes::Always, false}},
+        {"a label after overloads that disagree", listed, "KXMMa::get, both", std::nullopt, "name the one called"},
         {"past the last of them", listed, "KXMMa::get#3", std::nullopt, "KXMMa::get has 2 declaration(s)"},
         {"the 0th", listed, "KXMMa::get#0", std::nullopt, "counted from 1"},
         {"no number", listed, "KXMMa::get#", std::nullopt, "counted from 1"},
@@ -101,8 +104,10 @@ TEST_F(LockClaimsTest, TheBuildsClaimsAreRead) {
     EXPECT_EQ(kxclaims::claimOf("KXMMconfig::exitMLM"), (Claim{Takes::Nothing, false}));
 }
 
-// isKXMAAlive takes the lock itself; exitMLM, with no words, takes nothing. Each called as a claim says:
-// its own claim passes, another fails saying how the call broke it.
+// isKXMAAlive takes the lock itself; exitMLM, with no words, takes nothing; deleteStoragePolicPair, with
+// no words, sends nothing and succeeds; getKXMAUpdates takes the lock, but refuses a null name before it
+// touches it. Each called as a claim says, its success told: its own claim passes, another fails saying
+// how the call broke it. A take claimed of a call that sends nothing is caught by its success alone.
 TEST_F(LockClaimsTest, ACallHeldToAClaimItsOperationDoesNotKeepFails) {
     struct Case {
         const char* label;
@@ -114,6 +119,11 @@ TEST_F(LockClaimsTest, ACallHeldToAClaimItsOperationDoesNotKeepFails) {
     };
     const auto alive = [](KXMMconfig& cfg) { return cfg.isKXMAAlive(1); };
     const auto exitMLM = [](KXMMconfig& cfg) { return cfg.exitMLM(); };
+    const auto noPairs = [](KXMMconfig& cfg) {
+        MMStoragePolicyPair* none = nullptr;
+        return cfg.deleteStoragePolicPair(none, 0);
+    };
+    const auto unnamed = [](KXMMconfig& cfg) { return cfg.getKXMAUpdates(nullptr); };
     const Case cases[] = {
         {"a take, as worded", KXMMPlatform::Client, "KXMMconfig::isKXMAAlive", alive, {Takes::Always, false}, ""},
         {"a take, claimed as none",
@@ -153,6 +163,36 @@ TEST_F(LockClaimsTest, ACallHeldToAClaimItsOperationDoesNotKeepFails) {
          exitMLM,
          {Takes::Nothing, true},
          "releases the session lock its caller took"},
+        {"no words, sending nothing, as worded",
+         KXMMPlatform::Client,
+         "KXMMconfig::deleteStoragePolicPair",
+         noPairs,
+         {Takes::Nothing, false},
+         ""},
+        {"no words, sending nothing, claimed as a take",
+         KXMMPlatform::Client,
+         "KXMMconfig::deleteStoragePolicPair",
+         noPairs,
+         {Takes::Always, false},
+         "succeeded without taking the session lock"},
+        {"no words, sending nothing, claimed as a take off a central server",
+         KXMMPlatform::Client,
+         "KXMMconfig::deleteStoragePolicPair",
+         noPairs,
+         {Takes::OffCentral, false},
+         "succeeded without taking the session lock"},
+        {"no words, sending nothing on a central server, claimed as a take off one",
+         KXMMPlatform::CentralServer,
+         "KXMMconfig::deleteStoragePolicPair",
+         noPairs,
+         {Takes::OffCentral, false},
+         ""},
+        {"a take refused before it touched the lock, as worded",
+         KXMMPlatform::Client,
+         "KXMMconfig::getKXMAUpdates",
+         unnamed,
+         {Takes::Always, false},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -160,7 +200,7 @@ TEST_F(LockClaimsTest, ACallHeldToAClaimItsOperationDoesNotKeepFails) {
         KXMMconfig cfg(c.platform);
         const std::string failures = claimFailuresOf([&] {
             kxclaims::CallUnderWords asClaimed(c.operation, c.claim, cfg, sim.get());
-            (void)asClaimed([&] { return c.call(cfg); });
+            (void)asClaimed([&] { return c.call(cfg); }, 0);
         });
         if (*c.says == '\0') {
             EXPECT_EQ(failures, "");

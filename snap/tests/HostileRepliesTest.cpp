@@ -63,13 +63,13 @@ Shape<ISArrayXdr> arrayShape() {
 }
 
 HostileRow controlHostListRow() {
-    return {"snap_getControlHostList",
+    return {"KXMMSnapAPI::getControlHostList",
             answerWith<MM_SMGetControlHostListResp>(
                 MM_SM_GET_CONTROL_HOST_LIST_REQ,
                 Shape<MM_SMGetControlHostListResp>().list(&MM_SMGetControlHostListResp::entries, hostShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 std::vector<SMControlHostInfo> list;
                 listOutcome(got, api, api.getControlHostList(list, "Acme"));
                 got.count(static_cast<long long>(list.size()), "hosts");
@@ -77,20 +77,20 @@ HostileRow controlHostListRow() {
 }
 
 HostileRow controlHostInfoRow() {
-    return {"snap_getControlHostInfo",
+    return {"KXMMSnapAPI::getControlHostInfo",
             answerWith<MM_SMGetControlHostInfoResp>(
                 MM_SM_GET_CONTROL_HOST_INFO_REQ,
                 Shape<MM_SMGetControlHostInfoResp>().part(&MM_SMGetControlHostInfoResp::info, hostShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 SMControlHostInfo host;
                 outcome(got, api, api.getControlHostByControlHostId(4, host) ? 1 : 0);
             }};
 }
 
 HostileRow engineListRow() {
-    return {"snap_getSnapShotEngineList",
+    return {"KXMMSnapAPI::getSnapShotEngineList",
             answerWith<MM_SMGetSnapEngineListResp>(
                 MM_SM_GET_SNAP_ENGINE_LIST_REQ,
                 Shape<MM_SMGetSnapEngineListResp>().list(&MM_SMGetSnapEngineListResp::entries,
@@ -99,7 +99,7 @@ HostileRow engineListRow() {
                                                              .text(&MM_SMSnapShotEngineInfo::engineName))),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 std::vector<SMSnapShotEngineInfo> list;
                 listOutcome(got, api, api.getSnapShotEngineList(list, 0));
                 got.count(static_cast<long long>(list.size()), "engines");
@@ -107,7 +107,7 @@ HostileRow engineListRow() {
 }
 
 HostileRow autoEngineListRow() {
-    return {"snap_getAutoSnapShotEngineList",
+    return {"KXMMSnapAPI::getAutoSnapShotEngineList",
             answerWith<MM_ISGetSnapEngineListResp>(
                 MM_IS_GET_SNAP_ENGINE_LIST_REQ,
                 Shape<MM_ISGetSnapEngineListResp>().list(&MM_ISGetSnapEngineListResp::engines,
@@ -117,7 +117,7 @@ HostileRow autoEngineListRow() {
                                                              .part(&ISEngineXdr::extended, fieldsShape()))),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 std::vector<SMSnapShotEngineInfo> list;
                 listOutcome(got, api, api.getAutoSnapShotEngineList(list, 0));
                 got.count(static_cast<long long>(list.size()), "engines");
@@ -125,7 +125,7 @@ HostileRow autoEngineListRow() {
 }
 
 HostileRow snapToSnapRow() {
-    return {"snap_getSnapToSnapList",
+    return {"KXMMSnapAPI::getSnapToSnapList",
             answerWith<MM_SMGetSnapToSnapResp>(
                 MM_SM_GET_SNAP_TO_SNAP_REQ,
                 Shape<MM_SMGetSnapToSnapResp>().list(&MM_SMGetSnapToSnapResp::relations,
@@ -135,7 +135,7 @@ HostileRow snapToSnapRow() {
                                                          .text(&MM_SMSnapToSnapInfo::relationName))),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 std::vector<SMSnapToSnapInfo> list;
                 listOutcome(got, api, api.getSnapToSnapList(list, 0, 0));
                 got.count(static_cast<long long>(list.size()), "relations");
@@ -143,7 +143,7 @@ HostileRow snapToSnapRow() {
 }
 
 HostileRow controllerListRow() {
-    return {"snap_getArrayControllerList",
+    return {"KXMMSnapAPI::getArrayControllerList",
             answerWith<MM_ISGetArrayControllerListResp>(
                 MM_IS_GET_ARRAY_CONTROLLER_LIST_REQ,
                 Shape<MM_ISGetArrayControllerListResp>()
@@ -153,7 +153,7 @@ HostileRow controllerListRow() {
                     .part(&MM_ISGetArrayControllerListResp::extended, fieldsShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 std::vector<SMArrayControllerInfo> list;
                 std::string text;
                 const int code = api.getArrayControllerList(0, list, text, 0, 0, 0, 0);
@@ -163,14 +163,14 @@ HostileRow controllerListRow() {
 }
 
 HostileRow genListRow() {
-    return {"snap_sendISGenListReq",
+    return {"KXMMSnapAPI::sendISGenListReq",
             answerWith<MM_ISGenListResp>(MM_IS_GEN_LIST_REQ, Shape<MM_ISGenListResp>()
                                                                  .list(&MM_ISGenListResp::fieldSets, fieldsShape())
                                                                  .text(&MM_ISGenListResp::errorText)
                                                                  .text(&MM_ISGenListResp::unusedText)),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 // Sent empty: after a failed exchange the vector keeps what was sent.
                 std::vector<ISExtendedFieldsDS> sets;
                 listOutcome(got, api, api.sendISGenListReq(1, 0, "reserved", sets));
@@ -179,13 +179,13 @@ HostileRow genListRow() {
 }
 
 HostileRow arrayListRow() {
-    return {"snap_getArrayList",
+    return {"KXMMSnapAPI::getArrayList",
             answerWith<MM_ISGetStorageArrayListResp>(
                 MM_IS_GET_STORAGE_ARRAY_LIST_REQ,
                 Shape<MM_ISGetStorageArrayListResp>().list(&MM_ISGetStorageArrayListResp::arrays, arrayShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 std::vector<ISArrayInfo> list;
                 listOutcome(got, api, api.getArrayList(list, "Acme"));
                 got.count(static_cast<long long>(list.size()), "arrays");
@@ -193,20 +193,20 @@ HostileRow arrayListRow() {
 }
 
 HostileRow arrayInfoRow() {
-    return {"snap_getArrayInfo",
+    return {"KXMMSnapAPI::getArrayInfo",
             answerWith<MM_ISGetStorageArrayInfoResp>(
                 MM_IS_GET_STORAGE_ARRAY_INFO_REQ,
                 Shape<MM_ISGetStorageArrayInfoResp>().part(&MM_ISGetStorageArrayInfoResp::array, arrayShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 ISArrayInfo array;
                 outcome(got, api, api.getArrayInfoByArrayNum(3, array));
             }};
 }
 
 HostileRow dataSetMembersRow() {
-    return {"snap_addDataSetMembers",
+    return {"KXMMSnapAPI::addDataSetMembers",
             answerWith<MM_SMAddDataSetMemberResp>(
                 MM_SM_ADD_DATA_SET_MEMBER_REQ,
                 Shape<MM_SMAddDataSetMemberResp>().list(
@@ -215,7 +215,7 @@ HostileRow dataSetMembersRow() {
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 std::vector<SMDataSetMemberInfo> members(kCarried);
-                got.start();
+                got.start(api);
                 outcome(got, api, api.addDataSetMembers(members));
                 // The members the reply changed.
                 long long changed = 0;
@@ -237,13 +237,13 @@ HostileRow volumeSnapsRow() {
             .list(&MM_SMVolSnapInfo::entries, Shape<MM_SMVolSnapEntry>())
             .text(&MM_SMVolSnapInfo::text);
     return {
-        "snap_getVolumeSnaps",
+        "KXMMSnapAPI::getVolumeSnaps",
         answerWith<MM_SMVolSnapOpResp>(
             MM_SM_GET_VOL_SNAP_LIST_REQ,
             Shape<MM_SMVolSnapOpResp>().part(&MM_SMVolSnapOpResp::info, info).text(&MM_SMVolSnapOpResp::reservedText)),
         [](Received& got) {
             KXMMSnapAPI api(KXMMPlatform::Client);
-            got.start();
+            got.start(api);
             SMVolSnapInfo query;
             listOutcome(got, api, api.getVolumeSnaps(query));
             got.count(static_cast<long long>(query.getVolumes().size()), "volumes");
@@ -259,7 +259,7 @@ Shape<MMSnapReservedTail> tailShape() { return Shape<MMSnapReservedTail>().text(
 void codeOutcome(Received& got, KXMMSnapAPI& api, int code) { got.outcome(api, code == 0 ? 0 : -1); }
 
 HostileRow detachVMDiskRow() {
-    return {"snap_processDetachVMDisk",
+    return {"KXMMSnapAPI::processDetachVMDisk",
             answerWith<MM_SMProcessDetachVMDiskResp>(
                 MM_SM_PROCESS_DETACH_VM_DISK_REQ,
                 Shape<MM_SMProcessDetachVMDiskResp>()
@@ -268,14 +268,14 @@ HostileRow detachVMDiskRow() {
                     .part(&MM_SMProcessDetachVMDiskResp::tail, tailShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 SMAppAwareSnapInfo record;
                 outcome(got, api, api.processDetachVMDisk(record));
             }};
 }
 
 HostileRow replicaGroupsRow() {
-    return {"snap_updateReplicaGroups",
+    return {"KXMMSnapAPI::updateReplicaGroups",
             answerWith<MM_SMUpdateReplicaGroupResp>(
                 MM_SM_UPDATE_REPLICA_GROUP_REQ,
                 Shape<MM_SMUpdateReplicaGroupResp>().part(&MM_SMUpdateReplicaGroupResp::replica,
@@ -284,7 +284,7 @@ HostileRow replicaGroupsRow() {
                                                               .part(&MM_SMArrayReplicaInfo::extended, fieldsShape()))),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 SMArrayReplicaInfo replica;
                 // The replica record's own error decides; a service error stays the last error.
                 listOutcome(got, api, api.updateReplicaGroups(5, 0, 0, replica));
@@ -293,7 +293,7 @@ HostileRow replicaGroupsRow() {
 }
 
 HostileRow appReplicationConfigRow() {
-    return {"snap_getAppReplicationConfig",
+    return {"KXMMSnapAPI::getAppReplicationConfig",
             answerWith<MM_SMGetAppReplConfigResp>(
                 MM_SM_GET_APP_REPL_CONFIG_REQ,
                 Shape<MM_SMGetAppReplConfigResp>()
@@ -305,7 +305,7 @@ HostileRow appReplicationConfigRow() {
                     .part(&MM_SMGetAppReplConfigResp::tail, tailShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 SMControlHostInfo host;
                 SMAppReplConfigInfo config;
                 std::string text;
@@ -315,13 +315,13 @@ HostileRow appReplicationConfigRow() {
 }
 
 HostileRow hostVolumeSizeRow() {
-    return {"snap_getHostVolumeSizeDetails",
+    return {"KXMMSnapAPI::getHostVolumeSizeDetails",
             answerWith<MM_SMGetHostVolumeSizeDetailsResp>(
                 MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_REQ,
                 Shape<MM_SMGetHostVolumeSizeDetailsResp>().part(&MM_SMGetHostVolumeSizeDetailsResp::tail, tailShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 unsigned long long total = 0;
                 unsigned long long used = 0;
                 codeOutcome(got, api, api.getHostVolumeSizeDetails(5, 0, total, used));
@@ -329,14 +329,14 @@ HostileRow hostVolumeSizeRow() {
 }
 
 HostileRow prePostCommandRow() {
-    return {"snap_executePrePostCommandOnProxy",
+    return {"KXMMSnapAPI::executePrePostCommandOnProxy",
             answerWith<MM_SMPrePostCmdOnProxyResp>(MM_SM_PRE_POST_CMD_ON_PROXY_REQ,
                                                    Shape<MM_SMPrePostCmdOnProxyResp>()
                                                        .text(&MM_SMPrePostCmdOnProxyResp::text)
                                                        .part(&MM_SMPrePostCmdOnProxyResp::tail, tailShape())),
             [](Received& got) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 int result1 = 0;
                 int result2 = 0;
                 std::string text = "run";
@@ -369,6 +369,7 @@ class SnapAllocationSweep : public AllocationSweep {};
 
 TEST_P(SnapAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, SnapAllocationSweep, ::testing::ValuesIn(kxhostile::snaprows::snapRows()), sweepCaseName<kxhostile::HostileRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, SnapAllocationSweep, ::testing::ValuesIn(kxhostile::snaprows::snapRows()),
+                         sweepCaseName<kxhostile::HostileRow>);
 
 #endif  // KXMM_HOSTILE_ROWS_ONLY

@@ -11,12 +11,10 @@ namespace kxhostile::sprovrows {
 
 using namespace StorageProvisioning;
 
-
 // A provisioning record as the service answers it: its request (job and client), status, error and
 // lists of array families and LUNs.
 XmlShape infoShape() {
-    const XmlShape job =
-        XmlShape(SPROV_NAMESPACE, SPROV_JOB_INFO_CLASS).number(SPROV_JOB_ID).number(SPROV_JOB_FLAGS);
+    const XmlShape job = XmlShape(SPROV_NAMESPACE, SPROV_JOB_INFO_CLASS).number(SPROV_JOB_ID).number(SPROV_JOB_FLAGS);
     const XmlShape client = XmlShape(ENTITY_NAMESPACE, CLIENT_ENTITY_CLASS).number(App::CLIENT_ENTITY_ID);
     const XmlShape request = XmlShape(SPROV_NAMESPACE, SPROV_REQUEST_INFO_CLASS)
                                  .nested(SPROV_REQUEST_JOB, job)
@@ -44,13 +42,13 @@ MMSProvInfo callersRecord() {
 }
 
 // A row for an operation on the caller's record, answered with the record at `replyField`.
-XmlHostileRow recordRow(const char* name, unsigned long requestTag, unsigned long replyTag,
-                        const XmlField& replyField, int (KXMMSProvAPI::*operation)(MMSProvInfo&)) {
+XmlHostileRow recordRow(const char* name, unsigned long requestTag, unsigned long replyTag, const XmlField& replyField,
+                        int (KXMMSProvAPI::*operation)(MMSProvInfo&)) {
     return {name, requestTag, replyTag, XmlShape(SPROV_NAMESPACE, 0).nested(replyField, infoShape()),
             [operation](XmlReceived& got) {
                 KXMMSProvAPI api(KXMMPlatform::Client);
                 MMSProvInfo info = callersRecord();
-                got.start();
+                got.start(api);
                 got.outcome(api, (api.*operation)(info), 1, 0);
             }};
 }
@@ -58,15 +56,14 @@ XmlHostileRow recordRow(const char* name, unsigned long requestTag, unsigned lon
 XmlHostileRow manageHostRow() {
     const XmlShape host =
         XmlShape(SPROV_NAMESPACE, SPROV_HOST_INFO_CLASS)
-            .nested(SPROV_HOST_CLIENT,
-                    XmlShape(ENTITY_NAMESPACE, CLIENT_ENTITY_CLASS).number(App::CLIENT_ENTITY_ID))
+            .nested(SPROV_HOST_CLIENT, XmlShape(ENTITY_NAMESPACE, CLIENT_ENTITY_CLASS).number(App::CLIENT_ENTITY_ID))
             .nested(SPROV_HOST_USER, XmlShape(ENTITY_NAMESPACE, USER_ENTITY_CLASS).number(App::USER_ENTITY_ID))
             .nested(SPROV_HOST_GROUP,
                     XmlShape(ENTITY_NAMESPACE, USER_GROUP_ENTITY_CLASS).number(App::USER_GROUP_ENTITY_ID));
-    return {"manageHost", MMSPROV_MANAGE_HOST_REQ_TAG, MMSPROV_MANAGE_HOST_RESP_TAG,
+    return {"KXMMSProvAPI::manageHost", MMSPROV_MANAGE_HOST_REQ_TAG, MMSPROV_MANAGE_HOST_RESP_TAG,
             XmlShape(SPROV_NAMESPACE, 0).nested(SPROV_MANAGE_HOST_RESP_HOST, host), [](XmlReceived& got) {
                 KXMMSProvAPI api(KXMMPlatform::Client);
-                got.start();
+                got.start(api);
                 MMSProvHostInfo callers;
                 got.outcome(api, api.manageHost(callers, 1), 1, 0);
             }};
@@ -75,19 +72,21 @@ XmlHostileRow manageHostRow() {
 // One row for every XML operation of the class.
 std::vector<XmlHostileRow> sprovXmlRows() {
     std::vector<XmlHostileRow> rows = {
-        recordRow("getSProvInfo", MMSPROV_GET_INFO_REQ_TAG, MMSPROV_GET_INFO_RESP_TAG, SPROV_GET_INFO_RESP_INFO,
-                  &KXMMSProvAPI::getSProvInfo),
-        recordRow("updateSProvInfo", MMSPROV_UPDATE_INFO_REQ_TAG, MMSPROV_UPDATE_INFO_RESP_TAG,
+        recordRow("KXMMSProvAPI::getSProvInfo", MMSPROV_GET_INFO_REQ_TAG, MMSPROV_GET_INFO_RESP_TAG,
+                  SPROV_GET_INFO_RESP_INFO, &KXMMSProvAPI::getSProvInfo),
+        recordRow("KXMMSProvAPI::updateSProvInfo", MMSPROV_UPDATE_INFO_REQ_TAG, MMSPROV_UPDATE_INFO_RESP_TAG,
                   SPROV_UPDATE_INFO_RESP_INFO, &KXMMSProvAPI::updateSProvInfo),
         manageHostRow(),
     };
     const struct {
         const char* name;
         int (KXMMSProvAPI::*operation)(MMSProvInfo&);
-    } lunOperations[] = {
-        {"createLUN", &KXMMSProvAPI::createLUN}, {"deleteLUN", &KXMMSProvAPI::deleteLUN},
-        {"mapLUN", &KXMMSProvAPI::mapLUN},       {"unmapLUN", &KXMMSProvAPI::unmapLUN},
-        {"resizeLUN", &KXMMSProvAPI::resizeLUN}, {"resolveLunsToUsers", &KXMMSProvAPI::resolveLunsToUsers}};
+    } lunOperations[] = {{"KXMMSProvAPI::createLUN", &KXMMSProvAPI::createLUN},
+                         {"KXMMSProvAPI::deleteLUN", &KXMMSProvAPI::deleteLUN},
+                         {"KXMMSProvAPI::mapLUN", &KXMMSProvAPI::mapLUN},
+                         {"KXMMSProvAPI::unmapLUN", &KXMMSProvAPI::unmapLUN},
+                         {"KXMMSProvAPI::resizeLUN", &KXMMSProvAPI::resizeLUN},
+                         {"KXMMSProvAPI::resolveLunsToUsers", &KXMMSProvAPI::resolveLunsToUsers}};
     for (const auto& op : lunOperations) {
         rows.push_back(recordRow(op.name, MMSPROV_MANAGE_LUN_REQ_TAG, MMSPROV_MANAGE_LUN_RESP_TAG,
                                  SPROV_MANAGE_LUN_RESP_INFO, op.operation));
@@ -113,7 +112,8 @@ class SProvXmlAllocationSweep : public XmlAllocationSweep {};
 
 TEST_P(SProvXmlAllocationSweep, NothingEscapesAFailedAllocation) { sweep(); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, SProvXmlAllocationSweep, ::testing::ValuesIn(kxhostile::sprovrows::sprovXmlRows()), sweepCaseName<kxhostile::XmlHostileRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, SProvXmlAllocationSweep, ::testing::ValuesIn(kxhostile::sprovrows::sprovXmlRows()),
+                         sweepCaseName<kxhostile::XmlHostileRow>);
 
 namespace {
 

@@ -4,7 +4,8 @@
 // failure. Whichever allocation fails: no exception leaves the call and the result is 1 or 0; a failure
 // that met the allocation raises the out-of-memory event with last error 105, and where the allocation
 // threw, the class's code is 60320 with its out-of-memory text (or the text a lookup gives every failure
-// of its own); every received record and reply message is released once and the session lock is free;
+// of its own); every received record and reply message is released once and the session lock is as the
+// operation's words say, called as they say its caller calls it;
 // the caller's list holds what a failure of the call leaves there, and a success hands out what a run
 // without the failure hands out.
 
@@ -33,6 +34,7 @@
 #include "sim/testing/HostileReplies.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/OperationSpan.h"
+#include "sim/testing/SpanUnderWords.h"
 #include "sim/testing/TestPlatform.h"
 #include "sim/testing/XmlHostileReplies.h"
 #include "snap/KXMMSProvAPI.h"
@@ -68,14 +70,12 @@ using Script = std::function<void(kxsim::SimService&, std::set<const CNMessageBa
 // looked at when its outcome is reported, with the object's error state right after the call.
 struct SnapRun : kxhostile::OperationSpan {
     void outcome(KXMMSnapFrame& api, int operationResult, long long callersEntries) {
-        end();
+        end(operationResult == 1);
         reported = true;
         result = operationResult;
         api.GetErrorCode(lastError);
         code = errCode(api);
         text = errText(api);
-        MLMMessageInstance* s = api.getMLMMsgInstance();
-        lockHeld = s != nullptr && s->isSessionLocked();
         entries = callersEntries;
     }
     bool reported = false;
@@ -83,7 +83,6 @@ struct SnapRun : kxhostile::OperationSpan {
     int lastError = 0;
     int code = 0;
     std::string text;
-    bool lockHeld = false;
     long long entries = -1;  // the caller's list after the call; -1 for an operation without one
 };
 
@@ -122,7 +121,7 @@ Row row(std::string name, Script script, Make make, Call call, std::vector<long 
             [make, call](SnapRun& run) {
                 Api api(KXMMPlatform::Client);
                 auto input = make();
-                run.start();
+                run.start(api);
                 const int result = call(api, input);
                 run.outcome(api, result, entriesOf(input));
             },
@@ -300,8 +299,8 @@ void addEntryPoints(std::vector<Row>& table,
 }
 
 std::vector<Row> rows() {
-    const Script arrays = replyOf("snap_getArrayInfo");
-    const Script host = replyOf("snap_getControlHostInfo");
+    const Script arrays = replyOf("KXMMSnapAPI::getArrayInfo");
+    const Script host = replyOf("KXMMSnapAPI::getControlHostInfo");
     // A lookup gives a failure of the lookup a text of its own; memory running out in the lookup's own
     // work (its key, a configuration value) keeps the out-of-memory text.
     const auto lookup = [](const char* text) { return std::vector<std::string>{text, kNoMemoryText}; };
@@ -309,85 +308,86 @@ std::vector<Row> rows() {
     std::vector<Row> table = {
         // A failure leaves the list emptied, as every failure of the call does.
         row(
-            "getArrayList", replyOf("snap_getArrayList"), [] { return std::vector<ISArrayInfo>(1); },
+            "KXMMSnapAPI::getArrayList", replyOf("KXMMSnapAPI::getArrayList"),
+            [] { return std::vector<ISArrayInfo>(1); },
             [](KXMMSnapAPI& api, std::vector<ISArrayInfo>& list) { return api.getArrayList(list, "Acme"); }, {0}),
         // The caller's sets stay as sent until the answer is whole.
         row(
-            "sendISGenListReq", answerGenList, [] { return std::vector<ISExtendedFieldsDS>(1); },
+            "KXMMSnapAPI::sendISGenListReq", answerGenList, [] { return std::vector<ISExtendedFieldsDS>(1); },
             [](KXMMSnapAPI& api, std::vector<ISExtendedFieldsDS>& sets) {
                 return api.sendISGenListReq(1, 0, kLongText, sets);
             },
             {1}),
         row(
-            "getMetaDataUsingSnapJobCopy", answerGenList, [] { return std::vector<std::string>(1); },
+            "KXMMSnapAPI::getMetaDataUsingSnapJobCopy", answerGenList, [] { return std::vector<std::string>(1); },
             [](KXMMSnapAPI& api, std::vector<std::string>& texts) {
                 return api.getMetaDataUsingSnapJobCopy(5, 1, 2, 3, texts);
             },
             {0}),
         row(
-            "getMetaDataUsingCloneJob", answerGenList, [] { return std::vector<std::string>(1); },
+            "KXMMSnapAPI::getMetaDataUsingCloneJob", answerGenList, [] { return std::vector<std::string>(1); },
             [](KXMMSnapAPI& api, std::vector<std::string>& texts) {
                 return api.getMetaDataUsingCloneJob(5, 2, 3, texts);
             },
             {0}),
-        row("convertTestCloneToPermanentClone", answerGenList, none,
+        row("KXMMSnapAPI::convertTestCloneToPermanentClone", answerGenList, none,
             [](KXMMSnapAPI& api, NoInput&) { return api.convertTestCloneToPermanentClone(5); }),
-        row("updateArrayConfigValueInt", answerGenList, none,
+        row("KXMMSnapAPI::updateArrayConfigValueInt", answerGenList, none,
             [](KXMMSnapAPI& api, NoInput&) { return api.updateArrayConfigValueInt(3, "MaxSnaps", 9, 1); }),
-        row("updateArrayClientId", answerGenList, none,
+        row("KXMMSnapAPI::updateArrayClientId", answerGenList, none,
             [](KXMMSnapAPI& api, NoInput&) { return api.updateArrayClientId(3, "array-3", 7); }),
         // Added to the caller's controllers only whole.
         row(
-            "getArrayControllerList", replyOf("snap_getArrayControllerList"),
+            "KXMMSnapAPI::getArrayControllerList", replyOf("KXMMSnapAPI::getArrayControllerList"),
             [] { return std::vector<SMArrayControllerInfo>(1); },
             [](KXMMSnapAPI& api, std::vector<SMArrayControllerInfo>& list) {
                 std::string text;
                 return api.getArrayControllerList(0, list, text, 0, 0, 0, 0) == 0 ? 1 : 0;
             },
             {1}),
-        row("getArrayInfo", arrays, none,
+        row("KXMMSnapAPI::getArrayInfo", arrays, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 ISArrayInfo array;
                 array.setArrayNum(3);
                 return api.getArrayInfo(0x1, array);
             }),
         row(
-            "getArrayInfoByArrayNum", arrays, none,
+            "KXMMSnapAPI::getArrayInfoByArrayNum", arrays, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 ISArrayInfo array;
                 return api.getArrayInfoByArrayNum(3, array);
             },
             {}, lookup("Unable to get array information for array num.")),
         row(
-            "getArrayInfoByArrayId", arrays, none,
+            "KXMMSnapAPI::getArrayInfoByArrayId", arrays, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 ISArrayInfo array;
                 return api.getArrayInfoByArrayId(kLongText, array);
             },
             {}, lookup("Unable to get array information for array ID.")),
         row(
-            "getArrayInfoByHostName", arrays, none,
+            "KXMMSnapAPI::getArrayInfoByHostName", arrays, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 ISArrayInfo array;
                 return api.getArrayInfoByHostName(kLongText, array);
             },
             {}, lookup("Unable to get array information by host name.")),
         row(
-            "getArrayInfoByClientId", arrays, none,
+            "KXMMSnapAPI::getArrayInfoByClientId", arrays, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 ISArrayInfo array;
                 return api.getArrayInfoByClientId(7, array);
             },
             {}, lookup("Unable to get array information for client id.")),
         row(
-            "getArrayInfoByClientName", arrays, none,
+            "KXMMSnapAPI::getArrayInfoByClientName", arrays, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 ISArrayInfo array;
                 return api.getArrayInfoByClientName(kLongText, array);
             },
             {}, lookup("Unable to get array information by client name.")),
         row(
-            "getArrayConfigs(array)", arrays, none,
+            "KXMMSnapAPI::getArrayConfigs, of an array", arrays, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 ISArrayInfo array;
                 array.setArrayNum(3);
@@ -396,61 +396,62 @@ std::vector<Row> rows() {
             {}, lookup("Unable to get array information for array number.")),
         // Emptied when the call begins.
         row(
-            "getControlHostList", replyOf("snap_getControlHostList"), [] { return std::vector<SMControlHostInfo>(1); },
+            "KXMMSnapAPI::getControlHostList", replyOf("KXMMSnapAPI::getControlHostList"),
+            [] { return std::vector<SMControlHostInfo>(1); },
             [](KXMMSnapAPI& api, std::vector<SMControlHostInfo>& list) {
                 return api.getControlHostList(list, "a vendor name long enough to be allocated");
             },
             {0}),
-        row("getControlHostInfo", host, none,
+        row("KXMMSnapAPI::getControlHostInfo", host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMControlHostInfo h;
                 h.setControlHostId(4);
                 return api.getControlHostInfo(0x1, h) ? 1 : 0;
             }),
         row(
-            "getControlHostInfoByHostName", host, none,
+            "KXMMSnapAPI::getControlHostInfoByHostName", host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMControlHostInfo h;
                 return api.getControlHostInfoByHostName("a host name long enough to be allocated", h);
             },
             {}, lookup("Unable to get control host information by hostname.")),
         row(
-            "getControlHostInfoByArrayId", host, none,
+            "KXMMSnapAPI::getControlHostInfoByArrayId", host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMControlHostInfo h;
                 return api.getControlHostInfoByArrayId("an array id long enough to be allocated", h);
             },
             {}, lookup("Unable to get control host information for ArrayId.")),
         row(
-            "getControlHostByControlHostId", host, none,
+            "KXMMSnapAPI::getControlHostByControlHostId", host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMControlHostInfo h;
                 return api.getControlHostByControlHostId(4, h);
             },
             {}, lookup("Unable to get control host information for ControlHostId.")),
         row(
-            "getControlHostByClientId", host, none,
+            "KXMMSnapAPI::getControlHostByClientId", host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMControlHostInfo h;
                 return api.getControlHostByClientId(4, h);
             },
             {}, lookup("Unable to get control host information for clientId.")),
         row(
-            "getControlHostByClientName", host, none,
+            "KXMMSnapAPI::getControlHostByClientName", host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMControlHostInfo h;
                 return api.getControlHostByClientName("a client name long enough to be allocated", h);
             },
             {}, lookup("Unable to get control host information by clientName.")),
         row(
-            "getClientIdByControlHostId", host, none,
+            "KXMMSnapAPI::getClientIdByControlHostId", host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 int clientId = 0;
                 return api.getClientIdByControlHostId(4, clientId);
             },
             {}, lookup("Unable to get ClientId for controlHostId.")),
         row(
-            "getClientIdByControlHostName", host, none,
+            "KXMMSnapAPI::getClientIdByControlHostName", host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 int clientId = 0;
                 return api.getClientIdByControlHostName("a host name long enough to be allocated", clientId);
@@ -458,54 +459,55 @@ std::vector<Row> rows() {
             {}, lookup("Unable to get ClientId for controlHostName.")),
         // Short texts: the configuration's key is "text".
         row(
-            "getArrayConfigValueInt", replyOf("snap_getControlHostInfo", "Sound"), none,
+            "KXMMSnapAPI::getArrayConfigValueInt", replyOf("KXMMSnapAPI::getControlHostInfo", "Sound"), none,
             [](KXMMSnapAPI& api, NoInput&) {
                 int value = 0;
                 return api.getArrayConfigValueInt(4, "text", value);
             },
             {}, lookup(configLookup)),
         row(
-            "getArrayConfigValueStr", replyOf("snap_getControlHostInfo", "Sound"), none,
+            "KXMMSnapAPI::getArrayConfigValueStr", replyOf("KXMMSnapAPI::getControlHostInfo", "Sound"), none,
             [](KXMMSnapAPI& api, NoInput&) {
                 std::string value;
                 return api.getArrayConfigValueStr(4, "text", value);
             },
             {}, lookup(configLookup)),
         row(
-            "getArrayConfigs(record)", host, volSnapRecord,
+            "KXMMSnapAPI::getArrayConfigs, of a record", host, volSnapRecord,
             [](KXMMSnapAPI& api, SMVolSnapInfo& info) { return api.getArrayConfigs(4, info); }, {},
             lookup(configLookup)),
         // Emptied when the call begins (the automatic list: once the answer is in).
         row(
-            "getSnapShotEngineList", replyOf("snap_getSnapShotEngineList"),
+            "KXMMSnapAPI::getSnapShotEngineList", replyOf("KXMMSnapAPI::getSnapShotEngineList"),
             [] { return std::vector<SMSnapShotEngineInfo>(1); },
             [](KXMMSnapAPI& api, std::vector<SMSnapShotEngineInfo>& list) {
                 return api.getSnapShotEngineList(list, 0);
             },
             {0}),
         row(
-            "getAutoSnapShotEngineList", replyOf("snap_getAutoSnapShotEngineList"),
+            "KXMMSnapAPI::getAutoSnapShotEngineList", replyOf("KXMMSnapAPI::getAutoSnapShotEngineList"),
             [] { return std::vector<SMSnapShotEngineInfo>(1); },
             [](KXMMSnapAPI& api, std::vector<SMSnapShotEngineInfo>& list) {
                 return api.getAutoSnapShotEngineList(list, 0);
             },
             {0, 1}),
         row(
-            "getSnapToSnapList", replyOf("snap_getSnapToSnapList"), [] { return std::vector<SMSnapToSnapInfo>(1); },
+            "KXMMSnapAPI::getSnapToSnapList", replyOf("KXMMSnapAPI::getSnapToSnapList"),
+            [] { return std::vector<SMSnapToSnapInfo>(1); },
             [](KXMMSnapAPI& api, std::vector<SMSnapToSnapInfo>& list) { return api.getSnapToSnapList(list, 0, 0); },
             {0}),
         row(
-            "getVolumeSnaps", answerVolSnaps, [] { return SMVolSnapInfo(); },
+            "KXMMSnapAPI::getVolumeSnaps", answerVolSnaps, [] { return SMVolSnapInfo(); },
             [](KXMMSnapAPI& api, SMVolSnapInfo& query) { return api.getVolumeSnaps(query); }),
-        row("processVolSnapOperation", answerVolSnaps, volSnapRecord,
+        row("KXMMSnapAPI::processVolSnapOperation", answerVolSnaps, volSnapRecord,
             [](KXMMSnapAPI& api, SMVolSnapInfo& info) {
                 return api.processVolSnapOperation(SM_OP_MOUNT_VOLUMES, info);
             }),
-        row("updateVolumeSnaps", answerVolSnaps, volSnapRecord,
+        row("KXMMSnapAPI::updateVolumeSnaps", answerVolSnaps, volSnapRecord,
             [](KXMMSnapAPI& api, SMVolSnapInfo& info) { return api.updateVolumeSnaps(info); }),
-        row("pruneVolumeSnapsForJob", answerVolSnaps, none,
+        row("KXMMSnapAPI::pruneVolumeSnapsForJob", answerVolSnaps, none,
             [](KXMMSnapAPI& api, NoInput&) { return api.pruneVolumeSnapsForJob(77, 0); }),
-        row("getAppReplicationConfig", replyOf("snap_getAppReplicationConfig"), none,
+        row("KXMMSnapAPI::getAppReplicationConfig", replyOf("KXMMSnapAPI::getAppReplicationConfig"), none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMControlHostInfo h;
                 SMAppReplConfigInfo config;
@@ -514,95 +516,99 @@ std::vector<Row> rows() {
             }),
         // The class's other operations (answered by the service's default reply where no row scripts one).
         row(
-            "getArrayConfigs(host)", host, none,
+            "KXMMSnapAPI::getArrayConfigs, of a host", host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMControlHostInfo h;
                 h.setControlHostId(4);
                 return api.getArrayConfigs(h);
             },
             {}, lookup(configLookup)),
-        row("registerThirdPartyEngine", answerRegistration, none,
+        row("KXMMSnapAPI::registerThirdPartyEngine", answerRegistration, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 _SMThirdPartySnapInfo info;
                 return api.registerThirdPartyEngine(5, info);
             }),
         converting(row(
-            "updateDFMJobInfoList", noScript, [] { return std::vector<SMDFMJobInfo>(2, dfmJob()); },
+            "KXMMSnapAPI::updateDFMJobInfoList", noScript, [] { return std::vector<SMDFMJobInfo>(2, dfmJob()); },
             [](KXMMSnapAPI& api, std::vector<SMDFMJobInfo>& jobs) { return api.updateDFMJobInfoList(std::move(jobs)); },
             {0})),
         row(
-            "addDataSetMembers", replyOf("snap_addDataSetMembers"), [] { return std::vector<SMDataSetMemberInfo>(2); },
+            "KXMMSnapAPI::addDataSetMembers", replyOf("KXMMSnapAPI::addDataSetMembers"),
+            [] { return std::vector<SMDataSetMemberInfo>(2); },
             [](KXMMSnapAPI& api, std::vector<SMDataSetMemberInfo>& members) { return api.addDataSetMembers(members); },
             {2}),
         row(
-            "mapSnapDataSetMembers", noScript, [] { return std::vector<SMSnapDataSetMemberMapInfo>(2); },
+            "KXMMSnapAPI::mapSnapDataSetMembers", noScript, [] { return std::vector<SMSnapDataSetMemberMapInfo>(2); },
             [](KXMMSnapAPI& api, std::vector<SMSnapDataSetMemberMapInfo>& maps) {
                 return api.mapSnapDataSetMembers(maps);
             },
             {2}),
-        row("activeSnapOperation", noScript, none,
+        row("KXMMSnapAPI::activeSnapOperation", noScript, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMActiveSnapInfoMsg record;
                 return api.activeSnapOperation(5, SM_ACTIVE_SNAP_GET, record);
             }),
-        row("processDetachVMDisk", replyOf("snap_processDetachVMDisk"), none,
+        row("KXMMSnapAPI::processDetachVMDisk", replyOf("KXMMSnapAPI::processDetachVMDisk"), none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMAppAwareSnapInfo record;
                 return api.processDetachVMDisk(record);
             }),
         row(
-            "addAppReplicationConfig", noScript, [] { return replicationConfig(); },
+            "KXMMSnapAPI::addAppReplicationConfig", noScript, [] { return replicationConfig(); },
             [](KXMMSnapAPI& api, SMAppReplConfigInfo& config) {
                 std::string text;
                 return api.addAppReplicationConfig(config, 0, text) == 0 ? 1 : 0;
             }),
-        row("isReplicationEnabled", noScript, none,
+        row("KXMMSnapAPI::isReplicationEnabled", noScript, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 bool enabled = false;
                 int type = 0;
                 std::string text;
                 return api.isReplicationEnabled(7, 0, enabled, type, text) == 0 ? 1 : 0;
             }),
-        row("updateReplicaGroups", replyOf("snap_updateReplicaGroups"), none,
+        row("KXMMSnapAPI::updateReplicaGroups", replyOf("KXMMSnapAPI::updateReplicaGroups"), none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMArrayReplicaInfo replica;
                 return api.updateReplicaGroups(5, 0, 0, replica);
             }),
-        row("getHostVolumeSizeDetails", replyOf("snap_getHostVolumeSizeDetails"), none,
+        row("KXMMSnapAPI::getHostVolumeSizeDetails", replyOf("KXMMSnapAPI::getHostVolumeSizeDetails"), none,
             [](KXMMSnapAPI& api, NoInput&) {
                 unsigned long long total = 0;
                 unsigned long long used = 0;
                 return api.getHostVolumeSizeDetails(5, 0, total, used) == 0 ? 1 : 0;
             }),
         row(
-            "executePrePostCommandOnProxy", replyOf("snap_executePrePostCommandOnProxy"), [] { return kLongText; },
+            "KXMMSnapAPI::executePrePostCommandOnProxy", replyOf("KXMMSnapAPI::executePrePostCommandOnProxy"),
+            [] { return kLongText; },
             [](KXMMSnapAPI& api, std::string& text) {
                 int result1 = 0;
                 int result2 = 0;
                 return api.executePrePostCommandOnProxy(1, KXPrePostSnapCmdPhase{}, 5, result1, result2, text) == 0 ? 1
                                                                                                                     : 0;
             }),
-        row("setSnapIndexMA", noScript, none,
+        row("KXMMSnapAPI::setSnapIndexMA", noScript, none,
             [](KXMMSnapAPI& api, NoInput&) { return api.setSnapIndexMA(1, 2, 3, kLongText, 5) == 0 ? 1 : 0; }),
-        row("checkManagedSnap", noScript, none,
+        row("KXMMSnapAPI::checkManagedSnap", noScript, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 int count = 0;
                 int limit = 0;
                 return api.checkManagedSnap(5, 1, 2, 3, 0, count, limit) == 0 ? 1 : 0;
             }),
         converting(row(
-            "addTestCloneDetailsReq", noScript, [] { return std::vector<ISTestCloneInfo>(2, testClone()); },
+            "KXMMSnapAPI::addTestCloneDetailsReq", noScript,
+            [] { return std::vector<ISTestCloneInfo>(2, testClone()); },
             [](KXMMSnapAPI& api, std::vector<ISTestCloneInfo>& clones) {
                 return api.addTestCloneDetailsReq(clones, 1);
             },
             {2})),
         row(
-            "extendSnapVolumeMountList", noScript, [] { return std::vector<ISVolMountRsrvInfo>(2, mountedVolume()); },
+            "KXMMSnapAPI::extendSnapVolumeMountList", noScript,
+            [] { return std::vector<ISVolMountRsrvInfo>(2, mountedVolume()); },
             [](KXMMSnapAPI& api, std::vector<ISVolMountRsrvInfo>& volumes) {
                 return api.extendSnapVolumeMountList(volumes, 1);
             },
             {2}),
-        converting(row("updateVolumeProgress", noScript, volumeProgress,
+        converting(row("KXMMSnapAPI::updateVolumeProgress", noScript, volumeProgress,
                        [](KXMMSnapAPI& api, std::vector<std::shared_ptr<ISSnapOpStat>>& stats) {
                            return api.updateVolumeProgress(stats, 1);
                        },
@@ -611,32 +617,33 @@ std::vector<Row> rows() {
     // The entry points that run one operation on the caller's record, each named by its member.
     addEntryPoints<KXMMSnapAPI, SMVolSnapInfo>(
         table,
-        {{"deleteVolumeSnaps", &KXMMSnapAPI::deleteVolumeSnaps},
-         {"mountVolumes", &KXMMSnapAPI::mountVolumes},
-         {"unmountVolumes", &KXMMSnapAPI::unmountVolumes},
-         {"revertVolumeSnaps", &KXMMSnapAPI::revertVolumeSnaps},
-         {"prepareVolumeSnaps", &KXMMSnapAPI::prepareVolumeSnaps},
-         {"reconVolumes", &KXMMSnapAPI::reconVolumes},
-         {"prepareRemoteSnaps", &KXMMSnapAPI::prepareRemoteSnaps},
-         {"createRemoteSnaps", &KXMMSnapAPI::createRemoteSnaps},
-         {"deleteRemoteSnaps", &KXMMSnapAPI::deleteRemoteSnaps}},
+        {{"KXMMSnapAPI::deleteVolumeSnaps", &KXMMSnapAPI::deleteVolumeSnaps},
+         {"KXMMSnapAPI::mountVolumes", &KXMMSnapAPI::mountVolumes},
+         {"KXMMSnapAPI::unmountVolumes", &KXMMSnapAPI::unmountVolumes},
+         {"KXMMSnapAPI::revertVolumeSnaps", &KXMMSnapAPI::revertVolumeSnaps},
+         {"KXMMSnapAPI::prepareVolumeSnaps", &KXMMSnapAPI::prepareVolumeSnaps},
+         {"KXMMSnapAPI::reconVolumes", &KXMMSnapAPI::reconVolumes},
+         {"KXMMSnapAPI::prepareRemoteSnaps", &KXMMSnapAPI::prepareRemoteSnaps},
+         {"KXMMSnapAPI::createRemoteSnaps", &KXMMSnapAPI::createRemoteSnaps},
+         {"KXMMSnapAPI::deleteRemoteSnaps", &KXMMSnapAPI::deleteRemoteSnaps}},
         [](const std::string&) { return Script(answerVolSnaps); }, volSnapRecord);
     addEntryPoints<KXMMSProvAPI, MMSProvInfo>(table,
-                                              {{"createLUN", &KXMMSProvAPI::createLUN},
-                                               {"deleteLUN", &KXMMSProvAPI::deleteLUN},
-                                               {"mapLUN", &KXMMSProvAPI::mapLUN},
-                                               {"unmapLUN", &KXMMSProvAPI::unmapLUN},
-                                               {"resizeLUN", &KXMMSProvAPI::resizeLUN},
-                                               {"resolveLunsToUsers", &KXMMSProvAPI::resolveLunsToUsers},
-                                               {"getSProvInfo", &KXMMSProvAPI::getSProvInfo},
-                                               {"updateSProvInfo", &KXMMSProvAPI::updateSProvInfo}},
+                                              {{"KXMMSProvAPI::createLUN", &KXMMSProvAPI::createLUN},
+                                               {"KXMMSProvAPI::deleteLUN", &KXMMSProvAPI::deleteLUN},
+                                               {"KXMMSProvAPI::mapLUN", &KXMMSProvAPI::mapLUN},
+                                               {"KXMMSProvAPI::unmapLUN", &KXMMSProvAPI::unmapLUN},
+                                               {"KXMMSProvAPI::resizeLUN", &KXMMSProvAPI::resizeLUN},
+                                               {"KXMMSProvAPI::resolveLunsToUsers", &KXMMSProvAPI::resolveLunsToUsers},
+                                               {"KXMMSProvAPI::getSProvInfo", &KXMMSProvAPI::getSProvInfo},
+                                               {"KXMMSProvAPI::updateSProvInfo", &KXMMSProvAPI::updateSProvInfo}},
                                               xmlReplyOf, kxhostile::sprovrows::callersRecord);
     table.push_back(row<KXMMSProvAPI>(
-        "manageHost", xmlReplyOf("manageHost"), [] { return StorageProvisioning::MMSProvHostInfo(); },
+        "KXMMSProvAPI::manageHost", xmlReplyOf("KXMMSProvAPI::manageHost"),
+        [] { return StorageProvisioning::MMSProvHostInfo(); },
         [](KXMMSProvAPI& api, StorageProvisioning::MMSProvHostInfo& h) { return api.manageHost(h, 1); }));
     // The array entries are built before the notice is converted; the caller's ids stay as they were.
     table.push_back(notice(row<KXMMSProvAPI>(
-        "doDaCADForSnapArrays", noScript,
+        "KXMMSProvAPI::doDaCADForSnapArrays", noScript,
         []() -> std::vector<int> {
             return {17, 4, 123456789};
         },
@@ -662,11 +669,13 @@ protected:
         CNMessageBase::observeDestruction([&delivered](const CNMessageBase& m) { delivered.erase(&m); });
         KxEventCapture::clear();
         kxhostile::SweepStep s;
+        kxclaims::SpanUnderWords asWorded(r.name, *sim);
+        asWorded.watch(got);
         arm.watch(got, s.met);
         kxhostile::callCatching(s, [&] { r.call(got); });
         CNMessageBase::observeDestruction(nullptr);
         if (s.fault.empty()) {
-            s.fault = kxhostile::spanFault(got, got.reported, got.lockHeld);
+            s.fault = kxhostile::spanFault(got, got.reported, asWorded.broken());
         }
         if (s.fault.empty()) {
             s.fault = faults(r, arm, s.met, got, delivered.size());
