@@ -47,10 +47,9 @@ std::function<void(kxsim::SimService&)> errorTextOf(unsigned long type) {
 }
 
 template <class Rec>
-ReplyRow row(std::string name, unsigned long type, const char* operation,
+ReplyRow row(std::string name, unsigned long type, const char* op,
              std::function<int(KXMMmagInfo&, const char*, bool, int, char*)> call, std::vector<Bytes> behindHead) {
-    return {std::move(name),       type, sizeof(Rec), operation, std::move(call), std::move(behindHead),
-            errorTextOf<Rec>(type)};
+    return {std::move(name), type, sizeof(Rec), op, std::move(call), std::move(behindHead), errorTextOf<Rec>(type)};
 }
 
 KXMACenteraCClip clip(int32_t value, const char* address) {
