@@ -2,12 +2,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/KXMMCloudVMInfo.h"
 #include "platform/KxClock.h"
 #include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -60,6 +62,12 @@ protected:
     std::map<std::string, std::vector<int>> statuses;
     std::unique_ptr<KXMMCloudVMInfo> holder;
     KXMMCloudVMInfo& vm() { return *holder; }
+    // One call of `operation` on vm(), the session lock as its words say.
+    template <class Call>
+    auto asWorded(std::string_view operation, Call call) {
+        kxclaims::CallUnderWords worded(operation, vm(), sim.get());
+        return worded(call);
+    }
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -78,7 +86,9 @@ TEST_F(CloudVM, OperationSendsParamsAndReadsTheMatchingStatus) {
     params.value2 = 129;
     params.jobId = 4711;
     int status = 0;
-    EXPECT_EQ(vm().performCloudVMOperations(params, status), 0);
+    EXPECT_EQ(asWorded("KXMMCloudVMInfo::performCloudVMOperations",
+                       [&] { return vm().performCloudVMOperations(params, status); }),
+              0);
     EXPECT_EQ(status, 55);
     const auto& sent = sim->last();
     auto req = sent.as<MMCloudVMOperationsReq>();
@@ -89,7 +99,6 @@ TEST_F(CloudVM, OperationSendsParamsAndReadsTheMatchingStatus) {
     EXPECT_EQ(req.value2, 129);
     EXPECT_EQ(req.jobId, 4711);
     EXPECT_EQ(sent.texts.at("name"), "vm-a");
-    EXPECT_FALSE(sent.lockHeld);
 
     params.operation = 2;
     params.vmName.clear();
@@ -281,11 +290,12 @@ TEST_F(CloudVM, FailedRequestEndsTheCallAtOnce) {
 TEST_F(CloudVM, RegistryRequestStampsAndSendsTheCallersRecord) {
     MMPowerManagementRegReq request{};
     std::memset(request.content, 0x5a, sizeof(request.content));
-    EXPECT_EQ(vm().AddOrRemoveRegistryKeyForPowerManagement(request), 0);
+    EXPECT_EQ(asWorded("KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement",
+                       [&] { return vm().AddOrRemoveRegistryKeyForPowerManagement(request); }),
+              0);
     const auto& sent = sim->last();
     EXPECT_EQ(sent.type, MM_CLOUD_VM_PGMT_REG_REQ);
     EXPECT_EQ(sent.bytes.size(), 64u);
-    EXPECT_FALSE(sent.lockHeld);
     auto req = sent.as<MMPowerManagementRegReq>();
     EXPECT_EQ(req.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(request.hdr.magic, MMS2MAGIC);
@@ -317,7 +327,7 @@ TEST_F(CloudVM, RegistryRequestFailures) {
 // ---------------------------------------------------------------------------------------------------
 // The media agent's answer
 
-TEST_F(CloudVM, AnswerIsSentUnderTheLockWithItsHead) {
+TEST_F(CloudVM, AnswerIsSentWithItsHead) {
     sim->inspect<MMPowerManagementRegKXMAResp>(MM_CLOUD_VM_PGMT_REG_KXMA_RESP,
                                                [](const MMPowerManagementRegKXMAResp& q, kxsim::SimRequest& r) {
                                                    r.texts["error"] = q.head.errorText ? q.head.errorText : "<null>";
@@ -325,18 +335,18 @@ TEST_F(CloudVM, AnswerIsSentUnderTheLockWithItsHead) {
     MMPowerManagementRegKXMAResp reply{};
     std::memset(reply.content, 0x21, sizeof(reply.content));
     char text[] = "registry locked";
-    EXPECT_EQ(vm().sendPowerMgmtRegUpdateResp("req-tag", reply, false, 13, text), 0);
+    EXPECT_EQ(asWorded("KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp",
+                       [&] { return vm().sendPowerMgmtRegUpdateResp("req-tag", reply, false, 13, text); }),
+              0);
     const auto& sent = sim->last();
     EXPECT_EQ(sent.type, MM_CLOUD_VM_PGMT_REG_KXMA_RESP);
     EXPECT_EQ(sent.bytes.size(), 288u);
-    EXPECT_TRUE(sent.lockHeld);
     auto rec = sent.as<MMPowerManagementRegKXMAResp>();
     EXPECT_STREQ(rec.head.requestTag, "req-tag");
     EXPECT_EQ(rec.head.success, 0);
     EXPECT_EQ(rec.head.errorCode, 13);
     EXPECT_EQ(sent.texts.at("error"), "registry locked");
     EXPECT_EQ(std::string(reinterpret_cast<char*>(rec.content), 16), std::string(16, '\x21'));
-    EXPECT_FALSE(vm().getMLMMsgInstance()->isSessionLocked());
     // The caller's record shows the head it was sent with, without the sender's text copy.
     EXPECT_STREQ(reply.head.requestTag, "req-tag");
     EXPECT_EQ(reply.head.errorText, nullptr);
@@ -352,7 +362,8 @@ TEST_F(CloudVM, AnswerFailuresLogTheCouldNotSendLine) {
 
     KxLogCapture::clear();
     sim->failSend(129);
-    EXPECT_EQ(vm().sendPowerMgmtRegUpdateResp("req-tag", reply, true, 0, nullptr), -1);
+    EXPECT_EQ(asWorded("KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp",
+                       [&] { return vm().sendPowerMgmtRegUpdateResp("req-tag", reply, true, 0, nullptr); }),
+              -1);
     EXPECT_TRUE(loggedError(line));
-    EXPECT_FALSE(vm().getMLMMsgInstance()->isSessionLocked());
 }

@@ -78,7 +78,8 @@ TEST_F(KXMMconfigSettings, GetTimeoutsConvertsSecondsToMinutesTowardZero) {
     KXMMconfig cfg(KXMMPlatform::Client);
     MMtimeouts* list = nullptr;
     int count = -1;
-    ASSERT_EQ(cfg.getTimeouts(&list, count), 0);
+    kxclaims::CallUnderWords asWorded("KXMMconfig::getTimeouts", cfg, sim.get());
+    ASSERT_EQ(asWorded([&] { return cfg.getTimeouts(&list, count); }), 0);
     ASSERT_EQ(count, 2);
     ASSERT_NE(list, nullptr);
     const int expected[2][5] = {{7, 2, 1, -1, 0}, {-3, 0, 1, 120, -2}};
@@ -90,13 +91,12 @@ TEST_F(KXMMconfigSettings, GetTimeoutsConvertsSecondsToMinutesTowardZero) {
             EXPECT_EQ(list[i].minutes[j], expected[i][j + 1]);
         }
     }
-    // The request: a stamped bare header, sent without the session lock.
+    // The request: a stamped bare header.
     ASSERT_EQ(sim->requests().size(), 1u);
     EXPECT_EQ(sim->last().type, MM_GET_TIMEOUTS_REQ);
     EXPECT_EQ(sim->last().bytes.size(), sizeof(MMGetTimeoutsReq));
     EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
     EXPECT_STREQ(sim->last().header().version, "1.0");
-    EXPECT_FALSE(sim->last().lockHeld);
     EXPECT_EQ(lastError(cfg), 0);
     cfg.deleteTimeouts(list);
 }
@@ -217,7 +217,8 @@ TEST_F(KXMMconfigSettings, SetTimeoutsSendsSecondsWrappingIn32Bits) {
         seen.assign(q.timeouts.items, q.timeouts.items + q.timeouts.count);
     });
     KXMMconfig cfg(KXMMPlatform::Client);
-    ASSERT_EQ(cfg.setTimeouts(entries, 2), 0);
+    kxclaims::CallUnderWords asWorded("KXMMconfig::setTimeouts", cfg, sim.get());
+    ASSERT_EQ(asWorded([&] { return cfg.setTimeouts(entries, 2); }), 0);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].key, 5);
     EXPECT_EQ(seen[0].seconds[0], 120);
@@ -226,7 +227,6 @@ TEST_F(KXMMconfigSettings, SetTimeoutsSendsSecondsWrappingIn32Bits) {
     EXPECT_EQ(seen[0].seconds[3], 7200);
     EXPECT_EQ(seen[1].seconds[0], static_cast<int32_t>(0x7FFFFFFFu * 60u));
     EXPECT_EQ(sim->last().type, MM_SET_TIMEOUTS_REQ);
-    EXPECT_FALSE(sim->last().lockHeld);
 }
 
 TEST_F(KXMMconfigSettings, SetTimeoutsFailures) {
@@ -474,9 +474,9 @@ TEST_F(KXMMconfigSettings, DriveThresholdsReadAndWriteBack) {
 
     // Written back unchanged: the id and the seven limits, zero everywhere else.
     list[1].unused = 55;
-    ASSERT_EQ(cfg.setDriveThresholds(list[1]), 0);
+    kxclaims::CallUnderWords asWorded("KXMMconfig::setDriveThresholds", cfg, sim.get());
+    ASSERT_EQ(asWorded([&] { return cfg.setDriveThresholds(list[1]); }), 0);
     EXPECT_EQ(sim->last().type, MM_SET_DRIVE_THRESH_REQ);
-    EXPECT_FALSE(sim->last().lockHeld);
     MMSdriveThresholds expected;
     expected.driveTypeId = 200;
     expected.softErrorsSinceClean = 204;

@@ -9,6 +9,7 @@
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -54,27 +55,27 @@ TEST_F(KXMMconfigHosts, ResetSendsACopyOfTheNameAndTheAllFlag) {
     char name[] = "ma7";
     KXMMconfig cfg(KXMMPlatform::Client);
     struct Case {
-        const char* label;
+        const char* operation;
         std::function<int()> call;
         const char* name;
         int all;
     };
     const Case cases[] = {
-        {"one", [&] { return cfg.resetMediaAgent(name); }, "ma7", 0},
-        {"all", [&] { return cfg.resetAllMediaAgents(); }, "All", 1},
-        {"list", [&] { return cfg.resetMediaAgentList("x", true); }, "x", 1},
+        {"KXMMconfig::resetMediaAgent", [&] { return cfg.resetMediaAgent(name); }, "ma7", 0},
+        {"KXMMconfig::resetAllMediaAgents", [&] { return cfg.resetAllMediaAgents(); }, "All", 1},
+        {"KXMMconfig::resetMediaAgentList", [&] { return cfg.resetMediaAgentList("x", true); }, "x", 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
+        SCOPED_TRACE(c.operation);
         const size_t before = sim->requests().size();
-        EXPECT_EQ(c.call(), 0);
+        kxclaims::CallUnderWords asWorded(c.operation, cfg, sim.get());
+        EXPECT_EQ(asWorded(c.call), 0);
         EXPECT_EQ(sim->requests().size(), before + 1);
         EXPECT_EQ(sim->last().type, MM_RESET_MEDIA_AGENT_REQ);
         EXPECT_EQ(sim->last().texts.at("name"), c.name);
         MMresetMediaAgentReq sent = sim->last().as<MMresetMediaAgentReq>();
         EXPECT_EQ(sent.all, c.all);
-        EXPECT_NE(sent.name, name);   // a copy of its own
-        EXPECT_FALSE(sim->last().lockHeld);
+        EXPECT_NE(sent.name, name);  // a copy of its own
     }
     size_t sent = sim->requests().size();
     EXPECT_EQ(cfg.resetMediaAgent(nullptr), -1);
@@ -235,26 +236,26 @@ TEST_F(KXMMconfigHosts, EnableAndDisableDifferOnlyInTheState) {
 }
 
 struct HostAdmin {
-    const char* label;
+    const char* operation;
     unsigned long requestType;
     int (KXMMconfig::*call)(int, const char*);
 };
 
 const HostAdmin kHostAdmin[] = {
-    {"add", MM_ADD_HOST_REQ, &KXMMconfig::addAgent},
-    {"delete", MM_DELETE_HOST_REQ, &KXMMconfig::deleteAgent},
+    {"KXMMconfig::addAgent", MM_ADD_HOST_REQ, &KXMMconfig::addAgent},
+    {"KXMMconfig::deleteAgent", MM_DELETE_HOST_REQ, &KXMMconfig::deleteAgent},
 };
 
 TEST_F(KXMMconfigHosts, AddAndDeleteKeepTheAnsweredHostType) {
     for (const HostAdmin& op : kHostAdmin) {
-        SCOPED_TRACE(op.label);
+        SCOPED_TRACE(op.operation);
         sim->answer<MMAddHostResp>(op.requestType, [](MMAddHostResp& r, kxsim::SimDecoder&) { r.hostType = 6; });
         KXMMconfig cfg(KXMMPlatform::Client);
         std::string name(1023, 'h');
-        EXPECT_EQ((cfg.*op.call)(3, name.c_str()), 0);
+        kxclaims::CallUnderWords asWorded(op.operation, cfg, sim.get());
+        EXPECT_EQ(asWorded([&] { return (cfg.*op.call)(3, name.c_str()); }), 0);
         EXPECT_EQ(cfg.getHostType(), 6);
         EXPECT_EQ(sim->last().type, op.requestType);
-        EXPECT_FALSE(sim->last().lockHeld);
         MMAddHostReq sent = sim->last().as<MMAddHostReq>();
         EXPECT_EQ(sent.value, 3);
         EXPECT_EQ(std::string(sent.hostName), name);
@@ -523,14 +524,14 @@ TEST_F(KXMMconfigHosts, InfoForLDConfigKeepsTheRecordForTheCaller) {
     KXMMconfig cfg(KXMMPlatform::Client);
     MMGetInfoForLDConfig70Resp resp;
     scribble(resp);
-    ASSERT_EQ(cfg.getInfoForLDConfig({"ma1", "ma2"}, 9, resp), 0);
+    kxclaims::CallUnderWords asWorded("KXMMconfig::getInfoForLDConfig", cfg, sim.get());
+    ASSERT_EQ(asWorded([&] { return cfg.getInfoForLDConfig({"ma1", "ma2"}, 9, resp); }), 0);
     EXPECT_EQ(resp.body[0], 'Q');
     EXPECT_EQ(resp.body[1], 0);
     MMGetInfoForLDConfig70Req sent = sim->last().as<MMGetInfoForLDConfig70Req>();
     EXPECT_EQ(sent.mediaAgents.count, 2u);
     EXPECT_EQ(sent.value, 9);
     EXPECT_EQ(sim->last().texts.at("name1"), "ma2");
-    EXPECT_FALSE(sim->last().lockHeld);
     EXPECT_EQ(sim->outstanding(), 1);   // the caller holds it
     cfg.freeMMGetInfoForLDConfig70Resp(resp);
     EXPECT_EQ(sim->outstanding(), 0);
@@ -779,9 +780,9 @@ TEST_F(KXMMconfigHosts, LookupsTakeTheCentralServerShortCut) {
 
 TEST_F(KXMMconfigHosts, ScaleOutApplianceTypeIsOneWay) {
     KXMMconfig cfg(KXMMPlatform::Client);
-    ASSERT_EQ(cfg.setScaleOutAppliaceType(std::string(2000, 'm'), 3), 0);
+    kxclaims::CallUnderWords asWorded("KXMMconfig::setScaleOutAppliaceType", cfg, sim.get());
+    ASSERT_EQ(asWorded([&] { return cfg.setScaleOutAppliaceType(std::string(2000, 'm'), 3); }), 0);
     EXPECT_EQ(sim->last().type, MM_SET_SCALE_OUT_APPLIANCE_TYPE);
-    EXPECT_FALSE(sim->last().lockHeld);
     MMSetScaleOutApplianceTypeReq sent = sim->last().as<MMSetScaleOutApplianceTypeReq>();
     EXPECT_EQ(sent.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(std::string(sent.machineName), std::string(1023, 'm'));

@@ -93,10 +93,14 @@ TEST_F(KXMMconfigMediaAgent, ResyncSendsFlagsAndNames) {
         EXPECT_EQ(sent.names.count, 0u);
         EXPECT_EQ(sent.names.items, nullptr);
     }
-    ASSERT_EQ(cfg.reSyncKXMA(std::string(1500, 'n').c_str(), {"vm1", std::string(2000, 'v'), "vm3"}, false, 0), 0);
+    kxclaims::CallUnderWords asWorded("KXMMconfig::reSyncKXMA", cfg, sim.get());
+    ASSERT_EQ(
+        asWorded([&] {
+            return cfg.reSyncKXMA(std::string(1500, 'n').c_str(), {"vm1", std::string(2000, 'v'), "vm3"}, false, 0);
+        }),
+        0);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.type, MM_RESYNC_KXMA);
-    EXPECT_FALSE(r.lockHeld);
     EXPECT_EQ(sim->receives(), 0);
     MMResyncReq sent = r.as<MMResyncReq>();
     EXPECT_EQ(sent.hdr.magic, MMS2MAGIC);
@@ -126,6 +130,7 @@ TEST_F(KXMMconfigMediaAgent, LabelRepliesCopyTheLabelWhereTheyShould) {
     OMLParams params = labelParams();
     struct Case {
         const char* label;
+        const char* operation;  // as declared, for its lock words
         unsigned long type;
         bool success;
         bool withParams;
@@ -138,21 +143,23 @@ TEST_F(KXMMconfigMediaAgent, LabelRepliesCopyTheLabelWhereTheyShould) {
     auto wrong = [&](bool ok, OMLParams* p) { return cfg.wrongMediaResp("tag", ok, 0, "", *p); };
     auto blind = [&](bool ok, OMLParams* p) { return cfg.wrongMediaInBlindLibResp("tag", ok, 0, "", *p); };
     const Case cases[] = {
-        {"oml, params", MM_OML_OP_KXMA_RESP, false, true, true, 1, oml},
-        {"oml, no params", MM_OML_OP_KXMA_RESP, true, false, false, 1, oml},
-        {"read, success", MM_READ_OML_KXMA_RESP, true, true, true, 1, read},
-        {"read, failure", MM_READ_OML_KXMA_RESP, false, true, false, 0, read},
-        {"wrong media, success", MM_WRONG_MEDIA_KXMA_RESP, true, true, true, -1, wrong},
-        {"wrong media, failure", MM_WRONG_MEDIA_KXMA_RESP, false, true, false, -1, wrong},
-        {"blind library, success", MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP, true, true, true, -1, blind},
-        {"blind library, failure", MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP, false, true, false, -1, blind},
+        {"oml, params", "KXMMconfig::omlOpResp", MM_OML_OP_KXMA_RESP, false, true, true, 1, oml},
+        {"oml, no params", "KXMMconfig::omlOpResp", MM_OML_OP_KXMA_RESP, true, false, false, 1, oml},
+        {"read, success", "KXMMconfig::readOmlResp", MM_READ_OML_KXMA_RESP, true, true, true, 1, read},
+        {"read, failure", "KXMMconfig::readOmlResp", MM_READ_OML_KXMA_RESP, false, true, false, 0, read},
+        {"wrong media, success", "KXMMconfig::wrongMediaResp", MM_WRONG_MEDIA_KXMA_RESP, true, true, true, -1, wrong},
+        {"wrong media, failure", "KXMMconfig::wrongMediaResp", MM_WRONG_MEDIA_KXMA_RESP, false, true, false, -1, wrong},
+        {"blind library, success", "KXMMconfig::wrongMediaInBlindLibResp", MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP, true,
+         true, true, -1, blind},
+        {"blind library, failure", "KXMMconfig::wrongMediaInBlindLibResp", MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP, false,
+         true, false, -1, blind},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(c.send(c.success, c.withParams ? &params : nullptr), 0);
+        kxclaims::CallUnderWords asWorded(c.operation, cfg, sim.get());
+        EXPECT_EQ(asWorded([&] { return c.send(c.success, c.withParams ? &params : nullptr); }), 0);
         const kxsim::SimRequest& r = sim->last();
         EXPECT_EQ(r.type, c.type);
-        EXPECT_TRUE(r.lockHeld);
         EXPECT_EQ(sim->receives(), 0);
         KXMAOMLParams label;
         MMKXMACommonResp head;
@@ -344,9 +351,9 @@ TEST_F(KXMMconfigMediaAgent, ExchangesReportTheServiceError) {
     EXPECT_STREQ(text, "media agent unknown");
 
     sim->timeoutReceive();
-    EXPECT_EQ(cfg.isKXMAAlive(1), -1);
+    kxclaims::CallUnderWords asWorded("KXMMconfig::isKXMAAlive", cfg, sim.get());
+    EXPECT_EQ(asWorded([&] { return cfg.isKXMAAlive(1); }), -1);
     EXPECT_EQ(lastError(cfg), MM_ERR_TIMEOUT);
-    EXPECT_FALSE(cfg.getMLMMsgInstance()->isSessionLocked());
 
     sim->replyBadVersion();
     EXPECT_EQ(cfg.connectKXMA("ma1"), -1);

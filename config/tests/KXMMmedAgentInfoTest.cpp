@@ -11,6 +11,7 @@
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 #include "sim/testing/XmlRequestRefusal.h"
 
 namespace {
@@ -51,7 +52,8 @@ TEST_F(MedAgent, RecordIsLoadedOnceAndServedByTheGetters) {
     answerRecord();
     captureText(MM_GET_MED_AGENT_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
     KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
-    EXPECT_EQ(ma.getHostClientId(), 77);
+    kxclaims::CallUnderWords asWorded("KXMMmedAgentInfo::getHostClientId", ma, sim.get());  // the call that loads
+    EXPECT_EQ(asWorded([&] { return ma.getHostClientId(); }), 77);
     EXPECT_EQ(ma.getNumLibraries(), 3);
     EXPECT_STREQ(ma.getStatus(), "Online");
     EXPECT_EQ(ma.getSoftstate(), 4);
@@ -66,7 +68,6 @@ TEST_F(MedAgent, RecordIsLoadedOnceAndServedByTheGetters) {
     const auto& sent = *sim->lastOf(MM_GET_MED_AGENT_INFO_REQ);
     EXPECT_EQ(sent.as<MMGetMedAgentInfoReq>().clientId, -1);
     EXPECT_EQ(sent.header().magic, MMS2MAGIC);
-    EXPECT_FALSE(sent.lockHeld);
     EXPECT_EQ(sentText(MM_GET_MED_AGENT_INFO_REQ), "ma01");
 
     // Asked again explicitly, the record is refreshed.
@@ -629,29 +630,28 @@ TEST_F(MedAgent, DetectionSendsHostIdAndBoundedName) {
     EXPECT_EQ(lastError(ma), 8);
 }
 
-TEST_F(MedAgent, OsScanIsOneWayAndItsAnswerIsSentUnderTheLock) {
+TEST_F(MedAgent, OsScanIsOneWayAndSoIsItsAnswer) {
     KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
-    EXPECT_EQ(ma.PerformOSScanForNewDevices(0, "host9"), 0);
+    kxclaims::CallUnderWords scanning("KXMMmedAgentInfo::PerformOSScanForNewDevices", ma, sim.get());
+    EXPECT_EQ(scanning([&] { return ma.PerformOSScanForNewDevices(0, "host9"); }), 0);
     const auto& scan = sim->last();
     EXPECT_EQ(scan.type, MM_OS_SCAN_REQ);
     EXPECT_EQ(scan.bytes.size(), 1072u);
     EXPECT_EQ(scan.header().magic, MMS2MAGIC);
-    EXPECT_FALSE(scan.lockHeld);
     EXPECT_STREQ(scan.as<MMPerformOSScanForNewDevicesReq>().hostName, "host9");
     EXPECT_EQ(sim->receives(), 0);
 
-    EXPECT_EQ(ma.PerformOSScanForNewDevicesResponse(static_cast<MmStatus>(3)), 0);
+    kxclaims::CallUnderWords answering("KXMMmedAgentInfo::PerformOSScanForNewDevicesResponse", ma, sim.get());
+    EXPECT_EQ(answering([&] { return ma.PerformOSScanForNewDevicesResponse(static_cast<MmStatus>(3)); }), 0);
     const auto& answer = sim->last();
     EXPECT_EQ(answer.type, MM_OS_SCAN_RESP);
     EXPECT_EQ(answer.bytes.size(), 48u);
-    EXPECT_TRUE(answer.lockHeld);
     EXPECT_EQ(answer.as<MMPerformOSScanForNewDevicesResp>().status, 3);
     EXPECT_EQ(std::string(answer.bytes.data(), 32), std::string(32, '\0'));
-    EXPECT_FALSE(ma.getMLMMsgInstance()->isSessionLocked());
 
     sim->failSend(129);
-    EXPECT_EQ(ma.PerformOSScanForNewDevicesResponse(static_cast<MmStatus>(0)), -1);
-    EXPECT_FALSE(ma.getMLMMsgInstance()->isSessionLocked());
+    kxclaims::CallUnderWords failing("KXMMmedAgentInfo::PerformOSScanForNewDevicesResponse", ma, sim.get());
+    EXPECT_EQ(failing([&] { return ma.PerformOSScanForNewDevicesResponse(static_cast<MmStatus>(0)); }), -1);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -749,11 +749,11 @@ protected:
 
 TEST_F(MedAgentDetails, ValueIsReturnedWhenTheReplyReportsNoError) {
     int value = -5;
-    EXPECT_EQ(ma->getMediaAgentDetails(31, value), 0);
+    kxclaims::CallUnderWords asWorded("KXMMmedAgentInfo::getMediaAgentDetails", *ma, sim.get());
+    EXPECT_EQ(asWorded([&] { return ma->getMediaAgentDetails(31, value); }), 0);
     EXPECT_EQ(value, 9);
     EXPECT_EQ(askedId, 31);
     EXPECT_EQ(sim->last().type, DETAILS_REQ_TAG);
-    EXPECT_FALSE(sim->last().lockHeld);
 }
 
 TEST_F(MedAgentDetails, FailuresLeaveTheValueUntouched) {

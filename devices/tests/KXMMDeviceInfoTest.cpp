@@ -9,6 +9,7 @@
 #include "devices/KXMMDeviceInfo.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -403,28 +404,26 @@ protected:
         sim->inspect<MMDeviceDeconfigKXMAResp>(MM_DEVICE_DECONFIG_KXMA_RESP, seeErrorText);
     }
     struct Reply {
-        const char* what;
+        const char* operation;  // as declared: its words give the lock's part
         unsigned long type;
         int (KXMMDeviceInfo::*send)(const char*, bool, int, char*, int, int, bool, bool, bool);
     };
     static constexpr Reply kReplies[] = {
-        {"config", MM_DEVICE_CONFIG_KXMA_RESP, &KXMMDeviceInfo::deviceConfigKXMAResp},
-        {"deconfig", MM_DEVICE_DECONFIG_KXMA_RESP, &KXMMDeviceInfo::deviceDeconfigKXMAResp},
+        {"KXMMDeviceInfo::deviceConfigKXMAResp", MM_DEVICE_CONFIG_KXMA_RESP, &KXMMDeviceInfo::deviceConfigKXMAResp},
+        {"KXMMDeviceInfo::deviceDeconfigKXMAResp", MM_DEVICE_DECONFIG_KXMA_RESP,
+         &KXMMDeviceInfo::deviceDeconfigKXMAResp},
     };
 };
 
-TEST_F(DeviceConfigReplies, SendTheHeadValuesAndFlagsAndReleaseTheCallersLock) {
+TEST_F(DeviceConfigReplies, SendTheHeadValuesAndFlags) {
     KXMMDeviceInfo api(KXMMPlatform::MediaAgent);
-    MLMMessageInstance* session = api.getMLMMsgInstance();
     char message[] = "controller offline";
     for (const Reply& c : kReplies) {
-        SCOPED_TRACE(c.what);
-        session->lockSession();
-        EXPECT_EQ((api.*c.send)("tag-7", false, 33, message, 7, 9, true, false, true), 0);
-        EXPECT_FALSE(session->isSessionLocked());
+        SCOPED_TRACE(c.operation);
+        kxclaims::CallUnderWords asWorded(c.operation, api, sim.get());
+        EXPECT_EQ(asWorded([&] { return (api.*c.send)("tag-7", false, 33, message, 7, 9, true, false, true); }), 0);
         const kxsim::SimRequest& r = sim->last();
         EXPECT_EQ(r.type, c.type);
-        EXPECT_TRUE(r.lockHeld);
         ASSERT_EQ(r.bytes.size(), sizeof(MMDeviceConfigKXMAResp));
         const auto q = r.as<MMDeviceConfigKXMAResp>();
         EXPECT_STREQ(q.head.requestTag, "tag-7");
@@ -438,40 +437,37 @@ TEST_F(DeviceConfigReplies, SendTheHeadValuesAndFlagsAndReleaseTheCallersLock) {
         EXPECT_EQ(q.status.third, 1);
 
         // No error text: none travels.
-        session->lockSession();
         char empty[] = "";
-        EXPECT_EQ((api.*c.send)("tag-8", true, 0, empty, 1, 2, false, false, false), 0);
+        kxclaims::CallUnderWords again(c.operation, api, sim.get());
+        EXPECT_EQ(again([&] { return (api.*c.send)("tag-8", true, 0, empty, 1, 2, false, false, false); }), 0);
         EXPECT_EQ(sim->last().texts.at("error"), "<null>");
         EXPECT_EQ(sim->last().as<MMDeviceConfigKXMAResp>().head.success, 1);
     }
 }
 
-TEST_F(DeviceConfigReplies, ReleaseTheLockOnEveryReturn) {
+// Every return leaves the lock as the reply's words say, the refusals and failures too.
+TEST_F(DeviceConfigReplies, HoldToTheirWordsOnEveryReturn) {
     KXMMDeviceInfo api(KXMMPlatform::MediaAgent);
-    MLMMessageInstance* session = api.getMLMMsgInstance();
     for (const Reply& c : kReplies) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.operation);
         sim->clearRecords();
-        // No tag: nothing is sent, yet the lock is released.
-        session->lockSession();
-        EXPECT_EQ((api.*c.send)(nullptr, true, 0, nullptr, 1, 2, true, true, true), -1);
-        EXPECT_FALSE(session->isSessionLocked());
+        // No tag: nothing is sent.
+        kxclaims::CallUnderWords noTag(c.operation, api, sim.get());
+        EXPECT_EQ(noTag([&] { return (api.*c.send)(nullptr, true, 0, nullptr, 1, 2, true, true, true); }), -1);
         EXPECT_TRUE(sim->requests().empty());
 
         // No memory for the error text.
-        session->lockSession();
         char message[] = "failed";
+        kxclaims::CallUnderWords noMemory(c.operation, api, sim.get());
         kxsim::failArrayAllocation();
-        EXPECT_EQ((api.*c.send)("tag", false, 1, message, 1, 2, true, true, true), -1);
-        EXPECT_FALSE(session->isSessionLocked());
+        EXPECT_EQ(noMemory([&] { return (api.*c.send)("tag", false, 1, message, 1, 2, true, true, true); }), -1);
         EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
         EXPECT_TRUE(sim->requests().empty());
 
         // A failed send.
-        session->lockSession();
         sim->failSend(129);
-        EXPECT_EQ((api.*c.send)("tag", true, 0, nullptr, 1, 2, true, true, true), -1);
-        EXPECT_FALSE(session->isSessionLocked());
+        kxclaims::CallUnderWords failedSend(c.operation, api, sim.get());
+        EXPECT_EQ(failedSend([&] { return (api.*c.send)("tag", true, 0, nullptr, 1, 2, true, true, true); }), -1);
         EXPECT_EQ(lastError(api), MM_ERR_SEND);
     }
 }

@@ -7,6 +7,7 @@
 #include "devices/KXMMNDMPHostInfo.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ TEST_F(NDMPHosts, AddSendsTheRecordWholeAndReportsTheServiceCode) {
     MMNDMPHostInfoMsg sent = h;
     KXMMNDMPHostInfo api(KXMMPlatform::Client);
     int code = -5;
-    EXPECT_EQ(api.addNDMPHost(sent, &code), 0);
+    kxclaims::CallUnderWords asWorded("KXMMNDMPHostInfo::addNDMPHost", api, sim.get());
+    EXPECT_EQ(asWorded([&] { return api.addNDMPHost(sent, &code); }), 0);
     EXPECT_EQ(code, 0);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.type, MM_ADD_NDMP_HOST_REQ);
@@ -68,7 +70,6 @@ TEST_F(NDMPHosts, AddSendsTheRecordWholeAndReportsTheServiceCode) {
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(q.hdr.sequenceNumber, 0);
     EXPECT_TRUE(sameHost(q.host, h));
-    EXPECT_FALSE(r.lockHeld);
 
     sim->replyServiceError(264, "host exists");
     EXPECT_EQ(api.addNDMPHost(sent, &code), -1);

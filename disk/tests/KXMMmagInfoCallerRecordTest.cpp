@@ -6,12 +6,14 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "disk/KXMMmagInfo.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -21,21 +23,30 @@ protected:
         KxTest::SetUp();
         onMediaAgent();
     }
+
+    // One call of `operation` on `m`, the session lock as its words say.
+    template <class Call>
+    auto asWorded(std::string_view operation, KXMMmagInfo& m, Call call) {
+        kxclaims::CallUnderWords worded(operation, m, sim.get());
+        return worded(call);
+    }
 };
 
 constexpr unsigned char kPattern = 0x5a;
 
-// One reply on the caller's record: it rewrites the head, sends the whole record under its type with
-// the lock held, and leaves the caller its new head with no error-text pointer and the rest untouched.
+// One reply on the caller's record: it rewrites the head, sends the whole record under its type (the
+// lock as the operation's words say), and leaves the caller its new head with no error-text pointer and
+// the rest untouched.
 struct CallerRecordRow {
-    std::string name;
+    std::string operation;
+    unsigned long type;
     std::function<void(KXMMmagInfo&, kxsim::SimService&)> check;
 };
 
 template <class Rec>
-CallerRecordRow callerRow(std::string name, unsigned long type,
+CallerRecordRow callerRow(std::string operation, unsigned long type,
                           int (KXMMmagInfo::*reply)(const char*, Rec&, bool, int, char*)) {
-    return {name, [type, reply](KXMMmagInfo& m, kxsim::SimService& sim) {
+    return {operation, type, [operation, type, reply](KXMMmagInfo& m, kxsim::SimService& sim) {
                 // The row names the reply's record beside its number.
                 sim.inspect<Rec>(MMMessage<Rec>{type}, [](const Rec& q, kxsim::SimRequest& r) {
                     r.texts["error"] = q.head.errorText ? q.head.errorText : "<null>";
@@ -45,10 +56,10 @@ CallerRecordRow callerRow(std::string name, unsigned long type,
                 const std::string rest(sizeof(Rec) - sizeof(MMKXMACommonResp), static_cast<char>(kPattern));
                 char message[] = "snapshot failed";
                 sim.clearRecords();
-                ASSERT_EQ((m.*reply)("REQ-5", record, false, 61, message), 0);
+                kxclaims::CallUnderWords asWorded(operation, m, &sim);
+                ASSERT_EQ(asWorded([&] { return (m.*reply)("REQ-5", record, false, 61, message); }), 0);
                 const kxsim::SimRequest& sent = sim.last();
                 EXPECT_EQ(sent.type, type);
-                EXPECT_TRUE(sent.lockHeld);
                 ASSERT_EQ(sent.bytes.size(), sizeof(Rec));
                 const auto head = sent.as<MMKXMACommonResp>();
                 EXPECT_STREQ(head.requestTag, "REQ-5");
@@ -63,31 +74,32 @@ CallerRecordRow callerRow(std::string name, unsigned long type,
                 EXPECT_EQ(record.head.errorText, nullptr);
                 EXPECT_EQ(std::string(reinterpret_cast<const char*>(&record) + sizeof(MMKXMACommonResp), rest.size()),
                           rest);
-                EXPECT_FALSE(m.getMLMMsgInstance()->isSessionLocked());
 
                 // A null tag sends nothing and leaves the record's body alone.
                 sim.clearRecords();
-                EXPECT_EQ((m.*reply)(nullptr, record, true, 0, nullptr), -1);
+                kxclaims::CallUnderWords refused(operation, m, &sim);
+                EXPECT_EQ(refused([&] { return (m.*reply)(nullptr, record, true, 0, nullptr); }), -1);
                 EXPECT_TRUE(sim.requests().empty());
-                EXPECT_FALSE(m.getMLMMsgInstance()->isSessionLocked());
             }};
 }
 
 TEST_F(MagInfoCallerRecords, RepliesOnTheCallersRecordFillOnlyTheHead) {
     using M = KXMMmagInfo;
     const CallerRecordRow rows[] = {
-        callerRow<MMMagLibVolReconKXMAResp>("createMagnLibAdminReconResp", 0x200003b8, &M::createMagnLibAdminReconResp),
-        callerRow<MM_SMSnapShotActionKXMAResp>("snapShotActionResp", 0x200003a3, &M::snapShotActionResp),
-        callerRow<MM_SProvManageLUNKXMAResp>("sprovOpResp", 0x20000483, &M::sprovOpResp),
-        callerRow<MM_SMVolSnapOpKXMAResp>("volSnapOpResp", 0x200003c4, &M::volSnapOpResp),
-        callerRow<MM_SMVolSnapOpKXMAResp2>("volSnapOpResp 2", 0x2000041f, &M::volSnapOpResp),
-        callerRow<MMKXMARoboDumpDirInfoResp>("roboDumpCopyResp", 0x2000040c, &M::roboDumpCopyResp),
-        callerRow<MM_SMDFMReportInfoOpKXMAResp>("dfmDataSetOpResp", 0x2000046b, &M::dfmDataSetOpResp),
-        callerRow<MM_SMPruneDataSetAndMemberResp>("pruneDataSetOpResp", 0x200004bd, &M::pruneDataSetOpResp),
+        callerRow<MMMagLibVolReconKXMAResp>("KXMMmagInfo::createMagnLibAdminReconResp", 0x200003b8,
+                                            &M::createMagnLibAdminReconResp),
+        callerRow<MM_SMSnapShotActionKXMAResp>("KXMMmagInfo::snapShotActionResp", 0x200003a3, &M::snapShotActionResp),
+        callerRow<MM_SProvManageLUNKXMAResp>("KXMMmagInfo::sprovOpResp", 0x20000483, &M::sprovOpResp),
+        callerRow<MM_SMVolSnapOpKXMAResp>("KXMMmagInfo::volSnapOpResp", 0x200003c4, &M::volSnapOpResp),
+        callerRow<MM_SMVolSnapOpKXMAResp2>("KXMMmagInfo::volSnapOpResp", 0x2000041f, &M::volSnapOpResp),
+        callerRow<MMKXMARoboDumpDirInfoResp>("KXMMmagInfo::roboDumpCopyResp", 0x2000040c, &M::roboDumpCopyResp),
+        callerRow<MM_SMDFMReportInfoOpKXMAResp>("KXMMmagInfo::dfmDataSetOpResp", 0x2000046b, &M::dfmDataSetOpResp),
+        callerRow<MM_SMPruneDataSetAndMemberResp>("KXMMmagInfo::pruneDataSetOpResp", 0x200004bd,
+                                                  &M::pruneDataSetOpResp),
     };
     KXMMmagInfo m(KXMMPlatform::MediaAgent);
     for (const CallerRecordRow& row : rows) {
-        SCOPED_TRACE(row.name);
+        SCOPED_TRACE(testing::Message() << row.operation << ", type 0x" << std::hex << row.type);
         row.check(m, *sim);
     }
 }
@@ -122,11 +134,12 @@ TEST_F(MagInfoCallerRecords, CopyDeletionCleanupSendsNothing) {
     MMKXMACopyDeletionCleanupResp record;
     std::memset(static_cast<void*>(&record), kPattern, sizeof(record));
     char message[] = "x";
-    EXPECT_EQ(m.SendCopyDeletionCleanupResp("TAG", record, true, 0, message), -1);
+    EXPECT_EQ(asWorded("KXMMmagInfo::SendCopyDeletionCleanupResp", m,
+                       [&] { return m.SendCopyDeletionCleanupResp("TAG", record, true, 0, message); }),
+              -1);
     EXPECT_TRUE(sim->requests().empty());
     EXPECT_EQ(lastError(m), 12);
     EXPECT_EQ(record.head.success, static_cast<int32_t>(0x5a5a5a5a));
-    EXPECT_FALSE(m.getMLMMsgInstance()->isSessionLocked());
 }
 
 // ---- deletion of content addresses ----
@@ -168,10 +181,11 @@ TEST_F(CenteraDeletion, SendsTheThreeListsAsArrays) {
     volumes.push_back({clip(3, "VOL-2-A"), clip(4, "VOL-2-B")});
     KXMMmagInfo m(KXMMPlatform::MediaAgent);
     char message[] = "partly deleted";
-    ASSERT_EQ(m.deleteCenteraCClips("DEL-1", paths, volumes, files, false, 17, message), 0);
+    ASSERT_EQ(asWorded("KXMMmagInfo::deleteCenteraCClips", m,
+                       [&] { return m.deleteCenteraCClips("DEL-1", paths, volumes, files, false, 17, message); }),
+              0);
     const kxsim::SimRequest& sent = sim->last();
     EXPECT_EQ(sent.type, 0x20000282u);
-    EXPECT_TRUE(sent.lockHeld);
     ASSERT_EQ(sent.bytes.size(), 320u);
     const auto q = sent.as<MMDeleteCenteraCClipsResp>();
     EXPECT_STREQ(q.head.requestTag, "DEL-1");
@@ -217,11 +231,12 @@ TEST_F(CenteraDeletion, FailsCleanlyWithoutMemory) {
         SCOPED_TRACE(nth);
         KxEventCapture::clear();
         kxsim::failArrayAllocation(nth);
-        EXPECT_EQ(m.deleteCenteraCClips("DEL", paths, volumes, files, false, 1, message), -1);
+        EXPECT_EQ(asWorded("KXMMmagInfo::deleteCenteraCClips", m,
+                           [&] { return m.deleteCenteraCClips("DEL", paths, volumes, files, false, 1, message); }),
+                  -1);
         EXPECT_TRUE(sim->requests().empty());
         EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
         EXPECT_EQ(lastError(m), MM_ERR_NO_MEMORY);
-        EXPECT_FALSE(m.getMLMMsgInstance()->isSessionLocked());
     }
     EXPECT_EQ(m.deleteCenteraCClips(nullptr, paths, volumes, files, true, 0, nullptr), -1);
     EXPECT_TRUE(sim->requests().empty());
@@ -257,10 +272,11 @@ TEST_F(MagInfoCallerRecords, CommandOutputTravelsAsTextAndAsErrorText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim->clearRecords();
-        ASSERT_EQ(m.prePostCmdExecutionResp("CMD-1", c.result, 44, c.output, 1L << 50), 0);
+        ASSERT_EQ(asWorded("KXMMmagInfo::prePostCmdExecutionResp", m,
+                           [&] { return m.prePostCmdExecutionResp("CMD-1", c.result, 44, c.output, 1L << 50); }),
+                  0);
         const kxsim::SimRequest& sent = sim->last();
         EXPECT_EQ(sent.type, 0x20000458u);
-        EXPECT_TRUE(sent.lockHeld);
         ASSERT_EQ(sent.bytes.size(), 312u);
         const auto q = sent.as<MMExecutePrePostCmdResp>();
         EXPECT_STREQ(q.head.requestTag, "CMD-1");
@@ -280,10 +296,11 @@ TEST_F(MagInfoCallerRecords, CommandOutputTravelsAsTextAndAsErrorText) {
     sim->clearRecords();
     EXPECT_EQ(m.prePostCmdExecutionResp(nullptr, 1, 0, "out", 0), -1);
     kxsim::failArrayAllocation();
-    EXPECT_EQ(m.prePostCmdExecutionResp("CMD-2", 1, 0, "out", 0), -1);
+    EXPECT_EQ(asWorded("KXMMmagInfo::prePostCmdExecutionResp", m,
+                       [&] { return m.prePostCmdExecutionResp("CMD-2", 1, 0, "out", 0); }),
+              -1);
     EXPECT_EQ(lastError(m), MM_ERR_NO_MEMORY);
     EXPECT_TRUE(sim->requests().empty());
-    EXPECT_FALSE(m.getMLMMsgInstance()->isSessionLocked());
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // A media agent's replies for disk-library work: what each sends (message type, size, head and every
-// byte behind it), which session lock it holds, and what it allocates and releases.
+// byte behind it), the session lock as each one's words say, and what it allocates and releases.
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "disk/KXMMmagInfo.h"
@@ -13,6 +14,7 @@
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -21,14 +23,13 @@ using diskreplies::i32;
 using diskreplies::i64;
 using diskreplies::text;
 
-enum class Lock { Taken, CallerHeld };
-
-// One reply: how it is called (with the head's four values) and what it must send.
+// One reply: how it is called (with the head's four values) and what it must send; the operation as
+// declared, whose words give the lock's part.
 struct ReplyRow {
     std::string name;
     unsigned long type;
     size_t size;
-    Lock lock;
+    const char* operation;
     std::function<int(KXMMmagInfo&, const char* tag, bool success, int code, char* text)> call;
     std::vector<Bytes> behindHead;  // every other byte behind the head is zero
     std::function<void(kxsim::SimService&)> captureErrorText;
@@ -46,9 +47,9 @@ std::function<void(kxsim::SimService&)> errorTextOf(unsigned long type) {
 }
 
 template <class Rec>
-ReplyRow row(std::string name, unsigned long type, Lock lock,
+ReplyRow row(std::string name, unsigned long type, const char* op,
              std::function<int(KXMMmagInfo&, const char*, bool, int, char*)> call, std::vector<Bytes> behindHead) {
-    return {std::move(name), type, sizeof(Rec), lock, std::move(call), std::move(behindHead), errorTextOf<Rec>(type)};
+    return {std::move(name), type, sizeof(Rec), op, std::move(call), std::move(behindHead), errorTextOf<Rec>(type)};
 }
 
 KXMACenteraCClip clip(int32_t value, const char* address) {
@@ -66,96 +67,97 @@ std::vector<ReplyRow> replyRows() {
     static MMMagLibAdminJobStatus jobStatus{1, 2, 3, int64_t{1} << 36, 5, 6, 7, 8, -9};
     static char mountText[] = "/mnt/disk01/vol7";
     return {
-        row<REL100MMMagneticResp>("createDirResp", 0x20000452, Lock::Taken,
+        row<REL100MMMagneticResp>("createDirResp", 0x20000452, "KXMMmagInfo::createDirResp",
                                   [](M& m, const char* t, bool s, int e, char* x) {
                                       return m.createDirResp(t, int64_t{1} << 40, -5, 0xfffffff0u, s, e, x);
                                   },
                                   {i64(272, int64_t{1} << 40), i64(280, -5), i32(288, -16)}),
-        row<MMMagneticDRUResp>("createDirDRUResp", 0x2000033d, Lock::Taken,
+        row<MMMagneticDRUResp>("createDirDRUResp", 0x2000033d, "KXMMmagInfo::createDirDRUResp",
                                [](M& m, const char* t, bool s, int e, char* x) {
                                    return m.createDirDRUResp(t, 3, 4, s, "/dru/dir", e, x);
                                },
                                {i32(272, 3), i32(276, 4), text(280, "/dru/dir")}),
-        row<MMMagneticResp>("pathExistsResp", 0x20000153, Lock::Taken,
+        row<MMMagneticResp>("pathExistsResp", 0x20000153, "KXMMmagInfo::pathExistsResp",
                             [](M& m, const char* t, bool s, int e, char* x) { return m.pathExistsResp(t, 9, s, e, x); },
                             {i32(272, 9)}),
         row<MMDeleteFileResp>(
-            "deleteFileResp", 0x20000154, Lock::Taken,
+            "deleteFileResp", 0x20000154, "KXMMmagInfo::deleteFileResp",
             [](M& m, const char* t, bool s, int e, char* x) { return m.deleteFileResp(t, &params, s, e, x); },
             {i32(272, 7), i64(280, int64_t{1} << 40), i32(288, 9)}),
         row<MMDeleteFileResp>(
-            "pruneFileResp", 0x20000291, Lock::Taken,
+            "pruneFileResp", 0x20000291, "KXMMmagInfo::pruneFileResp",
             [](M& m, const char* t, bool s, int e, char* x) { return m.pruneFileResp(t, &params, s, e, x); },
             {i32(272, 7), i64(280, int64_t{1} << 40), i32(288, 9)}),
         row<MMDeleteFileResp>(
-            "deleteFileResp without parameters", 0x20000154, Lock::Taken,
+            "deleteFileResp without parameters", 0x20000154, "KXMMmagInfo::deleteFileResp",
             [](M& m, const char* t, bool s, int e, char* x) { return m.deleteFileResp(t, nullptr, s, e, x); }, {}),
         row<MMMagPruneResp>(
-            "pruneMagFileResp", 0x200003bd, Lock::Taken,
+            "pruneMagFileResp", 0x200003bd, "KXMMmagInfo::pruneMagFileResp",
             [](M& m, const char* t, bool s, int e, char* x) { return m.pruneMagFileResp(t, &prune, s, e, x); },
             {i32(272, 1), i32(276, 2), i32(280, 3), i64(288, 4), i32(296, 5), i32(300, 6), i32(304, 7), i32(308, 8),
              i32(312, 9), i32(316, 10), i64(320, 11)}),
         row<MMMagPruneResp>(
-            "pruneMagFileResp without information", 0x200003bd, Lock::Taken,
+            "pruneMagFileResp without information", 0x200003bd, "KXMMmagInfo::pruneMagFileResp",
             [](M& m, const char* t, bool s, int e, char* x) { return m.pruneMagFileResp(t, nullptr, s, e, x); }, {}),
         row<MMMagneticResp>(
-            "getFreeSpaceResp", 0x20000155, Lock::Taken,
+            "getFreeSpaceResp", 0x20000155, "KXMMmagInfo::getFreeSpaceResp",
             [](M& m, const char* t, bool s, int e, char* x) { return m.getFreeSpaceResp(t, 123, s, e, x); },
             {i32(272, 123)}),
         row<REL100MMMagneticResp>(
-            "initVolResp", 0x2000044d, Lock::Taken,
+            "initVolResp", 0x2000044d, "KXMMmagInfo::initVolResp",
             [](M& m, const char* t, bool s, int e, char* x) { return m.initVolResp(t, int64_t{1} << 35, s, e, x); },
             {i64(272, int64_t{1} << 35)}),
-        row<MMLockUnlockDRUMountPathKXMAResp>("SendLockUnlockDRUMountPathResp", 0x2000033e, Lock::Taken,
+        row<MMLockUnlockDRUMountPathKXMAResp>("SendLockUnlockDRUMountPathResp", 0x2000033e,
+                                              "KXMMmagInfo::SendLockUnlockDRUMountPathResp",
                                               [](M& m, const char* t, bool s, int e, char* x) {
                                                   return m.SendLockUnlockDRUMountPathResp(t, s, 1, 2, 3, 4, e, x);
                                               },
                                               {i32(272, 4), i32(276, 1), i32(280, 2), i32(284, 3)}),
         row<MMMagneticMountResp>(
-            "mountMagneticVolResp selected", 0x20000293, Lock::CallerHeld,
+            "mountMagneticVolResp selected", 0x20000293, "KXMMmagInfo::mountMagneticVolResp",
             [](M& m, const char* t, bool s, int e, char* x) {
                 return m.mountMagneticVolResp(t, mountText, true, s, e, x, 5, 6, true, false, true);
             },
             {text(272, mountText), i32(536, 5), i32(540, 6), i32(544, 1), i32(548, 0), i32(552, 1)}),
-        row<MMMagneticMountResp>("mountMagneticVolResp", 0x20000292, Lock::CallerHeld,
+        row<MMMagneticMountResp>("mountMagneticVolResp", 0x20000292, "KXMMmagInfo::mountMagneticVolResp",
                                  [](M& m, const char* t, bool s, int e, char* x) {
                                      return m.mountMagneticVolResp(t, nullptr, false, s, e, x, -1, 0, false, true,
                                                                    false);
                                  },
                                  {i32(536, -1), i32(544, 0), i32(548, 1), i32(552, 0)}),
-        row<MMMagneticUnMountResp>("unmountMagneticVolResp alone", 0x20000299, Lock::CallerHeld,
+        row<MMMagneticUnMountResp>("unmountMagneticVolResp alone", 0x20000299, "KXMMmagInfo::unmountMagneticVolResp",
                                    [](M& m, const char* t, bool s, int e, char* x) {
                                        return m.unmountMagneticVolResp(t, MOUNT_NOT_PART_OF_OPERATION, s, e, x);
                                    },
                                    {}),
-        row<MMMagneticUnMountResp>("unmountMagneticVolResp part 1", 0x20000298, Lock::CallerHeld,
+        row<MMMagneticUnMountResp>("unmountMagneticVolResp part 1", 0x20000298, "KXMMmagInfo::unmountMagneticVolResp",
                                    [](M& m, const char* t, bool s, int e, char* x) {
                                        return m.unmountMagneticVolResp(t, static_cast<MountPartOfOperation>(1), s, e,
                                                                        x);
                                    },
                                    {}),
-        row<MMMagneticUnMountResp>("unmountMagneticVolResp part 2", 0x20000298, Lock::CallerHeld,
+        row<MMMagneticUnMountResp>("unmountMagneticVolResp part 2", 0x20000298, "KXMMmagInfo::unmountMagneticVolResp",
                                    [](M& m, const char* t, bool s, int e, char* x) {
                                        return m.unmountMagneticVolResp(t, static_cast<MountPartOfOperation>(2), s, e,
                                                                        x);
                                    },
                                    {}),
         row<MMMagneticFlushContentsResp>(
-            "flushMagneticContentsResp", 0x2000029e, Lock::CallerHeld,
+            "flushMagneticContentsResp", 0x2000029e, "KXMMmagInfo::flushMagneticContentsResp",
             [](M& m, const char* t, bool s, int e, char* x) { return m.flushMagneticContentsResp(t, s, e, x); }, {}),
         row<MMCreateCenteraMountPathResp>(
-            "createCenteraMountPathResp", 0x2000033f, Lock::Taken,
+            "createCenteraMountPathResp", 0x2000033f, "KXMMmagInfo::createCenteraMountPathResp",
             [](M& m, const char* t, bool s, int e, char* x) {
                 return m.createCenteraMountPathResp(t, 1, 2, int64_t{1} << 33, -7, c, s, e, x);
             },
             {i32(272, 1), i32(276, 2), i64(280, int64_t{1} << 33), i32(288, 42), text(292, "CA-path"), i64(552, -7)}),
         // The second content address travels first.
         row<MMCreateCenteraVolumeResp>(
-            "createCenteraVolumeResp", 0x20000281, Lock::Taken,
+            "createCenteraVolumeResp", 0x20000281, "KXMMmagInfo::createCenteraVolumeResp",
             [](M& m, const char* t, bool s, int e, char* x) { return m.createCenteraVolumeResp(t, a, b, s, e, x); },
             {i32(272, 2), text(276, "CA-second"), i32(532, 1), text(536, "CA-first")}),
         row<MMMagLibAdminKXMAResp>(
-            "createMagnLibAdminResp", 0x2000038d, Lock::Taken,
+            "createMagnLibAdminResp", 0x2000038d, "KXMMmagInfo::createMagnLibAdminResp",
             [](M& m, const char* t, bool s, int e, char* x) { return m.createMagnLibAdminResp(t, jobStatus, s, e, x); },
             {i32(272, 1), i32(276, 2), i32(280, 3), i64(288, int64_t{1} << 36), i64(296, 5), i32(304, 6), i64(312, 7),
              i64(320, 8), i64(328, -9)}),
@@ -168,11 +170,16 @@ protected:
         KxTest::SetUp();
         onMediaAgent();
     }
-    static MLMMessageInstance& session(KXMMmagInfo& m) { return *m.getMLMMsgInstance(); }
+    // One call of `operation` on `m`, the session lock as its words say.
+    template <class Call>
+    auto asWorded(std::string_view operation, KXMMmagInfo& m, Call call) {
+        kxclaims::CallUnderWords worded(operation, m, sim.get());
+        return worded(call);
+    }
 };
 
 // Every reply on a record of its own: the message type and size, the head, each value at its offset and
-// nothing else behind the head, the lock held while it is sent and free afterwards, and nothing awaited.
+// nothing else behind the head, the lock as its words say, and nothing awaited.
 TEST_F(MagInfoReplies, EachReplySendsItsValuesAtTheirOffsets) {
     struct Head {
         bool success;
@@ -187,15 +194,13 @@ TEST_F(MagInfoReplies, EachReplySendsItsValuesAtTheirOffsets) {
             SCOPED_TRACE(r.name + (h.text ? std::string(" / \"") + h.text + "\"" : " / no text"));
             sim->clearRecords();
             std::string message = h.text ? h.text : "";
-            if (r.lock == Lock::CallerHeld) {
-                session(m).lockSession();
-            }
-            EXPECT_EQ(r.call(m, "REQ-7", h.success, h.code, h.text ? message.data() : nullptr), 0);
-            ASSERT_FALSE(session(m).isSessionLocked()) << "a locked session would stall the next row";
+            EXPECT_EQ(
+                asWorded(r.operation, m,
+                         [&] { return r.call(m, "REQ-7", h.success, h.code, h.text ? message.data() : nullptr); }),
+                0);
             ASSERT_EQ(sim->requests().size(), 1u);
             const kxsim::SimRequest& sent = sim->last();
             EXPECT_EQ(sent.type, r.type);
-            EXPECT_TRUE(sent.lockHeld);
             ASSERT_EQ(sent.bytes.size(), r.size);
             const auto head = sent.as<MMKXMACommonResp>();
             EXPECT_STREQ(head.requestTag, "REQ-7");
@@ -210,9 +215,9 @@ TEST_F(MagInfoReplies, EachReplySendsItsValuesAtTheirOffsets) {
 }
 
 // The lock table: a reply that takes the lock, and one that completes the caller's locked operation,
-// both end with the session unlocked whether the reply is sent, its send fails, its tag is missing or
+// leave the lock as their words say whether the reply is sent, its send fails, its tag is missing or
 // its error text cannot be copied.
-TEST_F(MagInfoReplies, EveryReplyEndsWithTheSessionUnlocked) {
+TEST_F(MagInfoReplies, EveryReplyLeavesTheLockAsItsWordsSayOnEveryEnding) {
     enum class Ending { Sent, SendFails, NullTag, NoMemoryForText };
     struct End {
         const char* name;
@@ -232,17 +237,16 @@ TEST_F(MagInfoReplies, EveryReplyEndsWithTheSessionUnlocked) {
             SCOPED_TRACE(r.name + " / " + e.name);
             KXMMmagInfo m(KXMMPlatform::MediaAgent);
             sim->clearRecords();
+            kxclaims::CallUnderWords asWorded(r.operation, m, sim.get());
             if (e.ending == Ending::SendFails) {
                 sim->failSend(129);
             }
             if (e.ending == Ending::NoMemoryForText) {
                 kxsim::failArrayAllocation();
             }
-            if (r.lock == Lock::CallerHeld) {
-                session(m).lockSession();
-            }
-            EXPECT_EQ(r.call(m, e.ending == Ending::NullTag ? nullptr : "REQ-1", false, 3, message), e.result);
-            EXPECT_FALSE(session(m).isSessionLocked());
+            EXPECT_EQ(
+                asWorded([&] { return r.call(m, e.ending == Ending::NullTag ? nullptr : "REQ-1", false, 3, message); }),
+                e.result);
             EXPECT_EQ(sim->requests().size(), e.recorded);
             EXPECT_EQ(lastError(m), e.error);
             kxsim::clearAllocationFailure();
@@ -250,9 +254,9 @@ TEST_F(MagInfoReplies, EveryReplyEndsWithTheSessionUnlocked) {
     }
 }
 
-// The replies outside the reply table take the lock for their send as well, and leave it free when the
-// send fails (the rows above show the same for the table's replies).
-TEST_F(MagInfoReplies, OtherRepliesLeaveTheSessionUnlockedAfterAFailedSend) {
+// The replies outside the reply table hold to their words as well, also when the send fails (the rows
+// above show the same for the table's replies).
+TEST_F(MagInfoReplies, OtherRepliesLeaveTheLockAsTheirWordsSayAfterAFailedSend) {
     std::vector<MMPruneSIDBAFileChunkStatus> chunks(2);
     std::vector<MMPruneSIDBMountPathStatus> paths(1);
     std::list<KXMACenteraMountPathParams> clipPaths(1);
@@ -267,14 +271,16 @@ TEST_F(MagInfoReplies, OtherRepliesLeaveTheSessionUnlockedAfterAFailedSend) {
         const char* name;
         std::function<int(KXMMmagInfo&)> call;
     } cases[] = {
-        {"pruneSIDBResp", [&](KXMMmagInfo& m) { return m.pruneSIDBResp("T", chunks, paths, 1, 2); }},
-        {"updateMagneticConfig", [&](KXMMmagInfo& m) { return m.updateMagneticConfig(entries, 1, name); }},
-        {"deleteCenteraCClips",
+        {"KXMMmagInfo::pruneSIDBResp", [&](KXMMmagInfo& m) { return m.pruneSIDBResp("T", chunks, paths, 1, 2); }},
+        {"KXMMmagInfo::updateMagneticConfig", [&](KXMMmagInfo& m) { return m.updateMagneticConfig(entries, 1, name); }},
+        {"KXMMmagInfo::deleteCenteraCClips",
          [&](KXMMmagInfo& m) { return m.deleteCenteraCClips("T", clipPaths, volumes, files, false, 1, message); }},
-        {"prePostCmdExecutionResp", [](KXMMmagInfo& m) { return m.prePostCmdExecutionResp("T", 1, 0, "out", 2); }},
-        {"createTapeCatalogResp",
+        {"KXMMmagInfo::prePostCmdExecutionResp",
+         [](KXMMmagInfo& m) { return m.prePostCmdExecutionResp("T", 1, 0, "out", 2); }},
+        {"KXMMmagInfo::createTapeCatalogResp",
          [&](KXMMmagInfo& m) { return m.createTapeCatalogResp("T", catalogue, false, 1, message); }},
-        {"snapShotActionResp", [&](KXMMmagInfo& m) { return m.snapShotActionResp("T", snapshot, false, 1, message); }},
+        {"KXMMmagInfo::snapShotActionResp",
+         [&](KXMMmagInfo& m) { return m.snapShotActionResp("T", snapshot, false, 1, message); }},
     };
     KXMMmagInfo m(KXMMPlatform::MediaAgent);
     for (const Case& c : cases) {
@@ -285,13 +291,9 @@ TEST_F(MagInfoReplies, OtherRepliesLeaveTheSessionUnlockedAfterAFailedSend) {
             if (fails) {
                 sim->failSend(129);
             }
-            EXPECT_EQ(c.call(m), fails ? -1 : 0);
-            EXPECT_FALSE(session(m).isSessionLocked());
+            EXPECT_EQ(asWorded(c.name, m, [&] { return c.call(m); }), fails ? -1 : 0);
             EXPECT_EQ(lastError(m), fails ? MM_ERR_SEND : 0);
-            ASSERT_EQ(sim->requests().size(), fails ? 0u : 1u);
-            if (!fails) {
-                EXPECT_TRUE(sim->last().lockHeld);
-            }
+            EXPECT_EQ(sim->requests().size(), fails ? 0u : 1u);
         }
     }
 }
@@ -302,18 +304,19 @@ TEST_F(MagInfoReplies, CallerTextsAreCutToTheirFields) {
     std::string mountCopy = longText;
     struct Case {
         const char* name;
+        const char* operation;
         std::function<int(KXMMmagInfo&)> call;
         size_t offset;
         std::string expected;
     } cases[] = {
-        {"DRU path, long",
+        {"DRU path, long", "KXMMmagInfo::createDirDRUResp",
          [&](KXMMmagInfo& m) { return m.createDirDRUResp("T", 1, 2, true, longText.c_str(), 0, nullptr); },
          offsetof(MMMagneticDRUResp, path), longText.substr(0, 255)},
-        {"DRU path, null", [](KXMMmagInfo& m) { return m.createDirDRUResp("T", 1, 2, true, nullptr, 0, nullptr); },
+        {"DRU path, null", "KXMMmagInfo::createDirDRUResp",
+         [](KXMMmagInfo& m) { return m.createDirDRUResp("T", 1, 2, true, nullptr, 0, nullptr); },
          offsetof(MMMagneticDRUResp, path), ""},
-        {"mount text, long",
+        {"mount text, long", "KXMMmagInfo::mountMagneticVolResp",
          [&](KXMMmagInfo& m) {
-             m.getMLMMsgInstance()->lockSession();
              return m.mountMagneticVolResp("T", mountCopy.data(), false, true, 0, nullptr, 0, 0, false, false, false);
          },
          offsetof(MMMagneticMountResp, mountText), longText.substr(0, 255)},
@@ -322,7 +325,7 @@ TEST_F(MagInfoReplies, CallerTextsAreCutToTheirFields) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim->clearRecords();
-        ASSERT_EQ(c.call(m), 0);
+        ASSERT_EQ(asWorded(c.operation, m, [&] { return c.call(m); }), 0);
         const std::vector<char>& bytes = sim->last().bytes;
         EXPECT_EQ(std::string(bytes.data() + c.offset), c.expected);
         EXPECT_EQ(bytes[c.offset + 255], '\0');
@@ -345,10 +348,11 @@ TEST_F(MagInfoReplies, DeduplicationPruneSendsBothStatusListsInOrder) {
     std::vector<MMPruneSIDBMountPathStatus> noPaths;
 
     KXMMmagInfo m(KXMMPlatform::MediaAgent);
-    ASSERT_EQ(m.pruneSIDBResp("PRUNE-1", chunks, paths, 41, 42), 0);
+    ASSERT_EQ(
+        asWorded("KXMMmagInfo::pruneSIDBResp", m, [&] { return m.pruneSIDBResp("PRUNE-1", chunks, paths, 41, 42); }),
+        0);
     const kxsim::SimRequest& sent = sim->last();
     EXPECT_EQ(sent.type, 0x20000455u);
-    EXPECT_TRUE(sent.lockHeld);
     ASSERT_EQ(sent.bytes.size(), 344u);
     auto q = sent.as<MMPruneSIDBRsp>();
     EXPECT_STREQ(q.head.requestTag, "PRUNE-1");
@@ -389,11 +393,12 @@ TEST_F(MagInfoReplies, DeduplicationPruneWithoutMemorySendsNothing) {
         SCOPED_TRACE(nth);
         KxEventCapture::clear();
         kxsim::failArrayAllocation(nth);
-        EXPECT_EQ(m.pruneSIDBResp("PRUNE", chunks, paths, 1, 2), -1);
+        EXPECT_EQ(
+            asWorded("KXMMmagInfo::pruneSIDBResp", m, [&] { return m.pruneSIDBResp("PRUNE", chunks, paths, 1, 2); }),
+            -1);
         EXPECT_TRUE(sim->requests().empty());
         EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
         EXPECT_EQ(lastError(m), MM_ERR_NO_MEMORY);
-        EXPECT_FALSE(m.getMLMMsgInstance()->isSessionLocked());
     }
     EXPECT_EQ(m.pruneSIDBResp(nullptr, chunks, paths, 1, 2), -1);
     EXPECT_TRUE(sim->requests().empty());
@@ -423,10 +428,11 @@ TEST_F(MagInfoReplies, MagneticConfigurationSendsTheCallersEntriesInPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         sim->clearRecords();
-        ASSERT_EQ(m.updateMagneticConfig(c.entries, c.count, c.name), 0);
+        ASSERT_EQ(asWorded("KXMMmagInfo::updateMagneticConfig", m,
+                           [&] { return m.updateMagneticConfig(c.entries, c.count, c.name); }),
+                  0);
         const kxsim::SimRequest& sent = sim->last();
         EXPECT_EQ(sent.type, 0x20000496u);
-        EXPECT_TRUE(sent.lockHeld);
         ASSERT_EQ(sent.bytes.size(), 272u);
         auto q = sent.as<REL110MMMagneticConfig>();
         EXPECT_EQ(std::string(q.name), c.sentName);
@@ -441,30 +447,28 @@ TEST_F(MagInfoReplies, SharedMediaAgentInformationTravelsUnchanged) {
         info.content[i] = static_cast<unsigned char>(i * 7);
     }
     KXMMmagInfo m(KXMMPlatform::MediaAgent);
-    ASSERT_EQ(m.updateGRCSharedMAInfo(info), 0);
+    ASSERT_EQ(asWorded("KXMMmagInfo::updateGRCSharedMAInfo", m, [&] { return m.updateGRCSharedMAInfo(info); }), 0);
     const kxsim::SimRequest& sent = sim->last();
     EXPECT_EQ(sent.type, 0x20000422u);
-    EXPECT_TRUE(sent.lockHeld);
     ASSERT_EQ(sent.bytes.size(), 304u);
     EXPECT_EQ(std::memcmp(sent.bytes.data(), &info, sizeof(info)), 0);
-    EXPECT_FALSE(m.getMLMMsgInstance()->isSessionLocked());
 
     sim->failSend(129);
-    EXPECT_EQ(m.updateGRCSharedMAInfo(info), -1);
+    EXPECT_EQ(asWorded("KXMMmagInfo::updateGRCSharedMAInfo", m, [&] { return m.updateGRCSharedMAInfo(info); }), -1);
     EXPECT_EQ(lastError(m), MM_ERR_SEND);
-    EXPECT_FALSE(m.getMLMMsgInstance()->isSessionLocked());
 }
 
-// A borrowed session is the one whose lock the mount reply releases; the context id of the (int, int)
-// form reaches the session with its sign.
+// A borrowed session is the one whose lock the borrower's reply acts on, as the reply's words say (the
+// owner's session is the one held to them); the context id of the (int, int) form reaches the session
+// with its sign.
 TEST_F(MagInfoReplies, ConstructorsBuildOrBorrowTheSession) {
     KXMMmagInfo owner(KXMMPlatform::MediaAgent, -3);
     EXPECT_EQ(owner.getMLMMsgInstance()->getContextID(), -3);
     KXMMmagInfo borrower(owner.getMLMMsgInstance());
     EXPECT_EQ(borrower.getMLMMsgInstance(), owner.getMLMMsgInstance());
-    owner.getMLMMsgInstance()->lockSession();
-    EXPECT_EQ(borrower.flushMagneticContentsResp("FLUSH", true, 0, nullptr), 0);
-    EXPECT_FALSE(owner.getMLMMsgInstance()->isSessionLocked());
+    EXPECT_EQ(asWorded("KXMMmagInfo::flushMagneticContentsResp", owner,
+                       [&] { return borrower.flushMagneticContentsResp("FLUSH", true, 0, nullptr); }),
+              0);
 }
 
 }  // namespace

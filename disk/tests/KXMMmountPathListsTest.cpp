@@ -173,8 +173,9 @@ TEST_F(MountPathLists, SharedAndCopyListsAppendToTheCallersList) {
         int count = -1;
         ASSERT_EQ(mp.getSharedMountPathList(longPath.c_str(), shared, count), 0);
         EXPECT_EQ(count, 2);
-        ASSERT_EQ(mp.getMountPathListForCopy(33, forCopy), 0);
-        EXPECT_TRUE(sim->last().lockHeld);
+        ASSERT_EQ(asWorded("KXMMmountPath::getMountPathListForCopy", mp,
+                           [&] { return mp.getMountPathListForCopy(33, forCopy); }),
+                  0);
         EXPECT_EQ(sim->last().as<MMGetMountPathsForCopyReq>().id, 33);
     }
     EXPECT_TRUE(sim->lastOf(MM_GET_SHARED_MOUNT_PATH_LIST_REQ)->texts.at("path") == longPath.substr(0, 1023));
@@ -183,7 +184,6 @@ TEST_F(MountPathLists, SharedAndCopyListsAppendToTheCallersList) {
     EXPECT_EQ(shared.back().data[175], 'C');
     ASSERT_EQ(forCopy.size(), 2u);
     EXPECT_EQ(forCopy.back().value, 6);
-    EXPECT_FALSE(mp.getMLMMsgInstance()->isSessionLocked());
 
     // Arguments refused before anything is sent; the shared list's count is 0 all the same.
     const size_t sent = sim->requests().size();
@@ -194,11 +194,12 @@ TEST_F(MountPathLists, SharedAndCopyListsAppendToTheCallersList) {
     EXPECT_EQ(sim->requests().size(), sent);
     EXPECT_EQ(lastError(mp), MM_ERR_ARGUMENT_REFUSED);
 
-    // A failed exchange releases the lock and leaves the list.
+    // A failed exchange leaves the lock as the words say and the list as it was.
     sim->failReceive(129);
-    EXPECT_EQ(mp.getMountPathListForCopy(33, forCopy), -1);
+    EXPECT_EQ(
+        asWorded("KXMMmountPath::getMountPathListForCopy", mp, [&] { return mp.getMountPathListForCopy(33, forCopy); }),
+        -1);
     EXPECT_EQ(forCopy.size(), 2u);
-    EXPECT_FALSE(mp.getMLMMsgInstance()->isSessionLocked());
     EXPECT_EQ(lastError(mp), MM_ERR_RECEIVE);
 }
 

@@ -78,23 +78,22 @@ TEST_F(RPStores, KeysSentAndKeysRefused) {
         int hostId, subClientId, rpStoreId;
     };
     const std::vector<Case> cases = {
-        {"for host", [&] { return mp.getRPStoresForHost(5, stores); }, 5, 0, 0},
-        {"for sub-client and host", [&] { return mp.getRPStoresForSubClientAndHost(6, 5, stores); }, 5, 6, 0},
-        {"one store", [&] { return mp.getRPStoreInfo(7, 0, store); }, 0, 0, 7},
+        {"KXMMmountPath::getRPStoresForHost", [&] { return mp.getRPStoresForHost(5, stores); }, 5, 0, 0},
+        {"KXMMmountPath::getRPStoresForSubClientAndHost",
+         [&] { return mp.getRPStoresForSubClientAndHost(6, 5, stores); }, 5, 6, 0},
+        {"KXMMmountPath::getRPStoreInfo", [&] { return mp.getRPStoreInfo(7, 0, store); }, 0, 0, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(c.call(), 0);
+        ASSERT_EQ(asWorded(c.name, mp, c.call), 0);
         const auto q = sim->last().as<MMGetRPStoreConfigReq>();
         EXPECT_EQ(sim->last().type, MM_GET_RP_STORE_CONFIG_REQ);
         EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
-        EXPECT_TRUE(sim->last().lockHeld);
         EXPECT_EQ(q.hostId, c.hostId);
         EXPECT_EQ(q.subClientId, c.subClientId);
         EXPECT_EQ(q.rpStoreId, c.rpStoreId);
         EXPECT_EQ(q.reserved2, 0);
     }
-    EXPECT_FALSE(mp.getMLMMsgInstance()->isSessionLocked());
 
     const size_t sent = sim->requests().size();
     EXPECT_EQ(mp.getRPStoresForHost(0, stores), -1);
@@ -177,10 +176,9 @@ TEST_F(RPStores, ARefusedAnswersEntriesStillArriveAndAFailedExchangeLeavesTheLis
     EXPECT_EQ(lastError(mp), 31);
     EXPECT_EQ(stores.size(), 1u);
     sim->failReceive(129);
-    EXPECT_EQ(mp.getRPStoresForHost(5, stores), -1);
+    EXPECT_EQ(asWorded("KXMMmountPath::getRPStoresForHost", mp, [&] { return mp.getRPStoresForHost(5, stores); }), -1);
     EXPECT_EQ(lastError(mp), MM_ERR_RECEIVE);
     EXPECT_EQ(stores.size(), 1u);
-    EXPECT_FALSE(mp.getMLMMsgInstance()->isSessionLocked());
     freeAll(mp, stores);
 }
 

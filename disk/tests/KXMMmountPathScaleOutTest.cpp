@@ -86,15 +86,18 @@ TEST_F(MountPathTest, MediaAgentRepliesCarryTheFilledHeadAndReleaseTheirTextCopy
 
     MMStartStopOnGoingPruningKXMAResp pruning{};
     std::memcpy(pruning.payload, "PRUN", 4);
-    ASSERT_EQ(mp.sendStartStopPruningConfigResp("job 7", pruning, false, 28, text), 0);
+    ASSERT_EQ(asWorded("KXMMmountPath::sendStartStopPruningConfigResp", mp,
+                       [&] { return mp.sendStartStopPruningConfigResp("job 7", pruning, false, 28, text); }),
+              0);
     MMScaleMountPathConfigResp scale{};
     std::memcpy(scale.payload, "SCAL", 4);
-    ASSERT_EQ(mp.sendScaleMountPathConfigResp("job 8", scale, true, 0, nullptr), 0);
+    ASSERT_EQ(asWorded("KXMMmountPath::sendScaleMountPathConfigResp", mp,
+                       [&] { return mp.sendScaleMountPathConfigResp("job 8", scale, true, 0, nullptr); }),
+              0);
 
     const auto& sent = sim->requests();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].type, MM_START_STOP_ONGOING_PRUNING_KXMA_RESP);
-    EXPECT_TRUE(sent[0].lockHeld);
     EXPECT_EQ(sent[0].texts.at("tag"), "job 7");
     EXPECT_EQ(sent[0].texts.at("error"), "disk full");
     EXPECT_EQ(sent[0].texts.at("payload"), "PRUN");
@@ -110,7 +113,6 @@ TEST_F(MountPathTest, MediaAgentRepliesCarryTheFilledHeadAndReleaseTheirTextCopy
     EXPECT_STREQ(pruning.head.requestTag, "job 7");
     EXPECT_EQ(pruning.head.errorText, nullptr);
     EXPECT_STREQ(text, "disk full");
-    EXPECT_FALSE(mp.getMLMMsgInstance()->isSessionLocked());
 
     // Without a tag nothing is sent; only the pruning reply logs its failure.
     KxLogCapture::clear();
@@ -123,9 +125,10 @@ TEST_F(MountPathTest, MediaAgentRepliesCarryTheFilledHeadAndReleaseTheirTextCopy
     EXPECT_EQ(sim->requests().size(), 2u);
 
     sim->failSend(129);
-    EXPECT_EQ(mp.sendScaleMountPathConfigResp("job 9", scale, true, 0, text), -1);
+    EXPECT_EQ(asWorded("KXMMmountPath::sendScaleMountPathConfigResp", mp,
+                       [&] { return mp.sendScaleMountPathConfigResp("job 9", scale, true, 0, text); }),
+              -1);
     EXPECT_EQ(scale.head.errorText, nullptr);
-    EXPECT_FALSE(mp.getMLMMsgInstance()->isSessionLocked());
 }
 
 // Runs one exchange on the caller's records: the request's last byte is `fill`; `answered` receives the
@@ -184,6 +187,7 @@ TEST_F(MountPathTest, ExchangesOnTheCallersRecordsLeaveTheAnswerThere) {
 
 struct NoticeCase {
     const char* name;
+    const char* operation;  // as declared, for its lock words
     unsigned long type;
     std::function<int(KXMMmountPath&)> call;
     const char* function;  // the failure's log line, if any
@@ -192,18 +196,18 @@ struct NoticeCase {
 
 const std::vector<NoticeCase>& noticeCases() {
     static const std::vector<NoticeCase> cases = {
-        {"file-system health", MM_GLUSTER_VOL_HEALTH_CHECK_REQ,
+        {"file-system health", "KXMMmountPath::sendScaleOutFSHealthInformation", MM_GLUSTER_VOL_HEALTH_CHECK_REQ,
          [](KXMMmountPath& mp) {
              MMGlusterVolHealthCheckReq q{};
              q.payload[39] = 0x44;
              return mp.sendScaleOutFSHealthInformation(q);
          },
          nullptr, nullptr},
-        {"metadata file", MM_SET_SCALEOUT_METADATA_SET_REQ,
+        {"metadata file", "KXMMmountPath::sendScaleOutGlusterMetadataFileReq", MM_SET_SCALEOUT_METADATA_SET_REQ,
          [](KXMMmountPath& mp) { return mp.sendScaleOutGlusterMetadataFileReq((1UL << 32) + 5, "/meta/file"); },
          "KXMMmountPath::sendScaleOutGlusterMetadataFileReq",
          " Sending message MM_SET_SCALEOUT_METADATA_SET_REQ failed"},
-        {"replace action", MM_SCALE_GLUSTER_REPLACE_KXMARESP,
+        {"replace action", "KXMMmountPath::sendScaleOutGlusterReplaceActionResp", MM_SCALE_GLUSTER_REPLACE_KXMARESP,
          [](KXMMmountPath& mp) {
              MMGlusterReplaceActionKXMAResp q{};
              q.payload[3087] = 0x44;
@@ -211,7 +215,8 @@ const std::vector<NoticeCase>& noticeCases() {
          },
          "KXMMmountPath::sendScaleOutGlusterReplaceActionResp",
          " Sending message MM_SCALE_GLUSTER_REPLACE_KXMARESP failed"},
-        {"replace disk action", MM_SCALE_GLUSTER_REPLACE_DISK_RESP,
+        {"replace disk action", "KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp",
+         MM_SCALE_GLUSTER_REPLACE_DISK_RESP,
          [](KXMMmountPath& mp) {
              MMGlusterReplaceDiskActionResp q{};
              q.payload[1047] = 0x44;
@@ -223,22 +228,20 @@ const std::vector<NoticeCase>& noticeCases() {
     return cases;
 }
 
-TEST_F(MountPathTest, ScaleOutNoticesAreStampedAndSentUnderTheLock) {
+TEST_F(MountPathTest, ScaleOutNoticesAreStampedAndSentAsTheirWordsSay) {
     for (const NoticeCase& c : noticeCases()) {
         SCOPED_TRACE(c.name);
         KxLogCapture::clear();
         KXMMmountPath mp(KXMMPlatform::Client);
-        ASSERT_EQ(c.call(mp), 0);
+        ASSERT_EQ(asWorded(c.operation, mp, [&] { return c.call(mp); }), 0);
         EXPECT_EQ(sim->last().type, c.type);
-        EXPECT_TRUE(sim->last().lockHeld);
         EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
         if (c.type != MM_SET_SCALEOUT_METADATA_SET_REQ) {
             EXPECT_EQ(static_cast<uint8_t>(sim->last().bytes.back()), 0x44) << "the caller's payload";
         }
         sim->failSend(129);
-        EXPECT_EQ(c.call(mp), -1);
+        EXPECT_EQ(asWorded(c.operation, mp, [&] { return c.call(mp); }), -1);
         EXPECT_EQ(lastError(mp), MM_ERR_SEND);
-        EXPECT_FALSE(mp.getMLMMsgInstance()->isSessionLocked());
         if (c.function) {
             EXPECT_TRUE(logged(c.function, c.failure));
         } else {
@@ -274,11 +277,12 @@ TEST_F(MountPathTest, ScaleOutXmlRequestsHandTheAnswerOverOnlyOnSuccess) {
     App::ScaleoutStorageDiskOperationReq* diskPtr = &disk;
 
     App::GenericResp* answer = nullptr;
-    ASSERT_EQ(mp.createScaleOutStoragePoolRequest(configPtr, answer), 0);
+    ASSERT_EQ(asWorded("KXMMmountPath::createScaleOutStoragePoolRequest", mp,
+                       [&] { return mp.createScaleOutStoragePoolRequest(configPtr, answer); }),
+              0);
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer->getint64(1, App::GENERIC_RESP_TAG, 0x20), 71);
     EXPECT_EQ(sim->last().kind, kxsim::SimRequest::Xml);
-    EXPECT_TRUE(sim->last().lockHeld);
     delete static_cast<CNMessageBase*>(answer);
 
     // An answer of another tag: discarded, 654, the caller's pointer as it was.
@@ -287,9 +291,10 @@ TEST_F(MountPathTest, ScaleOutXmlRequestsHandTheAnswerOverOnlyOnSuccess) {
     EXPECT_EQ(kept, reinterpret_cast<App::GenericResp*>(0x1));
     EXPECT_EQ(lastError(mp), MM_ERR_WRONG_REPLY);
     sim->failSend(129);
-    EXPECT_EQ(mp.createScaleOutStoragePoolRequest(configPtr, kept), -1);
+    EXPECT_EQ(asWorded("KXMMmountPath::createScaleOutStoragePoolRequest", mp,
+                       [&] { return mp.createScaleOutStoragePoolRequest(configPtr, kept); }),
+              -1);
     EXPECT_EQ(kept, reinterpret_cast<App::GenericResp*>(0x1));
-    EXPECT_FALSE(mp.getMLMMsgInstance()->isSessionLocked());
 }
 
 TEST_F(MountPathTest, MetadataFilesAreCopiedThroughTheCopyClient) {

@@ -2,10 +2,12 @@
 // What the mount-path tests share: the fixture with its answer and capture helpers.
 
 #include <string>
+#include <string_view>
 
 #include "disk/KXMMmountPath.h"
 #include "platform/KxCopyFile.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace mptest {
 
@@ -93,6 +95,13 @@ protected:
         info.field17 = 17;
         info.field18 = 18;
         return info;
+    }
+
+    // One call of `operation` on `mp`, the session lock as the operation's words say.
+    template <class Call>
+    auto asWorded(std::string_view operation, KXMMbase& mp, Call call) {
+        kxclaims::CallUnderWords worded(operation, mp, sim.get());
+        return worded(call);
     }
 
     static bool logged(const std::string& function, const std::string& text) {

@@ -51,23 +51,27 @@ TEST_F(MountPathXml, RequestsCarryTheirFieldIds) {
     answerLists(0);
     KXMMmountPath mp(KXMMPlatform::Client);
     std::string clients;
-    ASSERT_EQ(mp.getClientsWithDataServerIPAccessToStorage(clients, "storage1", "zone"), 0);
+    ASSERT_EQ(asWorded("KXMMmountPath::getClientsWithDataServerIPAccessToStorage", mp,
+                       [&] { return mp.getClientsWithDataServerIPAccessToStorage(clients, "storage1", "zone"); }),
+              0);
     EXPECT_EQ(sim->last().type, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG);
     EXPECT_EQ(sentXml().getstring(1, 1, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x12d053), "storage1");
     EXPECT_EQ(sentXml().getstring(2, 5, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x346425), "zone");
-    EXPECT_TRUE(sim->last().lockHeld);
 
     MountPathInfoList cache;
-    ASSERT_EQ(mp.getCacheMountPathInfo(11, -12, 13, cache), 0);
+    ASSERT_EQ(asWorded("KXMMmountPath::getCacheMountPathInfo", mp,
+                       [&] { return mp.getCacheMountPathInfo(11, -12, 13, cache); }),
+              0);
     EXPECT_EQ(sim->last().type, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG);
     EXPECT_EQ(sentXml().getint64(1, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x5733ad), 11);
     EXPECT_EQ(sentXml().getint64(2, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x40af70), -12) << "sign-extended";
     EXPECT_EQ(sentXml().getint64(3, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x253646), 13);
 
     MPDistributedStorageList distributed;
-    ASSERT_EQ(mp.getDistributedStorageMountPathInfo(21, distributed), 0);
+    ASSERT_EQ(asWorded("KXMMmountPath::getDistributedStorageMountPathInfo", mp,
+                       [&] { return mp.getDistributedStorageMountPathInfo(21, distributed); }),
+              0);
     EXPECT_EQ(sentXml().getint64(1, GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, 0x40af70), 21);
-    EXPECT_FALSE(mp.getMLMMsgInstance()->isSessionLocked());
 }
 
 TEST_F(MountPathXml, TheAnswersListIsFetchedCreatingItWithBothFlagsAsItsListClass) {
@@ -113,6 +117,7 @@ TEST_F(MountPathXml, TheAnswersListIsFetchedCreatingItWithBothFlagsAsItsListClas
 TEST_F(MountPathXml, ListsAreHandedOverOrLeftWithTheServicesErrorOnlyLogged) {
     struct Case {
         const char* name;
+        const char* operation;                                      // as declared, for its lock words
         std::function<int(KXMMmountPath&, std::string& got)> call;  // what the caller's object holds
         const char* marker;
         const char* function;
@@ -124,11 +129,11 @@ TEST_F(MountPathXml, ListsAreHandedOverOrLeftWithTheServicesErrorOnlyLogged) {
         return text;
     };
     const std::vector<Case> cases = {
-        {"access clients",
+        {"access clients", "KXMMmountPath::getClientsWithDataServerIPAccessToStorage",
          [](KXMMmountPath& mp, std::string& got) { return mp.getClientsWithDataServerIPAccessToStorage(got, "s", ""); },
          "clientA", "getClientsWithDataServerIPAccessToStorage",
          "Failed to get access client list from MM - errorCode[17], errorString[no storage]."},
-        {"cache mount paths",
+        {"cache mount paths", "KXMMmountPath::getCacheMountPathInfo",
          [listText](KXMMmountPath& mp, std::string& got) {
              MountPathInfoList list;
              list.setstring(1, 1, "before", 1, 1);
@@ -138,7 +143,7 @@ TEST_F(MountPathXml, ListsAreHandedOverOrLeftWithTheServicesErrorOnlyLogged) {
          },
          "cacheMP", "getCacheMountPathInfo",
          "Failed to get cache MP list from MM - errorCode[17], errorString[no storage]."},
-        {"distributed storage",
+        {"distributed storage", "KXMMmountPath::getDistributedStorageMountPathInfo",
          [listText](KXMMmountPath& mp, std::string& got) {
              MPDistributedStorageList list;
              list.setstring(1, 1, "before", 1, 1);
@@ -168,9 +173,8 @@ TEST_F(MountPathXml, ListsAreHandedOverOrLeftWithTheServicesErrorOnlyLogged) {
         EXPECT_EQ(lastError(mp), 0) << "the service's error is not kept";
 
         sim->failSend(129);
-        EXPECT_EQ(c.call(mp, got), -1);
+        EXPECT_EQ(asWorded(c.operation, mp, [&] { return c.call(mp, got); }), -1);
         EXPECT_EQ(lastError(mp), MM_ERR_SEND);
-        EXPECT_FALSE(mp.getMLMMsgInstance()->isSessionLocked());
     }
     EXPECT_TRUE(logged("getClientsWithDataServerIPAccessToStorage",
                        "Failed to get access client list from MM - error[Network error with VazerUvadavi]."));
@@ -216,15 +220,16 @@ TEST_F(MountPathXml, PruningInitiationHandsTheAnswersCodeToTheCaller) {
     KXMMmountPath mp(KXMMPlatform::Client);
     InitiatePruningReq* ptr = &request;
     int code = -1;
-    ASSERT_EQ(mp.sendInitiatePruningReq(ptr, code), 0);
+    ASSERT_EQ(
+        asWorded("KXMMmountPath::sendInitiatePruningReq", mp, [&] { return mp.sendInitiatePruningReq(ptr, code); }), 0);
     EXPECT_EQ(code, 3);
-    EXPECT_TRUE(sim->last().lockHeld);
 
     code = -1;
     sim->failSend(129);
-    EXPECT_EQ(mp.sendInitiatePruningReq(ptr, code), -1);
+    EXPECT_EQ(
+        asWorded("KXMMmountPath::sendInitiatePruningReq", mp, [&] { return mp.sendInitiatePruningReq(ptr, code); }),
+        -1);
     EXPECT_EQ(code, -1);
-    EXPECT_FALSE(mp.getMLMMsgInstance()->isSessionLocked());
     InitiatePruningReq* none = nullptr;
     EXPECT_EQ(mp.sendInitiatePruningReq(none, code), -1);
 }
@@ -232,10 +237,11 @@ TEST_F(MountPathXml, PruningInitiationHandsTheAnswersCodeToTheCaller) {
 TEST_F(MountPathXml, OneWayMessages) {
     KXMMmountPath mp(KXMMPlatform::Client);
     for (auto [status, sent] : {std::pair{5, 1}, std::pair{0, 0}, std::pair{-1, 1}}) {
-        ASSERT_EQ(mp.setControllerStatusForMountPathAndHost(31, 32, status), 0);
+        ASSERT_EQ(asWorded("KXMMmountPath::setControllerStatusForMountPathAndHost", mp,
+                           [&] { return mp.setControllerStatusForMountPathAndHost(31, 32, status); }),
+                  0);
         const unsigned long tag = MM_SET_CONTROLLER_STATUS_FOR_MOUNT_PATH_AND_HOST_REQ_TAG;
         EXPECT_EQ(sim->last().type, tag);
-        EXPECT_TRUE(sim->last().lockHeld);
         EXPECT_EQ(sentXml().getint64(1, tag, 0xa3e999), 31);
         EXPECT_EQ(sentXml().getint64(2, tag, 0xca34e3), 32);
         EXPECT_EQ(sentXml().getint64(3, tag, 0xcdcff2), sent) << status;
@@ -243,17 +249,19 @@ TEST_F(MountPathXml, OneWayMessages) {
 
     WSPlatformHwInfo info;
     info.setstring(1, 1, "cpu", info.getTagID(), 0x1);
-    ASSERT_EQ(mp.sendScaleOutHwCollectionInfo(info), 0);
+    ASSERT_EQ(asWorded("KXMMmountPath::sendScaleOutHwCollectionInfo", mp,
+                       [&] { return mp.sendScaleOutHwCollectionInfo(info); }),
+              0);
     EXPECT_EQ(sentXml().getstring(1, 1, info.getTagID(), 0x1), "cpu");
-    EXPECT_TRUE(sim->last().lockHeld);
 
-    ASSERT_EQ(mp.sendKXMAMagneticUpdatesForMountPath(44), 0);
+    ASSERT_EQ(asWorded("KXMMmountPath::sendKXMAMagneticUpdatesForMountPath", mp,
+                       [&] { return mp.sendKXMAMagneticUpdatesForMountPath(44); }),
+              0);
     EXPECT_EQ(sim->last().type, MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP);
     const auto notice = sim->last().as<MMSendKXMAMagenticUpdateForMP>();
     EXPECT_EQ(notice.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(notice.mountPathId, 44);
     EXPECT_EQ(notice.reserved3, 0);
-    EXPECT_TRUE(sim->last().lockHeld);
 
     sim->breakConnection();
     sim->refuseAttach(2);
@@ -261,9 +269,10 @@ TEST_F(MountPathXml, OneWayMessages) {
     EXPECT_TRUE(logged("sendKXMAMagneticUpdatesForMountPath",
                        " Sending message MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP to MM failed."));
     sim->failSend(129);
-    EXPECT_EQ(mp.setControllerStatusForMountPathAndHost(1, 2, 3), -1);
+    EXPECT_EQ(asWorded("KXMMmountPath::setControllerStatusForMountPathAndHost", mp,
+                       [&] { return mp.setControllerStatusForMountPathAndHost(1, 2, 3); }),
+              -1);
     EXPECT_EQ(lastError(mp), MM_ERR_SEND);
-    EXPECT_FALSE(mp.getMLMMsgInstance()->isSessionLocked());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ protected:
 TEST_F(MedInfoRecord, OneLoadServesEveryAccessor) {
     answerRecord();
     KXMMmedInfo med(42, KXMMPlatform::Client);
-    EXPECT_STREQ(med.getBarCode(), "BC0042");
+    kxclaims::CallUnderWords asWorded("KXMMmedInfo::getBarCode", med, sim.get());  // the call that loads
+    EXPECT_STREQ(asWorded([&] { return med.getBarCode(); }), "BC0042");
     EXPECT_EQ(med.getNumSides(), 2);
     EXPECT_EQ(med.getMediaType(), 3);
     EXPECT_STREQ(med.getMediaLocation(), "shelf 7");
@@ -107,7 +109,6 @@ TEST_F(MedInfoRecord, OneLoadServesEveryAccessor) {
     EXPECT_EQ(q.type, MM_GET_MEDIA_INFO_REQ);
     EXPECT_EQ(q.as<MMGetMediaInfoReq>().mediaId, 42);
     EXPECT_EQ(q.header().magic, MMS2MAGIC);
-    EXPECT_FALSE(q.lockHeld);
 }
 
 // The media id comes first: (5, 2) is medium 5 on a media agent.

@@ -13,6 +13,7 @@
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ protected:
 
 struct SimpleCase {
     const char* name;
+    const char* operation;  // as declared, for its lock words
     unsigned long type;
     std::function<int(KXMMmedInfo&)> call;
     std::function<void(const kxsim::SimRequest&)> check;
@@ -86,17 +88,17 @@ TEST_F(MedInfoOps, SimpleRequestsCarryTheirFields) {
     };
     const unsigned long kMetrics = MM_MEDIA_SIDE_DATA_METRICS_REQ;
     const SimpleCase cases[] = {
-        {"setMediaAttributes", MM_SET_MEDIA_ATTRIBUTES_REQ,
+        {"setMediaAttributes", "KXMMmedInfo::setMediaAttributes", MM_SET_MEDIA_ATTRIBUTES_REQ,
          [](KXMMmedInfo& m) { return m.setMediaAttributes(9, 5, 2); }, attrs(9, 5, 2)},
-        {"setMediaExportable", MM_SET_MEDIA_ATTRIBUTES_REQ, [](KXMMmedInfo& m) { return m.setMediaExportable(9); },
-         attrs(9, 1, 0)},
-        {"resetMediaExportable", MM_SET_MEDIA_ATTRIBUTES_REQ,
+        {"setMediaExportable", "KXMMmedInfo::setMediaExportable", MM_SET_MEDIA_ATTRIBUTES_REQ,
+         [](KXMMmedInfo& m) { return m.setMediaExportable(9); }, attrs(9, 1, 0)},
+        {"resetMediaExportable", "KXMMmedInfo::resetMediaExportable", MM_SET_MEDIA_ATTRIBUTES_REQ,
          [](KXMMmedInfo& m) { return m.resetMediaExportable(9); }, attrs(9, 0, 1)},
-        {"setMediaPinned true", MM_SET_MEDIA_ATTRIBUTES_REQ, [](KXMMmedInfo& m) { return m.setMediaPinned(9, true); },
-         attrs(9, 0x1000000, 0)},
-        {"setMediaPinned false", MM_SET_MEDIA_ATTRIBUTES_REQ,
+        {"setMediaPinned true", "KXMMmedInfo::setMediaPinned", MM_SET_MEDIA_ATTRIBUTES_REQ,
+         [](KXMMmedInfo& m) { return m.setMediaPinned(9, true); }, attrs(9, 0x1000000, 0)},
+        {"setMediaPinned false", "KXMMmedInfo::setMediaPinned", MM_SET_MEDIA_ATTRIBUTES_REQ,
          [](KXMMmedInfo& m) { return m.setMediaPinned(9, false); }, attrs(9, 0, 0x1000000)},
-        {"setMediaPinnedBulk false", MM_SET_MEDIA_ATTRIBUTES2_REQ,
+        {"setMediaPinnedBulk false", "KXMMmedInfo::setMediaPinnedBulk", MM_SET_MEDIA_ATTRIBUTES2_REQ,
          [](KXMMmedInfo& m) { return m.setMediaPinnedBulk(nullptr, 0, false); },
          expect<MMSetMediaAttributes2Req>([](const MMSetMediaAttributes2Req& q) {
              EXPECT_EQ(q.setBits, 0);
@@ -104,18 +106,19 @@ TEST_F(MedInfoOps, SimpleRequestsCarryTheirFields) {
              EXPECT_EQ(q.media.count, 0u);
              EXPECT_EQ(q.media.items, nullptr);
          })},
-        {"setNewDetectedMediaType", MM_SET_NEW_DETECTED_MEDIA_TYPE_REQ,
+        {"setNewDetectedMediaType", "KXMMmedInfo::setNewDetectedMediaType", MM_SET_NEW_DETECTED_MEDIA_TYPE_REQ,
          [](KXMMmedInfo& m) { return m.setNewDetectedMediaType(3, 8); },
          expect<MMSetNewDetectedMediaTypeReq>([](const MMSetNewDetectedMediaTypeReq& q) {
              EXPECT_EQ(q.second, 8);
              EXPECT_EQ(q.first, 3);
          })},
-        {"suffleMedia", MM_SUFFLE_MEDIA_REQ, [](KXMMmedInfo& m) { return m.suffleMedia(4, 1LL << 40); },
+        {"suffleMedia", "KXMMmedInfo::suffleMedia", MM_SUFFLE_MEDIA_REQ,
+         [](KXMMmedInfo& m) { return m.suffleMedia(4, 1LL << 40); },
          expect<MMSuffleMediaReq>([](const MMSuffleMediaReq& q) {
              EXPECT_EQ(q.first, 4);
              EXPECT_EQ(q.second, 1LL << 40);
          })},
-        {"startMediaMovement", MM_START_MEDIA_MOVEMENT_REQ,
+        {"startMediaMovement", "KXMMmedInfo::startMediaMovement", MM_START_MEDIA_MOVEMENT_REQ,
          [](KXMMmedInfo& m) { return m.startMediaMovement(1LL << 35, 6, 7); },
          expect<MMStartMediaMovementReq>([](const MMStartMediaMovementReq& q) {
              EXPECT_EQ(q.first, 1LL << 35);
@@ -123,25 +126,25 @@ TEST_F(MedInfoOps, SimpleRequestsCarryTheirFields) {
              EXPECT_EQ(q.third, 7);
              EXPECT_EQ(q.reserved3, 0);
          })},
-        {"setDataMetricsForMedia", kMetrics, [](KXMMmedInfo& m) { return m.setDataMetricsForMedia(3, 10, 20); },
-         metrics(1, 0, 3, 10, 20)},
-        {"setDataMetricsForMediaSide", kMetrics,
+        {"setDataMetricsForMedia", "KXMMmedInfo::setDataMetricsForMedia", kMetrics,
+         [](KXMMmedInfo& m) { return m.setDataMetricsForMedia(3, 10, 20); }, metrics(1, 0, 3, 10, 20)},
+        {"setDataMetricsForMediaSide", "KXMMmedInfo::setDataMetricsForMediaSide", kMetrics,
          [](KXMMmedInfo& m) { return m.setDataMetricsForMediaSide(4, 30, 40); }, metrics(1, 1, 4, 30, 40)},
-        {"incrUploadDataForMedia", kMetrics, [](KXMMmedInfo& m) { return m.incrUploadDataForMedia(5, 50); },
-         metrics(2, 0, 5, 50, 0)},
-        {"incrUploadDataForMediaSide", kMetrics, [](KXMMmedInfo& m) { return m.incrUploadDataForMediaSide(6, 60); },
-         metrics(2, 1, 6, 60, 0)},
-        {"incrDownloadDataForMedia", kMetrics, [](KXMMmedInfo& m) { return m.incrDownloadDataForMedia(7, 70); },
-         metrics(3, 0, 7, 0, 70)},
-        {"incrDownloadDataForMediaSide", kMetrics,
+        {"incrUploadDataForMedia", "KXMMmedInfo::incrUploadDataForMedia", kMetrics,
+         [](KXMMmedInfo& m) { return m.incrUploadDataForMedia(5, 50); }, metrics(2, 0, 5, 50, 0)},
+        {"incrUploadDataForMediaSide", "KXMMmedInfo::incrUploadDataForMediaSide", kMetrics,
+         [](KXMMmedInfo& m) { return m.incrUploadDataForMediaSide(6, 60); }, metrics(2, 1, 6, 60, 0)},
+        {"incrDownloadDataForMedia", "KXMMmedInfo::incrDownloadDataForMedia", kMetrics,
+         [](KXMMmedInfo& m) { return m.incrDownloadDataForMedia(7, 70); }, metrics(3, 0, 7, 0, 70)},
+        {"incrDownloadDataForMediaSide", "KXMMmedInfo::incrDownloadDataForMediaSide", kMetrics,
          [](KXMMmedInfo& m) { return m.incrDownloadDataForMediaSide(21, 500); }, metrics(3, 1, 21, 0, 500)},
-        {"getDataMetricsForMedia", kMetrics,
+        {"getDataMetricsForMedia", "KXMMmedInfo::getDataMetricsForMedia", kMetrics,
          [](KXMMmedInfo& m) {
              int up = 0, down = 0;
              return m.getDataMetricsForMedia(8, up, down);
          },
          metrics(0, 0, 8, 0, 0)},
-        {"getDataMetricsForMediaSide", kMetrics,
+        {"getDataMetricsForMediaSide", "KXMMmedInfo::getDataMetricsForMediaSide", kMetrics,
          [](KXMMmedInfo& m) {
              int up = 0, down = 0;
              return m.getDataMetricsForMediaSide(9, up, down);
@@ -151,12 +154,12 @@ TEST_F(MedInfoOps, SimpleRequestsCarryTheirFields) {
     for (const SimpleCase& c : cases) {
         SCOPED_TRACE(c.name);
         sim->clearRecords();
-        EXPECT_EQ(c.call(med), 0);
+        kxclaims::CallUnderWords asWorded(c.operation, med, sim.get());
+        EXPECT_EQ(asWorded([&] { return c.call(med); }), 0);
         ASSERT_EQ(sim->requests().size(), 1u);
         const kxsim::SimRequest& r = sim->last();
         EXPECT_EQ(r.type, c.type);
         EXPECT_EQ(r.header().magic, MMS2MAGIC);
-        EXPECT_FALSE(r.lockHeld);
         c.check(r);
     }
 }
@@ -173,7 +176,7 @@ TEST_F(MedInfoOps, OperationsWithoutTheShortCutExchangeOnTheCentralServer) {
 // ---- media lists ----
 
 struct BulkCase {
-    const char* name;
+    const char* operation;
     unsigned long type;
     bool sendsEmpty;      // an empty list is still sent
     int emptyResult;      // the result when it is not
@@ -204,43 +207,44 @@ TEST_F(MedInfoOps, BulkOperationsSendMediaIdsWithNullBarcodes) {
     };
     bool flag = false;
     const BulkCase cases[] = {
-        {"markMediaStatus", MM_MARK_MEDIA_STATUS2_REQ, true, 0, "64", "none",
+        {"KXMMmedInfo::markMediaStatus", MM_MARK_MEDIA_STATUS2_REQ, true, 0, "64", "none",
          [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.markMediaStatus(l, n, VolumeFlags(0x40)); },
          captureList<MMMarkMediaStatus2Req>(MM_MARK_MEDIA_STATUS2_REQ,
                                             [](const MMMarkMediaStatus2Req& q, kxsim::SimRequest& r) {
                                                 r.texts["fields"] = std::to_string(q.flags);
                                             })},
-        {"setMediaPinnedBulk", MM_SET_MEDIA_ATTRIBUTES2_REQ, true, 0, "16777216/0", "none",
+        {"KXMMmedInfo::setMediaPinnedBulk", MM_SET_MEDIA_ATTRIBUTES2_REQ, true, 0, "16777216/0", "none",
          [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.setMediaPinnedBulk(l, n, true); },
          captureList<MMSetMediaAttributes2Req>(MM_SET_MEDIA_ATTRIBUTES2_REQ,
                                                [](const MMSetMediaAttributes2Req& q, kxsim::SimRequest& r) {
                                                    r.texts["fields"] =
                                                        std::to_string(q.setBits) + "/" + std::to_string(q.resetBits);
                                                })},
-        {"exportMediaBulk", MM_EXPORT_MEDIA_REQ, true, 0, "", "ok",
+        {"KXMMmedInfo::exportMediaBulk", MM_EXPORT_MEDIA_REQ, true, 0, "", "ok",
          [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.exportMediaBulk(l, n, "t", 5, false, 6, nullptr); },
-         captureList<MMexportMediaReq>(MM_EXPORT_MEDIA_REQ,
-                                       [=](const MMexportMediaReq& q, kxsim::SimRequest& r) {
-                                           countAgain(q.mediaCount, q.media.count, r);
-                                       })},
-        {"setExportLocation", MM_SET_EXPORT_LOCATION_REQ, true, 0, "vault", "ok",
+         captureList<MMexportMediaReq>(
+             MM_EXPORT_MEDIA_REQ,
+             [=](const MMexportMediaReq& q, kxsim::SimRequest& r) { countAgain(q.mediaCount, q.media.count, r); })},
+        {"KXMMmedInfo::setExportLocation", MM_SET_EXPORT_LOCATION_REQ, true, 0, "vault", "ok",
          [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.setExportLocation(l, n, const_cast<char*>("vault")); },
          captureList<MMSetExportLocationReq>(MM_SET_EXPORT_LOCATION_REQ,
                                              [=](const MMSetExportLocationReq& q, kxsim::SimRequest& r) {
                                                  countAgain(q.mediaCount, q.media.count, r);
                                                  r.texts["fields"] = textOf(q.location);
                                              })},
-        {"deleteMediaBulk", MM_DELETE_MEDIA_REQ, false, 0, "", "ok",
+        {"KXMMmedInfo::deleteMediaBulk", MM_DELETE_MEDIA_REQ, false, 0, "", "ok",
          [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.deleteMediaBulk(l, n); },
-         captureList<MMdeleteMediaReq>(MM_DELETE_MEDIA_REQ, [=](const MMdeleteMediaReq& q, kxsim::SimRequest& r) {
-             countAgain(q.mediaCount, q.media.count, r);
-         })},
-        {"migrateSpares", MM_MIGRATE_SPARE_REQ, false, -1, "1/2", "none",
+         captureList<MMdeleteMediaReq>(
+             MM_DELETE_MEDIA_REQ,
+             [=](const MMdeleteMediaReq& q, kxsim::SimRequest& r) { countAgain(q.mediaCount, q.media.count, r); })},
+        {"KXMMmedInfo::migrateSpares", MM_MIGRATE_SPARE_REQ, false, -1, "1/2", "none",
          [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.migrateSpares(l, n, 1, 2); },
-         captureList<MMMigrateSpareReq>(MM_MIGRATE_SPARE_REQ, [](const MMMigrateSpareReq& q, kxsim::SimRequest& r) {
-             r.texts["fields"] = std::to_string(q.first) + "/" + std::to_string(q.second);
-         })},
-        {"moveMediaToSpareGroup", MM_MOVE_MEDIA_TO_SPARE_REQ, true, 0, "9", "ok",
+         captureList<MMMigrateSpareReq>(MM_MIGRATE_SPARE_REQ,
+                                        [](const MMMigrateSpareReq& q, kxsim::SimRequest& r) {
+                                            r.texts["fields"] =
+                                                std::to_string(q.first) + "/" + std::to_string(q.second);
+                                        })},
+        {"KXMMmedInfo::moveMediaToSpareGroup", MM_MOVE_MEDIA_TO_SPARE_REQ, true, 0, "9", "ok",
          [&flag](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.moveMediaToSpareGroup(l, n, 9, flag, nullptr); },
          captureList<MMmoveMediaToSpareReq>(MM_MOVE_MEDIA_TO_SPARE_REQ,
                                             [=](const MMmoveMediaToSpareReq& q, kxsim::SimRequest& r) {
@@ -259,19 +263,19 @@ TEST_F(MedInfoOps, BulkOperationsSendMediaIdsWithNullBarcodes) {
     for (const BulkCase& c : cases) {
         c.inspect(*sim);
         for (const Input& in : inputs) {
-            SCOPED_TRACE(std::string(c.name) + " count " + std::to_string(in.count));
+            SCOPED_TRACE(std::string(c.operation) + " count " + std::to_string(in.count));
             sim->clearRecords();
             if (in.empty && !c.sendsEmpty) {
                 EXPECT_EQ(c.call(med, in.list, in.count), c.emptyResult);
                 EXPECT_TRUE(sim->requests().empty());
                 continue;
             }
-            EXPECT_EQ(c.call(med, in.list, in.count), 0);
+            kxclaims::CallUnderWords asWorded(c.operation, med, sim.get());
+            EXPECT_EQ(asWorded([&] { return c.call(med, in.list, in.count); }), 0);
             ASSERT_EQ(sim->requests().size(), 1u);
             const kxsim::SimRequest& r = sim->last();
             EXPECT_EQ(r.type, c.type);
             EXPECT_EQ(r.header().magic, MMS2MAGIC);
-            EXPECT_FALSE(r.lockHeld);
             EXPECT_EQ(r.texts.at("ids"), in.ids);
             EXPECT_EQ(r.texts.at("again"), c.again);
             EXPECT_EQ(r.texts.at("fields"), c.fields);
@@ -466,16 +470,16 @@ TEST_F(MedInfoOps, ServiceAndTransportErrorsAreReturned) {
 
 // ---- status ----
 
-TEST_F(MedInfoOps, UpdateMediaInfoRunsUnderTheLockWithItsTextsSwapped) {
+TEST_F(MedInfoOps, UpdateMediaInfoSendsItsTextsSwapped) {
     sim->answer<MMMediaUpdateResp>(MM_MEDIA_UPDATE_REQ, {}, MM_MEDIA_UPDATE_RESP);
     sim->inspect<MMMediaUpdateReq>(MM_MEDIA_UPDATE_REQ, [](const MMMediaUpdateReq& q, kxsim::SimRequest& r) {
         r.texts["at30"] = textOf(q.firstText);
         r.texts["at28"] = textOf(q.secondText);
     });
-    EXPECT_EQ(med.updateMediaInfo(4, const_cast<char*>("a"), nullptr), 0);
+    kxclaims::CallUnderWords asWorded("KXMMmedInfo::updateMediaInfo", med, sim.get());
+    EXPECT_EQ(asWorded([&] { return med.updateMediaInfo(4, const_cast<char*>("a"), nullptr); }), 0);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.type, MM_MEDIA_UPDATE_REQ);
-    EXPECT_TRUE(r.lockHeld);
     EXPECT_EQ(r.as<MMMediaUpdateReq>().mediaId, 4);
     EXPECT_EQ(r.texts.at("at30"), "a");
     EXPECT_EQ(r.texts.at("at28"), "<null>");
@@ -485,9 +489,9 @@ TEST_F(MedInfoOps, UpdateMediaInfoRunsUnderTheLockWithItsTextsSwapped) {
     EXPECT_EQ(sim->last().texts.at("at28"), "two");
 
     sim->replyServiceError(9, "refused");
-    EXPECT_EQ(med.updateMediaInfo(4, nullptr, nullptr), -1);
+    kxclaims::CallUnderWords refused("KXMMmedInfo::updateMediaInfo", med, sim.get());
+    EXPECT_EQ(refused([&] { return med.updateMediaInfo(4, nullptr, nullptr); }), -1);
     EXPECT_EQ(lastError(med), 9);
-    EXPECT_FALSE(med.getMLMMsgInstance()->isSessionLocked());
 }
 
 // ---- moves and lookups ----
@@ -786,12 +790,15 @@ TEST_F(MedInfoAgent, ExportReplySendsTheResultsInOrder) {
         std::snprintf(e.mediaName, sizeof(e.mediaName), "m%d", n);
         ++n;
     }
-    EXPECT_EQ(agent.exportMediaKXMAResponse(const_cast<char*>("EXP-1"), false, 17, const_cast<char*>("jammed"), 8,
-                                            results, const_cast<char*>("done")),
+    kxclaims::CallUnderWords asWorded("KXMMmedInfo::exportMediaKXMAResponse", agent, sim.get());
+    EXPECT_EQ(asWorded([&] {
+                  return agent.exportMediaKXMAResponse(const_cast<char*>("EXP-1"), false, 17,
+                                                       const_cast<char*>("jammed"), 8, results,
+                                                       const_cast<char*>("done"));
+              }),
               0);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.type, MM_KXMA_EXPORT_RESP);
-    EXPECT_TRUE(r.lockHeld);
     EXPECT_EQ(r.texts.at("results"), "1:m1,2:m2,3:m3");
     EXPECT_EQ(r.texts.at("last"), "done");
     EXPECT_EQ(r.texts.at("error"), "jammed");
@@ -801,7 +808,6 @@ TEST_F(MedInfoAgent, ExportReplySendsTheResultsInOrder) {
     EXPECT_EQ(q.intValue, 8);
     EXPECT_EQ(q.head.success, 0);
     EXPECT_EQ(q.head.errorCode, 17);
-    EXPECT_FALSE(agent.getMLMMsgInstance()->isSessionLocked());
 
     EXPECT_EQ(agent.exportMediaKXMAResponse(const_cast<char*>("EXP-2"), true, 0, nullptr, 0, results, nullptr), 0);
     EXPECT_EQ(sim->last().texts.at("last"), "<null>");
@@ -827,10 +833,11 @@ TEST_F(MedInfoAgent, TapeCopyReplyFillsTheCallersHead) {
     MMTape2TapeCopyKXMAResp reply{};
     reply.fields[0] = 5;
     reply.fields[3] = 8;
-    EXPECT_EQ(agent.createTapeCopyResp("COPY-1", reply, true, 4, const_cast<char*>("slow")), 0);
+    kxclaims::CallUnderWords asWorded("KXMMmedInfo::createTapeCopyResp", agent, sim.get());
+    EXPECT_EQ(asWorded([&] { return agent.createTapeCopyResp("COPY-1", reply, true, 4, const_cast<char*>("slow")); }),
+              0);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.type, MM_TAPE2TAPE_COPY_KXMA_RESP);
-    EXPECT_TRUE(r.lockHeld);
     EXPECT_EQ(r.texts.at("error"), "slow");
     MMTape2TapeCopyKXMAResp sent = r.as<MMTape2TapeCopyKXMAResp>();
     EXPECT_STREQ(sent.head.requestTag, "COPY-1");
@@ -849,11 +856,11 @@ TEST_F(MedInfoAgent, TapeCopyReplyFillsTheCallersHead) {
     EXPECT_EQ(sim->requests().size(), 2u);
 }
 
-TEST_F(MedInfoAgent, TapeCopyProgressSendsFloatsWithoutTheLock) {
-    EXPECT_EQ(agent.updateTape2TapeProgress(3, 1UL << 40, 0.5f, 1.25f, 100.0f), 0);
+TEST_F(MedInfoAgent, TapeCopyProgressSendsFloats) {
+    kxclaims::CallUnderWords asWorded("KXMMmedInfo::updateTape2TapeProgress", agent, sim.get());
+    EXPECT_EQ(asWorded([&] { return agent.updateTape2TapeProgress(3, 1UL << 40, 0.5f, 1.25f, 100.0f); }), 0);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.type, MM_TAPE2TAPE_COPY_UPDATE_REQ);
-    EXPECT_FALSE(r.lockHeld);
     EXPECT_EQ(r.header().magic, MMS2MAGIC);
     ASSERT_EQ(r.bytes.size(), 72u);
     float f[3];

@@ -13,6 +13,7 @@
 #include "media/KXMMmediaGroupOps.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ protected:
 TEST_F(MediaGroup, OneFullLoadServesEveryGetter) {
     answerRecord();
     KXMMmediaGroupOps group(12, KXMMPlatform::Client);
-    EXPECT_EQ(group.getLibID(), 2);
+    kxclaims::CallUnderWords asWorded("KXMMmediaGroupOps::getLibID", group, sim.get());  // the call that loads
+    EXPECT_EQ(asWorded([&] { return group.getLibID(); }), 2);
     EXPECT_EQ(group.getActiveVolume(), 300);
     EXPECT_EQ(group.getDrvPoolID(), 40);
     EXPECT_EQ(std::string(group.getRecordingFormat()), std::string(31, 'R'));
@@ -71,7 +73,6 @@ TEST_F(MediaGroup, OneFullLoadServesEveryGetter) {
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(q.mediaGroupId, 12);
     EXPECT_EQ(q.unused, 0);
-    EXPECT_FALSE(sim->last().lockHeld);
 }
 
 TEST_F(MediaGroup, AFailedLoadGivesTheFailureValuesAndIsRetried) {

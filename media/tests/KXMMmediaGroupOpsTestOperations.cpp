@@ -11,12 +11,14 @@
 #include "media/KXMMspareGroup.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
 template <class Api>
 struct Operation {
     const char* name;
+    const char* operation;  // as declared, for its lock words
     unsigned long type;
     std::function<int(Api&)> call;
     std::function<void(const kxsim::SimRequest&)> check;
@@ -32,11 +34,11 @@ protected:
             SCOPED_TRACE(op.name);
             sim->clearRecords();
             Api group(groupId, KXMMPlatform::Client);
-            EXPECT_EQ(op.call(group), 0);
+            kxclaims::CallUnderWords asWorded(op.operation, group, sim.get());
+            EXPECT_EQ(asWorded([&] { return op.call(group); }), 0);
             ASSERT_EQ(sim->requests().size(), 1u);
             EXPECT_EQ(sim->last().type, op.type);
             EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
-            EXPECT_FALSE(sim->last().lockHeld);
             op.check(sim->last());
             EXPECT_EQ(lastError(group), 0);
 
@@ -64,7 +66,7 @@ TEST_F(GroupOperations, ScratchGroup) {
     spare.value2 = 22;
 
     const std::vector<Operation<KXMMspareGroup>> operations = {
-        {"createSpareGroup", MM_CREATE_SPARE_GRP_REQ,
+        {"createSpareGroup", "KXMMspareGroup::createSpareGroup", MM_CREATE_SPARE_GRP_REQ,
          [&](KXMMspareGroup& g) {
              int id = 0;
              return g.createSpareGroup(spare, id);
@@ -76,30 +78,34 @@ TEST_F(GroupOperations, ScratchGroup) {
              EXPECT_EQ(q.value2, 22);
              EXPECT_EQ(r.texts.at("name"), "New scratch");
          }},
-        {"renameSpareGroup", MM_RENAME_SPARE_GRP_REQ, [](KXMMspareGroup& g) { return g.renameSpareGroup("Other"); },
+        {"renameSpareGroup", "KXMMspareGroup::renameSpareGroup", MM_RENAME_SPARE_GRP_REQ,
+         [](KXMMspareGroup& g) { return g.renameSpareGroup("Other"); },
          [](const kxsim::SimRequest& r) {
              EXPECT_EQ(r.as<MMRenameSpareGrpReq>().groupId, 8);
              EXPECT_EQ(r.texts.at("name"), "Other");
          }},
-        {"deleteSpareGroup", MM_DELETE_SPARE_GROUP_REQ, [](KXMMspareGroup& g) { return g.deleteSpareGroup(30, true); },
+        {"deleteSpareGroup", "KXMMspareGroup::deleteSpareGroup", MM_DELETE_SPARE_GROUP_REQ,
+         [](KXMMspareGroup& g) { return g.deleteSpareGroup(30, true); },
          [](const kxsim::SimRequest& r) {
              EXPECT_EQ(r.as<MMDeleteSpareGroupReq>().groupId, 30);
              EXPECT_EQ(r.as<MMDeleteSpareGroupReq>().flag, 1u);
          }},
-        {"deleteSpareGroup false", MM_DELETE_SPARE_GROUP_REQ,
+        {"deleteSpareGroup false", "KXMMspareGroup::deleteSpareGroup", MM_DELETE_SPARE_GROUP_REQ,
          [](KXMMspareGroup& g) { return g.deleteSpareGroup(31, false); },
          [](const kxsim::SimRequest& r) {
              EXPECT_EQ(r.as<MMDeleteSpareGroupReq>().groupId, 31);
              EXPECT_EQ(r.as<MMDeleteSpareGroupReq>().flag, 0u);
          }},
-        {"moveBetweenSpares", MM_MOVE_BETWEEN_SPARES_REQ, [](KXMMspareGroup& g) { return g.moveBetweenSpares(9, 6); },
+        {"moveBetweenSpares", "KXMMspareGroup::moveBetweenSpares", MM_MOVE_BETWEEN_SPARES_REQ,
+         [](KXMMspareGroup& g) { return g.moveBetweenSpares(9, 6); },
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMMoveBetweenSparesReq>();
              EXPECT_EQ(q.fromGroupId, 8);
              EXPECT_EQ(q.toGroupId, 9);
              EXPECT_EQ(q.value, 6);
          }},
-        {"setLowWaterMark", MM_SET_LOW_WATER_MARK_ON_SPARE_REQ, [](KXMMspareGroup& g) { return g.setLowWaterMark(12); },
+        {"setLowWaterMark", "KXMMspareGroup::setLowWaterMark", MM_SET_LOW_WATER_MARK_ON_SPARE_REQ,
+         [](KXMMspareGroup& g) { return g.setLowWaterMark(12); },
          [](const kxsim::SimRequest& r) {
              EXPECT_EQ(r.as<MMSetLowWaterMarkOnSpareReq>().groupId, 8);
              EXPECT_EQ(r.as<MMSetLowWaterMarkOnSpareReq>().lowWaterMark, 12);
@@ -110,7 +116,7 @@ TEST_F(GroupOperations, ScratchGroup) {
 
 TEST_F(GroupOperations, MediaGroup) {
     const std::vector<Operation<KXMMmediaGroupOps>> operations = {
-        {"markActiveMediaFull", MM_MARK_ACTIVE_MEDIA_REQ,
+        {"markActiveMediaFull", "KXMMmediaGroupOps::markActiveMediaFull", MM_MARK_ACTIVE_MEDIA_REQ,
          [](KXMMmediaGroupOps& g) { return g.markActiveMediaFull(5, 6); },
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMMarkActiveMediaReq>();
@@ -119,7 +125,7 @@ TEST_F(GroupOperations, MediaGroup) {
              EXPECT_EQ(q.attribute, 5);
              EXPECT_EQ(q.attributeValue, 6);
          }},
-        {"migrateMediaGroup", MM_MIGRATE_MEDIA_GROUP_REQ,
+        {"migrateMediaGroup", "KXMMmediaGroupOps::migrateMediaGroup", MM_MIGRATE_MEDIA_GROUP_REQ,
          [](KXMMmediaGroupOps& g) { return g.migrateMediaGroup(7, 8, 9, true); },
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMmigrateMediaGroupReq>();
@@ -127,10 +133,10 @@ TEST_F(GroupOperations, MediaGroup) {
              const int expected[] = {0, 0, 0, 7, 8, 9, 12, 1};
              EXPECT_TRUE(std::equal(std::begin(sent), std::end(sent), std::begin(expected)));
          }},
-        {"migrateMediaGroup false", MM_MIGRATE_MEDIA_GROUP_REQ,
+        {"migrateMediaGroup false", "KXMMmediaGroupOps::migrateMediaGroup", MM_MIGRATE_MEDIA_GROUP_REQ,
          [](KXMMmediaGroupOps& g) { return g.migrateMediaGroup(1, 2, 3, false); },
          [](const kxsim::SimRequest& r) { EXPECT_EQ(r.as<MMmigrateMediaGroupReq>().flag, 0); }},
-        {"updateDataTransferInfo", MM_MEDGRP_DATA_TRANSFERRED_REQ,
+        {"updateDataTransferInfo", "KXMMmediaGroupOps::updateDataTransferInfo", MM_MEDGRP_DATA_TRANSFERRED_REQ,
          [](KXMMmediaGroupOps& g) { return g.updateDataTransferInfo(4096, 3); },
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMMedgrpDataTransferredReq>();
@@ -139,7 +145,7 @@ TEST_F(GroupOperations, MediaGroup) {
              EXPECT_EQ(q.value1, 3);
              EXPECT_EQ(q.value2, 0);
          }},
-        {"setClientToken", MM_SET_CLIENT_TOKEN_REQ,
+        {"setClientToken", "KXMMmediaGroupOps::setClientToken", MM_SET_CLIENT_TOKEN_REQ,
          [](KXMMmediaGroupOps& g) { return g.setClientToken(1, 0x100000002LL, 3, 4, 5); },
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMSetClientTokenReq>();

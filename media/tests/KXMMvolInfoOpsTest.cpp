@@ -6,27 +6,31 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "media/KXMMvolInfo.h"
 #include "media/MMDataMetricsRecords.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
 class VolOps : public KxTest {
 protected:
     // A one-way notice of the volume class, received as the record its own message carries: stamped, a copy
-    // of the text (or null), the low 32 bits of the value and the third argument, sent without the lock; a
-    // failed send is -1 with the send's error.
+    // of the text (or null), the low 32 bits of the value and the third argument, sent under the lock as
+    // the operation's words say; a failed send is -1 with the send's error.
     template <class Rec>
-    void expectNotice(MMMessage<Rec> type, const std::function<int(KXMMvolInfo&, char*)>& send) {
+    void expectNotice(std::string_view operation, MMMessage<Rec> type,
+                      const std::function<int(KXMMvolInfo&, char*)>& send) {
         sim->inspect<Rec>(type,
                           [](const Rec& q, kxsim::SimRequest& r) { r.texts["text"] = q.text ? q.text : "<null>"; });
         KXMMvolInfo vol(42, KXMMPlatform::Client);
         char text[] = "/mnt/path/file";
-        ASSERT_EQ(send(vol, text), 0);
+        kxclaims::CallUnderWords asWorded(operation, vol, sim.get());
+        ASSERT_EQ(asWorded([&] { return send(vol, text); }), 0);
         ASSERT_EQ(sim->last().type, type.type);
         const auto q = sim->last().as<Rec>();
         EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
@@ -34,7 +38,6 @@ protected:
         EXPECT_EQ(sim->last().texts.at("text"), "/mnt/path/file");
         EXPECT_EQ(q.value, 9u);
         EXPECT_EQ(q.third, -3);
-        EXPECT_FALSE(sim->last().lockHeld);
 
         ASSERT_EQ(send(vol, nullptr), 0);
         EXPECT_EQ(sim->last().texts.at("text"), "<null>");
@@ -56,16 +59,18 @@ TEST_F(VolOps, StatusMarksSendTheirStatusBesideAttributeAndValue) {
         int64_t value;
     };
     const std::vector<Case> cases = {
-        {"full", [](KXMMvolInfo& v) { return v.markFull(5, 6); }, 2, 5, 6},
-        {"readOnly", [](KXMMvolInfo& v) { return v.markReadOnly(); }, 3, 0, 0},
-        {"bad", [](KXMMvolInfo& v) { return v.markBad(); }, 4, 0, 0},
-        {"appendable", [](KXMMvolInfo& v) { return v.markAppendAble(); }, 7, 0, 0},
-        {"attributes", [](KXMMvolInfo& v) { return v.setVolAttributes(9, 1LL << 40); }, 0, 9, 1LL << 40},
+        {"KXMMvolInfo::markFull", [](KXMMvolInfo& v) { return v.markFull(5, 6); }, 2, 5, 6},
+        {"KXMMvolInfo::markReadOnly", [](KXMMvolInfo& v) { return v.markReadOnly(); }, 3, 0, 0},
+        {"KXMMvolInfo::markBad", [](KXMMvolInfo& v) { return v.markBad(); }, 4, 0, 0},
+        {"KXMMvolInfo::markAppendAble", [](KXMMvolInfo& v) { return v.markAppendAble(); }, 7, 0, 0},
+        {"KXMMvolInfo::setVolAttributes", [](KXMMvolInfo& v) { return v.setVolAttributes(9, 1LL << 40); }, 0, 9,
+         1LL << 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KXMMvolInfo vol(42, KXMMPlatform::Client);
-        ASSERT_EQ(c.mark(vol), 0);
+        kxclaims::CallUnderWords asWorded(c.name, vol, sim.get());
+        ASSERT_EQ(asWorded([&] { return c.mark(vol); }), 0);
         ASSERT_EQ(sim->last().type, MM_SET_VOL_ATTRIBUTES_REQ);
         const auto q = sim->last().as<MMSetVolumeAttributesReq>();
         EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
@@ -73,7 +78,6 @@ TEST_F(VolOps, StatusMarksSendTheirStatusBesideAttributeAndValue) {
         EXPECT_EQ(q.status, c.status);
         EXPECT_EQ(q.attribute, c.attribute);
         EXPECT_EQ(q.value, c.value);
-        EXPECT_FALSE(sim->last().lockHeld);
     }
 }
 
@@ -295,15 +299,24 @@ TEST_F(VolOps, DataMetricsSendTheOperationForAVolume) {
         int32_t operation, upload, download;
     };
     const std::vector<Case> cases = {
-        {"set", [](KXMMvolInfo& v) { return v.setDataMetricsForVolume(31, 4, 5); }, 1, 4, 5},
-        {"upload", [](KXMMvolInfo& v) { return v.incrUploadDataForVolume(31, 10); }, 2, 10, 0},
-        {"download", [](KXMMvolInfo& v) { return v.incrDownloadDataForVolume(31, 500); }, 3, 0, 500},
-        {"read", [](KXMMvolInfo& v) { int u = 0, d = 0; return v.getDataMetricsForVolume(31, u, d); }, 0, 0, 0},
+        {"KXMMvolInfo::setDataMetricsForVolume", [](KXMMvolInfo& v) { return v.setDataMetricsForVolume(31, 4, 5); }, 1,
+         4, 5},
+        {"KXMMvolInfo::incrUploadDataForVolume", [](KXMMvolInfo& v) { return v.incrUploadDataForVolume(31, 10); }, 2,
+         10, 0},
+        {"KXMMvolInfo::incrDownloadDataForVolume", [](KXMMvolInfo& v) { return v.incrDownloadDataForVolume(31, 500); },
+         3, 0, 500},
+        {"KXMMvolInfo::getDataMetricsForVolume",
+         [](KXMMvolInfo& v) {
+             int u = 0, d = 0;
+             return v.getDataMetricsForVolume(31, u, d);
+         },
+         0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KXMMvolInfo vol(42, KXMMPlatform::Client);
-        ASSERT_EQ(c.call(vol), 0);
+        kxclaims::CallUnderWords asWorded(c.name, vol, sim.get());
+        ASSERT_EQ(asWorded([&] { return c.call(vol); }), 0);
         ASSERT_EQ(sim->last().type, MM_MEDIA_SIDE_DATA_METRICS_REQ);
         const auto q = sim->last().as<MMMediaSideDataMetricsReq>();
         EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
@@ -314,7 +327,6 @@ TEST_F(VolOps, DataMetricsSendTheOperationForAVolume) {
         EXPECT_EQ(q.download, c.download);
         EXPECT_EQ(q.reserved1 | q.reserved2 | q.reserved3, 0);
         EXPECT_EQ(q.reserved4 | q.reserved5 | q.reserved6 | q.reserved7, 0);
-        EXPECT_FALSE(sim->last().lockHeld);
 
         sim->replyServiceError(8, "metrics refused");
         EXPECT_EQ(c.call(vol), -1);
@@ -478,15 +490,15 @@ TEST_F(VolOps, CacheMountPathsWithANullListCountAsEmpty) {
 
 // ---- one-way notices ----
 
-TEST_F(VolOps, NoticesCarryACopyOfTheTextWithoutTheLock) {
+TEST_F(VolOps, NoticesCarryACopyOfTheText) {
     {
         SCOPED_TRACE("recycle");
-        expectNotice(MM_RECYCLE_VOLUME,
+        expectNotice("KXMMvolInfo::recycleVolume", MM_RECYCLE_VOLUME,
                      [](KXMMvolInfo& v, char* t) { return v.recycleVolume(t, (1UL << 32) + 9, -3); });
     }
     {
         SCOPED_TRACE("removeArchFile");
-        expectNotice(MM_REMOVE_ARCH_FILE,
+        expectNotice("KXMMvolInfo::removeArchFile", MM_REMOVE_ARCH_FILE,
                      [](KXMMvolInfo& v, char* t) { return v.removeArchFile(t, (1UL << 32) + 9, -3); });
     }
 }

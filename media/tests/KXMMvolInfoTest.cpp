@@ -12,6 +12,7 @@
 #include "media/KXMMvolInfo.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ TEST_F(VolInfo, OneLoadServesEveryGetterWithUnitsConverted) {
         std::strcpy(r.volumeName, "VOL_0001");
     });
     KXMMvolInfo vol(42, KXMMPlatform::Client);
-    EXPECT_EQ(vol.getStatus(), 9u);
+    kxclaims::CallUnderWords asWorded("KXMMvolInfo::getStatus", vol, sim.get());  // the call that loads
+    EXPECT_EQ(asWorded([&] { return vol.getStatus(); }), 9u);
     EXPECT_EQ(vol.getMediaType(), 8);
     EXPECT_EQ(vol.getPlatform(), 3);
     EXPECT_EQ(vol.getRecordingFormat(), 4);
@@ -110,7 +112,6 @@ TEST_F(VolInfo, OneLoadServesEveryGetterWithUnitsConverted) {
     const auto q = sim->last().as<MMGetVolInfo2Req>();
     EXPECT_EQ(q.volumeId, 42);
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
-    EXPECT_FALSE(sim->last().lockHeld);
 }
 
 TEST_F(VolInfo, FailedLoadGivesFallbacksAndIsRetriedByTheNextGetter) {
@@ -217,7 +218,8 @@ TEST_F(VolInfo, DataIsSentByTheFirstAdditionMoreThan300SecondsAfterTheLastSend) 
     EXPECT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 0u);
     KxClock::advanceSeconds(1);
     vol.incrNumLogicalBytes(5 * MB);
-    EXPECT_EQ(vol.incrNumPhysicalBytes(MB, 8LL << 30), 0);
+    kxclaims::CallUnderWords asWorded("KXMMvolInfo::incrNumPhysicalBytes", vol, sim.get());  // the call that sends
+    EXPECT_EQ(asWorded([&] { return vol.incrNumPhysicalBytes(MB, 8LL << 30); }), 0);
     ASSERT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 1u);
     const auto q = lastData();
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
@@ -225,10 +227,9 @@ TEST_F(VolInfo, DataIsSentByTheFirstAdditionMoreThan300SecondsAfterTheLastSend) 
     EXPECT_EQ(q.physicalDataMB, 3);
     EXPECT_EQ(q.logicalDataMB, 5);
     EXPECT_EQ(q.freeSpaceMB, 8 * 1024);
-    EXPECT_EQ(q.reserved1 | q.reserved2 | q.reserved3 | q.reserved4 | q.reserved5 | q.reserved6 | q.reserved7 |
-                  q.reserved8,
-              0);
-    EXPECT_FALSE(sim->last().lockHeld);
+    EXPECT_EQ(
+        q.reserved1 | q.reserved2 | q.reserved3 | q.reserved4 | q.reserved5 | q.reserved6 | q.reserved7 | q.reserved8,
+        0);
 
     // The interval restarts at that send.
     KxClock::advanceSeconds(300);

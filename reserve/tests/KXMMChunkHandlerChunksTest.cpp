@@ -9,6 +9,7 @@
 #include "reserve/tests/KXMMChunkHandlerTestSupport.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -98,16 +99,16 @@ protected:
     KXMMChunkHandler handler{KXMMPlatform::Client};
 };
 
-TEST_F(NextChunks, TheCallersRequestGoesOutStampedUnderTheLockAndWaitsNineHundredSeconds) {
+TEST_F(NextChunks, TheCallersRequestGoesOutStampedAndWaitsNineHundredSeconds) {
     answer({});
     AM_ChunkHandler_GetChunksToProcess110Req q = request();
     KXA_AuxCopyReadDataReq_t got{};
-    ASSERT_EQ(handler.getNextChunksForReplicateReader(q, got), 0);
+    kxclaims::CallUnderWords asWorded("KXMMChunkHandler::getNextChunksForReplicateReader", handler, sim.get());
+    ASSERT_EQ(asWorded([&] { return handler.getNextChunksForReplicateReader(q, got); }), 0);
 
     ASSERT_EQ(sim->requests().size(), 1u);
     const kxsim::SimRequest& sent = sim->last();
     EXPECT_EQ(sent.type, MM_GET_NEXT_CHUNKS_REQ);
-    EXPECT_TRUE(sent.lockHeld);
     const auto wire = sent.as<AM_ChunkHandler_GetChunksToProcess110Req>();
     EXPECT_EQ(wire.hdr.magic, MMS2MAGIC);
     EXPECT_STREQ(wire.hdr.version, "1.0");
@@ -116,7 +117,6 @@ TEST_F(NextChunks, TheCallersRequestGoesOutStampedUnderTheLockAndWaitsNineHundre
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(q.hdr.sequenceNumber, wire.hdr.sequenceNumber);
     EXPECT_EQ(sim->receiveTimeouts(), std::vector<int>{900});
-    EXPECT_FALSE(handler.getMLMMsgInstance()->isSessionLocked());
     kxchunk::releaseReadData(got);
 }
 

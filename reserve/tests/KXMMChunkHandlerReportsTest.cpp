@@ -5,12 +5,14 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reserve/KXMMChunkHandler.h"
 #include "reserve/tests/KXMMChunkHandlerTestSupport.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -24,12 +26,12 @@ Req callerRequest() {
     return q;
 }
 
-// The request went out as the caller built it, stamped, under the lock.
+// The request went out as the caller built it, stamped (under the lock as the operation's words say:
+// the call runs through asWorded).
 template <class Req>
 void expectSent(const kxsim::SimService& sim, MMMessage<Req> type) {
     const kxsim::SimRequest& sent = sim.last();
     EXPECT_EQ(sent.type, type.type);
-    EXPECT_TRUE(sent.lockHeld);
     const Req q = sent.as<Req>();
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(0, std::memcmp(q.fields, callerRequest<Req>().fields, sizeof(q.fields)));
@@ -55,6 +57,12 @@ const std::vector<FailureRow>& failureRows() {
 
 class ChunkReports : public KxTest {
 protected:
+    // One call of the handler's `operation`, the session lock as its words say.
+    int asWorded(std::string_view operation, const std::function<int()>& call) {
+        kxclaims::CallUnderWords worded(operation, handler, sim.get());
+        return worded(call);
+    }
+
     // Runs `call` once per failure row; `check` sees the row after the call.
     void forEachFailure(const std::function<void()>& script, const std::function<int()>& call, const char* exchangeLine,
                         const char* checkLine, const std::function<void()>& check) {
@@ -118,7 +126,9 @@ TEST_F(NextVolumes, TheReplyIsCopiedDeepAndReleasedBeforeReturning) {
     answer({2, 0, 1});
     auto q = callerRequest<AM_ChunkHandler_GetVolsToProcessReq>();
     AM_ChunkHandler_GetVolsToProcessResp got{};
-    ASSERT_EQ(handler.getNextVolumesForReplicateReader(q, got), 0);
+    ASSERT_EQ(asWorded("KXMMChunkHandler::getNextVolumesForReplicateReader",
+                       [&] { return handler.getNextVolumesForReplicateReader(q, got); }),
+              0);
     expectSent(*sim, MM_GET_NEXT_VOLUMES_REQ);
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(sim->receiveTimeouts(), std::vector<int>{7200});
@@ -217,7 +227,7 @@ TEST_F(StreamReports, ValuesAndReportsAreCopiedWithBoundedTexts) {
     auto q = callerRequest<AM_ChunkHandler_ReportStatusReq>();
     AM_ChunkHandler_ReportStatusResp got;
     std::memset(static_cast<void*>(&got), 0x5A, sizeof(got));  // zeroed by the call
-    ASSERT_EQ(handler.reportStatus(q, got), 0);
+    ASSERT_EQ(asWorded("KXMMChunkHandler::reportStatus", [&] { return handler.reportStatus(q, got); }), 0);
     expectSent(*sim, MM_CHUNK_REPORT_STATUS_REQ);
     EXPECT_EQ(sim->receiveTimeouts(), std::vector<int>{7200});
     EXPECT_EQ(got.hdr.magic, 0u);  // only the listed values are taken
@@ -309,7 +319,7 @@ TEST_F(ChunkStatusReports, ChunkReportsAndTheirStreamReportsAreCopied) {
     answer({2, 0, 1});
     auto q = callerRequest<AM_ChunkHandler_ReportStatus110Req>();
     AM_ChunkHandler_ReportStatus110Resp got{};
-    ASSERT_EQ(handler.reportStatus(q, got), 0);
+    ASSERT_EQ(asWorded("KXMMChunkHandler::reportStatus", [&] { return handler.reportStatus(q, got); }), 0);
     expectSent(*sim, MM_CHUNK_REPORT_STATUS110_REQ);
     EXPECT_EQ(sim->receiveTimeouts(), std::vector<int>{900});
     EXPECT_EQ(got.value1, 1);
@@ -401,7 +411,7 @@ protected:
         script();
         Resp got;
         std::memset(static_cast<void*>(&got), 0x5A, sizeof(got));
-        ASSERT_EQ(handler.reportStatus(q, got), 0);
+        ASSERT_EQ(asWorded("KXMMChunkHandler::reportStatus", [&] { return handler.reportStatus(q, got); }), 0);
         expectSent(*sim, requestType);
         EXPECT_EQ(sim->receiveTimeouts().back(), 7200);
         EXPECT_EQ(got.hdr.magic, MMS2MAGIC);

@@ -10,6 +10,7 @@
 #include "reserve/tests/KXMMChunkHandlerTestSupport.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 
 namespace {
 
@@ -56,12 +57,12 @@ protected:
 TEST_F(AllocatedStreams, EachAllocatedStreamBecomesAPairWithItsStreamsInOrder) {
     answer({2, 0, 1});
     std::list<CopyStreamPair> pairs = stalePairs();
-    ASSERT_EQ(handler.getAllocatedStreamsByJob(123456789012LL, pairs), 0);
+    kxclaims::CallUnderWords asWorded("KXMMChunkHandler::getAllocatedStreamsByJob", handler, sim.get());
+    ASSERT_EQ(asWorded([&] { return handler.getAllocatedStreamsByJob(123456789012LL, pairs); }), 0);
     EXPECT_EQ(lastError(handler), 0);
 
     const kxsim::SimRequest& sent = sim->last();
     EXPECT_EQ(sent.type, MM_GET_ALLOCATED_STREAMS_REQ);
-    EXPECT_TRUE(sent.lockHeld);
     const auto q = sent.as<AM_ChunkHandler_GetAllocateCopyStreamsReq>();
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(q.hdr.sequenceNumber, 0);

@@ -36,7 +36,9 @@ TEST_F(Catalogue, StandAloneMediaIsMountedCataloguedAndReleased) {
     AdditionalArgs_t args{1, 2, 3, 4, 5, 6};
     int mediaId = -1;
     h.SetStatus(9);
-    ASSERT_EQ(h.catalogueStandAloneMedia(4, 8, mediaId, args), 0);
+    ASSERT_EQ(asWorded("KXMMreserveMount::catalogueStandAloneMedia", h,
+                       [&] { return h.catalogueStandAloneMedia(4, 8, mediaId, args); }),
+              0);
     EXPECT_EQ(mediaId, 7);
 
     ASSERT_EQ(sim->requests().size(), 3u);
@@ -59,7 +61,6 @@ TEST_F(Catalogue, StandAloneMediaIsMountedCataloguedAndReleased) {
     EXPECT_EQ(c.additionalArg4, 4);
     EXPECT_EQ(c.additionalArg5, 5);
     EXPECT_EQ(c.libraryId, 51);
-    EXPECT_FALSE(nth(MM_TAPE_CATALOG_REQ).lockHeld);
     EXPECT_EQ(sim->receiveTimeouts()[1], 28800) << "at least eight hours for a catalogue";
 
     const MMUnreserveUnmountVolFromDriveReq u = unreserveSent();
@@ -234,7 +235,9 @@ TEST_F(Catalogue, PasswordCheckSendsACopyAndReadsTheMatch) {
         KXMMreserveMount h(KXMMPlatform::MediaAgent);
         char password[] = "secret";
         bool matches = !c.matches;
-        ASSERT_EQ(h.verifyMediaPasswordForTapeCatalog(3, 4, 1LL << 40, password, matches), 0);
+        ASSERT_EQ(asWorded("KXMMreserveMount::verifyMediaPasswordForTapeCatalog", h,
+                           [&] { return h.verifyMediaPasswordForTapeCatalog(3, 4, 1LL << 40, password, matches); }),
+                  0);
         EXPECT_EQ(matches, c.matches);
         const auto q = sim->last().as<MMVerifyMediaPasswordReq>();
         EXPECT_EQ(q.firstId, 3);
@@ -242,7 +245,6 @@ TEST_F(Catalogue, PasswordCheckSendsACopyAndReadsTheMatch) {
         EXPECT_EQ(q.longId, 1LL << 40);
         EXPECT_NE(q.password, password);
         EXPECT_EQ(sim->last().texts.at("password"), "secret");
-        EXPECT_FALSE(sim->last().lockHeld);
     }
 }
 

@@ -53,14 +53,15 @@ TEST_F(ReserveMedia, AdditionalMediaAreAppendedWithoutTheRepliesBarcodesAndLogge
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     std::list<MMMediaInfo> media = mediaList({1, 2});
     KxLogCapture::clear();
-    ASSERT_EQ(h.requestAdditionalMedia(1LL << 40, 2, 3, 4, 5, 6, true, media), 0);
+    ASSERT_EQ(asWorded("KXMMreserveMount::requestAdditionalMedia", h,
+                       [&] { return h.requestAdditionalMedia(1LL << 40, 2, 3, 4, 5, 6, true, media); }),
+              0);
     const auto q = sim->last().as<MMReserveRequestAdditionalMediaReq>();
     EXPECT_EQ(sim->last().type, MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_REQ);
     EXPECT_EQ(q.value64, 1LL << 40);
     EXPECT_EQ(q.args[0], 2);
     EXPECT_EQ(q.args[4], 6);
     EXPECT_EQ(q.flag, 1);
-    EXPECT_FALSE(sim->last().lockHeld);
     std::vector<int> ids;
     for (const MMMediaInfo& m : media) {
         ids.push_back(m.mediaId);
@@ -173,7 +174,9 @@ TEST_F(ReserveMedia, InlineAuxCopiesAreAppendedAndTheFlagOnlyEverRaised) {
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     std::list<MMInlineAuxCopyInfo> list(1);
     bool found = false;
-    ASSERT_EQ(h.getInlineAuxCopyInformation(1LL << 34, 2, 3, 4, found, list), 0);
+    ASSERT_EQ(asWorded("KXMMreserveMount::getInlineAuxCopyInformation", h,
+                       [&] { return h.getInlineAuxCopyInformation(1LL << 34, 2, 3, 4, found, list); }),
+              0);
     EXPECT_TRUE(found);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list.back().values[0], 11);
@@ -181,7 +184,6 @@ TEST_F(ReserveMedia, InlineAuxCopiesAreAppendedAndTheFlagOnlyEverRaised) {
     const auto q = sim->last().as<MMGetInlineAuxCopyInfoReq>();
     EXPECT_EQ(q.value64, 1LL << 34);
     EXPECT_EQ(q.args[2], 4);
-    EXPECT_TRUE(sim->last().lockHeld);
 
     entries = 0;
     found = false;
@@ -203,6 +205,7 @@ TEST_F(ReserveMedia, InlineAuxCopiesAreAppendedAndTheFlagOnlyEverRaised) {
 
 struct OneWayRow {
     const char* name;
+    const char* operation;
     std::function<int(KXMMreserveMount&)> call;
     unsigned long type;
     std::function<std::string(const kxsim::SimRequest&)> fields;  // the texts as received
@@ -219,7 +222,7 @@ TEST_F(ReserveMedia, StandAloneRepliesCarryTheirHeadAndBoundedTexts) {
         });
     static std::string longText(200, 'x');
     const std::vector<OneWayRow> rows = {
-        {"standAloneMountResp",
+        {"standAloneMountResp", "KXMMreserveMount::standAloneMountResp",
          [](KXMMreserveMount& h) { return h.standAloneMountResp(longText.data(), g_tag, g_tag, true, 4, g_error); },
          MM_KXMA_STAND_ALONE_MOUNT_RESP,
          [](const kxsim::SimRequest& r) {
@@ -227,7 +230,7 @@ TEST_F(ReserveMedia, StandAloneRepliesCarryTheirHeadAndBoundedTexts) {
              return std::to_string(std::strlen(q.text1)) + "|" + q.text2;
          },
          "127|req-tag"},
-        {"RsmStandAloneMountResp",
+        {"RsmStandAloneMountResp", "KXMMreserveMount::RsmStandAloneMountResp",
          [](KXMMreserveMount& h) {
              return h.RsmStandAloneMountResp(longText.data(), g_tag, longText.data(), g_tag, true, 4, g_error);
          },
@@ -237,7 +240,7 @@ TEST_F(ReserveMedia, StandAloneRepliesCarryTheirHeadAndBoundedTexts) {
              return std::to_string(std::strlen(q.text1)) + "|" + q.text2 + "|" + std::to_string(std::strlen(q.text3));
          },
          "32|req-tag|200"},
-        {"RsmStandAloneUnMountResp",
+        {"RsmStandAloneUnMountResp", "KXMMreserveMount::RsmStandAloneUnMountResp",
          [](KXMMreserveMount& h) {
              return h.RsmStandAloneUnMountResp(g_tag, longText.data(), g_tag, g_tag, g_error, true, 4, g_error);
          },
@@ -248,7 +251,7 @@ TEST_F(ReserveMedia, StandAloneRepliesCarryTheirHeadAndBoundedTexts) {
                     r.texts.at("optional");
          },
          "req-tag|127|req-tag|the error"},
-        {"RsmStandAloneUnMountResp without option",
+        {"RsmStandAloneUnMountResp without option", "KXMMreserveMount::RsmStandAloneUnMountResp",
          [](KXMMreserveMount& h) {
              return h.RsmStandAloneUnMountResp(g_tag, g_tag, g_tag, g_tag, nullptr, true, 4, g_error);
          },
@@ -259,11 +262,10 @@ TEST_F(ReserveMedia, StandAloneRepliesCarryTheirHeadAndBoundedTexts) {
         SCOPED_TRACE(row.name);
         sim->clearRecords();
         KXMMreserveMount h(KXMMPlatform::MediaAgent);
-        ASSERT_EQ(row.call(h), 0);
+        ASSERT_EQ(asWorded(row.operation, h, [&] { return row.call(h); }), 0);
         ASSERT_EQ(sim->requests().size(), 1u);
         const kxsim::SimRequest& sent = sim->last();
         EXPECT_EQ(sent.type, row.type);
-        EXPECT_TRUE(sent.lockHeld);
         const auto head = sent.as<MMKXMACommonResp>();
         EXPECT_STREQ(head.requestTag, "req-tag");
         EXPECT_EQ(head.success, 1);
@@ -312,13 +314,14 @@ TEST_F(ReserveMedia, MediaChangeReplySendsTheCallersEntriesInOrder) {
     std::strcpy(media.front().oml.text8, "first");
     media.back().values[0] = 2;
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
-    ASSERT_EQ(h.standAloneCheckMediaChangeResp(g_tag, false, 3, nullptr, true, media), 0);
+    ASSERT_EQ(asWorded("KXMMreserveMount::standAloneCheckMediaChangeResp", h,
+                       [&] { return h.standAloneCheckMediaChangeResp(g_tag, false, 3, nullptr, true, media); }),
+              0);
     const auto q = sim->last().as<MMStandAloneCheckMediaChangeKXMAResp>();
     EXPECT_EQ(q.flag, 1);
     EXPECT_EQ(q.head.success, 0);
     EXPECT_EQ(q.media.count, 2u);
     EXPECT_EQ(sim->last().texts.at("media"), "1:first;2:;");
-    EXPECT_TRUE(sim->last().lockHeld);
 
     KxEventCapture::clear();
     kxsim::failArrayAllocation();
@@ -334,10 +337,9 @@ TEST_F(ReserveMedia, FoundMediaFlagFollowsTheReplyOrIsFalse) {
                                        [](MMCheckMediaFoundResp& r, kxsim::SimDecoder&) { r.found = 3; });
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     bool found = false;
-    ASSERT_EQ(h.checkMediaFound(8, found), 0);
+    ASSERT_EQ(asWorded("KXMMreserveMount::checkMediaFound", h, [&] { return h.checkMediaFound(8, found); }), 0);
     EXPECT_TRUE(found);
     EXPECT_EQ(sim->last().as<MMCheckMediaFoundReq>().arg, 8);
-    EXPECT_TRUE(sim->last().lockHeld);
     sim->failReceive(129);
     EXPECT_EQ(h.checkMediaFound(8, found), -1);
     EXPECT_FALSE(found);
@@ -365,7 +367,9 @@ TEST_F(ReserveMedia, BlindSearchSendsItsParametersAndReturnsTheFinding) {
     p.param8 = 8;
     p.param9 = 9;
     MountAndSearchResp result;
-    ASSERT_EQ(h.mountAndSearchBlindMedia(p, result), 0);
+    ASSERT_EQ(asWorded("KXMMreserveMount::mountAndSearchBlindMedia", h,
+                       [&] { return h.mountAndSearchBlindMedia(p, result); }),
+              0);
     EXPECT_TRUE(result.found);
     EXPECT_EQ(result.value, 12);
     EXPECT_EQ(result.text, "slot 12");
@@ -377,7 +381,6 @@ TEST_F(ReserveMedia, BlindSearchSendsItsParametersAndReturnsTheFinding) {
     }
     EXPECT_EQ(q.param6, 1LL << 36);
     EXPECT_EQ(std::string(q.param3), std::string(31, 'b'));
-    EXPECT_TRUE(sim->last().lockHeld);
 
     // verifyMediaInSlot fills the rest itself.
     ASSERT_EQ(h.verifyMediaInSlot(6, 7, std::string(50, 'v').c_str(), result), 0);

@@ -86,7 +86,7 @@ ArgsReader argsOf(Fields... fields) {
 }
 
 struct ExchangeRow {
-    const char* name;
+    const char* operation;  // as declared, for its lock words
     std::function<int(KXMMreserveMount&)> call;
     unsigned long type;
     ArgsReader read;            // the request's fields, by member
@@ -107,34 +107,66 @@ TEST_F(Reservations, ExchangeFormsSendTheirArgumentsAndTakeTheReplyIntoTheHandle
     const ArgsReader fiveArgs = argsOf<Args>(&Args::args);
     const ArgsReader proxyArgs = argsOf<Proxy>(&Proxy::args, &Proxy::reserved1, &Proxy::reserved2);
     const std::vector<ExchangeRow> rows = {
-        {"replaceActiveVol", [](KXMMreserveMount& h) { return h.replaceActiveVol(1, 2, 3); },
-         MM_REPLACE_ACTIVE_VOL2_REQ, replaceArgs, {1, 3, 2}, 88, false},
-        {"exchangeVolReservation", [](KXMMreserveMount& h) { return h.exchangeVolReservation(1, 2, 3, 4, 5); },
-         MM_EXCHANGE_VOL_RESERVE_REQ, fiveArgs, {1, 2, 3, 4, 5}, 2, true},
-        {"exchangeVolReserve/4", [](KXMMreserveMount& h) { return h.exchangeVolReserve(1, 2, 3, 4); },
-         MM_EXCHANGE_VOL_RESERVE_REQ, fiveArgs, {1, 2, -1, 3, 4}, 2, true},
-        {"exchangeVolReserve/5", [](KXMMreserveMount& h) { return h.exchangeVolReserve(1, 2, 3, 4, 5); },
-         MM_EXCHANGE_VOL_RESERVE_REQ, fiveArgs, {1, 2, 3, 4, 5}, 2, true},
-        {"reserveVolAndUseDrivePoolReserveIfYouCan",
+        {"KXMMreserveMount::replaceActiveVol",
+         [](KXMMreserveMount& h) { return h.replaceActiveVol(1, 2, 3); },
+         MM_REPLACE_ACTIVE_VOL2_REQ,
+         replaceArgs,
+         {1, 3, 2},
+         88,
+         false},
+        {"KXMMreserveMount::exchangeVolReservation",
+         [](KXMMreserveMount& h) { return h.exchangeVolReservation(1, 2, 3, 4, 5); },
+         MM_EXCHANGE_VOL_RESERVE_REQ,
+         fiveArgs,
+         {1, 2, 3, 4, 5},
+         2,
+         true},
+        {"KXMMreserveMount::exchangeVolReserve",
+         [](KXMMreserveMount& h) { return h.exchangeVolReserve(1, 2, 3, 4); },
+         MM_EXCHANGE_VOL_RESERVE_REQ,
+         fiveArgs,
+         {1, 2, -1, 3, 4},
+         2,
+         true},
+        {"KXMMreserveMount::exchangeVolReserve",
+         [](KXMMreserveMount& h) { return h.exchangeVolReserve(1, 2, 3, 4, 5); },
+         MM_EXCHANGE_VOL_RESERVE_REQ,
+         fiveArgs,
+         {1, 2, 3, 4, 5},
+         2,
+         true},
+        {"KXMMreserveMount::reserveVolAndUseDrivePoolReserveIfYouCan",
          [](KXMMreserveMount& h) { return h.reserveVolAndUseDrivePoolReserveIfYouCan(1, 2, 3); },
-         MM_EXCHANGE_VOL_RESERVE_REQ, fiveArgs, {-1, 1, 2, 3, 0}, 1, true},
-        {"exchangeMAAndDPReservation", [](KXMMreserveMount& h) { return h.exchangeMAAndDPReservation(1, 2, 3, 4, 5); },
-         MM_EXCHANGE_MA_AND_DP_RESERVE_REQ, fiveArgs, {1, 2, 3, 4, 5}, 77, true},
-        {"exchangeMAAndDPReservationByProxy",
+         MM_EXCHANGE_VOL_RESERVE_REQ,
+         fiveArgs,
+         {-1, 1, 2, 3, 0},
+         1,
+         true},
+        {"KXMMreserveMount::exchangeMAAndDPReservation",
+         [](KXMMreserveMount& h) { return h.exchangeMAAndDPReservation(1, 2, 3, 4, 5); },
+         MM_EXCHANGE_MA_AND_DP_RESERVE_REQ,
+         fiveArgs,
+         {1, 2, 3, 4, 5},
+         77,
+         true},
+        {"KXMMreserveMount::exchangeMAAndDPReservationByProxy",
          [](KXMMreserveMount& h) { return h.exchangeMAAndDPReservationByProxy(1, 2, 3, 4, 5); },
-         MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_REQ, proxyArgs, {1, 2, 3, 4, 5, 0, 0}, 77, true},
+         MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_REQ,
+         proxyArgs,
+         {1, 2, 3, 4, 5, 0, 0},
+         77,
+         true},
     };
     for (const ExchangeRow& row : rows) {
-        SCOPED_TRACE(row.name);
+        SCOPED_TRACE(testing::Message() << row.operation << " " << testing::PrintToString(row.sent));
         KXMMreserveMount h(KXMMPlatform::MediaAgent, 600);
         mounted(h);
         sim->clearRecords();
-        ASSERT_EQ(row.call(h), 0);
+        ASSERT_EQ(asWorded(row.operation, h, [&] { return row.call(h); }), 0);
         ASSERT_EQ(sim->requests().size(), 1u);
         const kxsim::SimRequest& sent = sim->last();
         EXPECT_EQ(sent.type, row.type);
         EXPECT_EQ(sent.header().magic, MMS2MAGIC);
-        EXPECT_FALSE(sent.lockHeld);
         const SentArgs args = row.read(sent);
         EXPECT_EQ(args.contextId, 600);
         ASSERT_EQ(args.ints.size(), row.sent.size());
@@ -177,30 +209,32 @@ TEST_F(Reservations, ServiceErrorStillTakesTheReplyAndTransportFailureTakesNothi
 
 TEST_F(Reservations, ClearMountsAndTheDataMoverMaskSendTheirFields) {
     KXMMreserveMount h(KXMMPlatform::MediaAgent, 601);
-    ASSERT_EQ(h.clearMountsForJob(), 0);
+    ASSERT_EQ(asWorded("KXMMreserveMount::clearMountsForJob", h, [&] { return h.clearMountsForJob(); }), 0);
     EXPECT_EQ(sim->last().type, MM_CLEAR_MOUNTS_FOR_JOB_REQ);
     EXPECT_EQ(sim->last().as<MMClearMountsForJobReq>().contextId, 601);
-    EXPECT_FALSE(sim->last().lockHeld);
 
     struct Case {
         const char* name;
+        const char* operation;
         std::function<int(KXMMreserveMount&)> call;
         int32_t reset;
     };
     const std::vector<Case> cases = {
-        {"set/3", [](KXMMreserveMount& g) { return g.setDataMoverResMask(1LL << 35, 9, true); }, 1},
-        {"set/2", [](KXMMreserveMount& g) { return g.setDataMoverResMask(1LL << 35, 9); }, 0},
-        {"reset", [](KXMMreserveMount& g) { return g.resetDataMoverResMask(1LL << 35, 9); }, 1},
+        {"set/3", "KXMMreserveMount::setDataMoverResMask",
+         [](KXMMreserveMount& g) { return g.setDataMoverResMask(1LL << 35, 9, true); }, 1},
+        {"set/2", "KXMMreserveMount::setDataMoverResMask",
+         [](KXMMreserveMount& g) { return g.setDataMoverResMask(1LL << 35, 9); }, 0},
+        {"reset", "KXMMreserveMount::resetDataMoverResMask",
+         [](KXMMreserveMount& g) { return g.resetDataMoverResMask(1LL << 35, 9); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(c.call(h), 0);
+        ASSERT_EQ(asWorded(c.operation, h, [&] { return c.call(h); }), 0);
         const auto q = sim->last().as<MMSetDataMoverResMaskReq>();
         EXPECT_EQ(sim->last().type, MM_SET_DATA_MOVER_RES_MASK_REQ);
         EXPECT_EQ(q.value64, 1LL << 35);
         EXPECT_EQ(q.value, 9);
         EXPECT_EQ(q.reset, c.reset);
-        EXPECT_TRUE(sim->last().lockHeld);
     }
     sim->replyServiceError(8, "no job");
     EXPECT_EQ(h.clearMountsForJob(), -1);
@@ -213,13 +247,13 @@ TEST_F(Reservations, ValidityIsAnsweredUnderItsOwnResponseType) {
         MM_IS_RESERVATION_VALID_RESP);
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     bool valid = false;
-    ASSERT_EQ(h.isReservationValid(4, 5, valid), 0);
+    ASSERT_EQ(asWorded("KXMMreserveMount::isReservationValid", h, [&] { return h.isReservationValid(4, 5, valid); }),
+              0);
     EXPECT_TRUE(valid);
     const auto q = sim->last().as<MMIsReservationValidReq>();
     EXPECT_EQ(q.firstArg, 4);
     EXPECT_EQ(q.reserved1, 0);
     EXPECT_EQ(q.secondArg, 5);
-    EXPECT_TRUE(sim->last().lockHeld);
 
     sim->failReceive(129);
     EXPECT_EQ(h.isReservationValid(4, 5, valid), -1);
@@ -267,14 +301,15 @@ TEST_F(ValidityList, AnswerOfOneEntryPerQueryIsHandedToTheCaller) {
         });
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     MMRCIdAndResvIdIsValidInfo* result = nullptr;
-    ASSERT_EQ(h.isReservationValidForResvOrRCIDList(entries, 2, result), 0);
+    ASSERT_EQ(asWorded("KXMMreserveMount::isReservationValidForResvOrRCIDList", h,
+                       [&] { return h.isReservationValidForResvOrRCIDList(entries, 2, result); }),
+              0);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result[0].values[0], 100);
     EXPECT_EQ(result[1].values[0], 101);
     EXPECT_EQ(result[1].values[3], 1);
     delete[] result;
     EXPECT_EQ(sim->last().texts.at("entries"), "2:3,4");
-    EXPECT_TRUE(sim->last().lockHeld);
 }
 
 TEST_F(ValidityList, AnswerThatDoesNotMatchTheQueryHandsNothing) {
@@ -351,10 +386,9 @@ TEST_F(Reservations, ClientLookupFillsTheClientNameOrEmptiesIt) {
     });
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     int client = -1;
-    ASSERT_EQ(h.GetClientIdByRCID(9, client), 0);
+    ASSERT_EQ(asWorded("KXMMreserveMount::GetClientIdByRCID", h, [&] { return h.GetClientIdByRCID(9, client); }), 0);
     EXPECT_EQ(client, 14);
     EXPECT_EQ(sim->last().as<MMLookupReservationReq>().rcId, 9);
-    EXPECT_TRUE(sim->last().lockHeld);
     EXPECT_EQ(std::strlen(h.GetClientName()), 1023u);
 
     sim->failReceive(129);

@@ -63,7 +63,9 @@ TEST_F(TapeCopy, WholeCopyMountsBothStartsTheCopyAndReleasesBoth) {
     KXMMreserveMount h(KXMMPlatform::MediaAgent, 800);
     copy.hwEncFileMarks = {{11, "fm-one", 12}, {13, "", 14}};
     h.SetStatus(9);
-    ASSERT_EQ(h.mountVolumesAndStartTape2TapeCopy(copy), 0);
+    ASSERT_EQ(asWorded("KXMMreserveMount::mountVolumesAndStartTape2TapeCopy", h,
+                       [&] { return h.mountVolumesAndStartTape2TapeCopy(copy); }),
+              0);
     EXPECT_EQ(copy.errorCode, 0);
     EXPECT_EQ(copy.sourceDriveId, 31);
     EXPECT_EQ(copy.destinationDriveId, 32);
@@ -101,7 +103,6 @@ TEST_F(TapeCopy, WholeCopyMountsBothStartsTheCopyAndReleasesBoth) {
     EXPECT_EQ(q.fileMarks.count, 2u);
     EXPECT_EQ(start.texts.at("mark0"), "11/fm-one/12");
     EXPECT_EQ(start.texts.at("mark1"), "13/<null>/14") << "an empty text goes as null";
-    EXPECT_FALSE(start.lockHeld);
     EXPECT_EQ(sim->receiveTimeouts()[2], -1) << "the copy is answered when it is over";
 
     for (size_t i = 0; i < 2; ++i) {

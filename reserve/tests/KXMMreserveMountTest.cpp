@@ -47,7 +47,9 @@ TEST_F(ReserveCore, ReserveAndMountSendsItsParameterRecordAsTheServiceExpects) {
     r.extraReserveId = 30;
     std::strcpy(r.extraReserveText, "resv");
     r.secondReservationValue = 31;
-    ASSERT_EQ(h.baseReserveMountVolForDrive(r), 0);
+    ASSERT_EQ(
+        asWorded("KXMMreserveMount::baseReserveMountVolForDrive", h, [&] { return h.baseReserveMountVolForDrive(r); }),
+        0);
 
     const MMReserveMountVolForDriveReq q = reserveSent();
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
@@ -70,7 +72,6 @@ TEST_F(ReserveCore, ReserveAndMountSendsItsParameterRecordAsTheServiceExpects) {
     }
     EXPECT_EQ(q.reserved1, 0);
     EXPECT_EQ(q.reserved6, 0);
-    EXPECT_FALSE(nth(MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ).lockHeld);
 }
 
 TEST_F(ReserveCore, ParameterRecordsStartAtTheirDefaults) {

@@ -7,6 +7,7 @@
 #include "platform/EvEvent.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 #include "sim/testing/XmlRequestRefusal.h"
 #include "snap/KXMMSProvAPI.h"
 #include "snap/MMSnapVolRecords.h"
@@ -317,11 +318,11 @@ TEST_F(SProv, TheArrayNoticeCarriesOneNamedEntryPerId) {
     });
     KXMMSProvAPI api(KXMMPlatform::Client);
     std::vector<int> ids{17, 4};
-    ASSERT_EQ(api.doDaCADForSnapArrays(ids, 0), 1);
+    kxclaims::CallUnderWords asWorded("KXMMSProvAPI::doDaCADForSnapArrays", api, sim.get());
+    ASSERT_EQ(asWorded([&] { return api.doDaCADForSnapArrays(ids, 0); }), 1);
     EXPECT_EQ(seen->arrays, (std::vector<std::pair<int, std::string>>{{17, "17"}, {4, "4"}}));
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.type, MM_SM_VOL_SNAP_OP_REQ2);
-    EXPECT_TRUE(r.lockHeld);
     const auto q = r.as<MM_SMVolSnapOpReq2>();
     EXPECT_EQ(q.info.snapOpType, 8);
     EXPECT_EQ(q.info.fields1[kVsOpSource], 2);

@@ -8,6 +8,7 @@
 #include "platform/EvEvent.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
+#include "sim/testing/LockClaims.h"
 #include "snap/KXMMSnapAPI.h"
 #include "snap/MMSnapVolRecords.h"
 #include "snap/tests/SnapFrameProbe.h"
@@ -400,42 +401,40 @@ TEST_F(SnapVol, UpdateKeepsTheCallersDevicesAndEarlierError) {
 }
 
 // The lookup and the notice under one hold of the lock: on a shared session the lookup's answer cannot go
-// to another thread's exchange, and the notice does not take the lock a second time.
+// to another thread's exchange, and the notice does not take the lock a second time. Its requests and
+// the lock after it are held to its words (asWorded); the single take is this test's own check.
 TEST_F(SnapVol, PruneReadsTheSnapshotsThenSendsTheDeleteNoticeUnderOneHoldOfTheLock) {
     answerVolSnap(MM_SM_GET_VOL_SNAP_LIST_REQ);
     KXMMSnapAPI api(KXMMPlatform::Client);
     MDLock::resetTakeCount();
-    EXPECT_EQ(api.pruneVolumeSnapsForJob(31, 0), 1);
+    kxclaims::CallUnderWords asWorded("KXMMSnapAPI::pruneVolumeSnapsForJob", api, sim.get());
+    EXPECT_EQ(asWorded([&] { return api.pruneVolumeSnapsForJob(31, 0); }), 1);
     EXPECT_EQ(MDLock::takeCount(), 1) << "taken once for the call";
-    EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked()) << "free after it";
     ASSERT_EQ(sim->requests().size(), 2u);
     EXPECT_EQ(sim->requests()[0].type, MM_SM_GET_VOL_SNAP_LIST_REQ);
-    EXPECT_TRUE(sim->requests()[0].lockHeld) << "the lookup";
     const auto query = sim->requests()[0].as<MM_SMVolSnapOpReq>();
     EXPECT_EQ(query.info.fields1[kVsRetrieveValidFlags], 0x21);
     EXPECT_EQ(query.info.fields1[kVsSnapActionFlags], 0x400);
     const kxsim::SimRequest& notice = sim->requests()[1];
     EXPECT_EQ(notice.type, MM_SM_VOL_SNAP_OP_REQ);
-    EXPECT_TRUE(notice.lockHeld);
     const auto n = notice.as<MM_SMVolSnapOpReq>();
     EXPECT_EQ(n.info.snapOpType, 1);
     EXPECT_EQ(n.info.fields1[kVsJobId], -123456);
     EXPECT_EQ(n.info.fields1[kVsSnapJobId], 31);
     EXPECT_EQ(n.hdr.magic, MMS2MAGIC);
 
-    // A query that finds nothing sends no notice, and leaves the lock free.
+    // A query that finds nothing sends no notice.
     sim->clearRecords();
     answerVolSnap(MM_SM_GET_VOL_SNAP_LIST_REQ, 0, 0, nullptr, false);
     MDLock::resetTakeCount();
-    EXPECT_EQ(api.pruneVolumeSnapsForJob(31, 0), 0);
+    kxclaims::CallUnderWords findingNothing("KXMMSnapAPI::pruneVolumeSnapsForJob", api, sim.get());
+    EXPECT_EQ(findingNothing([&] { return api.pruneVolumeSnapsForJob(31, 0); }), 0);
     EXPECT_EQ(sim->requests().size(), 1u);
-    EXPECT_TRUE(sim->requests()[0].lockHeld);
     EXPECT_EQ(MDLock::takeCount(), 1);
-    EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked());
     EXPECT_EQ(api.getErrCode(), 60320);
 }
 
-TEST_F(SnapVol, AnExceptionOfThePlatformsOwnReachesThePrunesCallerWithTheLockFree) {
+TEST_F(SnapVol, AnExceptionOfThePlatformsOwnReachesThePrunesCallerWithTheLockAsTheWordsSay) {
     // The guard catches memory running out only: what a replaced platform's transport throws goes on.
     answerVolSnap(MM_SM_GET_VOL_SNAP_LIST_REQ);
     sim->inspect<MM_SMVolSnapOpReq>(MM_SM_VOL_SNAP_OP_REQ, [](const MM_SMVolSnapOpReq&, kxsim::SimRequest&) {
@@ -443,13 +442,15 @@ TEST_F(SnapVol, AnExceptionOfThePlatformsOwnReachesThePrunesCallerWithTheLockFre
     });
     KXMMSnapAPI api(KXMMPlatform::Client);
     std::string arrived;
+    kxclaims::CallUnderWords asWorded("KXMMSnapAPI::pruneVolumeSnapsForJob", api, sim.get());
+    asWorded.before();
     try {
         (void)api.pruneVolumeSnapsForJob(31, 0);
     } catch (const std::runtime_error& e) {
         arrived = e.what();
     }
+    asWorded.after();  // the lock as the words leave it, the exception's path too
     EXPECT_EQ(arrived, "the transport's own fault");
-    EXPECT_FALSE(api.getMLMMsgInstance()->isSessionLocked()) << "the notice's lock";
     EXPECT_EQ(sim->outstanding(), 0) << "the query's reply given back";
 }
 
