@@ -32,7 +32,7 @@ std::vector<unsigned int> sleepsInSeconds() {
 
 }  // namespace
 
-class CloudVM : public KxTest {
+class CloudVM : public kxclaims::WordedTest {
 protected:
     void SetUp() override {
         KxTest::SetUp();
@@ -62,12 +62,6 @@ protected:
     std::map<std::string, std::vector<int>> statuses;
     std::unique_ptr<KXMMCloudVMInfo> holder;
     KXMMCloudVMInfo& vm() { return *holder; }
-    // One call of `operation` on vm(), the session lock as its words say.
-    template <class Call>
-    auto asWorded(std::string_view operation, Call call) {
-        kxclaims::CallUnderWords worded(operation, vm(), sim.get());
-        return worded(call);
-    }
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -86,7 +80,7 @@ TEST_F(CloudVM, OperationSendsParamsAndReadsTheMatchingStatus) {
     params.value2 = 129;
     params.jobId = 4711;
     int status = 0;
-    EXPECT_EQ(asWorded("KXMMCloudVMInfo::performCloudVMOperations",
+    EXPECT_EQ(asWorded("KXMMCloudVMInfo::performCloudVMOperations", vm(),
                        [&] { return vm().performCloudVMOperations(params, status); }),
               0);
     EXPECT_EQ(status, 55);
@@ -290,7 +284,7 @@ TEST_F(CloudVM, FailedRequestEndsTheCallAtOnce) {
 TEST_F(CloudVM, RegistryRequestStampsAndSendsTheCallersRecord) {
     MMPowerManagementRegReq request{};
     std::memset(request.content, 0x5a, sizeof(request.content));
-    EXPECT_EQ(asWorded("KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement",
+    EXPECT_EQ(asWorded("KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement", vm(),
                        [&] { return vm().AddOrRemoveRegistryKeyForPowerManagement(request); }),
               0);
     const auto& sent = sim->last();
@@ -335,7 +329,7 @@ TEST_F(CloudVM, AnswerIsSentWithItsHead) {
     MMPowerManagementRegKXMAResp reply{};
     std::memset(reply.content, 0x21, sizeof(reply.content));
     char text[] = "registry locked";
-    EXPECT_EQ(asWorded("KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp",
+    EXPECT_EQ(asWorded("KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp", vm(),
                        [&] { return vm().sendPowerMgmtRegUpdateResp("req-tag", reply, false, 13, text); }),
               0);
     const auto& sent = sim->last();
@@ -362,7 +356,7 @@ TEST_F(CloudVM, AnswerFailuresLogTheCouldNotSendLine) {
 
     KxLogCapture::clear();
     sim->failSend(129);
-    EXPECT_EQ(asWorded("KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp",
+    EXPECT_EQ(asWorded("KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp", vm(),
                        [&] { return vm().sendPowerMgmtRegUpdateResp("req-tag", reply, true, 0, nullptr); }),
               -1);
     EXPECT_TRUE(loggedError(line));

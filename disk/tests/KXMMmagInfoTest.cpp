@@ -164,17 +164,11 @@ std::vector<ReplyRow> replyRows() {
     };
 }
 
-class MagInfoReplies : public KxTest {
+class MagInfoReplies : public kxclaims::WordedTest {
 protected:
     void SetUp() override {
         KxTest::SetUp();
         onMediaAgent();
-    }
-    // One call of `operation` on `m`, the session lock as its words say.
-    template <class Call>
-    auto asWorded(std::string_view operation, KXMMmagInfo& m, Call call) {
-        kxclaims::CallUnderWords worded(operation, m, sim.get());
-        return worded(call);
     }
 };
 

@@ -50,7 +50,7 @@ inline void fillRecord(MMSMountpathInfo& r, kxsim::SimDecoder& d, const Answer& 
     d.text(&r.text3, a.text3);
 }
 
-class MountPathTest : public KxTest {
+class MountPathTest : public kxclaims::WordedTest {
 protected:
     void SetUp() override {
         KxTest::SetUp();
@@ -95,13 +95,6 @@ protected:
         info.field17 = 17;
         info.field18 = 18;
         return info;
-    }
-
-    // One call of `operation` on `mp`, the session lock as the operation's words say.
-    template <class Call>
-    auto asWorded(std::string_view operation, KXMMbase& mp, Call call) {
-        kxclaims::CallUnderWords worded(operation, mp, sim.get());
-        return worded(call);
     }
 
     static bool logged(const std::string& function, const std::string& text) {

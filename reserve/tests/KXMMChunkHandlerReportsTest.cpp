@@ -55,14 +55,8 @@ const std::vector<FailureRow>& failureRows() {
     return rows;
 }
 
-class ChunkReports : public KxTest {
+class ChunkReports : public kxclaims::WordedTest {
 protected:
-    // One call of the handler's `operation`, the session lock as its words say.
-    int asWorded(std::string_view operation, const std::function<int()>& call) {
-        kxclaims::CallUnderWords worded(operation, handler, sim.get());
-        return worded(call);
-    }
-
     // Runs `call` once per failure row; `check` sees the row after the call.
     void forEachFailure(const std::function<void()>& script, const std::function<int()>& call, const char* exchangeLine,
                         const char* checkLine, const std::function<void()>& check) {
@@ -126,7 +120,7 @@ TEST_F(NextVolumes, TheReplyIsCopiedDeepAndReleasedBeforeReturning) {
     answer({2, 0, 1});
     auto q = callerRequest<AM_ChunkHandler_GetVolsToProcessReq>();
     AM_ChunkHandler_GetVolsToProcessResp got{};
-    ASSERT_EQ(asWorded("KXMMChunkHandler::getNextVolumesForReplicateReader",
+    ASSERT_EQ(asWorded("KXMMChunkHandler::getNextVolumesForReplicateReader", handler,
                        [&] { return handler.getNextVolumesForReplicateReader(q, got); }),
               0);
     expectSent(*sim, MM_GET_NEXT_VOLUMES_REQ);
@@ -227,7 +221,7 @@ TEST_F(StreamReports, ValuesAndReportsAreCopiedWithBoundedTexts) {
     auto q = callerRequest<AM_ChunkHandler_ReportStatusReq>();
     AM_ChunkHandler_ReportStatusResp got;
     std::memset(static_cast<void*>(&got), 0x5A, sizeof(got));  // zeroed by the call
-    ASSERT_EQ(asWorded("KXMMChunkHandler::reportStatus", [&] { return handler.reportStatus(q, got); }), 0);
+    ASSERT_EQ(asWorded("KXMMChunkHandler::reportStatus", handler, [&] { return handler.reportStatus(q, got); }), 0);
     expectSent(*sim, MM_CHUNK_REPORT_STATUS_REQ);
     EXPECT_EQ(sim->receiveTimeouts(), std::vector<int>{7200});
     EXPECT_EQ(got.hdr.magic, 0u);  // only the listed values are taken
@@ -319,7 +313,7 @@ TEST_F(ChunkStatusReports, ChunkReportsAndTheirStreamReportsAreCopied) {
     answer({2, 0, 1});
     auto q = callerRequest<AM_ChunkHandler_ReportStatus110Req>();
     AM_ChunkHandler_ReportStatus110Resp got{};
-    ASSERT_EQ(asWorded("KXMMChunkHandler::reportStatus", [&] { return handler.reportStatus(q, got); }), 0);
+    ASSERT_EQ(asWorded("KXMMChunkHandler::reportStatus", handler, [&] { return handler.reportStatus(q, got); }), 0);
     expectSent(*sim, MM_CHUNK_REPORT_STATUS110_REQ);
     EXPECT_EQ(sim->receiveTimeouts(), std::vector<int>{900});
     EXPECT_EQ(got.value1, 1);
@@ -411,7 +405,7 @@ protected:
         script();
         Resp got;
         std::memset(static_cast<void*>(&got), 0x5A, sizeof(got));
-        ASSERT_EQ(asWorded("KXMMChunkHandler::reportStatus", [&] { return handler.reportStatus(q, got); }), 0);
+        ASSERT_EQ(asWorded("KXMMChunkHandler::reportStatus", handler, [&] { return handler.reportStatus(q, got); }), 0);
         expectSent(*sim, requestType);
         EXPECT_EQ(sim->receiveTimeouts().back(), 7200);
         EXPECT_EQ(got.hdr.magic, MMS2MAGIC);

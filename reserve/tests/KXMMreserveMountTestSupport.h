@@ -26,7 +26,7 @@ void fill(char (&field)[N], char c) {
     field[N - 1] = '\0';
 }
 
-class ReserveTest : public KxTest {
+class ReserveTest : public kxclaims::WordedTest {
 protected:
     void SetUp() override {
         KxTest::SetUp();
@@ -81,12 +81,6 @@ protected:
     }
     MMUnreserveUnmountVolFromDriveReq unreserveSent(size_t n = 0) {
         return nth(MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ, n).as<MMUnreserveUnmountVolFromDriveReq>();
-    }
-    // One call of `operation` on `h`, the session lock as the operation's words say.
-    template <class Call>
-    auto asWorded(std::string_view operation, KXMMbase& h, Call call) {
-        kxclaims::CallUnderWords worded(operation, h, sim.get());
-        return worded(call);
     }
     size_t reserves() const { return sim->count(MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ); }
     size_t unreserves() const { return sim->count(MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ); }

@@ -41,6 +41,7 @@
 #include "session/KXMMbase.h"
 #include "session/MLMmsg.h"
 #include "sim/SimService.h"
+#include "sim/testing/KxTestFixture.h"
 
 #ifndef KXMM_LOCK_CLAIMS
 #error "the test binaries are given KXMM_LOCK_CLAIMS, the path of the operations' lock claims"
@@ -305,6 +306,17 @@ private:
     bool m_bounded = false;
     int m_refusedBefore = 0;
     unsigned long long m_takesBefore = 0;
+};
+
+// A fixture whose calls are held to their operations' words: asWorded runs one call of `operation` on
+// `api` as CallUnderWords does, with the fixture's service, and gives the call's result.
+class WordedTest : public KxTest {
+protected:
+    template <class Call>
+    auto asWorded(std::string_view operation, KXMMbase& api, Call call) {
+        CallUnderWords worded(operation, api, sim.get());
+        return worded(call);
+    }
 };
 
 }  // namespace kxclaims
