@@ -1,5 +1,6 @@
 #pragma once
-// What the mount-path tests share: the fixture with its answer and capture helpers.
+// What the mount-path tests share: the answer and capture helpers, and the fixture, which the fuzz
+// targets that take the rows alone (KXMM_HOSTILE_ROWS_ONLY) go without.
 
 #include <string>
 #include <string_view>
@@ -7,7 +8,9 @@
 #include "disk/KXMMmountPath.h"
 #include "platform/KxCopyFile.h"
 #include "sim/testing/KxTestFixture.h"
+#ifndef KXMM_HOSTILE_ROWS_ONLY
 #include "sim/testing/LockClaims.h"
+#endif
 
 namespace mptest {
 
@@ -50,6 +53,7 @@ inline void fillRecord(MMSMountpathInfo& r, kxsim::SimDecoder& d, const Answer& 
     d.text(&r.text3, a.text3);
 }
 
+#ifndef KXMM_HOSTILE_ROWS_ONLY
 class MountPathTest : public kxclaims::WordedTest {
 protected:
     void SetUp() override {
@@ -106,5 +110,6 @@ protected:
         return false;
     }
 };
+#endif  // KXMM_HOSTILE_ROWS_ONLY
 
 }  // namespace mptest
