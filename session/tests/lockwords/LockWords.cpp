@@ -237,6 +237,7 @@ private:
     void callee(Walk& w, const FunctionDecl* f, const Context& c, const Stmt* at, const Path& in,
                 std::vector<Path>& out);
     void mayThrow(Walk& w, const FunctionDecl* f, const Stmt* at, const Path& in);
+    void raise(Walk& w, const Path& in, const Stmt* at);
     bool branch(Walk& w, const CFGBlock& b, unsigned succ, Path& p) const;
 
     // Events on a path.
@@ -256,6 +257,7 @@ private:
     const Expr* valueParent(const Expr* e, const Stmt*& parent);
     bool followedUse(const Expr* e, bool callable);
     bool virtualWithLock(const CXXMethodDecl* m);
+    QualType objectWithLock(const FunctionDecl* f);
 
     // The operations and the report.
     void collectOperations(const DeclContext* dc, bool header);
@@ -397,6 +399,9 @@ struct Reader::Walk {
     const CFGBlock* block = nullptr;
     std::unique_ptr<ParentMap> parents;
     std::map<const Stmt*, const ReturnStmt*> returnedChoice;  // a returned ?: and its return
+    std::map<const Stmt*, const CFGBlock*> dispatch;          // a try statement's block that goes to its handlers
+    std::vector<std::pair<const CFGBlock*, Path>> caught;     // paths that an exception takes to the handlers
+    std::map<const void*, SourceLocation> madeAt;             // where each scope object that releases was made
 
     // Whether a call stands in an operand that is not evaluated (`noexcept(...)`).
     bool unevaluated(const Stmt* s) const {
@@ -407,17 +412,17 @@ struct Reader::Walk {
         }
         return false;
     }
-    // Whether an exception thrown here is caught in this function (by a try block around it).
-    bool insideTry(const Stmt* s) const {
+    // The try statement whose try block catches an exception thrown here, if any.
+    const CXXTryStmt* enclosingTry(const Stmt* s) const {
         for (const Stmt* child = s; child != nullptr && parents;) {
             const Stmt* parent = parents->getParent(child);
             const auto* t = dyn_cast_or_null<CXXTryStmt>(parent);
             if (t != nullptr && t->getTryBlock() == child) {
-                return true;
+                return t;
             }
             child = parent;
         }
-        return false;
+        return nullptr;
     }
 };
 
@@ -460,9 +465,30 @@ Path Reader::unwound(Walk& w, Path p, const Stmt* at) {
 }
 
 void Reader::mayThrow(Walk& w, const FunctionDecl* f, const Stmt* at, const Path& in) {
-    if ((f == nullptr || !nothrow(f)) && !w.insideTry(at)) {
-        w.exceptional.push_back(unwound(w, in, at));
+    if (f == nullptr || !nothrow(f)) {
+        raise(w, in, at);
     }
+}
+
+// An exception from `at`: out of the function, or to the handlers of the try block around it, with the
+// scope objects made inside that block ended.
+void Reader::raise(Walk& w, const Path& in, const Stmt* at) {
+    const CXXTryStmt* t = w.enclosingTry(at);
+    const auto handlers = w.dispatch.find(t);
+    if (handlers == w.dispatch.end()) {
+        w.exceptional.push_back(unwound(w, in, at));
+        return;
+    }
+    Path p = in;
+    const SourceRange block = t->getTryBlock()->getSourceRange();
+    for (auto h = p.holders.size(); h-- > 0;) {
+        if (m_sm.isPointWithin(w.madeAt[p.holders[h].first], block.getBegin(), block.getEnd())) {
+            p.holders.erase(p.holders.begin() + static_cast<std::ptrdiff_t>(h));
+            apply(w, p, 'R', at, "its scope's end on the way to a handler");
+        }
+    }
+    p.refused = p.refused || p.events.empty();  // failed before it touched the lock, as a refusal does
+    w.caught.emplace_back(handlers->second, p);
 }
 
 // ---- values ----
@@ -629,7 +655,12 @@ Summary Reader::walk(const FunctionDecl* f, const Context& c) {
         out.problems.insert({place(f->getLocation()), "a body the front end gives no paths for"});
         return out;
     }
-    Walk w{f, c, {}, {}, {}, {}, 0, std::make_unique<ParentMap>(f->getBody()), {}};
+    Walk w{f, c, {}, {}, {}, {}, 0, std::make_unique<ParentMap>(f->getBody()), {}, {}, {}, {}};
+    for (const CFGBlock* b : *cfg) {
+        if (const auto* t = dyn_cast_or_null<CXXTryStmt>(b->getTerminatorStmt())) {
+            w.dispatch[t] = b;
+        }
+    }
     checkValues(f->getBody(), w.problems);
     returnedChoices(f->getBody(), w.returnedChoice);
     if (const auto* ctor = dyn_cast<CXXConstructorDecl>(f)) {
@@ -661,6 +692,8 @@ Summary Reader::walk(const FunctionDecl* f, const Context& c) {
             next.erase(std::unique(next.begin(), next.end()), next.end());
             now = next;
         }
+        work.insert(work.end(), w.caught.begin(), w.caught.end());
+        w.caught.clear();
         if (b == &cfg->getExit()) {
             exits.insert(now.begin(), now.end());
             continue;
@@ -819,13 +852,12 @@ void Reader::callee(Walk& w, const FunctionDecl* f, const Context& c, const Stmt
     const FunctionDecl* def = nullptr;
     if (!f->hasBody(def) || !inLibrary(def)) {
         // Outside the library: a callable with a use of the lock handed to it fails where it is a value, and
-        // a lock's object it makes here.
-        const TemplateArgumentList* made = f->getTemplateSpecializationArgs();
-        if (made != nullptr && std::any_of(made->asArray().begin(), made->asArray().end(), [](const auto& a) {
-                return a.getKind() == TemplateArgument::Type && isLockObject(a.getAsType());
-            })) {
+        // an object whose making or ending uses the lock, made or ended there (a container's, a smart
+        // pointer's), here.
+        if (const QualType t = objectWithLock(f); !t.isNull()) {
             w.problems.insert({at != nullptr ? place(at->getBeginLoc()) : place(w.function->getLocation()),
-                               "a scope lock or a one-way send made outside the library: `" + nameOf(f) + "`"});
+                               "an object whose making or ending uses the lock (`" + t.getAsString() +
+                                   "`) made or ended outside the library: `" + f->getQualifiedNameAsString() + "`"});
         }
         mayThrow(w, f, at, in);
         out.push_back(in);
@@ -845,9 +877,7 @@ void Reader::callee(Walk& w, const FunctionDecl* f, const Context& c, const Stmt
             apply(w, p, ev, at, via + (e.why.take.empty() ? "" : ", " + (ev == 'R' ? e.why.release : e.why.take)));
         }
         if (e.exceptional) {
-            if (!w.insideTry(at)) {
-                w.exceptional.push_back(unwound(w, p, at));
-            }
+            raise(w, p, at);
             continue;
         }
         p.refused = p.refused || e.refused;
@@ -922,6 +952,7 @@ bool Reader::primitive(Walk& w, const CallExpr* c, const FunctionDecl* f, const 
         if (name == "emplace" && var != nullptr && var->hasLocalStorage()) {
             apply(w, p, 'T', c, "the scope lock emplaced at " + where);
             p.holders.emplace_back(var, 'O');
+            w.madeAt[var] = c->getBeginLoc();
         } else if (!cast<CXXMethodDecl>(f)->isConst()) {
             w.problems.insert({where, "a scope lock in an optional changed otherwise than by a local's emplace: `" +
                                           textOf(c) + "`"});
@@ -946,6 +977,7 @@ void Reader::copyingUnderLock(Walk& w, const LockValue& v, const CXXMemberCallEx
         apply(w, p, 'T', c, why + " takes the session lock");
     }
     p.holders.emplace_back(c, v.lock == kReleaseOnly ? 'C' : 'O');  // released on the way out of an exception
+    w.madeAt[c] = c->getBeginLoc();
     const CXXRecordDecl* copy = c->getNumArgs() == 1 ? c->getArg(0)->getType()->getAsCXXRecordDecl() : nullptr;
     std::vector<Path> copied;
     if (copy != nullptr && copy->isLambda()) {
@@ -985,6 +1017,7 @@ void Reader::construct(Walk& w, const CXXConstructExpr* k, const ConstructionCon
             }
             if (v.lock == kReleaseOnly || (scope && v.lock == kTake)) {
                 p.holders.emplace_back(var, v.lock == kTake ? 'O' : 'C');
+                w.madeAt[var] = k->getBeginLoc();
             }
             out.push_back(p);
         }
@@ -1036,6 +1069,29 @@ bool Reader::closureUsesLock(QualType t) {
                            [&](const FunctionDecl* s) { return usesLock(s); });
     }
     return usesLock(r->getLambdaCallOperator());
+}
+
+// A type a function outside the library is instantiated with (its own arguments, or its class's) whose
+// objects use the lock when made or ended: a lock's object, or a class with such a constructor or destructor.
+QualType Reader::objectWithLock(const FunctionDecl* f) {
+    std::vector<TemplateArgument> args;
+    if (const TemplateArgumentList* own = f->getTemplateSpecializationArgs()) {
+        args.insert(args.end(), own->asArray().begin(), own->asArray().end());
+    }
+    if (const auto* s = dyn_cast<ClassTemplateSpecializationDecl>(f->getParent())) {
+        args.insert(args.end(), s->getTemplateArgs().asArray().begin(), s->getTemplateArgs().asArray().end());
+    }
+    for (const TemplateArgument& a : args) {
+        const CXXRecordDecl* r = a.getKind() == TemplateArgument::Type ? a.getAsType()->getAsCXXRecordDecl() : nullptr;
+        if (r != nullptr &&
+            (isLockObject(a.getAsType()) ||
+             (r->hasDefinition() && ((r->getDestructor() != nullptr && usesLock(r->getDestructor())) ||
+                                     std::any_of(r->ctor_begin(), r->ctor_end(),
+                                                 [&](const CXXConstructorDecl* k) { return usesLock(k); }))))) {
+            return a.getAsType();
+        }
+    }
+    return {};
 }
 
 bool Reader::virtualWithLock(const CXXMethodDecl* m) {
@@ -1315,7 +1371,7 @@ void Reader::judge(const NamedDecl* named, const FunctionDecl* f, Reading& out) 
         out.disagreements.push_back(name + ": no definition found to read");
         return;
     }
-    Walk w{def, Context{}, {}, {}, {}, {}, 0, nullptr, {}};
+    Walk w{def, Context{}, {}, {}, {}, {}, 0, nullptr, {}, {}, {}, {}};
     Context c;
     for (const ParmVarDecl* p : def->parameters()) {
         if (!isLockType(p->getType())) {

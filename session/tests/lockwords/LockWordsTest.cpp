@@ -44,6 +44,8 @@ const char* const kAreaPrelude = R"(#pragma once
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/CNMessageBase.h"
 #include "session/KXMMExchange.h"
@@ -598,6 +600,34 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
          true, ""},
         {"a scope lock in an optional made in place",
          "std::optional<KXMMSessionLock> l(std::in_place, *this); return 0;", "", true, ""},
+        {"a take in a catch handler", "try { (void)plain(); } catch (...) { KXMMSessionLock l(*this); } return 0;", "",
+         true, ""},
+        {"a take in a catch handler only, the words saying always",
+         "try { (void)plain(); } catch (...) { KXMMSessionLock l(*this); } return 0;", "Takes the session lock.", true,
+         ""},
+        {"an exception caught before the take, as a refusal",
+         "try { (void)plain(); } catch (...) { return -1; } KXMMSessionLock l(*this); return 0;",
+         "Takes the session lock.", false, ""},
+        {"a member's destructor", "Outer o(*this); return 0;", "", true,
+         "struct Guarded {\n    explicit Guarded(KXMMbase& api) : m_api(api) {}\n    ~Guarded() { KXMMSessionLock "
+         "lock(m_api); }\n    KXMMbase& m_api;\n};\nstruct Outer {\n    explicit Outer(KXMMbase& api) : g(api) {}\n    "
+         "Guarded g;\n};"},
+        {"a conversion operator", "int x = Conv{*this}; return x;", "", true,
+         "struct Conv {\n    T& t;\n    operator int() { return t.other(); }\n};"},
+        {"the copy of an argument passed by value", "Copied c{*this}; return byValue(c);", "", true,
+         "struct Copied {\n    T& t;\n    Copied(T& x) : t(x) {}\n    Copied(const Copied& o) : t(o.t) { "
+         "(void)t.other(); }\n};\nint byValue(Copied c) { (void)c; return 0; }"},
+        {"a scope lock in a try block, its handler rethrowing",
+         "try { KXMMSessionLock l(*this); (void)plain(); } catch (...) { throw; } return 0;", "Takes the session lock.",
+         false, ""},
+        {"a delegating constructor", "Deleg d(*this); return 0;", "", true,
+         "struct Deleg {\n    explicit Deleg(T& t, int) { (void)t.other(); }\n    explicit Deleg(T& t) : Deleg(t, 0) "
+         "{}\n};"},
+        {"an object whose destructor takes, ended by a smart pointer",
+         "std::unique_ptr<Guarded6> g(new Guarded6{*this}); return 0;", "", true,
+         "struct Guarded6 {\n    KXMMbase& m_api;\n    ~Guarded6() { KXMMSessionLock lock(m_api); }\n};"},
+        {"a container of plain values", "std::vector<int> v; v.push_back(other()); return 0;",
+         "Takes the session lock.", false, ""},
         {"a scope lock as a base, its constructor inherited", "Locker l(*this); return 0;", "", true,
          "struct Locker : KXMMSessionLock {\n    using KXMMSessionLock::KXMMSessionLock;\n};"},
     };
