@@ -645,6 +645,17 @@ std::set<Path> refusalsMarked(const CFG& cfg, const std::set<const CFGBlock*>& a
     return done;
 }
 
+// Each try statement's block that goes on to its handlers.
+std::map<const Stmt*, const CFGBlock*> tryDispatch(const CFG& cfg) {
+    std::map<const Stmt*, const CFGBlock*> dispatch;
+    for (const CFGBlock* b : cfg) {
+        if (const auto* t = dyn_cast_or_null<CXXTryStmt>(b->getTerminatorStmt())) {
+            dispatch[t] = b;
+        }
+    }
+    return dispatch;
+}
+
 Summary Reader::walk(const FunctionDecl* f, const Context& c) {
     Summary out;
     CFG::BuildOptions o;
@@ -656,11 +667,7 @@ Summary Reader::walk(const FunctionDecl* f, const Context& c) {
         return out;
     }
     Walk w{f, c, {}, {}, {}, {}, 0, std::make_unique<ParentMap>(f->getBody()), {}, {}, {}, {}};
-    for (const CFGBlock* b : *cfg) {
-        if (const auto* t = dyn_cast_or_null<CXXTryStmt>(b->getTerminatorStmt())) {
-            w.dispatch[t] = b;
-        }
-    }
+    w.dispatch = tryDispatch(*cfg);
     checkValues(f->getBody(), w.problems);
     returnedChoices(f->getBody(), w.returnedChoice);
     if (const auto* ctor = dyn_cast<CXXConstructorDecl>(f)) {
