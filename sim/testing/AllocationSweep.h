@@ -3,8 +3,8 @@
 // sound reply, a refused one and one of the wrong type or tag, with its 1st, 2nd, ... allocation failing, first in the
 // throwing form (new throws std::bad_alloc), then in the non-throwing one (array new (std::nothrow) returns null),
 // until the operation completes without meeting the failure. Only the operation is swept: the row's call says when its
-// objects are built (start(object)), and its outcome report ends the span, so a constructor (which throws when it cannot
-// allocate) and the harness's own bookkeeping are not. The arrays the operation hands out lie inside the span
+// objects are built (start(object)), and its outcome report ends the span, so a constructor (which throws when it
+// cannot allocate) and the harness's own bookkeeping are not. The arrays the operation hands out lie inside the span
 // (OperationSpan::handOut): each hand-out that gives an array is failed by some step, or the sweep says so.
 //
 // Each step calls the operation as its lock words say its caller does (sim/testing/SpanUnderWords.h).
