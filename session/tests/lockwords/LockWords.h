@@ -33,11 +33,9 @@ struct GivenFile {
     std::string text;
 };
 
-// A public operation as read: its name ("Class::name"), where it is declared, the words attached to it and
-// what its paths do.
+// A public operation as read: its name ("Class::name"), the words attached to it and what its paths do.
 struct Operation {
     std::string name;
-    std::string place;
     std::string words;
     bool takes = false;
     bool releases = false;
