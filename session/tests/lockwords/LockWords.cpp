@@ -790,8 +790,10 @@ void Reader::step(Walk& w, const CFGElement& el, const Path& in, std::vector<Pat
         if (isLockObject(m_ctx.getRecordType(made))) {
             w.problems.insert({place(w.function->getLocation()),
                                "a scope lock or a one-way send held as a base: `" + made->getNameAsString() + "`"});
+            out.push_back(in);
+        } else {
+            callee(w, base->getConstructor(), Context{}, base, in, out);  // given the inheriting one's arguments
         }
-        callee(w, base->getConstructor(), Context{}, base, in, out);  // given the inheriting one's arguments
     } else if (const auto d = el.getAs<CFGAutomaticObjDtor>()) {
         destroy(w, d->getVarDecl(), d->getDestructorDecl(m_ctx), d->getTriggerStmt(), in, out);
     } else if (const auto t = el.getAs<CFGTemporaryDtor>()) {
