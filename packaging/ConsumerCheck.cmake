@@ -10,6 +10,7 @@
 #    other configuration its test, which links each of the package's targets.
 # Each program must load the library of its own configuration by its soname (a debug one carries the
 # postfix "d"), and that library the stand-ins' of the same. Any step that fails fails the check.
+
 foreach(var KXMM_BUILD_DIR KXMM_SOURCE_DIR CONFIG SOVERSION READELF CONSUMER_SOURCE_DIR WORK_DIR EXAMPLES_DIR)
   if(NOT ${var})
     message(FATAL_ERROR "${var} is not set")
@@ -79,8 +80,8 @@ if(CONFIG STREQUAL "Debug")
 endif()
 
 # The source tree added. For the test command's time: of the library only the part the consumer's
-# programs use (the walk-through needs it all), each target's sources compiled as one unit, line tables
-# only.
+# programs use (the walk-through needs it all), each target's sources compiled as one unit (so platform/'s
+# and sim/'s names at file scope differ too, as the library's do), line tables only.
 consumer(${WORK_DIR}/subdirectory ${other} -DKXMM_SOURCE_DIR=${KXMM_SOURCE_DIR} "-DKXMM_ONLY=config/KXMMConfig*"
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 -DKXMM_LINE_TABLES_ONLY=ON)
 # Its libraries installed (kxmm's rules are its subdirectory's), then the built tree's beside them.

@@ -1,4 +1,4 @@
-// A test of a user's own, as a job or data-mover program would write one: built on the installed test
+// A test of a user's own, as a job or data-mover program would write one: built on the package's test
 // fixture and simulated service alone. The configuration's time-outs read by an object of each platform
 // type, on a machine profile of each role: a media-agent object needs a media agent's profile, and
 // without it its first exchange fails with 651, the attach's own log line saying why.

@@ -1,5 +1,5 @@
-// Builds an API object through the installed package and reads its error state: nothing connects at
-// construction, so a fresh object reports no error.
+// Builds an API object through the package (installed, or the source tree added) and reads its error
+// state: nothing connects at construction, so a fresh object reports no error.
 
 #include <cstdio>
 
