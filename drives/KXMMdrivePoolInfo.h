@@ -121,7 +121,7 @@ public:
     int getNextDrives(int number, std::list<int>& drives, int& unused);
     int getDrivePoolForVolume(int value1, int value2, int value3, long long value4, MMDrivePoolForVolumeInfo& info);
     // 0 with status 0 (every listed pool online), 1 (some) or 2 (none), or -1 with status untouched.
-    // errorText, when given, receives the service's or the transport's error text.
+    // errorText, when given, receives the service's or the transport's error text, the last error's.
     int getDrivePoolStatusListByClientId(int clientId, int& status, int number, std::string* errorText);
 
     // Hands a received reply back; nothing on the central server, where the short cut receives nothing.
