@@ -95,7 +95,7 @@ public:
 
     // ---- pool changes (no central-server short cut) ----
     // Creates a pool: 0 with poolId set and the stored name in `name` (at least 64 bytes), -1 when name
-    // or text1 is missing or a copy fails (nothing sent), -1 with the outputs untouched when the exchange
+    // or text1 is missing (655) or a copy fails (nothing sent), -1 with the outputs untouched when the exchange
     // fails, or the service's failure with poolId 0.
     int createDrivePool(char* name, int num1, int num2, const char* text1, int num3, int& poolId, int num4,
                         const char* text2, const char* text3, const char* text4, int num5);
