@@ -97,7 +97,9 @@ int KXMMconfig::getTimeouts(MMtimeouts** list, int& count) {
             return false;
         }
         if (copied == nullptr) {
-            return false;  // no entries: -1 with count 0, the remembered array unchanged
+            // No entries: -1 with count 0, the remembered array unchanged; a refusal still tells why.
+            ex.recordServiceError();
+            return false;
         }
         // Remembering the new array leaves the one handed out before to the caller who received it.
         // Recording it as given can fail for memory: then nothing is handed out, and the object keeps

@@ -13,7 +13,7 @@ public:
     explicit KXMMContentIndexInfo(int platformType);
 
     // Reports the pruned files in mode 0 or 1. An empty list is 0 with nothing sent; another mode is
-    // refused (-1, nothing sent).
+    // refused (-1 and 655, nothing sent).
     // Takes the session lock.
     int pruneCIDocsResp(const std::vector<MMPrunedCIFileInfo>& files, int mode);
     // Sends both lists one-way; two empty lists are 0 with nothing sent.

@@ -154,8 +154,8 @@ private:
     int appendSubStores(ExchangeOptions options, std::initializer_list<std::pair<int, int32_t>> selection,
                         std::vector<MMIdxSIDBSubStoreInfo>& subStores, int* errorCode);
     template <class Req, class Resp>
-    int callerKeptExchange(const char* function, const char* asked, const char* what, Req& request, Resp& reply,
-                           MMMessage<Req> requestType, MMMessage<Resp> responseType);
+    int callerKeptExchange(const char* function, const char* operation, const char* asked, const char* what,
+                           Req& request, Resp& reply, MMMessage<Req> requestType, MMMessage<Resp> responseType);
     int exchangeDDBInfo(MMSIDBSubStoreUpdateReq& request, MMSIDBSubStoreUpdateResp& reply);
     int validateAFList(const char* function, int storeId, std::vector<AFValidInfo>& archFiles, int subStoreId,
                        int phaseNumber, bool alwaysList);

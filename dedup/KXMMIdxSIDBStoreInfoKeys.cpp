@@ -21,7 +21,7 @@ int KXMMIdxSIDBStoreInfo::getAVCListForSICopy(int copyId, std::vector<MMAVCInfo>
     constexpr const char* kFunction = "KXMMIdxSIDBStoreInfo::getAVCListForSICopy";
     if (copyId < 0) {
         event().DebugLvl(kFunction, 0, kNoJobId, "Invalid CopyId [%d] specified.", copyId);
-        refuseArgument(kFunction, "the copy id is negative");
+        refuseArgument("getAVCListForSICopy", "the copy id is negative");
         return -1;
     }
     KXMMExchange ex(*this, MM_GET_AVC_INFO_LIST_REQ, MM_GET_AVC_INFO_LIST_RESP, kShortCutStamped);

@@ -17,13 +17,13 @@ int KXMMIdxSIDBStoreInfo::validateAFList(const char* function, int storeId, std:
                                          int subStoreId, int phaseNumber, bool alwaysList) {
     if (storeId < 0) {
         event().DebugLvl(function, 0, kNoJobId, "Invalid SIDBStoreId [%d] specified.", storeId);
-        refuseArgument(function, "the store id is negative");
+        refuseArgument("getAFStatus", "the store id is negative");  // both forms run here
         return -1;
     }
     if (!alwaysList && phaseNumber > 0 && subStoreId <= 0) {
         event().DebugLvl(function, 0, kNoJobId, "Invalid SubStoreId[%d] specified for phase[%d]", subStoreId,
                          phaseNumber);
-        refuseArgument(function, "the substore id is not positive for a phase");
+        refuseArgument("getAFStatus", "the substore id is not positive for a phase");
         return -1;
     }
     KXMMExchange ex(*this, MM_VALIDATE_AF_LIST_REQ, MM_VALIDATE_AF_LIST_RESP, kLocked);
@@ -111,11 +111,12 @@ int KXMMIdxSIDBStoreInfo::upgradeSIDBSubStore(int value1, int value2, int value3
 }
 
 template <class Req, class Resp>
-int KXMMIdxSIDBStoreInfo::callerKeptExchange(const char* function, const char* asked, const char* what, Req& request,
-                                             Resp& reply, MMMessage<Req> requestType, MMMessage<Resp> responseType) {
+int KXMMIdxSIDBStoreInfo::callerKeptExchange(const char* function, const char* operation, const char* asked,
+                                             const char* what, Req& request, Resp& reply, MMMessage<Req> requestType,
+                                             MMMessage<Resp> responseType) {
     if (request.storeId < 0) {
         event().DebugLvl(function, 0, kNoJobId, "Invalid SIDBStoreId [%d] specified.", request.storeId);
-        refuseArgument(function, "the request's store id is negative");
+        refuseArgument(operation, "the request's store id is negative");
         return -1;
     }
     KXMMExchange ex(*this, requestType, responseType, kShortCut.failingOnShortCut().locked(), &reply);
@@ -135,13 +136,13 @@ int KXMMIdxSIDBStoreInfo::callerKeptExchange(const char* function, const char* a
 }
 
 int KXMMIdxSIDBStoreInfo::getVolListForStore(MMGetStoreVolsReq& request, MMGetStoreVolsResp& reply) {
-    return callerKeptExchange("KXMMIdxSIDBStoreInfo::getVolListForStore", "VolList", "VolInfoList", request, reply,
-                              MM_GET_STORE_VOLS_REQ, MM_GET_STORE_VOLS_RESP);
+    return callerKeptExchange("KXMMIdxSIDBStoreInfo::getVolListForStore", "getVolListForStore", "VolList",
+                              "VolInfoList", request, reply, MM_GET_STORE_VOLS_REQ, MM_GET_STORE_VOLS_RESP);
 }
 
 int KXMMIdxSIDBStoreInfo::getChunkStatus(MMValidateChunkListReq& request, MMValidateChunkListResp& reply) {
-    return callerKeptExchange("KXMMIdxSIDBStoreInfo::getChunkStatus", "ChunkStatus", "ChunkStatus", request, reply,
-                              MM_VALIDATE_CHUNK_LIST_REQ, MM_VALIDATE_CHUNK_LIST_RESP);
+    return callerKeptExchange("KXMMIdxSIDBStoreInfo::getChunkStatus", "getChunkStatus", "ChunkStatus", "ChunkStatus",
+                              request, reply, MM_VALIDATE_CHUNK_LIST_REQ, MM_VALIDATE_CHUNK_LIST_RESP);
 }
 
 // On the central server nothing is exchanged and nothing was done: -1.

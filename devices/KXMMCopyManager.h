@@ -46,7 +46,7 @@ public:
 
     // The controller's stored access path or, when none is stored, "scsidev@port:bus.target.lun" built
     // from its SCSI address, into `path` (COPY_MGR_ACCESS_PATH_SIZE bytes). A failed lookup's result
-    // leaves `path` untouched; a null `path` is refused with -1.
+    // leaves `path` untouched; a null `path` is refused with -1 and 655.
     int getCopyMgrCtrlAccessPath(int ctrlId, char* path);
     // The concurrency limit of the controller's copy manager; 1 after any failure.
     int getCopyMgrCtrlConcurrencyLimit(int ctrlId, int& limit);

@@ -22,7 +22,7 @@ public:
     int addDeviceController(int deviceId, const MMDeviceControllerParams& controller, int& controllerId);
     int removeDevice(int deviceId);
     int removeDeviceController(int controllerId);
-    // -1 without sending for a null name; a name is sent as at most 127 characters.
+    // -1 and 655 without sending for a null name; a name is sent as at most 127 characters.
     int renameDevice(int deviceId, char* name);
     int setDeviceStatus(int deviceId, bool enabled);
     int setDeviceControllerStatus(int controllerId, bool enabled);
@@ -49,7 +49,7 @@ public:
     // sets the pointer to null; a null pointer does nothing.
     void freeDeviceList(MMDeviceInfo*& devices, int count);
 
-    // The media agent's replies, called holding the session lock. -1 without sending for a null tag.
+    // The media agent's replies, called holding the session lock. -1 and 655 without sending for a null tag.
     // `first` and `second` travel in reverse order.
     // Releases the session lock its caller took, once, whether or not it sends.
     int deviceConfigKXMAResp(const char* tag, bool success, int errorCode, char* errorText, int first, int second,

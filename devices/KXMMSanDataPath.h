@@ -23,8 +23,8 @@ public:
     int getSwitchList(std::list<MMSanSwitchInfo>& switches);
     // Sends `info` with its switch id replaced by `switchId`.
     int updateSwitchInfo(int switchId, const MMSanSwitchInfo& info);
-    // Send a record with only the given text (cut to its field) and the switch id set; -1 without
-    // sending for a null text.
+    // Send a record with only the given text (cut to its field) and the switch id set; -1 and 655
+    // without sending for a null text.
     int updateSwitchIP(int switchId, char* ipAddress);
     int updateSwitchAlias(int switchId, char* alias);
     int updateSwitchLoginPassword(int switchId, char* login, char* password);
@@ -38,7 +38,7 @@ public:
     }
     // Releases the second text of every entry and empties the list.
     void deleteSanDataPathList(std::list<MMSanDataPathInfo>& paths);
-    // -1 without sending for a null text.
+    // -1 and 655 without sending for a null text.
     int addSanDataPath(int value, const char* text);
 
 private:

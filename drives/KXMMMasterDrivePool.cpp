@@ -39,9 +39,10 @@ MMMasterDrivePoolInfo* KXMMMasterDrivePool::getMasterDrivePoolList(int& count, i
     if (ex.exchange() != 0) {
         return nullptr;
     }
-    // An empty answer ends the call here: its header is not looked at.
+    // An empty answer ends the call here; a service error in its header is still the last error.
     const int32_t n = listCount(ex.resp.count, ex.resp.entries);
     if (n == 0) {
+        ex.recordServiceError();
         return nullptr;
     }
     // This class raises no event for a failed allocation: it reads like an empty list, but the last

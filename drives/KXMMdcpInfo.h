@@ -15,13 +15,13 @@ public:
 
     void initValues() {}
 
-    // A path's status, exchanged with the service: 0, or -1 when refused or not answered. -1 without
-    // sending when a name is missing.
+    // A path's status, exchanged with the service: 0, or -1 when refused or not answered. -1 and 655
+    // without sending when a name is missing.
     // Takes the session lock.
     int markDcpOnline(const char* driveName, const char* dcpName, int onlineValue);
     // Takes the session lock.
     int markDcpOffline(const char* driveName, const char* dcpName);
-    // Notices, sent without awaiting an answer. -1 without sending when a name is missing.
+    // Notices, sent without awaiting an answer. -1 and 655 without sending when a name is missing.
     // Takes the session lock.
     int sendDcpBootReq(const char* driveName, const char* dcpName);
     // Takes the session lock.

@@ -533,13 +533,14 @@ int KXMMdrivePoolInfo::getDrivePoolStatusListByClientId(int clientId, int& statu
         }
         return -1;
     }
-    // The service's answer is read from the header directly; the session's last error stays as it is.
+    // The service's answer is read from the header directly, its text handed to the caller's string.
     const MMSResponseHdr& hdr = ex.resp.hdr;
     if (errorText != nullptr && hdr.errorText != nullptr &&
         !buildWithoutThrowing(*this, NoMemory::EventAndError, [&] { *errorText = hdr.errorText; })) {
         return -1;  // the caller would take the missing text for a service without complaint
     }
     if (hdr.errorCode != 0) {
+        ex.recordServiceError();  // also for a caller that gave no string
         return -1;
     }
     const int32_t n = listCount(ex.resp.pools);

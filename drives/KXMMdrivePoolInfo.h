@@ -95,7 +95,7 @@ public:
 
     // ---- pool changes (no central-server short cut) ----
     // Creates a pool: 0 with poolId set and the stored name in `name` (at least 64 bytes), -1 when name
-    // or text1 is missing or a copy fails (nothing sent), -1 with the outputs untouched when the exchange
+    // or text1 is missing (655) or a copy fails (nothing sent), -1 with the outputs untouched when the exchange
     // fails, or the service's failure with poolId 0.
     int createDrivePool(char* name, int num1, int num2, const char* text1, int num3, int& poolId, int num4,
                         const char* text2, const char* text3, const char* text4, int num5);
@@ -121,7 +121,7 @@ public:
     int getNextDrives(int number, std::list<int>& drives, int& unused);
     int getDrivePoolForVolume(int value1, int value2, int value3, long long value4, MMDrivePoolForVolumeInfo& info);
     // 0 with status 0 (every listed pool online), 1 (some) or 2 (none), or -1 with status untouched.
-    // errorText, when given, receives the service's or the transport's error text.
+    // errorText, when given, receives the service's or the transport's error text, the last error's.
     int getDrivePoolStatusListByClientId(int clientId, int& status, int number, std::string* errorText);
 
     // Hands a received reply back; nothing on the central server, where the short cut receives nothing.

@@ -58,10 +58,11 @@ int KXMMlibInfo::importMedia(char* text1, char* text2) {
 namespace {
 
 // The barcodes, in their order, each cut to its field, in one synchronisation request. An empty list
-// sends nothing and fails.
-int sendBarcodes(KXMMbase& api, MMMessage<MMSyncAcslsReq> requestType, MMMessage<MMSyncAcslsResp> responseType,
-                 int libraryId, const std::vector<std::string>& barcodes) {
+// is refused in the name of `operation`: nothing is sent.
+int sendBarcodes(KXMMbase& api, const char* operation, MMMessage<MMSyncAcslsReq> requestType,
+                 MMMessage<MMSyncAcslsResp> responseType, int libraryId, const std::vector<std::string>& barcodes) {
     if (barcodes.empty()) {
+        api.refuseArgument(operation, "the barcode list is empty");
         return -1;
     }
     std::unique_ptr<MMSyncInfo[]> entries;
@@ -96,11 +97,11 @@ void copyInstalledDrive(MMSdriveParams& d, const MMSdriveParams& s, bool withAli
 }  // namespace
 
 int KXMMlibInfo::setScratch(std::vector<std::string> barcodes) {
-    return sendBarcodes(*this, MM_SET_SCRATCH_REQ, MM_SET_SCRATCH_RESP, m_libraryId, barcodes);
+    return sendBarcodes(*this, "setScratch", MM_SET_SCRATCH_REQ, MM_SET_SCRATCH_RESP, m_libraryId, barcodes);
 }
 
 int KXMMlibInfo::preFetchTapes(std::vector<std::string> barcodes) {
-    return sendBarcodes(*this, MM_PREFETCH_TAPES_REQ, MM_PREFETCH_TAPES_RESP, m_libraryId, barcodes);
+    return sendBarcodes(*this, "preFetchTapes", MM_PREFETCH_TAPES_REQ, MM_PREFETCH_TAPES_RESP, m_libraryId, barcodes);
 }
 
 int KXMMlibInfo::installDrive(MMSdriveParams* drive) {

@@ -260,6 +260,7 @@ int KXMMlibInfo::getAnyVolume(MMVolumeInfo& volume) {
     ex.req.libraryId = m_libraryId;
     return ex.runCopyingFirst([&] {
         if (listCount(ex.resp.volumes) == 0 || ex.resp.volumes.items[0].volumeName == nullptr) {
+            ex.recordServiceError();  // nothing to take: a refusal still tells why
             return false;
         }
         const MMVolumeInfo& first = ex.resp.volumes.items[0];

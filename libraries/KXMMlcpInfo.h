@@ -16,7 +16,7 @@ public:
 
     void initValues() {}
 
-    // ---- notices (0, or -1 when refused or not sent) ----
+    // ---- notices (0, or -1 when refused (655) or not sent) ----
     // Takes the session lock.
     int markLcpOnline(char* libraryName, char* lcpName, int value);
     // Takes the session lock.
@@ -29,7 +29,7 @@ public:
     // Takes the session lock.
     int sendLibraryControllerMessage(char* unused, char* text1, char* text2, char* message);
 
-    // ---- replies: the tag is required; a null configuration is sent zero-filled ----
+    // ---- replies: the tag is required (655 without it); a null configuration is sent zero-filled ----
     // Takes the session lock.
     int sendLcpMountResponse(char* tag, char* textA, char* textB, bool success, int errorCode, char* errorText,
                              MMLcpConfig* config);

@@ -37,6 +37,10 @@ int32_t pinnedBits(bool wanted) { return wanted ? MM_MEDIA_ATTR_PINNED : 0; }
 // ---- export ----
 
 int KXMMmedInfo::exportMedia(int mediaId, const char* text, long long value) {
+    if (text == nullptr) {
+        refuseArgument("exportMedia", "the text is null");
+        return -1;
+    }
     MediaIdInfo entry{};
     entry.mediaId = mediaId;
     return exportMediaBulk(&entry, 1, text, value, true, 0, nullptr);

@@ -106,7 +106,7 @@ public:
     int checkFileMarker(long long marker, int& result, char* text, int size);
     int UpdateLastRestoreTime();
     int UpdateLastBackupTime();
-    // A text that does not fit the request's 256-character field (terminator included) is refused.
+    // A text that does not fit the request's 256-character field (terminator included) is refused (655).
     int setVolumeCClip(int id, const char* cclip);
     int getDataMetricsForVolume(int volumeId, int& upload, int& download);
     int setDataMetricsForVolume(int volumeId, int upload, int download);

@@ -174,6 +174,16 @@ public:
         return checkHeader();
     }
 
+    // For an answer that ends the call before its header is checked (it lists nothing to copy): a service
+    // error in its header still becomes the last error, code and text, as the check would leave it. A
+    // header refused for its form, or one without an error, changes nothing and logs nothing.
+    void recordServiceError() {
+        if (m_answered && responseHeaderForm() == MLMMessageInstance::HeaderForm::Accepted &&
+            responseHeader().errorCode != 0) {
+            (void)checkHeader();  // -1: the service's error is the last error now
+        }
+    }
+
     // Releases the received record now (once; later calls and the destructor do nothing). A caller's own
     // record is then left as the session's release leaves it: all zeros, nothing in it to release again.
     void release() {

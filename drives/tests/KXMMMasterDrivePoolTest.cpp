@@ -111,10 +111,9 @@ TEST_F(MasterDrivePool, ListCountFollowsTheEntryPointer) {
 }
 
 TEST_F(MasterDrivePool, ListFailuresAndEmptyListsGiveNull) {
-    // An empty list is not checked further: its service error is not taken over.
+    // An empty list ends the call; its service error is the last error all the same.
     PoolFault emptyList = serviceFault(12);
     emptyList.what = "empty list";
-    emptyList.error = 0;
     // A count of 2^31 or more (negative as the record's int32) beside real entries is an empty list too.
     PoolFault hugeCount = emptyList;
     hugeCount.what = "count of 2^31 or more";

@@ -801,12 +801,12 @@ TEST_F(DrivePoolOps, PoolStateSummaryFailures) {
     EXPECT_EQ(text, MM_ERR_RECEIVE_TEXT);
     EXPECT_EQ(status, -7);
 
-    // A service error reaches the caller through the text only; the session's last error stays 0.
+    // A service error reaches the caller through the text and the last error.
     sim->replyServiceError(27, "client unknown");
     EXPECT_EQ(pool.getDrivePoolStatusListByClientId(31, status, 0, &text), -1);
     EXPECT_EQ(text, "client unknown");
     EXPECT_EQ(status, -7);
-    EXPECT_EQ(lastError(pool), 0);
+    EXPECT_EQ(lastError(pool), 27);
     sim->replyServiceError(27, nullptr);
     EXPECT_EQ(pool.getDrivePoolStatusListByClientId(31, status, 0, &text), -1);
     EXPECT_EQ(text, "");

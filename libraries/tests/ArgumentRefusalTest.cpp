@@ -34,6 +34,8 @@ TEST_F(KxTest, LibrariesRefusedArgumentsTellWhy) {
              onClient<Library>(static_cast<MediaIdInfo*>(nullptr),
                                [&](auto& l) { return l.getMediaListByLibCtrl(0, count); })},
             {"setVMS", "text", onClient<Library>(-1, [](auto& l) { return l.setVMS(nullptr, 1); })},
+            {"setScratch", "barcode list", onClient<Library>(-1, [](auto& l) { return l.setScratch({}); })},
+            {"preFetchTapes", "barcode list", onClient<Library>(-1, [](auto& l) { return l.preFetchTapes({}); })},
             {"markLcpOnline", "controller name",
              onClient<Controller>(-1, [&](auto& c) { return c.markLcpOnline(name, nullptr, 1); })},
             {"markLcpOnline", "library name",

@@ -134,9 +134,9 @@ TEST_F(LibraryChanges, BarcodeListsAreSentInOrderEachCut) {
         sim->replyServiceError(8, "busy");
         EXPECT_EQ(c.call(lib, {"A001"}), -1);
         EXPECT_EQ(lastError(lib), 8);
-        // No barcodes: nothing sent, the last error untouched.
+        // No barcodes: nothing sent, the list refused.
         EXPECT_EQ(c.call(lib, {}), -1);
-        EXPECT_EQ(lastError(lib), 8);
+        EXPECT_EQ(lastError(lib), MM_ERR_ARGUMENT_REFUSED);
         kxsim::failArrayAllocation();
         EXPECT_EQ(c.call(lib, {"A001"}), -1);
         EXPECT_EQ(sim->requests().size(), sent + 1);

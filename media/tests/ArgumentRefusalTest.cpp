@@ -26,6 +26,7 @@ TEST_F(KxTest, MediaRefusedArgumentsTellWhy) {
     kxargument::expectArgumentsRefused(
         *sim,
         {
+            {"exportMedia", "text", onClient<Media>(-1, [](auto& m) { return m.exportMedia(7, nullptr, 1); })},
             {"exportMediaBulk", "text",
              onClient<Media>(-1, [&](auto& m) { return m.exportMediaBulk(media, 1, nullptr, 1, false, 0, nullptr); })},
             {"exportMediaBySlot", "slot",

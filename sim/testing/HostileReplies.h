@@ -16,8 +16,9 @@
 // suite runs under ASan and UBSan), a result of 0 or -1, every fixed text terminated within its field,
 // counts from 0 up to the entries the reply really carries (a count of 2^31 or more, read as unsigned
 // or as negative, is an empty list and sizes no allocation), every received record released once (the
-// fixture's check), 654 as the last error after a reply of the wrong type, and the session lock as its
-// words say, the driver calling it as they say its caller does (sim/testing/SpanUnderWords.h).
+// fixture's check), 654 as the last error after a reply of the wrong type, the service's code and text
+// after a refusal that lists nothing, and the session lock as its words say, the driver calling it as
+// they say its caller does (sim/testing/SpanUnderWords.h).
 //
 // Without KXMM_HOSTILE_ROWS_ONLY defined, the header also brings the GoogleTest fixture and driver.
 
@@ -47,8 +48,9 @@ namespace kxhostile {
 
 // Entries in every array of a scripted reply (the small real array behind a hostile count).
 inline constexpr uint32_t kCarried = 2;
-// The service's error code in a reply that reports a failure without a text.
+// The service's error code in a reply that reports a failure, and the text of one that gives its reason.
 inline constexpr int kServiceErrorCode = 4711;
+inline constexpr const char* kServiceErrorText = "the service refuses the list";
 
 // What one counted list of a reply carries: the value of its count field, and the number of entries of
 // the array the decoder allocated (none: a null array).
@@ -106,7 +108,9 @@ public:
         result = withHandOuts(operationResult, 0, -1);
         end(result == 0);
         reported = true;
-        api.GetErrorCode(lastError);
+        char text[MM_LAST_ERROR_TEXT_MAX + 1];
+        api.GetLastError(lastError, text, sizeof(text));
+        lastErrorText = text;
     }
     // A count handed to the caller.
     void count(long long handed, const std::string& what = "count", bool shaped = true) {
@@ -150,6 +154,7 @@ public:
     bool reported = false;
     int result = 0;
     int lastError = 0;
+    std::string lastErrorText;
     std::vector<Count> counts;
     std::vector<Text> texts;
 
@@ -503,6 +508,7 @@ enum class Delivery {
     Answer,            // the expected type and a good header
     WrongType,         // a record of another message type
     ErrorWithoutText,  // a service error code with a null error text
+    ErrorWithText,     // a service error code with its text: the caller must be told both
 };
 
 struct HostileKind {
@@ -539,6 +545,8 @@ inline constexpr HostileKind kHostileKinds[] = {
     // A failure: entries copied before the header check may stay with the caller.
     {"ErrorWithoutText", kAll, kAll, kAll, TextStyle::Short, Delivery::ErrorWithoutText, -1, -1, 0, kAll, 0, kAll,
      false},
+    // A refusal that lists nothing: the caller still learns the service's reason.
+    {"ErrorWithoutEntries", 0, -1, 0, TextStyle::Short, Delivery::ErrorWithText, -1, -1, 0, 0, 0, kAll, false},
 };
 
 inline void PrintTo(const HostileKind& kind, std::ostream* os) { *os << kind.name; }
@@ -559,6 +567,10 @@ public:
             case Delivery::ErrorWithoutText:
                 reply.errorCode = kServiceErrorCode;
                 reply.errorText.reset();
+                break;
+            case Delivery::ErrorWithText:
+                reply.errorCode = kServiceErrorCode;
+                reply.errorText = kServiceErrorText;
                 break;
         }
     }
@@ -634,6 +646,10 @@ protected:
         EXPECT_LE(got.result, kind.resultHigh);
         if (kind.wrongReply) {
             EXPECT_EQ(got.lastError, MM_ERR_WRONG_REPLY);
+        }
+        if (kind.delivery == kxhostile::Delivery::ErrorWithText) {
+            EXPECT_EQ(got.lastError, kxhostile::kServiceErrorCode) << got.lastErrorText;
+            EXPECT_EQ(got.lastErrorText, kxhostile::kServiceErrorText);
         }
         for (const kxhostile::Received::Count& c : got.counts) {
             SCOPED_TRACE(c.what);
