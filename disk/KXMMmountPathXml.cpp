@@ -22,6 +22,11 @@ int answerErrorCode(KXMMXmlExchange& ex, unsigned long answerTag) {
 const char* answerErrorText(KXMMXmlExchange& ex, unsigned long answerTag) {
     return readTextInPlace(ex.reply(), {answerTag, 3, 3, kAnswerErrorTextField});
 }
+// A service error in the answer is the caller's reason for the -1: its code and text become the last error.
+int refusedByService(KXMMbase& api, KXMMXmlExchange& ex, unsigned long answerTag, int code) {
+    api.setLastError(code, answerErrorText(ex, answerTag));
+    return -1;
+}
 
 // Hands the answer's list at `field` to `take` (which returns 0, or -1 having logged why). Reading the list
 // copies it: memory running out there is the operation's failure (the event alone). 0 or -1.
@@ -48,7 +53,7 @@ auto assignTo(CNMessageBase& target) {
 }  // namespace
 
 // The three list-answered requests run under the session lock and take their list while it is held. The
-// service's error is only logged: the last error stays as the exchange left it.
+// service's error is logged and kept as the last error.
 int KXMMmountPath::getClientsWithDataServerIPAccessToStorage(std::string& list, const std::string& first,
                                                              const std::string& second) {
     using namespace VazerUvadavi;
@@ -74,7 +79,7 @@ int KXMMmountPath::getClientsWithDataServerIPAccessToStorage(std::string& list, 
     if (const int code = answerErrorCode(ex, tag); code != 0) {
         event().Debug(kFunction, "Failed to get access client list from MM - errorCode[%d], errorString[%s].", code,
                       answerErrorText(ex, tag));
-        return -1;
+        return refusedByService(*this, ex, tag, code);
     }
     // The list is turned into text while the lock is held (a serialize that runs out of memory is the
     // take step's allocation failure).
@@ -131,7 +136,7 @@ int KXMMmountPath::getCacheMountPathInfo(int first, int second, int third, Vazer
     if (const int code = answerErrorCode(ex, tag); code != 0) {
         event().Debug(kFunction, "Failed to get cache MP list from MM - errorCode[%d], errorString[%s].", code,
                       answerErrorText(ex, tag));
-        return -1;
+        return refusedByService(*this, ex, tag, code);
     }
     return takeList(*this, ex, {tag, 1, 1, 0x51659c}, MOUNT_PATH_INFO_LIST_NUMBER, assignTo(list));
 }
@@ -158,7 +163,7 @@ int KXMMmountPath::getDistributedStorageMountPathInfo(int id, VazerUvadavi::MPDi
     if (const int code = answerErrorCode(ex, tag); code != 0) {
         event().Debug(kFunction, "Failed to get access MP  list from MM - errorCode[%d], errorString[%s].", code,
                       answerErrorText(ex, tag));
-        return -1;
+        return refusedByService(*this, ex, tag, code);
     }
     return takeList(*this, ex, {tag, 1, 1, 0xefdc99}, MP_DISTRIBUTED_STORAGE_LIST_NUMBER, assignTo(list));
 }

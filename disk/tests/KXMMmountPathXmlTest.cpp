@@ -114,7 +114,7 @@ TEST_F(MountPathXml, TheAnswersListIsFetchedCreatingItWithBothFlagsAsItsListClas
     }
 }
 
-TEST_F(MountPathXml, ListsAreHandedOverOrLeftWithTheServicesErrorOnlyLogged) {
+TEST_F(MountPathXml, ListsAreHandedOverOrLeftWithTheServicesErrorLoggedAndKept) {
     struct Case {
         const char* name;
         const char* operation;                                      // as declared, for its lock words
@@ -170,7 +170,9 @@ TEST_F(MountPathXml, ListsAreHandedOverOrLeftWithTheServicesErrorOnlyLogged) {
         EXPECT_TRUE(logged(c.function, c.serviceLine));
         EXPECT_NE(got.find("before"), std::string::npos) << "the caller's object is left";
         EXPECT_EQ(got.find(c.marker), std::string::npos);
-        EXPECT_EQ(lastError(mp), 0) << "the service's error is not kept";
+        std::string told;
+        EXPECT_EQ(lastError(mp, &told), 17) << "the service's error is the caller's reason";
+        EXPECT_EQ(told, "no storage");
 
         sim->failSend(129);
         EXPECT_EQ(asWorded(c.operation, mp, [&] { return c.call(mp, got); }), -1);
