@@ -14,8 +14,8 @@
 // It serves any number of threads, each with a session of its own, and threads sharing one session under
 // its lock: every call, the endpoint's and the test's, holds the service's own mutex, and so do the
 // scripted functions it runs (an answer's fill, an inspector, an XML reply, a tweak), which may call the
-// service again but must not wait for another thread. A reply that answer() returns for changing is
-// changed, and what happened (requests(), outstanding(), ...) is read, while no other thread calls.
+// service again but must not wait for another thread. Change a reply that answer() returns, and read what
+// happened (requests(), outstanding(), ...), while no other thread calls the service.
 
 #include <cstring>
 #include <deque>
