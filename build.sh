@@ -67,10 +67,11 @@ case "$mode" in
         configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
             -DKXMM_SANITIZE=ON -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON \
             -DKXMM_LOCK_CLAIMS_FROM="$PWD/build/lock_claims.tsv"
-        # The session's threads tests under ThreadSanitizer; they use the session alone, so the library
-        # is built of its session/ folder.
+        # The threads tests under ThreadSanitizer; the library is built of what they call alone: the
+        # session's, and the two classes whose operations the simulated service's threads test calls.
         configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
-            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=ON -DKXMM_FUZZ=OFF -DKXMM_ONLY='session/*' -DKXMM_LINE_TABLES_ONLY=ON \
+            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=ON -DKXMM_FUZZ=OFF \
+            -DKXMM_ONLY='session/*;config/KXMMConfig*;devices/KXMMDeviceInfo*' -DKXMM_LINE_TABLES_ONLY=ON \
             -DKXMM_LOCK_CLAIMS_FROM=
         CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_CXX_COMPILER=clang++ \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=OFF -DKXMM_SANITIZE=OFF \

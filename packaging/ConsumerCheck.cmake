@@ -82,7 +82,7 @@ endif()
 # The source tree added. For the test command's time: of the library only the part the consumer's
 # programs use (the walk-through needs it all), each target's sources compiled as one unit (so platform/'s
 # and sim/'s names at file scope differ too, as the library's do), line tables only.
-consumer(${WORK_DIR}/subdirectory ${other} -DKXMM_SOURCE_DIR=${KXMM_SOURCE_DIR} "-DKXMM_ONLY=config/KXMMConfig*"
+consumer(${WORK_DIR}/subdirectory ${other} -DKXMM_SOURCE_DIR=${KXMM_SOURCE_DIR} "-DKXMM_ONLY=config/KXMMConfig*,devices/KXMMDeviceInfo*"
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 -DKXMM_LINE_TABLES_ONLY=ON)
 # Its libraries installed (kxmm's rules are its subdirectory's), then the built tree's beside them.
 step("install of the ${other} libraries" ${CMAKE_COMMAND} --install ${WORK_DIR}/subdirectory/kxmm --prefix ${prefix})

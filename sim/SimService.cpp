@@ -25,30 +25,48 @@ std::string SimService::hex(unsigned long v) {
 }
 
 SimReply& SimService::answerRaw(unsigned long requestType, SimReply reply) {
+    const std::lock_guard guard(m_mutex);
     SimReply& r = m_answers[requestType];
     r = std::move(reply);
     return r;
 }
 
 void SimService::answerXml(unsigned long requestTag, std::function<CNMessageBase*(const CNMessageBase&)> reply) {
+    const std::lock_guard guard(m_mutex);
     m_xmlAnswers[requestTag] = std::move(reply);
 }
 
-void SimService::refuseAttach(int times) { m_refuseAttach = times; }
-void SimService::breakConnection() { m_brokenBelow = m_nextConnection - 1; }
+void SimService::refuseAttach(int times) {
+    const std::lock_guard guard(m_mutex);
+    m_refuseAttach = times;
+}
+
+void SimService::breakConnection() {
+    const std::lock_guard guard(m_mutex);
+    m_brokenBelow = m_nextConnection - 1;
+}
 
 void SimService::failSend(unsigned long transportCode, int times) {
+    const std::lock_guard guard(m_mutex);
     m_failSend = times;
     m_failSendCode = transportCode;
 }
 
 void SimService::failReceive(unsigned long transportCode, int times) {
+    const std::lock_guard guard(m_mutex);
     m_failReceive = times;
     m_failReceiveCode = transportCode;
 }
 
-void SimService::timeoutReceive(int times) { m_timeouts = times; }
-void SimService::tweakNextReply(std::function<void(SimReply&)> tweak) { m_tweaks.push_back(std::move(tweak)); }
+void SimService::timeoutReceive(int times) {
+    const std::lock_guard guard(m_mutex);
+    m_timeouts = times;
+}
+
+void SimService::tweakNextReply(std::function<void(SimReply&)> tweak) {
+    const std::lock_guard guard(m_mutex);
+    m_tweaks.push_back(std::move(tweak));
+}
 
 void SimService::replyFromSubsystem(unsigned long subsystem) {
     tweakNextReply([subsystem](SimReply& r) { r.subsystem = subsystem; });
@@ -79,6 +97,16 @@ void SimService::replyServiceError(int code, const char* text) {
     });
 }
 
+void SimService::problem(const std::string& text) {
+    const std::lock_guard guard(m_mutex);
+    m_problems.push_back(text);
+}
+
+void SimService::clearProblems() {
+    const std::lock_guard guard(m_mutex);
+    m_problems.clear();
+}
+
 size_t SimService::count(unsigned long type) const {
     size_t n = 0;
     for (const SimRequest& r : m_requests) {
@@ -97,8 +125,9 @@ const SimRequest* SimService::lastOf(unsigned long type) const {
 }
 
 void SimService::clearRecords() {
+    const std::lock_guard guard(m_mutex);
     m_requests.clear();
-    m_answered.clear();
+    m_answerOn.clear();
     m_attaches.clear();
     m_receiveTimeouts.clear();
 }
@@ -113,6 +142,7 @@ bool SimService::takeFault(int& counter) {
 
 long SimService::attach(const std::string& address, const std::string& service, const std::string& client,
                         KxTransportError& err) {
+    const std::lock_guard guard(m_mutex);
     const UncountedAllocations uncounted;
     SimAttach a{address, service, client, false};
     if (takeFault(m_refuseAttach)) {
@@ -126,7 +156,10 @@ long SimService::attach(const std::string& address, const std::string& service, 
     return m_nextConnection++;
 }
 
-bool SimService::connectionGood(long connection) { return connection > m_brokenBelow; }
+bool SimService::connectionGood(long connection) {
+    const std::lock_guard guard(m_mutex);
+    return connection > m_brokenBelow;
+}
 
 bool SimService::sendFails(KxTransportError& err) {
     if (!takeFault(m_failSend)) {
@@ -140,11 +173,12 @@ bool SimService::sendFails(KxTransportError& err) {
 void SimService::record(SimRequest&& r) {
     r.lockHeld = MDLock::heldCount() > 0;
     m_requests.push_back(std::move(r));
-    m_answered.push_back(false);
+    m_answerOn.push_back(m_requests.back().connection);
 }
 
 int SimService::sendXdr(long connection, unsigned long type, const char* record, unsigned long size,
                         KxTransportError& err) {
+    const std::lock_guard guard(m_mutex);
     const UncountedAllocations uncounted;
     if (sendFails(err)) {
         return -1;
@@ -162,20 +196,33 @@ int SimService::sendXdr(long connection, unsigned long type, const char* record,
     return 0;
 }
 
-int SimService::pendingRequest(SimRequest::Kind kind) {
+// The latest request of this kind that a receive on `connection` answers, or -1.
+int SimService::latestAnsweredOn(SimRequest::Kind kind, long connection) const {
     for (int i = static_cast<int>(m_requests.size()) - 1; i >= 0; --i) {
-        if (!m_answered[static_cast<size_t>(i)] && m_requests[static_cast<size_t>(i)].kind == kind) {
+        if (m_answerOn[static_cast<size_t>(i)] == connection && m_requests[static_cast<size_t>(i)].kind == kind) {
             return i;
         }
     }
     return -1;
 }
 
-int SimService::receiveFaults(int timeout, bool& timedOut, KxTransportError& err) {
+// A receive answers its own connection's request, never one that another session's thread sent meanwhile;
+// on a connection without one, a request whose receive failed.
+int SimService::pendingRequest(SimRequest::Kind kind, long connection) {
+    const int own = latestAnsweredOn(kind, connection);
+    return own >= 0 ? own : latestAnsweredOn(kind, kAnyConnection);
+}
+
+int SimService::receiveFaults(SimRequest::Kind kind, long connection, int timeout, bool& timedOut,
+                              KxTransportError& err) {
     m_receiveTimeouts.push_back(timeout);
     if (takeFault(m_failReceive)) {
         err.code = m_failReceiveCode;
         err.text = "Simulated receive error";
+        const int index = pendingRequest(kind, connection);
+        if (index >= 0) {
+            m_answerOn[static_cast<size_t>(index)] = kAnyConnection;
+        }
         return -1;
     }
     if (takeFault(m_timeouts)) {
@@ -184,19 +231,20 @@ int SimService::receiveFaults(int timeout, bool& timedOut, KxTransportError& err
     return 0;
 }
 
-int SimService::receiveXdr(long, unsigned long* type, char* record, unsigned long size, kxsHostProtocolHeader* header,
-                           int timeout, bool& timedOut, KxTransportError& err) {
+int SimService::receiveXdr(long connection, unsigned long* type, char* record, unsigned long size,
+                           kxsHostProtocolHeader* header, int timeout, bool& timedOut, KxTransportError& err) {
+    const std::lock_guard guard(m_mutex);
     const UncountedAllocations uncounted;
-    if (receiveFaults(timeout, timedOut, err) != 0) {
+    if (receiveFaults(SimRequest::Xdr, connection, timeout, timedOut, err) != 0) {
         return -1;
     }
-    int index = timedOut ? -1 : pendingRequest(SimRequest::Xdr);
+    int index = timedOut ? -1 : pendingRequest(SimRequest::Xdr, connection);
     if (index < 0) {
         timedOut = true;
         return 0;
     }
     const SimRequest& request = m_requests[static_cast<size_t>(index)];
-    m_answered[static_cast<size_t>(index)] = true;
+    m_answerOn[static_cast<size_t>(index)] = 0;
 
     SimReply reply;
     auto it = m_answers.find(request.type);
@@ -241,6 +289,7 @@ int SimService::receiveXdr(long, unsigned long* type, char* record, unsigned lon
 }
 
 int SimService::sendXml(long connection, const CNMessageBase& message, KxTransportError& err) {
+    const std::lock_guard guard(m_mutex);
     const UncountedAllocations uncounted;
     if (sendFails(err)) {
         return -1;
@@ -254,19 +303,20 @@ int SimService::sendXml(long connection, const CNMessageBase& message, KxTranspo
     return 0;
 }
 
-int SimService::receiveXml(long, unsigned long* type, CNMessageBase*& reply, int timeout, bool& timedOut,
+int SimService::receiveXml(long connection, unsigned long* type, CNMessageBase*& reply, int timeout, bool& timedOut,
                            KxTransportError& err) {
+    const std::lock_guard guard(m_mutex);
     const UncountedAllocations uncounted;
-    if (receiveFaults(timeout, timedOut, err) != 0) {
+    if (receiveFaults(SimRequest::Xml, connection, timeout, timedOut, err) != 0) {
         return -1;
     }
-    int index = timedOut ? -1 : pendingRequest(SimRequest::Xml);
+    int index = timedOut ? -1 : pendingRequest(SimRequest::Xml, connection);
     if (index < 0) {
         timedOut = true;
         return 0;
     }
     const SimRequest& request = m_requests[static_cast<size_t>(index)];
-    m_answered[static_cast<size_t>(index)] = true;
+    m_answerOn[static_cast<size_t>(index)] = 0;
     auto it = m_xmlAnswers.find(request.type);
     CNMessageBase* message = it == m_xmlAnswers.end() || !it->second ? nullptr : it->second(*request.xml);
     if (message == nullptr) {
@@ -281,6 +331,7 @@ int SimService::receiveXml(long, unsigned long* type, CNMessageBase*& reply, int
 }
 
 void SimService::freeReceived(unsigned long, char* record, unsigned long) {
+    const std::lock_guard guard(m_mutex);
     const UncountedAllocations uncounted;
     ++m_releases;
     auto it = m_received.find(record);
@@ -291,7 +342,14 @@ void SimService::freeReceived(unsigned long, char* record, unsigned long) {
     m_received.erase(it);
 }
 
-void SimService::disconnect(long) { ++m_disconnects; }
-void SimService::abort(long) { ++m_aborts; }
+void SimService::disconnect(long) {
+    const std::lock_guard guard(m_mutex);
+    ++m_disconnects;
+}
+
+void SimService::abort(long) {
+    const std::lock_guard guard(m_mutex);
+    ++m_aborts;
+}
 
 }  // namespace kxsim

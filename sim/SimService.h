@@ -7,15 +7,22 @@
 //
 // Every request and one-way message is recorded in order (record bytes as sent, lock state, texts an
 // inspector captured while the sender's pointers were still valid). A receive answers the latest
-// request not yet answered: by its scripted answer, or with an empty record of the request type + 1
-// and a good response header. Faults are one-shot calls. Received records are tracked until released.
-// It serves one thread: a test of threads sharing a session brings an endpoint of its own.
+// request not yet answered on its own connection: by its scripted answer, or with an empty record of the
+// request type + 1 and a good response header. Faults are one-shot calls, taken by whichever call comes
+// first. Received records are tracked until released.
+//
+// It serves any number of threads, each with a session of its own, and threads sharing one session under
+// its lock: every call, the endpoint's and the test's, holds the service's own mutex, and so do the
+// scripted functions it runs (an answer's fill, an inspector, an XML reply, a tweak), which may call the
+// service again but must not wait for another thread. Change a reply that answer() returns, and read what
+// happened (requests(), outstanding(), ...), while no other thread calls the service.
 
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +40,7 @@ struct SimRequest {
     unsigned long type = 0;              // XDR message type, or the XML message's tag
     std::vector<char> bytes;             // the XDR record as sent (pointers in it are not to be followed)
     std::shared_ptr<CNMessageBase> xml;  // a copy of the XML message as sent
-    bool lockHeld = false;               // an MDLock was held while it was sent
+    bool lockHeld = false;               // an MDLock was held (by any thread) while it was sent
     long connection = 0;
     std::map<std::string, std::string> texts;  // what an inspector captured
 
@@ -80,6 +87,7 @@ public:
     template <class Resp>
     SimReply& answer(unsigned long requestType, std::function<void(Resp&, SimDecoder&)> fill = {},
                      MMMessage<Resp> responseType = MMMessage<Resp>{0}) {
+        const std::lock_guard guard(m_mutex);
         SimReply& r = m_answers[requestType];
         r = SimReply();
         r.type = responseType;
@@ -101,6 +109,7 @@ public:
     // capture into the record.
     template <class Req>
     void inspect(MMMessage<Req> requestType, std::function<void(const Req&, SimRequest&)> inspector) {
+        const std::lock_guard guard(m_mutex);
         m_inspectors[requestType] = [this, inspector, requestType](const char* record, unsigned long size,
                                                                    SimRequest& r) {
             if (size != sizeof(Req)) {
@@ -147,7 +156,7 @@ public:
     // Scripting mistakes seen (wrong record sizes); empty in a sound test.
     const std::vector<std::string>& problems() const { return m_problems; }
     void clearRecords();
-    void clearProblems() { m_problems.clear(); }
+    void clearProblems();
 
     // ---- endpoint ----
     long attach(const std::string& address, const std::string& service, const std::string& client,
@@ -167,12 +176,15 @@ public:
     static std::string hex(unsigned long v);
 
 private:
-    void problem(const std::string& text) { m_problems.push_back(text); }
+    void problem(const std::string& text);
     bool takeFault(int& counter);
     bool sendFails(KxTransportError& err);
     void record(SimRequest&& request);
-    int receiveFaults(int timeout, bool& timedOut, KxTransportError& err);
-    int pendingRequest(SimRequest::Kind kind);
+    int receiveFaults(SimRequest::Kind kind, long connection, int timeout, bool& timedOut, KxTransportError& err);
+    int pendingRequest(SimRequest::Kind kind, long connection);
+    int latestAnsweredOn(SimRequest::Kind kind, long connection) const;
+
+    std::recursive_mutex m_mutex;  // over everything below; taken again by the scripted functions it runs
 
     std::map<unsigned long, SimReply> m_answers;
     std::map<unsigned long, std::function<void(const char*, unsigned long, SimRequest&)>> m_inspectors;
@@ -180,7 +192,10 @@ private:
     std::vector<std::function<void(SimReply&)>> m_tweaks;
 
     std::vector<SimRequest> m_requests;
-    std::vector<bool> m_answered;
+    // By request: the connection whose receive answers it, 0 once answered, and kAnyConnection once a
+    // receive of its answer failed (the session receives again on the connection it re-creates).
+    std::vector<long> m_answerOn;
+    static constexpr long kAnyConnection = -1;
     std::vector<SimAttach> m_attaches;
     std::vector<int> m_receiveTimeouts;
     std::map<const char*, std::unique_ptr<SimDecoder>> m_received;

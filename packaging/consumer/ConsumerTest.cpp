@@ -1,14 +1,17 @@
 // A test of a user's own, as a job or data-mover program would write one: built on the package's test
 // fixture and simulated service alone. The configuration's time-outs read by an object of each platform
 // type, on a machine profile of each role: a media-agent object needs a media agent's profile, and
-// without it its first exchange fails with 651, the attach's own log line saying why.
+// without it its first exchange fails with 651, the attach's own log line saying why. And two threads,
+// each with a session of its own, against the one service.
 
 #include <cstddef>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "config/KXMMConfig.h"
 #include "config/MMConfigRecords.h"
+#include "devices/KXMMDeviceInfo.h"
 #include "platform/EvDebug.h"
 #include "platform/KxProfile.h"
 #include "sim/testing/KxTestFixture.h"
@@ -71,6 +74,39 @@ TEST_F(ConsumerTimeouts, ReadByEachPlatformTypeOnEachMachineRole) {
         }
         config.deleteTimeouts(timeouts);
     }
+}
+
+TEST_F(ConsumerTimeouts, ThreadsOfTheirOwnSessionsEachGetTheirOwnAnswers) {
+    sim->answer<MMGetDeviceListResp>(MM_GET_DEVICE_LIST_REQ, [](MMGetDeviceListResp& r, kxsim::SimDecoder& d) {
+        d.array(&r.devices.items, 1)->deviceId = 31;
+        r.devices.count = 1;
+    });
+    constexpr int kCalls = 2000;
+    int timeoutsRead = 0;
+    int devicesListed = 0;
+    std::thread config([&] {
+        KXMMconfig api(KXMMPlatform::Client);
+        for (int i = 0; i < kCalls; ++i) {
+            MMtimeouts* timeouts = nullptr;
+            int count = 0;
+            timeoutsRead += api.getTimeouts(&timeouts, count) == 0 && count == 1 && timeouts[0].minutes[3] == 60;
+            api.deleteTimeouts(timeouts);
+        }
+    });
+    std::thread devices([&] {
+        KXMMDeviceInfo api(KXMMPlatform::Client);
+        for (int i = 0; i < kCalls; ++i) {
+            MMDeviceInfo* list = nullptr;
+            int count = 0;
+            devicesListed += api.getDeviceList(list, count) == 0 && count == 1 && list[0].deviceId == 31;
+            api.freeDeviceList(list, count);
+        }
+    });
+    config.join();
+    devices.join();
+    EXPECT_EQ(timeoutsRead, kCalls);
+    EXPECT_EQ(devicesListed, kCalls);
+    EXPECT_EQ(sim->releases(), 2 * kCalls);  // and none outstanding, as the fixture checks
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 // empty record of the request type + 1 under a good header, an XML request with an empty message of the
 // request's tag + 1. A notice is taken and not answered. What can go wrong is chosen by the test: connections
 // that break once used, attaches refused or held, receives that time out, fail or are held, sends that fail,
-// releases and disconnects that throw, and a fault plan by request id for the stress test.
+// releases and disconnects that throw, and a fault plan by request id for the stress test. The simulated
+// service serves threads too; these tests keep this one for what it does not do: answer each request by its
+// id, hold a call until the test lets it go, throw as a replaced platform may, and plan faults by request.
 
 #include <atomic>
 #include <chrono>
