@@ -283,6 +283,7 @@ private:
     std::set<std::pair<const FunctionDecl*, Context>> m_calledItself;
     std::map<const Expr*, std::optional<bool>> m_central;
     std::map<const VarDecl*, bool> m_unchanged;
+    std::map<const FunctionDecl*, std::set<Problem>> m_bodyProblems;
     std::map<const FunctionDecl*, bool> m_usesLock;
     std::map<const CXXMethodDecl*, std::set<const CXXMethodDecl*>> m_overriders;
     std::map<const FunctionDecl*, std::set<const FunctionDecl*>> m_edges;
@@ -405,9 +406,7 @@ struct Reader::Walk {
     const Context& context;
     std::set<Problem> problems;
     std::vector<Path> exceptional;
-    std::set<const CFGBlock*> active;  // blocks where a path touched the lock
     std::set<const FunctionDecl*> callees;
-    const CFGBlock* block = nullptr;
     std::unique_ptr<ParentMap> parents;
     std::map<const Stmt*, const CFGBlock*> dispatch;       // a try statement's block that goes to its handlers
     std::vector<std::pair<const CFGBlock*, Path>> caught;  // paths that an exception takes to the handlers
@@ -448,7 +447,6 @@ struct Reader::Walk {
 // ---- events ----
 
 void Reader::apply(Walk& w, Path& p, char ev, const Stmt* at, const std::string& why) {
-    w.active.insert(w.block);
     const std::string where = at != nullptr ? place(at->getBeginLoc()) : place(w.function->getLocation());
     if ((ev == 'T' || ev == 'B') && p.holds()) {
         w.problems.insert({where, "a second take of the session lock on a path that holds it (" + why + ")"});
@@ -647,11 +645,12 @@ const Summary& Reader::summaryOf(const FunctionDecl* f, const Context& c) {
         // starting from no exit at all, until a reading finds the same; one reached again through
         // another function is not followed.
         const bool itself = m_walking.back() == key;
-        m_calledItself.insert(key);
         pending.problems.clear();
-        if (!itself) {
-            pending.problems.insert(
-                {place(f->getLocation()), "a call of `" + f->getNameAsString() + "` through another function"});
+        if (itself) {
+            m_calledItself.insert(key);
+        } else {
+            pending.problems.insert({place(f->getLocation()),
+                                     "a recursive call of `" + f->getNameAsString() + "` through another function"});
         }
         pending.exits = itself ? m_assumed[key] : std::vector<Path>{Path{}};
         return pending;
@@ -693,15 +692,20 @@ Summary Reader::walk(const FunctionDecl* f, const Context& c) {
         out.problems.insert({place(f->getLocation()), "a body the front end gives no paths for"});
         return out;
     }
-    Walk w{f, c, {}, {}, {}, {}, 0, std::make_unique<ParentMap>(f->getBody()), {}, {}, {}, {}};
+    Walk w{f, c, {}, {}, {}, std::make_unique<ParentMap>(f->getBody()), {}, {}, {}, {}};
     w.dispatch = tryDispatch(*cfg);
-    checkValues(f->getBody(), w.problems);
-    checkLockWrites(f, w.problems);
-    if (const auto* ctor = dyn_cast<CXXConstructorDecl>(f)) {
-        for (const CXXCtorInitializer* init : ctor->inits()) {
-            checkValues(init->getInit(), w.problems);
+    // What its body holds that the reading cannot follow, the same in every context: found once.
+    const auto [body, fresh] = m_bodyProblems.try_emplace(f);
+    if (fresh) {
+        checkValues(f->getBody(), body->second);
+        checkLockWrites(f, body->second);
+        if (const auto* ctor = dyn_cast<CXXConstructorDecl>(f)) {
+            for (const CXXCtorInitializer* init : ctor->inits()) {
+                checkValues(init->getInit(), body->second);
+            }
         }
     }
+    w.problems.insert(body->second.begin(), body->second.end());
     std::vector<std::set<Path>> seen(cfg->getNumBlockIDs());
     std::vector<std::pair<const CFGBlock*, Path>> work{{&cfg->getEntry(), Path{}}};
     std::set<Path> exits;
@@ -715,7 +719,6 @@ Summary Reader::walk(const FunctionDecl* f, const Context& c) {
         if (!seen[b->getBlockID()].insert(p).second) {
             continue;
         }
-        w.block = b;
         std::vector<Path> now{p};
         for (const CFGElement& el : *b) {
             std::vector<Path> next;
@@ -1480,7 +1483,7 @@ void Reader::judge(const NamedDecl* named, const FunctionDecl* f, Reading& out) 
         out.disagreements.push_back(name + ": no definition found to read");
         return;
     }
-    Walk w{def, Context{}, {}, {}, {}, {}, 0, nullptr, {}, {}, {}, {}};
+    Walk w{def, Context{}, {}, {}, {}, nullptr, {}, {}, {}, {}};
     Context c;
     for (const ParmVarDecl* p : def->parameters()) {
         if (!isLockType(p->getType())) {
