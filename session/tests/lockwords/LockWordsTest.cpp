@@ -723,6 +723,11 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
         {"a recursive call holding the lock", "return retry(*this, 2);", "Takes the session lock.", true,
          "int retry(KXMMbase& api, int n) {\n    KXMMSessionLock lock(api);\n    return n > 0 ? retry(api, n - 1) : "
          "0;\n}"},
+        {"a call of itself through another function, not followed", "return ping(*this, 2);", "Takes the session lock.",
+         true,
+         "int pong(KXMMbase& api, int n);\nint ping(KXMMbase& api, int n) {\n    {\n        KXMMSessionLock "
+         "lock(api);\n    }\n    return n > 0 ? pong(api, n - 1) : 0;\n}\nint pong(KXMMbase& api, int n) { return "
+         "ping(api, n); }"},
         {"a recursive call that takes only in its base case", "return retry(*this, 2);", "Takes the session lock.",
          false,
          "int retry(KXMMbase& api, int n) {\n    if (n > 0) {\n        return retry(api, n - 1);\n    }\n"
