@@ -344,9 +344,9 @@ std::optional<bool> Reader::centralTest(const Expr* cond, int depth) {
     const auto* call = dyn_cast_or_null<CallExpr>(e);
     const FunctionDecl* f = call != nullptr ? call->getDirectCallee() : nullptr;
     const FunctionDecl* def = nullptr;
-    if (var != nullptr && var->hasLocalStorage() && !isa<ParmVarDecl>(var) && var->getInit() != nullptr && depth < 4 &&
-        unchanged(var)) {
+    if (var != nullptr && var->hasLocalStorage() && !isa<ParmVarDecl>(var) && var->getInit() != nullptr && depth < 4) {
         test = centralTest(var->getInit(), depth + 1);
+        test = test && unchanged(var) ? test : std::nullopt;
     } else if (f != nullptr && nameOf(f) == "isCentralServer" && recordName(f) == "KXMMbase") {
         test = true;
     } else if (f != nullptr && depth < 4 && f->hasBody(def) && inLibrary(def)) {
