@@ -790,7 +790,30 @@ TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
     const size_t apart = areas.add(
         "class W : public KXMMbase {\npublic:\n    W();\n    // Takes the session lock.\n\n    int op();\n};\n",
         "W::W() : KXMMbase(4) {}\nint W::op() {\n    KXMMSessionLock lock(*this);\n    return 0;\n}\n");
+    // What it advises is true of every path: a path the central server's test sends away is that case, not
+    // a refusal; a take before a release of the lock its caller holds is no sentence at all.
+    struct Advice {
+        const char* operation;
+        const char* said;
+        size_t area = 0;
+    };
+    Advice advised[] = {
+        {"if (isCentralServer()) { return 0; } return other();",
+         "write \"Takes the session lock, except on a central server.\""},
+        {"const bool central = isCentralServer(); if (central) { return 0; } return other();",
+         "write \"Takes the session lock, except on a central server.\""},
+        {"KXMMSessionLock lock(*this); return releaseByHand(*this);", "a second take of the session lock"},
+    };
+    for (Advice& a : advised) {
+        a.area = areas.addRow(a.operation, "");
+    }
     areas.read();
+    for (const Advice& a : advised) {
+        SCOPED_TRACE(a.operation);
+        const std::string lines = joined(areas.of(a.area));
+        EXPECT_NE(lines.find(a.said), std::string::npos) << lines;
+        EXPECT_EQ(lines.find("write \"Takes the session lock.\""), std::string::npos) << lines;
+    }
     const std::vector<std::string> none = areas.of(missing);
     ASSERT_EQ(none.size(), 1u) << joined(none);
     EXPECT_NE(none[0].find("write \"Takes the session lock.\" directly above its declaration"), std::string::npos)
