@@ -5,7 +5,7 @@
 #include <clang/AST/ParentMap.h>
 #include <clang/AST/ParentMapContext.h>
 #include <clang/AST/RecursiveASTVisitor.h>
-#include <clang/Analysis/Analyses/CFGReachabilityAnalysis.h>
+#include <clang/Analysis/Analyses/ExprMutationAnalyzer.h>
 #include <clang/Analysis/CFG.h>
 #include <clang/Analysis/ConstructionContext.h>
 #include <clang/Frontend/ASTUnit.h>
@@ -101,13 +101,11 @@ struct Path {
     std::string events;
     Central central = Central::Any;
     std::vector<std::pair<const void*, char>> holders;  // scope objects that release when they end: 'O', 'C'
-    const CFGBlock* returnPoint = nullptr;              // the block of the return it left by
-    const Stmt* armOf = nullptr;                        // the returned ?: whose arm it is in
-    bool refused = false;                               // a callee it returns the answer of refused
-    // The branch it took, before touching the lock, on the outcome of a step, and the other.
-    const CFGBlock* outcomeTaken = nullptr;
-    const CFGBlock* outcomeOther = nullptr;
+    bool sent = false;  // it ran an exchange or a send (one the short cut answered included)
     bool exceptional = false;
+    // The lock values its locals and parameters have so far, assigned on the path, and the value each
+    // exchange or send held by a local was built with. Left behind at the function's exit.
+    std::map<const ValueDecl*, LockValue> lockValues;
     // For the report, not compared: paths that differ only in why are one.
     struct Why {
         std::string take, release;
@@ -116,6 +114,9 @@ struct Path {
     } why;
     auto operator<=>(const Path&) const = default;
     bool holds() const { return !events.empty() && events.back() == 'T'; }
+    // Sent nothing and touched no lock: it failed, or had nothing to do, before the lock (the central
+    // server's case is not a refusal but the case its words name).
+    bool refusal() const { return events.empty() && !sent && central != Central::On; }
     bool takes() const { return events.find_first_of("TB") != std::string::npos; }
     size_t releasesOfCaller() const { return static_cast<size_t>(std::count(events.begin(), events.end(), 'R')); }
 };
@@ -238,7 +239,9 @@ private:
                 std::vector<Path>& out);
     void mayThrow(Walk& w, const FunctionDecl* f, const Stmt* at, const Path& in);
     void raise(Walk& w, const Path& in, const Stmt* at);
-    bool branch(Walk& w, const CFGBlock& b, unsigned succ, Path& p) const;
+    bool branch(const CFGBlock& b, unsigned succ, Path& p);
+    void assign(Walk& w, const VarDecl* var, const Expr* value, const Stmt* at, const Path& in, std::vector<Path>& out);
+    void checkLockWrites(const FunctionDecl* f, std::set<Problem>& problems);
 
     // Events on a path.
     void apply(Walk& w, Path& p, char ev, const Stmt* at, const std::string& why);
@@ -249,6 +252,8 @@ private:
     std::optional<LockValue> constant(const Expr* e) const;
     Contexts contexts(Walk& w, const FunctionDecl* f, const CallExpr* call, const CXXConstructExpr* ctor);
     Values objectValue(Walk& w, const Expr* object, const Stmt* at, bool quiet = false);
+    std::optional<bool> centralTest(const Expr* cond, int depth = 0);
+    bool unchanged(const VarDecl* v);
 
     // What uses the lock, and what the reading cannot follow.
     bool usesLock(const FunctionDecl* f);
@@ -272,6 +277,13 @@ private:
     std::vector<std::string> m_folders;
     std::map<std::pair<const FunctionDecl*, Context>, Summary> m_done;
     std::set<std::pair<const FunctionDecl*, Context>> m_inProgress;
+    std::vector<std::pair<const FunctionDecl*, Context>> m_walking;  // innermost last
+    // A function calling itself: the exits its call is taken to have, until a reading gives the same.
+    std::map<std::pair<const FunctionDecl*, Context>, std::vector<Path>> m_assumed;
+    std::set<std::pair<const FunctionDecl*, Context>> m_calledItself;
+    std::map<const Expr*, std::optional<bool>> m_central;
+    std::map<const VarDecl*, bool> m_unchanged;
+    std::map<const FunctionDecl*, std::set<Problem>> m_bodyProblems;
     std::map<const FunctionDecl*, bool> m_usesLock;
     std::map<const CXXMethodDecl*, std::set<const CXXMethodDecl*>> m_overriders;
     std::map<const FunctionDecl*, std::set<const FunctionDecl*>> m_edges;
@@ -309,22 +321,52 @@ std::optional<LockValue> Reader::constant(const Expr* e) const {
     return v;
 }
 
-// The condition of a central-server test: On when the test is true on a central server.
-std::optional<bool> centralTest(const Expr* cond) {
+// The condition of a central-server test: On when the test is true on a central server. The test is the
+// API base's `isCentralServer()`, a local that holds one and is never changed, or a function of the
+// library whose body returns one.
+std::optional<bool> Reader::centralTest(const Expr* cond, int depth) {
+    const auto known = m_central.find(cond);
+    if (known != m_central.end()) {
+        return known->second;
+    }
     bool negated = false;
-    cond = bare(cond);
-    while (const auto* u = dyn_cast_or_null<UnaryOperator>(cond)) {
+    const Expr* e = bare(cond);
+    while (const auto* u = dyn_cast_or_null<UnaryOperator>(e)) {
         if (u->getOpcode() != UO_LNot) {
             break;
         }
         negated = !negated;
-        cond = bare(u->getSubExpr());
+        e = bare(u->getSubExpr());
     }
-    const auto* m = dyn_cast_or_null<CXXMemberCallExpr>(cond);
-    if (m != nullptr && m->getMethodDecl() != nullptr && nameOf(m->getMethodDecl()) == "isCentralServer") {
-        return !negated;
+    std::optional<bool> test;
+    const auto* d = dyn_cast_or_null<DeclRefExpr>(e);
+    const auto* var = d != nullptr ? dyn_cast<VarDecl>(d->getDecl()) : nullptr;
+    const auto* call = dyn_cast_or_null<CallExpr>(e);
+    const FunctionDecl* f = call != nullptr ? call->getDirectCallee() : nullptr;
+    const FunctionDecl* def = nullptr;
+    if (var != nullptr && var->hasLocalStorage() && !isa<ParmVarDecl>(var) && var->getInit() != nullptr && depth < 4) {
+        test = centralTest(var->getInit(), depth + 1);
+        test = test && unchanged(var) ? test : std::nullopt;
+    } else if (f != nullptr && nameOf(f) == "isCentralServer" && recordName(f) == "KXMMbase") {
+        test = true;
+    } else if (f != nullptr && depth < 4 && f->hasBody(def) && inLibrary(def)) {
+        const auto* body = dyn_cast<CompoundStmt>(def->getBody());
+        const auto* r = body != nullptr && body->size() == 1 ? dyn_cast<ReturnStmt>(body->body_front()) : nullptr;
+        test = r != nullptr && r->getRetValue() != nullptr ? centralTest(r->getRetValue(), depth + 1) : std::nullopt;
     }
-    return std::nullopt;
+    return m_central[cond] = test ? std::optional<bool>(*test != negated) : std::nullopt;
+}
+
+// A local never changed after its initialiser.
+bool Reader::unchanged(const VarDecl* v) {
+    const auto known = m_unchanged.find(v);
+    if (known != m_unchanged.end()) {
+        return known->second;
+    }
+    const auto* f = dyn_cast<FunctionDecl>(v->getDeclContext());
+    const Stmt* body = f != nullptr ? f->getBody() : nullptr;
+    return m_unchanged[v] = v->getType().isConstQualified() ||
+                            (body != nullptr && ExprMutationAnalyzer(*body, m_ctx).findMutation(v) == nullptr);
 }
 
 // Whether a path on condition `have` may go where `want` holds; it then holds on the path.
@@ -359,49 +401,25 @@ const VarDecl* variableOf(const ConstructionContext* cc) {
     return var != nullptr && var->hasLocalStorage() ? var : nullptr;
 }
 
-// Whether a condition tests the outcome of a step: a call, or a local that a call gave its value.
-bool outcomeTest(const Stmt* s) {
-    if (s == nullptr || isa<LambdaExpr>(s)) {
-        return false;
-    }
-    if (const auto* c = dyn_cast<CallExpr>(s)) {
-        return c->getDirectCallee() == nullptr || nameOf(c->getDirectCallee()) != "isCentralServer";
-    }
-    if (const auto* d = dyn_cast<DeclRefExpr>(s)) {
-        const auto* v = dyn_cast<VarDecl>(d->getDecl());
-        return v != nullptr && v->hasLocalStorage() && !isa<ParmVarDecl>(v) && outcomeTest(v->getInit());
-    }
-    return std::any_of(s->child_begin(), s->child_end(), [](const Stmt* c) { return outcomeTest(c); });
-}
-
-// Each returned ?: (not inside a lambda) and its return: each arm is a place the path returns from.
-void returnedChoices(const Stmt* s, std::map<const Stmt*, const ReturnStmt*>& found) {
-    if (s == nullptr || isa<LambdaExpr>(s)) {
-        return;
-    }
-    if (const auto* r = dyn_cast<ReturnStmt>(s); r != nullptr && r->getRetValue() != nullptr) {
-        if (const auto* q = dyn_cast<AbstractConditionalOperator>(bare(r->getRetValue()))) {
-            found[q] = r;
-        }
-    }
-    for (const Stmt* child : s->children()) {
-        returnedChoices(child, found);
-    }
-}
-
 struct Reader::Walk {
     const FunctionDecl* function;
     const Context& context;
     std::set<Problem> problems;
     std::vector<Path> exceptional;
-    std::set<const CFGBlock*> active;  // blocks where a path touched the lock
     std::set<const FunctionDecl*> callees;
-    const CFGBlock* block = nullptr;
     std::unique_ptr<ParentMap> parents;
-    std::map<const Stmt*, const ReturnStmt*> returnedChoice;  // a returned ?: and its return
-    std::map<const Stmt*, const CFGBlock*> dispatch;          // a try statement's block that goes to its handlers
-    std::vector<std::pair<const CFGBlock*, Path>> caught;     // paths that an exception takes to the handlers
-    std::map<const void*, SourceLocation> madeAt;             // where each scope object that releases was made
+    std::map<const Stmt*, const CFGBlock*> dispatch;       // a try statement's block that goes to its handlers
+    std::vector<std::pair<const CFGBlock*, Path>> caught;  // paths that an exception takes to the handlers
+    std::map<const void*, SourceLocation> madeAt;          // where each scope object that releases was made
+    const Path* path = nullptr;                            // the path a step is read on
+
+    // The lock value a local or parameter has on that path, if it was given one there.
+    std::optional<LockValue> held(const ValueDecl* d) const {
+        if (path == nullptr || path->lockValues.count(d) == 0) {
+            return std::nullopt;
+        }
+        return path->lockValues.at(d);
+    }
 
     // Whether a call stands in an operand that is not evaluated (`noexcept(...)`).
     bool unevaluated(const Stmt* s) const {
@@ -429,7 +447,6 @@ struct Reader::Walk {
 // ---- events ----
 
 void Reader::apply(Walk& w, Path& p, char ev, const Stmt* at, const std::string& why) {
-    w.active.insert(w.block);
     const std::string where = at != nullptr ? place(at->getBeginLoc()) : place(w.function->getLocation());
     if ((ev == 'T' || ev == 'B') && p.holds()) {
         w.problems.insert({where, "a second take of the session lock on a path that holds it (" + why + ")"});
@@ -487,7 +504,6 @@ void Reader::raise(Walk& w, const Path& in, const Stmt* at) {
             apply(w, p, 'R', at, "its scope's end on the way to a handler");
         }
     }
-    p.refused = p.refused || p.events.empty();  // failed before it touched the lock, as a refusal does
     w.caught.emplace_back(handlers->second, p);
 }
 
@@ -502,10 +518,19 @@ Values Reader::values(Walk& w, const Expr* e, const Stmt* at) {
         return values(w, k->getArg(0), at);  // a copy, or the XML step's options made of an exchange's
     }
     if (const auto* d = dyn_cast<DeclRefExpr>(e)) {
+        // As the path has it, else as the call gave it; a const local captured by a lambda, as it was made.
+        if (const std::optional<LockValue> held = w.held(d->getDecl())) {
+            return {{*held, Central::Any}};
+        }
         const auto* p = dyn_cast<ParmVarDecl>(d->getDecl());
         const auto bound = p != nullptr ? w.context.bound.find(p) : w.context.bound.end();
         if (bound != w.context.bound.end()) {
             return {{bound->second, Central::Any}};
+        }
+        const auto* v = dyn_cast<VarDecl>(d->getDecl());
+        if (v != nullptr && p == nullptr && v->hasLocalStorage() && v->getType().isConstQualified() &&
+            v->getInit() != nullptr && d->refersToEnclosingVariableOrCapture()) {
+            return values(w, v->getInit(), at);
         }
     }
     if (const auto* q = dyn_cast<ConditionalOperator>(e)) {
@@ -533,6 +558,9 @@ Values Reader::objectValue(Walk& w, const Expr* object, const Stmt* at, bool qui
         return {{*w.context.object, Central::Any}};
     }
     const auto* d = dyn_cast<DeclRefExpr>(object);
+    if (const std::optional<LockValue> built = d != nullptr ? w.held(d->getDecl()) : std::nullopt) {
+        return {{*built, Central::Any}};  // the value it was built with on this path
+    }
     const auto* param = d != nullptr ? dyn_cast<ParmVarDecl>(d->getDecl()) : nullptr;
     if (const auto bound = param != nullptr ? w.context.bound.find(param) : w.context.bound.end();
         bound != w.context.bound.end()) {
@@ -611,38 +639,36 @@ const Summary& Reader::summaryOf(const FunctionDecl* f, const Context& c) {
     if (const auto done = m_done.find(key); done != m_done.end()) {
         return done->second;
     }
+    static Summary pending;
     if (!m_inProgress.insert(key).second) {
-        static Summary recursive;
-        recursive.problems = {{place(f->getLocation()), "a recursive call of `" + f->getNameAsString() + "`"}};
-        recursive.exits = {Path{}};
-        return recursive;
+        // A function calling itself is read again with its call taken to do what the last reading found,
+        // starting from no exit at all, until a reading finds the same; one reached again through
+        // another function is not followed.
+        const bool itself = m_walking.back() == key;
+        pending.problems.clear();
+        if (itself) {
+            m_calledItself.insert(key);
+        } else {
+            pending.problems.insert({place(f->getLocation()),
+                                     "a recursive call of `" + f->getNameAsString() + "` through another function"});
+        }
+        pending.exits = itself ? m_assumed[key] : std::vector<Path>{Path{}};
+        return pending;
     }
+    m_walking.push_back(key);
     Summary s = walk(f, c);
+    for (int round = 0; m_calledItself.count(key) != 0 && s.exits != m_assumed[key]; ++round) {
+        if (round == 8) {
+            s.problems.insert({place(f->getLocation()),
+                               "a recursive call of `" + f->getNameAsString() + "` whose paths do not settle"});
+            break;
+        }
+        m_assumed[key] = s.exits;
+        s = walk(f, c);
+    }
+    m_walking.pop_back();
     m_inProgress.erase(key);
     return m_done.emplace(key, std::move(s)).first->second;
-}
-
-// The exits with their refusals told: a path that touched nothing and left by a return that no touching
-// reaches; or that, before touching anything, took the branch of a step's outcome from which no touching
-// is reached while the other branch reaches one (it failed before the lock); or whose callee refused.
-std::set<Path> refusalsMarked(const CFG& cfg, const std::set<const CFGBlock*>& active, const std::set<Path>& exits) {
-    CFGReverseBlockReachabilityAnalysis reach(cfg);
-    auto touching = [&](const CFGBlock* b, bool after) {
-        return std::any_of(active.begin(), active.end(), [&](const CFGBlock* a) {
-            return a == b || (after ? reach.isReachable(a, b) : reach.isReachable(b, a));
-        });
-    };
-    std::set<Path> done;
-    for (Path e : exits) {
-        const bool failedFirst =
-            e.outcomeTaken != nullptr && !touching(e.outcomeTaken, false) && touching(e.outcomeOther, false);
-        const bool returnedFirst = e.returnPoint != nullptr && !touching(e.returnPoint, true);
-        e.refused = e.events.empty() && !active.empty() && (e.refused || failedFirst || returnedFirst);
-        e.outcomeTaken = e.outcomeOther = e.returnPoint = nullptr;
-        e.armOf = nullptr;
-        done.insert(e);
-    }
-    return done;
 }
 
 // Each try statement's block that goes on to its handlers.
@@ -666,15 +692,20 @@ Summary Reader::walk(const FunctionDecl* f, const Context& c) {
         out.problems.insert({place(f->getLocation()), "a body the front end gives no paths for"});
         return out;
     }
-    Walk w{f, c, {}, {}, {}, {}, 0, std::make_unique<ParentMap>(f->getBody()), {}, {}, {}, {}};
+    Walk w{f, c, {}, {}, {}, std::make_unique<ParentMap>(f->getBody()), {}, {}, {}, {}};
     w.dispatch = tryDispatch(*cfg);
-    checkValues(f->getBody(), w.problems);
-    returnedChoices(f->getBody(), w.returnedChoice);
-    if (const auto* ctor = dyn_cast<CXXConstructorDecl>(f)) {
-        for (const CXXCtorInitializer* init : ctor->inits()) {
-            checkValues(init->getInit(), w.problems);
+    // What its body holds that the reading cannot follow, the same in every context: found once.
+    const auto [body, fresh] = m_bodyProblems.try_emplace(f);
+    if (fresh) {
+        checkValues(f->getBody(), body->second);
+        checkLockWrites(f, body->second);
+        if (const auto* ctor = dyn_cast<CXXConstructorDecl>(f)) {
+            for (const CXXCtorInitializer* init : ctor->inits()) {
+                checkValues(init->getInit(), body->second);
+            }
         }
     }
+    w.problems.insert(body->second.begin(), body->second.end());
     std::vector<std::set<Path>> seen(cfg->getNumBlockIDs());
     std::vector<std::pair<const CFGBlock*, Path>> work{{&cfg->getEntry(), Path{}}};
     std::set<Path> exits;
@@ -688,7 +719,6 @@ Summary Reader::walk(const FunctionDecl* f, const Context& c) {
         if (!seen[b->getBlockID()].insert(p).second) {
             continue;
         }
-        w.block = b;
         std::vector<Path> now{p};
         for (const CFGElement& el : *b) {
             std::vector<Path> next;
@@ -702,78 +732,132 @@ Summary Reader::walk(const FunctionDecl* f, const Context& c) {
         work.insert(work.end(), w.caught.begin(), w.caught.end());
         w.caught.clear();
         if (b == &cfg->getExit()) {
-            exits.insert(now.begin(), now.end());
+            for (Path x : now) {
+                x.lockValues.clear();  // the function's own
+                exits.insert(x);
+            }
             continue;
         }
         for (unsigned i = 0; i < b->succ_size(); ++i) {
             const CFGBlock* s = b->succ_begin()[i].getReachableBlock();
             for (const Path& x : s != nullptr ? now : std::vector<Path>{}) {
                 Path n = x;
-                if (branch(w, *b, i, n)) {
+                if (branch(*b, i, n)) {
                     work.emplace_back(s, n);
                 }
             }
         }
     }
-    std::set<Path> done = refusalsMarked(*cfg, w.active, exits);
     const bool noexceptFunction = nothrow(f);
-    for (const Path& e : noexceptFunction ? std::vector<Path>{} : w.exceptional) {
-        done.insert(e);
+    for (Path e : noexceptFunction ? std::vector<Path>{} : w.exceptional) {
+        e.lockValues.clear();
+        exits.insert(e);
     }
-    out.exits.assign(done.begin(), done.end());
+    out.exits.assign(exits.begin(), exits.end());
     out.problems.insert(w.problems.begin(), w.problems.end());
     m_edges[f].insert(w.callees.begin(), w.callees.end());
     return out;
 }
 
-// Whether the path may take this branch: a central-server test sets its condition, a null session is
-// no lock at all, and the arm of a returned ?: is the place it returns from.
-bool Reader::branch(Walk& w, const CFGBlock& b, unsigned succ, Path& p) const {
-    const Stmt* term = b.getTerminatorStmt();
-    if (const auto found = w.returnedChoice.find(term); term != nullptr && found != w.returnedChoice.end()) {
-        p.armOf = found->second;
-        p.returnPoint = b.succ_begin()[succ].getReachableBlock();
-    }
+// Whether the path may take this branch: a central-server test sets its condition.
+bool Reader::branch(const CFGBlock& b, unsigned succ, Path& p) {
     const auto* cond = dyn_cast_or_null<Expr>(b.getTerminatorCondition());
-    if (cond == nullptr || b.succ_size() != 2) {
-        return true;
+    const std::optional<bool> central = cond != nullptr && b.succ_size() == 2 ? centralTest(cond) : std::nullopt;
+    return !central || meet(p.central, *central == (succ == 0) ? Central::On : Central::Off);
+}
+
+// A whole lock value given to a local or a parameter of the function itself (not through a reference,
+// nor from a lambda): the variable and the value.
+std::pair<const VarDecl*, const Expr*> lockAssignment(const Stmt* s) {
+    const Expr* to = nullptr;
+    const Expr* value = nullptr;
+    if (const auto* b = dyn_cast<BinaryOperator>(s); b != nullptr && b->getOpcode() == BO_Assign) {
+        to = b->getLHS();
+        value = b->getRHS();
+    } else if (const auto* o = dyn_cast<CXXOperatorCallExpr>(s);
+               o != nullptr && o->getOperator() == OO_Equal && o->getNumArgs() == 2) {
+        to = o->getArg(0);
+        value = o->getArg(1);
     }
-    const bool whenTrue = succ == 0;
-    if (const std::optional<bool> central = centralTest(cond)) {
-        return meet(p.central, *central == whenTrue ? Central::On : Central::Off);
+    const auto* d = to != nullptr ? dyn_cast<DeclRefExpr>(to->IgnoreParens()) : nullptr;
+    const auto* v = d != nullptr ? dyn_cast<VarDecl>(d->getDecl()) : nullptr;
+    if (v == nullptr || !v->hasLocalStorage() || !isLockType(v->getType()) || v->getType()->isReferenceType() ||
+        d->refersToEnclosingVariableOrCapture()) {
+        return {nullptr, nullptr};
     }
-    const CFGBlock* other = b.succ_begin()[1 - succ].getReachableBlock();
-    if (p.events.empty() && other != nullptr && outcomeTest(cond)) {
-        p.outcomeTaken = b.succ_begin()[succ].getReachableBlock();
-        p.outcomeOther = other;
+    return {v, value};
+}
+
+// A lock value given to a local or parameter: the path goes on with each value it may have.
+void Reader::assign(Walk& w, const VarDecl* var, const Expr* value, const Stmt* at, const Path& in,
+                    std::vector<Path>& out) {
+    const Values vs = values(w, value, at);
+    for (const auto& [v, central] : vs) {
+        Path p = in;
+        if (meet(p.central, central)) {
+            p.lockValues[var] = v;
+            out.push_back(p);
+        }
     }
-    bool nullWhenTrue = false;
-    const Expr* tested = bare(cond);
-    if (const auto* u = dyn_cast<UnaryOperator>(tested); u != nullptr && u->getOpcode() == UO_LNot) {
-        tested = bare(u->getSubExpr());
-        nullWhenTrue = true;
-    } else if (const auto* bo = dyn_cast<BinaryOperator>(tested); bo != nullptr && bo->isEqualityOp()) {
-        auto isNull = [&](const Expr* e) { return e->isNullPointerConstant(m_ctx, Expr::NPC_ValueDependentIsNull); };
-        if (!isNull(bo->getRHS()) && !isNull(bo->getLHS())) {
+    if (vs.empty()) {
+        out.push_back(in);  // it failed where the value is
+    }
+}
+
+// A lock value of the function's own changed otherwise than by an assignment of the whole on its path (a
+// reference to it, a member, a lambda's assignment) fails where it changes.
+void Reader::checkLockWrites(const FunctionDecl* f, std::set<Problem>& problems) {
+    struct Refs : RecursiveASTVisitor<Refs> {
+        std::vector<const DeclRefExpr*> found;
+        std::set<const Stmt*> assigned;
+        bool VisitDeclRefExpr(DeclRefExpr* e) {
+            const auto* v = dyn_cast<VarDecl>(e->getDecl());
+            if (v != nullptr && v->hasLocalStorage() && isLockType(v->getType()) &&
+                !v->getType().getNonReferenceType().isConstQualified()) {
+                found.push_back(e);
+            }
             return true;
         }
-        tested = bare(isNull(bo->getRHS()) ? bo->getLHS() : bo->getRHS());
-        nullWhenTrue = bo->getOpcode() == BO_EQ;
+        bool VisitStmt(Stmt* s) {
+            const auto [var, value] = lockAssignment(s);
+            if (var != nullptr) {
+                assigned.insert(s);
+            }
+            return true;
+        }
+    } refs;
+    refs.TraverseStmt(f->getBody());
+    if (refs.found.empty()) {
+        return;
     }
-    const QualType t = tested->getType();
-    const bool session = t->isPointerType() && recordName(t->getPointeeType()) == "MLMMessageInstance";
-    return !session || nullWhenTrue != whenTrue;
+    ExprMutationAnalyzer changes(*f->getBody(), m_ctx);
+    for (const DeclRefExpr* e : refs.found) {
+        const Stmt* change = changes.findMutation(e);
+        if (change != nullptr && refs.assigned.count(change) == 0) {
+            problems.insert(
+                {place(change->getBeginLoc()),
+                 "a lock value changed otherwise than by an assignment of the whole: `" + textOf(change) + "`"});
+        }
+    }
 }
 
 void Reader::step(Walk& w, const CFGElement& el, const Path& in, std::vector<Path>& out) {
+    w.path = &in;
     if (const auto st = el.getAs<CFGStmt>()) {
         const Stmt* s = st->getStmt();
+        const auto* declared = dyn_cast<DeclStmt>(s);
+        const auto* var = declared != nullptr ? dyn_cast<VarDecl>(declared->getSingleDecl()) : nullptr;
+        const auto [assigned, value] = lockAssignment(s);
+        const auto* made = dyn_cast<CXXNewExpr>(s);
         if (isa<CXXThrowExpr>(s)) {
             mayThrow(w, nullptr, s, in);  // the path leaves here, by the exception
-        } else if (const auto* r = dyn_cast<ReturnStmt>(s)) {
-            Path p = in;
-            p.returnPoint = p.armOf == r ? p.returnPoint : w.block;
-            out.push_back(p);
+        } else if (var != nullptr && var->hasLocalStorage() && isLockType(var->getType()) &&
+                   !var->getType()->isReferenceType() && var->getInit() != nullptr) {
+            assign(w, var, var->getInit(), s, in, out);
+        } else if (assigned != nullptr) {
+            assign(w, assigned, value, s, in, out);
+        } else if (made != nullptr && made->getOperatorNew() != nullptr) {
+            callee(w, made->getOperatorNew(), Context{}, made, in, out);  // an allocation may throw
         } else if (const auto* c = dyn_cast<CallExpr>(s); c != nullptr && !w.unevaluated(c)) {
             call(w, c, in, out);
         } else if (const auto* k = dyn_cast<CXXConstructExpr>(s)) {
@@ -885,11 +969,11 @@ void Reader::callee(Walk& w, const FunctionDecl* f, const Context& c, const Stmt
         for (const char ev : e.events) {
             apply(w, p, ev, at, via + (e.why.take.empty() ? "" : ", " + (ev == 'R' ? e.why.release : e.why.take)));
         }
+        p.sent = p.sent || e.sent;
         if (e.exceptional) {
             raise(w, p, at);
             continue;
         }
-        p.refused = p.refused || e.refused;
         out.push_back(p);
     }
 }
@@ -900,6 +984,7 @@ void Reader::exchange(Walk& w, const LockValue& v, const Stmt* at, const std::st
                       std::vector<Path>& out) {
     const std::string why = form + " at " + place(at->getBeginLoc());
     auto plain = [&](Path p) {
+        p.sent = true;
         if (v.lock != kNone) {
             apply(w, p, v.lock == kTake ? 'B' : 'R', at, why + (v.lock == kTake ? " takes the session lock" : ""));
         }
@@ -907,6 +992,7 @@ void Reader::exchange(Walk& w, const LockValue& v, const Stmt* at, const std::st
         out.push_back(p);
     };
     Path on = in;
+    on.sent = true;  // answered by the short cut
     if (v.shortCut && meet(on.central, Central::On)) {
         if (v.lock == kReleaseOnly) {
             apply(w, on, 'R', at, why);
@@ -982,6 +1068,7 @@ void Reader::copyingUnderLock(Walk& w, const LockValue& v, const CXXMemberCallEx
                               std::vector<Path>& out) {
     const std::string why = "the exchange copying under the lock at " + place(c->getBeginLoc());
     Path p = in;
+    p.sent = true;
     if (v.lock != kReleaseOnly) {
         apply(w, p, 'T', c, why + " takes the session lock");
     }
@@ -1028,6 +1115,9 @@ void Reader::construct(Walk& w, const CXXConstructExpr* k, const ConstructionCon
                 p.holders.emplace_back(var, v.lock == kTake ? 'O' : 'C');
                 w.madeAt[var] = k->getBeginLoc();
             }
+            if (!scope) {
+                p.lockValues[var] = v;
+            }
             out.push_back(p);
         }
         if (var == nullptr || how.empty()) {
@@ -1038,6 +1128,10 @@ void Reader::construct(Walk& w, const CXXConstructExpr* k, const ConstructionCon
     if (isOptionalLock(k->getType()) && k->getNumArgs() != 0) {
         w.problems.insert(
             {where, "a scope lock in an optional made otherwise than by a local's emplace: `" + textOf(k) + "`"});
+    }
+    if ((cls == "KXMMExchange" || cls == "KXMMXmlExchange") && var != nullptr && k->getNumArgs() > 3) {
+        assign(w, var, k->getArg(3), k, in, out);  // what it does with it is read where it exchanges
+        return;
     }
     if (cls == "KXMMExchange" || cls == "KXMMXmlExchange" || isOptionalLock(k->getType()) || isLockType(k->getType())) {
         out.push_back(in);  // what it does with the lock is read where it exchanges, or where it is emplaced
@@ -1061,6 +1155,9 @@ bool Reader::usesLock(const FunctionDecl* f) {
     const auto known = m_usesLock.find(def);
     if (known != m_usesLock.end()) {
         return known->second;
+    }
+    if (m_inProgress.count({def, Context{}}) != 0) {
+        return true;  // read now: reaching itself, it uses the lock if anything does
     }
     m_usesLock[def] = true;  // while it is read: a function reaching itself uses the lock if anything does
     const bool uses = summaryOf(def, Context{}).touches();
@@ -1292,6 +1389,7 @@ void Reader::collectOperations(const DeclContext* dc, bool inClass) {
 // What an operation's paths do, as its words would say it.
 struct Use {
     bool takesSome = false, takesAlways = true, offCentral = true, onCentral = true, any = false;
+    bool takesOnEveryPath = true;  // refusals included: then no condition says when
     bool releasesSome = false, releasesAlways = true;
     std::string whyTake, whyRelease;
 };
@@ -1303,8 +1401,12 @@ Use useOf(const Summary& s) {
         u.releasesSome = u.releasesSome || released;
         u.releasesAlways = u.releasesAlways && released;
         u.whyRelease = u.whyRelease.empty() ? p.why.release : u.whyRelease;
-        if (p.exceptional || (p.refused && p.events.empty())) {
+        if (p.exceptional) {
             continue;
+        }
+        u.takesOnEveryPath = u.takesOnEveryPath && p.takes();
+        if (p.refusal()) {
+            continue;  // counts for none
         }
         u.any = true;
         u.takesSome = u.takesSome || p.takes();
@@ -1314,6 +1416,7 @@ Use useOf(const Summary& s) {
         u.whyTake = u.whyTake.empty() ? p.why.take : u.whyTake;
     }
     u.takesAlways = u.takesAlways && u.any;
+    u.takesOnEveryPath = u.takesOnEveryPath && u.takesSome;
     u.offCentral = u.offCentral && u.takesSome;
     u.onCentral = u.onCentral && u.takesSome;
     return u;
@@ -1349,7 +1452,7 @@ std::vector<std::string> wordsAgainst(const Claim& claim, const Use& use) {
     } else if (claim.takes == Says::TakesOnlyOnCentral && !use.onCentral) {
         wrong.push_back(": its words say it takes the session lock only on a central server, but whether it takes it" +
                         takes + " is not decided by a central-server test alone");
-    } else if (claim.takes == Says::TakesWhen && use.takesAlways) {
+    } else if (claim.takes == Says::TakesWhen && use.takesOnEveryPath) {
         wrong.push_back(": takes the session lock on every path" + takes + ", and its words say it does only when");
     }
     if (claim.releases && !use.releasesSome) {
@@ -1380,7 +1483,7 @@ void Reader::judge(const NamedDecl* named, const FunctionDecl* f, Reading& out) 
         out.disagreements.push_back(name + ": no definition found to read");
         return;
     }
-    Walk w{def, Context{}, {}, {}, {}, {}, 0, nullptr, {}, {}, {}, {}};
+    Walk w{def, Context{}, {}, {}, {}, nullptr, {}, {}, {}, {}};
     Context c;
     for (const ParmVarDecl* p : def->parameters()) {
         if (!isLockType(p->getType())) {
@@ -1402,6 +1505,13 @@ void Reader::judge(const NamedDecl* named, const FunctionDecl* f, Reading& out) 
             problems.insert(
                 {place(def->getLocation()), std::string(p.exceptional ? "leaves by an exception" : "returns") +
                                                 " holding the session lock it took (" + p.why.take + ")"});
+        }
+        // A path that releases its caller's lock was called holding it: a take before is a second take.
+        const size_t release = p.events.find('R');
+        if (release != std::string::npos && p.events.find_first_of("TB") < release) {
+            problems.insert({place(def->getLocation()), "a second take of the session lock (" + p.why.take +
+                                                            ") before the release of the one " +
+                                                            "its caller holds on entry (" + p.why.release + ")"});
         }
     }
     bool apart = false;

@@ -7,7 +7,10 @@
 // `std::optional`), the exchanges' `exchange()`, `exchangeCopyingUnderLock()` and XML `run()` as the
 // compiler's value of their options says, and a `KXMMOneWay`'s send and end of scope. Whatever it cannot
 // follow (a lock value it cannot evaluate, a lock not held by a local, a virtual call to a use of the lock, a
-// function or callable with one used as a value) fails, naming the public operations that reach it.
+// function or callable with one used as a value) fails, naming the public operations that reach it. A lock
+// value is the one its path gave it (a local's or a parameter's assignments followed); a path that sent
+// nothing and touched no lock is a refusal, which the words need not count, unless the central server's
+// test sent it there; a path that releases its caller's lock was called holding it.
 
 #include <string>
 #include <vector>

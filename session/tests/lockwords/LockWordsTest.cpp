@@ -329,26 +329,28 @@ TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
         {"KXMMSessionLock lock(getMLMMsgInstance(), SessionLock::None); return 0;", "", false},
         {"std::optional<KXMMSessionLock> lock; (void)plain(); lock.emplace(*this); return 0;",
          "Takes the session lock.", false},
-        {"std::optional<KXMMSessionLock> lock; if (flag) { lock.emplace(*this); } return 0;", "Takes the session lock.",
-         true},
+        {"std::optional<KXMMSessionLock> lock; if (flag) { lock.emplace(*this); } return plain();",
+         "Takes the session lock.", true},
         // Overloads of one arity, told apart by what the call passes.
         {"return pick(7);", "", false},
         {"return pick(\"name\");", "", true},
         {"return pick(\"name\");", "Takes the session lock.", false},
         {"const char* name = nullptr; return pick(name);", "Takes the session lock.", false},
-        // A take on some paths only: its words say when; both arms of an if, or a refusal first, are every path.
-        {"if (flag) { KXMMSessionLock lock(*this); } return 0;", "Takes the session lock.", true},
+        // A take on some paths that send only: its words say when; both arms of an if, or a refusal first (it
+        // sends nothing), are every path.
+        {"if (flag) { KXMMSessionLock lock(*this); } return plain();", "Takes the session lock.", true},
         {"if (flag) { KXMMSessionLock lock(*this); } return 0;", "Takes the session lock when the flag is set.", false},
-        {"KXMMSessionLock lock(getMLMMsgInstance(), flag ? SessionLock::Take : SessionLock::None); return 0;",
+        {"KXMMSessionLock lock(getMLMMsgInstance(), flag ? SessionLock::Take : SessionLock::None); return plain();",
          "Takes the session lock.", true},
         {"KXMMExchange ex(*this, A, B, flag ? kLocked : kStandard); return ex.run();",
          "Takes the session lock when the flag is set.", false},
-        {"return flag && other() == 0 ? 0 : -1;", "Takes the session lock.", true},
-        {"for (int i = 0; i < 2; ++i) { (void)other(); } return 0;", "Takes the session lock.", true},
+        {"return flag && other() == 0 ? 0 : plain();", "Takes the session lock.", true},
+        {"for (int i = 0; i < 2; ++i) { (void)other(); } return plain();", "Takes the session lock.", true},
         {"if (flag) { return other(); } return other();", "Takes the session lock.", false},
         {"if (flag) { return -1; } return other();", "Takes the session lock.", false},
         {"return other();", "Takes the session lock when the flag is set.", true},
-        {"auto step = [&] { return other(); }; if (flag) { (void)step(); } return 0;", "Takes the session lock.", true},
+        {"auto step = [&] { return other(); }; if (flag) { (void)step(); } return plain();", "Takes the session lock.",
+         true},
         {"auto step = [&] { return other(); }; return step();", "Takes the session lock.", false},
         {"return flag ? other() : -1;", "Takes the session lock.", false},
         {"return [&] { return other(); }();", "Takes the session lock.", false},
@@ -362,7 +364,7 @@ TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
         {"const ExchangeOptions o = kLocked; KXMMExchange ex(*this, A, B, o); return ex.run();",
          "Takes the session lock.", false},  // a constant the compiler evaluates
         {"SessionLock how = SessionLock::Take; KXMMOneWay ow(*this, N, how); return ow.send();",
-         "Takes the session lock.", true},
+         "Takes the session lock.", false},  // a local, followed along the path
         // The compiler's value of any constant expression, a function of the area's own included.
         {"KXMMExchange ex(*this, A, B, lockedToo(kStandard)); return ex.run();", "", true},
         {"KXMMExchange ex(*this, A, B, lockedToo(kStandard)); return ex.run();", "Takes the session lock.", false},
@@ -401,6 +403,66 @@ TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
         // A name shared with a lock-using function or a modifier is not a use of the lock.
         {"const int locked = 1; const int other = locked; return other;", "", false},
         {"struct Door { bool locked = true; } door; return door.locked ? 0 : 1;", "", false},
+        // A path counts for none only when it sent nothing and touched no lock: an unlocked send on an early
+        // branch is no refusal, however the branch is written, and a path that sent nothing is one.
+        {"if (flag) { KXMMExchange ex(*this, A, B); return ex.run(); } return other();", "Takes the session lock.",
+         true},
+        {"if (flag) { KXMMOneWay ow(*this, N, SessionLock::None); return ow.send(); } KXMMSessionLock l(*this); "
+         "return 0;",
+         "Takes the session lock.", true},
+        {"try { (void)plain(); } catch (...) { return -1; } return other();", "Takes the session lock.", true},
+        {"const int r = flag ? -1 : other(); return r;", "Takes the session lock.", false},
+        {"int r = -1; switch (lookUp()) { case 0: r = other(); break; default: break; } return r;",
+         "Takes the session lock.", false},
+        // A path on which some session pointer is null is read as any other.
+        {"MLMMessageInstance* s = getMLMMsgInstance(); if (s == nullptr) { KXMMSessionLock l(*this); } return 0;", "",
+         true},
+        {"if (!getMLMMsgInstance()) { return other(); } return 0;", "", true},
+        // A caller's lock released on a path is held on entry: a take before that release is a second take.
+        {"KXMMSessionLock lock(*this); return releaseByHand(*this);",
+         "Takes the session lock. Releases the session lock its caller took.", true},
+        {"KXMMOneWay ow(*this, N, SessionLock::ReleaseOnly); (void)other(); return ow.send();",
+         "Takes the session lock. Releases the session lock its caller took.", true},
+        {"KXMMOneWay ow(*this, N, SessionLock::ReleaseOnly); const int r = ow.send(); (void)other(); return r;",
+         "Takes the session lock. Releases the session lock its caller took.", false},
+        // A new-expression may throw while a take by hand is held; one that does not throw leaves it to the release.
+        {"getMLMMsgInstance()->lockSession(); int* c = new int[8]; getMLMMsgInstance()->unLockSession(); delete[] c; "
+         "return 0;",
+         "Takes the session lock.", true},
+        {"getMLMMsgInstance()->lockSession(); int* c = new (std::nothrow) int[8]; "
+         "getMLMMsgInstance()->unLockSession(); "
+         "delete[] c; return 0;",
+         "Takes the session lock.", false},
+        // The central server's test held in a local: the path it sends away is the central server's, no refusal.
+        {"const bool central = isCentralServer(); if (central) { return 0; } return other();",
+         "Takes the session lock, except on a central server.", false},
+        {"const bool central = isCentralServer(); if (central) { return 0; } return other();",
+         "Takes the session lock.", true},
+        {"bool central = isCentralServer(); central = !central; if (central) { return 0; } return other();",
+         "Takes the session lock, except on a central server.", true},
+        {"if (isCentralServer()) { return 0; } return other();", "Takes the session lock.", true},
+        // Options chosen into a const local by a ternary, or by a switch, as the path has them.
+        {"const ExchangeOptions o = flag ? kLocked : kLocked.stampingLater(); KXMMExchange ex(*this, A, B, o); "
+         "return ex.run();",
+         "Takes the session lock.", false},
+        {"const ExchangeOptions o = flag ? kLocked : kStandard; KXMMExchange ex(*this, A, B, o); return ex.run();",
+         "Takes the session lock when the flag is set.", false},
+        {"const ExchangeOptions o = flag ? kLocked : kStandard; KXMMExchange ex(*this, A, B, o); return ex.run();",
+         "Takes the session lock.", true},
+        {"ExchangeOptions o = kStandard; switch (lookUp()) { case 1: o = kLocked; break; default: o = "
+         "kLocked.stampingLater(); break; } KXMMExchange ex(*this, A, B, o); return ex.run();",
+         "Takes the session lock.", false},
+        {"ExchangeOptions o = kLocked; switch (lookUp()) { case 1: o = kStandard; break; default: break; } "
+         "KXMMExchange ex(*this, A, B, o); return ex.run();",
+         "Takes the session lock.", true},
+        // The value a send was built with, not one assigned to its local after.
+        {"SessionLock how = SessionLock::Take; KXMMOneWay ow(*this, N, how); how = SessionLock::None; return "
+         "ow.send();",
+         "Takes the session lock.", false},
+        {"SessionLock how = SessionLock::Take; SessionLock& alias = how; alias = SessionLock::None; KXMMOneWay "
+         "ow(*this, "
+         "N, how); return ow.send();",
+         "Takes the session lock.", true},
     };
     expectVerdicts(
         rows, [](const Row& row) { return row.operation + std::string(" | ") + row.words; },
@@ -606,7 +668,7 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
          "try { (void)plain(); } catch (...) { KXMMSessionLock l(*this); } return 0;", "Takes the session lock.", true,
          ""},
         {"an exception caught before the take, as a refusal",
-         "try { (void)plain(); } catch (...) { return -1; } KXMMSessionLock l(*this); return 0;",
+         "try { (void)lookUp(); } catch (...) { return -1; } KXMMSessionLock l(*this); return 0;",
          "Takes the session lock.", false, ""},
         {"a member's destructor", "Outer o(*this); return 0;", "", true,
          "struct Guarded {\n    explicit Guarded(KXMMbase& api) : m_api(api) {}\n    ~Guarded() { KXMMSessionLock "
@@ -630,6 +692,46 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
          "Takes the session lock.", false, ""},
         {"a scope lock as a base, its constructor inherited", "Locker l(*this); return 0;", "", true,
          "struct Locker : KXMMSessionLock {\n    using KXMMSessionLock::KXMMSessionLock;\n};"},
+        // A lock parameter reassigned in a helper is followed along the path.
+        {"a lock parameter reassigned on failure", "return replyWith(*this, SessionLock::ReleaseOnly, flag);",
+         "Releases the session lock its caller took.", true,
+         "int replyWith(KXMMbase& api, SessionLock lock, bool ok) {\n    if (!ok) {\n        lock = "
+         "SessionLock::None;\n    }\n    KXMMOneWay ow(api, N, lock);\n    return ow.send();\n}"},
+        {"a lock parameter reassigned to what it was", "return replyWith(*this, SessionLock::ReleaseOnly, flag);",
+         "Releases the session lock its caller took.", false,
+         "int replyWith(KXMMbase& api, SessionLock lock, bool ok) {\n    if (!ok) {\n        lock = "
+         "SessionLock::ReleaseOnly;\n    }\n    KXMMOneWay ow(api, N, lock);\n    return ow.send();\n}"},
+        {"a lock parameter changed through a reference", "return replyWith(*this, SessionLock::ReleaseOnly);",
+         "Releases the session lock its caller took.", true,
+         "void drop(SessionLock& l) { l = SessionLock::None; }\nint replyWith(KXMMbase& api, SessionLock lock) {\n"
+         "    drop(lock);\n    KXMMOneWay ow(api, N, lock);\n    return ow.send();\n}"},
+        // The central server's test by its declaration, through a helper the reading follows.
+        {"the central server's test in a helper", "if (onCentral(*this)) { return 0; } return other();",
+         "Takes the session lock, except on a central server.", false,
+         "bool onCentral(const KXMMbase& api) { return api.isCentralServer(); }"},
+        {"the central server's test in a helper, words saying always",
+         "if (onCentral(*this)) { return 0; } return other();", "Takes the session lock.", true,
+         "bool onCentral(const KXMMbase& api) { return api.isCentralServer(); }"},
+        {"another class's isCentralServer", "Site s; if (s.isCentralServer()) { return 0; } return other();",
+         "Takes the session lock, except on a central server.", true,
+         "struct Site {\n    bool isCentralServer() const { return true; }\n};"},
+        // A recursive call: read for what it does on the path, a second take where the lock is held.
+        {"a recursive call that releases before it recurses", "return retry(*this, 2);", "Takes the session lock.",
+         false,
+         "int retry(KXMMbase& api, int n) {\n    {\n        KXMMSessionLock lock(api);\n    }\n"
+         "    return n > 0 ? retry(api, n - 1) : 0;\n}"},
+        {"a recursive call holding the lock", "return retry(*this, 2);", "Takes the session lock.", true,
+         "int retry(KXMMbase& api, int n) {\n    KXMMSessionLock lock(api);\n    return n > 0 ? retry(api, n - 1) : "
+         "0;\n}"},
+        {"a call of itself through another function, not followed", "return ping(*this, 2);", "Takes the session lock.",
+         true,
+         "int pong(KXMMbase& api, int n);\nint ping(KXMMbase& api, int n) {\n    {\n        KXMMSessionLock "
+         "lock(api);\n    }\n    return n > 0 ? pong(api, n - 1) : 0;\n}\nint pong(KXMMbase& api, int n) { return "
+         "ping(api, n); }"},
+        {"a recursive call that takes only in its base case", "return retry(*this, 2);", "Takes the session lock.",
+         false,
+         "int retry(KXMMbase& api, int n) {\n    if (n > 0) {\n        return retry(api, n - 1);\n    }\n"
+         "    KXMMSessionLock lock(api);\n    return 0;\n}"},
     };
     expectVerdicts(
         rows, [](const Row& row) { return row.form + std::string(": ") + row.operation + " | " + row.words; },
@@ -688,7 +790,30 @@ TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
     const size_t apart = areas.add(
         "class W : public KXMMbase {\npublic:\n    W();\n    // Takes the session lock.\n\n    int op();\n};\n",
         "W::W() : KXMMbase(4) {}\nint W::op() {\n    KXMMSessionLock lock(*this);\n    return 0;\n}\n");
+    // What it advises is true of every path: a path the central server's test sends away is that case, not
+    // a refusal; a take before a release of the lock its caller holds is no sentence at all.
+    struct Advice {
+        const char* operation;
+        const char* said;
+        size_t area = 0;
+    };
+    Advice advised[] = {
+        {"if (isCentralServer()) { return 0; } return other();",
+         "write \"Takes the session lock, except on a central server.\""},
+        {"const bool central = isCentralServer(); if (central) { return 0; } return other();",
+         "write \"Takes the session lock, except on a central server.\""},
+        {"KXMMSessionLock lock(*this); return releaseByHand(*this);", "a second take of the session lock"},
+    };
+    for (Advice& a : advised) {
+        a.area = areas.addRow(a.operation, "");
+    }
     areas.read();
+    for (const Advice& a : advised) {
+        SCOPED_TRACE(a.operation);
+        const std::string lines = joined(areas.of(a.area));
+        EXPECT_NE(lines.find(a.said), std::string::npos) << lines;
+        EXPECT_EQ(lines.find("write \"Takes the session lock.\""), std::string::npos) << lines;
+    }
     const std::vector<std::string> none = areas.of(missing);
     ASSERT_EQ(none.size(), 1u) << joined(none);
     EXPECT_NE(none[0].find("write \"Takes the session lock.\" directly above its declaration"), std::string::npos)
@@ -720,8 +845,8 @@ private:
                                R"(
 V::V() : KXMMbase(4) {}
 int V::unreadable() {
-    ExchangeOptions mine = kLocked;
-    KXMMExchange ex(*this, A, B, mine);
+    ExchangeOptions mine[] = {kLocked};
+    KXMMExchange ex(*this, A, B, mine[0]);
     return ex.run();
 }
 int V::first() { return unreadable(); }
@@ -734,7 +859,7 @@ int V::third() {
     areas.read();
     const std::vector<std::string> wrong = areas.of(n);
     ASSERT_FALSE(wrong.empty());
-    EXPECT_NE(joined(wrong).find("`mine` at area/row0.cpp:7"), std::string::npos) << joined(wrong);
+    EXPECT_NE(joined(wrong).find("`mine[0]` at area/row0.cpp:7"), std::string::npos) << joined(wrong);
     for (const std::string& line : wrong) {
         EXPECT_NE(line.find("V::first"), std::string::npos) << line;
         EXPECT_NE(line.find("V::second"), std::string::npos) << line;
