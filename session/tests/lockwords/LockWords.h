@@ -15,15 +15,20 @@
 namespace lockwords {
 
 // What a declaration's words claim. A claim is a sentence, or a clause after ";", whose subject is the
-// operation: "Takes the session lock.", "It takes the session lock around its exchange.", "...; takes the
-// session lock.", "Releases the session lock its caller took ...". It is conditional only with a condition
-// word after it (when, only, except, unless, if): "except on a central server" and "only on a central
-// server" are told apart, any other condition says the take is on some paths. The words inside another
-// sentence ("Unlike X, which takes the session lock, ...") claim nothing.
+// operation, and every sentence or clause that names the session lock is one of these, read exactly ("It"
+// may open any):
+//   "Takes the session lock."                                     Takes
+//   "Takes the session lock, except on a central server."         TakesOffCentral
+//   "Takes the session lock only on a central server."            TakesOnlyOnCentral
+//   "Takes the session lock when <a condition but the central server's>."   TakesWhen
+//   "Releases the session lock its caller took."                  releases
+// Any other that names it ("Releases the session lock.", "Unlike X, which takes the session lock, ...", a
+// take told twice otherwise) is kept as `unread`: it claims nothing, and the words fail at the declaration.
 enum class Says { Nothing, Takes, TakesOffCentral, TakesOnlyOnCentral, TakesWhen };
 struct Claim {
     Says takes = Says::Nothing;
     bool releases = false;
+    std::string unread;  // the first sentence or clause that names the session lock in none of them
 };
 Claim claimOf(const std::string& words);
 
@@ -58,7 +63,9 @@ Reading readFolders(const std::string& root, const std::vector<std::string>& fol
 // empty when the list is not found there.
 std::vector<std::string> libraryFolders(const std::string& root);
 
-// The flags the build reads the library with (the standard, include directories, clang's resources).
+// The flags the build compiles the library with, from its compile database (definitions, include
+// directories, the standard, the language's options), and clang's resources. Throws std::runtime_error
+// where the database has no entry of the library.
 std::vector<std::string> buildFlags();
 // The library as the build has it, read once.
 const Reading& libraryAsBuilt();
