@@ -1,13 +1,17 @@
 #pragma once
-// Reads the library as the compiler does (clang's front end, the build's flags) and tells, for every public
-// operation of the library's folders, what it does with the session lock on each path of clang's CFG, and
-// whether the comment attached to its declaration says so. Names, overloads, types, templates, implicit
-// calls, macros and conditional compilation are the compiler's; the reader knows only the lock's forms in
-// the session: `lockSession()`/`unLockSession()`, a `KXMMSessionLock` local (or one emplaced in a local
-// `std::optional`), the exchanges' `exchange()`, `exchangeCopyingUnderLock()` and XML `run()` as the
-// compiler's value of their options says, and a `KXMMOneWay`'s send and end of scope. Whatever it cannot
-// follow (a lock value it cannot evaluate, a lock not held by a local, a virtual call to a use of the lock, a
-// function or callable with one used as a value) fails, naming the public operations that reach it.
+// Reads the library as the compiler does (clang's front end, the flags of the build's compile database) and
+// tells, for every public operation of the library's folders, what it does with the session lock on each
+// path of clang's CFG, and whether the comment attached to its declaration says so. Names, overloads, types,
+// templates, implicit calls, macros and conditional compilation are the compiler's; the paths go into every
+// function the project's files define (only the system's headers are outside), and a function template the
+// library never instantiates is read from its pattern. The reader knows only the lock's forms in the
+// session (their names are one table, `SessionNames` in LockWords.cpp): `lockSession()`/`unLockSession()`,
+// a `KXMMSessionLock` local (or one emplaced in a local `std::optional`), the exchanges' `exchange()`,
+// `exchangeCopyingUnderLock()` and XML `run()` as the compiler's value of their options says, and a
+// `KXMMOneWay`'s send and end of scope. Whatever it cannot follow (a lock value it cannot evaluate, a lock
+// not held by a local, the platform's lock used otherwise than by those, a virtual call to a use of the
+// lock, a function or callable with one used as a value or handed to the system's headers, a call a
+// template's arguments decide in a pattern) fails, naming the public operations that reach it.
 
 #include <string>
 #include <vector>
@@ -54,8 +58,8 @@ struct Reading {
     std::vector<std::string> disagreements;
 };
 
-// Reads, as one unit, every source and header of `folders` under `root` (as on disk, or as given), with
-// `flags` (the build's: the standard, include directories, definitions) and clang's resource directory.
+// Reads, as one unit, every source and header of `folders` under `root` (as on disk, or as given; a given
+// file of another folder is read too, and one of a folder's replaces it), with `flags` (buildFlags()).
 Reading readFolders(const std::string& root, const std::vector<std::string>& folders,
                     const std::vector<GivenFile>& given, const std::vector<std::string>& flags);
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "session/tests/lockwords/LockWords.h"
 
@@ -253,9 +255,12 @@ public:
                   const std::string& header = "") {
         return add(areaHeader(words, header), areaSource(operation, before));
     }
+    // A file of the project read as given in place of what is on disk.
+    void replace(const lockwords::GivenFile& file) { m_replaced.push_back(file); }
     // Reads every area added; the front end's errors fail the test.
     void read() {
         std::vector<lockwords::GivenFile> files = m_files;
+        files.insert(files.end(), m_replaced.begin(), m_replaced.end());
         files.push_back({"area/Area.h", kAreaPrelude});
         files.push_back({"area/sub/Deep.h", kDeepHeader});
         files.push_back({"extra/Outside.h", kOutsideHeader});
@@ -279,20 +284,24 @@ public:
 
 private:
     std::vector<lockwords::GivenFile> m_files;
+    std::vector<lockwords::GivenFile> m_replaced;
     lockwords::Reading m_reading;
 };
 
 // A table's rows read in one unit, each row's area added by `add`, and each row's verdict checked: whether
 // the reading refuses it (`wrong`). `name` says which row a failure is.
-template <class Row, size_t N, class Name, class Add>
-void expectVerdicts(const Row (&rows)[N], Name name, Add add) {
+template <class Rows, class Name, class Add>
+void expectVerdicts(const Rows& rows, Name name, Add add, const std::vector<lockwords::GivenFile>& replaced = {}) {
     Areas areas;
+    for (const lockwords::GivenFile& file : replaced) {
+        areas.replace(file);
+    }
     std::vector<size_t> ids;
-    for (const Row& row : rows) {
+    for (const auto& row : rows) {
         ids.push_back(add(areas, row));
     }
     areas.read();
-    for (size_t i = 0; i < N; ++i) {
+    for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(name(rows[i]));
         const std::vector<std::string> wrong = areas.of(ids[i]);
         EXPECT_EQ(!wrong.empty(), rows[i].wrong) << joined(wrong);
@@ -782,6 +791,46 @@ TEST(LockWordsTest, TheWordsAreReadAsAMaintainerWritesThem) {
     expectVerdicts(
         rows, [](const Row& row) { return row.operation + std::string(" | ") + row.words; },
         [](Areas& areas, const Row& row) { return areas.addRow(row.operation, row.words); });
+}
+
+// The lock value is read by the names of its enumerators: with each given another number in its declaration,
+// every verdict stays as it was.
+TEST(LockWordsTest, TheLockValueIsReadByItsEnumeratorsNames) {
+    std::ifstream in(KXMM_SOURCE_ROOT "/session/KXMMExchangeOptions.h");
+    std::string options((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& [name, moved] : {std::pair{"    None,", "    None = 2,"}, std::pair{"    Take,", "    Take = 0,"},
+                                      std::pair{"    ReleaseOnly,", "    ReleaseOnly = 1,"}}) {
+        const size_t at = options.find(name, options.find("enum class SessionLock {"));
+        ASSERT_NE(at, std::string::npos) << name;
+        options.replace(at, std::string(name).size(), moved);
+    }
+    // Each value through each form that is given one, with its own words and with the next value's.
+    const char* const forms[] = {"KXMMExchange ex(*this, A, B, kStandard.locked(SessionLock::$)); return ex.run();",
+                                 "KXMMOneWay ow(*this, N, SessionLock::$); return ow.send();",
+                                 "KXMMSessionLock lock(getMLMMsgInstance(), SessionLock::$); return 0;"};
+    const std::pair<std::string, std::string> values[] = {
+        {"None", ""},
+        {"Take", "Takes the session lock."},
+        {"ReleaseOnly", "Releases the session lock its caller took."}};
+    struct Row {
+        std::string operation, words;
+        bool wrong;
+    };
+    std::vector<Row> rows;
+    for (const std::string form : forms) {
+        const size_t at = form.find('$');
+        for (size_t v = 0; v < std::size(values); ++v) {
+            const std::string operation = form.substr(0, at) + values[v].first + form.substr(at + 1);
+            rows.push_back({operation, values[v].second, false});
+            rows.push_back({operation, values[(v + 1) % std::size(values)].second, true});
+        }
+    }
+    rows.push_back({"KXMMExchange ex(*this, A, B, kShortCut.locked()); return ex.run();",
+                    "Takes the session lock, except on a central server.", false});
+    expectVerdicts(
+        rows, [](const Row& row) { return row.operation + std::string(" | ") + row.words; },
+        [](Areas& areas, const Row& row) { return areas.addRow(row.operation, row.words); },
+        {{"session/KXMMExchangeOptions.h", options}});
 }
 
 // A failure says which sentence to write, words that a blank line keeps apart from the declaration are
