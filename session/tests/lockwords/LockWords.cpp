@@ -1281,7 +1281,10 @@ void Reader::checkValues(const Stmt* body, std::set<Problem>& problems) {
         }
         // The platform's lock is taken and released only through the session's own take and release.
         void platformLock(const Expr* e) {
-            const QualType t = e->getType()->isPointerType() ? e->getType()->getPointeeType() : e->getType();
+            const QualType t = e->getType()->isPointerType() ? e->getType()->getPointeeType()
+                               : e->getType()->isArrayType()
+                                   ? QualType(e->getType()->getArrayElementTypeNoTypeQual(), 0)
+                                   : e->getType();
             if (recordName(t) != kNames.platformLock) {
                 return;
             }

@@ -710,6 +710,10 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
          "", true, ""},
         {"the platform's lock in a holder class", "GateHolder h{outsideGate()}; GateGuard g(h); return 0;", "", true,
          ""},
+        {"the platform's lock taken by a direct call",
+         "static MDLock gate; (void)gate.set(~0u); gate.unset(); return 0;", "", true, ""},
+        {"the platform's lock, one of an array, through a pointer",
+         "static MDLock gates[2]; MDLock* g = &gates[1]; (void)g->isHeld(); return 0;", "", true, ""},
         {"the platform's lock asked whether it is held", "static MDLock gate; return gate.isHeld() ? 1 : 0;", "", false,
          ""},
         // A public function template the library never instantiates is read from its pattern.
