@@ -122,8 +122,9 @@ namespace reading {
 using namespace clang;
 
 // A lock value: the session lock as an exchange's options, a one-way send or a scope lock give it.
+// Its lock is the reader's code of SessionLock's enumerator, told by its name (kNames.enumerators).
 struct LockValue {
-    int lock = 0;  // the reader's code of SessionLock's enumerator (kNames.enumerators): 0 None, 1 Take, 2 ReleaseOnly
+    int lock = 0;  // 0 None, 1 Take, 2 ReleaseOnly
     bool shortCut = false;
     auto operator<=>(const LockValue&) const = default;
 };
