@@ -56,13 +56,13 @@ public:
     int updateMagneticConfig(REL110KXMAMountpathInfo* mountPaths, int count, char* name);
 
     // ---- completing a mount, unmount or flush: called holding the session lock ----
-    // Releases the session lock its caller took, once, whether or not it sends.
+    // Releases the session lock its caller took. It releases it once, whether or not it sends.
     int mountMagneticVolResp(const char* tag, char* mountText, bool selector, bool success, int errorCode,
                              char* errorText, int value1, int value2, bool devCtrl1, bool devCtrl2, bool devCtrl3);
-    // Releases the session lock its caller took, once, whether or not it sends.
+    // Releases the session lock its caller took. It releases it once, whether or not it sends.
     int unmountMagneticVolResp(const char* tag, MountPartOfOperation partOfOperation, bool success, int errorCode,
                                char* errorText);
-    // Releases the session lock its caller took, once, whether or not it sends.
+    // Releases the session lock its caller took. It releases it once, whether or not it sends.
     int flushMagneticContentsResp(const char* tag, bool success, int errorCode, char* errorText);
 
     // ---- locking or unlocking a mount path of a DRU ----

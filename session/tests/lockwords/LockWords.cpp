@@ -9,6 +9,7 @@
 #include <clang/Analysis/CFG.h>
 #include <clang/Analysis/ConstructionContext.h>
 #include <clang/Frontend/ASTUnit.h>
+#include <clang/Tooling/JSONCompilationDatabase.h>
 #include <clang/Tooling/Tooling.h>
 
 #include <algorithm>
@@ -20,8 +21,38 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 namespace lockwords {
+
+// Every name of session/ (and of the platform's lock) the reader knows by its spelling, and no other: a
+// rename there is a rename here. The lock value's enumerators are found by these names in their
+// declaration, never by their numbers.
+struct SessionNames {
+    const char* lockValue = "SessionLock";
+    const char* enumerators[3] = {"None", "Take", "ReleaseOnly"};  // as the reader's codes 0, 1, 2 below
+    const char* options = "ExchangeOptions";
+    const char* xmlOptions = "XmlOptions";
+    const char* lockField = "lock";  // the options' lock value and short cut
+    const char* shortCutField = "shortCut";
+    const char* scopeLock = "KXMMSessionLock";
+    const char* oneWay = "KXMMOneWay";
+    const char* exchange = "KXMMExchange";
+    const char* xmlExchange = "KXMMXmlExchange";
+    const char* exchangeStep = "exchange";  // the exchanges' steps that use the lock, and the send
+    const char* copyingStep = "exchangeCopyingUnderLock";
+    const char* xmlStep = "run";
+    const char* sendStep = "send";
+    const char* session = "MLMMessageInstance";
+    const char* takeByHand = "lockSession";
+    const char* releaseByHand = "unLockSession";
+    const char* centralTest = "isCentralServer";
+    const char* platformLock = "MDLock";
+    const char* shapes = "session/";  // the folder of the shapes, and the API base in it, which is no shape
+    const char* apiBase = "session/KXMMbase.";
+    const char* apiClass = "KXMMbase";  // whose isCentralServer() is the central server's test
+};
+constexpr SessionNames kNames;
 
 // ---- the words ----
 
@@ -45,32 +76,42 @@ std::string squeezed(const std::string& text) {
 
 }  // namespace
 
+// The sentences the words of the session lock are written in, each with its claim ("It" may open any):
+// CONTRIBUTING lists the same. "when <condition>" stands for any condition but the central server's, which
+// has a sentence of its own each way.
 Claim claimOf(const std::string& words) {
-    std::string flat = squeezed(words);
-    std::transform(flat.begin(), flat.end(), flat.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    // A clause ends at ";" or at a full stop that ends a sentence; "It takes ..." is the operation's too.
     static const std::regex ends(R"(;|\.(?= |$))");
-    static const std::regex claim(
-        R"(^ ?(it )?(takes the session lock|releases the session lock its caller took)\b(.*))");
-    static const std::regex condition(R"(\b(when|only|except|unless|if)\b)");
-    static const std::regex exception(R"(\b(except|unless)\b)");
+    static const std::regex namesTheLock(R"(session('s)?[ -]lock)", std::regex::icase);
+    static const std::regex when(R"(^takes the session lock when (.+)$)");
+    static const std::regex otherwise(R"(session('s)?[ -]lock|central server)");
+    static const std::map<std::string, Says> exact{
+        {"takes the session lock", Says::Takes},
+        {"takes the session lock, except on a central server", Says::TakesOffCentral},
+        {"takes the session lock only on a central server", Says::TakesOnlyOnCentral}};
+    const std::string flat = squeezed(words);
     Claim c;
     std::smatch m;
     for (std::sregex_token_iterator at(flat.begin(), flat.end(), ends, -1), end; at != end; ++at) {
-        const std::string clause = *at;
-        if (!std::regex_search(clause, m, claim)) {
+        const std::string clause = squeezed(*at);
+        if (!std::regex_search(clause, namesTheLock)) {
             continue;
         }
-        const std::string rest = m[3];
-        if (m[2].str()[0] == 'r') {
+        std::string said = clause;
+        std::transform(said.begin(), said.end(), said.begin(),
+                       [](char x) { return static_cast<char>(std::tolower(static_cast<unsigned char>(x))); });
+        said.erase(0, said.rfind("it ", 0) == 0 ? 3 : 0);
+        std::optional<Says> takes;
+        if (const auto found = exact.find(said); found != exact.end()) {
+            takes = found->second;
+        } else if (std::regex_match(said, m, when) && !std::regex_search(m[1].str(), otherwise)) {
+            takes = Says::TakesWhen;
+        }
+        if (said == "releases the session lock its caller took") {
             c.releases = true;
-        } else if (!std::regex_search(rest, condition)) {
-            c.takes = Says::Takes;
-        } else {
-            c.takes = rest.find("central server") == std::string::npos ? Says::TakesWhen
-                      : std::regex_search(rest, exception)             ? Says::TakesOffCentral
-                                                                       : Says::TakesOnlyOnCentral;
+        } else if (takes && (c.takes == Says::Nothing || c.takes == *takes)) {
+            c.takes = *takes;
+        } else if (c.unread.empty()) {
+            c.unread = clause;  // none of the sentences, or a second take told otherwise than the first
         }
     }
     return c;
@@ -82,8 +123,9 @@ namespace reading {
 using namespace clang;
 
 // A lock value: the session lock as an exchange's options, a one-way send or a scope lock give it.
+// Its lock is the reader's code of SessionLock's enumerator, told by its name (kNames.enumerators).
 struct LockValue {
-    int lock = 0;  // SessionLock: 0 None, 1 Take, 2 ReleaseOnly
+    int lock = 0;  // 0 None, 1 Take, 2 ReleaseOnly
     bool shortCut = false;
     auto operator<=>(const LockValue&) const = default;
 };
@@ -168,16 +210,16 @@ std::string nameOf(const FunctionDecl* f) { return f->getIdentifier() != nullptr
 bool isLockType(QualType t) {
     const QualType u = t.getNonReferenceType().getUnqualifiedType();
     if (const auto* e = u->getAs<EnumType>()) {
-        return e->getDecl()->getName() == "SessionLock";
+        return e->getDecl()->getName() == kNames.lockValue;
     }
     const std::string r = recordName(u);
-    return r == "ExchangeOptions" || r == "XmlOptions";
+    return r == kNames.options || r == kNames.xmlOptions;
 }
 
 // A scope lock's or a one-way send's object.
 bool isLockObject(QualType t) {
     const std::string r = recordName(t);
-    return r == "KXMMSessionLock" || r == "KXMMOneWay";
+    return r == kNames.scopeLock || r == kNames.oneWay;
 }
 
 // The scope-lock in a std::optional.
@@ -185,7 +227,7 @@ bool isOptionalLock(QualType t) {
     const auto* s = dyn_cast_or_null<ClassTemplateSpecializationDecl>(t.getNonReferenceType()->getAsCXXRecordDecl());
     return s != nullptr && s->getName() == "optional" && s->getTemplateArgs().size() == 1 &&
            s->getTemplateArgs()[0].getKind() == TemplateArgument::Type &&
-           recordName(s->getTemplateArgs()[0].getAsType()) == "KXMMSessionLock";
+           recordName(s->getTemplateArgs()[0].getAsType()) == kNames.scopeLock;
 }
 
 class Reader {
@@ -208,16 +250,23 @@ private:
         const CharSourceRange range = m_sm.getExpansionRange(s->getSourceRange());
         return squeezed(Lexer::getSourceText(range, m_sm, m_ctx.getLangOpts()).str());
     }
+    // The library's folders: where its public operations are declared.
     bool inLibrary(const Decl* d) const {
         const std::string path = pathOf(d->getLocation());
         return std::any_of(m_folders.begin(), m_folders.end(),
                            [&](const std::string& f) { return path.rfind(f + "/", 0) == 0; });
     }
+    // What the reading follows: whatever the project's files define, in the library's folders or not; only
+    // what comes from the system's headers is outside.
+    bool inProject(const Decl* d) const {
+        const SourceLocation at = m_sm.getExpansionLoc(d->getLocation());
+        return !m_sm.isInSystemHeader(at) && m_sm.getFilename(at).startswith(m_root + "/");
+    }
     // The session's shapes: read for what their callers' arguments make them do, not operations of their
     // own (the API base, KXMMbase, is one of every API class's).
     bool inShape(const Decl* d) const {
         const std::string path = pathOf(d->getLocation());
-        return path.rfind("session/", 0) == 0 && path.rfind("session/KXMMbase.", 0) != 0;
+        return path.rfind(kNames.shapes, 0) == 0 && path.rfind(kNames.apiBase, 0) != 0;
     }
 
     // What a function does.
@@ -231,6 +280,7 @@ private:
     void destroy(Walk& w, const void* key, const CXXDestructorDecl* d, const Stmt* at, const Path& in,
                  std::vector<Path>& out);
     bool primitive(Walk& w, const CallExpr* call, const FunctionDecl* f, const Path& in, std::vector<Path>& out);
+    bool decidedByArguments(const Stmt* s) const;
     void exchange(Walk& w, const LockValue& v, const Stmt* at, const std::string& form, const Path& in,
                   std::vector<Path>& out);
     void copyingUnderLock(Walk& w, const LockValue& v, const CXXMemberCallExpr* c, const Path& in,
@@ -293,6 +343,22 @@ private:
 
 // ---- values ----
 
+// The reader's code of a lock value's number, by the name its type's declaration gives that number.
+std::optional<int> lockCode(QualType t, const llvm::APSInt& value) {
+    const auto* e = t->getAs<EnumType>();
+    if (e == nullptr) {
+        return std::nullopt;
+    }
+    for (const EnumConstantDecl* c : e->getDecl()->enumerators()) {
+        for (int code = 0; code < 3; ++code) {
+            if (llvm::APSInt::isSameValue(c->getInitVal(), value) && c->getName() == kNames.enumerators[code]) {
+                return code;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<LockValue> Reader::constant(const Expr* e) const {
     if (e->isValueDependent() || e->isTypeDependent()) {
         return std::nullopt;
@@ -302,7 +368,8 @@ std::optional<LockValue> Reader::constant(const Expr* e) const {
         return std::nullopt;
     }
     if (r.Val.isInt()) {
-        return LockValue{static_cast<int>(r.Val.getInt().getExtValue()), false};
+        const std::optional<int> code = lockCode(e->getType(), r.Val.getInt());
+        return code ? std::optional<LockValue>(LockValue{*code, false}) : std::nullopt;
     }
     const CXXRecordDecl* rd = e->getType().getNonReferenceType()->getAsCXXRecordDecl();
     if (!r.Val.isStruct() || rd == nullptr) {
@@ -312,9 +379,13 @@ std::optional<LockValue> Reader::constant(const Expr* e) const {
     unsigned i = 0;
     for (const FieldDecl* f : rd->fields()) {
         const APValue& field = r.Val.getStructField(i++);
-        if (f->getName() == "lock" && field.isInt()) {
-            v.lock = static_cast<int>(field.getInt().getExtValue());
-        } else if (f->getName() == "shortCut" && field.isInt()) {
+        if (f->getName() == kNames.lockField && field.isInt()) {
+            const std::optional<int> code = lockCode(f->getType(), field.getInt());
+            if (!code) {
+                return std::nullopt;
+            }
+            v.lock = *code;
+        } else if (f->getName() == kNames.shortCutField && field.isInt()) {
             v.shortCut = field.getInt().getBoolValue();
         }
     }
@@ -347,7 +418,7 @@ std::optional<bool> Reader::centralTest(const Expr* cond, int depth) {
     if (var != nullptr && var->hasLocalStorage() && !isa<ParmVarDecl>(var) && var->getInit() != nullptr && depth < 4) {
         test = centralTest(var->getInit(), depth + 1);
         test = test && unchanged(var) ? test : std::nullopt;
-    } else if (f != nullptr && nameOf(f) == "isCentralServer" && recordName(f) == "KXMMbase") {
+    } else if (f != nullptr && nameOf(f) == kNames.centralTest && recordName(f) == kNames.apiClass) {
         test = true;
     } else if (f != nullptr && depth < 4 && f->hasBody(def) && inLibrary(def)) {
         const auto* body = dyn_cast<CompoundStmt>(def->getBody());
@@ -385,7 +456,7 @@ bool givesLockValue(const FunctionDecl* f) {
 }
 
 bool isShapeObject(const std::string& cls) {
-    return cls == "KXMMExchange" || cls == "KXMMXmlExchange" || cls == "KXMMOneWay";
+    return cls == kNames.exchange || cls == kNames.xmlExchange || cls == kNames.oneWay;
 }
 
 bool nothrow(const FunctionDecl* f) {
@@ -571,7 +642,7 @@ Values Reader::objectValue(Walk& w, const Expr* object, const Stmt* at, bool qui
                             ? dyn_cast<CXXConstructExpr>(bare(var->getInit()))
                             : nullptr;
     const std::string cls = built != nullptr ? recordName(built->getType()) : "";
-    const unsigned index = cls == "KXMMOneWay" ? 2 : 3;
+    const unsigned index = cls == kNames.oneWay ? 2 : 3;
     if (!isShapeObject(cls) || built->getNumArgs() <= index) {
         if (quiet) {
             return {};
@@ -620,7 +691,7 @@ Contexts Reader::contexts(Walk& w, const FunctionDecl* f, const CallExpr* call, 
             fork(values(w, arg, arg), [p](Context& c, const LockValue& v) { c.bound[p] = v; });
         } else if (arg != nullptr && p->getType()->isReferenceType() && isShapeObject(recordName(p->getType()))) {
             const auto vs = objectValue(w, arg, arg, true);
-            if (recordName(p->getType()) == "KXMMOneWay" &&
+            if (recordName(p->getType()) == kNames.oneWay &&
                 std::any_of(vs.begin(), vs.end(), [](const auto& v) { return v.first.lock == kReleaseOnly; })) {
                 w.problems.insert(
                     {place(arg->getBeginLoc()),
@@ -841,6 +912,25 @@ void Reader::checkLockWrites(const FunctionDecl* f, std::set<Problem>& problems)
     }
 }
 
+// In the pattern of a template no one instantiates, what its arguments decide: a call (but one into the
+// system's headers), or an object of a type they give.
+bool Reader::decidedByArguments(const Stmt* s) const {
+    if (const auto* d = dyn_cast<DeclStmt>(s)) {
+        return std::any_of(d->decl_begin(), d->decl_end(), [](const Decl* x) {
+            const auto* v = dyn_cast<VarDecl>(x);
+            return v != nullptr && v->getType()->isDependentType();
+        });
+    }
+    const auto* e = dyn_cast<Expr>(s);
+    if (e == nullptr || !e->isInstantiationDependent() || !(isa<CallExpr>(e) || isa<CXXUnresolvedConstructExpr>(e))) {
+        return false;
+    }
+    const auto* named =
+        isa<CallExpr>(e) ? dyn_cast<UnresolvedLookupExpr>(bare(cast<CallExpr>(e)->getCallee())) : nullptr;
+    return named == nullptr ||
+           std::any_of(named->decls_begin(), named->decls_end(), [&](const NamedDecl* d) { return inProject(d); });
+}
+
 void Reader::step(Walk& w, const CFGElement& el, const Path& in, std::vector<Path>& out) {
     w.path = &in;
     if (const auto st = el.getAs<CFGStmt>()) {
@@ -858,6 +948,12 @@ void Reader::step(Walk& w, const CFGElement& el, const Path& in, std::vector<Pat
             assign(w, assigned, value, s, in, out);
         } else if (made != nullptr && made->getOperatorNew() != nullptr) {
             callee(w, made->getOperatorNew(), Context{}, made, in, out);  // an allocation may throw
+        } else if (decidedByArguments(s)) {
+            w.problems.insert({place(s->getBeginLoc()),
+                               "a call or an object the arguments of a template that the "
+                               "library never instantiates decide: `" +
+                                   textOf(s) + "`"});
+            out.push_back(in);
         } else if (const auto* c = dyn_cast<CallExpr>(s); c != nullptr && !w.unevaluated(c)) {
             call(w, c, in, out);
         } else if (const auto* k = dyn_cast<CXXConstructExpr>(s)) {
@@ -904,7 +1000,7 @@ void Reader::destroy(Walk& w, const void* key, const CXXDestructorDecl* d, const
                            "a virtual destructor with a use of the lock"});
     }
     const std::string cls = d != nullptr ? recordName(d) : "";
-    if (d == nullptr || cls == "KXMMSessionLock" || cls == "KXMMOneWay" ||
+    if (d == nullptr || cls == kNames.scopeLock || cls == kNames.oneWay ||
         isOptionalLock(m_ctx.getRecordType(d->getParent()))) {
         out.push_back(p);  // a lock of its own was taken or released where the reading followed its making
         return;
@@ -943,8 +1039,8 @@ void Reader::call(Walk& w, const CallExpr* c, const Path& in, std::vector<Path>&
 void Reader::callee(Walk& w, const FunctionDecl* f, const Context& c, const Stmt* at, const Path& in,
                     std::vector<Path>& out) {
     const FunctionDecl* def = nullptr;
-    if (!f->hasBody(def) || !inLibrary(def)) {
-        // Outside the library: a callable with a use of the lock handed to it fails where it is a value, and
+    if (!f->hasBody(def) || !inProject(def)) {
+        // Outside the project: a callable with a use of the lock handed to it fails where it is a value, and
         // an object whose making or ending uses the lock, made or ended there (a container's, a smart
         // pointer's), here.
         if (const QualType t = objectWithLock(f); !t.isNull()) {
@@ -1010,22 +1106,22 @@ bool Reader::primitive(Walk& w, const CallExpr* c, const FunctionDecl* f, const 
     const std::string name = nameOf(f);
     const std::string where = place(c->getBeginLoc());
     const auto* mc = dyn_cast<CXXMemberCallExpr>(c);
-    if (cls == "MLMMessageInstance" && (name == "lockSession" || name == "unLockSession")) {
+    if (cls == kNames.session && (name == kNames.takeByHand || name == kNames.releaseByHand)) {
         Path p = in;
-        apply(w, p, name == "lockSession" ? 'T' : 'R', c, name + " at " + where);
+        apply(w, p, name == kNames.takeByHand ? 'T' : 'R', c, name + " at " + where);
         out.push_back(p);
         return true;
     }
-    const bool exchangeStep = cls == "KXMMExchange" && (name == "exchange" || name == "exchangeCopyingUnderLock");
-    const bool xmlStep = cls == "KXMMXmlExchange" && name == "run";
-    const bool send = cls == "KXMMOneWay" && name == "send";
+    const bool exchangeStep = cls == kNames.exchange && (name == kNames.exchangeStep || name == kNames.copyingStep);
+    const bool xmlStep = cls == kNames.xmlExchange && name == kNames.xmlStep;
+    const bool send = cls == kNames.oneWay && name == kNames.sendStep;
     if (mc != nullptr && (exchangeStep || xmlStep || send)) {
         for (const auto& [v, central] : objectValue(w, mc->getImplicitObjectArgument(), c)) {
             Path p = in;
             if (!meet(p.central, central)) {
                 continue;
             }
-            if (name == "exchangeCopyingUnderLock") {
+            if (name == kNames.copyingStep) {
                 copyingUnderLock(w, v, mc, p, out);
             } else if (send) {
                 const auto* d = dyn_cast<DeclRefExpr>(bare(mc->getImplicitObjectArgument()));
@@ -1053,11 +1149,6 @@ bool Reader::primitive(Walk& w, const CallExpr* c, const FunctionDecl* f, const 
                                           textOf(c) + "`"});
         }
         out.push_back(p);
-        return true;
-    }
-    if (cls == "MDLock" && !cast<CXXMethodDecl>(f)->isConst()) {
-        w.problems.insert({where, "the platform's lock used by hand: `" + textOf(c) + "`"});
-        out.push_back(in);
         return true;
     }
     return false;
@@ -1094,8 +1185,8 @@ void Reader::construct(Walk& w, const CXXConstructExpr* k, const ConstructionCon
     const std::string cls = recordName(k->getType());
     const VarDecl* var = variableOf(cc);
     const std::string where = place(k->getBeginLoc());
-    if (cls == "KXMMSessionLock" || cls == "KXMMOneWay") {
-        const bool scope = cls == "KXMMSessionLock";
+    if (cls == kNames.scopeLock || cls == kNames.oneWay) {
+        const bool scope = cls == kNames.scopeLock;
         const auto how = scope && k->getNumArgs() == 1          ? Values{{{kTake, false}, Central::Any}}
                          : k->getNumArgs() >= (scope ? 2u : 3u) ? values(w, k->getArg(scope ? 1 : 2), k)
                                                                 : Values{};
@@ -1129,11 +1220,12 @@ void Reader::construct(Walk& w, const CXXConstructExpr* k, const ConstructionCon
         w.problems.insert(
             {where, "a scope lock in an optional made otherwise than by a local's emplace: `" + textOf(k) + "`"});
     }
-    if ((cls == "KXMMExchange" || cls == "KXMMXmlExchange") && var != nullptr && k->getNumArgs() > 3) {
+    if ((cls == kNames.exchange || cls == kNames.xmlExchange) && var != nullptr && k->getNumArgs() > 3) {
         assign(w, var, k->getArg(3), k, in, out);  // what it does with it is read where it exchanges
         return;
     }
-    if (cls == "KXMMExchange" || cls == "KXMMXmlExchange" || isOptionalLock(k->getType()) || isLockType(k->getType())) {
+    if (cls == kNames.exchange || cls == kNames.xmlExchange || isOptionalLock(k->getType()) ||
+        isLockType(k->getType())) {
         out.push_back(in);  // what it does with the lock is read where it exchanges, or where it is emplaced
         return;
     }
@@ -1149,7 +1241,8 @@ void Reader::construct(Walk& w, const CXXConstructExpr* k, const ConstructionCon
 
 bool Reader::usesLock(const FunctionDecl* f) {
     const FunctionDecl* def = nullptr;
-    if (!f->hasBody(def) || !inLibrary(def)) {
+    const auto* m = dyn_cast<CXXMethodDecl>(f);
+    if (!f->hasBody(def) || !inProject(def) || (m != nullptr && m->isTrivial())) {
         return false;
     }
     const auto known = m_usesLock.find(def);
@@ -1230,7 +1323,7 @@ const Expr* Reader::valueParent(const Expr* e, const Stmt*& parent) {
     }
 }
 
-// Whether a callable used here is called, or passed to a function of the library, which is read.
+// Whether a callable used here is called, or passed to a function of the project, which is read.
 bool Reader::followedUse(const Expr* e, bool callable) {
     const Stmt* parent = nullptr;
     e = valueParent(e, parent);
@@ -1242,7 +1335,7 @@ bool Reader::followedUse(const Expr* e, bool callable) {
         }
         const FunctionDecl* f = c->getDirectCallee();
         const FunctionDecl* def = nullptr;
-        return callable && f != nullptr && f->hasBody(def) && inLibrary(def);
+        return callable && f != nullptr && f->hasBody(def) && inProject(def);
     }
     if (const auto* m = dyn_cast_or_null<MemberExpr>(parent)) {
         const Stmt* above = nullptr;
@@ -1251,7 +1344,7 @@ bool Reader::followedUse(const Expr* e, bool callable) {
     }
     if (const auto* k = dyn_cast_or_null<CXXConstructExpr>(parent); k != nullptr && callable) {
         const FunctionDecl* def = nullptr;
-        return k->getConstructor()->hasBody(def) && inLibrary(def);
+        return k->getConstructor()->hasBody(def) && inProject(def);
     }
     const DynTypedNodeList up = m_ctx.getParents(*e);
     const auto* var = up.empty() ? nullptr : up[0].get<VarDecl>();
@@ -1265,14 +1358,47 @@ void Reader::checkValues(const Stmt* body, std::set<Problem>& problems) {
         Visitor(Reader& reader, std::set<Problem>& found) : r(reader), problems(found) {}
         bool shouldVisitTemplateInstantiations() const { return true; }
         void check(const Expr* e, bool callable) {
-            if (!r.followedUse(e, callable)) {
+            if (r.followedUse(e, callable)) {
+                return;
+            }
+            const Stmt* parent = nullptr;
+            r.valueParent(e, parent);
+            const auto* c = dyn_cast_or_null<CallExpr>(parent);
+            const FunctionDecl* system = c != nullptr ? c->getDirectCallee() : nullptr;
+            if (system != nullptr && !r.inProject(system)) {
                 problems.insert({r.place(e->getBeginLoc()),
-                                 std::string(callable ? "a callable with a use of the lock kept or handed on: `"
-                                                      : "a function with a use of the lock used as a value: `") +
-                                     r.textOf(e) + "`"});
+                                 "a function or callable with a use of the lock handed to `" +
+                                     system->getQualifiedNameAsString() +
+                                     "` of the system's headers, which the reading does not follow: call it in a "
+                                     "range-for (or a loop) of your own"});
+                return;
+            }
+            problems.insert({r.place(e->getBeginLoc()),
+                             std::string(callable ? "a callable with a use of the lock kept or handed on: `"
+                                                  : "a function with a use of the lock used as a value: `") +
+                                 r.textOf(e) + "`"});
+        }
+        // The platform's lock is taken and released only through the session's own take and release.
+        void platformLock(const Expr* e) {
+            const QualType t = e->getType()->isPointerType() ? e->getType()->getPointeeType()
+                               : e->getType()->isArrayType()
+                                   ? QualType(e->getType()->getArrayElementTypeNoTypeQual(), 0)
+                                   : e->getType();
+            if (recordName(t) != kNames.platformLock) {
+                return;
+            }
+            const Stmt* parent = nullptr;
+            r.valueParent(e, parent);
+            const auto* m = dyn_cast_or_null<MemberExpr>(parent);
+            const auto* method = m != nullptr ? dyn_cast<CXXMethodDecl>(m->getMemberDecl()) : nullptr;
+            if (method == nullptr || !method->isConst()) {
+                problems.insert({r.place(e->getBeginLoc()),
+                                 "the platform's lock used otherwise than by the session's own take and release: `" +
+                                     r.textOf(parent != nullptr ? parent : e) + "`"});
             }
         }
         bool VisitDeclRefExpr(DeclRefExpr* e) {
+            platformLock(e);
             const auto* f = dyn_cast<FunctionDecl>(e->getDecl());
             if (f != nullptr && r.usesLock(f)) {
                 check(e, false);
@@ -1282,6 +1408,7 @@ void Reader::checkValues(const Stmt* body, std::set<Problem>& problems) {
             return true;
         }
         bool VisitMemberExpr(MemberExpr* e) {
+            platformLock(e);
             const auto* f = dyn_cast<FunctionDecl>(e->getMemberDecl());
             if (f != nullptr && r.usesLock(f)) {
                 check(e, false);
@@ -1334,7 +1461,8 @@ void Reader::addOperation(const FunctionDecl* f, const NamedDecl* named) {
     if (f->isDeleted() || f->isPure() || (f->isDefaulted() && !f->hasBody()) || givesLockValue(f)) {
         return;
     }
-    if (const FunctionTemplateDecl* t = f->getDescribedFunctionTemplate()) {
+    if (const FunctionTemplateDecl* t = f->getDescribedFunctionTemplate();
+        t != nullptr && !t->specializations().empty()) {
         for (const FunctionDecl* s : t->specializations()) {
             m_operations.emplace_back(named, s);
         }
@@ -1473,7 +1601,8 @@ std::vector<std::string> wordsAgainst(const Claim& claim, const Use& use) {
 }
 
 std::string Reader::nameOfOperation(const NamedDecl* named, const FunctionDecl* f) const {
-    return named->getQualifiedNameAsString() + (f->getPrimaryTemplate() != nullptr ? "<...>" : "");
+    const bool generic = f->getPrimaryTemplate() != nullptr || f->getDescribedFunctionTemplate() != nullptr;
+    return named->getQualifiedNameAsString() + (generic ? "<...>" : "");
 }
 
 void Reader::judge(const NamedDecl* named, const FunctionDecl* f, Reading& out) {
@@ -1521,10 +1650,17 @@ void Reader::judge(const NamedDecl* named, const FunctionDecl* f, Reading& out) 
     for (const Problem& p : problems) {
         m_reachedBy[p].insert(name);
     }
+    const Claim claim = claimOf(apart ? "" : words);
+    if (!claim.unread.empty()) {
+        out.disagreements.push_back(name + ": its words \"" + claim.unread +
+                                    "\" name the session lock in none of the sentences CONTRIBUTING lists; write " +
+                                    (problems.empty() ? sentenceFor(use) : "one of them") +
+                                    " directly above its declaration");
+        return;
+    }
     if (!problems.empty()) {
         return;  // what it does is not known: its words are not judged
     }
-    const Claim claim = claimOf(apart ? "" : words);
     const Claim kept = claimOf(words);
     const bool standsApart = apart && (kept.takes != Says::Nothing || kept.releases);
     for (const std::string& wrong : wordsAgainst(claim, use)) {
@@ -1591,7 +1727,10 @@ void Reader::readAll(Reading& out) {
         }
     }
     for (const FunctionDecl* f : all.functions) {
-        if (inLibrary(f) && !inShape(f) && reached.count(f) == 0 && usesLock(f)) {
+        // A lambda's are checked where its value is made.
+        const auto* m = dyn_cast<CXXMethodDecl>(f);
+        if (inLibrary(f) && !inShape(f) && reached.count(f) == 0 && (m == nullptr || !m->getParent()->isLambda()) &&
+            usesLock(f)) {
             m_reachedBy[{place(f->getLocation()),
                          "a function with a use of the lock that no operation's paths reach: `" +
                              f->getQualifiedNameAsString() + "`"}];
@@ -1712,16 +1851,46 @@ std::vector<std::string> libraryFolders(const std::string& root) {
 }
 
 std::vector<std::string> buildFlags() {
-    std::vector<std::string> flags;
-    std::istringstream all(KXMM_LOCKWORDS_FLAGS);
-    for (std::string flag; std::getline(all, flag, '|');) {
-        flags.push_back(flag);
+    std::string error;
+    const auto database = clang::tooling::JSONCompilationDatabase::loadFromFile(
+        KXMM_COMPILE_DATABASE, error, clang::tooling::JSONCommandLineSyntax::AutoDetect);
+    if (database == nullptr) {
+        throw std::runtime_error("the build's compile database cannot be read: " + error);
     }
-    return flags;
+    // The library's entries (its unity batches, or its sources); they share the target's flags. What a flag
+    // means to the reading is kept: definitions, include folders, the standard, the language's options; the
+    // warnings, the output and the input are not.
+    for (const clang::tooling::CompileCommand& c : database->getAllCompileCommands()) {
+        std::vector<std::string> flags;
+        std::string output;
+        for (size_t i = 1; i < c.CommandLine.size(); ++i) {
+            const std::string& a = c.CommandLine[i];
+            if (a == "-o" || a == "-MT" || a == "-MF" || a == "-MQ") {
+                output = a == "-o" && i + 1 < c.CommandLine.size() ? c.CommandLine[i + 1] : output;
+                ++i;
+            } else if (a != "-c" && a != c.Filename && a.rfind("-W", 0) != 0 && a != "-MD" && a != "-MMD") {
+                flags.push_back(a);
+            }
+        }
+        if (output.find("CMakeFiles/kxmm.dir/") == std::string::npos) {
+            continue;
+        }
+        flags.push_back("-resource-dir=" KXMM_CLANG_RESOURCES);
+        return flags;
+    }
+    throw std::runtime_error("the build's compile database (" KXMM_COMPILE_DATABASE ") has no entry of the library");
 }
 
 const Reading& libraryAsBuilt() {
-    static const Reading library = readFolders(KXMM_SOURCE_ROOT, libraryFolders(KXMM_SOURCE_ROOT), {}, buildFlags());
+    static const Reading library = [] {
+        try {
+            return readFolders(KXMM_SOURCE_ROOT, libraryFolders(KXMM_SOURCE_ROOT), {}, buildFlags());
+        } catch (const std::runtime_error& e) {
+            Reading failed;
+            failed.errors.push_back(e.what());
+            return failed;
+        }
+    }();
     return library;
 }
 

@@ -1,13 +1,17 @@
 #pragma once
-// Reads the library as the compiler does (clang's front end, the build's flags) and tells, for every public
-// operation of the library's folders, what it does with the session lock on each path of clang's CFG, and
-// whether the comment attached to its declaration says so. Names, overloads, types, templates, implicit
-// calls, macros and conditional compilation are the compiler's; the reader knows only the lock's forms in
-// the session: `lockSession()`/`unLockSession()`, a `KXMMSessionLock` local (or one emplaced in a local
-// `std::optional`), the exchanges' `exchange()`, `exchangeCopyingUnderLock()` and XML `run()` as the
-// compiler's value of their options says, and a `KXMMOneWay`'s send and end of scope. Whatever it cannot
-// follow (a lock value it cannot evaluate, a lock not held by a local, a virtual call to a use of the lock, a
-// function or callable with one used as a value) fails, naming the public operations that reach it. A lock
+// Reads the library as the compiler does (clang's front end, the flags of the build's compile database) and
+// tells, for every public operation of the library's folders, what it does with the session lock on each
+// path of clang's CFG, and whether the comment attached to its declaration says so. Names, overloads, types,
+// templates, implicit calls, macros and conditional compilation are the compiler's; the paths go into every
+// function the project's files define (only the system's headers are outside), and a function template the
+// library never instantiates is read from its pattern. The reader knows only the lock's forms in the
+// session (their names are one table, `SessionNames` in LockWords.cpp): `lockSession()`/`unLockSession()`,
+// a `KXMMSessionLock` local (or one emplaced in a local `std::optional`), the exchanges' `exchange()`,
+// `exchangeCopyingUnderLock()` and XML `run()` as the compiler's value of their options says, and a
+// `KXMMOneWay`'s send and end of scope. Whatever it cannot follow (a lock value it cannot evaluate, a lock
+// not held by a local, the platform's lock used otherwise than by those, a virtual call to a use of the
+// lock, a function or callable with one used as a value or handed to the system's headers, a call a
+// template's arguments decide in a pattern) fails, naming the public operations that reach it. A lock
 // value is the one its path gave it (a local's or a parameter's assignments followed); a path that sent
 // nothing and touched no lock is a refusal, which the words need not count, unless the central server's
 // test sent it there; a path that releases its caller's lock was called holding it.
@@ -18,15 +22,20 @@
 namespace lockwords {
 
 // What a declaration's words claim. A claim is a sentence, or a clause after ";", whose subject is the
-// operation: "Takes the session lock.", "It takes the session lock around its exchange.", "...; takes the
-// session lock.", "Releases the session lock its caller took ...". It is conditional only with a condition
-// word after it (when, only, except, unless, if): "except on a central server" and "only on a central
-// server" are told apart, any other condition says the take is on some paths. The words inside another
-// sentence ("Unlike X, which takes the session lock, ...") claim nothing.
+// operation, and every sentence or clause that names the session lock is one of these, read exactly ("It"
+// may open any):
+//   "Takes the session lock."                                     Takes
+//   "Takes the session lock, except on a central server."         TakesOffCentral
+//   "Takes the session lock only on a central server."            TakesOnlyOnCentral
+//   "Takes the session lock when <a condition but the central server's>."   TakesWhen
+//   "Releases the session lock its caller took."                  releases
+// Any other that names it ("Releases the session lock.", "Unlike X, which takes the session lock, ...", a
+// take told twice otherwise) is kept as `unread`: it claims nothing, and the words fail at the declaration.
 enum class Says { Nothing, Takes, TakesOffCentral, TakesOnlyOnCentral, TakesWhen };
 struct Claim {
     Says takes = Says::Nothing;
     bool releases = false;
+    std::string unread;  // the first sentence or clause that names the session lock in none of them
 };
 Claim claimOf(const std::string& words);
 
@@ -52,8 +61,8 @@ struct Reading {
     std::vector<std::string> disagreements;
 };
 
-// Reads, as one unit, every source and header of `folders` under `root` (as on disk, or as given), with
-// `flags` (the build's: the standard, include directories, definitions) and clang's resource directory.
+// Reads, as one unit, every source and header of `folders` under `root` (as on disk, or as given; a given
+// file of another folder is read too, and one of a folder's replaces it), with `flags` (buildFlags()).
 Reading readFolders(const std::string& root, const std::vector<std::string>& folders,
                     const std::vector<GivenFile>& given, const std::vector<std::string>& flags);
 
@@ -61,7 +70,9 @@ Reading readFolders(const std::string& root, const std::vector<std::string>& fol
 // empty when the list is not found there.
 std::vector<std::string> libraryFolders(const std::string& root);
 
-// The flags the build reads the library with (the standard, include directories, clang's resources).
+// The flags the build compiles the library with, from its compile database (definitions, include
+// directories, the standard, the language's options), and clang's resources. Throws std::runtime_error
+// where the database has no entry of the library.
 std::vector<std::string> buildFlags();
 // The library as the build has it, read once.
 const Reading& libraryAsBuilt();

@@ -6,10 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "session/tests/lockwords/LockWords.h"
 
 namespace {
+
+// The library and these tests are compiled in one configuration: whether it defines NDEBUG.
+#ifdef NDEBUG
+constexpr bool kBuiltWithNDEBUG = true;
+#else
+constexpr bool kBuiltWithNDEBUG = false;
+#endif
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string all;
@@ -41,6 +50,7 @@ TEST(LockWordsTest, EveryOperationsWordsSayWhatItDoesWithTheSessionLock) {
 // The prelude of every area the self-test reads: the session's real shapes, records and message types of
 // the area's own, and two helpers that take and release the lock by hand.
 const char* const kAreaPrelude = R"(#pragma once
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +62,7 @@ const char* const kAreaPrelude = R"(#pragma once
 #include "session/KXMMOneWay.h"
 #include "session/KXMMSessionLock.h"
 #include "session/KXMMXml.h"
+#include "extra/Outside.h"
 
 struct AreaReq {
     MMSRequestHdr head;
@@ -73,6 +84,12 @@ inline int releaseByHand(KXMMbase& api) {
     api.getMLMMsgInstance()->unLockSession();
     return 0;
 }
+// The session's helper templates as the library instantiates them: a template no one instantiates is read
+// from its pattern, where their calls are their arguments'.
+inline int plainCalls(int x) {
+    auto same = [](int& y) { return y; };
+    return kxmm_detail::succeeded(same, x) ? callOnTemporaryObject<KXMMbase>(-1, [](KXMMbase&) { return 0; }, 4) : 0;
+}
 )";
 
 // The comment above the operation: a block comment as written, else the words after `//`.
@@ -92,6 +109,31 @@ inline int deepTake(KXMMbase& api) {
     KXMMSessionLock lock(api);
     return 0;
 }
+)";
+
+// A header-only folder of the project that the library's list of folders does not name; the platform's
+// lock, and holders of it the standard library's locks take.
+const char* const kOutsideHeader = R"(#pragma once
+#include "platform/MDLock.h"
+#include "session/KXMMSessionLock.h"
+inline int outsideTake(KXMMbase& api) {
+    KXMMSessionLock lock(api);
+    return 0;
+}
+inline MDLock& outsideGate() {
+    static MDLock gate;
+    return gate;
+}
+struct GateHolder {
+    MDLock& gate;
+    void lock() { (void)gate.set(~0u); }
+    void unlock() { gate.unset(); }
+};
+struct GateGuard {
+    explicit GateGuard(GateHolder& h) : held(h) { held.lock(); }
+    ~GateGuard() { held.unlock(); }
+    GateHolder& held;
+};
 )";
 
 // An area of the library: class T, whose public `op()` each row writes with the words above it, beside
@@ -213,11 +255,15 @@ public:
                   const std::string& header = "") {
         return add(areaHeader(words, header), areaSource(operation, before));
     }
+    // A file of the project read as given in place of what is on disk.
+    void replace(const lockwords::GivenFile& file) { m_replaced.push_back(file); }
     // Reads every area added; the front end's errors fail the test.
     void read() {
         std::vector<lockwords::GivenFile> files = m_files;
+        files.insert(files.end(), m_replaced.begin(), m_replaced.end());
         files.push_back({"area/Area.h", kAreaPrelude});
         files.push_back({"area/sub/Deep.h", kDeepHeader});
+        files.push_back({"extra/Outside.h", kOutsideHeader});
         m_reading = lockwords::readFolders(KXMM_SOURCE_ROOT, {"session", "area"}, files, lockwords::buildFlags());
         EXPECT_TRUE(m_reading.errors.empty()) << joined(m_reading.errors);
         for (const std::string& line : m_reading.disagreements) {
@@ -238,20 +284,24 @@ public:
 
 private:
     std::vector<lockwords::GivenFile> m_files;
+    std::vector<lockwords::GivenFile> m_replaced;
     lockwords::Reading m_reading;
 };
 
 // A table's rows read in one unit, each row's area added by `add`, and each row's verdict checked: whether
 // the reading refuses it (`wrong`). `name` says which row a failure is.
-template <class Row, size_t N, class Name, class Add>
-void expectVerdicts(const Row (&rows)[N], Name name, Add add) {
+template <class Rows, class Name, class Add>
+void expectVerdicts(const Rows& rows, Name name, Add add, const std::vector<lockwords::GivenFile>& replaced = {}) {
     Areas areas;
+    for (const lockwords::GivenFile& file : replaced) {
+        areas.replace(file);
+    }
     std::vector<size_t> ids;
-    for (const Row& row : rows) {
+    for (const auto& row : rows) {
         ids.push_back(add(areas, row));
     }
     areas.read();
-    for (size_t i = 0; i < N; ++i) {
+    for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(name(rows[i]));
         const std::vector<std::string> wrong = areas.of(ids[i]);
         EXPECT_EQ(!wrong.empty(), rows[i].wrong) << joined(wrong);
@@ -354,9 +404,9 @@ TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
         {"auto step = [&] { return other(); }; return step();", "Takes the session lock.", false},
         {"return flag ? other() : -1;", "Takes the session lock.", false},
         {"return [&] { return other(); }();", "Takes the session lock.", false},
-        // Words inside another sentence claim nothing.
+        // Words inside another sentence claim nothing, and are none of the sentences the words are written in.
         {"return xmlSend(*this, m, SessionLock::None);",
-         "Unlike isKXMAAlive, which takes the session lock, this sends without it.", false},
+         "Unlike isKXMAAlive, which takes the session lock, this sends without it.", true},
         {"return other();", "Unlike isKXMAAlive, which takes the session lock, this sends without it.", true},
         // What it cannot follow fails, whatever the words say.
         {"ExchangeOptions o = kStandard; o.lock = SessionLock::Take; KXMMExchange ex(*this, A, B, o); return ex.run();",
@@ -732,6 +782,53 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
          false,
          "int retry(KXMMbase& api, int n) {\n    if (n > 0) {\n        return retry(api, n - 1);\n    }\n"
          "    KXMMSessionLock lock(api);\n    return 0;\n}"},
+        // Read with the flags the build compiles the library with: its configuration's definitions.
+        {"a take under #ifdef NDEBUG, as the build's configuration decides it",
+         "\n#ifdef NDEBUG\n    KXMMSessionLock lock(*this);\n#endif\n    return 0;", "", kBuiltWithNDEBUG, ""},
+        {"a take under #ifndef NDEBUG, as the build's configuration decides it",
+         "\n#ifndef NDEBUG\n    KXMMSessionLock lock(*this);\n#endif\n    return 0;", "", !kBuiltWithNDEBUG, ""},
+        // Every function the project's files define is followed, in the library's folders or not.
+        {"a scope lock in a project header outside the library's folders", "return outsideTake(*this);", "", true, ""},
+        {"a scope lock in a project header outside the library's folders, words right", "return outsideTake(*this);",
+         "Takes the session lock.", false, ""},
+        {"a callable handed to a standard algorithm",
+         "const int ids[] = {1, 2}; std::for_each(ids, ids + 2, [&](int) { (void)other(); }); return 0;",
+         "Takes the session lock.", true, ""},
+        {"a range-for in its place",
+         "const int ids[] = {1, 2}; for (int id : ids) { (void)id; (void)other(); } "
+         "return 0;",
+         "Takes the session lock when there are ids.", false, ""},
+        {"a callable of no lock handed to a standard algorithm",
+         "const int ids[] = {1, 2}; std::for_each(ids, ids + 2, [&](int) { (void)plain(); }); return other();",
+         "Takes the session lock.", false, ""},
+        // The platform's lock, by its type: only the session's own take and release use it.
+        {"the platform's lock under std::lock_guard",
+         "GateHolder h{outsideGate()}; std::lock_guard<GateHolder> "
+         "g(h); return 0;",
+         "", true, ""},
+        {"the platform's lock under std::unique_lock",
+         "GateHolder h{outsideGate()}; std::unique_lock<GateHolder> "
+         "g(h); return 0;",
+         "", true, ""},
+        {"the platform's lock in a holder class", "GateHolder h{outsideGate()}; GateGuard g(h); return 0;", "", true,
+         ""},
+        {"the platform's lock taken by a direct call",
+         "static MDLock gate; (void)gate.set(~0u); gate.unset(); return 0;", "", true, ""},
+        {"the platform's lock, one of an array, through a pointer",
+         "static MDLock gates[2]; MDLock* g = &gates[1]; (void)g->isHeld(); return 0;", "", true, ""},
+        {"the platform's lock asked whether it is held", "static MDLock gate; return gate.isHeld() ? 1 : 0;", "", false,
+         ""},
+        // A public function template the library never instantiates is read from its pattern.
+        {"a function template no one instantiates", "return 0;", "", true, "",
+         "template <class X>\nint neverMade$$(KXMMbase& api, X) {\n    KXMMSessionLock lock(api);\n    return 0;\n}\n"},
+        {"a function template no one instantiates, words right", "return 0;", "", false, "",
+         "// Takes the session lock.\ntemplate <class X>\nint neverMade$$(KXMMbase& api, X) {\n    KXMMSessionLock "
+         "lock(api);\n    return 0;\n}\n"},
+        {"a function template no one instantiates, a call its arguments decide", "return 0;", "", true, "",
+         "template <class X>\nint neverMade$$(X& x) {\n    return x.locked();\n}\n"},
+        {"a member function template no one instantiates", "return 0;", "", true, "",
+         "struct Tpl$$ {\n    template <class X>\n    int go(KXMMbase& api, X) {\n        KXMMSessionLock "
+         "lock(api);\n        return 0;\n    }\n};\n"},
     };
     expectVerdicts(
         rows, [](const Row& row) { return row.form + std::string(": ") + row.operation + " | " + row.words; },
@@ -748,13 +845,15 @@ TEST(LockWordsTest, TheWordsAreReadAsAMaintainerWritesThem) {
     };
     const char* const takes = "KXMMSessionLock lock(*this); return 0;";
     const char* const offCentral = "KXMMExchange ex(*this, A, B, kShortCut.locked()); return ex.run();";
+    const char* const onCentral =
+        "KXMMExchange ex(*this, A, B, isCentralServer() ? kLocked : kStandard); return ex.run();";
     const char* const releaseAfterRefusal =
         "if (flag) { return -1; } KXMMOneWay ow(*this, N, SessionLock::ReleaseOnly); return ow.send();";
     const Row rows[] = {
         {takes, "It takes the session lock.", false},
         {takes, "Looks the path up; takes the session lock.", false},
-        {takes, "Takes the session lock around its exchange.", false},
-        {takes, "Takes the session lock, so call it without holding it.", false},
+        {takes, "Takes the session lock around its exchange.", true},  // words after it: a sentence of their own
+        {takes, "Takes the session lock, so call it without holding it.", true},
         {takes, "/ Takes the session lock.", false},  // a `///` comment
         {takes, "/** Takes the session lock. */", false},
         {takes, "/** @note Takes the session lock. */", false},
@@ -764,26 +863,85 @@ TEST(LockWordsTest, TheWordsAreReadAsAMaintainerWritesThem) {
         {takes, "Unlike isKXMAAlive, which takes the session lock, this one does too.", true},
         {takes, "It takes the session lock unless the flag is set.", true},
         {offCentral, "Takes the session lock only on a central server.", true},
-        {offCentral, "Takes the session lock unless on a central server.", false},
+        {offCentral, "Takes the session lock unless on a central server.", true},  // one spelling: "except on"
         {offCentral, "It takes the session lock, except on a central server.", false},
         // A caller's lock released on every path, or the words fail.
-        {releaseAfterRefusal, "Releases the session lock its caller took, once, whether or not it sends.", true},
+        {releaseAfterRefusal, "Releases the session lock its caller took. It does so whether or not it sends.", true},
         {"KXMMOneWay ow(*this, N, flag ? SessionLock::ReleaseOnly : SessionLock::None); return ow.send();",
-         "Releases the session lock its caller took, once, whether or not it sends.", true},
+         "Releases the session lock its caller took. It does so whether or not it sends.", true},
         {"KXMMOneWay ow(*this, N, SessionLock::ReleaseOnly); if (flag) { return -1; } return ow.send();",
-         "Releases the session lock its caller took, once, whether or not it sends.", false},
+         "Releases the session lock its caller took. It does so whether or not it sends.", false},
         {"if (flag) { getMLMMsgInstance()->unLockSession(); return -1; } return releaseByHand(*this);",
          "Releases the session lock its caller took.", false},
         {"if (flag) { return releaseByHand(*this); } return releaseByHand(*this);",
          "It releases the session lock its caller took.", false},
+        // Any other sentence or clause that names the session lock fails, whatever the operation does: it
+        // would claim nothing.
+        {"return 0;", "Releases the session lock.", true},
+        {"return 0;", "Takes and releases the session lock.", true},
+        {"return 0;", "Always takes the session lock.", true},
+        {"return 0;", "This call takes the session lock.", true},
+        {"return 0;", "Looks the path up; the session lock is not taken.", true},
+        {"return 0;", "Looks the path up. The session's lock stays with its caller.", true},
+        // A condition of the central server is one of its two sentences: a negation is not read away.
+        {onCentral, "Takes the session lock when not on a central server.", true},
+        {offCentral, "Takes the session lock when not on a central server.", true},
+        {offCentral, "Takes the session lock when on a central server.", true},
+        {onCentral, "Takes the session lock if on a central server.", true},
+        {onCentral, "Takes the session lock only on a central server.", false},
+        {"if (flag) { KXMMSessionLock lock(*this); } return 0;", "Takes the session lock if the flag is set.", true},
+        // A take told twice, otherwise the second time; words beside the sentences are free.
+        {offCentral, "Takes the session lock. Takes the session lock, except on a central server.", true},
+        {offCentral, "Takes the session lock, except on a central server. A central server answers it itself.", false},
     };
     expectVerdicts(
         rows, [](const Row& row) { return row.operation + std::string(" | ") + row.words; },
         [](Areas& areas, const Row& row) { return areas.addRow(row.operation, row.words); });
 }
 
-// A failure says which sentence to write, and words that a blank line keeps apart from the declaration are
-// told as none directly above it.
+// The lock value is read by the names of its enumerators: with each given another number in its declaration,
+// every verdict stays as it was.
+TEST(LockWordsTest, TheLockValueIsReadByItsEnumeratorsNames) {
+    std::ifstream in(KXMM_SOURCE_ROOT "/session/KXMMExchangeOptions.h");
+    std::string options((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& [name, moved] : {std::pair{"    None,", "    None = 2,"}, std::pair{"    Take,", "    Take = 0,"},
+                                      std::pair{"    ReleaseOnly,", "    ReleaseOnly = 1,"}}) {
+        const size_t at = options.find(name, options.find("enum class SessionLock {"));
+        ASSERT_NE(at, std::string::npos) << name;
+        options.replace(at, std::string(name).size(), moved);
+    }
+    // Each value through each form that is given one, with its own words and with the next value's.
+    const char* const forms[] = {"KXMMExchange ex(*this, A, B, kStandard.locked(SessionLock::$)); return ex.run();",
+                                 "KXMMOneWay ow(*this, N, SessionLock::$); return ow.send();",
+                                 "KXMMSessionLock lock(getMLMMsgInstance(), SessionLock::$); return 0;"};
+    const std::pair<std::string, std::string> values[] = {
+        {"None", ""},
+        {"Take", "Takes the session lock."},
+        {"ReleaseOnly", "Releases the session lock its caller took."}};
+    struct Row {
+        std::string operation, words;
+        bool wrong;
+    };
+    std::vector<Row> rows;
+    for (const std::string form : forms) {
+        const size_t at = form.find('$');
+        for (size_t v = 0; v < std::size(values); ++v) {
+            const std::string operation = form.substr(0, at) + values[v].first + form.substr(at + 1);
+            rows.push_back({operation, values[v].second, false});
+            rows.push_back({operation, values[(v + 1) % std::size(values)].second, true});
+        }
+    }
+    rows.push_back({"KXMMExchange ex(*this, A, B, kShortCut.locked()); return ex.run();",
+                    "Takes the session lock, except on a central server.", false});
+    expectVerdicts(
+        rows, [](const Row& row) { return row.operation + std::string(" | ") + row.words; },
+        [](Areas& areas, const Row& row) { return areas.addRow(row.operation, row.words); },
+        {{"session/KXMMExchangeOptions.h", options}});
+}
+
+// A failure says which sentence to write, words that a blank line keeps apart from the declaration are
+// told as none directly above it, words naming the lock otherwise than the sentences are quoted, and a
+// callable the reading cannot follow into the system's headers is told how to write.
 TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
     Areas areas;
     const size_t missing = areas.addRow("KXMMSessionLock lock(*this); return 0;", "");
@@ -807,6 +965,10 @@ TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
     for (Advice& a : advised) {
         a.area = areas.addRow(a.operation, "");
     }
+    const size_t unread = areas.addRow("KXMMSessionLock lock(*this); return 0;", "Always takes the session lock.");
+    const size_t algorithm = areas.addRow(
+        "const int ids[] = {1, 2}; std::for_each(ids, ids + 2, [&](int) { KXMMSessionLock l(*this); }); return 0;",
+        "Takes the session lock.");
     areas.read();
     for (const Advice& a : advised) {
         SCOPED_TRACE(a.operation);
@@ -823,6 +985,19 @@ TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
     const std::vector<std::string> wrong = areas.of(apart);
     ASSERT_EQ(wrong.size(), 1u) << joined(wrong);
     EXPECT_NE(wrong[0].find("no words directly above"), std::string::npos) << wrong[0];
+    // Words that name the lock in none of the sentences: the sentence to write instead.
+    const std::vector<std::string> misspoken = areas.of(unread);
+    ASSERT_EQ(misspoken.size(), 1u) << joined(misspoken);
+    EXPECT_NE(misspoken[0].find("\"Always takes the session lock\" name the session lock in none of the sentences"),
+              std::string::npos)
+        << misspoken[0];
+    EXPECT_NE(misspoken[0].find("write \"Takes the session lock.\" directly above its declaration"), std::string::npos)
+        << misspoken[0];
+    // A callable handed to the system's headers: one line, the way to write it.
+    const std::vector<std::string> handed = areas.of(algorithm);
+    ASSERT_EQ(handed.size(), 1u) << joined(handed);
+    EXPECT_NE(handed[0].find("handed to `std::for_each` of the system's headers"), std::string::npos) << handed[0];
+    EXPECT_NE(handed[0].find("call it in a range-for"), std::string::npos) << handed[0];
 }
 
 // A failure names the public operation, never only the helper that takes the lock or that the reading
