@@ -158,7 +158,7 @@ const kxhostile::HostileKind& replyKind(const char* name) {
 // long as the script).
 Script replyOf(const std::string& hostileRow, const char* kind = "FullWidthTexts") {
     for (kxhostile::HostileRow& r : kxhostile::snaprows::snapRows()) {
-        if (r.name == hostileRow) {
+        if (r.name.text() == hostileRow) {
             auto source = std::make_shared<kxhostile::HostileSource>(replyKind(kind));
             return [script = r.script, source](kxsim::SimService& sim, std::set<const CNMessageBase*>&) {
                 script(sim, *source);
