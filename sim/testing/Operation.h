@@ -5,8 +5,8 @@
 // A table row is labelled with its operation (Label) and calls it through op, so that the label and the
 // call cannot part: each call through op is noted, and the row's checks (sim/testing/LockClaims.h) fail a
 // row whose call never ran the operation its label names, or ran another one through op. An overload is
-// named by its pointer's type: op<static_cast<int (C::*)(int) const>(&C::f)>; the number of its
-// parameters tells it from the others.
+// named by its pointer's type, op<of<int(int) const>(&C::f)>; the number of its parameters tells it
+// from the others.
 //
 // Free of GoogleTest: the fuzz targets build the hostile-reply rows with it.
 
@@ -102,6 +102,12 @@ struct Op {
 };
 template <auto Function>
 inline constexpr Op<Function> op{};
+
+// The overload of a member whose type is `Signature`: of<int(int, char)>(&C::f).
+template <class Signature, class C>
+constexpr Signature C::*of(Signature C::*member) {
+    return member;
+}
 
 // A table row's label: its operation, then, where a table has several rows of it, ", <which>", the row's
 // own words. A label made from op is tied: the row's call must run that operation through op. A label
