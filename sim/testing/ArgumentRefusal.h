@@ -102,7 +102,9 @@ std::function<void(ArgumentRun&)> onClient(R refused, Op op) {
 // say nothing or that it releases the caller's; after the refusal the lock is as they say.
 template <class Api, class Op, class R = int>
 ArgumentRow nullTagReply(const kxclaims::Label& declared, Op op, R refused = -1) {
-    return {declared, "tag", [declared, refused, op](ArgumentRun& run) {
+    const std::string_view name = declared.operation().name;
+    const kxclaims::Label named = declared.tied() ? declared : kxclaims::Label(name.substr(name.rfind(':') + 1));
+    return {named, "tag", [declared, refused, op](ArgumentRun& run) {
                 Api api(KXMMPlatform::MediaAgent);
                 kxclaims::CallUnderWords asWorded(declared, api);
                 run(api, refused, [&] { return asWorded([&] { return op(api); }); });
