@@ -87,7 +87,7 @@ TEST_F(NDMPHosts, AddSendsTheRecordWholeAndReportsTheServiceCode) {
     // No answer: the code is not touched.
     code = -5;
     sim->failSend(129);
-    EXPECT_EQ(api.addNDMPHost(sent, &code), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMNDMPHostInfo::addNDMPHost>(api, sent, &code), -1);
     EXPECT_EQ(code, -5);
     EXPECT_EQ(lastError(api), MM_ERR_SEND);
 }

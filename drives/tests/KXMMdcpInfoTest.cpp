@@ -359,7 +359,7 @@ TEST_F(DcpInfo, ListByHostAndByDriveSendTheirKeys) {
 
     // A host name longer than the copy is cut, never copied past it.
     std::string longHost(2000, 'h');
-    api.getDcpListByHost(longHost.c_str(), count);
+    kxclaims::op<&KXMMdcpInfo::getDcpListByHost>(api, longHost.c_str(), count);
     EXPECT_EQ(sim->last().texts.at("host"), longHost.substr(0, 1023));
 }
 

@@ -15,7 +15,7 @@ using namespace VazerUvadavi;
 
 std::vector<XmlHostileRow> libConfigXmlRows() {
     const unsigned long replyTag = MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG;
-    return {{"KXMMlibInfo::updateLibraryConfigurationForLSLibrary", MM_LS_UPDATE_LIBRARY_CONFIG_TAG, replyTag,
+    return {{kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>, MM_LS_UPDATE_LIBRARY_CONFIG_TAG, replyTag,
              XmlShape(10, 0)
                  .number({replyTag, 3, 3, 0xcdcff2})
                  .text({replyTag, 4, 4, 0xcb7839})
@@ -25,7 +25,7 @@ std::vector<XmlHostileRow> libConfigXmlRows() {
                  std::vector<MMLSDriveMap> maps(2);
                  got.start(lib);
                  int result = 0;
-                 got.outcome(lib, lib.updateLibraryConfigurationForLSLibrary(31, "config", maps, result), 0, -1);
+                 got.outcome(lib, kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>(lib, 31, "config", maps, result), 0, -1);
              }}};
 }
 
