@@ -141,7 +141,8 @@ HostileRow spareGroupsRow() {
                 got.start(lib);
                 const int loaded = lib.getSpareMediaGroups();
                 int count = 0;
-                const MMSpareGrpInfo* groups = got.handOut(lib, [&] { return kxclaims::op<&KXMMlibInfo::getSpareMediaGrpList>(lib, count); });
+                const MMSpareGrpInfo* groups =
+                    got.handOut(lib, [&] { return kxclaims::op<&KXMMlibInfo::getSpareMediaGrpList>(lib, count); });
                 got.outcome(lib, loaded);
                 got.count(count);
                 got.entries(groups, count, group);
@@ -158,7 +159,8 @@ HostileRow mediaTypesRow() {
                 got.start(lib);
                 int count = 0;
                 const int loaded = lib.getMediaTypes(count);
-                const MMMediaTypes* types = got.handOut(lib, [&] { return kxclaims::op<&KXMMlibInfo::getMediaTypeList>(lib, count); });
+                const MMMediaTypes* types =
+                    got.handOut(lib, [&] { return kxclaims::op<&KXMMlibInfo::getMediaTypeList>(lib, count); });
                 got.outcome(lib, loaded);
                 got.count(count);
                 got.entries(types, count, type);
@@ -176,7 +178,8 @@ HostileRow drivesRow() {
                 got.start(lib);
                 const int loaded = lib.getDrives();
                 int count = 0;
-                const MMDriveInfo* drives = got.handOut(lib, [&] { return kxclaims::op<&KXMMlibInfo::getDrivesList>(lib, count); });
+                const MMDriveInfo* drives =
+                    got.handOut(lib, [&] { return kxclaims::op<&KXMMlibInfo::getDrivesList>(lib, count); });
                 got.outcome(lib, loaded);
                 got.count(count);
                 got.entries(drives, count, drive);
@@ -267,7 +270,8 @@ HostileRow libraryListRow(kxclaims::Op<Get> operation, std::function<int(KXMMlib
 }
 
 template <auto Get>
-HostileRow groupListRow(kxclaims::Op<Get> get, unsigned long requestType, void (KXMMlibInfo::*release)(MMLibGroupInfo*)) {
+HostileRow groupListRow(kxclaims::Op<Get> get, unsigned long requestType,
+                        void (KXMMlibInfo::*release)(MMLibGroupInfo*)) {
     const Shape<MMLibGroupInfo> group = Shape<MMLibGroupInfo>().text(&MMLibGroupInfo::groupName);
     return {get,
             answerWith<MMLibGroupListResp>(requestType,
@@ -379,8 +383,9 @@ std::vector<HostileRow> libraryRows() {
     r.push_back(spareGroupsRow());
     r.push_back(mediaTypesRow());
     r.push_back(drivesRow());
-    r.push_back(mediaListRow<MMGetMediaListResp>(kxclaims::op<&KXMMlibInfo::getMediaList>, MM_GET_MEDIA_LIST_REQ, kMediaEntry,
-                                                 [](KXMMlibInfo& l, int& n) { return kxclaims::op<&KXMMlibInfo::getMediaList>(l, n); }));
+    r.push_back(mediaListRow<MMGetMediaListResp>(
+        kxclaims::op<&KXMMlibInfo::getMediaList>, MM_GET_MEDIA_LIST_REQ, kMediaEntry,
+        [](KXMMlibInfo& l, int& n) { return kxclaims::op<&KXMMlibInfo::getMediaList>(l, n); }));
     r.push_back(mediaListRow<MMGetExportedMediaListResp>(
         kxclaims::op<&KXMMlibInfo::getExportedMediaList>, MM_GET_EXPORTED_MEDIA_LIST_REQ, kMediaEntry,
         [](KXMMlibInfo& l, int& n) { return kxclaims::op<&KXMMlibInfo::getExportedMediaList>(l, n); }));
@@ -393,21 +398,29 @@ std::vector<HostileRow> libraryRows() {
         [](KXMMlibInfo& l, int& n) { return kxclaims::op<&KXMMlibInfo::getAssignedMediaList>(l, n); }));
     r.push_back(volumesRow());
     r.push_back(anyVolumeRow());
-    r.push_back(libraryListRow(kxclaims::op<&KXMMlibInfo::getLibraryList>,
-                               [](KXMMlibInfo& l, LibIdInfo2*& list, int& n) {
-                                   return kxclaims::op<&KXMMlibInfo::getLibraryList>(l, list, n);
-                               }));
+    r.push_back(
+        libraryListRow(kxclaims::op<&KXMMlibInfo::getLibraryList>, [](KXMMlibInfo& l, LibIdInfo2*& list, int& n) {
+            return kxclaims::op<&KXMMlibInfo::getLibraryList>(l, list, n);
+        }));
     r.push_back(libraryListRow(kxclaims::op<&KXMMlibInfo::getLibraryListForMedAgent>,
                                [](KXMMlibInfo& l, LibIdInfo2*& list, int& n) {
                                    return kxclaims::op<&KXMMlibInfo::getLibraryListForMedAgent>(l, list, n, "agent");
                                }));
-    r.push_back(groupListRow(kxclaims::op<&KXMMlibInfo::getCleaningGrpList>, MM_GET_CLEANING_GROUP_REQ, &KXMMlibInfo::deleteCleaningGrpList));
-    r.push_back(groupListRow(kxclaims::op<&KXMMlibInfo::getDeprecatedGrpList>, MM_GET_DEPRECATED_GROUP_REQ, &KXMMlibInfo::deleteDeprecatedGrpList));
+    r.push_back(groupListRow(kxclaims::op<&KXMMlibInfo::getCleaningGrpList>, MM_GET_CLEANING_GROUP_REQ,
+                             &KXMMlibInfo::deleteCleaningGrpList));
+    r.push_back(groupListRow(kxclaims::op<&KXMMlibInfo::getDeprecatedGrpList>, MM_GET_DEPRECATED_GROUP_REQ,
+                             &KXMMlibInfo::deleteDeprecatedGrpList));
     r.push_back(slotMapRow());
     r.push_back(genericRow());
-    r.push_back(vendorRow<MMDriveVendorInfoMsg>(kxclaims::op<&KXMMVendorInfo::getDriveVendorList>, MM_GET_DRIVE_VENDOR_INFO_LIST_REQ, &KXMMVendorInfo::deleteDriveVendorList));
-    r.push_back(vendorRow<MMLibraryVendorInfoMsg>(kxclaims::op<&KXMMVendorInfo::getLibraryVendorList>, MM_GET_LIBRARY_VENDOR_INFO_LIST_REQ, &KXMMVendorInfo::deleteLibraryVendorList));
-    r.push_back(vendorRow<MMCopyMgrVendorInfoMsg>(kxclaims::op<&KXMMVendorInfo::getCopyMgrVendorList>, MM_GET_COPY_MGR_VENDOR_INFO_LIST_REQ, &KXMMVendorInfo::deleteCopyMgrVendorList));
+    r.push_back(vendorRow<MMDriveVendorInfoMsg>(kxclaims::op<&KXMMVendorInfo::getDriveVendorList>,
+                                                MM_GET_DRIVE_VENDOR_INFO_LIST_REQ,
+                                                &KXMMVendorInfo::deleteDriveVendorList));
+    r.push_back(vendorRow<MMLibraryVendorInfoMsg>(kxclaims::op<&KXMMVendorInfo::getLibraryVendorList>,
+                                                  MM_GET_LIBRARY_VENDOR_INFO_LIST_REQ,
+                                                  &KXMMVendorInfo::deleteLibraryVendorList));
+    r.push_back(vendorRow<MMCopyMgrVendorInfoMsg>(kxclaims::op<&KXMMVendorInfo::getCopyMgrVendorList>,
+                                                  MM_GET_COPY_MGR_VENDOR_INFO_LIST_REQ,
+                                                  &KXMMVendorInfo::deleteCopyMgrVendorList));
     r.push_back(installControllerRow());
     return r;
 }

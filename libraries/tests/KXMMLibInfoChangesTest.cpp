@@ -349,7 +349,10 @@ TEST_F(LibraryChanges, ValueSettersSendTheLibraryIdAndTheirValues) {
          [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::setVTLType>(l, 7 * 3, 2); },
          MM_SET_VTL_TYPE_REQ,
          {21, 2, 0, 0, 0, 0}},
-        {kxclaims::op<&KXMMlibInfo::setVMS>, [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::setVMS>(l, "vms", 8); }, MM_SET_LIBRARY_VMS_REQ, {7, 8}},
+        {kxclaims::op<&KXMMlibInfo::setVMS>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::setVMS>(l, "vms", 8); },
+         MM_SET_LIBRARY_VMS_REQ,
+         {7, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);

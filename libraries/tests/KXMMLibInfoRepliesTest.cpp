@@ -27,13 +27,25 @@ TEST_F(LibraryReplies, RepliesCarryTheHeadAndTheirValue) {
     };
     const std::vector<Case> cases = {
         {kxclaims::op<&KXMMlibInfo::InjectKXMAResponse>, MM_KXMA_INJECT_RESP,
-         [](KXMMlibInfo& l, char* t, char* e) { return kxclaims::op<&KXMMlibInfo::InjectKXMAResponse>(l, t, true, 2, e); }, 0},
+         [](KXMMlibInfo& l, char* t, char* e) {
+             return kxclaims::op<&KXMMlibInfo::InjectKXMAResponse>(l, t, true, 2, e);
+         },
+         0},
         {kxclaims::op<&KXMMlibInfo::ImportShadowTapeKXMAResponse>, MM_KXMA_IMPORT_SHADOW_TAPE_RESP,
-         [](KXMMlibInfo& l, char* t, char* e) { return kxclaims::op<&KXMMlibInfo::ImportShadowTapeKXMAResponse>(l, t, true, 2, e); }, 0},
+         [](KXMMlibInfo& l, char* t, char* e) {
+             return kxclaims::op<&KXMMlibInfo::ImportShadowTapeKXMAResponse>(l, t, true, 2, e);
+         },
+         0},
         {kxclaims::op<&KXMMlibInfo::PreFetchTapeKXMAResponse>, MM_KXMA_PREFETCH_TAPE_RESP,
-         [](KXMMlibInfo& l, char* t, char* e) { return kxclaims::op<&KXMMlibInfo::PreFetchTapeKXMAResponse>(l, t, true, 2, e); }, 0},
+         [](KXMMlibInfo& l, char* t, char* e) {
+             return kxclaims::op<&KXMMlibInfo::PreFetchTapeKXMAResponse>(l, t, true, 2, e);
+         },
+         0},
         {kxclaims::op<&KXMMlibInfo::ACSLSSynchMediaKXMAResponse>, MM_KXMA_SYNC_ACSLS_RESP,
-         [](KXMMlibInfo& l, char* t, char* e) { return kxclaims::op<&KXMMlibInfo::ACSLSSynchMediaKXMAResponse>(l, t, 12, true, 2, e); }, 12},
+         [](KXMMlibInfo& l, char* t, char* e) {
+             return kxclaims::op<&KXMMlibInfo::ACSLSSynchMediaKXMAResponse>(l, t, 12, true, 2, e);
+         },
+         12},
     };
     char tag[] = "tag-1";
     char error[] = "no slot";
@@ -65,7 +77,11 @@ TEST_F(LibraryReplies, RepliesCarryTheHeadAndTheirValue) {
 TEST_F(LibraryReplies, ThePropertyUpdateSendsTwoValues) {
     KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
     kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMlibInfo::updateLibraryPropertyForLSLibrary>, lib, sim.get());
-    ASSERT_EQ(asWorded([&] { return kxclaims::op<&KXMMlibInfo::updateLibraryPropertyForLSLibrary>(lib, -5, 9, 987654321, "not sent"); }), 0);
+    ASSERT_EQ(asWorded([&] {
+                  return kxclaims::op<&KXMMlibInfo::updateLibraryPropertyForLSLibrary>(lib, -5, 9, 987654321,
+                                                                                       "not sent");
+              }),
+              0);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.kind, kxsim::SimRequest::Xml);
     EXPECT_EQ(r.type, VazerUvadavi::LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG);
@@ -83,7 +99,8 @@ TEST_F(LibraryReplies, ThePropertyUpdateSendsTwoValues) {
     EXPECT_EQ(text.find("987654321"), std::string::npos);
     EXPECT_EQ(sim->receives(), 0);
     sim->failSend(129);
-    EXPECT_EQ(asWorded([&] { return kxclaims::op<&KXMMlibInfo::updateLibraryPropertyForLSLibrary>(lib, 1, 2, 3, ""); }), -1);
+    EXPECT_EQ(asWorded([&] { return kxclaims::op<&KXMMlibInfo::updateLibraryPropertyForLSLibrary>(lib, 1, 2, 3, ""); }),
+              -1);
     EXPECT_EQ(lastError(lib), MM_ERR_SEND);
 }
 
@@ -109,8 +126,13 @@ TEST_F(LibraryReplies, TheConfigurationUpdateSendsTheDriveMapsAndTakesTheResult)
     std::vector<VazerUvadavi::MMLSDriveMap> maps(2);
     maps[1].setint64(1, 1, 5, maps[1].getTagID(), 0x1234);
     int result = 0;
-    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>, lib, sim.get());
-    ASSERT_EQ(asWorded([&] { return kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>(lib, 31, "config text", maps, result); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>, lib,
+                                      sim.get());
+    ASSERT_EQ(asWorded([&] {
+                  return kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>(lib, 31, "config text",
+                                                                                            maps, result);
+              }),
+              0);
     EXPECT_EQ(result, 42);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.type, VazerUvadavi::MM_LS_UPDATE_LIBRARY_CONFIG_TAG);

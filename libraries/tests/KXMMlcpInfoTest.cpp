@@ -84,7 +84,8 @@ TEST_F(Controller, NoticesWithoutANameAreRefusedControllerFirst) {
          "No Lcp Name provided"},
         {"offline, no library", [](KXMMlcpInfo& l) { return l.markLcpOffline(nullptr, kLcp, 1); },
          "No Library Name provided"},
-        {"boot, no controller", [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::sendLcpBootReq>(l, kLibrary, nullptr); },
+        {"boot, no controller",
+         [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::sendLcpBootReq>(l, kLibrary, nullptr); },
          "No Lcp Name provided"},
         {"configuration", [](KXMMlcpInfo& l) { return l.sendLCPConfig(nullptr); },
          "Called with wrong data, LCP Config info is NULL"},
@@ -112,16 +113,22 @@ TEST_F(Controller, LongNamesAndMessagesAreCut) {
     EXPECT_EQ(std::string(status.lcpName, strnlen(status.lcpName, 144)), name.substr(0, 143));
     char first[] = "not sent";
     kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMlcpInfo::sendLibraryControllerMessage>, lcp, sim.get());
-    ASSERT_EQ(
-        asWorded([&] { return kxclaims::op<&KXMMlcpInfo::sendLibraryControllerMessage>(lcp, first, library.data(), name.data(), message.data()); }),
-        0);
+    ASSERT_EQ(asWorded([&] {
+                  return kxclaims::op<&KXMMlcpInfo::sendLibraryControllerMessage>(lcp, first, library.data(),
+                                                                                  name.data(), message.data());
+              }),
+              0);
     EXPECT_EQ(sim->last().type, MM_LCP_MESSAGE);
     const auto m = sim->last().as<MMLCPMessage>();
     EXPECT_STREQ(m.text1, "");
     EXPECT_EQ(std::string(m.text2), library.substr(0, 127));
     EXPECT_EQ(std::string(m.text3), name.substr(0, 143));
     EXPECT_EQ(std::string(m.message), message.substr(0, 1023));
-    ASSERT_EQ(asWorded([&] { return kxclaims::op<&KXMMlcpInfo::sendLibraryControllerMessage>(lcp, nullptr, nullptr, nullptr, nullptr); }), 0);
+    ASSERT_EQ(asWorded([&] {
+                  return kxclaims::op<&KXMMlcpInfo::sendLibraryControllerMessage>(lcp, nullptr, nullptr, nullptr,
+                                                                                  nullptr);
+              }),
+              0);
     EXPECT_STREQ(sim->last().as<MMLCPMessage>().message, "");
 }
 
@@ -217,26 +224,36 @@ const std::vector<ReplyCase> kReplies = {
         }),
     replyCase(
         kxclaims::op<&KXMMlcpInfo::sendDcpLoadResponse>, MM_DCP_LOAD_RESP, 1424,
-        [](KXMMlcpInfo& l, char* tag, char* e) { return kxclaims::op<&KXMMlcpInfo::sendDcpLoadResponse>(l, tag, kA, kB, true, 3, e); },
+        [](KXMMlcpInfo& l, char* tag, char* e) {
+            return kxclaims::op<&KXMMlcpInfo::sendDcpLoadResponse>(l, tag, kA, kB, true, 3, e);
+        },
         [](const kxsim::SimRequest& r) {
             EXPECT_STREQ(r.as<MMDcpLoadResp>().textA, "A");
             EXPECT_STREQ(r.as<MMDcpLoadResp>().textB, "B");
         }),
     replyCase(
         kxclaims::op<&KXMMlcpInfo::sendDcpUnLoadResponse>, MM_DCP_UNLOAD_RESP, 1424,
-        [](KXMMlcpInfo& l, char* tag, char* e) { return kxclaims::op<&KXMMlcpInfo::sendDcpUnLoadResponse>(l, tag, kA, kB, true, 3, e); },
+        [](KXMMlcpInfo& l, char* tag, char* e) {
+            return kxclaims::op<&KXMMlcpInfo::sendDcpUnLoadResponse>(l, tag, kA, kB, true, 3, e);
+        },
         [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMDcpUnLoadResp>().textB, "B"); }),
     replyCase(
         kxclaims::op<&KXMMlcpInfo::sendLoadCleaningMediaResponse>, MM_LOAD_CLEANING_RESP, 1424,
-        [](KXMMlcpInfo& l, char* tag, char* e) { return kxclaims::op<&KXMMlcpInfo::sendLoadCleaningMediaResponse>(l, tag, kA, kB, true, 3, e); },
+        [](KXMMlcpInfo& l, char* tag, char* e) {
+            return kxclaims::op<&KXMMlcpInfo::sendLoadCleaningMediaResponse>(l, tag, kA, kB, true, 3, e);
+        },
         [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMLoadCleaningResp>().textA, "A"); }),
     replyCase(
         kxclaims::op<&KXMMlcpInfo::sendEraseMediaResponse>, MM_ERASE_MEDIA_RESP, 1424,
-        [](KXMMlcpInfo& l, char* tag, char* e) { return kxclaims::op<&KXMMlcpInfo::sendEraseMediaResponse>(l, tag, kA, kB, true, 3, e); },
+        [](KXMMlcpInfo& l, char* tag, char* e) {
+            return kxclaims::op<&KXMMlcpInfo::sendEraseMediaResponse>(l, tag, kA, kB, true, 3, e);
+        },
         [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMEraseMediaResp>().textA, "A"); }),
     replyCase(
         kxclaims::op<&KXMMlcpInfo::sendSCSI2ReleaseResetResponse>, MM_LCP_SCSI2_RELEASE_RESET_RESP, 1432,
-        [](KXMMlcpInfo& l, char* tag, char* e) { return kxclaims::op<&KXMMlcpInfo::sendSCSI2ReleaseResetResponse>(l, tag, kA, kB, 17, true, 3, e); },
+        [](KXMMlcpInfo& l, char* tag, char* e) {
+            return kxclaims::op<&KXMMlcpInfo::sendSCSI2ReleaseResetResponse>(l, tag, kA, kB, 17, true, 3, e);
+        },
         [](const kxsim::SimRequest& r) {
             checkTexts<MMSCSI2ReleaseResetResp>(r);
             EXPECT_EQ(r.as<MMSCSI2ReleaseResetResp>().value, 17);
@@ -263,7 +280,8 @@ const std::vector<ReplyCase> kReplies = {
     replyCase(
         kxclaims::op<&KXMMlcpInfo::sendDriveValidationResp>, MM_DRIVE_VALIDATION_RESP, 1456,
         [](KXMMlcpInfo& l, char* tag, char* e) {
-            return kxclaims::op<&KXMMlcpInfo::sendDriveValidationResp>(l, tag, kA, kB, true, 3, e, -1, 8, 9, 0x100000000LL, true);
+            return kxclaims::op<&KXMMlcpInfo::sendDriveValidationResp>(l, tag, kA, kB, true, 3, e, -1, 8, 9,
+                                                                       0x100000000LL, true);
         },
         [](const kxsim::SimRequest& r) {
             checkTexts<MMWriteReadSeekValidateResp>(r);
@@ -340,11 +358,14 @@ TEST_F(Controller, AFailedSendOrAnUncopiableErrorText) {
     KXMMlcpInfo lcp(KXMMPlatform::MediaAgent);
     sim->failSend(129);
     kxclaims::CallUnderWords load(kxclaims::op<&KXMMlcpInfo::sendDcpLoadResponse>, lcp, sim.get());
-    EXPECT_EQ(load([&] { return kxclaims::op<&KXMMlcpInfo::sendDcpLoadResponse>(lcp, kTag, kA, kB, true, 0, kError); }), -1);
+    EXPECT_EQ(load([&] { return kxclaims::op<&KXMMlcpInfo::sendDcpLoadResponse>(lcp, kTag, kA, kB, true, 0, kError); }),
+              -1);
     EXPECT_EQ(lastError(lcp), MM_ERR_SEND);
     kxsim::failArrayAllocation();
     kxclaims::CallUnderWords erase(kxclaims::op<&KXMMlcpInfo::sendEraseMediaResponse>, lcp, sim.get());
-    EXPECT_EQ(erase([&] { return kxclaims::op<&KXMMlcpInfo::sendEraseMediaResponse>(lcp, kTag, kA, kB, true, 0, kError); }), -1);
+    EXPECT_EQ(
+        erase([&] { return kxclaims::op<&KXMMlcpInfo::sendEraseMediaResponse>(lcp, kTag, kA, kB, true, 0, kError); }),
+        -1);
     EXPECT_EQ(lastError(lcp), MM_ERR_NO_MEMORY);
     EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
     EXPECT_TRUE(sim->requests().empty());
@@ -392,7 +413,10 @@ TEST_F(Controller, AdministrationRequestsSendTheirArgumentsInPlace) {
          [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::resetController>(l, 8); },
          MM_RESET_CONTROLLER_REQ,
          {8}},
-        {kxclaims::op<&KXMMlcpInfo::uninstallLCP>, [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::uninstallLCP>(l, 9); }, MM_UNINSTALL_LCP_REQ, {9}},
+        {kxclaims::op<&KXMMlcpInfo::uninstallLCP>,
+         [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::uninstallLCP>(l, 9); },
+         MM_UNINSTALL_LCP_REQ,
+         {9}},
         {kxclaims::op<&KXMMlcpInfo::setScsiId>,
          [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::setScsiId>(l, 10, "0:1:2"); },
          MM_SET_LCP_SCSI_ID_REQ,
