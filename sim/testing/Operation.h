@@ -25,7 +25,8 @@ namespace detail {
 
 // The compiler's spelling of this function, which spells the template argument: g++ writes
 // "[with auto Function = &Class::name; ...]" (a free function without the '&'), clang
-// "[Function = &Class::name]".
+// "[Function = &Class::name]". g++ leaves out the namespaces the argument shares with this function:
+// an operation named here lies outside kxclaims, as the library's do.
 template <auto Function>
 constexpr std::string_view spelled() {
     return __PRETTY_FUNCTION__;
@@ -204,3 +205,14 @@ private:
 };
 
 }  // namespace kxclaims
+
+// Each compiler that builds this header spells a member, and a function outside a class, as the claims do.
+namespace kxclaims_spelling {
+struct Probe {
+    int member(int value) const { return value; }
+};
+inline int probe() { return 0; }
+static_assert(kxclaims::Op<&Probe::member>::name == "kxclaims_spelling::Probe::member");
+static_assert(kxclaims::Op<&Probe::member>::parameters == 1);
+static_assert(kxclaims::Op<&probe>::name == "kxclaims_spelling::probe");
+}  // namespace kxclaims_spelling
