@@ -56,7 +56,7 @@ constexpr size_t kLongestErrorText = 3 * MM_LAST_ERROR_TEXT_MAX;
 template <class Describe>
 void require(bool condition, const kxhostile::HostileRow& row, Describe what) {
     if (!condition) {
-        std::fprintf(stderr, "%s: %s\n", row.name.c_str(), std::string(what()).c_str());
+        std::fprintf(stderr, "%s: %s\n", row.name.text().c_str(), std::string(what()).c_str());
         std::abort();
     }
 }

@@ -44,7 +44,7 @@ constexpr size_t kLongText = 1 << 13;
 // Ends the run, naming the row's operation and what went against the rule.
 void require(bool condition, const kxhostile::XmlHostileRow& row, const std::string& what) {
     if (!condition) {
-        std::fprintf(stderr, "%s: %s\n", row.name.c_str(), what.c_str());
+        std::fprintf(stderr, "%s: %s\n", row.name.text().c_str(), what.c_str());
         std::abort();
     }
 }

@@ -21,7 +21,7 @@ template <class Entry>
 using ListRelease = std::function<void(KXMMconfig&, Entry*&, int)>;
 
 template <class Resp, class Wire, class Entry>
-HostileRow listRow(std::string name, unsigned long requestType, MMList<Wire> Resp::*field, Shape<Wire> wire,
+HostileRow listRow(kxclaims::Label name, unsigned long requestType, MMList<Wire> Resp::*field, Shape<Wire> wire,
                    Shape<Entry> caller, ListGet<Entry> get, ListRelease<Entry> release) {
     return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().list(field, wire)),
             [caller, get, release](Received& got) {
@@ -37,26 +37,25 @@ HostileRow listRow(std::string name, unsigned long requestType, MMList<Wire> Res
 }
 
 // The three threshold tables: the caller's entries carry no text.
-template <class Resp, class Wire, class Entry>
-HostileRow thresholdRow(std::string name, unsigned long requestType, Shape<Wire> wire,
-                        int (KXMMconfig::*read)(Entry**, int&), void (KXMMconfig::*remove)(Entry*)) {
-    return listRow<Resp>(std::move(name), requestType, &Resp::thresholds, wire, Shape<Entry>(),
-                         ListGet<Entry>([read](KXMMconfig& c, Entry*& l, int& n) { return (c.*read)(&l, n); }),
+template <class Resp, auto Read, class Wire, class Entry>
+HostileRow thresholdRow(kxclaims::Op<Read> read, unsigned long requestType, Shape<Wire> wire,
+                        void (KXMMconfig::*remove)(Entry*)) {
+    return listRow<Resp>(read, requestType, &Resp::thresholds, wire, Shape<Entry>(),
+                         ListGet<Entry>([read](KXMMconfig& c, Entry*& l, int& n) { return read(c, &l, n); }),
                          ListRelease<Entry>([remove](KXMMconfig& c, Entry*& l, int) { (c.*remove)(l); }));
 }
 
 // The media-agent lists and their aliases.
-template <class Resp, class Entry>
-HostileRow agentRow(std::string name, unsigned long requestType, int (KXMMconfig::*read)(Entry*&, int&),
-                    void (KXMMconfig::*remove)(Entry*&)) {
+template <class Resp, auto Read, class Entry>
+HostileRow agentRow(kxclaims::Op<Read> read, unsigned long requestType, void (KXMMconfig::*remove)(Entry*&)) {
     const Shape<Entry> entry = Shape<Entry>().text(&Entry::name);
-    return listRow<Resp>(std::move(name), requestType, &Resp::agents, entry, entry,
-                         ListGet<Entry>([read](KXMMconfig& c, Entry*& l, int& n) { return (c.*read)(l, n); }),
+    return listRow<Resp>(read, requestType, &Resp::agents, entry, entry,
+                         ListGet<Entry>([read](KXMMconfig& c, Entry*& l, int& n) { return read(c, l, n); }),
                          ListRelease<Entry>([remove](KXMMconfig& c, Entry*& l, int) { (c.*remove)(l); }));
 }
 
 // The storage-policy pairs, asked for in three ways.
-HostileRow policyPairRow(std::string name, ListGet<MMStoragePolicyPair> get) {
+HostileRow policyPairRow(kxclaims::Label name, ListGet<MMStoragePolicyPair> get) {
     const Shape<MMStoragePolicyPair> pair =
         Shape<MMStoragePolicyPair>().text(&MMStoragePolicyPair::firstText).text(&MMStoragePolicyPair::secondText);
     return listRow<MMGetStoragePolicyPairResp>(
@@ -68,7 +67,7 @@ HostileRow policyPairRow(std::string name, ListGet<MMStoragePolicyPair> get) {
 
 // The duplicate barcodes, with the places each was found: one row makes the barcode list hostile, the
 // other the place lists of sound barcodes.
-HostileRow barcodeRow(std::string name, bool barcodesShaped) {
+HostileRow barcodeRow(kxclaims::Label name, bool barcodesShaped) {
     const Shape<MMPCLInfo> place = Shape<MMPCLInfo>()
                                        .text(&MMPCLInfo::text1)
                                        .text(&MMPCLInfo::text2)
@@ -87,7 +86,7 @@ HostileRow barcodeRow(std::string name, bool barcodesShaped) {
             got.start(cfg);
             MMDuplicateBarcodeInfo* list = nullptr;
             int count = 0;
-            got.outcome(cfg, cfg.getDuplicateBarcodeList(list, count));
+            got.outcome(cfg, kxclaims::op<&KXMMconfig::getDuplicateBarcodeList>(cfg, list, count));
             got.count(count, "barcodes", barcodesShaped);
             got.entries(list, count, barcode);
             (void)cfg.deleteDuplicateBarcodeList(list);  // always 0
@@ -103,73 +102,75 @@ std::vector<HostileRow> configRows() {
     using namespace configrows;
     std::vector<HostileRow> r;
     r.push_back(listRow<MMGetTimeoutsResp>(
-        "KXMMconfig::getTimeouts", MM_GET_TIMEOUTS_REQ, &MMGetTimeoutsResp::timeouts, Shape<MMTimeouts>(),
-        Shape<MMtimeouts>(),
-        ListGet<MMtimeouts>([](KXMMconfig& c, MMtimeouts*& l, int& n) { return c.getTimeouts(&l, n); }),
+        kxclaims::op<&KXMMconfig::getTimeouts>, MM_GET_TIMEOUTS_REQ, &MMGetTimeoutsResp::timeouts, Shape<MMTimeouts>(),
+        Shape<MMtimeouts>(), ListGet<MMtimeouts>([](KXMMconfig& c, MMtimeouts*& l, int& n) {
+            return kxclaims::op<&KXMMconfig::getTimeouts>(c, &l, n);
+        }),
         ListRelease<MMtimeouts>([](KXMMconfig& c, MMtimeouts*& l, int) { c.deleteTimeouts(l); })));
-    r.push_back(thresholdRow<MMGetDriveThreshResp>("KXMMconfig::getDriveThresholds", MM_GET_DRIVE_THRESH_REQ,
-                                                   Shape<MMSdriveThresholds>().text(&MMSdriveThresholds::driveTypeName),
-                                                   &KXMMconfig::getDriveThresholds,
-                                                   &KXMMconfig::deleteDriveThresholds));
-    r.push_back(thresholdRow<MMGetMediaThreshResp>("KXMMconfig::getMediaThresholds", MM_GET_MEDIA_THRESH_REQ,
-                                                   Shape<MMSmediaThresholds>(), &KXMMconfig::getMediaThresholds,
+    r.push_back(thresholdRow<MMGetDriveThreshResp>(
+        kxclaims::op<&KXMMconfig::getDriveThresholds>, MM_GET_DRIVE_THRESH_REQ,
+        Shape<MMSdriveThresholds>().text(&MMSdriveThresholds::driveTypeName), &KXMMconfig::deleteDriveThresholds));
+    r.push_back(thresholdRow<MMGetMediaThreshResp>(kxclaims::op<&KXMMconfig::getMediaThresholds>,
+                                                   MM_GET_MEDIA_THRESH_REQ, Shape<MMSmediaThresholds>(),
                                                    &KXMMconfig::deleteMediaThresholds));
-    r.push_back(thresholdRow<MMGetLibraryThreshResp>("KXMMconfig::getLibraryThresholds", MM_GET_LIBRARY_THRESH_REQ,
-                                                     Shape<MMSLibraryThresholds>().text(&MMSLibraryThresholds::name),
-                                                     &KXMMconfig::getLibraryThresholds,
-                                                     &KXMMconfig::deleteLibraryThresholds));
+    r.push_back(thresholdRow<MMGetLibraryThreshResp>(
+        kxclaims::op<&KXMMconfig::getLibraryThresholds>, MM_GET_LIBRARY_THRESH_REQ,
+        Shape<MMSLibraryThresholds>().text(&MMSLibraryThresholds::name), &KXMMconfig::deleteLibraryThresholds));
 
-    r.push_back(agentRow<MMGetMediaAgentListResp>("KXMMconfig::getMediaAgentList", MM_GET_MEDIA_AGENT_LIST_REQ,
-                                                  &KXMMconfig::getMediaAgentList, &KXMMconfig::deleteMediaAgentList));
-    r.push_back(agentRow<MMGetMediaAgentListResp>("KXMMconfig::getLibraryAgentList", MM_GET_MEDIA_AGENT_LIST_REQ,
-                                                  &KXMMconfig::getLibraryAgentList, &KXMMconfig::deleteMediaAgentList));
-    r.push_back(agentRow<MMGetMediaAgentListResp>("KXMMconfig::getDriveAgentList", MM_GET_MEDIA_AGENT_LIST_REQ,
-                                                  &KXMMconfig::getDriveAgentList, &KXMMconfig::deleteMediaAgentList));
-    r.push_back(agentRow<MMGetMediaAgentListResp>("KXMMconfig::getRsmAgentList", MM_GET_MEDIA_AGENT_LIST_REQ,
-                                                  &KXMMconfig::getRsmAgentList, &KXMMconfig::deleteMediaAgentList));
-    r.push_back(agentRow<MMGetMediaAgentListExResp>("KXMMconfig::getMediaAgentListEx", MM_GET_MEDIA_AGENT_LIST_EX_REQ,
-                                                    &KXMMconfig::getMediaAgentListEx,
+    r.push_back(agentRow<MMGetMediaAgentListResp>(kxclaims::op<&KXMMconfig::getMediaAgentList>,
+                                                  MM_GET_MEDIA_AGENT_LIST_REQ, &KXMMconfig::deleteMediaAgentList));
+    r.push_back(agentRow<MMGetMediaAgentListResp>(kxclaims::op<&KXMMconfig::getLibraryAgentList>,
+                                                  MM_GET_MEDIA_AGENT_LIST_REQ, &KXMMconfig::deleteMediaAgentList));
+    r.push_back(agentRow<MMGetMediaAgentListResp>(kxclaims::op<&KXMMconfig::getDriveAgentList>,
+                                                  MM_GET_MEDIA_AGENT_LIST_REQ, &KXMMconfig::deleteMediaAgentList));
+    r.push_back(agentRow<MMGetMediaAgentListResp>(kxclaims::op<&KXMMconfig::getRsmAgentList>,
+                                                  MM_GET_MEDIA_AGENT_LIST_REQ, &KXMMconfig::deleteMediaAgentList));
+    r.push_back(agentRow<MMGetMediaAgentListExResp>(kxclaims::op<&KXMMconfig::getMediaAgentListEx>,
+                                                    MM_GET_MEDIA_AGENT_LIST_EX_REQ,
                                                     &KXMMconfig::deleteMediaAgentListEx));
 
-    r.push_back(barcodeRow("KXMMconfig::getDuplicateBarcodeList", true));
-    r.push_back(barcodeRow("KXMMconfig::getDuplicateBarcodeList, places", false));
+    r.push_back(barcodeRow(kxclaims::op<&KXMMconfig::getDuplicateBarcodeList>, true));
+    r.push_back(barcodeRow(kxclaims::Label(kxclaims::op<&KXMMconfig::getDuplicateBarcodeList>, "places"), false));
 
-    r.push_back(policyPairRow("KXMMconfig::getStoragePolicPair", [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) {
-        return c.getStoragePolicPair(3, 4, l, n);
-    }));
-    r.push_back(policyPairRow(
-        "KXMMconfig::getStoragePolicPairForLib",
-        [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) { return c.getStoragePolicPairForLib(3, l, n); }));
-    r.push_back(policyPairRow(
-        "KXMMconfig::getStoragePolicPairForDrivePool",
-        [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) { return c.getStoragePolicPairForDrivePool(4, l, n); }));
+    r.push_back(policyPairRow(kxclaims::op<&KXMMconfig::getStoragePolicPair>,
+                              [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) {
+                                  return kxclaims::op<&KXMMconfig::getStoragePolicPair>(c, 3, 4, l, n);
+                              }));
+    r.push_back(policyPairRow(kxclaims::op<&KXMMconfig::getStoragePolicPairForLib>,
+                              [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) {
+                                  return kxclaims::op<&KXMMconfig::getStoragePolicPairForLib>(c, 3, l, n);
+                              }));
+    r.push_back(policyPairRow(kxclaims::op<&KXMMconfig::getStoragePolicPairForDrivePool>,
+                              [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) {
+                                  return kxclaims::op<&KXMMconfig::getStoragePolicPairForDrivePool>(c, 4, l, n);
+                              }));
 
     // The caller holds the service's record itself until it gives it to the free operation. The vendor
     // data fields are the service's bytes, not texts.
     const Shape<MMConfigGetDiskArrayVendorInfoResp> vendors = Shape<MMConfigGetDiskArrayVendorInfoResp>().list(
         &MMConfigGetDiskArrayVendorInfoResp::vendors,
         Shape<MMDiskArrayVendorInfo>().text(&MMDiskArrayVendorInfo::extraData));
-    r.push_back({"KXMMconfig::getDiskArrayVendorInfo",
+    r.push_back({kxclaims::op<&KXMMconfig::getDiskArrayVendorInfo>,
                  answerWith<MMConfigGetDiskArrayVendorInfoResp>(MM_GET_DISK_ARRAY_VENDOR_INFO_REQ, vendors),
                  [vendors](Received& got) {
                      KXMMconfig cfg(KXMMPlatform::Client);
                      got.start(cfg);
                      MMConfigGetDiskArrayVendorInfoResp resp;
-                     got.outcome(cfg, cfg.getDiskArrayVendorInfo(resp));
+                     got.outcome(cfg, kxclaims::op<&KXMMconfig::getDiskArrayVendorInfo>(cfg, resp));
                      got.record(resp, vendors);
                      cfg.freeMMGetDiskArrayVendorInfo(resp);
                  }});
 
     const Shape<MMConfigsParam> param = Shape<MMConfigsParam>().text(&MMConfigsParam::name);
     r.push_back(
-        {"KXMMconfig::getMMConfigsParam",
+        {kxclaims::op<&KXMMconfig::getMMConfigsParam>,
          answerWith<MMGetMMConfigsParamResp>(MM_GET_MM_CONFIGS_PARAM_REQ, Shape<MMGetMMConfigsParamResp>().part(
                                                                               &MMGetMMConfigsParamResp::param, param)),
          [param](Received& got) {
              KXMMconfig cfg(KXMMPlatform::Client);
              got.start(cfg);
              MMConfigsParam result;
-             got.outcome(cfg, cfg.getMMConfigsParam("MaxStreams", result));
+             got.outcome(cfg, kxclaims::op<&KXMMconfig::getMMConfigsParam>(cfg, "MaxStreams", result));
              got.record(result, param);
          }});
 
@@ -177,20 +178,20 @@ std::vector<HostileRow> configRows() {
     const Shape<IndexCacheInfo> cache =
         Shape<IndexCacheInfo>().text(&IndexCacheInfo::text1).text(&IndexCacheInfo::text2).text(&IndexCacheInfo::text3);
     r.push_back(
-        {"KXMMmedAgentInfo::getMediaAgentInfo, index cache",
+        {kxclaims::Label(kxclaims::op<&KXMMmedAgentInfo::getMediaAgentInfo>, "index cache"),
          answerWith<MMGetMedAgentInfoResp>(
              MM_GET_MED_AGENT_INFO_REQ, Shape<MMGetMedAgentInfoResp>().part(&MMGetMedAgentInfoResp::indexCache, cache)),
          [cache](Received& got) {
              KXMMmedAgentInfo agent("ma01", KXMMPlatform::Client);
              got.start(agent);
-             got.outcome(agent, agent.getMediaAgentInfo());
+             got.outcome(agent, kxclaims::op<&KXMMmedAgentInfo::getMediaAgentInfo>(agent));
              IndexCacheInfo info{};
              (void)agent.getIndexCacheInfo(info);  // a failed load leaves the zeroed record
              got.record(info, cache);
          }});
 
     r.push_back(
-        {"KXMMmedAgentInfo::installLibrary2",
+        {kxclaims::op<&KXMMmedAgentInfo::installLibrary2>,
          answerWith<MMInstallLibrary2Resp>(
              MM_INSTALL_LIBRARY2_REQ,
              Shape<MMInstallLibrary2Resp>().text(&MMInstallLibrary2Resp::text1).text(&MMInstallLibrary2Resp::text2)),
@@ -199,7 +200,7 @@ std::vector<HostileRow> configRows() {
              got.start(agent);
              MMLibraryParams2 params{};
              MMInstallLibResponse_t result{};
-             got.outcome(agent, agent.installLibrary2(&params, result));
+             got.outcome(agent, kxclaims::op<&KXMMmedAgentInfo::installLibrary2>(agent, &params, result));
              got.record(result, Shape<MMInstallLibResponse_t>()
                                     .text(&MMInstallLibResponse_t::text1)
                                     .text(&MMInstallLibResponse_t::text2));

@@ -80,8 +80,8 @@ TEST_F(CloudVM, OperationSendsParamsAndReadsTheMatchingStatus) {
     params.value2 = 129;
     params.jobId = 4711;
     int status = 0;
-    EXPECT_EQ(asWorded("KXMMCloudVMInfo::performCloudVMOperations", vm(),
-                       [&] { return vm().performCloudVMOperations(params, status); }),
+    EXPECT_EQ(asWorded(kxclaims::op<&KXMMCloudVMInfo::performCloudVMOperations>, vm(),
+                       [&] { return kxclaims::op<&KXMMCloudVMInfo::performCloudVMOperations>(vm(), params, status); }),
               0);
     EXPECT_EQ(status, 55);
     const auto& sent = sim->last();
@@ -96,7 +96,7 @@ TEST_F(CloudVM, OperationSendsParamsAndReadsTheMatchingStatus) {
 
     params.operation = 2;
     params.vmName.clear();
-    EXPECT_EQ(vm().performCloudVMOperations(params, status), 0);
+    EXPECT_EQ(kxclaims::op<&KXMMCloudVMInfo::performCloudVMOperations>(vm(), params, status), 0);
     EXPECT_EQ(status, 11);
     EXPECT_EQ(sim->last().texts.at("name"), "<null>");
 }
@@ -156,7 +156,8 @@ TEST_F(CloudVM, NoMachinesReturnsAtOnce) {
     EXPECT_EQ(vm().powerOnCloudVMs({}, 1, 0), 0);
     EXPECT_TRUE(sim->requests().empty());
     EXPECT_TRUE(KxClock::sleeps().empty());
-    EXPECT_TRUE(KxLogCapture::contains("Requested power managed MediaAgent(s) came online... Exiting from blocking call..."));
+    EXPECT_TRUE(
+        KxLogCapture::contains("Requested power managed MediaAgent(s) came online... Exiting from blocking call..."));
 }
 
 TEST_F(CloudVM, PollIntervalHalvesDownTo15Seconds) {
@@ -284,9 +285,11 @@ TEST_F(CloudVM, FailedRequestEndsTheCallAtOnce) {
 TEST_F(CloudVM, RegistryRequestStampsAndSendsTheCallersRecord) {
     MMPowerManagementRegReq request{};
     std::memset(request.content, 0x5a, sizeof(request.content));
-    EXPECT_EQ(asWorded("KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement", vm(),
-                       [&] { return vm().AddOrRemoveRegistryKeyForPowerManagement(request); }),
-              0);
+    EXPECT_EQ(
+        asWorded(
+            kxclaims::op<&KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement>, vm(),
+            [&] { return kxclaims::op<&KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement>(vm(), request); }),
+        0);
     const auto& sent = sim->last();
     EXPECT_EQ(sent.type, MM_CLOUD_VM_PGMT_REG_REQ);
     EXPECT_EQ(sent.bytes.size(), 64u);
@@ -298,7 +301,7 @@ TEST_F(CloudVM, RegistryRequestStampsAndSendsTheCallersRecord) {
 
     // One stamp per request: the next carries the next sequence number.
     int first = request.hdr.sequenceNumber;
-    EXPECT_EQ(vm().AddOrRemoveRegistryKeyForPowerManagement(request), 0);
+    EXPECT_EQ(kxclaims::op<&KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement>(vm(), request), 0);
     EXPECT_EQ(request.hdr.sequenceNumber, first + 1);
 }
 
@@ -329,8 +332,11 @@ TEST_F(CloudVM, AnswerIsSentWithItsHead) {
     MMPowerManagementRegKXMAResp reply{};
     std::memset(reply.content, 0x21, sizeof(reply.content));
     char text[] = "registry locked";
-    EXPECT_EQ(asWorded("KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp", vm(),
-                       [&] { return vm().sendPowerMgmtRegUpdateResp("req-tag", reply, false, 13, text); }),
+    EXPECT_EQ(asWorded(kxclaims::op<&KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp>, vm(),
+                       [&] {
+                           return kxclaims::op<&KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp>(vm(), "req-tag", reply,
+                                                                                             false, 13, text);
+                       }),
               0);
     const auto& sent = sim->last();
     EXPECT_EQ(sent.type, MM_CLOUD_VM_PGMT_REG_KXMA_RESP);
@@ -356,8 +362,11 @@ TEST_F(CloudVM, AnswerFailuresLogTheCouldNotSendLine) {
 
     KxLogCapture::clear();
     sim->failSend(129);
-    EXPECT_EQ(asWorded("KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp", vm(),
-                       [&] { return vm().sendPowerMgmtRegUpdateResp("req-tag", reply, true, 0, nullptr); }),
+    EXPECT_EQ(asWorded(kxclaims::op<&KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp>, vm(),
+                       [&] {
+                           return kxclaims::op<&KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp>(vm(), "req-tag", reply,
+                                                                                             true, 0, nullptr);
+                       }),
               -1);
     EXPECT_TRUE(loggedError(line));
 }

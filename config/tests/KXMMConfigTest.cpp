@@ -78,8 +78,8 @@ TEST_F(KXMMconfigSettings, GetTimeoutsConvertsSecondsToMinutesTowardZero) {
     KXMMconfig cfg(KXMMPlatform::Client);
     MMtimeouts* list = nullptr;
     int count = -1;
-    kxclaims::CallUnderWords asWorded("KXMMconfig::getTimeouts", cfg, sim.get());
-    ASSERT_EQ(asWorded([&] { return cfg.getTimeouts(&list, count); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMconfig::getTimeouts>, cfg, sim.get());
+    ASSERT_EQ(asWorded([&] { return kxclaims::op<&KXMMconfig::getTimeouts>(cfg, &list, count); }), 0);
     ASSERT_EQ(count, 2);
     ASSERT_NE(list, nullptr);
     const int expected[2][5] = {{7, 2, 1, -1, 0}, {-3, 0, 1, 120, -2}};
@@ -217,8 +217,8 @@ TEST_F(KXMMconfigSettings, SetTimeoutsSendsSecondsWrappingIn32Bits) {
         seen.assign(q.timeouts.items, q.timeouts.items + q.timeouts.count);
     });
     KXMMconfig cfg(KXMMPlatform::Client);
-    kxclaims::CallUnderWords asWorded("KXMMconfig::setTimeouts", cfg, sim.get());
-    ASSERT_EQ(asWorded([&] { return cfg.setTimeouts(entries, 2); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMconfig::setTimeouts>, cfg, sim.get());
+    ASSERT_EQ(asWorded([&] { return kxclaims::op<&KXMMconfig::setTimeouts>(cfg, entries, 2); }), 0);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].key, 5);
     EXPECT_EQ(seen[0].seconds[0], 120);
@@ -232,12 +232,12 @@ TEST_F(KXMMconfigSettings, SetTimeoutsSendsSecondsWrappingIn32Bits) {
 TEST_F(KXMMconfigSettings, SetTimeoutsFailures) {
     MMtimeouts entry;
     KXMMconfig cfg(KXMMPlatform::Client);
-    EXPECT_EQ(cfg.setTimeouts(&entry, 0), -1);
-    EXPECT_EQ(cfg.setTimeouts(nullptr, 1), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMconfig::setTimeouts>(cfg, &entry, 0), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMconfig::setTimeouts>(cfg, nullptr, 1), -1);
     EXPECT_TRUE(sim->requests().empty());
 
     kxsim::failArrayAllocation();
-    EXPECT_EQ(cfg.setTimeouts(&entry, 1), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMconfig::setTimeouts>(cfg, &entry, 1), -1);
     EXPECT_TRUE(sim->requests().empty());
     EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
 
@@ -264,14 +264,14 @@ TEST_F(KXMMconfigSettings, TimeoutsTakeNoCentralServerShortCut) {
 TEST_F(KXMMconfigSettings, EveryRequestIsStampedAndOnlyTheLookupsTakeTheShortCut) {
     enum Kind { Exchange, Kept, OneWay };
     struct Case {
-        const char* operation;
+        kxclaims::Label operation;
         std::function<int(KXMMconfig&)> call;
         unsigned long type;
         size_t size;
         Kind kind;
         bool shortCut;
         std::function<void(KXMMconfig&)> giveBack;  // hands a kept record back
-        const char* giveBackOperation = nullptr;
+        kxclaims::Label giveBackOperation = {};
     };
     MMtimeouts minutes;
     MMtimeouts* timeouts = nullptr;
@@ -288,65 +288,96 @@ TEST_F(KXMMconfigSettings, EveryRequestIsStampedAndOnlyTheLookupsTakeTheShortCut
     MMConfigsParam param;
     int n = 0;
     const Case cases[] = {
-        {"KXMMconfig::getTimeouts", [&](KXMMconfig& c) { return c.getTimeouts(&timeouts, n); }, MM_GET_TIMEOUTS_REQ,
+        {kxclaims::op<&KXMMconfig::getTimeouts>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::getTimeouts>(c, &timeouts, n); }, MM_GET_TIMEOUTS_REQ,
          sizeof(MMGetTimeoutsReq), Exchange, false, nullptr},
-        {"KXMMconfig::setTimeouts", [&](KXMMconfig& c) { return c.setTimeouts(&minutes, 1); }, MM_SET_TIMEOUTS_REQ,
+        {kxclaims::op<&KXMMconfig::setTimeouts>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::setTimeouts>(c, &minutes, 1); }, MM_SET_TIMEOUTS_REQ,
          sizeof(MMSetTimeoutsReq), Exchange, false, nullptr},
-        {"KXMMconfig::getDriveThresholds", [&](KXMMconfig& c) { return c.getDriveThresholds(&drives, n); },
+        {kxclaims::op<&KXMMconfig::getDriveThresholds>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::getDriveThresholds>(c, &drives, n); },
          MM_GET_DRIVE_THRESH_REQ, sizeof(MMGetDriveThreshReq), Exchange, false, nullptr},
-        {"KXMMconfig::setDriveThresholds", [&](KXMMconfig& c) { return c.setDriveThresholds(DriveThresholds{}); },
+        {kxclaims::op<&KXMMconfig::setDriveThresholds>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::setDriveThresholds>(c, DriveThresholds{}); },
          MM_SET_DRIVE_THRESH_REQ, sizeof(MMSetDriveThreshReq), Exchange, false, nullptr},
-        {"KXMMconfig::getMediaThresholds", [&](KXMMconfig& c) { return c.getMediaThresholds(&media, n); },
+        {kxclaims::op<&KXMMconfig::getMediaThresholds>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::getMediaThresholds>(c, &media, n); },
          MM_GET_MEDIA_THRESH_REQ, sizeof(MMGetMediaThreshReq), Exchange, false, nullptr},
-        {"KXMMconfig::setMediaThresholds", [&](KXMMconfig& c) { return c.setMediaThresholds(MediaThresholds{}); },
+        {kxclaims::op<&KXMMconfig::setMediaThresholds>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::setMediaThresholds>(c, MediaThresholds{}); },
          MM_SET_MEDIA_THRESH_REQ, sizeof(MMSetMediaThreshReq), Exchange, false, nullptr},
-        {"KXMMconfig::getLibraryThresholds", [&](KXMMconfig& c) { return c.getLibraryThresholds(&libraries, n); },
+        {kxclaims::op<&KXMMconfig::getLibraryThresholds>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::getLibraryThresholds>(c, &libraries, n); },
          MM_GET_LIBRARY_THRESH_REQ, sizeof(MMGetLibraryThreshReq), Exchange, false, nullptr},
-        {"KXMMconfig::setLibraryThresholds", [&](KXMMconfig& c) { return c.setLibraryThresholds(LibraryThresholds{}); },
+        {kxclaims::op<&KXMMconfig::setLibraryThresholds>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::setLibraryThresholds>(c, LibraryThresholds{}); },
          MM_SET_LIBRARY_THRESH_REQ, sizeof(MMSetLibraryThreshReq), Exchange, false, nullptr},
-        {"KXMMconfig::resetMediaAgent", [&](KXMMconfig& c) { return c.resetMediaAgent("ma1"); },
-         MM_RESET_MEDIA_AGENT_REQ, sizeof(MMresetMediaAgentReq), Exchange, false, nullptr},
-        {"KXMMconfig::getMediaAgentList", [&](KXMMconfig& c) { return c.getMediaAgentList(agents, n); },
+        {kxclaims::op<&KXMMconfig::resetMediaAgent>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::resetMediaAgent>(c, "ma1"); }, MM_RESET_MEDIA_AGENT_REQ,
+         sizeof(MMresetMediaAgentReq), Exchange, false, nullptr},
+        {kxclaims::op<&KXMMconfig::getMediaAgentList>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::getMediaAgentList>(c, agents, n); },
          MM_GET_MEDIA_AGENT_LIST_REQ, sizeof(MMGetMediaAgentListReq), Exchange, false, nullptr},
-        {"KXMMconfig::getMediaAgentListEx", [&](KXMMconfig& c) { return c.getMediaAgentListEx(agentsEx, n); },
+        {kxclaims::op<&KXMMconfig::getMediaAgentListEx>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::getMediaAgentListEx>(c, agentsEx, n); },
          MM_GET_MEDIA_AGENT_LIST_EX_REQ, sizeof(MMGetMediaAgentListExReq), Exchange, true, nullptr},
-        {"KXMMconfig::enableHost", [&](KXMMconfig& c) { return c.enableHost(4); }, MM_CHANGE_HOST_STATE_REQ,
+        {kxclaims::op<&KXMMconfig::enableHost>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::enableHost>(c, 4); }, MM_CHANGE_HOST_STATE_REQ,
          sizeof(MMChangeHostStateReq), Exchange, false, nullptr},
-        {"KXMMconfig::addAgent", [&](KXMMconfig& c) { return c.addAgent(1, "h1"); }, MM_ADD_HOST_REQ,
+        {kxclaims::op<&KXMMconfig::addAgent>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::addAgent>(c, 1, "h1"); }, MM_ADD_HOST_REQ,
          sizeof(MMAddHostReq), Exchange, false, nullptr},
-        {"KXMMconfig::deleteAgent", [&](KXMMconfig& c) { return c.deleteAgent(1, "h1"); }, MM_DELETE_HOST_REQ,
+        {kxclaims::op<&KXMMconfig::deleteAgent>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::deleteAgent>(c, 1, "h1"); }, MM_DELETE_HOST_REQ,
          sizeof(MMDeleteHostReq), Exchange, false, nullptr},
-        {"KXMMconfig::getDuplicateBarcodeList", [&](KXMMconfig& c) { return c.getDuplicateBarcodeList(barcodes, n); },
+        {kxclaims::op<&KXMMconfig::getDuplicateBarcodeList>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::getDuplicateBarcodeList>(c, barcodes, n); },
          MM_GET_DUPLICATE_BARCODE_LIST_REQ, sizeof(MMGetDuplicateBarcodeListReq), Exchange, false, nullptr},
-        {"KXMMconfig::getStoragePolicPair", [&](KXMMconfig& c) { return c.getStoragePolicPair(1, 2, pairs, n); },
+        {kxclaims::op<&KXMMconfig::getStoragePolicPair>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::getStoragePolicPair>(c, 1, 2, pairs, n); },
          MM_GET_STORAGE_POLICY_PAIR_REQ, sizeof(MMGetStoragePolicyPairReq), Exchange, false, nullptr},
-        {"KXMMconfig::getInfoForLDConfig", [&](KXMMconfig& c) { return c.getInfoForLDConfig({"ma1"}, 3, ld); },
+        {kxclaims::op<&KXMMconfig::getInfoForLDConfig>,
+         [&](KXMMconfig& c) {
+             return kxclaims::op<&KXMMconfig::getInfoForLDConfig>(c, std::vector<std::string>{"ma1"}, 3, ld);
+         },
          MM_GET_INFO_FOR_LD_CONFIG_REQ, sizeof(MMGetInfoForLDConfig70Req), Kept, true,
-         [&](KXMMconfig& c) { c.freeMMGetInfoForLDConfig70Resp(ld); }, "KXMMconfig::freeMMGetInfoForLDConfig70Resp"},
-        {"KXMMconfig::getMaxEntityIdForLDConfig", [&](KXMMconfig& c) { return c.getMaxEntityIdForLDConfig(3, maxId); },
+         [&](KXMMconfig& c) { kxclaims::op<&KXMMconfig::freeMMGetInfoForLDConfig70Resp>(c, ld); },
+         kxclaims::op<&KXMMconfig::freeMMGetInfoForLDConfig70Resp>},
+        {kxclaims::op<&KXMMconfig::getMaxEntityIdForLDConfig>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::getMaxEntityIdForLDConfig>(c, 3, maxId); },
          MM_GET_MAX_ENTITY_ID_FOR_LD_CONFIG_REQ, sizeof(MMGetMaxEntityIdForLDConfigReq), Exchange, true, nullptr},
-        {"KXMMconfig::getDiskArrayVendorInfo", [&](KXMMconfig& c) { return c.getDiskArrayVendorInfo(vendors); },
+        {kxclaims::op<&KXMMconfig::getDiskArrayVendorInfo>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::getDiskArrayVendorInfo>(c, vendors); },
          MM_GET_DISK_ARRAY_VENDOR_INFO_REQ, sizeof(MMConfigGetDiskArrayVendorInfoReq), Kept, true,
-         [&](KXMMconfig& c) { c.freeMMGetDiskArrayVendorInfo(vendors); }, "KXMMconfig::freeMMGetDiskArrayVendorInfo"},
-        {"KXMMconfig::getMMConfigsParam", [&](KXMMconfig& c) { return c.getMMConfigsParam("p", param); },
+         [&](KXMMconfig& c) { kxclaims::op<&KXMMconfig::freeMMGetDiskArrayVendorInfo>(c, vendors); },
+         kxclaims::op<&KXMMconfig::freeMMGetDiskArrayVendorInfo>},
+        {kxclaims::op<&KXMMconfig::getMMConfigsParam>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::getMMConfigsParam>(c, "p", param); },
          MM_GET_MM_CONFIGS_PARAM_REQ, sizeof(MMGetMMConfigsParamReq), Exchange, true, nullptr},
-        {"KXMMconfig::setScaleOutAppliaceType", [&](KXMMconfig& c) { return c.setScaleOutAppliaceType("m1", 2); },
+        {kxclaims::op<&KXMMconfig::setScaleOutAppliaceType>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::setScaleOutAppliaceType>(c, "m1", 2); },
          MM_SET_SCALE_OUT_APPLIANCE_TYPE, sizeof(MMSetScaleOutApplianceTypeReq), OneWay, false, nullptr},
-        {"KXMMconfig::connectKXMA", [&](KXMMconfig& c) { return c.connectKXMA("ma1"); }, MM_KXMA_CONNECT_REQ,
+        {kxclaims::op<&KXMMconfig::connectKXMA>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::connectKXMA>(c, "ma1"); }, MM_KXMA_CONNECT_REQ,
          sizeof(MMKXMAConnectReq), Exchange, false, nullptr},
-        {"KXMMconfig::isKXMAAlive", [&](KXMMconfig& c) { return c.isKXMAAlive(1); }, MM_KXMA_ALIVE_REQ,
+        {kxclaims::op<&KXMMconfig::isKXMAAlive>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::isKXMAAlive>(c, 1); }, MM_KXMA_ALIVE_REQ,
          sizeof(MMKXMAAliveReq), Exchange, false, nullptr},
-        {"KXMMconfig::exitMLM", [&](KXMMconfig& c) { return c.exitMLM(); }, MM_EXIT_REQ, sizeof(MMExitReq), Exchange,
-         false, nullptr},
-        {"KXMMconfig::markMediaLogicallyExported",
-         [&](KXMMconfig& c) { return c.markMediaLogicallyExported("BC1", 1, 2); }, MM_SET_LOGICALLY_EXPORTED_REQ,
-         sizeof(MMSetLogicallyExportedReq), Exchange, false, nullptr},
-        {"KXMMconfig::getKXMAUpdates", [&](KXMMconfig& c) { return c.getKXMAUpdates("ma1"); }, MM_GET_KXMA_UPDATES,
+        {kxclaims::op<&KXMMconfig::exitMLM>, [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::exitMLM>(c); },
+         MM_EXIT_REQ, sizeof(MMExitReq), Exchange, false, nullptr},
+        {kxclaims::op<&KXMMconfig::markMediaLogicallyExported>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::markMediaLogicallyExported>(c, "BC1", 1, 2); },
+         MM_SET_LOGICALLY_EXPORTED_REQ, sizeof(MMSetLogicallyExportedReq), Exchange, false, nullptr},
+        {kxclaims::op<&KXMMconfig::getKXMAUpdates>,
+         [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::getKXMAUpdates>(c, "ma1"); }, MM_GET_KXMA_UPDATES,
          sizeof(MMGetKXMAUpdatesReq), OneWay, false, nullptr},
-        {"KXMMconfig::isAlive", [&](KXMMconfig& c) { return c.isAlive(); }, MM_IS_ALIVE, sizeof(MMIsAliveReq), OneWay,
-         false, nullptr},
-        {"KXMMconfig::reSyncKXMA", [&](KXMMconfig& c) { return c.reSyncKXMA("ma1", {}, false, 0); }, MM_RESYNC_KXMA,
-         sizeof(MMResyncReq), OneWay, false, nullptr},
+        {kxclaims::op<&KXMMconfig::isAlive>, [&](KXMMconfig& c) { return kxclaims::op<&KXMMconfig::isAlive>(c); },
+         MM_IS_ALIVE, sizeof(MMIsAliveReq), OneWay, false, nullptr},
+        {kxclaims::op<&KXMMconfig::reSyncKXMA>,
+         [&](KXMMconfig& c) {
+             return kxclaims::op<&KXMMconfig::reSyncKXMA>(c, "ma1", std::list<std::string>{}, false, 0);
+         },
+         MM_RESYNC_KXMA, sizeof(MMResyncReq), OneWay, false, nullptr},
     };
     for (int platformType : {KXMMPlatform::Client, KXMMPlatform::CentralServer}) {
         SCOPED_TRACE(testing::Message() << "platform type " << platformType);
@@ -364,8 +395,11 @@ TEST_F(KXMMconfigSettings, EveryRequestIsStampedAndOnlyTheLookupsTakeTheShortCut
             const int receives = sim->receives();
             const int releases = sim->releases();
             cfg.setLastError(66, "before");
+            // Every row's arguments are sound: what the words say of the platform is what it did.
             kxclaims::CallUnderWords asWorded(c.operation, cfg, sim.get());
-            (void)asWorded([&] { return c.call(cfg); });  // the outcome of each call is not what this table checks
+            asWorded.before();
+            (void)c.call(cfg);  // the outcome of each call is not what this table checks
+            asWorded.after(kxclaims::Outcome::NotRefused);
             ++stamped;
             const bool sent = sim->requests().size() > requests;
             EXPECT_EQ(sim->requests().size(), requests + (sends ? 1 : 0));
@@ -474,8 +508,8 @@ TEST_F(KXMMconfigSettings, DriveThresholdsReadAndWriteBack) {
 
     // Written back unchanged: the id and the seven limits, zero everywhere else.
     list[1].unused = 55;
-    kxclaims::CallUnderWords asWorded("KXMMconfig::setDriveThresholds", cfg, sim.get());
-    ASSERT_EQ(asWorded([&] { return cfg.setDriveThresholds(list[1]); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMconfig::setDriveThresholds>, cfg, sim.get());
+    ASSERT_EQ(asWorded([&] { return kxclaims::op<&KXMMconfig::setDriveThresholds>(cfg, list[1]); }), 0);
     EXPECT_EQ(sim->last().type, MM_SET_DRIVE_THRESH_REQ);
     MMSdriveThresholds expected;
     expected.driveTypeId = 200;

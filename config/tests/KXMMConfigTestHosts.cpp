@@ -49,21 +49,24 @@ protected:
 // ---- media-agent lists ----
 
 TEST_F(KXMMconfigHosts, ResetSendsACopyOfTheNameAndTheAllFlag) {
-    sim->inspect<MMresetMediaAgentReq>(MM_RESET_MEDIA_AGENT_REQ, [](const MMresetMediaAgentReq& q, kxsim::SimRequest& r) {
-        r.texts["name"] = q.name ? q.name : "<null>";
-    });
+    sim->inspect<MMresetMediaAgentReq>(
+        MM_RESET_MEDIA_AGENT_REQ,
+        [](const MMresetMediaAgentReq& q, kxsim::SimRequest& r) { r.texts["name"] = q.name ? q.name : "<null>"; });
     char name[] = "ma7";
     KXMMconfig cfg(KXMMPlatform::Client);
     struct Case {
-        const char* operation;
+        kxclaims::Label operation;
         std::function<int()> call;
         const char* name;
         int all;
     };
     const Case cases[] = {
-        {"KXMMconfig::resetMediaAgent", [&] { return cfg.resetMediaAgent(name); }, "ma7", 0},
-        {"KXMMconfig::resetAllMediaAgents", [&] { return cfg.resetAllMediaAgents(); }, "All", 1},
-        {"KXMMconfig::resetMediaAgentList", [&] { return cfg.resetMediaAgentList("x", true); }, "x", 1},
+        {kxclaims::op<&KXMMconfig::resetMediaAgent>,
+         [&] { return kxclaims::op<&KXMMconfig::resetMediaAgent>(cfg, name); }, "ma7", 0},
+        {kxclaims::op<&KXMMconfig::resetAllMediaAgents>,
+         [&] { return kxclaims::op<&KXMMconfig::resetAllMediaAgents>(cfg); }, "All", 1},
+        {kxclaims::op<&KXMMconfig::resetMediaAgentList>,
+         [&] { return kxclaims::op<&KXMMconfig::resetMediaAgentList>(cfg, "x", true); }, "x", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
@@ -236,14 +239,14 @@ TEST_F(KXMMconfigHosts, EnableAndDisableDifferOnlyInTheState) {
 }
 
 struct HostAdmin {
-    const char* operation;
+    kxclaims::Label operation;
     unsigned long requestType;
-    int (KXMMconfig::*call)(int, const char*);
+    std::function<int(KXMMconfig&, int, const char*)> call;
 };
 
 const HostAdmin kHostAdmin[] = {
-    {"KXMMconfig::addAgent", MM_ADD_HOST_REQ, &KXMMconfig::addAgent},
-    {"KXMMconfig::deleteAgent", MM_DELETE_HOST_REQ, &KXMMconfig::deleteAgent},
+    {kxclaims::op<&KXMMconfig::addAgent>, MM_ADD_HOST_REQ, kxclaims::op<&KXMMconfig::addAgent>},
+    {kxclaims::op<&KXMMconfig::deleteAgent>, MM_DELETE_HOST_REQ, kxclaims::op<&KXMMconfig::deleteAgent>},
 };
 
 TEST_F(KXMMconfigHosts, AddAndDeleteKeepTheAnsweredHostType) {
@@ -253,7 +256,7 @@ TEST_F(KXMMconfigHosts, AddAndDeleteKeepTheAnsweredHostType) {
         KXMMconfig cfg(KXMMPlatform::Client);
         std::string name(1023, 'h');
         kxclaims::CallUnderWords asWorded(op.operation, cfg, sim.get());
-        EXPECT_EQ(asWorded([&] { return (cfg.*op.call)(3, name.c_str()); }), 0);
+        EXPECT_EQ(asWorded([&] { return op.call(cfg, 3, name.c_str()); }), 0);
         EXPECT_EQ(cfg.getHostType(), 6);
         EXPECT_EQ(sim->last().type, op.requestType);
         MMAddHostReq sent = sim->last().as<MMAddHostReq>();
@@ -264,22 +267,22 @@ TEST_F(KXMMconfigHosts, AddAndDeleteKeepTheAnsweredHostType) {
         // The answer's host type is kept even when its header reports an error.
         sim->answer<MMAddHostResp>(op.requestType, [](MMAddHostResp& r, kxsim::SimDecoder&) { r.hostType = 8; });
         sim->replyServiceError(14, "exists");
-        EXPECT_EQ((cfg.*op.call)(3, "h"), -1);
+        EXPECT_EQ(op.call(cfg, 3, "h"), -1);
         EXPECT_EQ(cfg.getHostType(), 8);
         EXPECT_EQ(lastError(cfg), 14);
 
         // A failed exchange leaves it.
         sim->failSend(129);
-        EXPECT_EQ((cfg.*op.call)(3, "h"), -1);
+        EXPECT_EQ(op.call(cfg, 3, "h"), -1);
         EXPECT_EQ(cfg.getHostType(), 8);
 
         // Names that do not fit, and no name: nothing is sent.
         size_t sentSoFar = sim->requests().size();
         uint32_t sequence = static_cast<uint32_t>(sim->last().header().sequenceNumber);
-        EXPECT_EQ((cfg.*op.call)(3, std::string(1024, 'h').c_str()), -1);
-        EXPECT_EQ((cfg.*op.call)(3, nullptr), -1);
+        EXPECT_EQ(op.call(cfg, 3, std::string(1024, 'h').c_str()), -1);
+        EXPECT_EQ(op.call(cfg, 3, nullptr), -1);
         EXPECT_EQ(sim->requests().size(), sentSoFar);
-        EXPECT_EQ((cfg.*op.call)(3, "h"), 0);
+        EXPECT_EQ(op.call(cfg, 3, "h"), 0);
         // Refused names stamp nothing: the next request follows the service-error one and the failed send.
         EXPECT_EQ(static_cast<uint32_t>(sim->last().header().sequenceNumber), sequence + 2);
     }
@@ -426,17 +429,17 @@ TEST_F(KXMMconfigHosts, DuplicateBarcodePlaceCountOf2To31OrMoreIsNoPlaces) {
 // ---- storage-policy pairs and cost categories ----
 
 void answerPairs(kxsim::SimService& sim) {
-    sim.answer<MMGetStoragePolicyPairResp>(
-        MM_GET_STORAGE_POLICY_PAIR_REQ, [](MMGetStoragePolicyPairResp& r, kxsim::SimDecoder& d) {
-            MMStoragePolicyPair* e = d.array(&r.pairs.items, 2);
-            r.pairs.count = 2;
-            e[0].firstId = 1;
-            e[0].secondId = 2;
-            d.text(&e[0].firstText, "policyA");
-            d.text(&e[0].secondText, "copy1");
-            e[0].value64 = 99;
-            d.text(&e[1].firstText, "");
-        });
+    sim.answer<MMGetStoragePolicyPairResp>(MM_GET_STORAGE_POLICY_PAIR_REQ,
+                                           [](MMGetStoragePolicyPairResp& r, kxsim::SimDecoder& d) {
+                                               MMStoragePolicyPair* e = d.array(&r.pairs.items, 2);
+                                               r.pairs.count = 2;
+                                               e[0].firstId = 1;
+                                               e[0].secondId = 2;
+                                               d.text(&e[0].firstText, "policyA");
+                                               d.text(&e[0].secondText, "copy1");
+                                               e[0].value64 = 99;
+                                               d.text(&e[1].firstText, "");
+                                           });
 }
 
 TEST_F(KXMMconfigHosts, StoragePolicyPairsGetTextsOfTheirOwn) {
@@ -524,8 +527,12 @@ TEST_F(KXMMconfigHosts, InfoForLDConfigKeepsTheRecordForTheCaller) {
     KXMMconfig cfg(KXMMPlatform::Client);
     MMGetInfoForLDConfig70Resp resp;
     scribble(resp);
-    kxclaims::CallUnderWords asWorded("KXMMconfig::getInfoForLDConfig", cfg, sim.get());
-    ASSERT_EQ(asWorded([&] { return cfg.getInfoForLDConfig({"ma1", "ma2"}, 9, resp); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMconfig::getInfoForLDConfig>, cfg, sim.get());
+    ASSERT_EQ(
+        asWorded([&] {
+            return kxclaims::op<&KXMMconfig::getInfoForLDConfig>(cfg, std::vector<std::string>{"ma1", "ma2"}, 9, resp);
+        }),
+        0);
     EXPECT_EQ(resp.body[0], 'Q');
     EXPECT_EQ(resp.body[1], 0);
     MMGetInfoForLDConfig70Req sent = sim->last().as<MMGetInfoForLDConfig70Req>();
@@ -537,7 +544,7 @@ TEST_F(KXMMconfigHosts, InfoForLDConfigKeepsTheRecordForTheCaller) {
     EXPECT_EQ(sim->outstanding(), 0);
 
     // No names: count 0 and a null array.
-    ASSERT_EQ(cfg.getInfoForLDConfig({}, 1, resp), 0);
+    ASSERT_EQ(kxclaims::op<&KXMMconfig::getInfoForLDConfig>(cfg, std::vector<std::string>{}, 1, resp), 0);
     sent = sim->last().as<MMGetInfoForLDConfig70Req>();
     EXPECT_EQ(sent.mediaAgents.count, 0u);
     EXPECT_EQ(sent.mediaAgents.items, nullptr);
@@ -613,13 +620,13 @@ TEST_F(KXMMconfigHosts, MaxEntityIdIsCheckedAndReleased) {
 }
 
 TEST_F(KXMMconfigHosts, DiskArrayVendorsAreReleasedByTheFreeOperation) {
-    sim->answer<MMConfigGetDiskArrayVendorInfoResp>(
-        MM_GET_DISK_ARRAY_VENDOR_INFO_REQ, [](MMConfigGetDiskArrayVendorInfoResp& r, kxsim::SimDecoder& d) {
-            MMDiskArrayVendorInfo* e = d.array(&r.vendors.items, 2);
-            r.vendors.count = 2;
-            std::strcpy(e[0].vendorData, "vendorA");
-            d.text(&e[0].extraData, "details");
-        });
+    sim->answer<MMConfigGetDiskArrayVendorInfoResp>(MM_GET_DISK_ARRAY_VENDOR_INFO_REQ,
+                                                    [](MMConfigGetDiskArrayVendorInfoResp& r, kxsim::SimDecoder& d) {
+                                                        MMDiskArrayVendorInfo* e = d.array(&r.vendors.items, 2);
+                                                        r.vendors.count = 2;
+                                                        std::strcpy(e[0].vendorData, "vendorA");
+                                                        d.text(&e[0].extraData, "details");
+                                                    });
     KXMMconfig cfg(KXMMPlatform::Client);
     MMConfigGetDiskArrayVendorInfoResp resp;
     ASSERT_EQ(cfg.getDiskArrayVendorInfo(resp), 0);
@@ -780,8 +787,10 @@ TEST_F(KXMMconfigHosts, LookupsTakeTheCentralServerShortCut) {
 
 TEST_F(KXMMconfigHosts, ScaleOutApplianceTypeIsOneWay) {
     KXMMconfig cfg(KXMMPlatform::Client);
-    kxclaims::CallUnderWords asWorded("KXMMconfig::setScaleOutAppliaceType", cfg, sim.get());
-    ASSERT_EQ(asWorded([&] { return cfg.setScaleOutAppliaceType(std::string(2000, 'm'), 3); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMconfig::setScaleOutAppliaceType>, cfg, sim.get());
+    ASSERT_EQ(
+        asWorded([&] { return kxclaims::op<&KXMMconfig::setScaleOutAppliaceType>(cfg, std::string(2000, 'm'), 3); }),
+        0);
     EXPECT_EQ(sim->last().type, MM_SET_SCALE_OUT_APPLIANCE_TYPE);
     MMSetScaleOutApplianceTypeReq sent = sim->last().as<MMSetScaleOutApplianceTypeReq>();
     EXPECT_EQ(sent.hdr.magic, MMS2MAGIC);
@@ -792,7 +801,7 @@ TEST_F(KXMMconfigHosts, ScaleOutApplianceTypeIsOneWay) {
     // Not a lookup: the central server sends it too.
     KXMMconfig central(KXMMPlatform::CentralServer);
     onCentralServer();
-    EXPECT_EQ(central.setScaleOutAppliaceType("m", 1), 0);
+    EXPECT_EQ(kxclaims::op<&KXMMconfig::setScaleOutAppliaceType>(central, "m", 1), 0);
     EXPECT_EQ(sim->count(MM_SET_SCALE_OUT_APPLIANCE_TYPE), 2u);
 }
 

@@ -93,12 +93,13 @@ TEST_F(KXMMconfigMediaAgent, ResyncSendsFlagsAndNames) {
         EXPECT_EQ(sent.names.count, 0u);
         EXPECT_EQ(sent.names.items, nullptr);
     }
-    kxclaims::CallUnderWords asWorded("KXMMconfig::reSyncKXMA", cfg, sim.get());
-    ASSERT_EQ(
-        asWorded([&] {
-            return cfg.reSyncKXMA(std::string(1500, 'n').c_str(), {"vm1", std::string(2000, 'v'), "vm3"}, false, 0);
-        }),
-        0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMconfig::reSyncKXMA>, cfg, sim.get());
+    ASSERT_EQ(asWorded([&] {
+                  return kxclaims::op<&KXMMconfig::reSyncKXMA>(
+                      cfg, std::string(1500, 'n').c_str(), std::list<std::string>{"vm1", std::string(2000, 'v'), "vm3"},
+                      false, 0);
+              }),
+              0);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.type, MM_RESYNC_KXMA);
     EXPECT_EQ(sim->receives(), 0);
@@ -115,7 +116,7 @@ TEST_F(KXMMconfigMediaAgent, ResyncSendsFlagsAndNames) {
 
 TEST_F(KXMMconfigMediaAgent, ResyncFailsWithoutNameOrMemory) {
     KXMMconfig cfg(KXMMPlatform::MediaAgent);
-    EXPECT_EQ(cfg.reSyncKXMA(nullptr, {"vm1"}, true, 0), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMconfig::reSyncKXMA>(cfg, nullptr, std::list<std::string>{"vm1"}, true, 0), -1);
     EXPECT_EQ(cfg.getKXMAUpdates(nullptr), -1);
     kxsim::failArrayAllocation();
     EXPECT_EQ(cfg.reSyncKXMA("ma1", {"vm1"}, true, 0), -1);
@@ -130,7 +131,7 @@ TEST_F(KXMMconfigMediaAgent, LabelRepliesCopyTheLabelWhereTheyShould) {
     OMLParams params = labelParams();
     struct Case {
         const char* label;
-        const char* operation;  // as declared, for its lock words
+        kxclaims::Label operation;  // called by `send`
         unsigned long type;
         bool success;
         bool withParams;
@@ -138,21 +139,31 @@ TEST_F(KXMMconfigMediaAgent, LabelRepliesCopyTheLabelWhereTheyShould) {
         int secondFlag;  // -1: the record has none
         std::function<int(bool, OMLParams*)> send;
     };
-    auto oml = [&](bool ok, OMLParams* p) { return cfg.omlOpResp("tag", ok, 0, "", true, p); };
-    auto read = [&](bool ok, OMLParams* p) { return cfg.readOmlResp("tag", ok, 0, "", true, *p); };
-    auto wrong = [&](bool ok, OMLParams* p) { return cfg.wrongMediaResp("tag", ok, 0, "", *p); };
-    auto blind = [&](bool ok, OMLParams* p) { return cfg.wrongMediaInBlindLibResp("tag", ok, 0, "", *p); };
+    auto oml = [&](bool ok, OMLParams* p) {
+        return kxclaims::op<&KXMMconfig::omlOpResp>(cfg, "tag", ok, 0, "", true, p);
+    };
+    auto read = [&](bool ok, OMLParams* p) {
+        return kxclaims::op<&KXMMconfig::readOmlResp>(cfg, "tag", ok, 0, "", true, *p);
+    };
+    auto wrong = [&](bool ok, OMLParams* p) {
+        return kxclaims::op<&KXMMconfig::wrongMediaResp>(cfg, "tag", ok, 0, "", *p);
+    };
+    auto blind = [&](bool ok, OMLParams* p) {
+        return kxclaims::op<&KXMMconfig::wrongMediaInBlindLibResp>(cfg, "tag", ok, 0, "", *p);
+    };
     const Case cases[] = {
-        {"oml, params", "KXMMconfig::omlOpResp", MM_OML_OP_KXMA_RESP, false, true, true, 1, oml},
-        {"oml, no params", "KXMMconfig::omlOpResp", MM_OML_OP_KXMA_RESP, true, false, false, 1, oml},
-        {"read, success", "KXMMconfig::readOmlResp", MM_READ_OML_KXMA_RESP, true, true, true, 1, read},
-        {"read, failure", "KXMMconfig::readOmlResp", MM_READ_OML_KXMA_RESP, false, true, false, 0, read},
-        {"wrong media, success", "KXMMconfig::wrongMediaResp", MM_WRONG_MEDIA_KXMA_RESP, true, true, true, -1, wrong},
-        {"wrong media, failure", "KXMMconfig::wrongMediaResp", MM_WRONG_MEDIA_KXMA_RESP, false, true, false, -1, wrong},
-        {"blind library, success", "KXMMconfig::wrongMediaInBlindLibResp", MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP, true,
-         true, true, -1, blind},
-        {"blind library, failure", "KXMMconfig::wrongMediaInBlindLibResp", MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP, false,
-         true, false, -1, blind},
+        {"oml, params", kxclaims::op<&KXMMconfig::omlOpResp>, MM_OML_OP_KXMA_RESP, false, true, true, 1, oml},
+        {"oml, no params", kxclaims::op<&KXMMconfig::omlOpResp>, MM_OML_OP_KXMA_RESP, true, false, false, 1, oml},
+        {"read, success", kxclaims::op<&KXMMconfig::readOmlResp>, MM_READ_OML_KXMA_RESP, true, true, true, 1, read},
+        {"read, failure", kxclaims::op<&KXMMconfig::readOmlResp>, MM_READ_OML_KXMA_RESP, false, true, false, 0, read},
+        {"wrong media, success", kxclaims::op<&KXMMconfig::wrongMediaResp>, MM_WRONG_MEDIA_KXMA_RESP, true, true, true,
+         -1, wrong},
+        {"wrong media, failure", kxclaims::op<&KXMMconfig::wrongMediaResp>, MM_WRONG_MEDIA_KXMA_RESP, false, true,
+         false, -1, wrong},
+        {"blind library, success", kxclaims::op<&KXMMconfig::wrongMediaInBlindLibResp>,
+         MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP, true, true, true, -1, blind},
+        {"blind library, failure", kxclaims::op<&KXMMconfig::wrongMediaInBlindLibResp>,
+         MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP, false, true, false, -1, blind},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -246,24 +257,33 @@ TEST_F(KXMMconfigMediaAgent, ReplyHeadCarriesACopyOfTheErrorText) {
 TEST_F(KXMMconfigMediaAgent, SessionLockAndMessageKinds) {
     KXMMconfig cfg(KXMMPlatform::MediaAgent);
     struct Case {
-        const char* operation;
+        kxclaims::Label operation;
         std::function<int()> call;
         unsigned long type;
         bool awaitsAnswer;
     };
     const Case cases[] = {
-        {"KXMMconfig::connectKXMA", [&] { return cfg.connectKXMA("ma1"); }, MM_KXMA_CONNECT_REQ, true},
-        {"KXMMconfig::isKXMAAlive", [&] { return cfg.isKXMAAlive(3); }, MM_KXMA_ALIVE_REQ, true},
-        {"KXMMconfig::exitMLM", [&] { return cfg.exitMLM(); }, MM_EXIT_REQ, true},
-        {"KXMMconfig::markMediaLogicallyExported", [&] { return cfg.markMediaLogicallyExported("BC1", 1, 2); },
+        {kxclaims::op<&KXMMconfig::connectKXMA>, [&] { return kxclaims::op<&KXMMconfig::connectKXMA>(cfg, "ma1"); },
+         MM_KXMA_CONNECT_REQ, true},
+        {kxclaims::op<&KXMMconfig::isKXMAAlive>, [&] { return kxclaims::op<&KXMMconfig::isKXMAAlive>(cfg, 3); },
+         MM_KXMA_ALIVE_REQ, true},
+        {kxclaims::op<&KXMMconfig::exitMLM>, [&] { return kxclaims::op<&KXMMconfig::exitMLM>(cfg); }, MM_EXIT_REQ,
+         true},
+        {kxclaims::op<&KXMMconfig::markMediaLogicallyExported>,
+         [&] { return kxclaims::op<&KXMMconfig::markMediaLogicallyExported>(cfg, "BC1", 1, 2); },
          MM_SET_LOGICALLY_EXPORTED_REQ, true},
-        {"KXMMconfig::getKXMAUpdates", [&] { return cfg.getKXMAUpdates("ma1"); }, MM_GET_KXMA_UPDATES, false},
-        {"KXMMconfig::isAlive", [&] { return cfg.isAlive(); }, MM_IS_ALIVE, false},
-        {"KXMMconfig::mediaAgentGoingDown", [&] { return cfg.mediaAgentGoingDown("ma1"); }, MM_MEDIA_AGENT_SHUTDOWN,
+        {kxclaims::op<&KXMMconfig::getKXMAUpdates>,
+         [&] { return kxclaims::op<&KXMMconfig::getKXMAUpdates>(cfg, "ma1"); }, MM_GET_KXMA_UPDATES, false},
+        {kxclaims::op<&KXMMconfig::isAlive>, [&] { return kxclaims::op<&KXMMconfig::isAlive>(cfg); }, MM_IS_ALIVE,
          false},
-        {"KXMMconfig::sendStandAloneMediaAlert", [&] { return cfg.sendStandAloneMediaAlert("insert media", 4); },
+        {kxclaims::op<&KXMMconfig::mediaAgentGoingDown>,
+         [&] { return kxclaims::op<&KXMMconfig::mediaAgentGoingDown>(cfg, "ma1"); }, MM_MEDIA_AGENT_SHUTDOWN, false},
+        {kxclaims::op<&KXMMconfig::sendStandAloneMediaAlert>,
+         [&] { return kxclaims::op<&KXMMconfig::sendStandAloneMediaAlert>(cfg, "insert media", 4); },
          MM_STANDALONE_ALERT, false},
-        {"KXMMconfig::reSyncKXMA", [&] { return cfg.reSyncKXMA("ma1", {}, false, 0); }, MM_RESYNC_KXMA, false},
+        {kxclaims::op<&KXMMconfig::reSyncKXMA>,
+         [&] { return kxclaims::op<&KXMMconfig::reSyncKXMA>(cfg, "ma1", std::list<std::string>{}, false, 0); },
+         MM_RESYNC_KXMA, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
@@ -351,8 +371,8 @@ TEST_F(KXMMconfigMediaAgent, ExchangesReportTheServiceError) {
     EXPECT_STREQ(text, "media agent unknown");
 
     sim->timeoutReceive();
-    kxclaims::CallUnderWords asWorded("KXMMconfig::isKXMAAlive", cfg, sim.get());
-    EXPECT_EQ(asWorded([&] { return cfg.isKXMAAlive(1); }), -1);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMconfig::isKXMAAlive>, cfg, sim.get());
+    EXPECT_EQ(asWorded([&] { return kxclaims::op<&KXMMconfig::isKXMAAlive>(cfg, 1); }), -1);
     EXPECT_EQ(lastError(cfg), MM_ERR_TIMEOUT);
 
     sim->replyBadVersion();

@@ -52,8 +52,9 @@ TEST_F(MedAgent, RecordIsLoadedOnceAndServedByTheGetters) {
     answerRecord();
     captureText(MM_GET_MED_AGENT_INFO_REQ, &MMGetMedAgentInfoReq::mediaAgentName);
     KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
-    kxclaims::CallUnderWords asWorded("KXMMmedAgentInfo::getHostClientId", ma, sim.get());  // the call that loads
-    EXPECT_EQ(asWorded([&] { return ma.getHostClientId(); }), 77);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMmedAgentInfo::getHostClientId>, ma,
+                                      sim.get());  // the call that loads
+    EXPECT_EQ(asWorded([&] { return kxclaims::op<&KXMMmedAgentInfo::getHostClientId>(ma); }), 77);
     EXPECT_EQ(ma.getNumLibraries(), 3);
     EXPECT_STREQ(ma.getStatus(), "Online");
     EXPECT_EQ(ma.getSoftstate(), 4);
@@ -632,8 +633,8 @@ TEST_F(MedAgent, DetectionSendsHostIdAndBoundedName) {
 
 TEST_F(MedAgent, OsScanIsOneWayAndSoIsItsAnswer) {
     KXMMmedAgentInfo ma("ma01", KXMMPlatform::Client);
-    kxclaims::CallUnderWords scanning("KXMMmedAgentInfo::PerformOSScanForNewDevices", ma, sim.get());
-    EXPECT_EQ(scanning([&] { return ma.PerformOSScanForNewDevices(0, "host9"); }), 0);
+    kxclaims::CallUnderWords scanning(kxclaims::op<&KXMMmedAgentInfo::PerformOSScanForNewDevices>, ma, sim.get());
+    EXPECT_EQ(scanning([&] { return kxclaims::op<&KXMMmedAgentInfo::PerformOSScanForNewDevices>(ma, 0, "host9"); }), 0);
     const auto& scan = sim->last();
     EXPECT_EQ(scan.type, MM_OS_SCAN_REQ);
     EXPECT_EQ(scan.bytes.size(), 1072u);
@@ -641,8 +642,13 @@ TEST_F(MedAgent, OsScanIsOneWayAndSoIsItsAnswer) {
     EXPECT_STREQ(scan.as<MMPerformOSScanForNewDevicesReq>().hostName, "host9");
     EXPECT_EQ(sim->receives(), 0);
 
-    kxclaims::CallUnderWords answering("KXMMmedAgentInfo::PerformOSScanForNewDevicesResponse", ma, sim.get());
-    EXPECT_EQ(answering([&] { return ma.PerformOSScanForNewDevicesResponse(static_cast<MmStatus>(3)); }), 0);
+    kxclaims::CallUnderWords answering(kxclaims::op<&KXMMmedAgentInfo::PerformOSScanForNewDevicesResponse>, ma,
+                                       sim.get());
+    EXPECT_EQ(answering([&] {
+                  return kxclaims::op<&KXMMmedAgentInfo::PerformOSScanForNewDevicesResponse>(ma,
+                                                                                             static_cast<MmStatus>(3));
+              }),
+              0);
     const auto& answer = sim->last();
     EXPECT_EQ(answer.type, MM_OS_SCAN_RESP);
     EXPECT_EQ(answer.bytes.size(), 48u);
@@ -650,8 +656,13 @@ TEST_F(MedAgent, OsScanIsOneWayAndSoIsItsAnswer) {
     EXPECT_EQ(std::string(answer.bytes.data(), 32), std::string(32, '\0'));
 
     sim->failSend(129);
-    kxclaims::CallUnderWords failing("KXMMmedAgentInfo::PerformOSScanForNewDevicesResponse", ma, sim.get());
-    EXPECT_EQ(failing([&] { return ma.PerformOSScanForNewDevicesResponse(static_cast<MmStatus>(0)); }), -1);
+    kxclaims::CallUnderWords failing(kxclaims::op<&KXMMmedAgentInfo::PerformOSScanForNewDevicesResponse>, ma,
+                                     sim.get());
+    EXPECT_EQ(failing([&] {
+                  return kxclaims::op<&KXMMmedAgentInfo::PerformOSScanForNewDevicesResponse>(ma,
+                                                                                             static_cast<MmStatus>(0));
+              }),
+              -1);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -749,8 +760,8 @@ protected:
 
 TEST_F(MedAgentDetails, ValueIsReturnedWhenTheReplyReportsNoError) {
     int value = -5;
-    kxclaims::CallUnderWords asWorded("KXMMmedAgentInfo::getMediaAgentDetails", *ma, sim.get());
-    EXPECT_EQ(asWorded([&] { return ma->getMediaAgentDetails(31, value); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMmedAgentInfo::getMediaAgentDetails>, *ma, sim.get());
+    EXPECT_EQ(asWorded([&] { return kxclaims::op<&KXMMmedAgentInfo::getMediaAgentDetails>(ma, 31, value); }), 0);
     EXPECT_EQ(value, 9);
     EXPECT_EQ(askedId, 31);
     EXPECT_EQ(sim->last().type, DETAILS_REQ_TAG);
@@ -774,7 +785,7 @@ TEST_F(MedAgentDetails, FailuresLeaveTheValueUntouched) {
         replyNumber = c.replyNumber;
         errorField = c.errorField;
         int value = -5;
-        EXPECT_EQ(ma->getMediaAgentDetails(31, value), -1);
+        EXPECT_EQ(kxclaims::op<&KXMMmedAgentInfo::getMediaAgentDetails>(ma, 31, value), -1);
         EXPECT_EQ(value, -5);
         EXPECT_EQ(lastError(*ma), c.lastError);
     }
@@ -783,10 +794,10 @@ TEST_F(MedAgentDetails, FailuresLeaveTheValueUntouched) {
 // A request whose field cannot be stored: refused unsent, with -1, the event and 105.
 TEST_F(MedAgentDetails, ARequestThatCannotBeBuiltIsNotSent) {
     kxrefusal::expectUnbuiltRequestsRefused(
-        *sim, {{"KXMMmedAgentInfo::getMediaAgentDetails", -1, [](kxrefusal::XmlSenderRun& run) {
+        *sim, {{kxclaims::op<&KXMMmedAgentInfo::getMediaAgentDetails>, -1, [](kxrefusal::XmlSenderRun& run) {
                     KXMMmedAgentInfo agent("ma01", KXMMPlatform::Client);
                     int value = -5;
-                    run(agent, [&] { return agent.getMediaAgentDetails(31, value); });
+                    run(agent, [&] { return kxclaims::op<&KXMMmedAgentInfo::getMediaAgentDetails>(agent, 31, value); });
                 }}});
 }
 

@@ -48,7 +48,7 @@ using Store = KXMMIdxSIDBStoreInfo;
 
 // An operation that appends the substores of the substore list query to the caller's vector.
 template <class Call>
-HostileRow subStoreAppendRow(const std::string& name, Call call) {
+HostileRow subStoreAppendRow(const kxclaims::Label& name, Call call) {
     return {name,
             answerWith<MMGetSIDBSubStoreListResp>(
                 MM_GET_SIDB_SUBSTORE_LIST_REQ,
@@ -66,18 +66,22 @@ HostileRow subStoreAppendRow(const std::string& name, Call call) {
 
 std::vector<HostileRow> storeRows() {
     std::vector<HostileRow> r;
-    r.push_back({"KXMMIdxSIDBStoreInfo::getSIDBStoreInfo",
-                 answerWith<MMGetSIDBStoreInfoResp>(
-                     MM_GET_SIDB_STORE_INFO_REQ,
-                     Shape<MMGetSIDBStoreInfoResp>().part(&MMGetSIDBStoreInfoResp::store, storeShape())),
-                 [](Received& got) {
-                     Store store(KXMMPlatform::Client);
-                     got.start(store);
-                     MMIdxSIDBStoreInfo info{};
-                     got.outcome(store, store.getSIDBStoreInfo(5, info));
-                     got.record(info, storeShape());
-                 }});
-    r.push_back({"KXMMIdxSIDBStoreInfo::getSIDBStoreList",
+    r.push_back(
+        {kxclaims::op<kxclaims::of<int(int, MMIdxSIDBStoreInfo&)>(&KXMMIdxSIDBStoreInfo::getSIDBStoreInfo)>,
+         answerWith<MMGetSIDBStoreInfoResp>(
+             MM_GET_SIDB_STORE_INFO_REQ,
+             Shape<MMGetSIDBStoreInfoResp>().part(&MMGetSIDBStoreInfoResp::store, storeShape())),
+         [](Received& got) {
+             Store store(KXMMPlatform::Client);
+             got.start(store);
+             MMIdxSIDBStoreInfo info{};
+             got.outcome(
+                 store,
+                 kxclaims::op<kxclaims::of<int(int, MMIdxSIDBStoreInfo&)>(&KXMMIdxSIDBStoreInfo::getSIDBStoreInfo)>(
+                     store, 5, info));
+             got.record(info, storeShape());
+         }});
+    r.push_back({kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBStoreList>,
                  answerWith<MMGetSIDBStoreListResp>(
                      MM_GET_SIDB_STORE_LIST_REQ,
                      Shape<MMGetSIDBStoreListResp>().list(&MMGetSIDBStoreListResp::stores, storeShape())),
@@ -86,12 +90,13 @@ std::vector<HostileRow> storeRows() {
                      got.start(store);
                      MMIdxSIDBStoreInfo* stores = nullptr;
                      int count = 0;
-                     got.outcome(store, store.getSIDBStoreList(1, 2, 3, 4, stores, count));
+                     got.outcome(store, kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBStoreList>(store, 1, 2, 3, 4, stores,
+                                                                                              count));
                      got.count(count, "stores");
                      got.entries(stores, count, storeShape(), "stores");
                      delete[] stores;
                  }});
-    r.push_back({"KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo",
+    r.push_back({kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo>,
                  answerWith<MMGetSIDBSubStoreInfoResp>(
                      MM_GET_SIDB_SUBSTORE_INFO_REQ,
                      Shape<MMGetSIDBSubStoreInfoResp>().part(&MMGetSIDBSubStoreInfoResp::store, storeShape())),
@@ -100,10 +105,11 @@ std::vector<HostileRow> storeRows() {
                      got.start(store);
                      MMIdxSIDBSubStoreInfo sub{};
                      MMIdxSIDBStoreInfo info{};
-                     got.outcome(store, store.getSIDBSubStoreInfo(1, 2, 3, sub, info));
+                     got.outcome(store,
+                                 kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo>(store, 1, 2, 3, sub, info));
                      got.record(info, storeShape());
                  }});
-    r.push_back({"KXMMIdxSIDBStoreInfo::getSIDBSubStoreList",
+    r.push_back({kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreList>,
                  answerWith<MMGetSIDBSubStoreListResp>(
                      MM_GET_SIDB_SUBSTORE_LIST_REQ,
                      Shape<MMGetSIDBSubStoreListResp>()
@@ -115,39 +121,49 @@ std::vector<HostileRow> storeRows() {
                      MMIdxSIDBSubStoreInfo* subStores = nullptr;
                      MMIdxSIDBStoreInfo info{};
                      int count = 0, value = 0;
-                     got.outcome(store, store.getSIDBSubStoreList(1, 0, subStores, info, count, value, 0, 0));
+                     got.outcome(store, kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreList>(
+                                            store, 1, 0, subStores, info, count, value, 0, 0));
                      got.count(count, "subStores");
                      got.record(info, storeShape());
                      delete[] subStores;
                  }});
-    r.push_back(subStoreAppendRow(
-        "KXMMIdxSIDBStoreInfo::getSIDBSubStoresToBackupOnMA",
-        [](Store& s, std::vector<MMIdxSIDBSubStoreInfo>& v) { return s.getSIDBSubStoresToBackupOnMA(1, 2, v); }));
-    r.push_back(subStoreAppendRow(
-        "KXMMIdxSIDBStoreInfo::getCorruptedSubStoreList",
-        [](Store& s, std::vector<MMIdxSIDBSubStoreInfo>& v) { return s.getCorruptedSubStoreList(1, v); }));
-    r.push_back(subStoreAppendRow("KXMMIdxSIDBStoreInfo::getCorruptedSubStoreListForCopy",
+    r.push_back(subStoreAppendRow(kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoresToBackupOnMA>,
+                                  [](Store& s, std::vector<MMIdxSIDBSubStoreInfo>& v) {
+                                      return kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoresToBackupOnMA>(s, 1, 2,
+                                                                                                               v);
+                                  }));
+    r.push_back(subStoreAppendRow(kxclaims::op<&KXMMIdxSIDBStoreInfo::getCorruptedSubStoreList>,
+                                  [](Store& s, std::vector<MMIdxSIDBSubStoreInfo>& v) {
+                                      return kxclaims::op<&KXMMIdxSIDBStoreInfo::getCorruptedSubStoreList>(s, 1, v);
+                                  }));
+    r.push_back(subStoreAppendRow(kxclaims::op<&KXMMIdxSIDBStoreInfo::getCorruptedSubStoreListForCopy>,
                                   [](Store& s, std::vector<MMIdxSIDBSubStoreInfo>& v) {
                                       int code = 0;
-                                      return s.getCorruptedSubStoreListForCopy(1, v, code);
+                                      return kxclaims::op<&KXMMIdxSIDBStoreInfo::getCorruptedSubStoreListForCopy>(
+                                          s, 1, v, code);
                                   }));
-    r.push_back(subStoreAppendRow("KXMMIdxSIDBStoreInfo::getCorruptedSubStoreListForSIDBStore",
+    r.push_back(subStoreAppendRow(kxclaims::op<&KXMMIdxSIDBStoreInfo::getCorruptedSubStoreListForSIDBStore>,
                                   [](Store& s, std::vector<MMIdxSIDBSubStoreInfo>& v) {
                                       int code = 0;
-                                      return s.getCorruptedSubStoreListForSIDBStore(1, v, code);
+                                      return kxclaims::op<&KXMMIdxSIDBStoreInfo::getCorruptedSubStoreListForSIDBStore>(
+                                          s, 1, v, code);
                                   }));
-    r.push_back({"KXMMIdxSIDBStoreInfo::getAFStatus",
-                 answerWith<MMValidateAFListResp>(
-                     MM_VALIDATE_AF_LIST_REQ,
-                     Shape<MMValidateAFListResp>().list(&MMValidateAFListResp::archFiles, Shape<MMAFDetails>())),
-                 [](Received& got) {
-                     Store store(KXMMPlatform::Client);
-                     got.start(store);
-                     std::vector<AFValidInfo> files;
-                     got.outcome(store, store.getAFStatus(1, files));
-                     got.count(static_cast<long long>(files.size()), "archFiles");
-                 }});
-    r.push_back({"KXMMIdxSIDBStoreInfo::getAVCListForSICopy",
+    r.push_back(
+        {kxclaims::op<kxclaims::of<int(int, std::vector<AFValidInfo>&)>(&KXMMIdxSIDBStoreInfo::getAFStatus)>,
+         answerWith<MMValidateAFListResp>(
+             MM_VALIDATE_AF_LIST_REQ,
+             Shape<MMValidateAFListResp>().list(&MMValidateAFListResp::archFiles, Shape<MMAFDetails>())),
+         [](Received& got) {
+             Store store(KXMMPlatform::Client);
+             got.start(store);
+             std::vector<AFValidInfo> files;
+             got.outcome(
+                 store,
+                 kxclaims::op<kxclaims::of<int(int, std::vector<AFValidInfo>&)>(&KXMMIdxSIDBStoreInfo::getAFStatus)>(
+                     store, 1, files));
+             got.count(static_cast<long long>(files.size()), "archFiles");
+         }});
+    r.push_back({kxclaims::op<&KXMMIdxSIDBStoreInfo::getAVCListForSICopy>,
                  answerWith<MMGetAVCInfoListResp>(
                      MM_GET_AVC_INFO_LIST_REQ,
                      Shape<MMGetAVCInfoListResp>().list(&MMGetAVCInfoListResp::entries, Shape<MMAVCInfo>())),
@@ -155,15 +171,16 @@ std::vector<HostileRow> storeRows() {
                      Store store(KXMMPlatform::Client);
                      got.start(store);
                      std::vector<MMAVCInfo> entries;
-                     got.outcome(store, store.getAVCListForSICopy(1, entries));
+                     got.outcome(store, kxclaims::op<&KXMMIdxSIDBStoreInfo::getAVCListForSICopy>(store, 1, entries));
                      got.count(static_cast<long long>(entries.size()), "entries");
                  }});
     {
-        HostileRow row{"KXMMIdxSIDBStoreInfo::getBadChunkInfoListForStore", {}, [](Received& got) {
+        HostileRow row{kxclaims::op<&KXMMIdxSIDBStoreInfo::getBadChunkInfoListForStore>, {}, [](Received& got) {
                            Store store(KXMMPlatform::Client);
                            got.start(store);
                            std::vector<MMBadChunkInfo> chunks;
-                           got.outcome(store, store.getBadChunkInfoListForStore(1, 2, 3, 4, chunks));
+                           got.outcome(store, kxclaims::op<&KXMMIdxSIDBStoreInfo::getBadChunkInfoListForStore>(
+                                                  store, 1, 2, 3, 4, chunks));
                            got.count(static_cast<long long>(chunks.size()), "chunks");
                        }};
         const Shape<MMGetBadChunkInfoResp> shape =
@@ -178,7 +195,7 @@ std::vector<HostileRow> storeRows() {
         r.push_back(row);
     }
     r.push_back(
-        {"KXMMIdxSIDBStoreInfo::getAFsToRecopyForCopy",
+        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getAFsToRecopyForCopy>,
          answerWith<MMGetArchFilesToRecopyResp>(
              MM_GET_ARCH_FILES_TO_RECOPY_REQ,
              Shape<MMGetArchFilesToRecopyResp>().list(&MMGetArchFilesToRecopyResp::archFiles, Shape<MMAFToRecopy>())),
@@ -187,11 +204,11 @@ std::vector<HostileRow> storeRows() {
              got.start(store);
              std::vector<MMAFToRecopy> files;
              int value = 0;
-             got.outcome(store, store.getAFsToRecopyForCopy(1, files, value));
+             got.outcome(store, kxclaims::op<&KXMMIdxSIDBStoreInfo::getAFsToRecopyForCopy>(store, 1, files, value));
              got.count(static_cast<long long>(files.size()), "archFiles");
          }});
     r.push_back(
-        {"KXMMIdxSIDBStoreInfo::getMigratedSiloVolumesReq",
+        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getMigratedSiloVolumesReq>,
          answerWith<MMGetMigratedSiloVolumesResp>(
              MM_GET_MIGRATED_SILO_VOLUMES_REQ, Shape<MMGetMigratedSiloVolumesResp>().list(
                                                    &MMGetMigratedSiloVolumesResp::volumes, Shape<MMCopyVolumeID_t>())),
@@ -200,11 +217,11 @@ std::vector<HostileRow> storeRows() {
              got.start(store);
              MMGetMigratedSiloVolumesReq req{};
              MMGetMigratedSiloVolumesResp reply{};
-             got.outcome(store, store.getMigratedSiloVolumesReq(req, reply));
+             got.outcome(store, kxclaims::op<&KXMMIdxSIDBStoreInfo::getMigratedSiloVolumesReq>(store, req, reply));
              got.count(reply.volumes.count, "volumes");
              delete[] reply.volumes.items;
          }});
-    r.push_back({"KXMMIdxSIDBStoreInfo::getSiloVolInfoReq",
+    r.push_back({kxclaims::op<&KXMMIdxSIDBStoreInfo::getSiloVolInfoReq>,
                  answerWith<MMGetSiloVolInfoResp>(MM_GET_SILO_VOL_INFO_REQ,
                                                   Shape<MMGetSiloVolInfoResp>().text(&MMGetSiloVolInfoResp::text)),
                  [](Received& got) {
@@ -212,11 +229,11 @@ std::vector<HostileRow> storeRows() {
                      got.start(store);
                      MMGetSiloVolInfoReq req{};
                      MMGetSiloVolInfoResp reply{};
-                     got.outcome(store, store.getSiloVolInfoReq(req, reply));
+                     got.outcome(store, kxclaims::op<&KXMMIdxSIDBStoreInfo::getSiloVolInfoReq>(store, req, reply));
                      got.heapText(reply.text, "text");
                      delete[] reply.text;
                  }});
-    r.push_back({"KXMMIdxSIDBStoreInfo::replayPrunedDeletedAF",
+    r.push_back({kxclaims::op<&KXMMIdxSIDBStoreInfo::replayPrunedDeletedAF>,
                  answerWith<MMSIDBReplayPrunedDeletedAFResp>(
                      MM_SIDB_REPLAY_PRUNED_DELETED_AF_REQ,
                      Shape<MMSIDBReplayPrunedDeletedAFResp>().text(&MMSIDBReplayPrunedDeletedAFResp::text)),
@@ -225,12 +242,12 @@ std::vector<HostileRow> storeRows() {
                      got.start(store);
                      MMSIDBReplayPrunedDeletedAFReq req{};
                      MMSIDBReplayPrunedDeletedAFResp reply{};
-                     got.outcome(store, store.replayPrunedDeletedAF(req, reply));
+                     got.outcome(store, kxclaims::op<&KXMMIdxSIDBStoreInfo::replayPrunedDeletedAF>(store, req, reply));
                      got.heapText(reply.text, "text");
                      delete[] reply.text;
                  }});
     // Records without lists or texts: whatever the numbers, a result of 0 or -1 and one release.
-    r.push_back({"KXMMIdxSIDBStoreInfo::SetSILOVolumeStatusRequest",
+    r.push_back({kxclaims::op<&KXMMIdxSIDBStoreInfo::SetSILOVolumeStatusRequest>,
                  answerWith<MMSetSILOVolumeStatusResp>(MM_SET_SILO_VOLUME_STATUS_REQ,
                                                        Shape<MMSetSILOVolumeStatusResp>()
                                                            .claimedCount(&MMSetSILOVolumeStatusResp::firstCount)
@@ -241,9 +258,10 @@ std::vector<HostileRow> storeRows() {
                      KXMASILODiskCleanupList list{};
                      unsigned int first = 0;
                      unsigned int second = 0;
-                     got.outcome(store, store.SetSILOVolumeStatusRequest(&list, first, second));
+                     got.outcome(store, kxclaims::op<&KXMMIdxSIDBStoreInfo::SetSILOVolumeStatusRequest>(store, &list,
+                                                                                                        first, second));
                  }});
-    r.push_back({"KXMMIdxSIDBStoreInfo::recallSiloVolReq",
+    r.push_back({kxclaims::op<&KXMMIdxSIDBStoreInfo::recallSiloVolReq>,
                  answerWith<MMRecallSiloVolResp>(MM_RECALL_SILO_VOL_REQ,
                                                  Shape<MMRecallSiloVolResp>().set([](MMRecallSiloVolResp& reply) {
                                                      reply.value1 = -1;
@@ -254,14 +272,14 @@ std::vector<HostileRow> storeRows() {
                      got.start(store);
                      MMRecallSiloVolReq req{};
                      MMRecallSiloVolResp reply{};
-                     got.outcome(store, store.recallSiloVolReq(req, reply));
+                     got.outcome(store, kxclaims::op<&KXMMIdxSIDBStoreInfo::recallSiloVolReq>(store, req, reply));
                  }});
     return r;
 }
 
 // ---- the index-cache class ----
 
-HostileRow treeRow(const std::string& name, bool nestedShaped) {
+HostileRow treeRow(const kxclaims::Label& name, bool nestedShaped) {
     return {name,
             answerWith<MMGetIndexCacheListForMAResp>(
                 MM_GET_INDEX_CACHE_LIST_FOR_MA_REQ,
@@ -272,7 +290,8 @@ HostileRow treeRow(const std::string& name, bool nestedShaped) {
                 got.start(idx);
                 MMIndexPoolCompInfo* pools = nullptr;
                 int count = 0;
-                got.outcome(idx, idx.getIndexCacheListByHostId(static_cast<unsigned long>(-1), 1, pools, count));
+                got.outcome(idx, kxclaims::op<&KXMMIdxInfo::getIndexCacheListByHostId>(
+                                     idx, static_cast<unsigned long>(-1), 1, pools, count));
                 got.count(count, "pools", !nestedShaped);
                 got.entries(pools, count, poolShape(nestedShaped), "pools");
                 idx.freeIndexCacheList(pools, count);
@@ -281,9 +300,9 @@ HostileRow treeRow(const std::string& name, bool nestedShaped) {
 
 std::vector<HostileRow> indexRows() {
     std::vector<HostileRow> r;
-    r.push_back(treeRow("KXMMIdxInfo::getIndexCacheListByHostId, pools", false));
-    r.push_back(treeRow("KXMMIdxInfo::getIndexCacheListByHostId, nested", true));
-    r.push_back({"KXMMIdxInfo::getSharedIndexCacheList",
+    r.push_back(treeRow(kxclaims::Label(kxclaims::op<&KXMMIdxInfo::getIndexCacheListByHostId>, "pools"), false));
+    r.push_back(treeRow(kxclaims::Label(kxclaims::op<&KXMMIdxInfo::getIndexCacheListByHostId>, "nested"), true));
+    r.push_back({kxclaims::op<&KXMMIdxInfo::getSharedIndexCacheList>,
                  answerWith<MMGetSharedIndexCacheListResp>(
                      MM_GET_SHARED_INDEX_CACHE_LIST_REQ,
                      Shape<MMGetSharedIndexCacheListResp>().list(&MMGetSharedIndexCacheListResp::caches, cacheShape())),
@@ -292,7 +311,7 @@ std::vector<HostileRow> indexRows() {
                      got.start(idx);
                      MMIndexCacheInfo* caches = nullptr;
                      int count = 0;
-                     got.outcome(idx, idx.getSharedIndexCacheList(caches, count));
+                     got.outcome(idx, kxclaims::op<&KXMMIdxInfo::getSharedIndexCacheList>(idx, caches, count));
                      got.count(count, "caches");
                      got.entries(caches, count, cacheShape(), "caches");
                      idx.freeSharedIndexCacheList(caches);
@@ -301,7 +320,7 @@ std::vector<HostileRow> indexRows() {
                                                           .part(&MMExtendedIndexAccessInfo::access, accessShape())
                                                           .text(&MMExtendedIndexAccessInfo::text);
     r.push_back(
-        {"KXMMIdxInfo::getIndexAccessPathsForIndexCache",
+        {kxclaims::op<&KXMMIdxInfo::getIndexAccessPathsForIndexCache>,
          answerWith<MMGetAccessPathListForCacheIDResp>(MM_GET_ACCESS_PATH_LIST_FOR_CACHE_ID_REQ,
                                                        Shape<MMGetAccessPathListForCacheIDResp>().list(
                                                            &MMGetAccessPathListForCacheIDResp::accessPaths, extended)),
@@ -310,23 +329,23 @@ std::vector<HostileRow> indexRows() {
              got.start(idx);
              MMExtendedIndexAccessInfo* paths = nullptr;
              int count = 0;
-             got.outcome(idx, idx.getIndexAccessPathsForIndexCache(3, paths, count));
+             got.outcome(idx, kxclaims::op<&KXMMIdxInfo::getIndexAccessPathsForIndexCache>(idx, 3, paths, count));
              got.count(count, "accessPaths");
              got.entries(paths, count, extended, "accessPaths");
              idx.freeExtendedIndexAPInfoList(paths);
          }});
-    r.push_back({"KXMMIdxInfo::getIndexAccessPathInfo",
+    r.push_back({kxclaims::op<&KXMMIdxInfo::getIndexAccessPathInfo>,
                  answerWith<MMIndexCacheResp>(MM_INDEX_CACHE_REQ,
                                               Shape<MMIndexCacheResp>().part(&MMIndexCacheResp::access, accessShape())),
                  [](Received& got) {
                      KXMMIdxInfo idx(KXMMPlatform::Client);
                      got.start(idx);
                      MMIndexAccessInfo path{};
-                     got.outcome(idx, idx.getIndexAccessPathInfo(3, path));
+                     got.outcome(idx, kxclaims::op<&KXMMIdxInfo::getIndexAccessPathInfo>(idx, 3, path));
                      got.record(path, accessShape());
                  }});
     r.push_back(
-        {"KXMMIdxInfo::getCatalogServerInfo",
+        {kxclaims::op<&KXMMIdxInfo::getCatalogServerInfo>,
          answerWith<MMCatalogServerResp>(
              MM_CATALOG_SERVER_REQ,
              Shape<MMCatalogServerResp>().part(
@@ -336,11 +355,11 @@ std::vector<HostileRow> indexRows() {
              KXMMIdxInfo idx(KXMMPlatform::Client);
              got.start(idx);
              MMCatalogServerInfo info{};
-             got.outcome(idx, idx.getCatalogServerInfo("server", info));
+             got.outcome(idx, kxclaims::op<&KXMMIdxInfo::getCatalogServerInfo>(idx, "server", info));
              got.text(info.text1, "text1");
              got.text(info.text2, "text2");
          }});
-    r.push_back({"KXMMIdxInfo::getStagingCacheFlagAndPath",
+    r.push_back({kxclaims::op<&KXMMIdxInfo::getStagingCacheFlagAndPath>,
                  answerWith<MMIndexAccessPathInfoResp>(
                      MM_INDEX_ACCESS_PATH_INFO_REQ,
                      Shape<MMIndexAccessPathInfoResp>().text(&MMIndexAccessPathInfoResp::stagingCachePath)),
@@ -349,7 +368,8 @@ std::vector<HostileRow> indexRows() {
                      got.start(idx);
                      int flag = 0;
                      char path[512];
-                     const int result = idx.getStagingCacheFlagAndPath(flag, path, sizeof(path));
+                     const int result =
+                         kxclaims::op<&KXMMIdxInfo::getStagingCacheFlagAndPath>(idx, flag, path, sizeof(path));
                      got.outcome(idx, result);
                      if (result == 0) {
                          got.text(path, "path");

@@ -18,12 +18,16 @@ class ContentIndex : public KxTest {
 protected:
     // A report made as its lock words say, and held to them: the lock after it and each request it sent.
     int report(const std::vector<MMPrunedCIFileInfo>& files, int mode) {
-        kxclaims::CallUnderWords asWorded("KXMMContentIndexInfo::pruneCIDocsResp", ci, sim.get());
-        return asWorded([&] { return ci.pruneCIDocsResp(files, mode); });
+        kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMContentIndexInfo::pruneCIDocsResp>, ci, sim.get());
+        return asWorded([&] { return kxclaims::op<&KXMMContentIndexInfo::pruneCIDocsResp>(ci, files, mode); });
     }
     int submit(std::vector<_PruneElem> first, std::vector<_PruneElem> second) {
-        kxclaims::CallUnderWords asWorded("KXMMContentIndexInfo::submitContentIndexingPruneRequest", ci, sim.get());
-        return asWorded([&] { return ci.submitContentIndexingPruneRequest(std::move(first), std::move(second)); });
+        kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMContentIndexInfo::submitContentIndexingPruneRequest>, ci,
+                                          sim.get());
+        return asWorded([&] {
+            return kxclaims::op<&KXMMContentIndexInfo::submitContentIndexingPruneRequest>(ci, std::move(first),
+                                                                                          std::move(second));
+        });
     }
 
     KXMMContentIndexInfo ci{KXMMPlatform::Client};

@@ -253,8 +253,8 @@ TEST_F(IndexCache, TheCentralServerSendsNothingAndFails) {
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(sim->requests().empty());
     // The reload request is sent from the central server as well.
-    kxclaims::CallUnderWords reload("KXMMIdxInfo::reloadCatalogInfoForMA", central, sim.get());
-    EXPECT_EQ(reload([&] { return central.reloadCatalogInfoForMA(3); }), 0);
+    kxclaims::CallUnderWords reload(kxclaims::op<&KXMMIdxInfo::reloadCatalogInfoForMA>, central, sim.get());
+    EXPECT_EQ(reload([&] { return kxclaims::op<&KXMMIdxInfo::reloadCatalogInfoForMA>(central, 3); }), 0);
     EXPECT_EQ(sim->last().type, MM_RELOAD_CATALOG_INFO_REQ);
     EXPECT_EQ(sim->last().as<MMReloadCatalogInfoReq>().mediaAgent, 3);
     EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);

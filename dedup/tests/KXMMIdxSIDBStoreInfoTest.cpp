@@ -270,9 +270,10 @@ TEST_F(SIDBStore, StoreAndSubstoreQueriesAreAnsweredFromTheCacheOrTheService) {
 }
 
 TEST_F(SIDBStore, OnTheCentralServerTheShortCutHandsOutZeroedAnswers) {
-    // Each row: what the operation returns there and whether what it hands out is the zeroed answer.
+    // Each row: what the operation returns there and whether what it hands out is the zeroed answer; each
+    // held to what its words say of the session lock there.
     struct Row {
-        const char* name;
+        kxclaims::Label name;
         std::function<int(Store&)> call;
         int result;
     };
@@ -292,76 +293,101 @@ TEST_F(SIDBStore, OnTheCentralServerTheShortCutHandsOutZeroedAnswers) {
     MMSIDBSubStoreUpdateResp ddbReply{};
     int count = 3, value = 5;
     const Row rows[] = {
-        {"store info",
+        {kxclaims::op<kxclaims::of<int(int, MMIdxSIDBStoreInfo&)>(&KXMMIdxSIDBStoreInfo::getSIDBStoreInfo)>,
          [&](Store& s) {
              got.storeId = 5;
-             const int r = s.getSIDBStoreInfo(5, got);
+             const int r =
+                 kxclaims::op<kxclaims::of<int(int, MMIdxSIDBStoreInfo&)>(&KXMMIdxSIDBStoreInfo::getSIDBStoreInfo)>(
+                     s, 5, got);
              EXPECT_EQ(got.storeId, 0);
              return r;
          },
          0},
-        {"store list",
+        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBStoreList>,
          [&](Store& s) {
              MMIdxSIDBStoreInfo* list = &got;
-             const int r = s.getSIDBStoreList(1, 2, 3, 4, list, count);
+             const int r = kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBStoreList>(s, 1, 2, 3, 4, list, count);
              EXPECT_EQ(list, nullptr);
              EXPECT_EQ(count, 0);
              return r;
          },
          0},
-        {"substore info",
+        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo>,
          [&](Store& s) {
              sub.firstId = 4;
-             const int r = s.getSIDBSubStoreInfo(1, 2, 3, sub, got);
+             const int r = kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo>(s, 1, 2, 3, sub, got);
              EXPECT_EQ(sub.firstId, 0);
              return r;
          },
          0},
-        {"substore list",
+        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreList>,
          [&](Store& s) {
              MMIdxSIDBSubStoreInfo* list = &sub;
-             const int r = s.getSIDBSubStoreList(1, 2, list, got, count, value, 3, 4);
+             const int r =
+                 kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreList>(s, 1, 2, list, got, count, value, 3, 4);
              EXPECT_EQ(list, nullptr);
              EXPECT_EQ(value, 0);
              return r;
          },
          0},
-        {"to back up", [&](Store& s) { return s.getSIDBSubStoresToBackupOnMA(1, 2, subs); }, 0},
-        {"corrupted", [&](Store& s) { return s.getCorruptedSubStoreList(1, subs); }, 0},
-        {"prune keys",
+        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoresToBackupOnMA>,
+         [&](Store& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoresToBackupOnMA>(s, 1, 2, subs); }, 0},
+        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getCorruptedSubStoreList>,
+         [&](Store& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getCorruptedSubStoreList>(s, 1, subs); }, 0},
+        {kxclaims::op<&KXMMIdxSIDBStoreInfo::pruneArchFileSIDBKeys>,
          [](Store& s) {
-             return s.pruneArchFileSIDBKeys({{1, 2, 3}});
+             return kxclaims::op<&KXMMIdxSIDBStoreInfo::pruneArchFileSIDBKeys>(
+                 s, std::vector<MMArchFileIdKRIdCopyIdInfo>{{1, 2, 3}});
          },
          0},
-        {"dedup info",
+        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getDedupInfo>,
          [&](Store& s) {
-             const int r = s.getDedupInfo(props, propsReply);
+             const int r = kxclaims::op<&KXMMIdxSIDBStoreInfo::getDedupInfo>(s, props, propsReply);
              EXPECT_EQ(props.hdr.magic, MMS2MAGIC);  // stamped all the same
              return r;
          },
          0},
-        {"bad chunks", [&](Store& s) { return s.getBadChunkInfoListForStore(1, 2, 3, 4, chunks); }, 0},
-        {"archive files to recopy",
+        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getBadChunkInfoListForStore>,
+         [&](Store& s) {
+             return kxclaims::op<&KXMMIdxSIDBStoreInfo::getBadChunkInfoListForStore>(s, 1, 2, 3, 4, chunks);
+         },
+         0},
+        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getAFsToRecopyForCopy>,
          [&](Store& s) {
              value = 5;
-             const int r = s.getAFsToRecopyForCopy(1, recopy, value);
+             const int r = kxclaims::op<&KXMMIdxSIDBStoreInfo::getAFsToRecopyForCopy>(s, 1, recopy, value);
              EXPECT_EQ(value, 0);
              return r;
          },
          0},
-        {"clear archive files", [](Store& s) { return s.clearAFsToRecopyInfoForCopy(1, 2); }, 0},
-        {"AVC list", [&](Store& s) { return s.getAVCListForSICopy(1, avc); }, 0},
-        {"create bad chunks", [&](Store& s) { return s.createBadChunkInfoList(chunks); }, -1},
-        {"volume list", [&](Store& s) { return s.getVolListForStore(vols, volsReply); }, -1},
-        {"chunk status", [&](Store& s) { return s.getChunkStatus(chunkReq, chunkReply); }, -1},
-        {"update DDB info", [&](Store& s) { return s.updateDDBInfo(ddb, ddbReply); }, -1},
-        {"get DDB info", [&](Store& s) { return s.getDDBInfo(ddb, ddbReply); }, -1},
+        {kxclaims::op<&KXMMIdxSIDBStoreInfo::clearAFsToRecopyInfoForCopy>,
+         [](Store& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::clearAFsToRecopyInfoForCopy>(s, 1, 2); }, 0},
+        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getAVCListForSICopy>,
+         [&](Store& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getAVCListForSICopy>(s, 1, avc); }, 0},
+        {kxclaims::op<kxclaims::of<int(std::vector<MMBadChunkInfo>&)>(&KXMMIdxSIDBStoreInfo::createBadChunkInfoList)>,
+         [&](Store& s) {
+             return kxclaims::op<kxclaims::of<int(std::vector<MMBadChunkInfo>&)>(
+                 &KXMMIdxSIDBStoreInfo::createBadChunkInfoList)>(s, chunks);
+         },
+         -1},
+        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getVolListForStore>,
+         [&](Store& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getVolListForStore>(s, vols, volsReply); }, -1},
+        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getChunkStatus>,
+         [&](Store& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getChunkStatus>(s, chunkReq, chunkReply); }, -1},
+        {kxclaims::op<&KXMMIdxSIDBStoreInfo::updateDDBInfo>,
+         [&](Store& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::updateDDBInfo>(s, ddb, ddbReply); }, -1},
+        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getDDBInfo>,
+         [&](Store& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getDDBInfo>(s, ddb, ddbReply); }, -1},
     };
     onCentralServer();
     Store central(KXMMPlatform::CentralServer);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        // Each row's arguments are sound: whatever it does here, its words say of a central server.
+        kxclaims::CallUnderWords asWorded(row.name, central, sim.get());
+        asWorded.before();
         EXPECT_EQ(row.call(central), row.result);
+        asWorded.after(kxclaims::Outcome::NotRefused);
     }
     EXPECT_TRUE(subs.empty());
     EXPECT_EQ(chunks.size(), 1u);
@@ -391,8 +417,9 @@ TEST_F(SIDBStore, SubstoreQueryIsCopiedFirst) {
     sim->replyServiceError(9, "stale");
     MMIdxSIDBSubStoreInfo sub{};
     MMIdxSIDBStoreInfo s{};
-    kxclaims::CallUnderWords asWorded("KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo", store, sim.get());
-    EXPECT_EQ(asWorded([&] { return store.getSIDBSubStoreInfo(4, 5, 6, sub, s); }), -1);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo>, store, sim.get());
+    EXPECT_EQ(
+        asWorded([&] { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo>(store, 4, 5, 6, sub, s); }), -1);
     EXPECT_EQ(sub.firstId, 21);
     EXPECT_EQ(s.storeId, 2);
     const auto q = sim->last().as<MMGetSIDBSubStoreInfoReq>();
@@ -517,8 +544,12 @@ TEST_F(SIDBStore, SubstoreListUpdateSendsBothLists) {
     subs[0].firstId = 31;
     subs[1].firstId = 32;
     int values[2] = {41, 42};
-    kxclaims::CallUnderWords asWorded("KXMMIdxSIDBStoreInfo::updateSIDBSubStoreInfoList", store, sim.get());
-    ASSERT_EQ(asWorded([&] { return store.updateSIDBSubStoreInfoList(s, 6, subs, values, 2); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMIdxSIDBStoreInfo::updateSIDBSubStoreInfoList>, store,
+                                      sim.get());
+    ASSERT_EQ(asWorded([&] {
+                  return kxclaims::op<&KXMMIdxSIDBStoreInfo::updateSIDBSubStoreInfoList>(store, s, 6, subs, values, 2);
+              }),
+              0);
     EXPECT_EQ(firstIds, (std::vector<int32_t>{31, 32}));
     EXPECT_EQ(ints, (std::vector<int32_t>{41, 42}));
     const auto q = sim->last().as<MMUpdateSIDBSubStoreListReq>();
@@ -526,7 +557,7 @@ TEST_F(SIDBStore, SubstoreListUpdateSendsBothLists) {
     EXPECT_EQ(q.value, 6);
     EXPECT_EQ(q.numSubStores, 2);
 
-    ASSERT_EQ(store.updateSIDBSubStoreInfoList(s, 6, nullptr, nullptr, 0), 0);
+    ASSERT_EQ(kxclaims::op<&KXMMIdxSIDBStoreInfo::updateSIDBSubStoreInfoList>(store, s, 6, nullptr, nullptr, 0), 0);
     EXPECT_TRUE(firstIds.empty());
     EXPECT_TRUE(ints.empty());
     EXPECT_EQ(sim->last().as<MMUpdateSIDBSubStoreListReq>().store.storeId, 4);
@@ -536,7 +567,7 @@ TEST_F(SIDBStore, SubstoreListUpdateRefusesWhatItCannotBuild) {
     MMIdxSIDBStoreInfo s{};
     MMIdxSIDBSubStoreInfo subs[2] = {};
     int values[2] = {};
-    EXPECT_EQ(store.updateSIDBSubStoreInfoList(s, 0, subs, values, -1), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMIdxSIDBStoreInfo::updateSIDBSubStoreInfoList>(store, s, 0, subs, values, -1), -1);
     EXPECT_EQ(store.updateSIDBSubStoreInfoList(s, 0, nullptr, values, 2), -1);
     EXPECT_EQ(lastError(store), MM_ERR_ARGUMENT_REFUSED);
     // The second array fails: the first is released (the sanitizer build checks) and 105 is kept.
@@ -565,12 +596,12 @@ TEST_F(SIDBStore, UsageStatisticsAreSentInOrderAndAnEmptyListWithCountZero) {
     std::vector<MMIdxSIDBSubStoreUsageInfo> usage(2);
     usage[0].longs4[1] = 7;
     usage[1].longs4[1] = 8;
-    kxclaims::CallUnderWords asWorded("KXMMIdxSIDBStoreInfo::updateDDBUsageStats", store, sim.get());
-    ASSERT_EQ(asWorded([&] { return store.updateDDBUsageStats(usage); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMIdxSIDBStoreInfo::updateDDBUsageStats>, store, sim.get());
+    ASSERT_EQ(asWorded([&] { return kxclaims::op<&KXMMIdxSIDBStoreInfo::updateDDBUsageStats>(store, usage); }), 0);
     EXPECT_EQ(seen, (std::vector<int64_t>{7, 8}));
     EXPECT_EQ(sim->last().as<MMUpdateSIDBSubStoreUsageListReq>().numEntries, 2);
     usage.clear();
-    ASSERT_EQ(store.updateDDBUsageStats(usage), 0);
+    ASSERT_EQ(kxclaims::op<&KXMMIdxSIDBStoreInfo::updateDDBUsageStats>(store, usage), 0);
     EXPECT_EQ(sim->last().as<MMUpdateSIDBSubStoreUsageListReq>().usage.count, 0u);
 }
 
@@ -593,8 +624,13 @@ TEST_F(SIDBStore, DedupInfoSendsTheCallersRequestAndReceivesIntoItsReply) {
 TEST_F(SIDBStore, MediaAgentRepliesOnUnusedStoresFillTheirHead) {
     char tag[] = "REMOVE";
     char text[] = "in use";
-    kxclaims::CallUnderWords storeReply("KXMMIdxSIDBStoreInfo::removeUnusedSIDBStoreResp", store, sim.get());
-    ASSERT_EQ(storeReply([&] { return store.removeUnusedSIDBStoreResp(tag, 1, 2, true, 0, nullptr); }), 0);
+    kxclaims::CallUnderWords storeReply(kxclaims::op<&KXMMIdxSIDBStoreInfo::removeUnusedSIDBStoreResp>, store,
+                                        sim.get());
+    ASSERT_EQ(storeReply([&] {
+                  return kxclaims::op<&KXMMIdxSIDBStoreInfo::removeUnusedSIDBStoreResp>(store, tag, 1, 2, true, 0,
+                                                                                        nullptr);
+              }),
+              0);
     EXPECT_EQ(sim->last().type, MM_KXMA_REMOVE_SIDB_STORE_RESP);
     const auto r = sim->last().as<MMKXMARemoveSIDBStoreResp>();
     EXPECT_STREQ(r.head.requestTag, "REMOVE");
@@ -607,8 +643,13 @@ TEST_F(SIDBStore, MediaAgentRepliesOnUnusedStoresFillTheirHead) {
                                                [&](const MMKXMARemoveSIDBSubStoreResp& q, kxsim::SimRequest&) {
                                                    sentText = q.head.errorText ? q.head.errorText : "";
                                                });
-    kxclaims::CallUnderWords subStoreReply("KXMMIdxSIDBStoreInfo::removeUnusedSIDBSubStoreResp", store, sim.get());
-    ASSERT_EQ(subStoreReply([&] { return store.removeUnusedSIDBSubStoreResp(tag, 3, 4, 5, false, 17, text); }), 0);
+    kxclaims::CallUnderWords subStoreReply(kxclaims::op<&KXMMIdxSIDBStoreInfo::removeUnusedSIDBSubStoreResp>, store,
+                                           sim.get());
+    ASSERT_EQ(subStoreReply([&] {
+                  return kxclaims::op<&KXMMIdxSIDBStoreInfo::removeUnusedSIDBSubStoreResp>(store, tag, 3, 4, 5, false,
+                                                                                           17, text);
+              }),
+              0);
     const auto s = sim->last().as<MMKXMARemoveSIDBSubStoreResp>();
     EXPECT_EQ(s.head.success, 0);
     EXPECT_EQ(s.head.errorCode, 17);
@@ -616,8 +657,16 @@ TEST_F(SIDBStore, MediaAgentRepliesOnUnusedStoresFillTheirHead) {
     EXPECT_EQ(sentText, "in use");
 
     // A null tag is refused, the lock left as the words say.
-    EXPECT_EQ(storeReply([&] { return store.removeUnusedSIDBStoreResp(nullptr, 1, 2, true, 0, nullptr); }), -1);
-    EXPECT_EQ(subStoreReply([&] { return store.removeUnusedSIDBSubStoreResp(nullptr, 1, 2, 3, true, 0, text); }), -1);
+    EXPECT_EQ(storeReply([&] {
+                  return kxclaims::op<&KXMMIdxSIDBStoreInfo::removeUnusedSIDBStoreResp>(store, nullptr, 1, 2, true, 0,
+                                                                                        nullptr);
+              }),
+              -1);
+    EXPECT_EQ(subStoreReply([&] {
+                  return kxclaims::op<&KXMMIdxSIDBStoreInfo::removeUnusedSIDBSubStoreResp>(store, nullptr, 1, 2, 3,
+                                                                                           true, 0, text);
+              }),
+              -1);
     EXPECT_EQ(sim->requests().size(), 2u);
 }
 

@@ -41,8 +41,14 @@ TEST_F(SIDBMaintenance, ArchiveFileValidityReplacesTheCallersListOnSuccessOnly) 
     });
     answerAFList(3);
     std::vector<AFValidInfo> files = {{7, 9}, {8, 9}};
-    kxclaims::CallUnderWords asWorded("KXMMIdxSIDBStoreInfo::getAFStatus", store, sim.get());
-    ASSERT_EQ(asWorded([&] { return store.getAFStatus(4, files, 6, 1); }), 0);
+    kxclaims::CallUnderWords asWorded(
+        kxclaims::op<kxclaims::of<int(int, std::vector<AFValidInfo>&, int, int)>(&KXMMIdxSIDBStoreInfo::getAFStatus)>,
+        store, sim.get());
+    ASSERT_EQ(asWorded([&] {
+                  return kxclaims::op<kxclaims::of<int(int, std::vector<AFValidInfo>&, int, int)>(
+                      &KXMMIdxSIDBStoreInfo::getAFStatus)>(store, 4, files, 6, 1);
+              }),
+              0);
     EXPECT_EQ(sentIds, (std::vector<int32_t>{7, 8}));
     const auto q = sim->last().as<MMValidateAFListReq>();
     EXPECT_EQ(q.storeId, 4);
@@ -56,7 +62,9 @@ TEST_F(SIDBMaintenance, ArchiveFileValidityReplacesTheCallersListOnSuccessOnly) 
 
     // An empty list still asks; the two-argument form sends no substore or phase.
     files.clear();
-    ASSERT_EQ(store.getAFStatus(0, files), 0);
+    ASSERT_EQ(kxclaims::op<kxclaims::of<int(int, std::vector<AFValidInfo>&)>(&KXMMIdxSIDBStoreInfo::getAFStatus)>(
+                  store, 0, files),
+              0);
     EXPECT_EQ(files.size(), 3u);
     EXPECT_EQ(sim->last().as<MMValidateAFListReq>().subStoreId, 0);
     EXPECT_EQ(sim->last().as<MMValidateAFListReq>().archFiles.count, 0u);
@@ -105,8 +113,13 @@ TEST_F(SIDBMaintenance, TablePopulationIsSentWithABoundedPath) {
     for (size_t length : {size_t{1023}, size_t{1500}}) {
         SCOPED_TRACE(length);
         const std::string path(length, 'q');
-        kxclaims::CallUnderWords asWorded("KXMMIdxSIDBStoreInfo::launchArchFileTablePopulate", store, sim.get());
-        ASSERT_EQ(asWorded([&] { return store.launchArchFileTablePopulate(1, 2, 3, 4, path.c_str()); }), 0);
+        kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMIdxSIDBStoreInfo::launchArchFileTablePopulate>, store,
+                                          sim.get());
+        ASSERT_EQ(asWorded([&] {
+                      return kxclaims::op<&KXMMIdxSIDBStoreInfo::launchArchFileTablePopulate>(store, 1, 2, 3, 4,
+                                                                                              path.c_str());
+                  }),
+                  0);
         EXPECT_EQ(sentPath, path.substr(0, 1023));
         const auto r = sim->last().as<MMPopulateArchfilesizeTable>();
         EXPECT_STREQ(r.head.requestTag, "Test");
@@ -116,7 +129,7 @@ TEST_F(SIDBMaintenance, TablePopulationIsSentWithABoundedPath) {
         EXPECT_EQ(r.value1, 1);
         EXPECT_EQ(r.value4, 4);
     }
-    EXPECT_EQ(store.launchArchFileTablePopulate(1, 2, 3, 4, nullptr), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMIdxSIDBStoreInfo::launchArchFileTablePopulate>(store, 1, 2, 3, 4, nullptr), -1);
     EXPECT_EQ(sim->requests().size(), 2u);
 }
 
@@ -130,8 +143,8 @@ TEST_F(SIDBMaintenance, CallerKeptRepliesStayReceivedUntilHandedBack) {
     req.storeId = 3;
     req.body[1] = 9;
     MMGetStoreVolsResp reply{};
-    kxclaims::CallUnderWords volumes("KXMMIdxSIDBStoreInfo::getVolListForStore", store, sim.get());
-    ASSERT_EQ(volumes([&] { return store.getVolListForStore(req, reply); }), 0);
+    kxclaims::CallUnderWords volumes(kxclaims::op<&KXMMIdxSIDBStoreInfo::getVolListForStore>, store, sim.get());
+    ASSERT_EQ(volumes([&] { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getVolListForStore>(store, req, reply); }), 0);
     EXPECT_EQ(reply.body[0], 4);
     EXPECT_EQ(req.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(sim->last().as<MMGetStoreVolsReq>().body[1], 9);
@@ -153,10 +166,10 @@ TEST_F(SIDBMaintenance, CallerKeptRepliesStayReceivedUntilHandedBack) {
     MMSIDBSubStoreUpdateReq update{};
     MMSIDBSubStoreUpdateResp updated{}, read{};
     sim->answer<MMSIDBSubStoreUpdateResp>(MM_SIDB_SUBSTORE_UPDATE_REQ);
-    kxclaims::CallUnderWords updating("KXMMIdxSIDBStoreInfo::updateDDBInfo", store, sim.get());
-    ASSERT_EQ(updating([&] { return store.updateDDBInfo(update, updated); }), 0);
-    kxclaims::CallUnderWords reading("KXMMIdxSIDBStoreInfo::getDDBInfo", store, sim.get());
-    ASSERT_EQ(reading([&] { return store.getDDBInfo(update, read); }), 0);
+    kxclaims::CallUnderWords updating(kxclaims::op<&KXMMIdxSIDBStoreInfo::updateDDBInfo>, store, sim.get());
+    ASSERT_EQ(updating([&] { return kxclaims::op<&KXMMIdxSIDBStoreInfo::updateDDBInfo>(store, update, updated); }), 0);
+    kxclaims::CallUnderWords reading(kxclaims::op<&KXMMIdxSIDBStoreInfo::getDDBInfo>, store, sim.get());
+    ASSERT_EQ(reading([&] { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getDDBInfo>(store, update, read); }), 0);
     EXPECT_EQ(sim->count(MM_SIDB_SUBSTORE_UPDATE_REQ), 2u);
     EXPECT_EQ(sim->outstanding(), 2);
     store.freeUpdateDDBInfoResponse(updated);
@@ -269,8 +282,12 @@ TEST_F(SIDBMaintenance, SiloStatusCountsAreGivenOnlyWithAFirstCount) {
     EXPECT_EQ(store.SiloDiskCleanupResp("TAG", nullptr, true, 0, nullptr), -1);
     EXPECT_EQ(store.SiloDiskCleanupResp(nullptr, &list, true, 0, nullptr), -1);
     EXPECT_EQ(sim->requests().size(), 2u);
-    kxclaims::CallUnderWords asWorded("KXMMIdxSIDBStoreInfo::SiloDiskCleanupResp", store, sim.get());
-    ASSERT_EQ(asWorded([&] { return store.SiloDiskCleanupResp("TAG", &list, true, 0, nullptr); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMIdxSIDBStoreInfo::SiloDiskCleanupResp>, store, sim.get());
+    ASSERT_EQ(asWorded([&] {
+                  return kxclaims::op<&KXMMIdxSIDBStoreInfo::SiloDiskCleanupResp>(store, "TAG", &list, true, 0,
+                                                                                  nullptr);
+              }),
+              0);
     const auto r = sim->last().as<MMSILODiskCleanupResp>();
     EXPECT_EQ(sim->last().type, MM_SILO_DISK_CLEANUP_RESP);
     EXPECT_STREQ(r.head.requestTag, "TAG");
@@ -375,11 +392,18 @@ TEST_F(SIDBMaintenance, CorruptFileDeletionOrdersItsValuesAndHonoursTheStatus) {
     EXPECT_EQ(store.clearAFsToRecopyInfoForCopy(7, 8), 0);
 
     char tag[] = "DEL";
-    kxclaims::CallUnderWords reply("KXMMIdxSIDBStoreInfo::deleteCorruptedDDBStoreFilesKXMAResp", store, sim.get());
-    ASSERT_EQ(reply([&] { return store.deleteCorruptedDDBStoreFilesKXMAResp(tag, 1, 2, 3, 4, true, 0, nullptr); }), 0);
+    kxclaims::CallUnderWords reply(kxclaims::op<&KXMMIdxSIDBStoreInfo::deleteCorruptedDDBStoreFilesKXMAResp>, store,
+                                   sim.get());
+    ASSERT_EQ(reply([&] {
+                  return kxclaims::op<&KXMMIdxSIDBStoreInfo::deleteCorruptedDDBStoreFilesKXMAResp>(store, tag, 1, 2, 3,
+                                                                                                   4, true, 0, nullptr);
+              }),
+              0);
     const auto r = sim->last().as<MMKXMADeleteCorruptedDDBStoreFileResp>();
     EXPECT_EQ(std::vector<int32_t>(r.values, r.values + 4), (std::vector<int32_t>{1, 2, 3, 4}));
-    EXPECT_EQ(store.deleteCorruptedDDBStoreFilesKXMAResp(nullptr, 1, 2, 3, 4, true, 0, nullptr), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMIdxSIDBStoreInfo::deleteCorruptedDDBStoreFilesKXMAResp>(store, nullptr, 1, 2, 3, 4,
+                                                                                        true, 0, nullptr),
+              -1);
 }
 
 TEST_F(SIDBMaintenance, BadChunksAndArchiveFilesToRecopy) {
@@ -416,8 +440,13 @@ TEST_F(SIDBMaintenance, BadChunksAndArchiveFilesToRecopy) {
         },
         MM_GET_BAD_CHUNK_INFO_RESP);
     sim->replyServiceError(5, "partial");
-    kxclaims::CallUnderWords badChunks("KXMMIdxSIDBStoreInfo::getBadChunkInfoListForStore", store, sim.get());
-    EXPECT_EQ(badChunks([&] { return store.getBadChunkInfoListForStore(1, 2, 1ull << 40, 4, chunks); }), -1);
+    kxclaims::CallUnderWords badChunks(kxclaims::op<&KXMMIdxSIDBStoreInfo::getBadChunkInfoListForStore>, store,
+                                       sim.get());
+    EXPECT_EQ(badChunks([&] {
+                  return kxclaims::op<&KXMMIdxSIDBStoreInfo::getBadChunkInfoListForStore>(store, 1, 2, 1ull << 40, 4,
+                                                                                          chunks);
+              }),
+              -1);
     ASSERT_EQ(chunks.size(), 2u);
     EXPECT_EQ(chunks[1].long1, 9);
     const auto q = sim->last().as<MMGetBadChunkInfoV2Req>();

@@ -80,8 +80,10 @@ TEST_F(DDBMove, InitialisationSendsOneEntryWithPathsCutToTheirField) {
     });
     input.sourcePath = std::string(1023, 's');
     input.targetPath = std::string(1024, 't');
-    kxclaims::CallUnderWords asWorded("KXMMIdxSIDBStoreInfo::doMoveFilesFrameworkInit", store, sim.get());
-    ASSERT_EQ(asWorded([&] { return store.doMoveFilesFrameworkInit(input, output); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMIdxSIDBStoreInfo::doMoveFilesFrameworkInit>, store, sim.get());
+    ASSERT_EQ(
+        asWorded([&] { return kxclaims::op<&KXMMIdxSIDBStoreInfo::doMoveFilesFrameworkInit>(store, input, output); }),
+        0);
     EXPECT_EQ(source, input.sourcePath);
     EXPECT_EQ(target, std::string(1023, 't'));
     const auto q = sim->last().as<MMMoveFilesInitReq>();
@@ -93,7 +95,7 @@ TEST_F(DDBMove, InitialisationSendsOneEntryWithPathsCutToTheirField) {
     // After a header failure the values are still given and the reply's error is the last error.
     output = {};
     sim->replyServiceError(90, "init refused");
-    EXPECT_EQ(store.doMoveFilesFrameworkInit(input, output), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMIdxSIDBStoreInfo::doMoveFilesFrameworkInit>(store, input, output), -1);
     EXPECT_EQ(output.initValue1, 41);
     std::string text;
     EXPECT_EQ(lastError(store, &text), 90);
@@ -190,8 +192,12 @@ TEST_F(DDBMove, NoticesAreStampedAndSent) {
                                                text1 = q.text1 ? q.text1 : "";
                                            });
     PostMoveMAOperationData data{5, 6, "first", std::string(1100, 'b'), "third"};
-    kxclaims::CallUnderWords postMove("KXMMIdxSIDBStoreInfo::doPostMoveMAOperation", store, sim.get());
-    ASSERT_EQ(postMove([&] { return store.doPostMoveMAOperation(static_cast<KXOpType>(9), data); }), 0);
+    kxclaims::CallUnderWords postMove(kxclaims::op<&KXMMIdxSIDBStoreInfo::doPostMoveMAOperation>, store, sim.get());
+    ASSERT_EQ(postMove([&] {
+                  return kxclaims::op<&KXMMIdxSIDBStoreInfo::doPostMoveMAOperation>(store, static_cast<KXOpType>(9),
+                                                                                    data);
+              }),
+              0);
     auto p = sim->last().as<MMPostMoveMAOperationReq>();
     EXPECT_EQ(p.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(p.operationType, 9);
@@ -200,14 +206,20 @@ TEST_F(DDBMove, NoticesAreStampedAndSent) {
     EXPECT_EQ(text1, "first");
     EXPECT_EQ(std::string(p.text2), std::string(1023, 'b'));
     EXPECT_STREQ(p.text3, "third");
-    ASSERT_EQ(
-        postMove([&] { return store.doPostMoveMAOperation(static_cast<KXOpType>(9), PostMoveMAOperationData{}); }), 0);
+    ASSERT_EQ(postMove([&] {
+                  return kxclaims::op<&KXMMIdxSIDBStoreInfo::doPostMoveMAOperation>(store, static_cast<KXOpType>(9),
+                                                                                    PostMoveMAOperationData{});
+              }),
+              0);
     EXPECT_TRUE(nullText1);
     p = sim->last().as<MMPostMoveMAOperationReq>();
     EXPECT_STREQ(p.text2, "");
 
-    kxclaims::CallUnderWords liveliness("KXMMIdxSIDBStoreInfo::sendMoveFileLivelinessCheckReq", store, sim.get());
-    ASSERT_EQ(liveliness([&] { return store.sendMoveFileLivelinessCheckReq(-1, 2); }), 0);
+    kxclaims::CallUnderWords liveliness(kxclaims::op<&KXMMIdxSIDBStoreInfo::sendMoveFileLivelinessCheckReq>, store,
+                                        sim.get());
+    ASSERT_EQ(
+        liveliness([&] { return kxclaims::op<&KXMMIdxSIDBStoreInfo::sendMoveFileLivelinessCheckReq>(store, -1, 2); }),
+        0);
     const auto l = sim->last().as<MMMoveFileLiveLinessCheckReq>();
     EXPECT_EQ(sim->last().type, MM_MOVE_FILE_LIVELINESS_CHECK_REQ);
     EXPECT_EQ(l.hdr.magic, MMS2MAGIC);
@@ -219,8 +231,8 @@ TEST_F(DDBMove, NoticesAreStampedAndSent) {
     counters.mbCopied = 50;
     counters.totalFiles = 10;
     counters.filesCopied = 5;
-    kxclaims::CallUnderWords stats("KXMMIdxSIDBStoreInfo::updateDDBMoveStats", store, sim.get());
-    ASSERT_EQ(stats([&] { return store.updateDDBMoveStats(counters); }), 0);
+    kxclaims::CallUnderWords stats(kxclaims::op<&KXMMIdxSIDBStoreInfo::updateDDBMoveStats>, store, sim.get());
+    ASSERT_EQ(stats([&] { return kxclaims::op<&KXMMIdxSIDBStoreInfo::updateDDBMoveStats>(store, counters); }), 0);
     EXPECT_EQ(sim->last().type, MM_DATA_TRANSFER_STATUS_UPDATE);
     EXPECT_EQ(sim->last().as<MMDataTransferStatusUpdateReq>().filesCopied, 5);
     EXPECT_TRUE(KxLogCapture::contains(
@@ -229,15 +241,20 @@ TEST_F(DDBMove, NoticesAreStampedAndSent) {
     MMCleanupFilesKXMAResp cleanup{};
     std::strcpy(cleanup.head.requestTag, "CLEAN");
     cleanup.value5 = 8;
-    kxclaims::CallUnderWords cleanupReply("KXMMIdxSIDBStoreInfo::handleCleanupDDBResp", store, sim.get());
-    ASSERT_EQ(cleanupReply([&] { return store.handleCleanupDDBResp(cleanup); }), 0);
+    kxclaims::CallUnderWords cleanupReply(kxclaims::op<&KXMMIdxSIDBStoreInfo::handleCleanupDDBResp>, store, sim.get());
+    ASSERT_EQ(cleanupReply([&] { return kxclaims::op<&KXMMIdxSIDBStoreInfo::handleCleanupDDBResp>(store, cleanup); }),
+              0);
     EXPECT_STREQ(sim->last().as<MMCleanupFilesKXMAResp>().head.requestTag, "CLEAN");
     EXPECT_EQ(sim->last().as<MMCleanupFilesKXMAResp>().value5, 8);
 
     VazerUvadavi::MMMoveJobValidationProgressUpdateReq progress;
     progress.setint64(1, 1, 77, progress.getTagID(), 0x10);
-    kxclaims::CallUnderWords validation("KXMMIdxSIDBStoreInfo::updateMoveJobValidationProgress", store, sim.get());
-    ASSERT_EQ(validation([&] { return store.updateMoveJobValidationProgress(progress); }), 0);
+    kxclaims::CallUnderWords validation(kxclaims::op<&KXMMIdxSIDBStoreInfo::updateMoveJobValidationProgress>, store,
+                                        sim.get());
+    ASSERT_EQ(validation([&] {
+                  return kxclaims::op<&KXMMIdxSIDBStoreInfo::updateMoveJobValidationProgress>(store, progress);
+              }),
+              0);
     EXPECT_EQ(sim->last().kind, kxsim::SimRequest::Xml);
     EXPECT_EQ(sim->last().type, VazerUvadavi::MMMoveJobValidationProgressUpdateReq::kTag);
     EXPECT_EQ(sim->last().xml->getint64(1, progress.getTagID(), 0x10), 77);
@@ -248,10 +265,13 @@ TEST_F(DDBMove, AValidationProgressThatCannotBeCopiedIsNotSent) {
     VazerUvadavi::MMMoveJobValidationProgressUpdateReq progress;
     progress.setstring(2, 2, std::string(40, 'p'), progress.getTagID(), 0x11);
     kxrefusal::expectUnbuiltRequestsRefused(
-        *sim, {{"KXMMIdxSIDBStoreInfo::updateMoveJobValidationProgress", -1, [&](kxrefusal::XmlSenderRun& run) {
-                    KXMMIdxSIDBStoreInfo store(KXMMPlatform::Client);
-                    run(store, [&] { return store.updateMoveJobValidationProgress(progress); });
-                }}});
+        *sim,
+        {{kxclaims::op<&KXMMIdxSIDBStoreInfo::updateMoveJobValidationProgress>, -1, [&](kxrefusal::XmlSenderRun& run) {
+              KXMMIdxSIDBStoreInfo store(KXMMPlatform::Client);
+              run(store, [&] {
+                  return kxclaims::op<&KXMMIdxSIDBStoreInfo::updateMoveJobValidationProgress>(store, progress);
+              });
+          }}});
 }
 
 TEST_F(DDBMove, MediaAgentRepliesFillTheHead) {
@@ -262,8 +282,11 @@ TEST_F(DDBMove, MediaAgentRepliesFillTheHead) {
     });
     char tag[] = "MOVE";
     char text[] = "moved half";
-    kxclaims::CallUnderWords moveReply("KXMMIdxSIDBStoreInfo::handleDDBMoveResp", store, sim.get());
-    ASSERT_EQ(moveReply([&] { return store.handleDDBMoveResp(1, 2, 3, tag, false, 4, text); }), 0);
+    kxclaims::CallUnderWords moveReply(kxclaims::op<&KXMMIdxSIDBStoreInfo::handleDDBMoveResp>, store, sim.get());
+    ASSERT_EQ(moveReply([&] {
+                  return kxclaims::op<&KXMMIdxSIDBStoreInfo::handleDDBMoveResp>(store, 1, 2, 3, tag, false, 4, text);
+              }),
+              0);
     const auto r = sim->last().as<MMMoveFilesKXMAResp>();
     EXPECT_STREQ(r.head.requestTag, "MOVE");
     EXPECT_EQ(r.head.success, 0);
@@ -275,19 +298,26 @@ TEST_F(DDBMove, MediaAgentRepliesFillTheHead) {
     MMCreateICLLabelKXMAResp label{};
     label.values[6] = 70;
     std::strcpy(label.head.requestTag, "overwritten");
-    kxclaims::CallUnderWords labelReply("KXMMIdxSIDBStoreInfo::handleCreateICLKXMAResp", store, sim.get());
-    ASSERT_EQ(
-        labelReply([&] { return store.handleCreateICLKXMAResp(label, tag, true, static_cast<MmStatus>(12), nullptr); }),
-        0);
+    kxclaims::CallUnderWords labelReply(kxclaims::op<&KXMMIdxSIDBStoreInfo::handleCreateICLKXMAResp>, store, sim.get());
+    ASSERT_EQ(labelReply([&] {
+                  return kxclaims::op<&KXMMIdxSIDBStoreInfo::handleCreateICLKXMAResp>(
+                      store, label, tag, true, static_cast<MmStatus>(12), nullptr);
+              }),
+              0);
     const auto l = sim->last().as<MMCreateICLLabelKXMAResp>();
     EXPECT_STREQ(l.head.requestTag, "MOVE");
     EXPECT_EQ(l.head.errorCode, 12);
     EXPECT_EQ(l.values[6], 70);
 
     // A null tag is refused, the lock left as the words say.
-    EXPECT_EQ(moveReply([&] { return store.handleDDBMoveResp(1, 2, 3, nullptr, true, 0, nullptr); }), -1);
+    EXPECT_EQ(moveReply([&] {
+                  return kxclaims::op<&KXMMIdxSIDBStoreInfo::handleDDBMoveResp>(store, 1, 2, 3, nullptr, true, 0,
+                                                                                nullptr);
+              }),
+              -1);
     EXPECT_EQ(labelReply([&] {
-                  return store.handleCreateICLKXMAResp(label, nullptr, true, static_cast<MmStatus>(0), nullptr);
+                  return kxclaims::op<&KXMMIdxSIDBStoreInfo::handleCreateICLKXMAResp>(
+                      store, label, nullptr, true, static_cast<MmStatus>(0), nullptr);
               }),
               -1);
     EXPECT_EQ(sim->requests().size(), 2u);
@@ -322,9 +352,11 @@ TEST_F(DDBMove, TheICLLabelReplyLeavesTheCallersRecordAlone) {
         MMCreateICLLabelKXMAResp copy;
         std::memcpy(static_cast<void*>(&copy), &reply, sizeof(reply));
 
-        kxclaims::CallUnderWords asWorded("KXMMIdxSIDBStoreInfo::handleCreateICLKXMAResp", store, sim.get());
+        kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMIdxSIDBStoreInfo::handleCreateICLKXMAResp>, store,
+                                          sim.get());
         EXPECT_EQ(asWorded([&] {
-                      return store.handleCreateICLKXMAResp(reply, row.tag, false, static_cast<MmStatus>(12), text);
+                      return kxclaims::op<&KXMMIdxSIDBStoreInfo::handleCreateICLKXMAResp>(
+                          store, reply, row.tag, false, static_cast<MmStatus>(12), text);
                   }),
                   row.result);
         EXPECT_EQ(0, std::memcmp(&reply, &copy, sizeof(reply)));

@@ -72,7 +72,7 @@ Shape<MMSanDataPathInfo> dataPath() {
 // The list's result is its number of hosts: a failure is -1, a service error is left as the last
 // error with the count as the result.
 HostileRow ndmpListRow() {
-    return {"KXMMNDMPHostInfo::getNDMPHostList",
+    return {kxclaims::op<&KXMMNDMPHostInfo::getNDMPHostList>,
             answerWith<MMGetNDMPListResp>(MM_GET_NDMP_LIST_REQ, Shape<MMGetNDMPListResp>()
                                                                     .list(&MMGetNDMPListResp::hosts, ndmpHost())
                                                                     .claimedCount(&MMGetNDMPListResp::numHosts)),
@@ -80,7 +80,7 @@ HostileRow ndmpListRow() {
                 KXMMNDMPHostInfo api(KXMMPlatform::Client);
                 got.start(api);
                 MMNDMPHostInfoMsg* list = nullptr;
-                const int n = api.getNDMPHostList(list);
+                const int n = kxclaims::op<&KXMMNDMPHostInfo::getNDMPHostList>(api, list);
                 int error = 0;
                 api.GetErrorCode(error);
                 got.outcome(api, n < 0 || error != 0 ? -1 : 0);
@@ -91,30 +91,29 @@ HostileRow ndmpListRow() {
 }
 
 HostileRow ndmpLookupRow() {
-    return {"KXMMNDMPHostInfo::getNDMPHostInfo",
+    return {kxclaims::op<&KXMMNDMPHostInfo::getNDMPHostInfo>,
             answerWith<MMGetNDMPHostResp>(MM_GET_NDMP_HOST_REQ,
                                           Shape<MMGetNDMPHostResp>().part(&MMGetNDMPHostResp::host, ndmpHost())),
             [](Received& got) {
                 KXMMNDMPHostInfo api(KXMMPlatform::Client);
                 got.start(api);
                 MMNDMPHostInfoMsg host;
-                got.outcome(api, api.getNDMPHostInfo("filer", host));
+                got.outcome(api, kxclaims::op<&KXMMNDMPHostInfo::getNDMPHostInfo>(api, "filer", host));
                 got.record(host, ndmpHost());
             }};
 }
 
 // ---- copy managers ----
 
-template <class Resp, class T>
-HostileRow copyMgrListRow(std::string name, unsigned long requestType, MMList<T> Resp::*field, Shape<T> entry,
-                          int (KXMMCopyManager::*get)(T*&, int&), int (KXMMCopyManager::*release)(T*)) {
-    return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().list(field, entry)),
-            [entry, get, release](Received& got) {
+template <class Resp, auto Get, class T>
+HostileRow copyMgrListRow(kxclaims::Op<Get> get, unsigned long requestType, MMList<T> Resp::*field, Shape<T> entry,
+                          int (KXMMCopyManager::*release)(T*)) {
+    return {get, answerWith<Resp>(requestType, Shape<Resp>().list(field, entry)), [entry, get, release](Received& got) {
                 KXMMCopyManager api(KXMMPlatform::Client);
                 got.start(api);
                 T* list = nullptr;
                 int count = 0;
-                got.outcome(api, (api.*get)(list, count));
+                got.outcome(api, get(api, list, count));
                 got.count(count);
                 got.entries(list, count, entry);
                 (void)(api.*release)(list);  // always 0
@@ -122,7 +121,7 @@ HostileRow copyMgrListRow(std::string name, unsigned long requestType, MMList<T>
 }
 
 HostileRow accessPathRow() {
-    return {"KXMMCopyManager::getCopyMgrCtrlAccessPath",
+    return {kxclaims::op<&KXMMCopyManager::getCopyMgrCtrlAccessPath>,
             answerWith<MMGetCopyMgrCtrlInfoResp>(
                 MM_GET_COPY_MGR_CTRL_INFO_REQ,
                 Shape<MMGetCopyMgrCtrlInfoResp>().part(&MMGetCopyMgrCtrlInfoResp::info, copyMgrCtrl())),
@@ -130,14 +129,14 @@ HostileRow accessPathRow() {
                 KXMMCopyManager api(KXMMPlatform::Client);
                 got.start(api);
                 char path[COPY_MGR_ACCESS_PATH_SIZE] = {};
-                got.outcome(api, api.getCopyMgrCtrlAccessPath(3, path));
+                got.outcome(api, kxclaims::op<&KXMMCopyManager::getCopyMgrCtrlAccessPath>(api, 3, path));
                 got.text(path, "accessPath");
             }};
 }
 
 // ---- devices ----
 
-HostileRow deviceListRow(std::string name, bool devicesShaped) {
+HostileRow deviceListRow(kxclaims::Label name, bool devicesShaped) {
     return {std::move(name),
             answerWith<MMGetDeviceListResp>(MM_GET_DEVICE_LIST_REQ,
                                             Shape<MMGetDeviceListResp>().list(&MMGetDeviceListResp::devices,
@@ -147,7 +146,7 @@ HostileRow deviceListRow(std::string name, bool devicesShaped) {
                 got.start(api);
                 MMDeviceInfo* list = nullptr;
                 int count = 0;
-                got.outcome(api, api.getDeviceList(list, count));
+                got.outcome(api, kxclaims::op<&KXMMDeviceInfo::getDeviceList>(api, list, count));
                 got.count(count, "devices", devicesShaped);
                 got.entries(list, count, device(!devicesShaped));
                 api.freeDeviceList(list, count);
@@ -155,26 +154,27 @@ HostileRow deviceListRow(std::string name, bool devicesShaped) {
 }
 
 HostileRow mountPathRow() {
-    return {"KXMMDeviceInfo::getDeviceControllersForMountPath",
-            answerWith<MMGetControlersForMountPathResp>(
-                MM_GET_CONTROLERS_FOR_MOUNT_PATH_REQ, Shape<MMGetControlersForMountPathResp>().list(
-                                                          &MMGetControlersForMountPathResp::controllers, controller())),
-            [](Received& got) {
-                KXMMDeviceInfo api(KXMMPlatform::Client);
-                got.start(api);
-                MMDeviceControllerMsg* list = nullptr;
-                int count = 0;
-                got.outcome(api, api.getDeviceControllersForMountPath(1, 2, list, count));
-                got.count(count);
-                got.entries(list, count, controller());
-                delete[] list;
-            }};
+    return {
+        kxclaims::op<&KXMMDeviceInfo::getDeviceControllersForMountPath>,
+        answerWith<MMGetControlersForMountPathResp>(
+            MM_GET_CONTROLERS_FOR_MOUNT_PATH_REQ,
+            Shape<MMGetControlersForMountPathResp>().list(&MMGetControlersForMountPathResp::controllers, controller())),
+        [](Received& got) {
+            KXMMDeviceInfo api(KXMMPlatform::Client);
+            got.start(api);
+            MMDeviceControllerMsg* list = nullptr;
+            int count = 0;
+            got.outcome(api, kxclaims::op<&KXMMDeviceInfo::getDeviceControllersForMountPath>(api, 1, 2, list, count));
+            got.count(count);
+            got.entries(list, count, controller());
+            delete[] list;
+        }};
 }
 
 // ---- Scm records ----
 
 HostileRow scmListRow() {
-    return {"KXMMScmInfo::getScmInfoList",
+    return {kxclaims::op<&KXMMScmInfo::getScmInfoList>,
             answerWith<MMGetScmInfoListResp>(MM_GET_SCM_INFO_LIST_REQ,
                                              Shape<MMGetScmInfoListResp>().list(&MMGetScmInfoListResp::records, scm())),
             [](Received& got) {
@@ -182,7 +182,7 @@ HostileRow scmListRow() {
                 got.start(api);
                 MMScmInfoMsg* list = nullptr;
                 int count = 0;
-                got.outcome(api, api.getScmInfoList(list, count));
+                got.outcome(api, kxclaims::op<&KXMMScmInfo::getScmInfoList>(api, list, count));
                 got.count(count);
                 got.entries(list, count, scm());
                 delete[] list;
@@ -190,7 +190,7 @@ HostileRow scmListRow() {
 }
 
 HostileRow scmRecordRow() {
-    return {"KXMMScmInfo::getScmInfo",
+    return {kxclaims::op<&KXMMScmInfo::getScmInfo>,
             answerWith<MMGetScmInfoResp>(MM_GET_SCM_INFO_REQ,
                                          Shape<MMGetScmInfoResp>().part(&MMGetScmInfoResp::info, scm())),
             [](Received& got) {
@@ -198,7 +198,7 @@ HostileRow scmRecordRow() {
                 got.start(api);
                 MMScmParams selection;
                 MMScmInfoMsg info;
-                got.outcome(api, api.getScmInfo(selection, info));
+                got.outcome(api, kxclaims::op<&KXMMScmInfo::getScmInfo>(api, selection, info));
                 got.record(info, scm());
             }};
 }
@@ -206,7 +206,7 @@ HostileRow scmRecordRow() {
 // ---- SAN switches and data paths ----
 
 HostileRow switchListRow() {
-    return {"KXMMSanDataPath::getSwitchList",
+    return {kxclaims::op<&KXMMSanDataPath::getSwitchList>,
             answerWith<MMGetSanSwitchListResp>(
                 MM_GET_SAN_SWITCH_LIST_REQ,
                 Shape<MMGetSanSwitchListResp>().list(&MMGetSanSwitchListResp::switches, sanSwitch())),
@@ -214,7 +214,7 @@ HostileRow switchListRow() {
                 KXMMSanDataPath api(KXMMPlatform::Client);
                 got.start(api);
                 std::list<MMSanSwitchInfo> switches;
-                got.outcome(api, api.getSwitchList(switches));
+                got.outcome(api, kxclaims::op<&KXMMSanDataPath::getSwitchList>(api, switches));
                 got.count(static_cast<long long>(switches.size()));
                 for (const MMSanSwitchInfo& s : switches) {
                     got.record(s, sanSwitch(), "switch");
@@ -224,20 +224,20 @@ HostileRow switchListRow() {
 
 HostileRow switchRecordRow() {
     return {
-        "KXMMSanDataPath::getSwitchInfo",
+        kxclaims::op<&KXMMSanDataPath::getSwitchInfo>,
         answerWith<MMGetSanSwitchInfoResp>(MM_GET_SAN_SWITCH_INFO_REQ, Shape<MMGetSanSwitchInfoResp>().part(
                                                                            &MMGetSanSwitchInfoResp::info, sanSwitch())),
         [](Received& got) {
             KXMMSanDataPath api(KXMMPlatform::Client);
             got.start(api);
             MMSanSwitchInfo info;
-            got.outcome(api, api.getSwitchInfo(1, info));
+            got.outcome(api, kxclaims::op<&KXMMSanDataPath::getSwitchInfo>(api, 1, info));
             got.record(info, sanSwitch());
         }};
 }
 
 HostileRow dataPathListRow() {
-    return {"KXMMSanDataPath::getSanDataPathList",
+    return {kxclaims::op<kxclaims::of<int(bool, std::list<MMSanDataPathInfo>&)>(&KXMMSanDataPath::getSanDataPathList)>,
             answerWith<MMGetSanDataPathListResp>(
                 MM_GET_SAN_DATA_PATH_LIST_REQ,
                 Shape<MMGetSanDataPathListResp>().list(&MMGetSanDataPathListResp::paths, dataPath())),
@@ -245,7 +245,8 @@ HostileRow dataPathListRow() {
                 KXMMSanDataPath api(KXMMPlatform::Client);
                 got.start(api);
                 std::list<MMSanDataPathInfo> paths;
-                got.outcome(api, api.getSanDataPathList(true, paths));
+                got.outcome(api, kxclaims::op<kxclaims::of<int(bool, std::list<MMSanDataPathInfo>&)>(
+                                     &KXMMSanDataPath::getSanDataPathList)>(api, true, paths));
                 got.count(static_cast<long long>(paths.size()));
                 for (const MMSanDataPathInfo& p : paths) {
                     got.record(p, dataPath(), "path");
@@ -264,15 +265,14 @@ std::vector<HostileRow> devicesRows() {
     std::vector<HostileRow> r;
     r.push_back(ndmpListRow());
     r.push_back(ndmpLookupRow());
-    r.push_back(copyMgrListRow("KXMMCopyManager::getCopyMgrList", MM_GET_COPY_MGR_LIST_REQ,
-                               &MMGetCopyMgrListResp::copyMgrs, copyMgr(), &KXMMCopyManager::getCopyMgrList,
-                               &KXMMCopyManager::deleteCopyMgrList));
-    r.push_back(copyMgrListRow("KXMMCopyManager::getCopyMgrCtrlList", MM_GET_COPY_MGR_CTRL_LIST_REQ,
-                               &MMGetCopyMgrCtrlListResp::ctrls, copyMgrCtrl(), &KXMMCopyManager::getCopyMgrCtrlList,
+    r.push_back(copyMgrListRow(kxclaims::op<&KXMMCopyManager::getCopyMgrList>, MM_GET_COPY_MGR_LIST_REQ,
+                               &MMGetCopyMgrListResp::copyMgrs, copyMgr(), &KXMMCopyManager::deleteCopyMgrList));
+    r.push_back(copyMgrListRow(kxclaims::op<&KXMMCopyManager::getCopyMgrCtrlList>, MM_GET_COPY_MGR_CTRL_LIST_REQ,
+                               &MMGetCopyMgrCtrlListResp::ctrls, copyMgrCtrl(),
                                &KXMMCopyManager::deleteCopyMgrCtrlList));
     r.push_back(accessPathRow());
-    r.push_back(deviceListRow("KXMMDeviceInfo::getDeviceList, devices", true));
-    r.push_back(deviceListRow("KXMMDeviceInfo::getDeviceList, controllers", false));
+    r.push_back(deviceListRow(kxclaims::Label(kxclaims::op<&KXMMDeviceInfo::getDeviceList>, "devices"), true));
+    r.push_back(deviceListRow(kxclaims::Label(kxclaims::op<&KXMMDeviceInfo::getDeviceList>, "controllers"), false));
     r.push_back(mountPathRow());
     r.push_back(scmListRow());
     r.push_back(scmRecordRow());

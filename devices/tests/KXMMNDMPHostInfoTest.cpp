@@ -60,8 +60,8 @@ TEST_F(NDMPHosts, AddSendsTheRecordWholeAndReportsTheServiceCode) {
     MMNDMPHostInfoMsg sent = h;
     KXMMNDMPHostInfo api(KXMMPlatform::Client);
     int code = -5;
-    kxclaims::CallUnderWords asWorded("KXMMNDMPHostInfo::addNDMPHost", api, sim.get());
-    EXPECT_EQ(asWorded([&] { return api.addNDMPHost(sent, &code); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMNDMPHostInfo::addNDMPHost>, api, sim.get());
+    EXPECT_EQ(asWorded([&] { return kxclaims::op<&KXMMNDMPHostInfo::addNDMPHost>(api, sent, &code); }), 0);
     EXPECT_EQ(code, 0);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.type, MM_ADD_NDMP_HOST_REQ);
@@ -72,7 +72,7 @@ TEST_F(NDMPHosts, AddSendsTheRecordWholeAndReportsTheServiceCode) {
     EXPECT_TRUE(sameHost(q.host, h));
 
     sim->replyServiceError(264, "host exists");
-    EXPECT_EQ(api.addNDMPHost(sent, &code), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMNDMPHostInfo::addNDMPHost>(api, sent, &code), -1);
     EXPECT_EQ(code, 264);
     std::string text;
     EXPECT_EQ(lastError(api, &text), 264);
@@ -80,14 +80,14 @@ TEST_F(NDMPHosts, AddSendsTheRecordWholeAndReportsTheServiceCode) {
 
     // Without a place for the code the exchange still decides the result.
     sim->replyServiceError(9, "refused");
-    EXPECT_EQ(api.addNDMPHost(sent, nullptr), -1);
-    EXPECT_EQ(api.addNDMPHost(sent, nullptr), 0);
+    EXPECT_EQ(kxclaims::op<&KXMMNDMPHostInfo::addNDMPHost>(api, sent, nullptr), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMNDMPHostInfo::addNDMPHost>(api, sent, nullptr), 0);
     EXPECT_EQ(sim->count(MM_ADD_NDMP_HOST_REQ), 4u);
 
     // No answer: the code is not touched.
     code = -5;
     sim->failSend(129);
-    EXPECT_EQ(api.addNDMPHost(sent, &code), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMNDMPHostInfo::addNDMPHost>(api, sent, &code), -1);
     EXPECT_EQ(code, -5);
     EXPECT_EQ(lastError(api), MM_ERR_SEND);
 }

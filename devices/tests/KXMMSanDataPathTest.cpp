@@ -218,11 +218,20 @@ TEST_F(SanDataPath, AListThatCannotBeCopiedWholeLeavesNoneOfIt) {
     KXMMSanDataPath api(KXMMPlatform::Client);
     int failures = 0;
     const auto copying = [&](kxalloc::FailedAllocation form) {
-        return kxalloc::Row{"KXMMSanDataPath::getSanDataPathList", form, -1, 1, 0, [&](kxalloc::Attempt& run) {
+        return kxalloc::Row{kxclaims::op<kxclaims::of<int(int, bool, std::list<MMSanDataPathInfo>&)>(
+                                &KXMMSanDataPath::getSanDataPathList)>,
+                            form,
+                            -1,
+                            1,
+                            0,
+                            [&](kxalloc::Attempt& run) {
                                 // Armed once the reply is decoded: the failure meets the operation's copies.
                                 sim->tweakNextReply([&run](kxsim::SimReply&) { run.arm(); });
                                 std::list<MMSanDataPathInfo> paths(2);
-                                run.call(api, [&] { return api.getSanDataPathList(3, true, paths); });
+                                run.call(api, [&] {
+                                    return kxclaims::op<kxclaims::of<int(int, bool, std::list<MMSanDataPathInfo>&)>(
+                                        &KXMMSanDataPath::getSanDataPathList)>(api, 3, true, paths);
+                                });
                                 run.handed =
                                     std::to_string(paths.size()) + " entries, the last " +
                                     (paths.empty() || paths.back().text2 == nullptr ? "-" : paths.back().text2);

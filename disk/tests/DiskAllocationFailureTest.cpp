@@ -44,18 +44,18 @@ protected:
 
     // The RP stores appended to a caller's list that already holds one record (the session attached by
     // a first read).
-    static Row rpStoresRow(const char* label, FailedAllocation form, int events, bool subClient) {
-        return {label, form, -1, events, 0, [subClient](Attempt& run) {
+    static Row rpStoresRow(FailedAllocation form, int events, bool subClient) {
+        constexpr auto forHost = kxclaims::op<&KXMMmountPath::getRPStoresForHost>;
+        constexpr auto forSubClient = kxclaims::op<&KXMMmountPath::getRPStoresForSubClientAndHost>;
+        const kxclaims::Label label = subClient ? kxclaims::Label(forSubClient) : kxclaims::Label(forHost);
+        return {label, form, -1, events, 0, [subClient, forHost, forSubClient](Attempt& run) {
                     KXMMmountPath mp(KXMMPlatform::Client);
                     MMRPStoreConfigList first;
                     (void)mp.getRPStoreInfo(1, 5, first);
                     mp.Free(first);
                     std::list<MMRPStoreConfigList> stores(1);
                     run.arm();
-                    run.call(mp, [&] {
-                        return subClient ? mp.getRPStoresForSubClientAndHost(6, 5, stores)
-                                         : mp.getRPStoresForHost(5, stores);
-                    });
+                    run.call(mp, [&] { return subClient ? forSubClient(mp, 6, 5, stores) : forHost(mp, 5, stores); });
                     for (MMRPStoreConfigList& s : stores) {
                         run.handed += std::to_string(s.value1) + ":" + (s.text != nullptr ? s.text : "-") + ":" +
                                       std::to_string(s.mountPaths.count) + " ";
@@ -66,8 +66,8 @@ protected:
 
     // A list-answered XML request, failed from the moment its answer is made.
     template <class Call>
-    Row xmlListRow(const char* label, unsigned long requestTag, unsigned long answerTag, unsigned int listField,
-                   Call call) {
+    Row xmlListRow(const kxclaims::Label& label, unsigned long requestTag, unsigned long answerTag,
+                   unsigned int listField, Call call) {
         return {label, FailedAllocation::Throwing, -1, 1, 0, [=, this](Attempt& run) {
                     sim->answerXml(requestTag, [=, &run](const CNMessageBase&) {
                         auto* answer = new CNMessageBase(10, static_cast<int>(answerTag & 0xffffff));
@@ -94,34 +94,40 @@ TEST_F(DiskAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
     ASSERT_GT(building, 0);
     const std::vector<Row> rows = {
         // The Part's choice for the host's stores: no event, no last error.
-        rpStoresRow("KXMMmountPath::getRPStoresForHost", FailedAllocation::Throwing, 0, false),
-        rpStoresRow("KXMMmountPath::getRPStoresForHost", FailedAllocation::NonThrowing, 0, false),
-        rpStoresRow("KXMMmountPath::getRPStoresForSubClientAndHost", FailedAllocation::Throwing, 1, true),
-        rpStoresRow("KXMMmountPath::getRPStoresForSubClientAndHost", FailedAllocation::NonThrowing, 1, true),
-        xmlListRow("KXMMmountPath::getCacheMountPathInfo", GET_CACHE_MOUNT_PATH_INFO_REQ_TAG,
+        rpStoresRow(FailedAllocation::Throwing, 0, false),
+        rpStoresRow(FailedAllocation::NonThrowing, 0, false),
+        rpStoresRow(FailedAllocation::Throwing, 1, true),
+        rpStoresRow(FailedAllocation::NonThrowing, 1, true),
+        xmlListRow(kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG,
                    GET_CACHE_MOUNT_PATH_INFO_RESP_TAG, 0x51659c,
                    [](KXMMmountPath& mp, Attempt& run) {
                        MountPathInfoList list;
-                       run.call(mp, [&] { return mp.getCacheMountPathInfo(1, 2, 3, list); });
+                       run.call(mp,
+                                [&] { return kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>(mp, 1, 2, 3, list); });
                        run.handed = marker(list);
                    }),
-        xmlListRow("KXMMmountPath::getDistributedStorageMountPathInfo", GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG,
-                   GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG, 0xefdc99,
-                   [](KXMMmountPath& mp, Attempt& run) {
-                       MPDistributedStorageList list;
-                       run.call(mp, [&] { return mp.getDistributedStorageMountPathInfo(4, list); });
-                       run.handed = marker(list);
-                   }),
-        xmlListRow("KXMMmountPath::getClientsWithDataServerIPAccessToStorage",
+        xmlListRow(
+            kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>,
+            GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG, 0xefdc99,
+            [](KXMMmountPath& mp, Attempt& run) {
+                MPDistributedStorageList list;
+                run.call(mp,
+                         [&] { return kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>(mp, 4, list); });
+                run.handed = marker(list);
+            }),
+        xmlListRow(kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>,
                    GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG,
                    0xa8b1b9,
                    [](KXMMmountPath& mp, Attempt& run) {
                        std::string clients;
-                       run.call(mp, [&] { return mp.getClientsWithDataServerIPAccessToStorage(clients, "s", ""); });
+                       run.call(mp, [&] {
+                           return kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>(mp, clients,
+                                                                                                          "s", "");
+                       });
                        run.handed = clients;
                    }),
         // The copy client reports its own want of memory as a failed connection or copy.
-        {"KXMMmountPath::sendScaleOutGlusterMetadataFile", FailedAllocation::Throwing, -1, 0, 0,
+        {kxclaims::op<&KXMMmountPath::sendScaleOutGlusterMetadataFile>, FailedAllocation::Throwing, -1, 0, 0,
          [](Attempt& run) {
              KXMMmountPath mp(KXMMPlatform::Client);
              std::vector<_KXS_FILE_COPY_INFO> files = {{"/a", "/b"}};
@@ -129,7 +135,10 @@ TEST_F(DiskAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
              std::string token = kLong;
              kxResetCopyFileLog();
              run.arm();
-             run.call(mp, [&] { return mp.sendScaleOutGlusterMetadataFile(std::move(host), std::move(token), files); });
+             run.call(mp, [&] {
+                 return kxclaims::op<&KXMMmountPath::sendScaleOutGlusterMetadataFile>(mp, std::move(host),
+                                                                                      std::move(token), files);
+             });
              run.handed = kxCopyFileLog().connectedFirst + " " + std::to_string(kxCopyFileLog().copied.size());
          }},
         // The entry points: the object, then (with a name) the name's copy, cannot be made.
@@ -167,28 +176,33 @@ TEST_F(DiskAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
 TEST_F(DiskAllocationFailure, XmlRequestsThatCannotBeBuiltAreNotSent) {
     using kxrefusal::XmlSenderRun;
     kxrefusal::expectUnbuiltRequestsRefused(
-        *sim, {{"KXMMmountPath::getClientsWithDataServerIPAccessToStorage", -1,
-                [](XmlSenderRun& run) {
-                    KXMMmountPath mp(KXMMPlatform::Client);
-                    std::string clients;
-                    run(mp, [&] { return mp.getClientsWithDataServerIPAccessToStorage(clients, kLong, kLong); });
-                }},
-               {"KXMMmountPath::getCacheMountPathInfo", -1,
-                [](XmlSenderRun& run) {
-                    KXMMmountPath mp(KXMMPlatform::Client);
-                    MountPathInfoList list;
-                    run(mp, [&] { return mp.getCacheMountPathInfo(1, 2, 3, list); });
-                }},
-               {"KXMMmountPath::getDistributedStorageMountPathInfo", -1,
-                [](XmlSenderRun& run) {
-                    KXMMmountPath mp(KXMMPlatform::Client);
-                    MPDistributedStorageList list;
-                    run(mp, [&] { return mp.getDistributedStorageMountPathInfo(4, list); });
-                }},
-               {"KXMMmountPath::setControllerStatusForMountPathAndHost", -1, [](XmlSenderRun& run) {
-                    KXMMmountPath mp(KXMMPlatform::Client);
-                    run(mp, [&] { return mp.setControllerStatusForMountPathAndHost(1, 2, 3); });
-                }}});
+        *sim,
+        {{kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>, -1,
+          [](XmlSenderRun& run) {
+              KXMMmountPath mp(KXMMPlatform::Client);
+              std::string clients;
+              run(mp, [&] {
+                  return kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>(mp, clients, kLong,
+                                                                                                 kLong);
+              });
+          }},
+         {kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>, -1,
+          [](XmlSenderRun& run) {
+              KXMMmountPath mp(KXMMPlatform::Client);
+              MountPathInfoList list;
+              run(mp, [&] { return kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>(mp, 1, 2, 3, list); });
+          }},
+         {kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>, -1,
+          [](XmlSenderRun& run) {
+              KXMMmountPath mp(KXMMPlatform::Client);
+              MPDistributedStorageList list;
+              run(mp, [&] { return kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>(mp, 4, list); });
+          }},
+         {kxclaims::op<&KXMMmountPath::setControllerStatusForMountPathAndHost>, -1, [](XmlSenderRun& run) {
+              KXMMmountPath mp(KXMMPlatform::Client);
+              run(mp,
+                  [&] { return kxclaims::op<&KXMMmountPath::setControllerStatusForMountPathAndHost>(mp, 1, 2, 3); });
+          }}});
 }
 
 }  // namespace

@@ -47,38 +47,40 @@ void appended(Received& got, const std::list<T>& list, const Shape<T>& shape) {
 
 std::vector<HostileRow> diskRepliesRows() {
     std::vector<HostileRow> r;
-    r.push_back({"KXMMCentera::addCenteraInfo",
+    r.push_back({kxclaims::op<&KXMMCentera::addCenteraInfo>,
                  answerWith<MMAddCenteraInfoResp>(
                      MM_ADD_CENTERA_INFO_REQ, Shape<MMAddCenteraInfoResp>().text(&MMAddCenteraInfoResp::friendlyName)),
                  [](Received& got) {
                      KXMMCentera api(KXMMPlatform::Client);
                      got.start(api);
                      MMCenteraInfoMsg info;
-                     got.outcome(api, api.addCenteraInfo(info));
+                     got.outcome(api, kxclaims::op<&KXMMCentera::addCenteraInfo>(api, info));
                      got.text(info.friendlyName, "friendlyName");
                  }});
-    r.push_back({"KXMMCentera::getCenteraInfo",
-                 answerWith<MMGetCenteraInfoResp>(MM_GET_CENTERA_INFO_REQ, Shape<MMGetCenteraInfoResp>().part(
-                                                                               &MMGetCenteraInfoResp::info, cluster())),
-                 [](Received& got) {
-                     KXMMCentera api(KXMMPlatform::Client);
-                     got.start(api);
-                     MMCenteraInfoMsg info;
-                     got.outcome(api, api.getCenteraInfo(1, info));
-                     got.record(info, cluster());
-                 }});
     r.push_back(
-        {"KXMMCentera::getCenteraList",
+        {kxclaims::op<kxclaims::of<int(int, MMCenteraInfoMsg&)>(&KXMMCentera::getCenteraInfo)>,
+         answerWith<MMGetCenteraInfoResp>(MM_GET_CENTERA_INFO_REQ,
+                                          Shape<MMGetCenteraInfoResp>().part(&MMGetCenteraInfoResp::info, cluster())),
+         [](Received& got) {
+             KXMMCentera api(KXMMPlatform::Client);
+             got.start(api);
+             MMCenteraInfoMsg info;
+             got.outcome(api, kxclaims::op<kxclaims::of<int(int, MMCenteraInfoMsg&)>(&KXMMCentera::getCenteraInfo)>(
+                                  api, 1, info));
+             got.record(info, cluster());
+         }});
+    r.push_back(
+        {kxclaims::op<&KXMMCentera::getCenteraList>,
          answerWith<MMGetCenteraListResp>(
              MM_GET_CENTERA_LIST_REQ, Shape<MMGetCenteraListResp>().list(&MMGetCenteraListResp::clusters, cluster())),
          [](Received& got) {
              KXMMCentera api(KXMMPlatform::Client);
              got.start(api);
              std::list<MMCenteraInfoMsg> clusters;
-             got.outcome(api, api.getCenteraList(clusters));
+             got.outcome(api, kxclaims::op<&KXMMCentera::getCenteraList>(api, clusters));
              appended(got, clusters, cluster());
          }});
-    r.push_back({"KXMMCentera::getAccessNodeInfo",
+    r.push_back({kxclaims::op<&KXMMCentera::getAccessNodeInfo>,
                  answerWith<MMGetCenteraAccessNodeResp>(
                      MM_GET_CENTERA_ACCESS_NODE_REQ,
                      Shape<MMGetCenteraAccessNodeResp>().part(&MMGetCenteraAccessNodeResp::node, accessNode())),
@@ -86,31 +88,34 @@ std::vector<HostileRow> diskRepliesRows() {
                      KXMMCentera api(KXMMPlatform::Client);
                      got.start(api);
                      MMCenteraAccessNodeInfoMsg node;
-                     got.outcome(api, api.getAccessNodeInfo(1, node));
+                     got.outcome(api, kxclaims::op<&KXMMCentera::getAccessNodeInfo>(api, 1, node));
                      got.record(node, accessNode());
                  }});
-    r.push_back({"KXMMCentera::getAccessNodeList",
-                 answerWith<MMGetCenteraAccessNodeListResp>(MM_GET_CENTERA_ACCESS_NODE_LIST_REQ,
-                                                            Shape<MMGetCenteraAccessNodeListResp>().list(
-                                                                &MMGetCenteraAccessNodeListResp::nodes, accessNode())),
-                 [](Received& got) {
-                     KXMMCentera api(KXMMPlatform::Client);
-                     got.start(api);
-                     std::list<MMCenteraAccessNodeInfoMsg> nodes;
-                     got.outcome(api, api.getAccessNodeList(3, nodes));
-                     appended(got, nodes, accessNode());
-                 }});
-    r.push_back({"KXMMDru::getDRUInfo",
+    r.push_back(
+        {kxclaims::op<kxclaims::of<int(int, std::list<MMCenteraAccessNodeInfoMsg>&)>(&KXMMCentera::getAccessNodeList)>,
+         answerWith<MMGetCenteraAccessNodeListResp>(
+             MM_GET_CENTERA_ACCESS_NODE_LIST_REQ,
+             Shape<MMGetCenteraAccessNodeListResp>().list(&MMGetCenteraAccessNodeListResp::nodes, accessNode())),
+         [](Received& got) {
+             KXMMCentera api(KXMMPlatform::Client);
+             got.start(api);
+             std::list<MMCenteraAccessNodeInfoMsg> nodes;
+             got.outcome(api, kxclaims::op<kxclaims::of<int(int, std::list<MMCenteraAccessNodeInfoMsg>&)>(
+                                  &KXMMCentera::getAccessNodeList)>(api, 3, nodes));
+             appended(got, nodes, accessNode());
+         }});
+    r.push_back({kxclaims::op<kxclaims::of<int(int, MMDRUInfoMsg&)>(&KXMMDru::getDRUInfo)>,
                  answerWith<MMGetDRUInfoResp>(MM_GET_DRU_INFO_REQ,
                                               Shape<MMGetDRUInfoResp>().part(&MMGetDRUInfoResp::info, dru())),
                  [](Received& got) {
                      KXMMDru api(KXMMPlatform::Client);
                      got.start(api);
                      MMDRUInfoMsg info;
-                     got.outcome(api, api.getDRUInfo(1, info));
+                     got.outcome(
+                         api, kxclaims::op<kxclaims::of<int(int, MMDRUInfoMsg&)>(&KXMMDru::getDRUInfo)>(api, 1, info));
                      got.record(info, dru());
                  }});
-    r.push_back({"KXMMDru::getDRUList",
+    r.push_back({kxclaims::op<&KXMMDru::getDRUList>,
                  answerWith<MMGetDRUListResp>(MM_GET_DRU_LIST_REQ,
                                               Shape<MMGetDRUListResp>().list(&MMGetDRUListResp::entries, dru())),
                  [](Received& got) {
@@ -118,7 +123,7 @@ std::vector<HostileRow> diskRepliesRows() {
                      got.start(api);
                      MMDRUInfoMsg* list = nullptr;
                      int count = 0;
-                     got.outcome(api, api.getDRUList(list, count));
+                     got.outcome(api, kxclaims::op<&KXMMDru::getDRUList>(api, list, count));
                      got.count(count);
                      got.entries(list, count, dru());
                      delete[] list;

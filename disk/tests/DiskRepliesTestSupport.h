@@ -44,7 +44,7 @@ inline void expectBytesBehind(const std::vector<char>& record, size_t from, cons
 // One operation's request: how the operation is called, and the request's type, size and fields.
 template <class Api>
 struct RequestCase {
-    const char* name;  // the operation, "Class::name", then maybe ", <which>"
+    kxclaims::Label name;  // the operation, which `call` runs through its op
     std::function<int(Api&)> call;
     unsigned long type;
     size_t size;
@@ -80,7 +80,7 @@ void expectRequests(kxsim::SimService& sim, Api& api, const std::vector<RequestC
 // How the service ends an exchange whose answer is copied before the header check.
 struct AnswerCase {
     enum Kind { Good, ServiceError, SendFails } kind;
-    const char* name;
+    kxclaims::Label name;
     int result;
     int error;
     bool copied;  // the answer reaches the caller

@@ -72,150 +72,150 @@ TEST_F(CenteraClusters, RequestsCarryTheirFields) {
     MMCenteraAccessNodeInfoMsg n0 = node(1, "node-1", 0), n5 = node(1, "node-1", 5);
     MMCenteraAccessNodeInfoMsg n0Sent = node(8, "node-1", -1), n5Sent = node(8, "node-1", 5);
     const std::vector<diskreplies::RequestCase<KXMMCentera>> cases = {
-        {"KXMMCentera::addCenteraInfo",
+        {kxclaims::op<&KXMMCentera::addCenteraInfo>,
          [&](KXMMCentera& c) {
              MMCenteraInfoMsg r = full;
-             return c.addCenteraInfo(r);
+             return kxclaims::op<&KXMMCentera::addCenteraInfo>(c, r);
          },
          0x2000026a,
          2624,
          {valueAt(32, full)}},
-        {"KXMMCentera::removeCenteraInfo",
-         [](KXMMCentera& c) { return c.removeCenteraInfo(5); },
+        {kxclaims::op<&KXMMCentera::removeCenteraInfo>,
+         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::removeCenteraInfo>(c, 5); },
          0x2000026c,
          40,
          {i32(32, 5)}},
-        {"KXMMCentera::getCenteraInfo",
+        {kxclaims::op<kxclaims::of<int(int, int, MMCenteraInfoMsg&)>(&KXMMCentera::getCenteraInfo)>,
          [](KXMMCentera& c) {
              MMCenteraInfoMsg r;
-             return c.getCenteraInfo(4, 6, r);
+             return kxclaims::op<kxclaims::of<int(int, int, MMCenteraInfoMsg&)>(&KXMMCentera::getCenteraInfo)>(c, 4, 6, r);
          },
          0x2000026e,
          40,
          {i32(32, 4), i32(36, 6)}},
-        {"KXMMCentera::getCenteraInfo, by cluster",
+        {kxclaims::Label(kxclaims::op<kxclaims::of<int(int, MMCenteraInfoMsg&)>(&KXMMCentera::getCenteraInfo)>, "by cluster"),
          [](KXMMCentera& c) {
              MMCenteraInfoMsg r;
-             return c.getCenteraInfo(4, r);
+             return kxclaims::op<kxclaims::of<int(int, MMCenteraInfoMsg&)>(&KXMMCentera::getCenteraInfo)>(c, 4, r);
          },
          0x2000026e,
          40,
          {i32(32, 4), i32(36, -1)}},
-        {"KXMMCentera::getCenteraInfoByMountPath",
+        {kxclaims::op<&KXMMCentera::getCenteraInfoByMountPath>,
          [](KXMMCentera& c) {
              MMCenteraInfoMsg r;
-             return c.getCenteraInfoByMountPath(7, r);
+             return kxclaims::op<&KXMMCentera::getCenteraInfoByMountPath>(c, 7, r);
          },
          0x2000026e,
          40,
          {i32(32, -1), i32(36, 7)}},
-        {"KXMMCentera::getCenteraList",
+        {kxclaims::op<&KXMMCentera::getCenteraList>,
          [](KXMMCentera& c) {
              std::list<MMCenteraInfoMsg> l;
-             return c.getCenteraList(l);
+             return kxclaims::op<&KXMMCentera::getCenteraList>(c, l);
          },
          0x20000270,
          32,
          {}},
-        {"KXMMCentera::updateCentera",
-         [&](KXMMCentera& c) { return c.updateCentera(9, full); },
+        {kxclaims::op<&KXMMCentera::updateCentera>,
+         [&](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::updateCentera>(c, 9, full); },
          0x20000272,
          2624,
          {valueAt(32, sentAs9)}},
-        {"KXMMCentera::updateCenteraSpace",
-         [](KXMMCentera& c) { return c.updateCenteraSpace(3, 100, 500); },
+        {kxclaims::op<&KXMMCentera::updateCenteraSpace>,
+         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::updateCenteraSpace>(c, 3, 100, 500); },
          0x20000274,
          56,
          {i32(32, 3), i64(40, 500), i64(48, 100)}},
-        {"KXMMCentera::setCenteraFreeSpaceMB",
-         [](KXMMCentera& c) { return c.setCenteraFreeSpaceMB(3, 100); },
+        {kxclaims::op<&KXMMCentera::setCenteraFreeSpaceMB>,
+         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::setCenteraFreeSpaceMB>(c, 3, 100); },
          0x20000274,
          56,
          {i32(32, 3), i64(40, -1), i64(48, 100)}},
-        {"KXMMCentera::setCenteraCapacityMB",
-         [](KXMMCentera& c) { return c.setCenteraCapacityMB(3, 500); },
+        {kxclaims::op<&KXMMCentera::setCenteraCapacityMB>,
+         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::setCenteraCapacityMB>(c, 3, 500); },
          0x20000274,
          56,
          {i32(32, 3), i64(40, 500), i64(48, -1)}},
-        {"KXMMCentera::setCenteraFreeSpaceAndCapacityMB",
-         [](KXMMCentera& c) { return c.setCenteraFreeSpaceAndCapacityMB(3, 100, 500); },
+        {kxclaims::op<&KXMMCentera::setCenteraFreeSpaceAndCapacityMB>,
+         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::setCenteraFreeSpaceAndCapacityMB>(c, 3, 100, 500); },
          0x20000274,
          56,
          {i32(32, 3), i64(40, 500), i64(48, 100)}},
-        {"KXMMCentera::setCenteraVersion",
-         [](KXMMCentera& c) { return c.setCenteraVersion(3, "4.0"); },
+        {kxclaims::op<&KXMMCentera::setCenteraVersion>,
+         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::setCenteraVersion>(c, 3, "4.0"); },
          0x20000272,
          2624,
          {valueAt(32, partial(3, &MMCenteraInfoMsg::version, "4.0"))}},
-        {"KXMMCentera::setCenteraVersion, null",
-         [](KXMMCentera& c) { return c.setCenteraVersion(3, nullptr); },
+        {kxclaims::Label(kxclaims::op<&KXMMCentera::setCenteraVersion>, "null"),
+         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::setCenteraVersion>(c, 3, nullptr); },
          0x20000272,
          2624,
          {valueAt(32, partial(3, &MMCenteraInfoMsg::version, ""))}},
-        {"KXMMCentera::setCenteraFriendlyName, long",
-         [&](KXMMCentera& c) { return c.setCenteraFriendlyName(3, longText.c_str()); },
+        {kxclaims::Label(kxclaims::op<&KXMMCentera::setCenteraFriendlyName>, "long"),
+         [&](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::setCenteraFriendlyName>(c, 3, longText.c_str()); },
          0x20000272,
          2624,
          {valueAt(32, partial(3, &MMCenteraInfoMsg::friendlyName, longText.substr(0, 511)))}},
-        {"KXMMCentera::setCenteraClusterName",
-         [](KXMMCentera& c) { return c.setCenteraClusterName(3, "east"); },
+        {kxclaims::op<&KXMMCentera::setCenteraClusterName>,
+         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::setCenteraClusterName>(c, 3, "east"); },
          0x20000272,
          2624,
          {valueAt(32, partial(3, &MMCenteraInfoMsg::clusterName, "east"))}},
-        {"KXMMCentera::addAccessNode",
+        {kxclaims::op<&KXMMCentera::addAccessNode>,
          [&](KXMMCentera& c) {
              int id = 0;
-             return c.addAccessNode(n5, id);
+             return kxclaims::op<&KXMMCentera::addAccessNode>(c, n5, id);
          },
          0x20000276,
          1064,
          {valueAt(32, n5)}},
-        {"KXMMCentera::deleteAccessNode",
-         [](KXMMCentera& c) { return c.deleteAccessNode(2, 8); },
+        {kxclaims::op<kxclaims::of<int(int, int)>(&KXMMCentera::deleteAccessNode)>,
+         [](KXMMCentera& c) { return kxclaims::op<kxclaims::of<int(int, int)>(&KXMMCentera::deleteAccessNode)>(c, 2, 8); },
          0x20000278,
          40,
          {i32(32, 8), i32(36, 2)}},
-        {"KXMMCentera::deleteAccessNode, by node",
-         [](KXMMCentera& c) { return c.deleteAccessNode(8); },
+        {kxclaims::Label(kxclaims::op<kxclaims::of<int(int)>(&KXMMCentera::deleteAccessNode)>, "by node"),
+         [](KXMMCentera& c) { return kxclaims::op<kxclaims::of<int(int)>(&KXMMCentera::deleteAccessNode)>(c, 8); },
          0x20000278,
          40,
          {i32(32, 8), i32(36, -1)}},
-        {"KXMMCentera::delteAccessNodesForCentera",
-         [](KXMMCentera& c) { return c.delteAccessNodesForCentera(2); },
+        {kxclaims::op<&KXMMCentera::delteAccessNodesForCentera>,
+         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::delteAccessNodesForCentera>(c, 2); },
          0x20000278,
          40,
          {i32(32, -1), i32(36, 2)}},
-        {"KXMMCentera::getAccessNodeInfo",
+        {kxclaims::op<&KXMMCentera::getAccessNodeInfo>,
          [](KXMMCentera& c) {
              MMCenteraAccessNodeInfoMsg r;
-             return c.getAccessNodeInfo(8, r);
+             return kxclaims::op<&KXMMCentera::getAccessNodeInfo>(c, 8, r);
          },
          0x2000027a,
          40,
          {i32(32, 8)}},
-        {"KXMMCentera::getAccessNodeList",
+        {kxclaims::op<kxclaims::of<int(int, std::list<MMCenteraAccessNodeInfoMsg>&)>(&KXMMCentera::getAccessNodeList)>,
          [](KXMMCentera& c) {
              std::list<MMCenteraAccessNodeInfoMsg> l;
-             return c.getAccessNodeList(2, l);
+             return kxclaims::op<kxclaims::of<int(int, std::list<MMCenteraAccessNodeInfoMsg>&)>(&KXMMCentera::getAccessNodeList)>(c, 2, l);
          },
          0x2000027c,
          40,
          {i32(32, 2)}},
-        {"KXMMCentera::getAccessNodeList, of all",
+        {kxclaims::Label(kxclaims::op<kxclaims::of<int(std::list<MMCenteraAccessNodeInfoMsg>&)>(&KXMMCentera::getAccessNodeList)>, "of all"),
          [](KXMMCentera& c) {
              std::list<MMCenteraAccessNodeInfoMsg> l;
-             return c.getAccessNodeList(l);
+             return kxclaims::op<kxclaims::of<int(std::list<MMCenteraAccessNodeInfoMsg>&)>(&KXMMCentera::getAccessNodeList)>(c, l);
          },
          0x2000027c,
          40,
          {i32(32, -1)}},
-        {"KXMMCentera::updateAccessNode, without cluster",
-         [&](KXMMCentera& c) { return c.updateAccessNode(8, n0); },
+        {kxclaims::Label(kxclaims::op<&KXMMCentera::updateAccessNode>, "without cluster"),
+         [&](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::updateAccessNode>(c, 8, n0); },
          0x2000027e,
          1064,
          {valueAt(32, n0Sent)}},
-        {"KXMMCentera::updateAccessNode",
-         [&](KXMMCentera& c) { return c.updateAccessNode(8, n5); },
+        {kxclaims::op<&KXMMCentera::updateAccessNode>,
+         [&](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::updateAccessNode>(c, 8, n5); },
          0x2000027e,
          1064,
          {valueAt(32, n5Sent)}},

@@ -47,50 +47,54 @@ TEST_F(DruRecords, RequestsCarryTheirFields) {
     MMDRUInfoMsg sentAs7 = with3;
     sentAs7.druId = 7;
     const std::vector<diskreplies::RequestCase<KXMMDru>> cases = {
-        {"KXMMDru::addDRUInfo, sends the record as it is",
+        {kxclaims::Label(kxclaims::op<&KXMMDru::addDRUInfo>, "sends the record as it is"),
          [&](KXMMDru& d) {
              MMDRUInfoMsg r = with99;
-             return d.addDRUInfo(r);
+             return kxclaims::op<&KXMMDru::addDRUInfo>(d, r);
          },
          0x2000032e,
          4136,
          {valueAt(32, with99)}},
-        {"KXMMDru::removeDRUInfo", [](KXMMDru& d) { return d.removeDRUInfo(5); }, 0x20000330, 40, {i32(32, 5)}},
-        {"KXMMDru::getDRUInfo",
+        {kxclaims::op<&KXMMDru::removeDRUInfo>,
+         [](KXMMDru& d) { return kxclaims::op<&KXMMDru::removeDRUInfo>(d, 5); },
+         0x20000330,
+         40,
+         {i32(32, 5)}},
+        {kxclaims::op<kxclaims::of<int(int, int, MMDRUInfoMsg&)>(&KXMMDru::getDRUInfo)>,
          [](KXMMDru& d) {
              MMDRUInfoMsg r;
-             return d.getDRUInfo(5, 6, r);
+             return kxclaims::op<kxclaims::of<int(int, int, MMDRUInfoMsg&)>(&KXMMDru::getDRUInfo)>(d, 5, 6, r);
          },
          0x20000332,
          40,
          {i32(32, 5), i32(36, 6)}},
-        {"KXMMDru::getDRUInfo, by id",
+        {kxclaims::Label(kxclaims::op<kxclaims::of<int(int, MMDRUInfoMsg&)>(&KXMMDru::getDRUInfo)>, "by id"),
          [](KXMMDru& d) {
              MMDRUInfoMsg r;
-             return d.getDRUInfo(5, r);
+             return kxclaims::op<kxclaims::of<int(int, MMDRUInfoMsg&)>(&KXMMDru::getDRUInfo)>(d, 5, r);
          },
          0x20000332,
          40,
          {i32(32, 5), i32(36, -1)}},
-        {"KXMMDru::getDRUInfoByMountPath",
+        {kxclaims::op<&KXMMDru::getDRUInfoByMountPath>,
          [](KXMMDru& d) {
              MMDRUInfoMsg r;
-             return d.getDRUInfoByMountPath(8, r);
+             return kxclaims::op<&KXMMDru::getDRUInfoByMountPath>(d, 8, r);
          },
          0x20000332,
          40,
          {i32(32, -1), i32(36, 8)}},
-        {"KXMMDru::getDRUList",
+        {kxclaims::op<&KXMMDru::getDRUList>,
          [](KXMMDru& d) {
              MMDRUInfoMsg* list = nullptr;
              int count = 0;
-             return d.getDRUList(list, count);
+             return kxclaims::op<&KXMMDru::getDRUList>(d, list, count);
          },
          0x20000334,
          32,
          {}},
-        {"KXMMDru::updateDRU, sends the id argument",
-         [&](KXMMDru& d) { return d.updateDRU(7, with3); },
+        {kxclaims::Label(kxclaims::op<&KXMMDru::updateDRU>, "sends the id argument"),
+         [&](KXMMDru& d) { return kxclaims::op<&KXMMDru::updateDRU>(d, 7, with3); },
          0x20000336,
          4136,
          {valueAt(32, sentAs7)}},

@@ -31,14 +31,15 @@ constexpr unsigned char kPattern = 0x5a;
 // lock as the operation's words say), and leaves the caller its new head with no error-text pointer and
 // the rest untouched.
 struct CallerRecordRow {
-    std::string operation;
+    kxclaims::Label operation;
     unsigned long type;
     std::function<void(KXMMmagInfo&, kxsim::SimService&)> check;
 };
 
-template <class Rec>
-CallerRecordRow callerRow(std::string operation, unsigned long type,
-                          int (KXMMmagInfo::*reply)(const char*, Rec&, bool, int, char*)) {
+template <class Rec, int (KXMMmagInfo::*Reply)(const char*, Rec&, bool, int, char*)>
+CallerRecordRow callerRow(unsigned long type) {
+    constexpr auto reply = kxclaims::op<Reply>;
+    const kxclaims::Label operation = reply;
     return {operation, type, [operation, type, reply](KXMMmagInfo& m, kxsim::SimService& sim) {
                 // The row names the reply's record beside its number.
                 sim.inspect<Rec>(MMMessage<Rec>{type}, [](const Rec& q, kxsim::SimRequest& r) {
@@ -50,7 +51,7 @@ CallerRecordRow callerRow(std::string operation, unsigned long type,
                 char message[] = "snapshot failed";
                 sim.clearRecords();
                 kxclaims::CallUnderWords asWorded(operation, m, &sim);
-                ASSERT_EQ(asWorded([&] { return (m.*reply)("REQ-5", record, false, 61, message); }), 0);
+                ASSERT_EQ(asWorded([&] { return reply(m, "REQ-5", record, false, 61, message); }), 0);
                 const kxsim::SimRequest& sent = sim.last();
                 EXPECT_EQ(sent.type, type);
                 ASSERT_EQ(sent.bytes.size(), sizeof(Rec));
@@ -71,7 +72,7 @@ CallerRecordRow callerRow(std::string operation, unsigned long type,
                 // A null tag sends nothing and leaves the record's body alone.
                 sim.clearRecords();
                 kxclaims::CallUnderWords refused(operation, m, &sim);
-                EXPECT_EQ(refused([&] { return (m.*reply)(nullptr, record, true, 0, nullptr); }), -1);
+                EXPECT_EQ(refused([&] { return reply(m, nullptr, record, true, 0, nullptr); }), -1);
                 EXPECT_TRUE(sim.requests().empty());
             }};
 }
@@ -79,16 +80,14 @@ CallerRecordRow callerRow(std::string operation, unsigned long type,
 TEST_F(MagInfoCallerRecords, RepliesOnTheCallersRecordFillOnlyTheHead) {
     using M = KXMMmagInfo;
     const CallerRecordRow rows[] = {
-        callerRow<MMMagLibVolReconKXMAResp>("KXMMmagInfo::createMagnLibAdminReconResp", 0x200003b8,
-                                            &M::createMagnLibAdminReconResp),
-        callerRow<MM_SMSnapShotActionKXMAResp>("KXMMmagInfo::snapShotActionResp", 0x200003a3, &M::snapShotActionResp),
-        callerRow<MM_SProvManageLUNKXMAResp>("KXMMmagInfo::sprovOpResp", 0x20000483, &M::sprovOpResp),
-        callerRow<MM_SMVolSnapOpKXMAResp>("KXMMmagInfo::volSnapOpResp", 0x200003c4, &M::volSnapOpResp),
-        callerRow<MM_SMVolSnapOpKXMAResp2>("KXMMmagInfo::volSnapOpResp", 0x2000041f, &M::volSnapOpResp),
-        callerRow<MMKXMARoboDumpDirInfoResp>("KXMMmagInfo::roboDumpCopyResp", 0x2000040c, &M::roboDumpCopyResp),
-        callerRow<MM_SMDFMReportInfoOpKXMAResp>("KXMMmagInfo::dfmDataSetOpResp", 0x2000046b, &M::dfmDataSetOpResp),
-        callerRow<MM_SMPruneDataSetAndMemberResp>("KXMMmagInfo::pruneDataSetOpResp", 0x200004bd,
-                                                  &M::pruneDataSetOpResp),
+        callerRow<MMMagLibVolReconKXMAResp, &M::createMagnLibAdminReconResp>(0x200003b8),
+        callerRow<MM_SMSnapShotActionKXMAResp, &M::snapShotActionResp>(0x200003a3),
+        callerRow<MM_SProvManageLUNKXMAResp, &M::sprovOpResp>(0x20000483),
+        callerRow<MM_SMVolSnapOpKXMAResp, &M::volSnapOpResp>(0x200003c4),
+        callerRow<MM_SMVolSnapOpKXMAResp2, &M::volSnapOpResp>(0x2000041f),
+        callerRow<MMKXMARoboDumpDirInfoResp, &M::roboDumpCopyResp>(0x2000040c),
+        callerRow<MM_SMDFMReportInfoOpKXMAResp, &M::dfmDataSetOpResp>(0x2000046b),
+        callerRow<MM_SMPruneDataSetAndMemberResp, &M::pruneDataSetOpResp>(0x200004bd),
     };
     KXMMmagInfo m(KXMMPlatform::MediaAgent);
     for (const CallerRecordRow& row : rows) {
@@ -127,8 +126,11 @@ TEST_F(MagInfoCallerRecords, CopyDeletionCleanupSendsNothing) {
     MMKXMACopyDeletionCleanupResp record;
     std::memset(static_cast<void*>(&record), kPattern, sizeof(record));
     char message[] = "x";
-    EXPECT_EQ(asWorded("KXMMmagInfo::SendCopyDeletionCleanupResp", m,
-                       [&] { return m.SendCopyDeletionCleanupResp("TAG", record, true, 0, message); }),
+    EXPECT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::SendCopyDeletionCleanupResp>, m,
+                       [&] {
+                           return kxclaims::op<&KXMMmagInfo::SendCopyDeletionCleanupResp>(m, "TAG", record, true, 0,
+                                                                                          message);
+                       }),
               -1);
     EXPECT_TRUE(sim->requests().empty());
     EXPECT_EQ(lastError(m), 12);
@@ -174,8 +176,11 @@ TEST_F(CenteraDeletion, SendsTheThreeListsAsArrays) {
     volumes.push_back({clip(3, "VOL-2-A"), clip(4, "VOL-2-B")});
     KXMMmagInfo m(KXMMPlatform::MediaAgent);
     char message[] = "partly deleted";
-    ASSERT_EQ(asWorded("KXMMmagInfo::deleteCenteraCClips", m,
-                       [&] { return m.deleteCenteraCClips("DEL-1", paths, volumes, files, false, 17, message); }),
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::deleteCenteraCClips>, m,
+                       [&] {
+                           return kxclaims::op<&KXMMmagInfo::deleteCenteraCClips>(m, "DEL-1", paths, volumes, files,
+                                                                                  false, 17, message);
+                       }),
               0);
     const kxsim::SimRequest& sent = sim->last();
     EXPECT_EQ(sent.type, 0x20000282u);
@@ -224,19 +229,22 @@ TEST_F(CenteraDeletion, FailsCleanlyWithoutMemory) {
         SCOPED_TRACE(nth);
         KxEventCapture::clear();
         kxsim::failArrayAllocation(nth);
-        EXPECT_EQ(asWorded("KXMMmagInfo::deleteCenteraCClips", m,
-                           [&] { return m.deleteCenteraCClips("DEL", paths, volumes, files, false, 1, message); }),
+        EXPECT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::deleteCenteraCClips>, m,
+                           [&] {
+                               return kxclaims::op<&KXMMmagInfo::deleteCenteraCClips>(m, "DEL", paths, volumes, files,
+                                                                                      false, 1, message);
+                           }),
                   -1);
         EXPECT_TRUE(sim->requests().empty());
         EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
         EXPECT_EQ(lastError(m), MM_ERR_NO_MEMORY);
     }
-    EXPECT_EQ(m.deleteCenteraCClips(nullptr, paths, volumes, files, true, 0, nullptr), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMmagInfo::deleteCenteraCClips>(m, nullptr, paths, volumes, files, true, 0, nullptr), -1);
     EXPECT_TRUE(sim->requests().empty());
 
     // The arrays and the text copy are released after a failed send too.
     sim->failSend(129);
-    EXPECT_EQ(m.deleteCenteraCClips("DEL", paths, volumes, files, false, 1, message), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMmagInfo::deleteCenteraCClips>(m, "DEL", paths, volumes, files, false, 1, message), -1);
     EXPECT_EQ(lastError(m), MM_ERR_SEND);
 }
 
@@ -249,7 +257,7 @@ TEST_F(MagInfoCallerRecords, CommandOutputTravelsAsTextAndAsErrorText) {
                                               r.texts["error"] = q.head.errorText ? q.head.errorText : "<null>";
                                           });
     struct Case {
-        const char* name;
+        kxclaims::Label name;
         int result;
         std::string output;
         int32_t success;
@@ -265,8 +273,11 @@ TEST_F(MagInfoCallerRecords, CommandOutputTravelsAsTextAndAsErrorText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim->clearRecords();
-        ASSERT_EQ(asWorded("KXMMmagInfo::prePostCmdExecutionResp", m,
-                           [&] { return m.prePostCmdExecutionResp("CMD-1", c.result, 44, c.output, 1L << 50); }),
+        ASSERT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::prePostCmdExecutionResp>, m,
+                           [&] {
+                               return kxclaims::op<&KXMMmagInfo::prePostCmdExecutionResp>(m, "CMD-1", c.result, 44,
+                                                                                          c.output, 1L << 50);
+                           }),
                   0);
         const kxsim::SimRequest& sent = sim->last();
         EXPECT_EQ(sent.type, 0x20000458u);
@@ -289,8 +300,8 @@ TEST_F(MagInfoCallerRecords, CommandOutputTravelsAsTextAndAsErrorText) {
     sim->clearRecords();
     EXPECT_EQ(m.prePostCmdExecutionResp(nullptr, 1, 0, "out", 0), -1);
     kxsim::failArrayAllocation();
-    EXPECT_EQ(asWorded("KXMMmagInfo::prePostCmdExecutionResp", m,
-                       [&] { return m.prePostCmdExecutionResp("CMD-2", 1, 0, "out", 0); }),
+    EXPECT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::prePostCmdExecutionResp>, m,
+                       [&] { return kxclaims::op<&KXMMmagInfo::prePostCmdExecutionResp>(m, "CMD-2", 1, 0, "out", 0); }),
               -1);
     EXPECT_EQ(lastError(m), MM_ERR_NO_MEMORY);
     EXPECT_TRUE(sim->requests().empty());

@@ -29,7 +29,7 @@ struct ReplyRow {
     std::string name;
     unsigned long type;
     size_t size;
-    const char* operation;
+    kxclaims::Label operation;
     std::function<int(KXMMmagInfo&, const char* tag, bool success, int code, char* text)> call;
     std::vector<Bytes> behindHead;  // every other byte behind the head is zero
     std::function<void(kxsim::SimService&)> captureErrorText;
@@ -47,7 +47,7 @@ std::function<void(kxsim::SimService&)> errorTextOf(unsigned long type) {
 }
 
 template <class Rec>
-ReplyRow row(std::string name, unsigned long type, const char* op,
+ReplyRow row(std::string name, unsigned long type, const kxclaims::Label& op,
              std::function<int(KXMMmagInfo&, const char*, bool, int, char*)> call, std::vector<Bytes> behindHead) {
     return {std::move(name), type, sizeof(Rec), op, std::move(call), std::move(behindHead), errorTextOf<Rec>(type)};
 }
@@ -67,98 +67,124 @@ std::vector<ReplyRow> replyRows() {
     static MMMagLibAdminJobStatus jobStatus{1, 2, 3, int64_t{1} << 36, 5, 6, 7, 8, -9};
     static char mountText[] = "/mnt/disk01/vol7";
     return {
-        row<REL100MMMagneticResp>("createDirResp", 0x20000452, "KXMMmagInfo::createDirResp",
+        row<REL100MMMagneticResp>("createDirResp", 0x20000452, kxclaims::op<&KXMMmagInfo::createDirResp>,
                                   [](M& m, const char* t, bool s, int e, char* x) {
-                                      return m.createDirResp(t, int64_t{1} << 40, -5, 0xfffffff0u, s, e, x);
+                                      return kxclaims::op<&KXMMmagInfo::createDirResp>(m, t, int64_t{1} << 40, -5,
+                                                                                       0xfffffff0u, s, e, x);
                                   },
                                   {i64(272, int64_t{1} << 40), i64(280, -5), i32(288, -16)}),
-        row<MMMagneticDRUResp>("createDirDRUResp", 0x2000033d, "KXMMmagInfo::createDirDRUResp",
+        row<MMMagneticDRUResp>("createDirDRUResp", 0x2000033d, kxclaims::op<&KXMMmagInfo::createDirDRUResp>,
                                [](M& m, const char* t, bool s, int e, char* x) {
-                                   return m.createDirDRUResp(t, 3, 4, s, "/dru/dir", e, x);
+                                   return kxclaims::op<&KXMMmagInfo::createDirDRUResp>(m, t, 3, 4, s, "/dru/dir", e, x);
                                },
                                {i32(272, 3), i32(276, 4), text(280, "/dru/dir")}),
-        row<MMMagneticResp>("pathExistsResp", 0x20000153, "KXMMmagInfo::pathExistsResp",
-                            [](M& m, const char* t, bool s, int e, char* x) { return m.pathExistsResp(t, 9, s, e, x); },
+        row<MMMagneticResp>("pathExistsResp", 0x20000153, kxclaims::op<&KXMMmagInfo::pathExistsResp>,
+                            [](M& m, const char* t, bool s, int e, char* x) {
+                                return kxclaims::op<&KXMMmagInfo::pathExistsResp>(m, t, 9, s, e, x);
+                            },
                             {i32(272, 9)}),
-        row<MMDeleteFileResp>(
-            "deleteFileResp", 0x20000154, "KXMMmagInfo::deleteFileResp",
-            [](M& m, const char* t, bool s, int e, char* x) { return m.deleteFileResp(t, &params, s, e, x); },
-            {i32(272, 7), i64(280, int64_t{1} << 40), i32(288, 9)}),
-        row<MMDeleteFileResp>(
-            "pruneFileResp", 0x20000291, "KXMMmagInfo::pruneFileResp",
-            [](M& m, const char* t, bool s, int e, char* x) { return m.pruneFileResp(t, &params, s, e, x); },
-            {i32(272, 7), i64(280, int64_t{1} << 40), i32(288, 9)}),
-        row<MMDeleteFileResp>(
-            "deleteFileResp without parameters", 0x20000154, "KXMMmagInfo::deleteFileResp",
-            [](M& m, const char* t, bool s, int e, char* x) { return m.deleteFileResp(t, nullptr, s, e, x); }, {}),
-        row<MMMagPruneResp>(
-            "pruneMagFileResp", 0x200003bd, "KXMMmagInfo::pruneMagFileResp",
-            [](M& m, const char* t, bool s, int e, char* x) { return m.pruneMagFileResp(t, &prune, s, e, x); },
-            {i32(272, 1), i32(276, 2), i32(280, 3), i64(288, 4), i32(296, 5), i32(300, 6), i32(304, 7), i32(308, 8),
-             i32(312, 9), i32(316, 10), i64(320, 11)}),
-        row<MMMagPruneResp>(
-            "pruneMagFileResp without information", 0x200003bd, "KXMMmagInfo::pruneMagFileResp",
-            [](M& m, const char* t, bool s, int e, char* x) { return m.pruneMagFileResp(t, nullptr, s, e, x); }, {}),
-        row<MMMagneticResp>(
-            "getFreeSpaceResp", 0x20000155, "KXMMmagInfo::getFreeSpaceResp",
-            [](M& m, const char* t, bool s, int e, char* x) { return m.getFreeSpaceResp(t, 123, s, e, x); },
-            {i32(272, 123)}),
-        row<REL100MMMagneticResp>(
-            "initVolResp", 0x2000044d, "KXMMmagInfo::initVolResp",
-            [](M& m, const char* t, bool s, int e, char* x) { return m.initVolResp(t, int64_t{1} << 35, s, e, x); },
-            {i64(272, int64_t{1} << 35)}),
-        row<MMLockUnlockDRUMountPathKXMAResp>("SendLockUnlockDRUMountPathResp", 0x2000033e,
-                                              "KXMMmagInfo::SendLockUnlockDRUMountPathResp",
-                                              [](M& m, const char* t, bool s, int e, char* x) {
-                                                  return m.SendLockUnlockDRUMountPathResp(t, s, 1, 2, 3, 4, e, x);
-                                              },
-                                              {i32(272, 4), i32(276, 1), i32(280, 2), i32(284, 3)}),
-        row<MMMagneticMountResp>(
-            "mountMagneticVolResp selected", 0x20000293, "KXMMmagInfo::mountMagneticVolResp",
+        row<MMDeleteFileResp>("deleteFileResp", 0x20000154, kxclaims::op<&KXMMmagInfo::deleteFileResp>,
+                              [](M& m, const char* t, bool s, int e, char* x) {
+                                  return kxclaims::op<&KXMMmagInfo::deleteFileResp>(m, t, &params, s, e, x);
+                              },
+                              {i32(272, 7), i64(280, int64_t{1} << 40), i32(288, 9)}),
+        row<MMDeleteFileResp>("pruneFileResp", 0x20000291, kxclaims::op<&KXMMmagInfo::pruneFileResp>,
+                              [](M& m, const char* t, bool s, int e, char* x) {
+                                  return kxclaims::op<&KXMMmagInfo::pruneFileResp>(m, t, &params, s, e, x);
+                              },
+                              {i32(272, 7), i64(280, int64_t{1} << 40), i32(288, 9)}),
+        row<MMDeleteFileResp>("deleteFileResp without parameters", 0x20000154,
+                              kxclaims::op<&KXMMmagInfo::deleteFileResp>,
+                              [](M& m, const char* t, bool s, int e, char* x) {
+                                  return kxclaims::op<&KXMMmagInfo::deleteFileResp>(m, t, nullptr, s, e, x);
+                              },
+                              {}),
+        row<MMMagPruneResp>("pruneMagFileResp", 0x200003bd, kxclaims::op<&KXMMmagInfo::pruneMagFileResp>,
+                            [](M& m, const char* t, bool s, int e, char* x) {
+                                return kxclaims::op<&KXMMmagInfo::pruneMagFileResp>(m, t, &prune, s, e, x);
+                            },
+                            {i32(272, 1), i32(276, 2), i32(280, 3), i64(288, 4), i32(296, 5), i32(300, 6), i32(304, 7),
+                             i32(308, 8), i32(312, 9), i32(316, 10), i64(320, 11)}),
+        row<MMMagPruneResp>("pruneMagFileResp without information", 0x200003bd,
+                            kxclaims::op<&KXMMmagInfo::pruneMagFileResp>,
+                            [](M& m, const char* t, bool s, int e, char* x) {
+                                return kxclaims::op<&KXMMmagInfo::pruneMagFileResp>(m, t, nullptr, s, e, x);
+                            },
+                            {}),
+        row<MMMagneticResp>("getFreeSpaceResp", 0x20000155, kxclaims::op<&KXMMmagInfo::getFreeSpaceResp>,
+                            [](M& m, const char* t, bool s, int e, char* x) {
+                                return kxclaims::op<&KXMMmagInfo::getFreeSpaceResp>(m, t, 123, s, e, x);
+                            },
+                            {i32(272, 123)}),
+        row<REL100MMMagneticResp>("initVolResp", 0x2000044d, kxclaims::op<&KXMMmagInfo::initVolResp>,
+                                  [](M& m, const char* t, bool s, int e, char* x) {
+                                      return kxclaims::op<&KXMMmagInfo::initVolResp>(m, t, int64_t{1} << 35, s, e, x);
+                                  },
+                                  {i64(272, int64_t{1} << 35)}),
+        row<MMLockUnlockDRUMountPathKXMAResp>(
+            "SendLockUnlockDRUMountPathResp", 0x2000033e, kxclaims::op<&KXMMmagInfo::SendLockUnlockDRUMountPathResp>,
             [](M& m, const char* t, bool s, int e, char* x) {
-                return m.mountMagneticVolResp(t, mountText, true, s, e, x, 5, 6, true, false, true);
+                return kxclaims::op<&KXMMmagInfo::SendLockUnlockDRUMountPathResp>(m, t, s, 1, 2, 3, 4, e, x);
+            },
+            {i32(272, 4), i32(276, 1), i32(280, 2), i32(284, 3)}),
+        row<MMMagneticMountResp>(
+            "mountMagneticVolResp selected", 0x20000293, kxclaims::op<&KXMMmagInfo::mountMagneticVolResp>,
+            [](M& m, const char* t, bool s, int e, char* x) {
+                return kxclaims::op<&KXMMmagInfo::mountMagneticVolResp>(m, t, mountText, true, s, e, x, 5, 6, true,
+                                                                        false, true);
             },
             {text(272, mountText), i32(536, 5), i32(540, 6), i32(544, 1), i32(548, 0), i32(552, 1)}),
-        row<MMMagneticMountResp>("mountMagneticVolResp", 0x20000292, "KXMMmagInfo::mountMagneticVolResp",
+        row<MMMagneticMountResp>("mountMagneticVolResp", 0x20000292, kxclaims::op<&KXMMmagInfo::mountMagneticVolResp>,
                                  [](M& m, const char* t, bool s, int e, char* x) {
-                                     return m.mountMagneticVolResp(t, nullptr, false, s, e, x, -1, 0, false, true,
-                                                                   false);
+                                     return kxclaims::op<&KXMMmagInfo::mountMagneticVolResp>(
+                                         m, t, nullptr, false, s, e, x, -1, 0, false, true, false);
                                  },
                                  {i32(536, -1), i32(544, 0), i32(548, 1), i32(552, 0)}),
-        row<MMMagneticUnMountResp>("unmountMagneticVolResp alone", 0x20000299, "KXMMmagInfo::unmountMagneticVolResp",
+        row<MMMagneticUnMountResp>(
+            "unmountMagneticVolResp alone", 0x20000299, kxclaims::op<&KXMMmagInfo::unmountMagneticVolResp>,
+            [](M& m, const char* t, bool s, int e, char* x) {
+                return kxclaims::op<&KXMMmagInfo::unmountMagneticVolResp>(m, t, MOUNT_NOT_PART_OF_OPERATION, s, e, x);
+            },
+            {}),
+        row<MMMagneticUnMountResp>("unmountMagneticVolResp part 1", 0x20000298,
+                                   kxclaims::op<&KXMMmagInfo::unmountMagneticVolResp>,
                                    [](M& m, const char* t, bool s, int e, char* x) {
-                                       return m.unmountMagneticVolResp(t, MOUNT_NOT_PART_OF_OPERATION, s, e, x);
+                                       return kxclaims::op<&KXMMmagInfo::unmountMagneticVolResp>(
+                                           m, t, static_cast<MountPartOfOperation>(1), s, e, x);
                                    },
                                    {}),
-        row<MMMagneticUnMountResp>("unmountMagneticVolResp part 1", 0x20000298, "KXMMmagInfo::unmountMagneticVolResp",
+        row<MMMagneticUnMountResp>("unmountMagneticVolResp part 2", 0x20000298,
+                                   kxclaims::op<&KXMMmagInfo::unmountMagneticVolResp>,
                                    [](M& m, const char* t, bool s, int e, char* x) {
-                                       return m.unmountMagneticVolResp(t, static_cast<MountPartOfOperation>(1), s, e,
-                                                                       x);
-                                   },
-                                   {}),
-        row<MMMagneticUnMountResp>("unmountMagneticVolResp part 2", 0x20000298, "KXMMmagInfo::unmountMagneticVolResp",
-                                   [](M& m, const char* t, bool s, int e, char* x) {
-                                       return m.unmountMagneticVolResp(t, static_cast<MountPartOfOperation>(2), s, e,
-                                                                       x);
+                                       return kxclaims::op<&KXMMmagInfo::unmountMagneticVolResp>(
+                                           m, t, static_cast<MountPartOfOperation>(2), s, e, x);
                                    },
                                    {}),
         row<MMMagneticFlushContentsResp>(
-            "flushMagneticContentsResp", 0x2000029e, "KXMMmagInfo::flushMagneticContentsResp",
-            [](M& m, const char* t, bool s, int e, char* x) { return m.flushMagneticContentsResp(t, s, e, x); }, {}),
-        row<MMCreateCenteraMountPathResp>(
-            "createCenteraMountPathResp", 0x2000033f, "KXMMmagInfo::createCenteraMountPathResp",
+            "flushMagneticContentsResp", 0x2000029e, kxclaims::op<&KXMMmagInfo::flushMagneticContentsResp>,
             [](M& m, const char* t, bool s, int e, char* x) {
-                return m.createCenteraMountPathResp(t, 1, 2, int64_t{1} << 33, -7, c, s, e, x);
+                return kxclaims::op<&KXMMmagInfo::flushMagneticContentsResp>(m, t, s, e, x);
+            },
+            {}),
+        row<MMCreateCenteraMountPathResp>(
+            "createCenteraMountPathResp", 0x2000033f, kxclaims::op<&KXMMmagInfo::createCenteraMountPathResp>,
+            [](M& m, const char* t, bool s, int e, char* x) {
+                return kxclaims::op<&KXMMmagInfo::createCenteraMountPathResp>(m, t, 1, 2, int64_t{1} << 33, -7, c, s, e,
+                                                                              x);
             },
             {i32(272, 1), i32(276, 2), i64(280, int64_t{1} << 33), i32(288, 42), text(292, "CA-path"), i64(552, -7)}),
         // The second content address travels first.
         row<MMCreateCenteraVolumeResp>(
-            "createCenteraVolumeResp", 0x20000281, "KXMMmagInfo::createCenteraVolumeResp",
-            [](M& m, const char* t, bool s, int e, char* x) { return m.createCenteraVolumeResp(t, a, b, s, e, x); },
+            "createCenteraVolumeResp", 0x20000281, kxclaims::op<&KXMMmagInfo::createCenteraVolumeResp>,
+            [](M& m, const char* t, bool s, int e, char* x) {
+                return kxclaims::op<&KXMMmagInfo::createCenteraVolumeResp>(m, t, a, b, s, e, x);
+            },
             {i32(272, 2), text(276, "CA-second"), i32(532, 1), text(536, "CA-first")}),
         row<MMMagLibAdminKXMAResp>(
-            "createMagnLibAdminResp", 0x2000038d, "KXMMmagInfo::createMagnLibAdminResp",
-            [](M& m, const char* t, bool s, int e, char* x) { return m.createMagnLibAdminResp(t, jobStatus, s, e, x); },
+            "createMagnLibAdminResp", 0x2000038d, kxclaims::op<&KXMMmagInfo::createMagnLibAdminResp>,
+            [](M& m, const char* t, bool s, int e, char* x) {
+                return kxclaims::op<&KXMMmagInfo::createMagnLibAdminResp>(m, t, jobStatus, s, e, x);
+            },
             {i32(272, 1), i32(276, 2), i32(280, 3), i64(288, int64_t{1} << 36), i64(296, 5), i32(304, 6), i64(312, 7),
              i64(320, 8), i64(328, -9)}),
     };
@@ -214,7 +240,7 @@ TEST_F(MagInfoReplies, EachReplySendsItsValuesAtTheirOffsets) {
 TEST_F(MagInfoReplies, EveryReplyLeavesTheLockAsItsWordsSayOnEveryEnding) {
     enum class Ending { Sent, SendFails, NullTag, NoMemoryForText };
     struct End {
-        const char* name;
+        kxclaims::Label name;
         Ending ending;
         int result;
         int error;
@@ -228,7 +254,7 @@ TEST_F(MagInfoReplies, EveryReplyLeavesTheLockAsItsWordsSayOnEveryEnding) {
     char message[] = "drive error";
     for (const ReplyRow& r : replyRows()) {
         for (const End& e : endings) {
-            SCOPED_TRACE(r.name + " / " + e.name);
+            SCOPED_TRACE(r.name + " / " + e.name.text());
             KXMMmagInfo m(KXMMPlatform::MediaAgent);
             sim->clearRecords();
             kxclaims::CallUnderWords asWorded(r.operation, m, sim.get());
@@ -262,24 +288,33 @@ TEST_F(MagInfoReplies, OtherRepliesLeaveTheLockAsTheirWordsSayAfterAFailedSend) 
     MMTapeCatalogKXMAResp catalogue{};
     MM_SMSnapShotActionKXMAResp snapshot{};
     const struct Case {
-        const char* name;
+        kxclaims::Label name;
         std::function<int(KXMMmagInfo&)> call;
     } cases[] = {
-        {"KXMMmagInfo::pruneSIDBResp", [&](KXMMmagInfo& m) { return m.pruneSIDBResp("T", chunks, paths, 1, 2); }},
-        {"KXMMmagInfo::updateMagneticConfig", [&](KXMMmagInfo& m) { return m.updateMagneticConfig(entries, 1, name); }},
-        {"KXMMmagInfo::deleteCenteraCClips",
-         [&](KXMMmagInfo& m) { return m.deleteCenteraCClips("T", clipPaths, volumes, files, false, 1, message); }},
-        {"KXMMmagInfo::prePostCmdExecutionResp",
-         [](KXMMmagInfo& m) { return m.prePostCmdExecutionResp("T", 1, 0, "out", 2); }},
-        {"KXMMmagInfo::createTapeCatalogResp",
-         [&](KXMMmagInfo& m) { return m.createTapeCatalogResp("T", catalogue, false, 1, message); }},
-        {"KXMMmagInfo::snapShotActionResp",
-         [&](KXMMmagInfo& m) { return m.snapShotActionResp("T", snapshot, false, 1, message); }},
+        {kxclaims::op<&KXMMmagInfo::pruneSIDBResp>,
+         [&](KXMMmagInfo& m) { return kxclaims::op<&KXMMmagInfo::pruneSIDBResp>(m, "T", chunks, paths, 1, 2); }},
+        {kxclaims::op<&KXMMmagInfo::updateMagneticConfig>,
+         [&](KXMMmagInfo& m) { return kxclaims::op<&KXMMmagInfo::updateMagneticConfig>(m, entries, 1, name); }},
+        {kxclaims::op<&KXMMmagInfo::deleteCenteraCClips>,
+         [&](KXMMmagInfo& m) {
+             return kxclaims::op<&KXMMmagInfo::deleteCenteraCClips>(m, "T", clipPaths, volumes, files, false, 1,
+                                                                    message);
+         }},
+        {kxclaims::op<&KXMMmagInfo::prePostCmdExecutionResp>,
+         [](KXMMmagInfo& m) { return kxclaims::op<&KXMMmagInfo::prePostCmdExecutionResp>(m, "T", 1, 0, "out", 2); }},
+        {kxclaims::op<&KXMMmagInfo::createTapeCatalogResp>,
+         [&](KXMMmagInfo& m) {
+             return kxclaims::op<&KXMMmagInfo::createTapeCatalogResp>(m, "T", catalogue, false, 1, message);
+         }},
+        {kxclaims::op<&KXMMmagInfo::snapShotActionResp>,
+         [&](KXMMmagInfo& m) {
+             return kxclaims::op<&KXMMmagInfo::snapShotActionResp>(m, "T", snapshot, false, 1, message);
+         }},
     };
     KXMMmagInfo m(KXMMPlatform::MediaAgent);
     for (const Case& c : cases) {
         for (bool fails : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (fails ? " / send fails" : " / sent"));
+            SCOPED_TRACE(c.name.text() + (fails ? " / send fails" : " / sent"));
             sim->clearRecords();
             m.setLastError(0, "");
             if (fails) {
@@ -297,21 +332,26 @@ TEST_F(MagInfoReplies, CallerTextsAreCutToTheirFields) {
     const std::string longText(300, 'p');
     std::string mountCopy = longText;
     struct Case {
-        const char* name;
-        const char* operation;
+        kxclaims::Label name;
+        kxclaims::Label operation;
         std::function<int(KXMMmagInfo&)> call;
         size_t offset;
         std::string expected;
     } cases[] = {
-        {"DRU path, long", "KXMMmagInfo::createDirDRUResp",
-         [&](KXMMmagInfo& m) { return m.createDirDRUResp("T", 1, 2, true, longText.c_str(), 0, nullptr); },
-         offsetof(MMMagneticDRUResp, path), longText.substr(0, 255)},
-        {"DRU path, null", "KXMMmagInfo::createDirDRUResp",
-         [](KXMMmagInfo& m) { return m.createDirDRUResp("T", 1, 2, true, nullptr, 0, nullptr); },
-         offsetof(MMMagneticDRUResp, path), ""},
-        {"mount text, long", "KXMMmagInfo::mountMagneticVolResp",
+        {"DRU path, long", kxclaims::op<&KXMMmagInfo::createDirDRUResp>,
          [&](KXMMmagInfo& m) {
-             return m.mountMagneticVolResp("T", mountCopy.data(), false, true, 0, nullptr, 0, 0, false, false, false);
+             return kxclaims::op<&KXMMmagInfo::createDirDRUResp>(m, "T", 1, 2, true, longText.c_str(), 0, nullptr);
+         },
+         offsetof(MMMagneticDRUResp, path), longText.substr(0, 255)},
+        {"DRU path, null", kxclaims::op<&KXMMmagInfo::createDirDRUResp>,
+         [](KXMMmagInfo& m) {
+             return kxclaims::op<&KXMMmagInfo::createDirDRUResp>(m, "T", 1, 2, true, nullptr, 0, nullptr);
+         },
+         offsetof(MMMagneticDRUResp, path), ""},
+        {"mount text, long", kxclaims::op<&KXMMmagInfo::mountMagneticVolResp>,
+         [&](KXMMmagInfo& m) {
+             return kxclaims::op<&KXMMmagInfo::mountMagneticVolResp>(m, "T", mountCopy.data(), false, true, 0, nullptr,
+                                                                     0, 0, false, false, false);
          },
          offsetof(MMMagneticMountResp, mountText), longText.substr(0, 255)},
     };
@@ -342,9 +382,9 @@ TEST_F(MagInfoReplies, DeduplicationPruneSendsBothStatusListsInOrder) {
     std::vector<MMPruneSIDBMountPathStatus> noPaths;
 
     KXMMmagInfo m(KXMMPlatform::MediaAgent);
-    ASSERT_EQ(
-        asWorded("KXMMmagInfo::pruneSIDBResp", m, [&] { return m.pruneSIDBResp("PRUNE-1", chunks, paths, 41, 42); }),
-        0);
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::pruneSIDBResp>, m,
+                       [&] { return kxclaims::op<&KXMMmagInfo::pruneSIDBResp>(m, "PRUNE-1", chunks, paths, 41, 42); }),
+              0);
     const kxsim::SimRequest& sent = sim->last();
     EXPECT_EQ(sent.type, 0x20000455u);
     ASSERT_EQ(sent.bytes.size(), 344u);
@@ -387,14 +427,14 @@ TEST_F(MagInfoReplies, DeduplicationPruneWithoutMemorySendsNothing) {
         SCOPED_TRACE(nth);
         KxEventCapture::clear();
         kxsim::failArrayAllocation(nth);
-        EXPECT_EQ(
-            asWorded("KXMMmagInfo::pruneSIDBResp", m, [&] { return m.pruneSIDBResp("PRUNE", chunks, paths, 1, 2); }),
-            -1);
+        EXPECT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::pruneSIDBResp>, m,
+                           [&] { return kxclaims::op<&KXMMmagInfo::pruneSIDBResp>(m, "PRUNE", chunks, paths, 1, 2); }),
+                  -1);
         EXPECT_TRUE(sim->requests().empty());
         EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
         EXPECT_EQ(lastError(m), MM_ERR_NO_MEMORY);
     }
-    EXPECT_EQ(m.pruneSIDBResp(nullptr, chunks, paths, 1, 2), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMmagInfo::pruneSIDBResp>(m, nullptr, chunks, paths, 1, 2), -1);
     EXPECT_TRUE(sim->requests().empty());
 }
 
@@ -404,7 +444,7 @@ TEST_F(MagInfoReplies, MagneticConfigurationSendsTheCallersEntriesInPlace) {
     std::string longName(400, 'n');
     char name[] = "ma01";
     struct Case {
-        const char* label;
+        kxclaims::Label label;
         REL110KXMAMountpathInfo* entries;
         int count;
         char* name;
@@ -422,9 +462,10 @@ TEST_F(MagInfoReplies, MagneticConfigurationSendsTheCallersEntriesInPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         sim->clearRecords();
-        ASSERT_EQ(asWorded("KXMMmagInfo::updateMagneticConfig", m,
-                           [&] { return m.updateMagneticConfig(c.entries, c.count, c.name); }),
-                  0);
+        ASSERT_EQ(
+            asWorded(kxclaims::op<&KXMMmagInfo::updateMagneticConfig>, m,
+                     [&] { return kxclaims::op<&KXMMmagInfo::updateMagneticConfig>(m, c.entries, c.count, c.name); }),
+            0);
         const kxsim::SimRequest& sent = sim->last();
         EXPECT_EQ(sent.type, 0x20000496u);
         ASSERT_EQ(sent.bytes.size(), 272u);
@@ -441,14 +482,18 @@ TEST_F(MagInfoReplies, SharedMediaAgentInformationTravelsUnchanged) {
         info.content[i] = static_cast<unsigned char>(i * 7);
     }
     KXMMmagInfo m(KXMMPlatform::MediaAgent);
-    ASSERT_EQ(asWorded("KXMMmagInfo::updateGRCSharedMAInfo", m, [&] { return m.updateGRCSharedMAInfo(info); }), 0);
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::updateGRCSharedMAInfo>, m,
+                       [&] { return kxclaims::op<&KXMMmagInfo::updateGRCSharedMAInfo>(m, info); }),
+              0);
     const kxsim::SimRequest& sent = sim->last();
     EXPECT_EQ(sent.type, 0x20000422u);
     ASSERT_EQ(sent.bytes.size(), 304u);
     EXPECT_EQ(std::memcmp(sent.bytes.data(), &info, sizeof(info)), 0);
 
     sim->failSend(129);
-    EXPECT_EQ(asWorded("KXMMmagInfo::updateGRCSharedMAInfo", m, [&] { return m.updateGRCSharedMAInfo(info); }), -1);
+    EXPECT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::updateGRCSharedMAInfo>, m,
+                       [&] { return kxclaims::op<&KXMMmagInfo::updateGRCSharedMAInfo>(m, info); }),
+              -1);
     EXPECT_EQ(lastError(m), MM_ERR_SEND);
 }
 
@@ -460,9 +505,11 @@ TEST_F(MagInfoReplies, ConstructorsBuildOrBorrowTheSession) {
     EXPECT_EQ(owner.getMLMMsgInstance()->getContextID(), -3);
     KXMMmagInfo borrower(owner.getMLMMsgInstance());
     EXPECT_EQ(borrower.getMLMMsgInstance(), owner.getMLMMsgInstance());
-    EXPECT_EQ(asWorded("KXMMmagInfo::flushMagneticContentsResp", owner,
-                       [&] { return borrower.flushMagneticContentsResp("FLUSH", true, 0, nullptr); }),
-              0);
+    EXPECT_EQ(
+        asWorded(
+            kxclaims::op<&KXMMmagInfo::flushMagneticContentsResp>, owner,
+            [&] { return kxclaims::op<&KXMMmagInfo::flushMagneticContentsResp>(borrower, "FLUSH", true, 0, nullptr); }),
+        0);
 }
 
 }  // namespace

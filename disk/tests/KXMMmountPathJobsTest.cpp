@@ -17,7 +17,7 @@ using mptest::MountPathTest;
 TEST_F(MountPathTest, MediaCatalogueSendsTwoFieldsAndWaitsWithTheTapeCatalogueTimeout) {
     // The catalogue may run for hours: never less than eight hours, more when the registry says so.
     struct Case {
-        const char* name;
+        kxclaims::Label name;
         long long registry;  // -1: not set
         int waited;
     };
@@ -173,7 +173,7 @@ TEST_F(Reconciliation, TheHeaderCheckDecidesAndAFailureLeavesTheResults) {
     MMMagLibVolReconParams_t params{1, 2, 3, {0, nullptr}};
 
     struct Case {
-        const char* name;
+        kxclaims::Label name;
         int code;
         const char* text;
         int result;

@@ -173,8 +173,8 @@ TEST_F(MountPathLists, SharedAndCopyListsAppendToTheCallersList) {
         int count = -1;
         ASSERT_EQ(mp.getSharedMountPathList(longPath.c_str(), shared, count), 0);
         EXPECT_EQ(count, 2);
-        ASSERT_EQ(asWorded("KXMMmountPath::getMountPathListForCopy", mp,
-                           [&] { return mp.getMountPathListForCopy(33, forCopy); }),
+        ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::getMountPathListForCopy>, mp,
+                           [&] { return kxclaims::op<&KXMMmountPath::getMountPathListForCopy>(mp, 33, forCopy); }),
                   0);
         EXPECT_EQ(sim->last().as<MMGetMountPathsForCopyReq>().id, 33);
     }
@@ -190,15 +190,15 @@ TEST_F(MountPathLists, SharedAndCopyListsAppendToTheCallersList) {
     int count = 9;
     EXPECT_EQ(mp.getSharedMountPathList(nullptr, shared, count), -1);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(mp.getMountPathListForCopy(0, forCopy), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMmountPath::getMountPathListForCopy>(mp, 0, forCopy), -1);
     EXPECT_EQ(sim->requests().size(), sent);
     EXPECT_EQ(lastError(mp), MM_ERR_ARGUMENT_REFUSED);
 
     // A failed exchange leaves the lock as the words say and the list as it was.
     sim->failReceive(129);
-    EXPECT_EQ(
-        asWorded("KXMMmountPath::getMountPathListForCopy", mp, [&] { return mp.getMountPathListForCopy(33, forCopy); }),
-        -1);
+    EXPECT_EQ(asWorded(kxclaims::op<&KXMMmountPath::getMountPathListForCopy>, mp,
+                       [&] { return kxclaims::op<&KXMMmountPath::getMountPathListForCopy>(mp, 33, forCopy); }),
+              -1);
     EXPECT_EQ(forCopy.size(), 2u);
     EXPECT_EQ(lastError(mp), MM_ERR_RECEIVE);
 }

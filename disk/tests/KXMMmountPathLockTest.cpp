@@ -36,7 +36,7 @@ protected:
         });
     }
     // Calls `op` on the object as the words of `operation` ("Class::name") say its caller does.
-    int asWorded(const char* operation, const std::function<int(KXMMmountPath&)>& op) {
+    int asWorded(const kxclaims::Label& operation, const std::function<int(KXMMmountPath&)>& op) {
         kxclaims::CallUnderWords call(operation, mp, sim.get());
         return call([&] { return op(mp); }, 0);
     }
@@ -57,24 +57,28 @@ protected:
 
 TEST_F(MountPathLock, FailedNoticesAreLoggedBeforeTheLockIsReleased) {
     const struct {
-        const char* operation;
+        kxclaims::Label operation;
         const char* function;  // as its lines name it
         std::function<int(KXMMmountPath&)> call;
     } rows[] = {
-        {"KXMMmountPath::sendKXMAMagneticUpdatesForMountPath", "sendKXMAMagneticUpdatesForMountPath",
-         [](KXMMmountPath& m) { return m.sendKXMAMagneticUpdatesForMountPath(4); }},
-        {"KXMMmountPath::sendScaleOutGlusterMetadataFileReq", "KXMMmountPath::sendScaleOutGlusterMetadataFileReq",
-         [](KXMMmountPath& m) { return m.sendScaleOutGlusterMetadataFileReq(1, "/meta"); }},
-        {"KXMMmountPath::sendScaleOutGlusterReplaceActionResp", "KXMMmountPath::sendScaleOutGlusterReplaceActionResp",
+        {kxclaims::op<&KXMMmountPath::sendKXMAMagneticUpdatesForMountPath>, "sendKXMAMagneticUpdatesForMountPath",
+         [](KXMMmountPath& m) { return kxclaims::op<&KXMMmountPath::sendKXMAMagneticUpdatesForMountPath>(m, 4); }},
+        {kxclaims::op<&KXMMmountPath::sendScaleOutGlusterMetadataFileReq>,
+         "KXMMmountPath::sendScaleOutGlusterMetadataFileReq",
+         [](KXMMmountPath& m) {
+             return kxclaims::op<&KXMMmountPath::sendScaleOutGlusterMetadataFileReq>(m, 1, "/meta");
+         }},
+        {kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceActionResp>,
+         "KXMMmountPath::sendScaleOutGlusterReplaceActionResp",
          [](KXMMmountPath& m) {
              MMGlusterReplaceActionKXMAResp q{};
-             return m.sendScaleOutGlusterReplaceActionResp(q);
+             return kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceActionResp>(m, q);
          }},
-        {"KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp",
+        {kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp>,
          "KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp",
          [](KXMMmountPath& m) {
              MMGlusterReplaceDiskActionResp q{};
-             return m.sendScaleOutGlusterReplaceDiskActionResp(q);
+             return kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp>(m, q);
          }},
     };
     for (const auto& row : rows) {
@@ -102,8 +106,8 @@ TEST_F(MountPathLock, PruningAndScaleOutAnswersAreDeletedUnderTheLock) {
 
     InitiatePruningReq* pruningPtr = &pruning;
     int code = -1;
-    const auto prune = [&](KXMMmountPath& m) { return m.sendInitiatePruningReq(pruningPtr, code); };
-    constexpr const char* kPrune = "KXMMmountPath::sendInitiatePruningReq";
+    constexpr auto kPrune = kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>;
+    const auto prune = [&](KXMMmountPath& m) { return kPrune(m, pruningPtr, code); };
     answerAs(pruning.getTagID(), pruningAnswer);
     ASSERT_EQ(asWorded(kPrune, prune), 0);
     EXPECT_EQ(deletedUnderLock[pruningAnswer], std::vector<bool>{true});
@@ -111,8 +115,8 @@ TEST_F(MountPathLock, PruningAndScaleOutAnswersAreDeletedUnderTheLock) {
     // An answer handed over stays with the caller, who deletes it after the lock is gone.
     App::ScaleoutConfigRequest* configPtr = &config;
     App::GenericResp* answer = nullptr;
-    const auto createPool = [&](KXMMmountPath& m) { return m.createScaleOutStoragePoolRequest(configPtr, answer); };
-    constexpr const char* kCreatePool = "KXMMmountPath::createScaleOutStoragePoolRequest";
+    constexpr auto kCreatePool = kxclaims::op<&KXMMmountPath::createScaleOutStoragePoolRequest>;
+    const auto createPool = [&](KXMMmountPath& m) { return kCreatePool(m, configPtr, answer); };
     answerAs(config.getTagID(), scaleOutAnswer);
     ASSERT_EQ(asWorded(kCreatePool, createPool), 0);
     EXPECT_TRUE(deletedUnderLock[scaleOutAnswer].empty());
@@ -130,28 +134,28 @@ TEST_F(MountPathLock, PruningAndScaleOutAnswersAreDeletedUnderTheLock) {
 
 TEST_F(MountPathLock, ListsAreTakenUnderTheLockAndTheirAnswersDeletedAfterIt) {
     const struct {
-        const char* operation;
+        kxclaims::Label operation;
         unsigned long requestTag, answerTag;
         unsigned int listField;
         std::function<int(KXMMmountPath&)> call;
     } rows[] = {
-        {"KXMMmountPath::getClientsWithDataServerIPAccessToStorage", GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG,
-         GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG, 0xa8b1b9,
+        {kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>,
+         GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG, 0xa8b1b9,
          [](KXMMmountPath& m) {
              std::string text;
-             return m.getClientsWithDataServerIPAccessToStorage(text, "s", "");
+             return kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>(m, text, "s", "");
          }},
-        {"KXMMmountPath::getCacheMountPathInfo", GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, GET_CACHE_MOUNT_PATH_INFO_RESP_TAG,
-         0x51659c,
+        {kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG,
+         GET_CACHE_MOUNT_PATH_INFO_RESP_TAG, 0x51659c,
          [](KXMMmountPath& m) {
              MountPathInfoList list;
-             return m.getCacheMountPathInfo(1, 2, 3, list);
+             return kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>(m, 1, 2, 3, list);
          }},
-        {"KXMMmountPath::getDistributedStorageMountPathInfo", GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG,
-         GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG, 0xefdc99,
+        {kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>,
+         GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG, 0xefdc99,
          [](KXMMmountPath& m) {
              MPDistributedStorageList list;
-             return m.getDistributedStorageMountPathInfo(4, list);
+             return kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>(m, 4, list);
          }},
     };
     for (const auto& row : rows) {
@@ -187,8 +191,11 @@ TEST_F(MountPathLock, TheClientListIsTurnedIntoTextWhileTheLockIsHeld) {
     });
     watchDeletions();
     std::string text;
-    ASSERT_EQ(asWorded("KXMMmountPath::getClientsWithDataServerIPAccessToStorage",
-                       [&](KXMMmountPath& m) { return m.getClientsWithDataServerIPAccessToStorage(text, "s", ""); }),
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>,
+                       [&](KXMMmountPath& m) {
+                           return kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>(m, text, "s",
+                                                                                                          "");
+                       }),
               0);
     EXPECT_NE(text.find("clientA"), std::string::npos);
     // The list taken out of the answer goes with the lock still held; the answer's own copy after it.

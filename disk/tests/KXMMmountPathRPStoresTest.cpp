@@ -73,15 +73,17 @@ TEST_F(RPStores, KeysSentAndKeysRefused) {
     std::list<MMRPStoreConfigList> stores;
     MMRPStoreConfigList store;
     struct Case {
-        const char* name;
+        kxclaims::Label name;
         std::function<int()> call;
         int hostId, subClientId, rpStoreId;
     };
     const std::vector<Case> cases = {
-        {"KXMMmountPath::getRPStoresForHost", [&] { return mp.getRPStoresForHost(5, stores); }, 5, 0, 0},
-        {"KXMMmountPath::getRPStoresForSubClientAndHost",
-         [&] { return mp.getRPStoresForSubClientAndHost(6, 5, stores); }, 5, 6, 0},
-        {"KXMMmountPath::getRPStoreInfo", [&] { return mp.getRPStoreInfo(7, 0, store); }, 0, 0, 7},
+        {kxclaims::op<&KXMMmountPath::getRPStoresForHost>,
+         [&] { return kxclaims::op<&KXMMmountPath::getRPStoresForHost>(mp, 5, stores); }, 5, 0, 0},
+        {kxclaims::op<&KXMMmountPath::getRPStoresForSubClientAndHost>,
+         [&] { return kxclaims::op<&KXMMmountPath::getRPStoresForSubClientAndHost>(mp, 6, 5, stores); }, 5, 6, 0},
+        {kxclaims::op<&KXMMmountPath::getRPStoreInfo>,
+         [&] { return kxclaims::op<&KXMMmountPath::getRPStoreInfo>(mp, 7, 0, store); }, 0, 0, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,7 +100,7 @@ TEST_F(RPStores, KeysSentAndKeysRefused) {
     const size_t sent = sim->requests().size();
     EXPECT_EQ(mp.getRPStoresForHost(0, stores), -1);
     EXPECT_EQ(mp.getRPStoresForSubClientAndHost(6, -1, stores), -1);
-    EXPECT_EQ(mp.getRPStoreInfo(-1, 5, store), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMmountPath::getRPStoreInfo>(mp, -1, 5, store), -1);
     EXPECT_EQ(sim->requests().size(), sent);
     EXPECT_EQ(lastError(mp), MM_ERR_ARGUMENT_REFUSED);
 }
@@ -176,7 +178,9 @@ TEST_F(RPStores, ARefusedAnswersEntriesStillArriveAndAFailedExchangeLeavesTheLis
     EXPECT_EQ(lastError(mp), 31);
     EXPECT_EQ(stores.size(), 1u);
     sim->failReceive(129);
-    EXPECT_EQ(asWorded("KXMMmountPath::getRPStoresForHost", mp, [&] { return mp.getRPStoresForHost(5, stores); }), -1);
+    EXPECT_EQ(asWorded(kxclaims::op<&KXMMmountPath::getRPStoresForHost>, mp,
+                       [&] { return kxclaims::op<&KXMMmountPath::getRPStoresForHost>(mp, 5, stores); }),
+              -1);
     EXPECT_EQ(lastError(mp), MM_ERR_RECEIVE);
     EXPECT_EQ(stores.size(), 1u);
     freeAll(mp, stores);
@@ -185,7 +189,7 @@ TEST_F(RPStores, ARefusedAnswersEntriesStillArriveAndAFailedExchangeLeavesTheLis
 TEST_F(RPStores, AllocationFailuresReleaseOnlyWhatTheCallTook) {
     answerStores({{1, "a", 1}, {2, "b", 1}});
     struct Case {
-        const char* name;
+        kxclaims::Label name;
         int failAt;  // the nth allocation of the call fails
         bool subClient;
         int events;

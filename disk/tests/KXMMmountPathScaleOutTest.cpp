@@ -18,7 +18,7 @@ constexpr const char* kPruningReply = "KXMMmountPath::sendStartStopPruningConfig
 
 TEST_F(MountPathTest, PruningControlSendsTheCallersRecordAndReportsItsCodes) {
     struct Case {
-        const char* name;
+        kxclaims::Label name;
         int code;
         const char* text;
         int result;
@@ -86,13 +86,19 @@ TEST_F(MountPathTest, MediaAgentRepliesCarryTheFilledHeadAndReleaseTheirTextCopy
 
     MMStartStopOnGoingPruningKXMAResp pruning{};
     std::memcpy(pruning.payload, "PRUN", 4);
-    ASSERT_EQ(asWorded("KXMMmountPath::sendStartStopPruningConfigResp", mp,
-                       [&] { return mp.sendStartStopPruningConfigResp("job 7", pruning, false, 28, text); }),
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::sendStartStopPruningConfigResp>, mp,
+                       [&] {
+                           return kxclaims::op<&KXMMmountPath::sendStartStopPruningConfigResp>(mp, "job 7", pruning,
+                                                                                               false, 28, text);
+                       }),
               0);
     MMScaleMountPathConfigResp scale{};
     std::memcpy(scale.payload, "SCAL", 4);
-    ASSERT_EQ(asWorded("KXMMmountPath::sendScaleMountPathConfigResp", mp,
-                       [&] { return mp.sendScaleMountPathConfigResp("job 8", scale, true, 0, nullptr); }),
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::sendScaleMountPathConfigResp>, mp,
+                       [&] {
+                           return kxclaims::op<&KXMMmountPath::sendScaleMountPathConfigResp>(mp, "job 8", scale, true,
+                                                                                             0, nullptr);
+                       }),
               0);
 
     const auto& sent = sim->requests();
@@ -125,8 +131,11 @@ TEST_F(MountPathTest, MediaAgentRepliesCarryTheFilledHeadAndReleaseTheirTextCopy
     EXPECT_EQ(sim->requests().size(), 2u);
 
     sim->failSend(129);
-    EXPECT_EQ(asWorded("KXMMmountPath::sendScaleMountPathConfigResp", mp,
-                       [&] { return mp.sendScaleMountPathConfigResp("job 9", scale, true, 0, text); }),
+    EXPECT_EQ(asWorded(kxclaims::op<&KXMMmountPath::sendScaleMountPathConfigResp>, mp,
+                       [&] {
+                           return kxclaims::op<&KXMMmountPath::sendScaleMountPathConfigResp>(mp, "job 9", scale, true,
+                                                                                             0, text);
+                       }),
               -1);
     EXPECT_EQ(scale.head.errorText, nullptr);
 }
@@ -148,7 +157,7 @@ int exchangeRecords(int (KXMMmountPath::*op)(Req&, Resp&), KXMMmountPath& mp, ui
 
 TEST_F(MountPathTest, ExchangesOnTheCallersRecordsLeaveTheAnswerThere) {
     struct Case {
-        const char* name;
+        kxclaims::Label name;
         unsigned long requestType;
         std::function<int(KXMMmountPath&, uint8_t fill, uint8_t& answered)> call;
     };
@@ -186,8 +195,8 @@ TEST_F(MountPathTest, ExchangesOnTheCallersRecordsLeaveTheAnswerThere) {
 }
 
 struct NoticeCase {
-    const char* name;
-    const char* operation;  // as declared, for its lock words
+    kxclaims::Label name;
+    kxclaims::Label operation;  // as declared, for its lock words
     unsigned long type;
     std::function<int(KXMMmountPath&)> call;
     const char* function;  // the failure's log line, if any
@@ -196,31 +205,36 @@ struct NoticeCase {
 
 const std::vector<NoticeCase>& noticeCases() {
     static const std::vector<NoticeCase> cases = {
-        {"file-system health", "KXMMmountPath::sendScaleOutFSHealthInformation", MM_GLUSTER_VOL_HEALTH_CHECK_REQ,
+        {"file-system health", kxclaims::op<&KXMMmountPath::sendScaleOutFSHealthInformation>,
+         MM_GLUSTER_VOL_HEALTH_CHECK_REQ,
          [](KXMMmountPath& mp) {
              MMGlusterVolHealthCheckReq q{};
              q.payload[39] = 0x44;
-             return mp.sendScaleOutFSHealthInformation(q);
+             return kxclaims::op<&KXMMmountPath::sendScaleOutFSHealthInformation>(mp, q);
          },
          nullptr, nullptr},
-        {"metadata file", "KXMMmountPath::sendScaleOutGlusterMetadataFileReq", MM_SET_SCALEOUT_METADATA_SET_REQ,
-         [](KXMMmountPath& mp) { return mp.sendScaleOutGlusterMetadataFileReq((1UL << 32) + 5, "/meta/file"); },
+        {"metadata file", kxclaims::op<&KXMMmountPath::sendScaleOutGlusterMetadataFileReq>,
+         MM_SET_SCALEOUT_METADATA_SET_REQ,
+         [](KXMMmountPath& mp) {
+             return kxclaims::op<&KXMMmountPath::sendScaleOutGlusterMetadataFileReq>(mp, (1UL << 32) + 5, "/meta/file");
+         },
          "KXMMmountPath::sendScaleOutGlusterMetadataFileReq",
          " Sending message MM_SET_SCALEOUT_METADATA_SET_REQ failed"},
-        {"replace action", "KXMMmountPath::sendScaleOutGlusterReplaceActionResp", MM_SCALE_GLUSTER_REPLACE_KXMARESP,
+        {"replace action", kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceActionResp>,
+         MM_SCALE_GLUSTER_REPLACE_KXMARESP,
          [](KXMMmountPath& mp) {
              MMGlusterReplaceActionKXMAResp q{};
              q.payload[3087] = 0x44;
-             return mp.sendScaleOutGlusterReplaceActionResp(q);
+             return kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceActionResp>(mp, q);
          },
          "KXMMmountPath::sendScaleOutGlusterReplaceActionResp",
          " Sending message MM_SCALE_GLUSTER_REPLACE_KXMARESP failed"},
-        {"replace disk action", "KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp",
+        {"replace disk action", kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp>,
          MM_SCALE_GLUSTER_REPLACE_DISK_RESP,
          [](KXMMmountPath& mp) {
              MMGlusterReplaceDiskActionResp q{};
              q.payload[1047] = 0x44;
-             return mp.sendScaleOutGlusterReplaceDiskActionResp(q);
+             return kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp>(mp, q);
          },
          "KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp",
          " Sending message MM_SCALE_GLUSTER_REPLACE_DISK_RESP to MM failed."},
@@ -277,9 +291,10 @@ TEST_F(MountPathTest, ScaleOutXmlRequestsHandTheAnswerOverOnlyOnSuccess) {
     App::ScaleoutStorageDiskOperationReq* diskPtr = &disk;
 
     App::GenericResp* answer = nullptr;
-    ASSERT_EQ(asWorded("KXMMmountPath::createScaleOutStoragePoolRequest", mp,
-                       [&] { return mp.createScaleOutStoragePoolRequest(configPtr, answer); }),
-              0);
+    ASSERT_EQ(
+        asWorded(kxclaims::op<&KXMMmountPath::createScaleOutStoragePoolRequest>, mp,
+                 [&] { return kxclaims::op<&KXMMmountPath::createScaleOutStoragePoolRequest>(mp, configPtr, answer); }),
+        0);
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer->getint64(1, App::GENERIC_RESP_TAG, 0x20), 71);
     EXPECT_EQ(sim->last().kind, kxsim::SimRequest::Xml);
@@ -291,9 +306,10 @@ TEST_F(MountPathTest, ScaleOutXmlRequestsHandTheAnswerOverOnlyOnSuccess) {
     EXPECT_EQ(kept, reinterpret_cast<App::GenericResp*>(0x1));
     EXPECT_EQ(lastError(mp), MM_ERR_WRONG_REPLY);
     sim->failSend(129);
-    EXPECT_EQ(asWorded("KXMMmountPath::createScaleOutStoragePoolRequest", mp,
-                       [&] { return mp.createScaleOutStoragePoolRequest(configPtr, kept); }),
-              -1);
+    EXPECT_EQ(
+        asWorded(kxclaims::op<&KXMMmountPath::createScaleOutStoragePoolRequest>, mp,
+                 [&] { return kxclaims::op<&KXMMmountPath::createScaleOutStoragePoolRequest>(mp, configPtr, kept); }),
+        -1);
     EXPECT_EQ(kept, reinterpret_cast<App::GenericResp*>(0x1));
 }
 

@@ -13,7 +13,7 @@ namespace {
 using mptest::MountPathTest;
 
 struct SetterCase {
-    const char* name;
+    kxclaims::Label name;
     std::function<int(KXMMmountPath&)> call;
     unsigned long requestType;
     MMMessage<MMHeaderOnlyResp> responseType;  // every setter is answered by the header alone

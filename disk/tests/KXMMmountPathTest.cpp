@@ -85,7 +85,7 @@ TEST_F(MountPathTest, SessionsAreBorrowedOrOwnedAsBuilt) {
 
 TEST_F(MountPathTest, OwnReleaseSkipsTheCentralServer) {
     struct Case {
-        const char* name;
+        kxclaims::Label name;
         int platformType;
         int outstandingAfter;
     };
@@ -114,7 +114,7 @@ TEST_F(MountPathTest, OwnReleaseSkipsTheCentralServer) {
 // ---- information requests ----
 
 struct InfoCase {
-    const char* name;
+    kxclaims::Label name;
     // Runs the lookup: the result and the record handed out.
     std::function<int(KXMMmountPath&, MMSMountpathInfo*&)> run;
     unsigned long requestType;
@@ -138,7 +138,7 @@ const std::vector<InfoCase>& infoCases() {
 TEST_F(MountPathTest, InformationRequestsFillTheHeldRecordBeforeTheHeaderCheck) {
     for (const InfoCase& c : infoCases()) {
         for (bool serviceError : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (serviceError ? " / service error" : " / answered"));
+            SCOPED_TRACE(c.name.text() + (serviceError ? " / service error" : " / answered"));
             sim->clearRecords();
             answerInfo();
             if (serviceError) {

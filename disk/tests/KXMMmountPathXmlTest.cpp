@@ -51,16 +51,19 @@ TEST_F(MountPathXml, RequestsCarryTheirFieldIds) {
     answerLists(0);
     KXMMmountPath mp(KXMMPlatform::Client);
     std::string clients;
-    ASSERT_EQ(asWorded("KXMMmountPath::getClientsWithDataServerIPAccessToStorage", mp,
-                       [&] { return mp.getClientsWithDataServerIPAccessToStorage(clients, "storage1", "zone"); }),
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>, mp,
+                       [&] {
+                           return kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>(
+                               mp, clients, "storage1", "zone");
+                       }),
               0);
     EXPECT_EQ(sim->last().type, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG);
     EXPECT_EQ(sentXml().getstring(1, 1, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x12d053), "storage1");
     EXPECT_EQ(sentXml().getstring(2, 5, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x346425), "zone");
 
     MountPathInfoList cache;
-    ASSERT_EQ(asWorded("KXMMmountPath::getCacheMountPathInfo", mp,
-                       [&] { return mp.getCacheMountPathInfo(11, -12, 13, cache); }),
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>, mp,
+                       [&] { return kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>(mp, 11, -12, 13, cache); }),
               0);
     EXPECT_EQ(sim->last().type, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG);
     EXPECT_EQ(sentXml().getint64(1, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x5733ad), 11);
@@ -68,15 +71,16 @@ TEST_F(MountPathXml, RequestsCarryTheirFieldIds) {
     EXPECT_EQ(sentXml().getint64(3, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x253646), 13);
 
     MPDistributedStorageList distributed;
-    ASSERT_EQ(asWorded("KXMMmountPath::getDistributedStorageMountPathInfo", mp,
-                       [&] { return mp.getDistributedStorageMountPathInfo(21, distributed); }),
-              0);
+    ASSERT_EQ(
+        asWorded(kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>, mp,
+                 [&] { return kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>(mp, 21, distributed); }),
+        0);
     EXPECT_EQ(sentXml().getint64(1, GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, 0x40af70), 21);
 }
 
 TEST_F(MountPathXml, TheAnswersListIsFetchedCreatingItWithBothFlagsAsItsListClass) {
     const struct {
-        const char* name;
+        kxclaims::Label name;
         unsigned long answerTag;
         unsigned int listField;
         int listNumber;
@@ -116,8 +120,8 @@ TEST_F(MountPathXml, TheAnswersListIsFetchedCreatingItWithBothFlagsAsItsListClas
 
 TEST_F(MountPathXml, ListsAreHandedOverOrLeftWithTheServicesErrorLoggedAndKept) {
     struct Case {
-        const char* name;
-        const char* operation;                                      // as declared, for its lock words
+        kxclaims::Label name;
+        kxclaims::Label operation;                                  // as declared, for its lock words
         std::function<int(KXMMmountPath&, std::string& got)> call;  // what the caller's object holds
         const char* marker;
         const char* function;
@@ -129,25 +133,27 @@ TEST_F(MountPathXml, ListsAreHandedOverOrLeftWithTheServicesErrorLoggedAndKept) 
         return text;
     };
     const std::vector<Case> cases = {
-        {"access clients", "KXMMmountPath::getClientsWithDataServerIPAccessToStorage",
-         [](KXMMmountPath& mp, std::string& got) { return mp.getClientsWithDataServerIPAccessToStorage(got, "s", ""); },
+        {"access clients", kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>,
+         [](KXMMmountPath& mp, std::string& got) {
+             return kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>(mp, got, "s", "");
+         },
          "clientA", "getClientsWithDataServerIPAccessToStorage",
          "Failed to get access client list from MM - errorCode[17], errorString[no storage]."},
-        {"cache mount paths", "KXMMmountPath::getCacheMountPathInfo",
+        {"cache mount paths", kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>,
          [listText](KXMMmountPath& mp, std::string& got) {
              MountPathInfoList list;
              list.setstring(1, 1, "before", 1, 1);
-             const int r = mp.getCacheMountPathInfo(1, 2, 3, list);
+             const int r = kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>(mp, 1, 2, 3, list);
              got = listText(list);
              return r;
          },
          "cacheMP", "getCacheMountPathInfo",
          "Failed to get cache MP list from MM - errorCode[17], errorString[no storage]."},
-        {"distributed storage", "KXMMmountPath::getDistributedStorageMountPathInfo",
+        {"distributed storage", kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>,
          [listText](KXMMmountPath& mp, std::string& got) {
              MPDistributedStorageList list;
              list.setstring(1, 1, "before", 1, 1);
-             const int r = mp.getDistributedStorageMountPathInfo(4, list);
+             const int r = kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>(mp, 4, list);
              got = listText(list);
              return r;
          },
@@ -222,25 +228,29 @@ TEST_F(MountPathXml, PruningInitiationHandsTheAnswersCodeToTheCaller) {
     KXMMmountPath mp(KXMMPlatform::Client);
     InitiatePruningReq* ptr = &request;
     int code = -1;
-    ASSERT_EQ(
-        asWorded("KXMMmountPath::sendInitiatePruningReq", mp, [&] { return mp.sendInitiatePruningReq(ptr, code); }), 0);
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>, mp,
+                       [&] { return kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>(mp, ptr, code); }),
+              0);
     EXPECT_EQ(code, 3);
 
     code = -1;
     sim->failSend(129);
-    EXPECT_EQ(
-        asWorded("KXMMmountPath::sendInitiatePruningReq", mp, [&] { return mp.sendInitiatePruningReq(ptr, code); }),
-        -1);
+    EXPECT_EQ(asWorded(kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>, mp,
+                       [&] { return kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>(mp, ptr, code); }),
+              -1);
     EXPECT_EQ(code, -1);
     InitiatePruningReq* none = nullptr;
-    EXPECT_EQ(mp.sendInitiatePruningReq(none, code), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>(mp, none, code), -1);
 }
 
 TEST_F(MountPathXml, OneWayMessages) {
     KXMMmountPath mp(KXMMPlatform::Client);
     for (auto [status, sent] : {std::pair{5, 1}, std::pair{0, 0}, std::pair{-1, 1}}) {
-        ASSERT_EQ(asWorded("KXMMmountPath::setControllerStatusForMountPathAndHost", mp,
-                           [&] { return mp.setControllerStatusForMountPathAndHost(31, 32, status); }),
+        ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::setControllerStatusForMountPathAndHost>, mp,
+                           [&] {
+                               return kxclaims::op<&KXMMmountPath::setControllerStatusForMountPathAndHost>(mp, 31, 32,
+                                                                                                           status);
+                           }),
                   0);
         const unsigned long tag = MM_SET_CONTROLLER_STATUS_FOR_MOUNT_PATH_AND_HOST_REQ_TAG;
         EXPECT_EQ(sim->last().type, tag);
@@ -251,13 +261,13 @@ TEST_F(MountPathXml, OneWayMessages) {
 
     WSPlatformHwInfo info;
     info.setstring(1, 1, "cpu", info.getTagID(), 0x1);
-    ASSERT_EQ(asWorded("KXMMmountPath::sendScaleOutHwCollectionInfo", mp,
-                       [&] { return mp.sendScaleOutHwCollectionInfo(info); }),
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::sendScaleOutHwCollectionInfo>, mp,
+                       [&] { return kxclaims::op<&KXMMmountPath::sendScaleOutHwCollectionInfo>(mp, info); }),
               0);
     EXPECT_EQ(sentXml().getstring(1, 1, info.getTagID(), 0x1), "cpu");
 
-    ASSERT_EQ(asWorded("KXMMmountPath::sendKXMAMagneticUpdatesForMountPath", mp,
-                       [&] { return mp.sendKXMAMagneticUpdatesForMountPath(44); }),
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::sendKXMAMagneticUpdatesForMountPath>, mp,
+                       [&] { return kxclaims::op<&KXMMmountPath::sendKXMAMagneticUpdatesForMountPath>(mp, 44); }),
               0);
     EXPECT_EQ(sim->last().type, MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP);
     const auto notice = sim->last().as<MMSendKXMAMagenticUpdateForMP>();
@@ -267,13 +277,14 @@ TEST_F(MountPathXml, OneWayMessages) {
 
     sim->breakConnection();
     sim->refuseAttach(2);
-    EXPECT_EQ(mp.sendKXMAMagneticUpdatesForMountPath(44), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMmountPath::sendKXMAMagneticUpdatesForMountPath>(mp, 44), -1);
     EXPECT_TRUE(logged("sendKXMAMagneticUpdatesForMountPath",
                        " Sending message MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP to MM failed."));
     sim->failSend(129);
-    EXPECT_EQ(asWorded("KXMMmountPath::setControllerStatusForMountPathAndHost", mp,
-                       [&] { return mp.setControllerStatusForMountPathAndHost(1, 2, 3); }),
-              -1);
+    EXPECT_EQ(
+        asWorded(kxclaims::op<&KXMMmountPath::setControllerStatusForMountPathAndHost>, mp,
+                 [&] { return kxclaims::op<&KXMMmountPath::setControllerStatusForMountPathAndHost>(mp, 1, 2, 3); }),
+        -1);
     EXPECT_EQ(lastError(mp), MM_ERR_SEND);
 }
 

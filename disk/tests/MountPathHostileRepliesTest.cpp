@@ -30,7 +30,7 @@ void observe(Received& got, const std::list<MountPathInfo>* list) {
     }
 }
 
-HostileRow objectListRow(const std::string& name, unsigned long requestType,
+HostileRow objectListRow(const kxclaims::Label& name, unsigned long requestType,
                          int (*call)(KXMMmountPath&, std::list<MountPathInfo>*&, int&)) {
     return {name,
             answerWith<MMListMountPathsResp>(
@@ -47,14 +47,14 @@ HostileRow objectListRow(const std::string& name, unsigned long requestType,
 }
 
 HostileRow lookupRow() {
-    return {"KXMMmountPath::getMountPathInfo",
+    return {kxclaims::op<&KXMMmountPath::getMountPathInfo>,
             answerWith<MMMountPathInfoResp>(MM_MOUNT_PATH_INFO_REQ, Shape<MMMountPathInfoResp>().part(
                                                                         &MMMountPathInfoResp::info, mountPathRecord())),
             [](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
                 got.start(mp);
                 MMSMountpathInfo* info = nullptr;
-                got.outcome(mp, mp.getMountPathInfo(7, info));
+                got.outcome(mp, kxclaims::op<&KXMMmountPath::getMountPathInfo>(mp, 7, info));
                 if (info != nullptr) {
                     got.text(info->path, MOUNT_PATH_TEXT_SIZE, "path");
                     got.text(info->text2, MOUNT_PATH_TEXT_SIZE, "text2");
@@ -68,7 +68,7 @@ HostileRow storeListRow() {
                                                    .text(&MMStoreMountPathEntry::text1)
                                                    .text(&MMStoreMountPathEntry::text2)
                                                    .text(&MMStoreMountPathEntry::text3);
-    return {"KXMMmountPath::getMountPathListForStore",
+    return {kxclaims::op<&KXMMmountPath::getMountPathListForStore>,
             answerWith<MMListMountPathsForStoreResp>(
                 MM_LIST_MOUNT_PATHS_FOR_STORE_REQ,
                 Shape<MMListMountPathsForStoreResp>().list(&MMListMountPathsForStoreResp::entries, entry)),
@@ -76,7 +76,7 @@ HostileRow storeListRow() {
                 KXMMmountPath mp(KXMMPlatform::Client);
                 got.start(mp);
                 std::list<MountPathInfo2> list;
-                got.outcome(mp, mp.getMountPathListForStore(1, 2, list));
+                got.outcome(mp, kxclaims::op<&KXMMmountPath::getMountPathListForStore>(mp, 1, 2, list));
                 got.count(static_cast<long long>(list.size()));
                 for (const MountPathInfo2& e : list) {
                     got.text(e.text1, "text1");
@@ -87,7 +87,7 @@ HostileRow storeListRow() {
 }
 
 HostileRow sharedListRow() {
-    return {"KXMMmountPath::getSharedMountPathList",
+    return {kxclaims::op<&KXMMmountPath::getSharedMountPathList>,
             answerWith<MMGetSharedMountPathListResp>(
                 MM_GET_SHARED_MOUNT_PATH_LIST_REQ,
                 Shape<MMGetSharedMountPathListResp>().list(&MMGetSharedMountPathListResp::mounts,
@@ -97,14 +97,14 @@ HostileRow sharedListRow() {
                 got.start(mp);
                 std::list<KXMAMagneticMountParams> list;
                 int count = 0;
-                got.outcome(mp, mp.getSharedMountPathList("/shared", list, count));
+                got.outcome(mp, kxclaims::op<&KXMMmountPath::getSharedMountPathList>(mp, "/shared", list, count));
                 got.count(count);
                 got.count(static_cast<long long>(list.size()), "list size");
             }};
 }
 
 HostileRow copyListRow() {
-    return {"KXMMmountPath::getMountPathListForCopy",
+    return {kxclaims::op<&KXMMmountPath::getMountPathListForCopy>,
             answerWith<MMGetMountPathsForCopyResp>(
                 MM_GET_MOUNT_PATHS_FOR_COPY_REQ,
                 Shape<MMGetMountPathsForCopyResp>().list(&MMGetMountPathsForCopyResp::mountPaths,
@@ -113,13 +113,13 @@ HostileRow copyListRow() {
                 KXMMmountPath mp(KXMMPlatform::Client);
                 got.start(mp);
                 std::list<MMMountPathIdStatusInfo> list;
-                got.outcome(mp, mp.getMountPathListForCopy(3, list));
+                got.outcome(mp, kxclaims::op<&KXMMmountPath::getMountPathListForCopy>(mp, 3, list));
                 got.count(static_cast<long long>(list.size()));
             }};
 }
 
 HostileRow reconciliationRow() {
-    return {"KXMMmountPath::performVolumeReconciliation",
+    return {kxclaims::op<&KXMMmountPath::performVolumeReconciliation>,
             answerWith<MMMagLibVolReconResp>(
                 MM_MAG_LIB_VOL_RECON_REQ,
                 Shape<MMMagLibVolReconResp>().list(&MMMagLibVolReconResp::results, Shape<MMMagLibVolReconResult_t>())),
@@ -127,7 +127,8 @@ HostileRow reconciliationRow() {
                 KXMMmountPath mp(KXMMPlatform::Client);
                 got.start(mp);
                 std::vector<MMMagLibVolReconResult_t*> results;
-                got.outcome(mp, mp.performVolumeReconciliation({}, results));
+                got.outcome(mp, kxclaims::op<&KXMMmountPath::performVolumeReconciliation>(
+                                    mp, std::vector<MMMagLibVolReconParams_t*>{}, results));
                 got.count(static_cast<long long>(results.size()));
                 for (MMMagLibVolReconResult_t* r : results) {
                     delete r;
@@ -151,7 +152,7 @@ auto rpStoreAnswer() {
         Shape<MMGetRPStoreConfigResp>().list(&MMGetRPStoreConfigResp::stores, storeRecord()));
 }
 
-HostileRow rpStoreListRow(const std::string& name, int (*call)(KXMMmountPath&, std::list<MMRPStoreConfigList>&)) {
+HostileRow rpStoreListRow(const kxclaims::Label& name, int (*call)(KXMMmountPath&, std::list<MMRPStoreConfigList>&)) {
     return {name, rpStoreAnswer(), [call](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
                 got.start(mp);
@@ -167,11 +168,11 @@ HostileRow rpStoreListRow(const std::string& name, int (*call)(KXMMmountPath&, s
 }
 
 HostileRow rpStoreInfoRow() {
-    return {"KXMMmountPath::getRPStoreInfo", rpStoreAnswer(), [](Received& got) {
+    return {kxclaims::op<&KXMMmountPath::getRPStoreInfo>, rpStoreAnswer(), [](Received& got) {
                 KXMMmountPath mp(KXMMPlatform::Client);
                 got.start(mp);
                 MMRPStoreConfigList store;
-                got.outcome(mp, mp.getRPStoreInfo(4, 5, store));
+                got.outcome(mp, kxclaims::op<&KXMMmountPath::getRPStoreInfo>(mp, 4, 5, store));
                 got.record(store, storeRecord(), "store");
                 mp.Free(store);
             }};
@@ -180,24 +181,25 @@ HostileRow rpStoreInfoRow() {
 std::vector<HostileRow> mountPathRows() {
     std::vector<HostileRow> r;
     r.push_back(lookupRow());
-    r.push_back(objectListRow("KXMMmountPath::getMountPathList", MM_LIST_MOUNT_PATHS_REQ,
+    r.push_back(objectListRow(kxclaims::op<&KXMMmountPath::getMountPathList>, MM_LIST_MOUNT_PATHS_REQ,
                               [](KXMMmountPath& mp, std::list<MountPathInfo>*& list, int& count) {
-                                  return mp.getMountPathList(1, list, count);
+                                  return kxclaims::op<&KXMMmountPath::getMountPathList>(mp, 1, list, count);
                               }));
-    r.push_back(objectListRow("KXMMmountPath::getMountPathListForMA", MM_LIST_MOUNT_PATHS_FOR_MA_REQ,
+    r.push_back(objectListRow(kxclaims::op<&KXMMmountPath::getMountPathListForMA>, MM_LIST_MOUNT_PATHS_FOR_MA_REQ,
                               [](KXMMmountPath& mp, std::list<MountPathInfo>*& list, int& count) {
-                                  return mp.getMountPathListForMA(1, list, 2, count);
+                                  return kxclaims::op<&KXMMmountPath::getMountPathListForMA>(mp, 1, list, 2, count);
                               }));
     r.push_back(storeListRow());
     r.push_back(sharedListRow());
     r.push_back(copyListRow());
     r.push_back(reconciliationRow());
-    r.push_back(rpStoreListRow(
-        "KXMMmountPath::getRPStoresForHost",
-        [](KXMMmountPath& mp, std::list<MMRPStoreConfigList>& s) { return mp.getRPStoresForHost(5, s); }));
-    r.push_back(rpStoreListRow("KXMMmountPath::getRPStoresForSubClientAndHost",
+    r.push_back(rpStoreListRow(kxclaims::op<&KXMMmountPath::getRPStoresForHost>,
                                [](KXMMmountPath& mp, std::list<MMRPStoreConfigList>& s) {
-                                   return mp.getRPStoresForSubClientAndHost(6, 5, s);
+                                   return kxclaims::op<&KXMMmountPath::getRPStoresForHost>(mp, 5, s);
+                               }));
+    r.push_back(rpStoreListRow(kxclaims::op<&KXMMmountPath::getRPStoresForSubClientAndHost>,
+                               [](KXMMmountPath& mp, std::list<MMRPStoreConfigList>& s) {
+                                   return kxclaims::op<&KXMMmountPath::getRPStoresForSubClientAndHost>(mp, 6, 5, s);
                                }));
     r.push_back(rpStoreInfoRow());
     return r;

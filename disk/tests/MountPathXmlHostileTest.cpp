@@ -30,10 +30,11 @@ XmlShape listAnswer(unsigned long answerTag, unsigned int listField, int listNum
 
 // A scale-out request: its generic answer (code, text and a nested record) is handed to the caller, who
 // owns it and deletes it as a received message.
-template <class Request>
-XmlHostileRow scaleOutRow(const char* name, int (KXMMmountPath::*operation)(Request*&, App::GenericResp*&)) {
+template <class Request, int (KXMMmountPath::*Operation)(Request*&, App::GenericResp*&)>
+XmlHostileRow scaleOutRow() {
+    constexpr auto operation = kxclaims::op<Operation>;
     const unsigned long tag = App::GENERIC_RESP_TAG;
-    return {name, Request().getTagID(), tag,
+    return {operation, Request().getTagID(), tag,
             XmlShape(0x1e, 0)
                 .number({tag, 1, 1, kCodeField})
                 .text({tag, 2, 2, kTextField})
@@ -44,53 +45,54 @@ XmlHostileRow scaleOutRow(const char* name, int (KXMMmountPath::*operation)(Requ
                 Request request;
                 Request* ptr = &request;
                 App::GenericResp* answer = nullptr;
-                got.outcome(mp, (mp.*operation)(ptr, answer), 0, -1);
+                got.outcome(mp, operation(mp, ptr, answer), 0, -1);
                 delete static_cast<CNMessageBase*>(answer);
             }};
 }
 
 std::vector<XmlHostileRow> mountPathXmlRows() {
     return {
-        {"KXMMmountPath::getClientsWithDataServerIPAccessToStorage", GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG,
-         GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG,
+        {kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>,
+         GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG,
          listAnswer(GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG, 0xa8b1b9, STORAGE_CLIENT_LIST_NUMBER),
          [](XmlReceived& got) {
              KXMMmountPath mp(KXMMPlatform::Client);
              got.start(mp);
              std::string text;
-             got.outcome(mp, mp.getClientsWithDataServerIPAccessToStorage(text, "storage", ""), 0, -1);
+             got.outcome(
+                 mp, kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>(mp, text, "storage", ""),
+                 0, -1);
          }},
-        {"KXMMmountPath::getCacheMountPathInfo", GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, GET_CACHE_MOUNT_PATH_INFO_RESP_TAG,
+        {kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG,
+         GET_CACHE_MOUNT_PATH_INFO_RESP_TAG,
          listAnswer(GET_CACHE_MOUNT_PATH_INFO_RESP_TAG, 0x51659c, MOUNT_PATH_INFO_LIST_NUMBER),
          [](XmlReceived& got) {
              KXMMmountPath mp(KXMMPlatform::Client);
              got.start(mp);
              MountPathInfoList list;
-             got.outcome(mp, mp.getCacheMountPathInfo(1, 2, 3, list), 0, -1);
+             got.outcome(mp, kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>(mp, 1, 2, 3, list), 0, -1);
          }},
-        {"KXMMmountPath::getDistributedStorageMountPathInfo", GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG,
-         GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG,
+        {kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>,
+         GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG,
          listAnswer(GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG, 0xefdc99, MP_DISTRIBUTED_STORAGE_LIST_NUMBER),
          [](XmlReceived& got) {
              KXMMmountPath mp(KXMMPlatform::Client);
              got.start(mp);
              MPDistributedStorageList list;
-             got.outcome(mp, mp.getDistributedStorageMountPathInfo(4, list), 0, -1);
+             got.outcome(mp, kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>(mp, 4, list), 0, -1);
          }},
-        {"KXMMmountPath::sendInitiatePruningReq", InitiatePruningReq().getTagID(), INITIATE_PRUNING_RESP_TAG,
-         XmlShape(10, 0).number({INITIATE_PRUNING_RESP_TAG, 1, 1, kCodeField}),
+        {kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>, InitiatePruningReq().getTagID(),
+         INITIATE_PRUNING_RESP_TAG, XmlShape(10, 0).number({INITIATE_PRUNING_RESP_TAG, 1, 1, kCodeField}),
          [](XmlReceived& got) {
              KXMMmountPath mp(KXMMPlatform::Client);
              got.start(mp);
              InitiatePruningReq request;
              InitiatePruningReq* ptr = &request;
              int code = 0;
-             got.outcome(mp, mp.sendInitiatePruningReq(ptr, code), 0, -1);
+             got.outcome(mp, kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>(mp, ptr, code), 0, -1);
          }},
-        scaleOutRow<App::ScaleoutConfigRequest>("KXMMmountPath::createScaleOutStoragePoolRequest",
-                                                &KXMMmountPath::createScaleOutStoragePoolRequest),
-        scaleOutRow<App::ScaleoutStorageDiskOperationReq>("KXMMmountPath::submitScaleOutStorageDiskOperationReq",
-                                                          &KXMMmountPath::submitScaleOutStorageDiskOperationReq),
+        scaleOutRow<App::ScaleoutConfigRequest, &KXMMmountPath::createScaleOutStoragePoolRequest>(),
+        scaleOutRow<App::ScaleoutStorageDiskOperationReq, &KXMMmountPath::submitScaleOutStorageDiskOperationReq>(),
     };
 }
 

@@ -16,35 +16,48 @@ TEST_F(KxTest, DrivesRefusedArgumentsTellWhy) {
     kxargument::expectArgumentsRefused(
         *sim,
         {
-            {"installMasterDrivePool", "name",
-             onClient<KXMMMasterDrivePool>(-1, [](auto& m) { return m.installMasterDrivePool(1, nullptr); })},
-            {"markDcpOnline", "path name",
-             onClient<Path>(-1, [](auto& p) { return p.markDcpOnline("d", nullptr, 1); })},
-            {"markDcpOnline", "drive name",
-             onClient<Path>(-1, [](auto& p) { return p.markDcpOnline(nullptr, "p", 1); })},
-            {"markDcpOffline", "path name", onClient<Path>(-1, [](auto& p) { return p.markDcpOffline("d", nullptr); })},
-            {"markDcpOffline", "drive name",
-             onClient<Path>(-1, [](auto& p) { return p.markDcpOffline(nullptr, "p"); })},
-            {"sendDcpBootReq", "path name", onClient<Path>(-1, [](auto& p) { return p.sendDcpBootReq("d", nullptr); })},
-            {"sendDcpBootReq", "drive name",
-             onClient<Path>(-1, [](auto& p) { return p.sendDcpBootReq(nullptr, "p"); })},
-            {"markDrivesOnline", "client name",
-             onClient<Path>(-1, [](auto& p) { return p.markDrivesOnline(nullptr); })},
-            {"installDCP", "parameters", onClient<Path>(-1, [](auto& p) { return p.installDCP(nullptr); })},
-            {"createDrivePool", "name",
-             onClient<KXMMdrivePoolInfo>(
+            {kxclaims::op<&KXMMMasterDrivePool::installMasterDrivePool>, "name",
+             onClient<KXMMMasterDrivePool>(
                  -1,
-                 [&](auto& d) { return d.createDrivePool(nullptr, 1, 2, "t1", 3, poolId, 4, "t2", "t3", "t4", 5); })},
-            {"createDrivePool", "text1",
-             onClient<KXMMdrivePoolInfo>(
-                 -1,
-                 [&](auto& d) { return d.createDrivePool(name, 1, 2, nullptr, 3, poolId, 4, "t2", "t3", "t4", 5); })},
+                 [](auto& m) { return kxclaims::op<&KXMMMasterDrivePool::installMasterDrivePool>(m, 1, nullptr); })},
+            {kxclaims::op<&Path::markDcpOnline>, "path name",
+             onClient<Path>(-1, [](auto& p) { return kxclaims::op<&Path::markDcpOnline>(p, "d", nullptr, 1); })},
+            {kxclaims::op<&Path::markDcpOnline>, "drive name",
+             onClient<Path>(-1, [](auto& p) { return kxclaims::op<&Path::markDcpOnline>(p, nullptr, "p", 1); })},
+            {kxclaims::op<&Path::markDcpOffline>, "path name",
+             onClient<Path>(-1, [](auto& p) { return kxclaims::op<&Path::markDcpOffline>(p, "d", nullptr); })},
+            {kxclaims::op<&Path::markDcpOffline>, "drive name",
+             onClient<Path>(-1, [](auto& p) { return kxclaims::op<&Path::markDcpOffline>(p, nullptr, "p"); })},
+            {kxclaims::op<&Path::sendDcpBootReq>, "path name",
+             onClient<Path>(-1, [](auto& p) { return kxclaims::op<&Path::sendDcpBootReq>(p, "d", nullptr); })},
+            {kxclaims::op<&Path::sendDcpBootReq>, "drive name",
+             onClient<Path>(-1, [](auto& p) { return kxclaims::op<&Path::sendDcpBootReq>(p, nullptr, "p"); })},
+            {kxclaims::op<&Path::markDrivesOnline>, "client name",
+             onClient<Path>(-1, [](auto& p) { return kxclaims::op<&Path::markDrivesOnline>(p, nullptr); })},
+            {kxclaims::op<&Path::installDCP>, "parameters",
+             onClient<Path>(-1, [](auto& p) { return kxclaims::op<&Path::installDCP>(p, nullptr); })},
+            {kxclaims::op<&KXMMdrivePoolInfo::createDrivePool>, "name",
+             onClient<KXMMdrivePoolInfo>(-1,
+                                         [&](auto& d) {
+                                             return kxclaims::op<&KXMMdrivePoolInfo::createDrivePool>(
+                                                 d, nullptr, 1, 2, "t1", 3, poolId, 4, "t2", "t3", "t4", 5);
+                                         })},
+            {kxclaims::op<&KXMMdrivePoolInfo::createDrivePool>, "text1",
+             onClient<KXMMdrivePoolInfo>(-1,
+                                         [&](auto& d) {
+                                             return kxclaims::op<&KXMMdrivePoolInfo::createDrivePool>(
+                                                 d, name, 1, 2, nullptr, 3, poolId, 4, "t2", "t3", "t4", 5);
+                                         })},
             // A media agent's replies refuse a null tag.
-            nullTagReply<Path>(
-                "KXMMdcpInfo::sendDcpActivateResp",
-                [](auto& p) { return p.sendDcpActivateResp(nullptr, "d", "p", true, 0, nullptr, false); }),
-            nullTagReply<Path>(
-                "KXMMdcpInfo::sendDcpDeActivateResp",
-                [](auto& p) { return p.sendDcpDeActivateResp(nullptr, "d", "p", true, 0, nullptr, false); }),
+            nullTagReply<Path>(kxclaims::op<&KXMMdcpInfo::sendDcpActivateResp>,
+                               [](auto& p) {
+                                   return kxclaims::op<&KXMMdcpInfo::sendDcpActivateResp>(p, nullptr, "d", "p", true, 0,
+                                                                                          nullptr, false);
+                               }),
+            nullTagReply<Path>(kxclaims::op<&KXMMdcpInfo::sendDcpDeActivateResp>,
+                               [](auto& p) {
+                                   return kxclaims::op<&KXMMdcpInfo::sendDcpDeActivateResp>(p, nullptr, "d", "p", true,
+                                                                                            0, nullptr, false);
+                               }),
         });
 }

@@ -84,11 +84,11 @@ HostileRow driveRecordRow() {
                                                  .list(&MMGetDriveInfoResp::formats, formats())
                                                  .text(&MMGetDriveInfoResp::GUID)
                                                  .text(&MMGetDriveInfoResp::privateData);
-    return {"KXMMdriveInfo::getDriveInfo", answerWith<MMGetDriveInfoResp>(MM_GET_DRIVE_INFO_REQ, record),
+    return {kxclaims::op<&KXMMdriveInfo::getDriveInfo>, answerWith<MMGetDriveInfoResp>(MM_GET_DRIVE_INFO_REQ, record),
             [](Received& got) {
                 KXMMdriveInfo d(7, KXMMPlatform::Client);
                 got.start(d);
-                const int loaded = d.getDriveInfo(-1);
+                const int loaded = kxclaims::op<&KXMMdriveInfo::getDriveInfo>(d, -1);
                 MMSRecordFormats* list = got.handOut(d, [&] { return d.getRecordingFormats(); });
                 got.outcome(d, loaded);
                 // The accessors point into the object's fields.
@@ -113,7 +113,7 @@ HostileRow driveRecordRow() {
 }
 
 template <class Resp, class Entry>
-HostileRow driveListRow(std::string name, unsigned long requestType, Shape<Entry> entry,
+HostileRow driveListRow(kxclaims::Label name, unsigned long requestType, Shape<Entry> entry,
                         std::type_identity_t<std::function<int(KXMMdriveInfo&, Entry*&, int&)>> get,
                         void (KXMMdriveInfo::*release)(Entry*&)) {
     return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().list(&Resp::drives, entry)),
@@ -132,7 +132,7 @@ HostileRow driveListRow(std::string name, unsigned long requestType, Shape<Entry
 // The path accessors of the drive class, which reads the drive's paths through the path class on its
 // own session. The result tells whether the first path can be found.
 HostileRow drivePathsRow() {
-    return {"KXMMdriveInfo::getDcpInfo, path accessors",
+    return {kxclaims::Label(kxclaims::op<&KXMMdriveInfo::getDcpInfo>, "path accessors"),
             answerWith<MMGetDcpListResp>(MM_GET_DCP_LIST_REQ,
                                          Shape<MMGetDcpListResp>().list(&MMGetDcpListResp::entries, path())),
             [](Received& got) {
@@ -140,7 +140,7 @@ HostileRow drivePathsRow() {
                 session.setPlatformType(KXMMPlatform::Client);
                 KXMMdriveInfo d(7, &session);
                 got.start(d);
-                (void)d.getDcpInfo();  // always 0: the accessors tell what was found
+                (void)kxclaims::op<&KXMMdriveInfo::getDcpInfo>(d);  // always 0: the accessors tell what was found
                 got.outcome(d, d.GetDcpListIndex(1) >= 0 ? 0 : -1);
                 int found = 0;
                 for (int key = 1; key <= static_cast<int>(kCarried); ++key) {
@@ -159,14 +159,14 @@ HostileRow drivePathsRow() {
 // ---- the path class ----
 
 HostileRow dcpListRow() {
-    return {"KXMMdcpInfo::getDcpList",
+    return {kxclaims::op<&KXMMdcpInfo::getDcpList>,
             answerWith<MMGetDcpListResp>(MM_GET_DCP_LIST_REQ,
                                          Shape<MMGetDcpListResp>().list(&MMGetDcpListResp::entries, path())),
             [](Received& got) {
                 KXMMdcpInfo dcp(KXMMPlatform::Client);
                 got.start(dcp);
                 int count = 0;
-                MMDcpInfo2* list = dcp.getDcpList(7, "host01", count);
+                MMDcpInfo2* list = kxclaims::op<&KXMMdcpInfo::getDcpList>(dcp, 7, "host01", count);
                 got.outcome(dcp, list != nullptr ? 0 : -1);
                 got.count(count);
                 got.entries(list, count, path());
@@ -175,14 +175,14 @@ HostileRow dcpListRow() {
 }
 
 HostileRow dcpInfoRow() {
-    return {"KXMMdcpInfo::getDcpInfo",
+    return {kxclaims::op<&KXMMdcpInfo::getDcpInfo>,
             answerWith<MMGetDcpInfo2Resp>(MM_GET_DCP_INFO2_REQ,
                                           Shape<MMGetDcpInfo2Resp>().part(&MMGetDcpInfo2Resp::info, path())),
             [](Received& got) {
                 KXMMdcpInfo dcp(KXMMPlatform::Client);
                 got.start(dcp);
                 MMDcpInfo2 entry{};
-                got.outcome(dcp, dcp.getDcpInfo(3, entry));
+                got.outcome(dcp, kxclaims::op<&KXMMdcpInfo::getDcpInfo>(dcp, 3, entry));
                 got.record(entry, path());
             }};
 }
@@ -200,11 +200,11 @@ HostileRow poolRecordRow() {
             .text(&MMGetDrivePoolInfoResp::masterPoolName)
             .part(&MMGetDrivePoolInfoResp::ndmpHost, ndmpHost())
             .part(&MMGetDrivePoolInfoResp::costCategory, costCategory());
-    return {"KXMMdrivePoolInfo::getDrivePoolInfo",
+    return {kxclaims::op<&KXMMdrivePoolInfo::getDrivePoolInfo>,
             answerWith<MMGetDrivePoolInfoResp>(MM_GET_DRIVE_POOL_INFO_REQ, record), [](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
                 got.start(pool);
-                const int loaded = pool.getDrivePoolInfo();
+                const int loaded = kxclaims::op<&KXMMdrivePoolInfo::getDrivePoolInfo>(pool);
                 int drivesCount = 0;
                 int freeCount = 0;
                 int typesCount = 0;
@@ -236,13 +236,12 @@ HostileRow poolRecordRow() {
             }};
 }
 
-template <class Resp, size_t N>
-HostileRow poolNameRow(std::string name, unsigned long requestType, char (Resp::*field)[N],
-                       char* (KXMMdrivePoolInfo::*get)()) {
-    return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().text(field)), [get](Received& got) {
+template <class Resp, auto Get, size_t N>
+HostileRow poolNameRow(kxclaims::Op<Get> get, unsigned long requestType, char (Resp::*field)[N]) {
+    return {get, answerWith<Resp>(requestType, Shape<Resp>().text(field)), [get](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
                 got.start(pool);
-                const char* text = (pool.*get)();
+                const char* text = get(pool);
                 got.outcome(pool, text != nullptr ? 0 : -1);
                 got.text(text, N, "name");
             }};
@@ -257,7 +256,7 @@ std::function<void(kxsim::SimService&, ReplySource&)> poolListReply() {
 }
 
 // The short pool list, asked for in three ways.
-HostileRow poolListRow(std::string name, std::function<int(KXMMdrivePoolInfo&, MMDrivePoolInfo*&, int&)> get) {
+HostileRow poolListRow(kxclaims::Label name, std::function<int(KXMMdrivePoolInfo&, MMDrivePoolInfo*&, int&)> get) {
     return {std::move(name), poolListReply(), [get](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
                 got.start(pool);
@@ -272,11 +271,11 @@ HostileRow poolListRow(std::string name, std::function<int(KXMMdrivePoolInfo&, M
 
 // The first pool of the list alone; 1 (no pool listed) counts as success.
 HostileRow poolRow() {
-    return {"KXMMdrivePoolInfo::getDrivePool", poolListReply(), [](Received& got) {
+    return {kxclaims::op<&KXMMdrivePoolInfo::getDrivePool>, poolListReply(), [](Received& got) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
                 got.start(pool);
                 MMDrivePoolInfo* list = nullptr;
-                const int result = pool.getDrivePool("pool", 1, list);
+                const int result = kxclaims::op<&KXMMdrivePoolInfo::getDrivePool>(pool, "pool", 1, list);
                 got.outcome(pool, result == 1 ? 0 : result);
                 got.entries(list, 1, poolEntry());
                 pool.deleteDrivePoolList(list);
@@ -291,24 +290,28 @@ HostileRow poolFatListRow() {
                                                 .text(&MMDrivePoolFatInfo::text4)
                                                 .text(&MMDrivePoolFatInfo::text5)
                                                 .part(&MMDrivePoolFatInfo::costCategory, costCategory());
-    return {"KXMMdrivePoolInfo::getDrivePoolList, fat",
-            answerWith<MMGetDrivePoolList3Resp>(
-                MM_GET_DRIVE_POOL_FAT_LIST_REQ,
-                Shape<MMGetDrivePoolList3Resp>().list(&MMGetDrivePoolList3Resp::pools, entry)),
-            [entry](Received& got) {
-                // The fat list stays the object's.
-                KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
-                got.start(pool);
-                MMDrivePoolFatInfo* list = nullptr;
-                int count = 0;
-                got.outcome(pool, pool.getDrivePoolList(list, count));
-                got.count(count);
-                got.entries(list, count, entry);
-            }};
+    return {
+        kxclaims::Label(
+            kxclaims::op<kxclaims::of<int(MMDrivePoolFatInfo*&, int&)>(&KXMMdrivePoolInfo::getDrivePoolList)>, "fat"),
+        answerWith<MMGetDrivePoolList3Resp>(
+            MM_GET_DRIVE_POOL_FAT_LIST_REQ,
+            Shape<MMGetDrivePoolList3Resp>().list(&MMGetDrivePoolList3Resp::pools, entry)),
+        [entry](Received& got) {
+            // The fat list stays the object's.
+            KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
+            got.start(pool);
+            MMDrivePoolFatInfo* list = nullptr;
+            int count = 0;
+            got.outcome(
+                pool, kxclaims::op<kxclaims::of<int(MMDrivePoolFatInfo*&, int&)>(&KXMMdrivePoolInfo::getDrivePoolList)>(
+                          pool, list, count));
+            got.count(count);
+            got.entries(list, count, entry);
+        }};
 }
 
 HostileRow createPoolRow() {
-    return {"KXMMdrivePoolInfo::createDrivePool",
+    return {kxclaims::op<&KXMMdrivePoolInfo::createDrivePool>,
             answerWith<MMCreateDrivePool3Resp>(MM_CREATE_DRIVE_POOL_REQ,
                                                Shape<MMCreateDrivePool3Resp>().text(&MMCreateDrivePool3Resp::poolName)),
             [](Received& got) {
@@ -316,15 +319,15 @@ HostileRow createPoolRow() {
                 got.start(pool);
                 char name[sizeof(MMCreateDrivePool3Resp::poolName)] = "pool";
                 int poolId = 0;
-                got.outcome(pool,
-                            pool.createDrivePool(name, 1, 2, "text1", 3, poolId, 4, "text2", "text3", "text4", 5));
+                got.outcome(pool, kxclaims::op<&KXMMdrivePoolInfo::createDrivePool>(
+                                      pool, name, 1, 2, "text1", 3, poolId, 4, "text2", "text3", "text4", 5));
                 got.text(name, "poolName");
             }};
 }
 
-HostileRow driveList2Row(std::string name, unsigned long requestType,
-                         int (KXMMdrivePoolInfo::*get)(MMDriveInfo2*&, int&)) {
-    return {std::move(name),
+template <auto Get>
+HostileRow driveList2Row(kxclaims::Op<Get> get, unsigned long requestType) {
+    return {get,
             answerWith<MMGetDriveListFromPoolResp>(requestType, Shape<MMGetDriveListFromPoolResp>().list(
                                                                     &MMGetDriveListFromPoolResp::drives, driveInfo2())),
             [get](Received& got) {
@@ -332,7 +335,7 @@ HostileRow driveList2Row(std::string name, unsigned long requestType,
                 got.start(pool);
                 MMDriveInfo2* list = nullptr;
                 int count = 0;
-                got.outcome(pool, (pool.*get)(list, count));
+                got.outcome(pool, get(pool, list, count));
                 got.count(count);
                 got.entries(list, count, driveInfo2());
                 delete[] list;
@@ -340,7 +343,7 @@ HostileRow driveList2Row(std::string name, unsigned long requestType,
 }
 
 HostileRow hostToPoolRow() {
-    return {"KXMMdrivePoolInfo::getHostToDrivePoolListForMasterPool",
+    return {kxclaims::op<&KXMMdrivePoolInfo::getHostToDrivePoolListForMasterPool>,
             answerWith<MMGetHostToDrivePoolListResp>(
                 MM_GET_HOST_TO_DRIVE_POOL_LIST_REQ,
                 Shape<MMGetHostToDrivePoolListResp>().list(&MMGetHostToDrivePoolListResp::entries,
@@ -351,13 +354,14 @@ HostileRow hostToPoolRow() {
                 got.start(pool);
                 MMHostToDrivePoolMsg* list = nullptr;
                 int count = 0;
-                got.outcome(pool, pool.getHostToDrivePoolListForMasterPool(9, list, count));
+                got.outcome(
+                    pool, kxclaims::op<&KXMMdrivePoolInfo::getHostToDrivePoolListForMasterPool>(pool, 9, list, count));
                 got.count(count);
             }};
 }
 
 HostileRow nextDrivesRow() {
-    return {"KXMMdrivePoolInfo::getNextDrives",
+    return {kxclaims::op<&KXMMdrivePoolInfo::getNextDrives>,
             answerWith<MMGetNextDrivesResp>(MM_GET_NEXT_DRIVES_REQ,
                                             Shape<MMGetNextDrivesResp>().list(&MMGetNextDrivesResp::driveIds)),
             [](Received& got) {
@@ -365,7 +369,7 @@ HostileRow nextDrivesRow() {
                 got.start(pool);
                 std::list<int> drives;
                 int unused = 0;
-                got.outcome(pool, pool.getNextDrives(2, drives, unused));
+                got.outcome(pool, kxclaims::op<&KXMMdrivePoolInfo::getNextDrives>(pool, 2, drives, unused));
                 got.count(static_cast<long long>(drives.size()));
             }};
 }
@@ -375,7 +379,7 @@ HostileRow poolForVolumeRow() {
                                                      .text(&MMDrivePoolForVolumeInfo::text1)
                                                      .text(&MMDrivePoolForVolumeInfo::text2)
                                                      .text(&MMDrivePoolForVolumeInfo::text3);
-    return {"KXMMdrivePoolInfo::getDrivePoolForVolume",
+    return {kxclaims::op<&KXMMdrivePoolInfo::getDrivePoolForVolume>,
             answerWith<MMGetDrivePoolForVolumeResp>(
                 MM_GET_DRIVE_POOL_FOR_VOLUME_REQ,
                 Shape<MMGetDrivePoolForVolumeResp>().part(&MMGetDrivePoolForVolumeResp::info, info)),
@@ -383,14 +387,14 @@ HostileRow poolForVolumeRow() {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
                 got.start(pool);
                 MMDrivePoolForVolumeInfo result{};
-                got.outcome(pool, pool.getDrivePoolForVolume(1, 2, 3, 4, result));
+                got.outcome(pool, kxclaims::op<&KXMMdrivePoolInfo::getDrivePoolForVolume>(pool, 1, 2, 3, 4, result));
                 got.record(result, info);
             }};
 }
 
 // The pools' states are only counted; the status sums them up.
 HostileRow poolStatusRow() {
-    return {"KXMMdrivePoolInfo::getDrivePoolStatusListByClientId",
+    return {kxclaims::op<&KXMMdrivePoolInfo::getDrivePoolStatusListByClientId>,
             answerWith<MM_GetDrivePoolStatusForClientResp>(
                 MM_GET_DRIVE_POOL_STATUS_FOR_CLIENT_REQ,
                 Shape<MM_GetDrivePoolStatusForClientResp>().list(
@@ -401,7 +405,8 @@ HostileRow poolStatusRow() {
                 got.start(pool);
                 int status = -1;
                 std::string errorText;
-                got.outcome(pool, pool.getDrivePoolStatusListByClientId(11, status, 1, &errorText));
+                got.outcome(pool, kxclaims::op<&KXMMdrivePoolInfo::getDrivePoolStatusListByClientId>(pool, 11, status,
+                                                                                                     1, &errorText));
                 got.textCopy(errorText, MM_LAST_ERROR_TEXT_MAX + 1, "errorText");
             }};
 }
@@ -409,7 +414,7 @@ HostileRow poolStatusRow() {
 // ---- the master-pool class ----
 
 HostileRow masterInfoRow() {
-    return {"KXMMMasterDrivePool::getMasterDrivePoolInfo",
+    return {kxclaims::op<&KXMMMasterDrivePool::getMasterDrivePoolInfo>,
             answerWith<MMGetMasterDrivePoolInfoResp>(
                 MM_GET_MASTER_DRIVE_POOL_INFO_REQ,
                 Shape<MMGetMasterDrivePoolInfoResp>().part(&MMGetMasterDrivePoolInfoResp::info, masterPool())),
@@ -417,13 +422,13 @@ HostileRow masterInfoRow() {
                 KXMMMasterDrivePool master(KXMMPlatform::Client);
                 got.start(master);
                 MMMasterDrivePoolInfo info{};
-                got.outcome(master, master.getMasterDrivePoolInfo(info, 3));
+                got.outcome(master, kxclaims::op<&KXMMMasterDrivePool::getMasterDrivePoolInfo>(master, info, 3));
                 got.record(info, masterPool());
             }};
 }
 
 HostileRow masterListRow() {
-    return {"KXMMMasterDrivePool::getMasterDrivePoolList",
+    return {kxclaims::op<&KXMMMasterDrivePool::getMasterDrivePoolList>,
             answerWith<MMGetMasterDrivePoolListResp>(
                 MM_GET_MASTER_DRIVE_POOL_LIST_REQ,
                 Shape<MMGetMasterDrivePoolListResp>().list(&MMGetMasterDrivePoolListResp::entries,
@@ -432,7 +437,8 @@ HostileRow masterListRow() {
                 KXMMMasterDrivePool master(KXMMPlatform::Client);
                 got.start(master);
                 int count = 0;
-                MMMasterDrivePoolInfo* list = master.getMasterDrivePoolList(count, 0);
+                MMMasterDrivePoolInfo* list =
+                    kxclaims::op<&KXMMMasterDrivePool::getMasterDrivePoolList>(master, count, 0);
                 got.outcome(master, list != nullptr ? 0 : -1);
                 got.count(count);
                 got.entries(list, count, masterPool());
@@ -442,7 +448,7 @@ HostileRow masterListRow() {
 
 // The result is the new master pool's id: 0 stands for one.
 HostileRow installMasterRow() {
-    return {"KXMMMasterDrivePool::installMasterDrivePool",
+    return {kxclaims::op<&KXMMMasterDrivePool::installMasterDrivePool>,
             answerWith<MMInstallMasterDrivePoolResp>(MM_INSTALL_MASTER_DRIVE_POOL_REQ,
                                                      Shape<MMInstallMasterDrivePoolResp>()
                                                          .ordinal(&MMInstallMasterDrivePoolResp::masterPoolId)
@@ -451,7 +457,8 @@ HostileRow installMasterRow() {
                 KXMMMasterDrivePool master(KXMMPlatform::Client);
                 got.start(master);
                 char name[sizeof(MMInstallMasterDrivePoolResp::name)] = "master";
-                got.outcome(master, master.installMasterDrivePool(1, name) > 0 ? 0 : -1);
+                got.outcome(master,
+                            kxclaims::op<&KXMMMasterDrivePool::installMasterDrivePool>(master, 1, name) > 0 ? 0 : -1);
                 got.text(name, "name");
             }};
 }
@@ -466,12 +473,16 @@ std::vector<HostileRow> drivesRows() {
     std::vector<HostileRow> r;
     r.push_back(driveRecordRow());
     r.push_back(driveListRow<MMGetDriveListByHostResp>(
-        "KXMMdriveInfo::getDriveList", MM_GET_DRIVE_LIST_BY_HOST_REQ, drive(),
-        [](KXMMdriveInfo& d, MMDriveInfo*& l, int& n) { return d.getDriveList("host01", l, n); },
+        kxclaims::op<&KXMMdriveInfo::getDriveList>, MM_GET_DRIVE_LIST_BY_HOST_REQ, drive(),
+        [](KXMMdriveInfo& d, MMDriveInfo*& l, int& n) {
+            return kxclaims::op<&KXMMdriveInfo::getDriveList>(d, "host01", l, n);
+        },
         &KXMMdriveInfo::freeDriveList));
     r.push_back(driveListRow<MMGetDriveListExResp>(
-        "KXMMdriveInfo::getDriveListEx", MM_GET_DRIVE_LIST_EX_REQ, driveEx(),
-        [](KXMMdriveInfo& d, MMDriveInfoEx*& l, int& n) { return d.getDriveListEx(l, n); },
+        kxclaims::op<&KXMMdriveInfo::getDriveListEx>, MM_GET_DRIVE_LIST_EX_REQ, driveEx(),
+        [](KXMMdriveInfo& d, MMDriveInfoEx*& l, int& n) {
+            return kxclaims::op<&KXMMdriveInfo::getDriveListEx>(d, l, n);
+        },
         &KXMMdriveInfo::freeDriveListEx));
     r.push_back(drivePathsRow());
 
@@ -479,28 +490,40 @@ std::vector<HostileRow> drivesRows() {
     r.push_back(dcpInfoRow());
 
     r.push_back(poolRecordRow());
-    r.push_back(poolNameRow<MMGetDrivePoolHostResp>("KXMMdrivePoolInfo::getHostName", MM_GET_DRIVE_POOL_HOST_REQ,
-                                                    &MMGetDrivePoolHostResp::hostName,
-                                                    &KXMMdrivePoolInfo::getHostName));
-    r.push_back(poolNameRow<MMGetMAClientNameByDrivePoolResp>(
-        "KXMMdrivePoolInfo::getMAClientName", MM_GET_MA_CLIENT_BY_DRIVE_POOL_REQ,
-        &MMGetMAClientNameByDrivePoolResp::clientName, &KXMMdrivePoolInfo::getMAClientName));
+    r.push_back(poolNameRow<MMGetDrivePoolHostResp>(kxclaims::op<&KXMMdrivePoolInfo::getHostName>,
+                                                    MM_GET_DRIVE_POOL_HOST_REQ, &MMGetDrivePoolHostResp::hostName));
+    r.push_back(poolNameRow<MMGetMAClientNameByDrivePoolResp>(kxclaims::op<&KXMMdrivePoolInfo::getMAClientName>,
+                                                              MM_GET_MA_CLIENT_BY_DRIVE_POOL_REQ,
+                                                              &MMGetMAClientNameByDrivePoolResp::clientName));
+    r.push_back(poolListRow(kxclaims::Label(kxclaims::op<kxclaims::of<int(const char*, int, MMDrivePoolInfo*&, int&)>(
+                                                &KXMMdrivePoolInfo::getDrivePoolList)>,
+                                            "name number"),
+                            [](KXMMdrivePoolInfo& p, MMDrivePoolInfo*& l, int& n) {
+                                return kxclaims::op<kxclaims::of<int(const char*, int, MMDrivePoolInfo*&, int&)>(
+                                    &KXMMdrivePoolInfo::getDrivePoolList)>(p, "pool", 1, l, n);
+                            }));
     r.push_back(poolListRow(
-        "KXMMdrivePoolInfo::getDrivePoolList, name number",
-        [](KXMMdrivePoolInfo& p, MMDrivePoolInfo*& l, int& n) { return p.getDrivePoolList("pool", 1, l, n); }));
-    r.push_back(
-        poolListRow("KXMMdrivePoolInfo::getDrivePoolList, number",
-                    [](KXMMdrivePoolInfo& p, MMDrivePoolInfo*& l, int& n) { return p.getDrivePoolList(1, l, n); }));
+        kxclaims::Label(
+            kxclaims::op<kxclaims::of<int(int, MMDrivePoolInfo*&, int&)>(&KXMMdrivePoolInfo::getDrivePoolList)>,
+            "number"),
+        [](KXMMdrivePoolInfo& p, MMDrivePoolInfo*& l, int& n) {
+            return kxclaims::op<kxclaims::of<int(int, MMDrivePoolInfo*&, int&)>(&KXMMdrivePoolInfo::getDrivePoolList)>(
+                p, 1, l, n);
+        }));
     r.push_back(poolListRow(
-        "KXMMdrivePoolInfo::getDrivePoolList, name",
-        [](KXMMdrivePoolInfo& p, MMDrivePoolInfo*& l, int& n) { return p.getDrivePoolList("pool", l, n); }));
+        kxclaims::Label(
+            kxclaims::op<kxclaims::of<int(const char*, MMDrivePoolInfo*&, int&)>(&KXMMdrivePoolInfo::getDrivePoolList)>,
+            "name"),
+        [](KXMMdrivePoolInfo& p, MMDrivePoolInfo*& l, int& n) {
+            return kxclaims::op<kxclaims::of<int(const char*, MMDrivePoolInfo*&, int&)>(
+                &KXMMdrivePoolInfo::getDrivePoolList)>(p, "pool", l, n);
+        }));
     r.push_back(poolRow());
     r.push_back(poolFatListRow());
     r.push_back(createPoolRow());
-    r.push_back(driveList2Row("KXMMdrivePoolInfo::getDriveListFromPool", MM_GET_DRIVE_LIST_FROM_POOL_REQ,
-                              &KXMMdrivePoolInfo::getDriveListFromPool));
-    r.push_back(driveList2Row("KXMMdrivePoolInfo::getDriveListUnderHost", MM_GET_DRIVE_LIST_UNDER_HOST_REQ,
-                              &KXMMdrivePoolInfo::getDriveListUnderHost));
+    r.push_back(driveList2Row(kxclaims::op<&KXMMdrivePoolInfo::getDriveListFromPool>, MM_GET_DRIVE_LIST_FROM_POOL_REQ));
+    r.push_back(
+        driveList2Row(kxclaims::op<&KXMMdrivePoolInfo::getDriveListUnderHost>, MM_GET_DRIVE_LIST_UNDER_HOST_REQ));
     r.push_back(hostToPoolRow());
     r.push_back(nextDrivesRow());
     r.push_back(poolForVolumeRow());

@@ -24,8 +24,8 @@ TEST_F(MasterDrivePool, InfoCopiesTheRecordAndSendsThePoolId) {
         [](MMGetMasterDrivePoolInfoResp& r, kxsim::SimDecoder&) { fillInfo(r.info, 11, "master-a"); });
     KXMMMasterDrivePool api(KXMMPlatform::Client);
     MMMasterDrivePoolInfo info;
-    kxclaims::CallUnderWords asWorded("KXMMMasterDrivePool::getMasterDrivePoolInfo", api, sim.get());
-    ASSERT_EQ(asWorded([&] { return api.getMasterDrivePoolInfo(info, 42); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMMasterDrivePool::getMasterDrivePoolInfo>, api, sim.get());
+    ASSERT_EQ(asWorded([&] { return kxclaims::op<&KXMMMasterDrivePool::getMasterDrivePoolInfo>(api, info, 42); }), 0);
     EXPECT_EQ(info.value1, 11);
     EXPECT_EQ(info.value8, 18);
     EXPECT_STREQ(info.name, "master-a");
@@ -246,13 +246,19 @@ TEST_F(MasterDrivePool, ChangesAddressTheObjectsPool) {
                                          });
     onMediaAgent();
     KXMMMasterDrivePool api(17, KXMMPlatform::MediaAgent);
-    const std::pair<const char*, std::function<int()>> calls[] = {
-        {"KXMMMasterDrivePool::setMaxSwitchForMasterDrivePool", [&] { return api.setMaxSwitchForMasterDrivePool(3); }},
-        {"KXMMMasterDrivePool::setMasterDrivepoolName", [&] { return api.setMasterDrivepoolName(nullptr); }},
-        {"KXMMMasterDrivePool::setMasterDrivepoolName",
-         [&] { return api.setMasterDrivepoolName(std::string(100, 'x').c_str()); }},
-        {"KXMMMasterDrivePool::setMasterPoolEnableFlag", [&] { return api.setMasterPoolEnableFlag(1); }},
-        {"KXMMMasterDrivePool::uninstallMasterDrivePool", [&] { return api.uninstallMasterDrivePool(23); }},
+    const std::pair<kxclaims::Label, std::function<int()>> calls[] = {
+        {kxclaims::op<&KXMMMasterDrivePool::setMaxSwitchForMasterDrivePool>,
+         [&] { return kxclaims::op<&KXMMMasterDrivePool::setMaxSwitchForMasterDrivePool>(api, 3); }},
+        {kxclaims::op<&KXMMMasterDrivePool::setMasterDrivepoolName>,
+         [&] { return kxclaims::op<&KXMMMasterDrivePool::setMasterDrivepoolName>(api, nullptr); }},
+        {kxclaims::op<&KXMMMasterDrivePool::setMasterDrivepoolName>,
+         [&] {
+             return kxclaims::op<&KXMMMasterDrivePool::setMasterDrivepoolName>(api, std::string(100, 'x').c_str());
+         }},
+        {kxclaims::op<&KXMMMasterDrivePool::setMasterPoolEnableFlag>,
+         [&] { return kxclaims::op<&KXMMMasterDrivePool::setMasterPoolEnableFlag>(api, 1); }},
+        {kxclaims::op<&KXMMMasterDrivePool::uninstallMasterDrivePool>,
+         [&] { return kxclaims::op<&KXMMMasterDrivePool::uninstallMasterDrivePool>(api, 23); }},
     };
     for (const auto& [operation, call] : calls) {
         SCOPED_TRACE(operation);

@@ -44,10 +44,10 @@ protected:
 TEST_F(DcpInfo, StatusNoticesSendNamesStateAndValue) {
     answerStatusNotices(-5);  // the reply's value is not examined
     KXMMdcpInfo api(KXMMPlatform::MediaAgent);
-    kxclaims::CallUnderWords online("KXMMdcpInfo::markDcpOnline", api, sim.get());
-    EXPECT_EQ(online([&] { return api.markDcpOnline("D1", "P1", 7); }), 0);
-    kxclaims::CallUnderWords offline("KXMMdcpInfo::markDcpOffline", api, sim.get());
-    EXPECT_EQ(offline([&] { return api.markDcpOffline("D1", "P1"); }), 0);
+    kxclaims::CallUnderWords online(kxclaims::op<&KXMMdcpInfo::markDcpOnline>, api, sim.get());
+    EXPECT_EQ(online([&] { return kxclaims::op<&KXMMdcpInfo::markDcpOnline>(api, "D1", "P1", 7); }), 0);
+    kxclaims::CallUnderWords offline(kxclaims::op<&KXMMdcpInfo::markDcpOffline>, api, sim.get());
+    EXPECT_EQ(offline([&] { return kxclaims::op<&KXMMdcpInfo::markDcpOffline>(api, "D1", "P1"); }), 0);
 
     ASSERT_EQ(sim->count(MM_DCP_STATUS_REQ), 2u);
     const auto& on = sim->requests()[0];
@@ -68,13 +68,13 @@ TEST_F(DcpInfo, StatusNoticesSendNamesStateAndValue) {
 TEST_F(DcpInfo, StatusNoticeReportsTheExchangeFailure) {
     // Answered with the ordinary response type instead of 0x200001df: the exchange fails.
     KXMMdcpInfo api(KXMMPlatform::MediaAgent);
-    kxclaims::CallUnderWords online("KXMMdcpInfo::markDcpOnline", api, sim.get());
-    EXPECT_EQ(online([&] { return api.markDcpOnline("D1", "P1", 1); }), -1);
+    kxclaims::CallUnderWords online(kxclaims::op<&KXMMdcpInfo::markDcpOnline>, api, sim.get());
+    EXPECT_EQ(online([&] { return kxclaims::op<&KXMMdcpInfo::markDcpOnline>(api, "D1", "P1", 1); }), -1);
     EXPECT_EQ(lastError(api), MM_ERR_WRONG_REPLY);
 
     sim->failSend(129);
-    kxclaims::CallUnderWords offline("KXMMdcpInfo::markDcpOffline", api, sim.get());
-    EXPECT_EQ(offline([&] { return api.markDcpOffline("D1", "P1"); }), -1);
+    kxclaims::CallUnderWords offline(kxclaims::op<&KXMMdcpInfo::markDcpOffline>, api, sim.get());
+    EXPECT_EQ(offline([&] { return kxclaims::op<&KXMMdcpInfo::markDcpOffline>(api, "D1", "P1"); }), -1);
     EXPECT_EQ(lastError(api), MM_ERR_SEND);
 }
 
@@ -87,7 +87,8 @@ TEST_F(DcpInfo, NoticesWithoutNamesSendNothing) {
     } cases[] = {
         {"online, no path", [&] { return api.markDcpOnline("D1", nullptr, 1); }, "No Dcp Name provided"},
         {"online, no drive", [&] { return api.markDcpOnline(nullptr, "P1", 1); }, "No Drive Name provided"},
-        {"offline, no path", [&] { return api.markDcpOffline("D1", nullptr); }, "No Dcp Name provided"},
+        {"offline, no path", [&] { return kxclaims::op<&KXMMdcpInfo::markDcpOffline>(api, "D1", nullptr); },
+         "No Dcp Name provided"},
         {"boot, no drive", [&] { return api.sendDcpBootReq(nullptr, "P1"); }, "No Drive Name provided"},
         {"boot, no path", [&] { return api.sendDcpBootReq("D1", nullptr); }, "No Dcp Name provided"},
         {"client", [&] { return api.markDrivesOnline(nullptr); }, "No Client Name provided"},
@@ -112,13 +113,18 @@ TEST_F(DcpInfo, OneWayNoticesCarryBoundedNames) {
     std::string longPath(200, 'p');
     std::string longDrive(1500, 'd');
     KXMMdcpInfo api(KXMMPlatform::MediaAgent);
-    kxclaims::CallUnderWords bootNotice("KXMMdcpInfo::sendDcpBootReq", api, sim.get());
-    EXPECT_EQ(bootNotice([&] { return api.sendDcpBootReq(longDrive.c_str(), longPath.c_str()); }), 0);
-    kxclaims::CallUnderWords drivesNotice("KXMMdcpInfo::markDrivesOnline", api, sim.get());
-    EXPECT_EQ(drivesNotice([&] { return api.markDrivesOnline(longDrive.c_str()); }), 0);
+    kxclaims::CallUnderWords bootNotice(kxclaims::op<&KXMMdcpInfo::sendDcpBootReq>, api, sim.get());
+    EXPECT_EQ(bootNotice(
+                  [&] { return kxclaims::op<&KXMMdcpInfo::sendDcpBootReq>(api, longDrive.c_str(), longPath.c_str()); }),
+              0);
+    kxclaims::CallUnderWords drivesNotice(kxclaims::op<&KXMMdcpInfo::markDrivesOnline>, api, sim.get());
+    EXPECT_EQ(drivesNotice([&] { return kxclaims::op<&KXMMdcpInfo::markDrivesOnline>(api, longDrive.c_str()); }), 0);
     answerStatusNotices();
-    kxclaims::CallUnderWords statusNotice("KXMMdcpInfo::markDcpOnline", api, sim.get());
-    EXPECT_EQ(statusNotice([&] { return api.markDcpOnline(longDrive.c_str(), longPath.c_str(), 0); }), 0);
+    kxclaims::CallUnderWords statusNotice(kxclaims::op<&KXMMdcpInfo::markDcpOnline>, api, sim.get());
+    EXPECT_EQ(statusNotice([&] {
+                  return kxclaims::op<&KXMMdcpInfo::markDcpOnline>(api, longDrive.c_str(), longPath.c_str(), 0);
+              }),
+              0);
 
     ASSERT_EQ(sim->requests().size(), 3u);
     const auto& boot = sim->requests()[0];
@@ -141,8 +147,8 @@ TEST_F(DcpInfo, OneWayNoticesCarryBoundedNames) {
 TEST_F(DcpInfo, OneWayNoticeReportsTheSendFailure) {
     sim->failSend(129);
     KXMMdcpInfo api(KXMMPlatform::MediaAgent);
-    kxclaims::CallUnderWords asWorded("KXMMdcpInfo::sendDcpBootReq", api, sim.get());
-    EXPECT_EQ(asWorded([&] { return api.sendDcpBootReq("D1", "P1"); }), -1);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMdcpInfo::sendDcpBootReq>, api, sim.get());
+    EXPECT_EQ(asWorded([&] { return kxclaims::op<&KXMMdcpInfo::sendDcpBootReq>(api, "D1", "P1"); }), -1);
     EXPECT_EQ(lastError(api), MM_ERR_SEND);
 }
 
@@ -169,12 +175,15 @@ TEST_F(DcpInfo, ActivateAndDeactivateRepliesSelectTheirTypes) {
     KXMMdcpInfo api(KXMMPlatform::MediaAgent);
     for (const Case& c : cases) {
         sim->clearRecords();
-        kxclaims::CallUnderWords asWorded(
-            c.activate ? "KXMMdcpInfo::sendDcpActivateResp" : "KXMMdcpInfo::sendDcpDeActivateResp", api, sim.get());
+        kxclaims::CallUnderWords asWorded(c.activate
+                                              ? kxclaims::Label(kxclaims::op<&KXMMdcpInfo::sendDcpActivateResp>)
+                                              : kxclaims::Label(kxclaims::op<&KXMMdcpInfo::sendDcpDeActivateResp>),
+                                          api, sim.get());
         int result = asWorded([&] {
-            return c.activate
-                       ? api.sendDcpActivateResp("REQ-9", "D1", longPath.c_str(), false, 17, message, c.alternate)
-                       : api.sendDcpDeActivateResp("REQ-9", "D1", longPath.c_str(), false, 17, message, c.alternate);
+            return c.activate ? kxclaims::op<&KXMMdcpInfo::sendDcpActivateResp>(api, "REQ-9", "D1", longPath.c_str(),
+                                                                                false, 17, message, c.alternate)
+                              : kxclaims::op<&KXMMdcpInfo::sendDcpDeActivateResp>(api, "REQ-9", "D1", longPath.c_str(),
+                                                                                  false, 17, message, c.alternate);
         });
         EXPECT_EQ(result, 0);
         ASSERT_EQ(sim->requests().size(), 1u);
@@ -194,8 +203,12 @@ TEST_F(DcpInfo, ActivateAndDeactivateRepliesSelectTheirTypes) {
 
 TEST_F(DcpInfo, ReplyWithoutNamesOrTagIsHandledAtTheHead) {
     KXMMdcpInfo api(KXMMPlatform::MediaAgent);
-    kxclaims::CallUnderWords activate("KXMMdcpInfo::sendDcpActivateResp", api, sim.get());
-    EXPECT_EQ(activate([&] { return api.sendDcpActivateResp("REQ-1", nullptr, nullptr, true, 0, nullptr, false); }), 0);
+    kxclaims::CallUnderWords activate(kxclaims::op<&KXMMdcpInfo::sendDcpActivateResp>, api, sim.get());
+    EXPECT_EQ(activate([&] {
+                  return kxclaims::op<&KXMMdcpInfo::sendDcpActivateResp>(api, "REQ-1", nullptr, nullptr, true, 0,
+                                                                         nullptr, false);
+              }),
+              0);
     auto r = sim->last().as<MMActivateDcpKXMAResp>();
     EXPECT_EQ(r.head.success, 1);
     EXPECT_EQ(r.driveName[0], '\0');
@@ -204,13 +217,21 @@ TEST_F(DcpInfo, ReplyWithoutNamesOrTagIsHandledAtTheHead) {
 
     sim->clearRecords();
     char message[] = "x";
-    kxclaims::CallUnderWords deactivate("KXMMdcpInfo::sendDcpDeActivateResp", api, sim.get());
-    EXPECT_EQ(deactivate([&] { return api.sendDcpDeActivateResp(nullptr, "D1", "P1", true, 0, message, true); }), -1);
+    kxclaims::CallUnderWords deactivate(kxclaims::op<&KXMMdcpInfo::sendDcpDeActivateResp>, api, sim.get());
+    EXPECT_EQ(deactivate([&] {
+                  return kxclaims::op<&KXMMdcpInfo::sendDcpDeActivateResp>(api, nullptr, "D1", "P1", true, 0, message,
+                                                                           true);
+              }),
+              -1);
     EXPECT_TRUE(sim->requests().empty());
 
     // The error text cannot be copied: nothing is sent, out of memory is reported.
     kxsim::failArrayAllocation();
-    EXPECT_EQ(activate([&] { return api.sendDcpActivateResp("REQ-1", "D1", "P1", false, 3, message, false); }), -1);
+    EXPECT_EQ(activate([&] {
+                  return kxclaims::op<&KXMMdcpInfo::sendDcpActivateResp>(api, "REQ-1", "D1", "P1", false, 3, message,
+                                                                         false);
+              }),
+              -1);
     EXPECT_TRUE(sim->requests().empty());
     EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
     EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
@@ -229,8 +250,8 @@ TEST_F(DcpInfo, InstallSendsTheWholeRecordAndReturnsTheNewId) {
     params.value4 = 12;
     std::strcpy(params.shortText, "abc");
     KXMMdcpInfo api(KXMMPlatform::Client);
-    kxclaims::CallUnderWords asWorded("KXMMdcpInfo::installDCP", api, sim.get());
-    EXPECT_EQ(asWorded([&] { return api.installDCP(&params); }), 41);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMdcpInfo::installDCP>, api, sim.get());
+    EXPECT_EQ(asWorded([&] { return kxclaims::op<&KXMMdcpInfo::installDCP>(api, &params); }), 41);
 
     const auto& sent = sim->last();
     EXPECT_EQ(sent.type, MM_INSTALL_DCP_REQ);
@@ -240,7 +261,7 @@ TEST_F(DcpInfo, InstallSendsTheWholeRecordAndReturnsTheNewId) {
     EXPECT_EQ(std::memcmp(&q.params, &params, sizeof params), 0);
 
     sim->replyServiceError(77, "path exists");
-    EXPECT_EQ(api.installDCP(&params), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMdcpInfo::installDCP>(api, &params), -1);
     std::string text;
     EXPECT_EQ(lastError(api, &text), 77);
     EXPECT_EQ(text, "path exists");
@@ -248,7 +269,7 @@ TEST_F(DcpInfo, InstallSendsTheWholeRecordAndReturnsTheNewId) {
 
 TEST_F(DcpInfo, InstallWithoutRecordTakesASequenceNumberButSendsNothing) {
     KXMMdcpInfo api(KXMMPlatform::Client);
-    EXPECT_EQ(api.installDCP(nullptr), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMdcpInfo::installDCP>(api, nullptr), -1);
     EXPECT_TRUE(sim->requests().empty());
     EXPECT_EQ(api.uninstallDCP(3), 0);
     EXPECT_EQ(sim->last().header().sequenceNumber, 1);
@@ -256,27 +277,27 @@ TEST_F(DcpInfo, InstallWithoutRecordTakesASequenceNumberButSendsNothing) {
 
 TEST_F(DcpInfo, SettersSendIdAndValue) {
     KXMMdcpInfo api(KXMMPlatform::Client);
-    kxclaims::CallUnderWords uninstall("KXMMdcpInfo::uninstallDCP", api, sim.get());
-    ASSERT_EQ(uninstall([&] { return api.uninstallDCP(3); }), 0);
+    kxclaims::CallUnderWords uninstall(kxclaims::op<&KXMMdcpInfo::uninstallDCP>, api, sim.get());
+    ASSERT_EQ(uninstall([&] { return kxclaims::op<&KXMMdcpInfo::uninstallDCP>(api, 3); }), 0);
     EXPECT_EQ(sim->last().type, MM_UNINSTALL_DCP_REQ);
     EXPECT_EQ(sim->last().as<MMUninstallDCPReq>().dcpId, 3);
 
-    kxclaims::CallUnderWords scsiId("KXMMdcpInfo::setScsiId", api, sim.get());
-    ASSERT_EQ(scsiId([&] { return api.setScsiId(4, "P:scsi2 B:0 T:3 L:0"); }), 0);
+    kxclaims::CallUnderWords scsiId(kxclaims::op<&KXMMdcpInfo::setScsiId>, api, sim.get());
+    ASSERT_EQ(scsiId([&] { return kxclaims::op<&KXMMdcpInfo::setScsiId>(api, 4, "P:scsi2 B:0 T:3 L:0"); }), 0);
     EXPECT_EQ(sim->last().type, MM_SET_DCP_SCSI_ID_REQ);
     auto s = sim->last().as<MMSetDcpScsiIdReq>();
     EXPECT_EQ(s.dcpId, 4);
     EXPECT_STREQ(s.scsiAddress, "P:scsi2 B:0 T:3 L:0");
 
-    kxclaims::CallUnderWords accessPath("KXMMdcpInfo::setAccessPath", api, sim.get());
-    ASSERT_EQ(accessPath([&] { return api.setAccessPath(5, "/dev/nst1"); }), 0);
+    kxclaims::CallUnderWords accessPath(kxclaims::op<&KXMMdcpInfo::setAccessPath>, api, sim.get());
+    ASSERT_EQ(accessPath([&] { return kxclaims::op<&KXMMdcpInfo::setAccessPath>(api, 5, "/dev/nst1"); }), 0);
     EXPECT_EQ(sim->last().type, MM_SET_ACCESS_PATH_REQ);
     auto a = sim->last().as<MMSetAccessPathReq>();
     EXPECT_EQ(a.dcpId, 5);
     EXPECT_STREQ(a.accessPath, "/dev/nst1");
 
-    kxclaims::CallUnderWords ftDriveId("KXMMdcpInfo::setFTDriveId", api, sim.get());
-    ASSERT_EQ(ftDriveId([&] { return api.setFTDriveId(6, 60); }), 0);
+    kxclaims::CallUnderWords ftDriveId(kxclaims::op<&KXMMdcpInfo::setFTDriveId>, api, sim.get());
+    ASSERT_EQ(ftDriveId([&] { return kxclaims::op<&KXMMdcpInfo::setFTDriveId>(api, 6, 60); }), 0);
     EXPECT_EQ(sim->last().type, MM_SET_FT_DRIVE_ID_REQ);
     auto f = sim->last().as<MMSetFTDriveIdReq>();
     EXPECT_EQ(f.dcpId, 6);
@@ -324,20 +345,21 @@ TEST_F(DcpInfo, ListByHostAndByDriveSendTheirKeys) {
     });
     KXMMdcpInfo api(KXMMPlatform::Client);
     int count = 5;
-    kxclaims::CallUnderWords byHost("KXMMdcpInfo::getDcpListByHost", api, sim.get());
-    EXPECT_EQ(byHost([&] { return api.getDcpListByHost("ma01.example", count); }), nullptr);
+    kxclaims::CallUnderWords byHost(kxclaims::op<&KXMMdcpInfo::getDcpListByHost>, api, sim.get());
+    EXPECT_EQ(byHost([&] { return kxclaims::op<&KXMMdcpInfo::getDcpListByHost>(api, "ma01.example", count); }),
+              nullptr);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(sim->last().as<MMGetDcpListReq>().driveId, -1);
     EXPECT_EQ(sim->last().texts.at("host"), "ma01.example");
 
-    kxclaims::CallUnderWords byDrive("KXMMdcpInfo::getDcpListByDrive", api, sim.get());
-    EXPECT_EQ(byDrive([&] { return api.getDcpListByDrive(12, count); }), nullptr);
+    kxclaims::CallUnderWords byDrive(kxclaims::op<&KXMMdcpInfo::getDcpListByDrive>, api, sim.get());
+    EXPECT_EQ(byDrive([&] { return kxclaims::op<&KXMMdcpInfo::getDcpListByDrive>(api, 12, count); }), nullptr);
     EXPECT_EQ(sim->last().as<MMGetDcpListReq>().driveId, 12);
     EXPECT_EQ(sim->last().texts.at("host"), "<null>");
 
     // A host name longer than the copy is cut, never copied past it.
     std::string longHost(2000, 'h');
-    api.getDcpListByHost(longHost.c_str(), count);
+    kxclaims::op<&KXMMdcpInfo::getDcpListByHost>(api, longHost.c_str(), count);
     EXPECT_EQ(sim->last().texts.at("host"), longHost.substr(0, 1023));
 }
 

@@ -17,8 +17,8 @@ TEST_F(DriveRecord, OneExchangeServesEveryAccessor) {
     answerDrive();
     KXMMdriveInfo drive(21, KXMMPlatform::Client);
     // The first accessor loads the record.
-    kxclaims::CallUnderWords loading("KXMMdriveInfo::getMediaID", drive, sim.get());
-    EXPECT_EQ(loading([&] { return drive.getMediaID(); }), 17);
+    kxclaims::CallUnderWords loading(kxclaims::op<&KXMMdriveInfo::getMediaID>, drive, sim.get());
+    EXPECT_EQ(loading([&] { return kxclaims::op<&KXMMdriveInfo::getMediaID>(drive); }), 17);
     EXPECT_STREQ(drive.getDriveName(), "Drive_01");
     EXPECT_STREQ(drive.getDriveAliasName(), "alias01");
     EXPECT_STREQ(drive.getLibName(), "Lib_A");

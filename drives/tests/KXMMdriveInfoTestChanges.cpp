@@ -197,7 +197,7 @@ TEST_F(DriveChanges, TransportExceptionOfTheFlushIsLoggedAtDestructionAndReaches
 TEST_F(DriveChanges, StateChangesAndIdValueSettersSendTheirPair) {
     KXMMdriveInfo drive(21, KXMMPlatform::Client);
     struct Case {
-        const char* operation;
+        kxclaims::Label operation;
         const char* what;
         std::function<int()> call;
         unsigned long type;
@@ -205,26 +205,30 @@ TEST_F(DriveChanges, StateChangesAndIdValueSettersSendTheirPair) {
         int id;
         int value;
     } cases[] = {
-        {"KXMMdriveInfo::markDriveState", "online", [&] { return drive.markDriveState(true); }, 0x2000002d, 0x2000002e,
-         21, 1},
-        {"KXMMdriveInfo::markDriveState", "offline", [&] { return drive.markDriveState(false); }, 0x2000002d,
-         0x2000002e, 21, 0},
-        {"KXMMdriveInfo::markDriveStateBroken", "broken", [&] { return drive.markDriveStateBroken(true); }, 0x200000ed,
-         0x200000ee, 21, 1},
-        {"KXMMdriveInfo::markDriveStateBroken", "not broken", [&] { return drive.markDriveStateBroken(false); },
-         0x200000ed, 0x200000ee, 21, 0},
-        {"KXMMdriveInfo::resetDriveCounters", "reset counters", [&] { return drive.resetDriveCounters(true); },
-         0x2000002f, 0x20000030, 21, 1},
-        {"KXMMdriveInfo::resetDrive", "reset drive", [&] { return drive.resetDrive(-7); }, 0x20000097, 0x20000098, 21,
-         -7},
-        {"KXMMdriveInfo::setDriveNeedsCleaning", "needs cleaning", [&] { return drive.setDriveNeedsCleaning(); },
-         0x20000247, 0x20000248, 21, 0},
-        {"KXMMdriveInfo::setDriveControllerEnabledByUser", "path enabled",
-         [&] { return drive.setDriveControllerEnabledByUser(55); }, 0x200002e4, 0x200002e5, 55, 1},
-        {"KXMMdriveInfo::setDriveControllerDisabledByUser", "path disabled",
-         [&] { return drive.setDriveControllerDisabledByUser(55); }, 0x200002e4, 0x200002e5, 55, 0},
-        {"KXMMdriveInfo::doScsi2ReleaseReset", "scsi2 release", [&] { return drive.doScsi2ReleaseReset(3, 4); },
-         0x2000031a, 0x2000031b, 3, 4},
+        {kxclaims::op<&KXMMdriveInfo::markDriveState>, "online",
+         [&] { return kxclaims::op<&KXMMdriveInfo::markDriveState>(drive, true); }, 0x2000002d, 0x2000002e, 21, 1},
+        {kxclaims::op<&KXMMdriveInfo::markDriveState>, "offline",
+         [&] { return kxclaims::op<&KXMMdriveInfo::markDriveState>(drive, false); }, 0x2000002d, 0x2000002e, 21, 0},
+        {kxclaims::op<&KXMMdriveInfo::markDriveStateBroken>, "broken",
+         [&] { return kxclaims::op<&KXMMdriveInfo::markDriveStateBroken>(drive, true); }, 0x200000ed, 0x200000ee, 21,
+         1},
+        {kxclaims::op<&KXMMdriveInfo::markDriveStateBroken>, "not broken",
+         [&] { return kxclaims::op<&KXMMdriveInfo::markDriveStateBroken>(drive, false); }, 0x200000ed, 0x200000ee, 21,
+         0},
+        {kxclaims::op<&KXMMdriveInfo::resetDriveCounters>, "reset counters",
+         [&] { return kxclaims::op<&KXMMdriveInfo::resetDriveCounters>(drive, true); }, 0x2000002f, 0x20000030, 21, 1},
+        {kxclaims::op<&KXMMdriveInfo::resetDrive>, "reset drive",
+         [&] { return kxclaims::op<&KXMMdriveInfo::resetDrive>(drive, -7); }, 0x20000097, 0x20000098, 21, -7},
+        {kxclaims::op<&KXMMdriveInfo::setDriveNeedsCleaning>, "needs cleaning",
+         [&] { return kxclaims::op<&KXMMdriveInfo::setDriveNeedsCleaning>(drive); }, 0x20000247, 0x20000248, 21, 0},
+        {kxclaims::op<&KXMMdriveInfo::setDriveControllerEnabledByUser>, "path enabled",
+         [&] { return kxclaims::op<&KXMMdriveInfo::setDriveControllerEnabledByUser>(drive, 55); }, 0x200002e4,
+         0x200002e5, 55, 1},
+        {kxclaims::op<&KXMMdriveInfo::setDriveControllerDisabledByUser>, "path disabled",
+         [&] { return kxclaims::op<&KXMMdriveInfo::setDriveControllerDisabledByUser>(drive, 55); }, 0x200002e4,
+         0x200002e5, 55, 0},
+        {kxclaims::op<&KXMMdriveInfo::doScsi2ReleaseReset>, "scsi2 release",
+         [&] { return kxclaims::op<&KXMMdriveInfo::doScsi2ReleaseReset>(drive, 3, 4); }, 0x2000031a, 0x2000031b, 3, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -379,8 +383,8 @@ TEST_F(DriveChanges, DriveListSendsTheHostAndCopiesEntries) {
     KXMMdriveInfo drive(21, KXMMPlatform::Client);
     MMDriveInfo* list = nullptr;
     int count = 0;
-    kxclaims::CallUnderWords asWorded("KXMMdriveInfo::getDriveList", drive, sim.get());
-    ASSERT_EQ(asWorded([&] { return drive.getDriveList("ma01", list, count); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMdriveInfo::getDriveList>, drive, sim.get());
+    ASSERT_EQ(asWorded([&] { return kxclaims::op<&KXMMdriveInfo::getDriveList>(drive, "ma01", list, count); }), 0);
     EXPECT_EQ(sim->last().texts.at("host"), "ma01");
     ASSERT_EQ(count, 2);
     ASSERT_NE(list, nullptr);
@@ -391,7 +395,7 @@ TEST_F(DriveChanges, DriveListSendsTheHostAndCopiesEntries) {
     EXPECT_EQ(list, nullptr);
     drive.freeDriveList(list);
 
-    ASSERT_EQ(drive.getDriveList(nullptr, list, count), 0);
+    ASSERT_EQ(kxclaims::op<&KXMMdriveInfo::getDriveList>(drive, nullptr, list, count), 0);
     EXPECT_EQ(sim->last().texts.at("host"), "<null>");
     drive.freeDriveList(list);
 }
@@ -401,7 +405,7 @@ TEST_F(DriveChanges, DriveListFailuresAndEmptyAnswers) {
     MMDriveInfo* list = nullptr;
     int count = 7;
     // An empty answer (the service's default): null and 0.
-    ASSERT_EQ(drive.getDriveList(nullptr, list, count), 0);
+    ASSERT_EQ(kxclaims::op<&KXMMdriveInfo::getDriveList>(drive, nullptr, list, count), 0);
     EXPECT_EQ(list, nullptr);
     EXPECT_EQ(count, 0);
 
@@ -577,8 +581,11 @@ TEST_F(DriveChanges, ReservationResponseCarriesItsFields) {
     std::vector<MMLSDriveElement> drives(2);
     drives[0].setint64(1, 1, 5, MM_LS_DRIVE_ELEMENT_TAG, 0x71eb36);
     drives[1].setstring(2, 2, "second", MM_LS_DRIVE_ELEMENT_TAG, 0xfe7e5d);
-    kxclaims::CallUnderWords asWorded("KXMMdriveInfo::sendDriveReservationResponse", drive, sim.get());
-    ASSERT_EQ(asWorded([&] { return drive.sendDriveReservationResponse(drives, "reserved", -1); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMdriveInfo::sendDriveReservationResponse>, drive, sim.get());
+    ASSERT_EQ(asWorded([&] {
+                  return kxclaims::op<&KXMMdriveInfo::sendDriveReservationResponse>(drive, drives, "reserved", -1);
+              }),
+              0);
     ASSERT_EQ(sim->requests().size(), 1u);
     const auto& sent = sim->last();
     EXPECT_EQ(sent.kind, kxsim::SimRequest::Xml);
@@ -651,9 +658,10 @@ protected:
 TEST_F(DriveUsage, QuerySendsOneElementPerDriveWithEveryField) {
     answerUsage({});
     std::vector<driveAttributes> answer(3);
-    kxclaims::CallUnderWords asWorded("KXMMdriveInfo::getLSDriveUsageDetailsFromMM", drive, sim.get());
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMdriveInfo::getLSDriveUsageDetailsFromMM>, drive, sim.get());
     ASSERT_EQ(asWorded([&] {
-                  return drive.getLSDriveUsageDetailsFromMM({asked(1, 3, 4, 5, 6, "a", "b"), asked(2, 7, 8)}, answer);
+                  return kxclaims::op<&KXMMdriveInfo::getLSDriveUsageDetailsFromMM>(
+                      drive, std::vector<driveAttributes>{asked(1, 3, 4, 5, 6, "a", "b"), asked(2, 7, 8)}, answer);
               }),
               0);
     EXPECT_TRUE(answer.empty());
@@ -734,12 +742,15 @@ TEST_F(DriveUsage, FailuresLeaveTheAnswerEmpty) {
 TEST_F(DriveUsage, AnAnswerThatCannotBeCopiedWholeLeavesNoneOfIt) {
     const std::vector<driveAttributes> request = {asked(100, 3, 4), asked(200, 7, 8)};
     int failures = 0;
-    kxalloc::runRow(*sim, {"KXMMdriveInfo::getLSDriveUsageDetailsFromMM", kxalloc::FailedAllocation::Throwing, -1, 1, 0,
-                           [&](kxalloc::Attempt& run) {
+    kxalloc::runRow(*sim, {kxclaims::op<&KXMMdriveInfo::getLSDriveUsageDetailsFromMM>,
+                           kxalloc::FailedAllocation::Throwing, -1, 1, 0, [&](kxalloc::Attempt& run) {
                                // Armed once the answer is made: the failure meets the copy.
                                answerUsage({{7, 8, 1}, {3, 4, 5}, {9, 9, 2}, {1, 2, 3}}, [&run] { run.arm(); });
                                std::vector<driveAttributes> answer(2);
-                               run.call(drive, [&] { return drive.getLSDriveUsageDetailsFromMM(request, answer); });
+                               run.call(drive, [&] {
+                                   return kxclaims::op<&KXMMdriveInfo::getLSDriveUsageDetailsFromMM>(drive, request,
+                                                                                                     answer);
+                               });
                                run.handed = std::to_string(answer.size()) + " entries";
                                if (run.met) {
                                    ++failures;
@@ -758,18 +769,19 @@ TEST_F(DriveUsage, XmlRequestsThatCannotBeBuiltAreNotSent) {
     const std::string text(40, 'r');
     const std::vector<driveAttributes> request = {asked(1, 3, 4, 5, 6, std::string(40, 'a'), "b"), asked(2, 7, 8)};
     kxrefusal::expectUnbuiltRequestsRefused(
-        *sim, {{"KXMMdriveInfo::sendDriveReservationResponse", -1,
-                [&](kxrefusal::XmlSenderRun& run) {
-                    KXMMdriveInfo d(21, KXMMPlatform::Client);
-                    run(d, [&] { return d.sendDriveReservationResponse(drives, text, -1); });
-                }},
-               {"KXMMdriveInfo::getLSDriveUsageDetailsFromMM", -1, [&](kxrefusal::XmlSenderRun& run) {
-                    KXMMdriveInfo d(21, KXMMPlatform::Client);
-                    // Answered by the first, unfailed call: one entry when the failed call starts.
-                    std::vector<driveAttributes> answer;
-                    run(d, [&] { return d.getLSDriveUsageDetailsFromMM(request, answer); });
-                    EXPECT_TRUE(run.result == 0 || answer.empty()) << "a failure leaves the answer empty";
-                }}});
+        *sim,
+        {{kxclaims::op<&KXMMdriveInfo::sendDriveReservationResponse>, -1,
+          [&](kxrefusal::XmlSenderRun& run) {
+              KXMMdriveInfo d(21, KXMMPlatform::Client);
+              run(d, [&] { return kxclaims::op<&KXMMdriveInfo::sendDriveReservationResponse>(d, drives, text, -1); });
+          }},
+         {kxclaims::op<&KXMMdriveInfo::getLSDriveUsageDetailsFromMM>, -1, [&](kxrefusal::XmlSenderRun& run) {
+              KXMMdriveInfo d(21, KXMMPlatform::Client);
+              // Answered by the first, unfailed call: one entry when the failed call starts.
+              std::vector<driveAttributes> answer;
+              run(d, [&] { return kxclaims::op<&KXMMdriveInfo::getLSDriveUsageDetailsFromMM>(d, request, answer); });
+              EXPECT_TRUE(run.result == 0 || answer.empty()) << "a failure leaves the answer empty";
+          }}});
 }
 
 }  // namespace

@@ -77,8 +77,8 @@ TEST_F(DrivePoolRecord, OneExchangeServesEveryAccessor) {
     answerPool();
     KXMMdrivePoolInfo pool(21, KXMMPlatform::Client);
     // The first accessor loads the record.
-    kxclaims::CallUnderWords loading("KXMMdrivePoolInfo::getDrivePoolName", pool, sim.get());
-    EXPECT_STREQ(loading([&] { return pool.getDrivePoolName(); }), "pool-seven");
+    kxclaims::CallUnderWords loading(kxclaims::op<&KXMMdrivePoolInfo::getDrivePoolName>, pool, sim.get());
+    EXPECT_STREQ(loading([&] { return kxclaims::op<&KXMMdrivePoolInfo::getDrivePoolName>(pool); }), "pool-seven");
     EXPECT_STREQ(pool.getMasterPoolName(), "master-twelve");
     EXPECT_EQ(pool.getLibraryId(), 7);
     EXPECT_EQ(pool.getMasterPoolId(), 12);

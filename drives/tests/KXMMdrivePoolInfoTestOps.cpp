@@ -497,24 +497,30 @@ TEST_F(DrivePoolOps, CreateBoundsTheNameItWritesBack) {
 
 TEST_F(DrivePoolOps, ChangesSendThePoolAndTheirValues) {
     struct Case {
-        const char* operation;
+        kxclaims::Label operation;
         const char* what;
         std::function<int(KXMMdrivePoolInfo&)> call;
         unsigned long type;
         int poolId;
         int value;
     } cases[] = {
-        {"KXMMdrivePoolInfo::deleteDrivePool", "delete", [](KXMMdrivePoolInfo& p) { return p.deleteDrivePool(90); },
+        {kxclaims::op<&KXMMdrivePoolInfo::deleteDrivePool>, "delete",
+         [](KXMMdrivePoolInfo& p) { return kxclaims::op<&KXMMdrivePoolInfo::deleteDrivePool>(p, 90); },
          MM_DELETE_DRIVE_POOL_REQ, 90, 0},
-        {"KXMMdrivePoolInfo::markDrivePoolState", "state on",
-         [](KXMMdrivePoolInfo& p) { return p.markDrivePoolState(true); }, MM_MARK_DRIVE_POOL_STATE_REQ, 21, 1},
-        {"KXMMdrivePoolInfo::markDrivePoolState", "state off",
-         [](KXMMdrivePoolInfo& p) { return p.markDrivePoolState(false); }, MM_MARK_DRIVE_POOL_STATE_REQ, 21, 0},
-        {"KXMMdrivePoolInfo::setMaxDrivesToSwitch", "max drives",
-         [](KXMMdrivePoolInfo& p) { return p.setMaxDrivesToSwitch(6); }, MM_SET_MAX_DRIVES_TO_SWITCH_REQ, 21, 6},
-        {"KXMMdrivePoolInfo::setDrivePoolType", "type", [](KXMMdrivePoolInfo& p) { return p.setDrivePoolType(2); },
+        {kxclaims::op<&KXMMdrivePoolInfo::markDrivePoolState>, "state on",
+         [](KXMMdrivePoolInfo& p) { return kxclaims::op<&KXMMdrivePoolInfo::markDrivePoolState>(p, true); },
+         MM_MARK_DRIVE_POOL_STATE_REQ, 21, 1},
+        {kxclaims::op<&KXMMdrivePoolInfo::markDrivePoolState>, "state off",
+         [](KXMMdrivePoolInfo& p) { return kxclaims::op<&KXMMdrivePoolInfo::markDrivePoolState>(p, false); },
+         MM_MARK_DRIVE_POOL_STATE_REQ, 21, 0},
+        {kxclaims::op<&KXMMdrivePoolInfo::setMaxDrivesToSwitch>, "max drives",
+         [](KXMMdrivePoolInfo& p) { return kxclaims::op<&KXMMdrivePoolInfo::setMaxDrivesToSwitch>(p, 6); },
+         MM_SET_MAX_DRIVES_TO_SWITCH_REQ, 21, 6},
+        {kxclaims::op<&KXMMdrivePoolInfo::setDrivePoolType>, "type",
+         [](KXMMdrivePoolInfo& p) { return kxclaims::op<&KXMMdrivePoolInfo::setDrivePoolType>(p, 2); },
          MM_SET_DRIVE_POOL_TYPE_REQ, 21, 2},
-        {"KXMMdrivePoolInfo::setCopyMgr", "copy manager", [](KXMMdrivePoolInfo& p) { return p.setCopyMgr(14); },
+        {kxclaims::op<&KXMMdrivePoolInfo::setCopyMgr>, "copy manager",
+         [](KXMMdrivePoolInfo& p) { return kxclaims::op<&KXMMdrivePoolInfo::setCopyMgr>(p, 14); },
          MM_SET_COPY_MGR_IN_DRIVE_POOL_REQ, 21, 14},
     };
     onCentralServer();  // these make their exchange on the central server too
@@ -787,7 +793,7 @@ TEST_F(DrivePoolOps, PoolStateSummary) {
         EXPECT_EQ(KxLogCapture::lines().back().function, "KXMMdrivePoolInfo::getDrivePoolStatusListByClientId");
         // Without an error text the same question gets the same answer.
         status = -7;
-        EXPECT_EQ(pool.getDrivePoolStatusListByClientId(31, status, 2, nullptr), 0);
+        EXPECT_EQ(kxclaims::op<&KXMMdrivePoolInfo::getDrivePoolStatusListByClientId>(pool, 31, status, 2, nullptr), 0);
         EXPECT_EQ(status, c.status);
     }
 }
@@ -797,13 +803,13 @@ TEST_F(DrivePoolOps, PoolStateSummaryFailures) {
     int status = -7;
     std::string text;
     sim->failReceive(129);
-    EXPECT_EQ(pool.getDrivePoolStatusListByClientId(31, status, 0, &text), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMdrivePoolInfo::getDrivePoolStatusListByClientId>(pool, 31, status, 0, &text), -1);
     EXPECT_EQ(text, MM_ERR_RECEIVE_TEXT);
     EXPECT_EQ(status, -7);
 
     // A service error reaches the caller through the text and the last error.
     sim->replyServiceError(27, "client unknown");
-    EXPECT_EQ(pool.getDrivePoolStatusListByClientId(31, status, 0, &text), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMdrivePoolInfo::getDrivePoolStatusListByClientId>(pool, 31, status, 0, &text), -1);
     EXPECT_EQ(text, "client unknown");
     EXPECT_EQ(status, -7);
     EXPECT_EQ(lastError(pool), 27);

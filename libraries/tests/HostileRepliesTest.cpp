@@ -51,11 +51,11 @@ HostileRow libraryRecordRow() {
                                                    .text(&MMGetLibraryInfoResp::spareGroupGUID)
                                                    .text(&MMGetLibraryInfoResp::privateData)
                                                    .text(&MMGetLibraryInfoResp::configParam);
-    return {"KXMMlibInfo::getLibInfo", answerWith<MMGetLibraryInfoResp>(MM_GET_LIBRARY_INFO_REQ, record),
+    return {kxclaims::op<&KXMMlibInfo::getLibInfo>, answerWith<MMGetLibraryInfoResp>(MM_GET_LIBRARY_INFO_REQ, record),
             [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
-                const int loaded = lib.getLibInfo(nullptr);
+                const int loaded = kxclaims::op<&KXMMlibInfo::getLibInfo>(lib, nullptr);
                 int count = 0;
                 const MMLcpInfo* controllers = got.handOut(lib, [&] { return lib.getLcpList(count); });
                 got.outcome(lib, loaded);
@@ -88,32 +88,32 @@ HostileRow libraryRecordRow() {
 
 HostileRow unidentifiedGroupRow() {
     return {
-        "KXMMlibInfo::getUnidentifiedGroups",
+        kxclaims::op<&KXMMlibInfo::getUnidentifiedGroups>,
         answerWith<MMGetUnidentifiedGrpResp>(
             MM_GET_UNIDENTIFIED_GRP_REQ, Shape<MMGetUnidentifiedGrpResp>().text(&MMGetUnidentifiedGrpResp::groupName)),
         [](Received& got) {
             KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
             got.start(lib);
-            got.outcome(lib, lib.getUnidentifiedGroups());
+            got.outcome(lib, kxclaims::op<&KXMMlibInfo::getUnidentifiedGroups>(lib));
             got.text(lib.getUnidentifiedGrpName(), sizeof(MMGetUnidentifiedGrpResp::groupName), "groupName");
         }};
 }
 
 HostileRow hostRow() {
-    return {"KXMMlibInfo::getHost",
+    return {kxclaims::op<&KXMMlibInfo::getHost>,
             answerWith<MMGetLibraryHostResp>(MM_GET_LIBRARY_HOST_REQ,
                                              Shape<MMGetLibraryHostResp>().text(&MMGetLibraryHostResp::hostName)),
             [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
-                const char* host = lib.getHost();
+                const char* host = kxclaims::op<&KXMMlibInfo::getHost>(lib);
                 got.outcome(lib, arrayOutcome(lib, host));
                 got.text(host, sizeof(MMGetLibraryHostResp::hostName), "hostName");
             }};
 }
 
 HostileRow libraryTypeInfoRow() {
-    return {"KXMMlibInfo::getLibraryTypeInfo",
+    return {kxclaims::op<&KXMMlibInfo::getLibraryTypeInfo>,
             answerWith<MMGetLibraryTypeInfoResp>(
                 MM_GET_LIBRARY_TYPE_INFO_REQ,
                 Shape<MMGetLibraryTypeInfoResp>().part(&MMGetLibraryTypeInfoResp::info,
@@ -122,7 +122,7 @@ HostileRow libraryTypeInfoRow() {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
                 MMLibraryTypeInfo info;
-                got.outcome(lib, lib.getLibraryTypeInfo(info, 3));
+                got.outcome(lib, kxclaims::op<&KXMMlibInfo::getLibraryTypeInfo>(lib, info, 3));
                 got.record(info, Shape<MMLibraryTypeInfo>().text(&MMLibraryTypeInfo::text));
             }};
 }
@@ -131,7 +131,7 @@ HostileRow libraryTypeInfoRow() {
 
 HostileRow spareGroupsRow() {
     const Shape<MMSpareGrpInfo> group = Shape<MMSpareGrpInfo>().text(&MMSpareGrpInfo::groupName);
-    return {"KXMMlibInfo::getSpareMediaGrpList",
+    return {kxclaims::op<&KXMMlibInfo::getSpareMediaGrpList>,
             answerWith<MMGetSpareGrpListResp>(MM_GET_SPARE_GRP_LIST_REQ,
                                               Shape<MMGetSpareGrpListResp>()
                                                   .claimedCount(&MMGetSpareGrpListResp::numGroups)
@@ -141,7 +141,8 @@ HostileRow spareGroupsRow() {
                 got.start(lib);
                 const int loaded = lib.getSpareMediaGroups();
                 int count = 0;
-                const MMSpareGrpInfo* groups = got.handOut(lib, [&] { return lib.getSpareMediaGrpList(count); });
+                const MMSpareGrpInfo* groups =
+                    got.handOut(lib, [&] { return kxclaims::op<&KXMMlibInfo::getSpareMediaGrpList>(lib, count); });
                 got.outcome(lib, loaded);
                 got.count(count);
                 got.entries(groups, count, group);
@@ -150,7 +151,7 @@ HostileRow spareGroupsRow() {
 
 HostileRow mediaTypesRow() {
     const Shape<MMMediaTypes> type = Shape<MMMediaTypes>().text(&MMMediaTypes::mediaTypeName);
-    return {"KXMMlibInfo::getMediaTypeList",
+    return {kxclaims::op<&KXMMlibInfo::getMediaTypeList>,
             answerWith<MMGetMediaTypesResp>(MM_GET_MEDIA_TYPES_REQ,
                                             Shape<MMGetMediaTypesResp>().list(&MMGetMediaTypesResp::mediaTypes, type)),
             [type](Received& got) {
@@ -158,7 +159,8 @@ HostileRow mediaTypesRow() {
                 got.start(lib);
                 int count = 0;
                 const int loaded = lib.getMediaTypes(count);
-                const MMMediaTypes* types = got.handOut(lib, [&] { return lib.getMediaTypeList(count); });
+                const MMMediaTypes* types =
+                    got.handOut(lib, [&] { return kxclaims::op<&KXMMlibInfo::getMediaTypeList>(lib, count); });
                 got.outcome(lib, loaded);
                 got.count(count);
                 got.entries(types, count, type);
@@ -167,7 +169,7 @@ HostileRow mediaTypesRow() {
 
 HostileRow drivesRow() {
     const Shape<MMDriveInfo> drive = Shape<MMDriveInfo>().text(&MMDriveInfo::text1).text(&MMDriveInfo::text2);
-    return {"KXMMlibInfo::getDrivesList",
+    return {kxclaims::op<&KXMMlibInfo::getDrivesList>,
             answerWith<MMGetDriveListResp>(MM_GET_DRIVE_LIST_REQ, Shape<MMGetDriveListResp>()
                                                                       .claimedCount(&MMGetDriveListResp::numDrives)
                                                                       .list(&MMGetDriveListResp::drives, drive)),
@@ -176,7 +178,8 @@ HostileRow drivesRow() {
                 got.start(lib);
                 const int loaded = lib.getDrives();
                 int count = 0;
-                const MMDriveInfo* drives = got.handOut(lib, [&] { return lib.getDrivesList(count); });
+                const MMDriveInfo* drives =
+                    got.handOut(lib, [&] { return kxclaims::op<&KXMMlibInfo::getDrivesList>(lib, count); });
                 got.outcome(lib, loaded);
                 got.count(count);
                 got.entries(drives, count, drive);
@@ -186,7 +189,7 @@ HostileRow drivesRow() {
 // ---- lists handed to the caller ----
 
 template <class Resp, class Entry>
-HostileRow mediaListRow(std::string name, unsigned long requestType, Shape<Entry> entry,
+HostileRow mediaListRow(kxclaims::Label name, unsigned long requestType, Shape<Entry> entry,
                         MediaIdInfo* (*call)(KXMMlibInfo&, int&)) {
     return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().list(&Resp::media, entry)),
             [call](Received& got) {
@@ -220,11 +223,11 @@ std::function<void(kxsim::SimService&, ReplySource&)> volumeListAnswer() {
 }
 
 HostileRow volumesRow() {
-    return {"KXMMlibInfo::getVolumeList", volumeListAnswer(), [](Received& got) {
+    return {kxclaims::op<&KXMMlibInfo::getVolumeList>, volumeListAnswer(), [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
                 int count = 0;
-                MMVolumeInfo* volumes = lib.getVolumeList(count);
+                MMVolumeInfo* volumes = kxclaims::op<&KXMMlibInfo::getVolumeList>(lib, count);
                 got.outcome(lib, arrayOutcome(lib, volumes));
                 got.count(count);
                 got.entries(volumes, count, Shape<MMVolumeInfo>().text(&MMVolumeInfo::volumeName));
@@ -233,41 +236,44 @@ HostileRow volumesRow() {
 }
 
 HostileRow anyVolumeRow() {
-    return {"KXMMlibInfo::getAnyVolume", volumeListAnswer(), [](Received& got) {
+    return {kxclaims::op<&KXMMlibInfo::getAnyVolume>, volumeListAnswer(), [](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
                 MMVolumeInfo volume;
                 // An answer without a named volume has none to give: -1 with no error, which counts as a
                 // sound outcome here.
-                const int result = lib.getAnyVolume(volume);
+                const int result = kxclaims::op<&KXMMlibInfo::getAnyVolume>(lib, volume);
                 got.outcome(lib, result == 0 ? 0 : arrayOutcome(lib, nullptr));
                 got.record(volume, Shape<MMVolumeInfo>().text(&MMVolumeInfo::volumeName));
                 lib.deleteAnyVolume(volume);
             }};
 }
 
-HostileRow libraryListRow() {
+// The library list, asked for with or without a media agent's name: `get` runs it.
+template <auto Get>
+HostileRow libraryListRow(kxclaims::Op<Get> operation, std::function<int(KXMMlibInfo&, LibIdInfo2*&, int&)> get) {
     const Shape<LibIdInfo2> library =
         Shape<LibIdInfo2>().text(&LibIdInfo2::libraryName).text(&LibIdInfo2::libraryAliasName);
-    return {"KXMMlibInfo::getLibraryList",
+    return {operation,
             answerWith<MMGetLibraryListResp>(
                 MM_GET_LIBRARY_LIST_REQ, Shape<MMGetLibraryListResp>().list(&MMGetLibraryListResp::libraries, library)),
-            [library](Received& got) {
+            [library, get](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
                 LibIdInfo2* list = nullptr;
                 int count = 0;
-                got.outcome(lib, lib.getLibraryListForMedAgent(list, count, "agent"));
+                got.outcome(lib, get(lib, list, count));
                 got.count(count);
                 got.entries(list, count, library);
                 lib.deleteLibraryList(list);
             }};
 }
 
-HostileRow groupListRow(std::string name, unsigned long requestType, int (KXMMlibInfo::*get)(MMLibGroupInfo*&, int&),
+template <auto Get>
+HostileRow groupListRow(kxclaims::Op<Get> get, unsigned long requestType,
                         void (KXMMlibInfo::*release)(MMLibGroupInfo*)) {
     const Shape<MMLibGroupInfo> group = Shape<MMLibGroupInfo>().text(&MMLibGroupInfo::groupName);
-    return {std::move(name),
+    return {get,
             answerWith<MMLibGroupListResp>(requestType,
                                            Shape<MMLibGroupListResp>().list(&MMLibGroupListResp::groups, group)),
             [group, get, release](Received& got) {
@@ -275,7 +281,7 @@ HostileRow groupListRow(std::string name, unsigned long requestType, int (KXMMli
                 got.start(lib);
                 MMLibGroupInfo* list = nullptr;
                 int count = 0;
-                got.outcome(lib, (lib.*get)(list, count));
+                got.outcome(lib, get(lib, list, count));
                 got.count(count);
                 got.entries(list, count, group);
                 (lib.*release)(list);
@@ -285,7 +291,7 @@ HostileRow groupListRow(std::string name, unsigned long requestType, int (KXMMli
 HostileRow slotMapRow() {
     const Shape<MMSlotMap> slot =
         Shape<MMSlotMap>().text(&MMSlotMap::text1).text(&MMSlotMap::text2).text(&MMSlotMap::text3);
-    return {"KXMMlibInfo::getNewMediaSlotMap",
+    return {kxclaims::op<&KXMMlibInfo::getNewMediaSlotMap>,
             answerWith<MMGetNewMediaSlotMapResp>(MM_GET_NEW_MEDIA_SLOT_MAP_REQ,
                                                  Shape<MMGetNewMediaSlotMapResp>()
                                                      .claimedCount(&MMGetNewMediaSlotMapResp::numSlots)
@@ -295,7 +301,7 @@ HostileRow slotMapRow() {
                 got.start(lib);
                 MMSlotMap* slots = nullptr;
                 int count = 0;
-                got.outcome(lib, lib.getNewMediaSlotMap(count, slots));
+                got.outcome(lib, kxclaims::op<&KXMMlibInfo::getNewMediaSlotMap>(lib, count, slots));
                 // The service's number passes through when it is 0 or less: then there are no slots.
                 const int held = slots != nullptr ? std::max(count, 0) : 0;
                 got.count(held);
@@ -310,7 +316,7 @@ HostileRow genericRow() {
                                               .text(&MMGenericStruct::heapText1)
                                               .text(&MMGenericStruct::heapText2)
                                               .list(&MMGenericStruct::list, Shape<MMGenericList>());
-    return {"KXMMlibInfo::genericReqResp",
+    return {kxclaims::op<&KXMMlibInfo::genericReqResp>,
             answerWith<MMGenericResponse>(MM_GENERIC_REQ,
                                           Shape<MMGenericResponse>().part(&MMGenericResponse::record, record)),
             [record](Received& got) {
@@ -318,7 +324,7 @@ HostileRow genericRow() {
                 got.start(lib);
                 MMGenericStruct request{};
                 MMGenericStruct answer{};
-                got.outcome(lib, lib.genericReqResp(1, request, answer));
+                got.outcome(lib, kxclaims::op<&KXMMlibInfo::genericReqResp>(lib, 1, request, answer));
                 got.record(answer, record);
                 delete[] answer.heapText1;
                 delete[] answer.heapText2;
@@ -328,11 +334,10 @@ HostileRow genericRow() {
 
 // ---- vendors ----
 
-template <class Entry>
-HostileRow vendorRow(std::string name, unsigned long requestType, int (KXMMVendorInfo::*get)(Entry*&, int&),
-                     void (KXMMVendorInfo::*release)(Entry*)) {
+template <class Entry, auto Get>
+HostileRow vendorRow(kxclaims::Op<Get> get, unsigned long requestType, void (KXMMVendorInfo::*release)(Entry*)) {
     const Shape<Entry> entry = Shape<Entry>().text(&Entry::vendor).text(&Entry::product).text(&Entry::text);
-    return {std::move(name),
+    return {get,
             answerWith<MMVendorInfoListResp<Entry>>(
                 requestType, Shape<MMVendorInfoListResp<Entry>>().list(&MMVendorInfoListResp<Entry>::vendors, entry)),
             [entry, get, release](Received& got) {
@@ -340,7 +345,7 @@ HostileRow vendorRow(std::string name, unsigned long requestType, int (KXMMVendo
                 got.start(vendors);
                 Entry* list = nullptr;
                 int count = 0;
-                got.outcome(vendors, (vendors.*get)(list, count));
+                got.outcome(vendors, get(vendors, list, count));
                 got.count(count);
                 got.entries(list, count, entry);
                 (vendors.*release)(list);
@@ -352,13 +357,13 @@ HostileRow vendorRow(std::string name, unsigned long requestType, int (KXMMVendo
 // The service's controller name is copied into the caller's parameters.
 HostileRow installControllerRow() {
     return {
-        "KXMMlcpInfo::installLCP",
+        kxclaims::op<&KXMMlcpInfo::installLCP>,
         answerWith<MMInstallLCPResp>(MM_INSTALL_LCP_REQ, Shape<MMInstallLCPResp>().text(&MMInstallLCPResp::lcpName)),
         [](Received& got) {
             KXMMlcpInfo lcp(KXMMPlatform::Client);
             got.start(lcp);
             MMSLcpParams params;
-            got.outcome(lcp, lcp.installLCP(&params));
+            got.outcome(lcp, kxclaims::op<&KXMMlcpInfo::installLCP>(lcp, &params));
             got.record(params, Shape<MMSLcpParams>().text(&MMSLcpParams::lcpName));
         }};
 }
@@ -378,36 +383,44 @@ std::vector<HostileRow> libraryRows() {
     r.push_back(spareGroupsRow());
     r.push_back(mediaTypesRow());
     r.push_back(drivesRow());
-    r.push_back(mediaListRow<MMGetMediaListResp>("KXMMlibInfo::getMediaList", MM_GET_MEDIA_LIST_REQ, kMediaEntry,
-                                                 [](KXMMlibInfo& l, int& n) { return l.getMediaList(n); }));
+    r.push_back(mediaListRow<MMGetMediaListResp>(
+        kxclaims::op<&KXMMlibInfo::getMediaList>, MM_GET_MEDIA_LIST_REQ, kMediaEntry,
+        [](KXMMlibInfo& l, int& n) { return kxclaims::op<&KXMMlibInfo::getMediaList>(l, n); }));
     r.push_back(mediaListRow<MMGetExportedMediaListResp>(
-        "KXMMlibInfo::getExportedMediaList", MM_GET_EXPORTED_MEDIA_LIST_REQ, kMediaEntry,
-        [](KXMMlibInfo& l, int& n) { return l.getExportedMediaList(n); }));
+        kxclaims::op<&KXMMlibInfo::getExportedMediaList>, MM_GET_EXPORTED_MEDIA_LIST_REQ, kMediaEntry,
+        [](KXMMlibInfo& l, int& n) { return kxclaims::op<&KXMMlibInfo::getExportedMediaList>(l, n); }));
     r.push_back(mediaListRow<MMGetMediaListByLibCtrlResp>(
-        "KXMMlibInfo::getMediaListByLibCtrl", MM_GET_MEDIA_LIST_BY_LIB_CTRL_REQ, kMediaEntry,
-        [](KXMMlibInfo& l, int& n) { return l.getMediaListByLibCtrl(3, n); }));
+        kxclaims::op<&KXMMlibInfo::getMediaListByLibCtrl>, MM_GET_MEDIA_LIST_BY_LIB_CTRL_REQ, kMediaEntry,
+        [](KXMMlibInfo& l, int& n) { return kxclaims::op<&KXMMlibInfo::getMediaListByLibCtrl>(l, 3, n); }));
     r.push_back(mediaListRow<MMGetAssignedMediaListResp>(
-        "KXMMlibInfo::getAssignedMediaList", MM_GET_ASSIGNED_MEDIA_LIST_REQ,
+        kxclaims::op<&KXMMlibInfo::getAssignedMediaList>, MM_GET_ASSIGNED_MEDIA_LIST_REQ,
         Shape<MMLibAssignedMediaEntry>().text(&MMLibAssignedMediaEntry::mediaName),
-        [](KXMMlibInfo& l, int& n) { return l.getAssignedMediaList(n); }));
+        [](KXMMlibInfo& l, int& n) { return kxclaims::op<&KXMMlibInfo::getAssignedMediaList>(l, n); }));
     r.push_back(volumesRow());
     r.push_back(anyVolumeRow());
-    r.push_back(libraryListRow());
-    r.push_back(groupListRow("KXMMlibInfo::getCleaningGrpList", MM_GET_CLEANING_GROUP_REQ,
-                             &KXMMlibInfo::getCleaningGrpList, &KXMMlibInfo::deleteCleaningGrpList));
-    r.push_back(groupListRow("KXMMlibInfo::getDeprecatedGrpList", MM_GET_DEPRECATED_GROUP_REQ,
-                             &KXMMlibInfo::getDeprecatedGrpList, &KXMMlibInfo::deleteDeprecatedGrpList));
+    r.push_back(
+        libraryListRow(kxclaims::op<&KXMMlibInfo::getLibraryList>, [](KXMMlibInfo& l, LibIdInfo2*& list, int& n) {
+            return kxclaims::op<&KXMMlibInfo::getLibraryList>(l, list, n);
+        }));
+    r.push_back(libraryListRow(kxclaims::op<&KXMMlibInfo::getLibraryListForMedAgent>,
+                               [](KXMMlibInfo& l, LibIdInfo2*& list, int& n) {
+                                   return kxclaims::op<&KXMMlibInfo::getLibraryListForMedAgent>(l, list, n, "agent");
+                               }));
+    r.push_back(groupListRow(kxclaims::op<&KXMMlibInfo::getCleaningGrpList>, MM_GET_CLEANING_GROUP_REQ,
+                             &KXMMlibInfo::deleteCleaningGrpList));
+    r.push_back(groupListRow(kxclaims::op<&KXMMlibInfo::getDeprecatedGrpList>, MM_GET_DEPRECATED_GROUP_REQ,
+                             &KXMMlibInfo::deleteDeprecatedGrpList));
     r.push_back(slotMapRow());
     r.push_back(genericRow());
-    r.push_back(vendorRow<MMDriveVendorInfoMsg>("KXMMVendorInfo::getDriveVendorList", MM_GET_DRIVE_VENDOR_INFO_LIST_REQ,
-                                                &KXMMVendorInfo::getDriveVendorList,
+    r.push_back(vendorRow<MMDriveVendorInfoMsg>(kxclaims::op<&KXMMVendorInfo::getDriveVendorList>,
+                                                MM_GET_DRIVE_VENDOR_INFO_LIST_REQ,
                                                 &KXMMVendorInfo::deleteDriveVendorList));
-    r.push_back(vendorRow<MMLibraryVendorInfoMsg>(
-        "KXMMVendorInfo::getLibraryVendorList", MM_GET_LIBRARY_VENDOR_INFO_LIST_REQ,
-        &KXMMVendorInfo::getLibraryVendorList, &KXMMVendorInfo::deleteLibraryVendorList));
-    r.push_back(vendorRow<MMCopyMgrVendorInfoMsg>(
-        "KXMMVendorInfo::getCopyMgrVendorList", MM_GET_COPY_MGR_VENDOR_INFO_LIST_REQ,
-        &KXMMVendorInfo::getCopyMgrVendorList, &KXMMVendorInfo::deleteCopyMgrVendorList));
+    r.push_back(vendorRow<MMLibraryVendorInfoMsg>(kxclaims::op<&KXMMVendorInfo::getLibraryVendorList>,
+                                                  MM_GET_LIBRARY_VENDOR_INFO_LIST_REQ,
+                                                  &KXMMVendorInfo::deleteLibraryVendorList));
+    r.push_back(vendorRow<MMCopyMgrVendorInfoMsg>(kxclaims::op<&KXMMVendorInfo::getCopyMgrVendorList>,
+                                                  MM_GET_COPY_MGR_VENDOR_INFO_LIST_REQ,
+                                                  &KXMMVendorInfo::deleteCopyMgrVendorList));
     r.push_back(installControllerRow());
     return r;
 }

@@ -314,42 +314,45 @@ TEST_F(LibraryChanges, TextSettersSendTheLibraryIdAndABoundedText) {
 
 TEST_F(LibraryChanges, ValueSettersSendTheLibraryIdAndTheirValues) {
     struct Case {
-        const char* operation;
+        kxclaims::Label operation;
         std::function<int(KXMMlibInfo&)> call;
         unsigned long requestType;
         std::vector<int32_t> sent;  // the ints after the header
     };
     const std::vector<Case> cases = {
-        {"KXMMlibInfo::setLowWatermark",
-         [](KXMMlibInfo& l) { return l.setLowWatermark(4); },
+        {kxclaims::op<&KXMMlibInfo::setLowWatermark>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::setLowWatermark>(l, 4); },
          MM_SET_LIB_LOW_WATERMARK_REQ,
          {7, 4}},
-        {"KXMMlibInfo::setLibraryType",
-         [](KXMMlibInfo& l) { return l.setLibraryType(5); },
+        {kxclaims::op<&KXMMlibInfo::setLibraryType>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::setLibraryType>(l, 5); },
          MM_SET_LIBRARY_TYPE_REQ,
          {7, 5}},
-        {"KXMMlibInfo::setTURIntervalInSec",
-         [](KXMMlibInfo& l) { return l.setTURIntervalInSec(30); },
+        {kxclaims::op<&KXMMlibInfo::setTURIntervalInSec>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::setTURIntervalInSec>(l, 30); },
          MM_SET_TUR_INTERVAL_REQ,
          {7, 30}},
-        {"KXMMlibInfo::migrateMagneticLibrary",
-         [](KXMMlibInfo& l) { return l.migrateMagneticLibrary(2); },
+        {kxclaims::op<&KXMMlibInfo::migrateMagneticLibrary>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::migrateMagneticLibrary>(l, 2); },
          MM_MIGRATE_MAGNETIC_LIBRARY_REQ,
          {7, 2}},
-        {"KXMMlibInfo::changeMountUnmountTimeouts",
-         [](KXMMlibInfo& l) { return l.changeMountUnmountTimeouts(1, 2, 3); },
+        {kxclaims::op<&KXMMlibInfo::changeMountUnmountTimeouts>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::changeMountUnmountTimeouts>(l, 1, 2, 3); },
          MM_SET_LIBRARY_MOUNT_TIMEOUT_REQ,
          {7, 1, 2, 3}},
-        {"KXMMlibInfo::updateDataTransferInfo",
-         [](KXMMlibInfo& l) { return l.updateDataTransferInfo(0x123456789LL, 6); },
+        {kxclaims::op<&KXMMlibInfo::updateDataTransferInfo>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::updateDataTransferInfo>(l, 0x123456789LL, 6); },
          MM_LIB_DATA_TRANSFERRED_INFO_REQ,
          {7, 0, 0x23456789, 1, 6, 0}},
         // The object's library id is not sent.
-        {"KXMMlibInfo::setVTLType",
-         [](KXMMlibInfo& l) { return l.setVTLType(7 * 3, 2); },
+        {kxclaims::op<&KXMMlibInfo::setVTLType>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::setVTLType>(l, 7 * 3, 2); },
          MM_SET_VTL_TYPE_REQ,
          {21, 2, 0, 0, 0, 0}},
-        {"KXMMlibInfo::setVMS", [](KXMMlibInfo& l) { return l.setVMS("vms", 8); }, MM_SET_LIBRARY_VMS_REQ, {7, 8}},
+        {kxclaims::op<&KXMMlibInfo::setVMS>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::setVMS>(l, "vms", 8); },
+         MM_SET_LIBRARY_VMS_REQ,
+         {7, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
@@ -367,7 +370,7 @@ TEST_F(LibraryChanges, ValueSettersSendTheLibraryIdAndTheirValues) {
 TEST_F(LibraryChanges, TheVMSTextIsRequiredAndCut) {
     KXMMlibInfo lib(7, KXMMPlatform::Client);
     const std::string longText(40, 'v');
-    ASSERT_EQ(lib.setVMS(longText.c_str(), 1), 0);
+    ASSERT_EQ(kxclaims::op<&KXMMlibInfo::setVMS>(lib, longText.c_str(), 1), 0);
     EXPECT_EQ(std::string(sim->last().as<MMSetLibraryVMSReq>().vms), longText.substr(0, 31));
     EXPECT_EQ(lib.setVMS(nullptr, 1), -1);
     EXPECT_EQ(sim->requests().size(), 1u);

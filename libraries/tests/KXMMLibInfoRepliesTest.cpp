@@ -20,20 +20,32 @@ protected:
 
 TEST_F(LibraryReplies, RepliesCarryTheHeadAndTheirValue) {
     struct Case {
-        const char* operation;
+        kxclaims::Label operation;
         MMMessage<MMKXMALibraryResp> type;
         std::function<int(KXMMlibInfo&, char* tag, char* error)> send;
         int value;
     };
     const std::vector<Case> cases = {
-        {"KXMMlibInfo::InjectKXMAResponse", MM_KXMA_INJECT_RESP,
-         [](KXMMlibInfo& l, char* t, char* e) { return l.InjectKXMAResponse(t, true, 2, e); }, 0},
-        {"KXMMlibInfo::ImportShadowTapeKXMAResponse", MM_KXMA_IMPORT_SHADOW_TAPE_RESP,
-         [](KXMMlibInfo& l, char* t, char* e) { return l.ImportShadowTapeKXMAResponse(t, true, 2, e); }, 0},
-        {"KXMMlibInfo::PreFetchTapeKXMAResponse", MM_KXMA_PREFETCH_TAPE_RESP,
-         [](KXMMlibInfo& l, char* t, char* e) { return l.PreFetchTapeKXMAResponse(t, true, 2, e); }, 0},
-        {"KXMMlibInfo::ACSLSSynchMediaKXMAResponse", MM_KXMA_SYNC_ACSLS_RESP,
-         [](KXMMlibInfo& l, char* t, char* e) { return l.ACSLSSynchMediaKXMAResponse(t, 12, true, 2, e); }, 12},
+        {kxclaims::op<&KXMMlibInfo::InjectKXMAResponse>, MM_KXMA_INJECT_RESP,
+         [](KXMMlibInfo& l, char* t, char* e) {
+             return kxclaims::op<&KXMMlibInfo::InjectKXMAResponse>(l, t, true, 2, e);
+         },
+         0},
+        {kxclaims::op<&KXMMlibInfo::ImportShadowTapeKXMAResponse>, MM_KXMA_IMPORT_SHADOW_TAPE_RESP,
+         [](KXMMlibInfo& l, char* t, char* e) {
+             return kxclaims::op<&KXMMlibInfo::ImportShadowTapeKXMAResponse>(l, t, true, 2, e);
+         },
+         0},
+        {kxclaims::op<&KXMMlibInfo::PreFetchTapeKXMAResponse>, MM_KXMA_PREFETCH_TAPE_RESP,
+         [](KXMMlibInfo& l, char* t, char* e) {
+             return kxclaims::op<&KXMMlibInfo::PreFetchTapeKXMAResponse>(l, t, true, 2, e);
+         },
+         0},
+        {kxclaims::op<&KXMMlibInfo::ACSLSSynchMediaKXMAResponse>, MM_KXMA_SYNC_ACSLS_RESP,
+         [](KXMMlibInfo& l, char* t, char* e) {
+             return kxclaims::op<&KXMMlibInfo::ACSLSSynchMediaKXMAResponse>(l, t, 12, true, 2, e);
+         },
+         12},
     };
     char tag[] = "tag-1";
     char error[] = "no slot";
@@ -64,8 +76,12 @@ TEST_F(LibraryReplies, RepliesCarryTheHeadAndTheirValue) {
 
 TEST_F(LibraryReplies, ThePropertyUpdateSendsTwoValues) {
     KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
-    kxclaims::CallUnderWords asWorded("KXMMlibInfo::updateLibraryPropertyForLSLibrary", lib, sim.get());
-    ASSERT_EQ(asWorded([&] { return lib.updateLibraryPropertyForLSLibrary(-5, 9, 987654321, "not sent"); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMlibInfo::updateLibraryPropertyForLSLibrary>, lib, sim.get());
+    ASSERT_EQ(asWorded([&] {
+                  return kxclaims::op<&KXMMlibInfo::updateLibraryPropertyForLSLibrary>(lib, -5, 9, 987654321,
+                                                                                       "not sent");
+              }),
+              0);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.kind, kxsim::SimRequest::Xml);
     EXPECT_EQ(r.type, VazerUvadavi::LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG);
@@ -83,7 +99,8 @@ TEST_F(LibraryReplies, ThePropertyUpdateSendsTwoValues) {
     EXPECT_EQ(text.find("987654321"), std::string::npos);
     EXPECT_EQ(sim->receives(), 0);
     sim->failSend(129);
-    EXPECT_EQ(asWorded([&] { return lib.updateLibraryPropertyForLSLibrary(1, 2, 3, ""); }), -1);
+    EXPECT_EQ(asWorded([&] { return kxclaims::op<&KXMMlibInfo::updateLibraryPropertyForLSLibrary>(lib, 1, 2, 3, ""); }),
+              -1);
     EXPECT_EQ(lastError(lib), MM_ERR_SEND);
 }
 
@@ -109,8 +126,13 @@ TEST_F(LibraryReplies, TheConfigurationUpdateSendsTheDriveMapsAndTakesTheResult)
     std::vector<VazerUvadavi::MMLSDriveMap> maps(2);
     maps[1].setint64(1, 1, 5, maps[1].getTagID(), 0x1234);
     int result = 0;
-    kxclaims::CallUnderWords asWorded("KXMMlibInfo::updateLibraryConfigurationForLSLibrary", lib, sim.get());
-    ASSERT_EQ(asWorded([&] { return lib.updateLibraryConfigurationForLSLibrary(31, "config text", maps, result); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>, lib,
+                                      sim.get());
+    ASSERT_EQ(asWorded([&] {
+                  return kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>(lib, 31, "config text",
+                                                                                            maps, result);
+              }),
+              0);
     EXPECT_EQ(result, 42);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.type, VazerUvadavi::MM_LS_UPDATE_LIBRARY_CONFIG_TAG);

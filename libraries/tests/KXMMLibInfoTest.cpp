@@ -12,7 +12,7 @@
 namespace {
 
 struct GetterCase {
-    const char* operation;
+    kxclaims::Label operation;
     // True when the getter returned its value of a loaded record (`loaded`), or its fixed failure value.
     std::function<bool(KXMMlibInfo&, bool loaded)> check;
 };
@@ -22,49 +22,76 @@ bool text(const char* got, const char* loaded, bool isLoaded) {
 }
 
 const std::vector<GetterCase> kGetters = {
-    {"KXMMlibInfo::getLibName", [](KXMMlibInfo& l, bool on) { return text(l.getLibName(), "lib-seven", on); }},
-    {"KXMMlibInfo::getLibAliasName",
-     [](KXMMlibInfo& l, bool on) { return text(l.getLibAliasName(nullptr), "alias-seven", on); }},
-    {"KXMMlibInfo::getLibGUID", [](KXMMlibInfo& l, bool on) { return text(l.getLibGUID(), "guid-7", on); }},
-    {"KXMMlibInfo::getLibraryInstallTime",
-     [](KXMMlibInfo& l, bool on) { return l.getLibraryInstallTime() == (on ? 1000 : 0); }},
-    {"KXMMlibInfo::getLowWatermark", [](KXMMlibInfo& l, bool on) { return l.getLowWatermark() == (on ? 3 : -1); }},
-    {"KXMMlibInfo::getLibraryTypeId", [](KXMMlibInfo& l, bool on) { return l.getLibraryTypeId() == (on ? 5 : 0); }},
-    {"KXMMlibInfo::isBarCodeReaderPresent", [](KXMMlibInfo& l, bool on) { return l.isBarCodeReaderPresent() == on; }},
-    {"KXMMlibInfo::getLastServiceTime",
-     [](KXMMlibInfo& l, bool on) { return l.getLastServiceTime() == (on ? 2000 : 0); }},
-    {"KXMMlibInfo::getTURIntervalInSec",
-     [](KXMMlibInfo& l, bool on) { return l.getTURIntervalInSec() == (on ? 60 : -1); }},
-    {"KXMMlibInfo::getConfigParam", [](KXMMlibInfo& l, bool on) { return text(l.getConfigParam(), "param", on); }},
-    {"KXMMlibInfo::getOfflineReason", [](KXMMlibInfo& l, bool on) { return l.getOfflineReason() == (on ? 7 : 46003); }},
-    {"KXMMlibInfo::getSpareGrpGUID", [](KXMMlibInfo& l, bool on) { return text(l.getSpareGrpGUID(), "sguid", on); }},
-    {"KXMMlibInfo::getManufacturer", [](KXMMlibInfo& l, bool on) { return text(l.getManufacturer(), "maker", on); }},
-    {"KXMMlibInfo::getModel", [](KXMMlibInfo& l, bool on) { return text(l.getModel(), "model-x", on); }},
-    {"KXMMlibInfo::getDescription", [](KXMMlibInfo& l, bool on) { return text(l.getDescription(), "a library", on); }},
-    {"KXMMlibInfo::getPrivateData", [](KXMMlibInfo& l, bool on) { return text(l.getPrivateData(), "private", on); }},
-    {"KXMMlibInfo::getSerialNumber", [](KXMMlibInfo& l, bool on) { return text(l.getSerialNumber(), "SN7", on); }},
-    {"KXMMlibInfo::getWWN", [](KXMMlibInfo& l, bool on) { return text(l.getWWN(), "wwn-7", on); }},
-    {"KXMMlibInfo::getNumDrives", [](KXMMlibInfo& l, bool on) { return l.getNumDrives() == (on ? 4 : -1); }},
-    {"KXMMlibInfo::getNumSlots", [](KXMMlibInfo& l, bool on) { return l.getNumSlots() == (on ? 40 : -1); }},
-    {"KXMMlibInfo::getNumMedia", [](KXMMlibInfo& l, bool on) { return l.getNumMedia() == (on ? 30 : -1); }},
-    {"KXMMlibInfo::getNumFreeSlots", [](KXMMlibInfo& l, bool on) { return l.getNumFreeSlots() == (on ? 10 : -1); }},
-    {"KXMMlibInfo::getDefaultSpareGrp",
-     [](KXMMlibInfo& l, bool on) { return l.getDefaultSpareGrp() == (on ? 12 : -1); }},
-    {"KXMMlibInfo::getDefaultSpareGrpName",
-     [](KXMMlibInfo& l, bool on) { return text(l.getDefaultSpareGrpName(), "scratch", on); }},
-    {"KXMMlibInfo::getSoftState", [](KXMMlibInfo& l, bool on) { return l.getSoftState() == on; }},
+    {kxclaims::op<&KXMMlibInfo::getLibName>,
+     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getLibName>(l), "lib-seven", on); }},
+    {kxclaims::op<&KXMMlibInfo::getLibAliasName>,
+     [](KXMMlibInfo& l, bool on) {
+         return text(kxclaims::op<&KXMMlibInfo::getLibAliasName>(l, nullptr), "alias-seven", on);
+     }},
+    {kxclaims::op<&KXMMlibInfo::getLibGUID>,
+     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getLibGUID>(l), "guid-7", on); }},
+    {kxclaims::op<&KXMMlibInfo::getLibraryInstallTime>,
+     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getLibraryInstallTime>(l) == (on ? 1000 : 0); }},
+    {kxclaims::op<&KXMMlibInfo::getLowWatermark>,
+     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getLowWatermark>(l) == (on ? 3 : -1); }},
+    {kxclaims::op<&KXMMlibInfo::getLibraryTypeId>,
+     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getLibraryTypeId>(l) == (on ? 5 : 0); }},
+    {kxclaims::op<&KXMMlibInfo::isBarCodeReaderPresent>,
+     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::isBarCodeReaderPresent>(l) == on; }},
+    {kxclaims::op<&KXMMlibInfo::getLastServiceTime>,
+     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getLastServiceTime>(l) == (on ? 2000 : 0); }},
+    {kxclaims::op<&KXMMlibInfo::getTURIntervalInSec>,
+     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getTURIntervalInSec>(l) == (on ? 60 : -1); }},
+    {kxclaims::op<&KXMMlibInfo::getConfigParam>,
+     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getConfigParam>(l), "param", on); }},
+    {kxclaims::op<&KXMMlibInfo::getOfflineReason>,
+     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getOfflineReason>(l) == (on ? 7 : 46003); }},
+    {kxclaims::op<&KXMMlibInfo::getSpareGrpGUID>,
+     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getSpareGrpGUID>(l), "sguid", on); }},
+    {kxclaims::op<&KXMMlibInfo::getManufacturer>,
+     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getManufacturer>(l), "maker", on); }},
+    {kxclaims::op<&KXMMlibInfo::getModel>,
+     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getModel>(l), "model-x", on); }},
+    {kxclaims::op<&KXMMlibInfo::getDescription>,
+     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getDescription>(l), "a library", on); }},
+    {kxclaims::op<&KXMMlibInfo::getPrivateData>,
+     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getPrivateData>(l), "private", on); }},
+    {kxclaims::op<&KXMMlibInfo::getSerialNumber>,
+     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getSerialNumber>(l), "SN7", on); }},
+    {kxclaims::op<&KXMMlibInfo::getWWN>,
+     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getWWN>(l), "wwn-7", on); }},
+    {kxclaims::op<&KXMMlibInfo::getNumDrives>,
+     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getNumDrives>(l) == (on ? 4 : -1); }},
+    {kxclaims::op<&KXMMlibInfo::getNumSlots>,
+     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getNumSlots>(l) == (on ? 40 : -1); }},
+    {kxclaims::op<&KXMMlibInfo::getNumMedia>,
+     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getNumMedia>(l) == (on ? 30 : -1); }},
+    {kxclaims::op<&KXMMlibInfo::getNumFreeSlots>,
+     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getNumFreeSlots>(l) == (on ? 10 : -1); }},
+    {kxclaims::op<&KXMMlibInfo::getDefaultSpareGrp>,
+     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getDefaultSpareGrp>(l) == (on ? 12 : -1); }},
+    {kxclaims::op<&KXMMlibInfo::getDefaultSpareGrpName>,
+     [](KXMMlibInfo& l, bool on) {
+         return text(kxclaims::op<&KXMMlibInfo::getDefaultSpareGrpName>(l), "scratch", on);
+     }},
+    {kxclaims::op<&KXMMlibInfo::getSoftState>,
+     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getSoftState>(l) == on; }},
     // The member starts true, but a record that cannot be read answers false.
-    {"KXMMlibInfo::getBroken", [](KXMMlibInfo& l, bool) { return !l.getBroken(); }},
+    {kxclaims::op<&KXMMlibInfo::getBroken>,
+     [](KXMMlibInfo& l, bool) { return !kxclaims::op<&KXMMlibInfo::getBroken>(l); }},
     // -1 is not 0: enabled.
-    {"KXMMlibInfo::getEnabled", [](KXMMlibInfo& l, bool on) { return l.getEnabled() == on; }},
-    {"KXMMlibInfo::getLibraryAttribute",
-     [](KXMMlibInfo& l, bool on) { return l.getLibraryAttribute() == (on ? 0x44 : 0); }},
-    {"KXMMlibInfo::getLibraryDefaultMediaTypeId",
-     [](KXMMlibInfo& l, bool on) { return l.getLibraryDefaultMediaTypeId() == (on ? 6 : 0); }},
-    {"KXMMlibInfo::getLcpList",
+    {kxclaims::op<&KXMMlibInfo::getEnabled>,
+     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getEnabled>(l) == on; }},
+    {kxclaims::op<&KXMMlibInfo::getLibraryAttribute>,
+     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getLibraryAttribute>(l) == (on ? 0x44 : 0); }},
+    {kxclaims::op<&KXMMlibInfo::getLibraryDefaultMediaTypeId>,
+     [](KXMMlibInfo& l, bool on) {
+         return kxclaims::op<&KXMMlibInfo::getLibraryDefaultMediaTypeId>(l) == (on ? 6 : 0);
+     }},
+    {kxclaims::op<&KXMMlibInfo::getLcpList>,
      [](KXMMlibInfo& l, bool on) {
          int count = 9;
-         MMLcpInfo* c = l.getLcpList(count);
+         MMLcpInfo* c = kxclaims::op<&KXMMlibInfo::getLcpList>(l, count);
          return on ? c != nullptr && count == 2 && c[1].value1 == 101 : c == nullptr && count == 0;
      }},
 };
@@ -327,7 +354,7 @@ TEST_F(LibraryTest, OnTheCentralServerTheRecordsAreEmptyAndNothingIsSent) {
 // ---- state and control ----
 
 struct StateCase {
-    const char* operation;
+    kxclaims::Label operation;
     std::function<int(KXMMlibInfo&)> call;
     unsigned long requestType;
     // The request's library id and its further ints, as sent.
@@ -336,54 +363,60 @@ struct StateCase {
 
 TEST_F(LibraryTest, StateRequestsSendTheirFieldsOnEveryPlatform) {
     const std::vector<StateCase> cases = {
-        {"KXMMlibInfo::markLibraryOnline",
-         [](KXMMlibInfo& l) { return l.markLibraryOnline(); },
+        {kxclaims::op<&KXMMlibInfo::markLibraryOnline>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::markLibraryOnline>(l); },
          MM_MARK_LIBRARY_STATE_REQ,
          {5, 1, 46003}},
-        {"KXMMlibInfo::markLibraryOffline",
-         [](KXMMlibInfo& l) { return l.markLibraryOffline(7); },
+        {kxclaims::op<&KXMMlibInfo::markLibraryOffline>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::markLibraryOffline>(l, 7); },
          MM_MARK_LIBRARY_STATE_REQ,
          {5, 0, 7}},
-        {"KXMMlibInfo::markLibraryState",
-         [](KXMMlibInfo& l) { return l.markLibraryState(true, 9); },
+        {kxclaims::op<&KXMMlibInfo::markLibraryState>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::markLibraryState>(l, true, 9); },
          MM_MARK_LIBRARY_STATE_REQ,
          {5, 1, 9}},
-        {"KXMMlibInfo::markLibraryFixed",
-         [](KXMMlibInfo& l) { return l.markLibraryFixed(); },
+        {kxclaims::op<&KXMMlibInfo::markLibraryFixed>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::markLibraryFixed>(l); },
          MM_MARK_LIBRARY_FIXED_REQ,
          {5, 0}},
-        {"KXMMlibInfo::doFullScan", [](KXMMlibInfo& l) { return l.doFullScan(); }, MM_FULL_SCAN_REQ, {5, 0}},
-        {"KXMMlibInfo::enableLibrary",
-         [](KXMMlibInfo& l) { return l.enableLibrary(); },
+        {kxclaims::op<&KXMMlibInfo::doFullScan>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::doFullScan>(l); },
+         MM_FULL_SCAN_REQ,
+         {5, 0}},
+        {kxclaims::op<&KXMMlibInfo::enableLibrary>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::enableLibrary>(l); },
          MM_ENABLE_DISABLE_LIBRARY_REQ,
          {5, 1}},
-        {"KXMMlibInfo::disableLibrary",
-         [](KXMMlibInfo& l) { return l.disableLibrary(); },
+        {kxclaims::op<&KXMMlibInfo::disableLibrary>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::disableLibrary>(l); },
          MM_ENABLE_DISABLE_LIBRARY_REQ,
          {5, 0}},
-        {"KXMMlibInfo::enableDisableLibrary",
-         [](KXMMlibInfo& l) { return l.enableDisableLibrary(true); },
+        {kxclaims::op<&KXMMlibInfo::enableDisableLibrary>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::enableDisableLibrary>(l, true); },
          MM_ENABLE_DISABLE_LIBRARY_REQ,
          {5, 1}},
-        {"KXMMlibInfo::changeDefaultSpareGroup",
-         [](KXMMlibInfo& l) { return l.changeDefaultSpareGroup(33); },
+        {kxclaims::op<&KXMMlibInfo::changeDefaultSpareGroup>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::changeDefaultSpareGroup>(l, 33); },
          MM_CHANGE_DEF_GRP_REQ,
          {5, 33}},
-        {"KXMMlibInfo::resetLibrary", [](KXMMlibInfo& l) { return l.resetLibrary(); }, MM_RESET_LIBRARY_REQ, {5, 0}},
-        {"KXMMlibInfo::setFullInventorySchedule",
-         [](KXMMlibInfo& l) { return l.setFullInventorySchedule(); },
+        {kxclaims::op<&KXMMlibInfo::resetLibrary>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::resetLibrary>(l); },
+         MM_RESET_LIBRARY_REQ,
+         {5, 0}},
+        {kxclaims::op<&KXMMlibInfo::setFullInventorySchedule>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::setFullInventorySchedule>(l); },
          MM_SCHEDULE_LIBRARY_INVENTORY_REQ,
          {5, 0}},
         // The argument names the library, not the object.
-        {"KXMMlibInfo::recoverStuckTapesForLibrary",
-         [](KXMMlibInfo& l) { return l.recoverStuckTapesForLibrary(12); },
+        {kxclaims::op<&KXMMlibInfo::recoverStuckTapesForLibrary>,
+         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::recoverStuckTapesForLibrary>(l, 12); },
          MM_RECOVER_STUCK_TAPES_REQ,
          {12, 0, 0, 0, 0, 0}},
     };
     for (int platform : {KXMMPlatform::Client, KXMMPlatform::CentralServer}) {
         kxProfile().platformType = platform;
         for (const StateCase& c : cases) {
-            SCOPED_TRACE(std::string(c.operation) + " on platform " + std::to_string(platform));
+            SCOPED_TRACE(c.operation.text() + " on platform " + std::to_string(platform));
             sim->clearRecords();
             KXMMlibInfo lib(5, platform);
             kxclaims::CallUnderWords asWorded(c.operation, lib, sim.get());

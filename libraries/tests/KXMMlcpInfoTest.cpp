@@ -52,8 +52,8 @@ char kError[] = "drive jammed";
 
 TEST_F(Controller, StatusAndBootNoticesCarryTheNames) {
     KXMMlcpInfo lcp(KXMMPlatform::MediaAgent);
-    kxclaims::CallUnderWords online("KXMMlcpInfo::markLcpOnline", lcp, sim.get());
-    ASSERT_EQ(online([&] { return lcp.markLcpOnline(kLibrary, kLcp, 5); }), 0);
+    kxclaims::CallUnderWords online(kxclaims::op<&KXMMlcpInfo::markLcpOnline>, lcp, sim.get());
+    ASSERT_EQ(online([&] { return kxclaims::op<&KXMMlcpInfo::markLcpOnline>(lcp, kLibrary, kLcp, 5); }), 0);
     auto status = sim->last().as<MMLcpStatusReq>();
     EXPECT_EQ(sim->last().type, MM_LCP_STATUS_REQ);
     EXPECT_EQ(sim->last().bytes.size(), sizeof(MMLcpStatusReq));
@@ -61,13 +61,13 @@ TEST_F(Controller, StatusAndBootNoticesCarryTheNames) {
     EXPECT_STREQ(status.lcpName, "lcp");
     EXPECT_EQ(status.state, 1);
     EXPECT_EQ(status.value, 5);
-    kxclaims::CallUnderWords offline("KXMMlcpInfo::markLcpOffline", lcp, sim.get());
-    ASSERT_EQ(offline([&] { return lcp.markLcpOffline(kLibrary, kLcp, 6); }), 0);
+    kxclaims::CallUnderWords offline(kxclaims::op<&KXMMlcpInfo::markLcpOffline>, lcp, sim.get());
+    ASSERT_EQ(offline([&] { return kxclaims::op<&KXMMlcpInfo::markLcpOffline>(lcp, kLibrary, kLcp, 6); }), 0);
     status = sim->last().as<MMLcpStatusReq>();
     EXPECT_EQ(status.state, 0);
     EXPECT_EQ(status.value, 6);
-    kxclaims::CallUnderWords boot("KXMMlcpInfo::sendLcpBootReq", lcp, sim.get());
-    ASSERT_EQ(boot([&] { return lcp.sendLcpBootReq(kLibrary, kLcp); }), 0);
+    kxclaims::CallUnderWords boot(kxclaims::op<&KXMMlcpInfo::sendLcpBootReq>, lcp, sim.get());
+    ASSERT_EQ(boot([&] { return kxclaims::op<&KXMMlcpInfo::sendLcpBootReq>(lcp, kLibrary, kLcp); }), 0);
     EXPECT_EQ(sim->last().type, MM_LCP_BOOT_REQ);
     EXPECT_STREQ(sim->last().as<MMLcpBootReq>().lcpName, "lcp");
     EXPECT_EQ(sim->receives(), 0);
@@ -84,7 +84,8 @@ TEST_F(Controller, NoticesWithoutANameAreRefusedControllerFirst) {
          "No Lcp Name provided"},
         {"offline, no library", [](KXMMlcpInfo& l) { return l.markLcpOffline(nullptr, kLcp, 1); },
          "No Library Name provided"},
-        {"boot, no controller", [](KXMMlcpInfo& l) { return l.sendLcpBootReq(kLibrary, nullptr); },
+        {"boot, no controller",
+         [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::sendLcpBootReq>(l, kLibrary, nullptr); },
          "No Lcp Name provided"},
         {"configuration", [](KXMMlcpInfo& l) { return l.sendLCPConfig(nullptr); },
          "Called with wrong data, LCP Config info is NULL"},
@@ -111,30 +112,36 @@ TEST_F(Controller, LongNamesAndMessagesAreCut) {
     EXPECT_EQ(std::string(status.libraryName), library.substr(0, 127));
     EXPECT_EQ(std::string(status.lcpName, strnlen(status.lcpName, 144)), name.substr(0, 143));
     char first[] = "not sent";
-    kxclaims::CallUnderWords asWorded("KXMMlcpInfo::sendLibraryControllerMessage", lcp, sim.get());
-    ASSERT_EQ(
-        asWorded([&] { return lcp.sendLibraryControllerMessage(first, library.data(), name.data(), message.data()); }),
-        0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMlcpInfo::sendLibraryControllerMessage>, lcp, sim.get());
+    ASSERT_EQ(asWorded([&] {
+                  return kxclaims::op<&KXMMlcpInfo::sendLibraryControllerMessage>(lcp, first, library.data(),
+                                                                                  name.data(), message.data());
+              }),
+              0);
     EXPECT_EQ(sim->last().type, MM_LCP_MESSAGE);
     const auto m = sim->last().as<MMLCPMessage>();
     EXPECT_STREQ(m.text1, "");
     EXPECT_EQ(std::string(m.text2), library.substr(0, 127));
     EXPECT_EQ(std::string(m.text3), name.substr(0, 143));
     EXPECT_EQ(std::string(m.message), message.substr(0, 1023));
-    ASSERT_EQ(asWorded([&] { return lcp.sendLibraryControllerMessage(nullptr, nullptr, nullptr, nullptr); }), 0);
+    ASSERT_EQ(asWorded([&] {
+                  return kxclaims::op<&KXMMlcpInfo::sendLibraryControllerMessage>(lcp, nullptr, nullptr, nullptr,
+                                                                                  nullptr);
+              }),
+              0);
     EXPECT_STREQ(sim->last().as<MMLCPMessage>().message, "");
 }
 
 TEST_F(Controller, TheConfigurationIsSentUnchanged) {
     KXMMlcpInfo lcp(KXMMPlatform::MediaAgent);
     MMLcpConfig config = sampleConfig();
-    kxclaims::CallUnderWords asWorded("KXMMlcpInfo::sendLCPConfig", lcp, sim.get());
-    ASSERT_EQ(asWorded([&] { return lcp.sendLCPConfig(&config); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMlcpInfo::sendLCPConfig>, lcp, sim.get());
+    ASSERT_EQ(asWorded([&] { return kxclaims::op<&KXMMlcpInfo::sendLCPConfig>(lcp, &config); }), 0);
     EXPECT_EQ(sim->last().type, MM_LCP_CONFIG);
     ASSERT_EQ(sim->last().bytes.size(), 632u);
     EXPECT_TRUE(sameConfig(sim->last().as<MMLcpConfig>(), config));
     sim->failSend(129);
-    EXPECT_EQ(asWorded([&] { return lcp.sendLCPConfig(&config); }), -1);
+    EXPECT_EQ(asWorded([&] { return kxclaims::op<&KXMMlcpInfo::sendLCPConfig>(lcp, &config); }), -1);
     EXPECT_EQ(lastError(lcp), MM_ERR_SEND);
 }
 
@@ -152,7 +159,7 @@ void captureErrorText(kxsim::SimService& sim, MMMessage<Rec> type) {
 }
 
 struct ReplyCase {
-    const char* operation;
+    kxclaims::Label operation;
     unsigned long type;
     size_t size;
     // Captures the error text, reading the record as the reply's message carries it.
@@ -165,7 +172,7 @@ struct ReplyCase {
 
 // A row of the reply table: its message gives the record the error text is captured from.
 template <class Rec>
-ReplyCase replyCase(const char* operation, MMMessage<Rec> type, size_t size,
+ReplyCase replyCase(const kxclaims::Label& operation, MMMessage<Rec> type, size_t size,
                     std::function<int(KXMMlcpInfo&, char* tag, char* error)> send,
                     std::function<void(const kxsim::SimRequest&)> check) {
     return {
@@ -185,10 +192,10 @@ char kB[] = "B";
 
 const std::vector<ReplyCase> kReplies = {
     replyCase(
-        "KXMMlcpInfo::sendLcpMountResponse", MM_LCP_MOUNT_RESP, 2064,
+        kxclaims::op<&KXMMlcpInfo::sendLcpMountResponse>, MM_LCP_MOUNT_RESP, 2064,
         [](KXMMlcpInfo& l, char* tag, char* e) {
             MMLcpConfig c = sampleConfig();
-            return l.sendLcpMountResponse(tag, kA, kB, true, 3, e, &c);
+            return kxclaims::op<&KXMMlcpInfo::sendLcpMountResponse>(l, tag, kA, kB, true, 3, e, &c);
         },
         [](const kxsim::SimRequest& r) {
             checkTexts<MMLcpMountResp>(r);
@@ -196,63 +203,73 @@ const std::vector<ReplyCase> kReplies = {
             EXPECT_TRUE(sameConfig(r.as<MMLcpMountResp>().config, sampleConfig()));
         }),
     replyCase(
-        "KXMMlcpInfo::sendLcpUnMountResponse", MM_LCP_UNMOUNT_RESP, 2056,
+        kxclaims::op<&KXMMlcpInfo::sendLcpUnMountResponse>, MM_LCP_UNMOUNT_RESP, 2056,
         [](KXMMlcpInfo& l, char* tag, char* e) {
             MMLcpConfig c = sampleConfig();
-            return l.sendLcpUnMountResponse(tag, kA, kB, true, 3, e, &c);
+            return kxclaims::op<&KXMMlcpInfo::sendLcpUnMountResponse>(l, tag, kA, kB, true, 3, e, &c);
         },
         [](const kxsim::SimRequest& r) {
             checkTexts<MMLcpUnMountResp>(r);
             EXPECT_TRUE(sameConfig(r.as<MMLcpUnMountResp>().config, sampleConfig()));
         }),
     replyCase(
-        "KXMMlcpInfo::sendLibraryScanResponse", MM_LIBRARY_SCAN_RESP, 2056,
+        kxclaims::op<&KXMMlcpInfo::sendLibraryScanResponse>, MM_LIBRARY_SCAN_RESP, 2056,
         [](KXMMlcpInfo& l, char* tag, char* e) {
             MMLcpConfig c = sampleConfig();
-            return l.sendLibraryScanResponse(tag, kA, true, 3, e, &c);
+            return kxclaims::op<&KXMMlcpInfo::sendLibraryScanResponse>(l, tag, kA, true, 3, e, &c);
         },
         [](const kxsim::SimRequest& r) {
             checkTexts<MMLibraryScanResp>(r, false);
             EXPECT_TRUE(sameConfig(r.as<MMLibraryScanResp>().config, sampleConfig()));
         }),
     replyCase(
-        "KXMMlcpInfo::sendDcpLoadResponse", MM_DCP_LOAD_RESP, 1424,
-        [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendDcpLoadResponse(tag, kA, kB, true, 3, e); },
+        kxclaims::op<&KXMMlcpInfo::sendDcpLoadResponse>, MM_DCP_LOAD_RESP, 1424,
+        [](KXMMlcpInfo& l, char* tag, char* e) {
+            return kxclaims::op<&KXMMlcpInfo::sendDcpLoadResponse>(l, tag, kA, kB, true, 3, e);
+        },
         [](const kxsim::SimRequest& r) {
             EXPECT_STREQ(r.as<MMDcpLoadResp>().textA, "A");
             EXPECT_STREQ(r.as<MMDcpLoadResp>().textB, "B");
         }),
     replyCase(
-        "KXMMlcpInfo::sendDcpUnLoadResponse", MM_DCP_UNLOAD_RESP, 1424,
-        [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendDcpUnLoadResponse(tag, kA, kB, true, 3, e); },
+        kxclaims::op<&KXMMlcpInfo::sendDcpUnLoadResponse>, MM_DCP_UNLOAD_RESP, 1424,
+        [](KXMMlcpInfo& l, char* tag, char* e) {
+            return kxclaims::op<&KXMMlcpInfo::sendDcpUnLoadResponse>(l, tag, kA, kB, true, 3, e);
+        },
         [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMDcpUnLoadResp>().textB, "B"); }),
     replyCase(
-        "KXMMlcpInfo::sendLoadCleaningMediaResponse", MM_LOAD_CLEANING_RESP, 1424,
-        [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendLoadCleaningMediaResponse(tag, kA, kB, true, 3, e); },
+        kxclaims::op<&KXMMlcpInfo::sendLoadCleaningMediaResponse>, MM_LOAD_CLEANING_RESP, 1424,
+        [](KXMMlcpInfo& l, char* tag, char* e) {
+            return kxclaims::op<&KXMMlcpInfo::sendLoadCleaningMediaResponse>(l, tag, kA, kB, true, 3, e);
+        },
         [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMLoadCleaningResp>().textA, "A"); }),
     replyCase(
-        "KXMMlcpInfo::sendEraseMediaResponse", MM_ERASE_MEDIA_RESP, 1424,
-        [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendEraseMediaResponse(tag, kA, kB, true, 3, e); },
+        kxclaims::op<&KXMMlcpInfo::sendEraseMediaResponse>, MM_ERASE_MEDIA_RESP, 1424,
+        [](KXMMlcpInfo& l, char* tag, char* e) {
+            return kxclaims::op<&KXMMlcpInfo::sendEraseMediaResponse>(l, tag, kA, kB, true, 3, e);
+        },
         [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMEraseMediaResp>().textA, "A"); }),
     replyCase(
-        "KXMMlcpInfo::sendSCSI2ReleaseResetResponse", MM_LCP_SCSI2_RELEASE_RESET_RESP, 1432,
-        [](KXMMlcpInfo& l, char* tag, char* e) { return l.sendSCSI2ReleaseResetResponse(tag, kA, kB, 17, true, 3, e); },
+        kxclaims::op<&KXMMlcpInfo::sendSCSI2ReleaseResetResponse>, MM_LCP_SCSI2_RELEASE_RESET_RESP, 1432,
+        [](KXMMlcpInfo& l, char* tag, char* e) {
+            return kxclaims::op<&KXMMlcpInfo::sendSCSI2ReleaseResetResponse>(l, tag, kA, kB, 17, true, 3, e);
+        },
         [](const kxsim::SimRequest& r) {
             checkTexts<MMSCSI2ReleaseResetResp>(r);
             EXPECT_EQ(r.as<MMSCSI2ReleaseResetResp>().value, 17);
         }),
     replyCase(
-        "KXMMlcpInfo::sendMoveMediaResponse", MM_LCP_MOVE_MEDIA_RESP, 904,
+        kxclaims::op<&KXMMlcpInfo::sendMoveMediaResponse>, MM_LCP_MOVE_MEDIA_RESP, 904,
         [](KXMMlcpInfo& l, char* tag, char* e) {
             MMLcpConfig c = sampleConfig();
-            return l.sendMoveMediaResponse(tag, true, 3, e, &c);
+            return kxclaims::op<&KXMMlcpInfo::sendMoveMediaResponse>(l, tag, true, 3, e, &c);
         },
         [](const kxsim::SimRequest& r) { EXPECT_TRUE(sameConfig(r.as<MMLcpMoveMediaResp>().config, sampleConfig())); }),
     replyCase(
-        "KXMMlcpInfo::sendLmsActivateResp", MM_ACTIVATE_LMS_RESP, 1176,
+        kxclaims::op<&KXMMlcpInfo::sendLmsActivateResp>, MM_ACTIVATE_LMS_RESP, 1176,
         [](KXMMlcpInfo& l, char* tag, char* e) {
             MMLcpConfig c = sampleConfig();
-            return l.sendLmsActivateResp(tag, kA, kB, true, 3, e, &c);
+            return kxclaims::op<&KXMMlcpInfo::sendLmsActivateResp>(l, tag, kA, kB, true, 3, e, &c);
         },
         [](const kxsim::SimRequest& r) {
             const auto rec = r.as<MMActivateLmsKXMAResp>();
@@ -261,9 +278,10 @@ const std::vector<ReplyCase> kReplies = {
             EXPECT_TRUE(sameConfig(rec.config, sampleConfig()));
         }),
     replyCase(
-        "KXMMlcpInfo::sendDriveValidationResp", MM_DRIVE_VALIDATION_RESP, 1456,
+        kxclaims::op<&KXMMlcpInfo::sendDriveValidationResp>, MM_DRIVE_VALIDATION_RESP, 1456,
         [](KXMMlcpInfo& l, char* tag, char* e) {
-            return l.sendDriveValidationResp(tag, kA, kB, true, 3, e, -1, 8, 9, 0x100000000LL, true);
+            return kxclaims::op<&KXMMlcpInfo::sendDriveValidationResp>(l, tag, kA, kB, true, 3, e, -1, 8, 9,
+                                                                       0x100000000LL, true);
         },
         [](const kxsim::SimRequest& r) {
             checkTexts<MMWriteReadSeekValidateResp>(r);
@@ -311,7 +329,7 @@ TEST_F(Controller, RepliesWithoutAnErrorTextSendANullText) {
     char empty[] = "";
     for (const ReplyCase& c : kReplies) {
         for (char* text : {empty, static_cast<char*>(nullptr)}) {
-            SCOPED_TRACE(std::string(c.operation) + (text ? " empty" : " null"));
+            SCOPED_TRACE(c.operation.text() + (text ? " empty" : " null"));
             c.capture(*sim);
             KXMMlcpInfo lcp(KXMMPlatform::MediaAgent);
             ASSERT_EQ(c.send(lcp, kTag, text), 0);
@@ -339,12 +357,15 @@ TEST_F(Controller, RepliesWithoutTextsOrConfigurationSendThemEmpty) {
 TEST_F(Controller, AFailedSendOrAnUncopiableErrorText) {
     KXMMlcpInfo lcp(KXMMPlatform::MediaAgent);
     sim->failSend(129);
-    kxclaims::CallUnderWords load("KXMMlcpInfo::sendDcpLoadResponse", lcp, sim.get());
-    EXPECT_EQ(load([&] { return lcp.sendDcpLoadResponse(kTag, kA, kB, true, 0, kError); }), -1);
+    kxclaims::CallUnderWords load(kxclaims::op<&KXMMlcpInfo::sendDcpLoadResponse>, lcp, sim.get());
+    EXPECT_EQ(load([&] { return kxclaims::op<&KXMMlcpInfo::sendDcpLoadResponse>(lcp, kTag, kA, kB, true, 0, kError); }),
+              -1);
     EXPECT_EQ(lastError(lcp), MM_ERR_SEND);
     kxsim::failArrayAllocation();
-    kxclaims::CallUnderWords erase("KXMMlcpInfo::sendEraseMediaResponse", lcp, sim.get());
-    EXPECT_EQ(erase([&] { return lcp.sendEraseMediaResponse(kTag, kA, kB, true, 0, kError); }), -1);
+    kxclaims::CallUnderWords erase(kxclaims::op<&KXMMlcpInfo::sendEraseMediaResponse>, lcp, sim.get());
+    EXPECT_EQ(
+        erase([&] { return kxclaims::op<&KXMMlcpInfo::sendEraseMediaResponse>(lcp, kTag, kA, kB, true, 0, kError); }),
+        -1);
     EXPECT_EQ(lastError(lcp), MM_ERR_NO_MEMORY);
     EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
     EXPECT_TRUE(sim->requests().empty());
@@ -369,43 +390,46 @@ TEST_F(Controller, ExtractingAReplyHead) {
 
 TEST_F(Controller, AdministrationRequestsSendTheirArgumentsInPlace) {
     struct Case {
-        const char* operation;
+        kxclaims::Label operation;
         std::function<int(KXMMlcpInfo&)> call;
         unsigned long requestType;
         std::vector<int32_t> sent;
     };
     const std::vector<Case> cases = {
-        {"KXMMlcpInfo::setDriveCount",
-         [](KXMMlcpInfo& l) { return l.setDriveCount(3, 4); },
+        {kxclaims::op<&KXMMlcpInfo::setDriveCount>,
+         [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::setDriveCount>(l, 3, 4); },
          MM_SET_LIB_DRV_COUNT_REQ,
          {3, 4}},
         // The record carries the two values the other way round.
-        {"KXMMlcpInfo::setLcpEnabled",
-         [](KXMMlcpInfo& l) { return l.setLcpEnabled(5, 1); },
+        {kxclaims::op<&KXMMlcpInfo::setLcpEnabled>,
+         [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::setLcpEnabled>(l, 5, 1); },
          MM_SET_LCP_ENABLED_REQ,
          {1, 5}},
-        {"KXMMlcpInfo::switchControl",
-         [](KXMMlcpInfo& l) { return l.switchControl(6, 7); },
+        {kxclaims::op<&KXMMlcpInfo::switchControl>,
+         [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::switchControl>(l, 6, 7); },
          MM_SWITCH_LCP_CONTROL_REQ,
          {6, 7}},
-        {"KXMMlcpInfo::resetController",
-         [](KXMMlcpInfo& l) { return l.resetController(8); },
+        {kxclaims::op<&KXMMlcpInfo::resetController>,
+         [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::resetController>(l, 8); },
          MM_RESET_CONTROLLER_REQ,
          {8}},
-        {"KXMMlcpInfo::uninstallLCP", [](KXMMlcpInfo& l) { return l.uninstallLCP(9); }, MM_UNINSTALL_LCP_REQ, {9}},
-        {"KXMMlcpInfo::setScsiId",
-         [](KXMMlcpInfo& l) { return l.setScsiId(10, "0:1:2"); },
+        {kxclaims::op<&KXMMlcpInfo::uninstallLCP>,
+         [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::uninstallLCP>(l, 9); },
+         MM_UNINSTALL_LCP_REQ,
+         {9}},
+        {kxclaims::op<&KXMMlcpInfo::setScsiId>,
+         [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::setScsiId>(l, 10, "0:1:2"); },
          MM_SET_LCP_SCSI_ID_REQ,
          {10}},
-        {"KXMMlcpInfo::setDeviceName",
-         [](KXMMlcpInfo& l) { return l.setDeviceName("/dev/changer", 11); },
+        {kxclaims::op<&KXMMlcpInfo::setDeviceName>,
+         [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::setDeviceName>(l, "/dev/changer", 11); },
          MM_SET_LIB_DEVICE_NAME_REQ,
          {11}},
-        {"KXMMlcpInfo::updateHost",
+        {kxclaims::op<&KXMMlcpInfo::updateHost>,
          [](KXMMlcpInfo& l) {
              char a[] = "host";
              char b[] = "path";
-             return l.updateHost(12, a, b);
+             return kxclaims::op<&KXMMlcpInfo::updateHost>(l, 12, a, b);
          },
          MM_UPDATE_LIBRARY_CONTROLLER_HOST_REQ,
          {12}},

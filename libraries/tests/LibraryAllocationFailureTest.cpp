@@ -25,21 +25,23 @@ TEST_F(LibraryAllocationFailure, AConfigurationUpdateThatCannotBeBuiltIsNotSent)
         return reply;
     });
     kxalloc::runRow(
-        *sim,
-        {"KXMMlibInfo::updateLibraryConfigurationForLSLibrary", FailedAllocation::Throwing, -1, 1, MM_ERR_NO_MEMORY,
-         [this](Attempt& run) {
-             KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
-             std::vector<VazerUvadavi::MMLSDriveMap> maps(2);
-             maps[1].setstring(1, 1, std::string(40, 'd'), maps[1].getTagID(), 0x1234);
-             int result = -77;
-             // Attached by a first update: what is failed is the update's own work.
-             (void)lib.updateLibraryConfigurationForLSLibrary(31, "", maps, result);
-             result = -77;
-             const size_t sentBefore = sim->requests().size();
-             run.arm();
-             run.call(lib, [&] { return lib.updateLibraryConfigurationForLSLibrary(31, "config text", maps, result); });
-             run.handed = std::to_string(result) + " sent " + std::to_string(sim->requests().size() - sentBefore);
-         }});
+        *sim, {kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>, FailedAllocation::Throwing, -1, 1,
+               MM_ERR_NO_MEMORY, [this](Attempt& run) {
+                   KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
+                   std::vector<VazerUvadavi::MMLSDriveMap> maps(2);
+                   maps[1].setstring(1, 1, std::string(40, 'd'), maps[1].getTagID(), 0x1234);
+                   int result = -77;
+                   // Attached by a first update: what is failed is the update's own work.
+                   (void)kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>(lib, 31, "", maps, result);
+                   result = -77;
+                   const size_t sentBefore = sim->requests().size();
+                   run.arm();
+                   run.call(lib, [&] {
+                       return kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>(lib, 31, "config text",
+                                                                                                 maps, result);
+                   });
+                   run.handed = std::to_string(result) + " sent " + std::to_string(sim->requests().size() - sentBefore);
+               }});
 }
 
 // Both LS-library requests, a field or the request header of which cannot be stored: refused unsent,
@@ -50,16 +52,21 @@ TEST_F(LibraryAllocationFailure, LSLibraryRequestsThatCannotBeBuiltAreNotSent) {
     maps[1].setstring(1, 1, std::string(40, 'd'), maps[1].getTagID(), 0x1234);
     const std::string text(40, 'c');
     kxrefusal::expectUnbuiltRequestsRefused(
-        *sim, {{"KXMMlibInfo::updateLibraryPropertyForLSLibrary", -1,
-                [&](kxrefusal::XmlSenderRun& run) {
-                    KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
-                    run(lib, [&] { return lib.updateLibraryPropertyForLSLibrary(1, 2, 3, text); });
-                }},
-               {"KXMMlibInfo::updateLibraryConfigurationForLSLibrary", -1, [&](kxrefusal::XmlSenderRun& run) {
-                    KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
-                    int result = -77;
-                    run(lib, [&] { return lib.updateLibraryConfigurationForLSLibrary(31, text, maps, result); });
-                }}});
+        *sim,
+        {{kxclaims::op<&KXMMlibInfo::updateLibraryPropertyForLSLibrary>, -1,
+          [&](kxrefusal::XmlSenderRun& run) {
+              KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
+              run(lib,
+                  [&] { return kxclaims::op<&KXMMlibInfo::updateLibraryPropertyForLSLibrary>(lib, 1, 2, 3, text); });
+          }},
+         {kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>, -1, [&](kxrefusal::XmlSenderRun& run) {
+              KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
+              int result = -77;
+              run(lib, [&] {
+                  return kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>(lib, 31, text, maps,
+                                                                                            result);
+              });
+          }}});
 }
 
 }  // namespace

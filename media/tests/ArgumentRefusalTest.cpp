@@ -26,31 +26,52 @@ TEST_F(KxTest, MediaRefusedArgumentsTellWhy) {
     kxargument::expectArgumentsRefused(
         *sim,
         {
-            {"exportMedia", "text", onClient<Media>(-1, [](auto& m) { return m.exportMedia(7, nullptr, 1); })},
-            {"exportMediaBulk", "text",
-             onClient<Media>(-1, [&](auto& m) { return m.exportMediaBulk(media, 1, nullptr, 1, false, 0, nullptr); })},
-            {"exportMediaBySlot", "slot",
-             onClient<Media>(-1, [](auto& m) { return m.exportMediaBySlot(nullptr, nullptr, 0, "third"); })},
-            {"exportMediaBySlot", "third text",
-             onClient<Media>(-1, [&](auto& m) { return m.exportMediaBySlot(slot, nullptr, 0, nullptr); })},
-            {"setExportLocation", "location",
-             onClient<Media>(-1, [&](auto& m) { return m.setExportLocation(media, 1, nullptr); })},
-            {"migrateSpares", "media", onClient<Media>(-1, [](auto& m) { return m.migrateSpares(nullptr, 1, 2, 3); })},
-            {"migrateSpares", "count", onClient<Media>(-1, [&](auto& m) { return m.migrateSpares(media, 0, 2, 3); })},
-            {"getMediaIdForBarUniqId", "text",
-             onClient<Media>(-1, [&](auto& m) { return m.getMediaIdForBarUniqId(nullptr, true, mediaId); })},
-            {"renameSpareGroup", "name",
-             onClient<KXMMspareGroup>(-1, [](auto& g) { return g.renameSpareGroup(nullptr); })},
-            {"setVolumeCClip", "address", onVolume([](auto& v) { return v.setVolumeCClip(1, nullptr); })},
-            {"setVolumeCClip", "address", onVolume([&](auto& v) { return v.setVolumeCClip(1, tooLong.c_str()); })},
-            {"setVolumeSize", "list", onVolume([&](auto& v) { return v.setVolumeSize(noSizes); })},
-            {"setVolumeSizeWithReqId", "list",
-             onVolume([&](auto& v) { return v.setVolumeSizeWithReqId(noSizes, "request"); })},
+            {kxclaims::op<&Media::exportMedia>, "text",
+             onClient<Media>(-1, [](auto& m) { return kxclaims::op<&Media::exportMedia>(m, 7, nullptr, 1); })},
+            {kxclaims::op<&Media::exportMediaBulk>, "text",
+             onClient<Media>(-1,
+                             [&](auto& m) {
+                                 return kxclaims::op<&Media::exportMediaBulk>(m, media, 1, nullptr, 1, false, 0,
+                                                                              nullptr);
+                             })},
+            {kxclaims::op<&Media::exportMediaBySlot>, "slot",
+             onClient<Media>(
+                 -1, [](auto& m) { return kxclaims::op<&Media::exportMediaBySlot>(m, nullptr, nullptr, 0, "third"); })},
+            {kxclaims::op<&Media::exportMediaBySlot>, "third text",
+             onClient<Media>(
+                 -1, [&](auto& m) { return kxclaims::op<&Media::exportMediaBySlot>(m, slot, nullptr, 0, nullptr); })},
+            {kxclaims::op<&Media::setExportLocation>, "location",
+             onClient<Media>(-1,
+                             [&](auto& m) { return kxclaims::op<&Media::setExportLocation>(m, media, 1, nullptr); })},
+            {kxclaims::op<&Media::migrateSpares>, "media",
+             onClient<Media>(-1, [](auto& m) { return kxclaims::op<&Media::migrateSpares>(m, nullptr, 1, 2, 3); })},
+            {kxclaims::op<&Media::migrateSpares>, "count",
+             onClient<Media>(-1, [&](auto& m) { return kxclaims::op<&Media::migrateSpares>(m, media, 0, 2, 3); })},
+            {kxclaims::op<&Media::getMediaIdForBarUniqId>, "text",
+             onClient<Media>(
+                 -1, [&](auto& m) { return kxclaims::op<&Media::getMediaIdForBarUniqId>(m, nullptr, true, mediaId); })},
+            {kxclaims::op<&KXMMspareGroup::renameSpareGroup>, "name",
+             onClient<KXMMspareGroup>(
+                 -1, [](auto& g) { return kxclaims::op<&KXMMspareGroup::renameSpareGroup>(g, nullptr); })},
+            {kxclaims::op<&KXMMvolInfo::setVolumeCClip>, "address",
+             onVolume([](auto& v) { return kxclaims::op<&KXMMvolInfo::setVolumeCClip>(v, 1, nullptr); })},
+            {kxclaims::op<&KXMMvolInfo::setVolumeCClip>, "address",
+             onVolume([&](auto& v) { return kxclaims::op<&KXMMvolInfo::setVolumeCClip>(v, 1, tooLong.c_str()); })},
+            {kxclaims::op<&KXMMvolInfo::setVolumeSize>, "list",
+             onVolume([&](auto& v) { return kxclaims::op<&KXMMvolInfo::setVolumeSize>(v, noSizes); })},
+            {kxclaims::op<&KXMMvolInfo::setVolumeSizeWithReqId>, "list", onVolume([&](auto& v) {
+                 return kxclaims::op<&KXMMvolInfo::setVolumeSizeWithReqId>(v, noSizes, "request");
+             })},
             // A media agent's replies refuse a null tag.
-            nullTagReply<Media>(
-                "KXMMmedInfo::exportMediaKXMAResponse",
-                [&](auto& m) { return m.exportMediaKXMAResponse(nullptr, true, 0, nullptr, 1, exported, nullptr); }),
-            nullTagReply<Media>("KXMMmedInfo::createTapeCopyResp",
-                                [&](auto& m) { return m.createTapeCopyResp(nullptr, copyReply, true, 0, nullptr); }),
+            nullTagReply<Media>(kxclaims::op<&KXMMmedInfo::exportMediaKXMAResponse>,
+                                [&](auto& m) {
+                                    return kxclaims::op<&KXMMmedInfo::exportMediaKXMAResponse>(
+                                        m, nullptr, true, 0, nullptr, 1, exported, nullptr);
+                                }),
+            nullTagReply<Media>(kxclaims::op<&KXMMmedInfo::createTapeCopyResp>,
+                                [&](auto& m) {
+                                    return kxclaims::op<&KXMMmedInfo::createTapeCopyResp>(m, nullptr, copyReply, true,
+                                                                                          0, nullptr);
+                                }),
         });
 }

@@ -40,10 +40,11 @@ HostileRow mediaRecordRow() {
                                                  .text(&MMGetMediaInfoResp::uniqueId)
                                                  .text(&MMGetMediaInfoResp::containerName);
     return {
-        "KXMMmedInfo::getMediaInfo", answerWith<MMGetMediaInfoResp>(MM_GET_MEDIA_INFO_REQ, record), [](Received& got) {
+        kxclaims::op<&KXMMmedInfo::getMediaInfo>, answerWith<MMGetMediaInfoResp>(MM_GET_MEDIA_INFO_REQ, record),
+        [](Received& got) {
             KXMMmedInfo med(9, KXMMPlatform::Client);
             got.start(med);
-            const int loaded = med.getMediaInfo();
+            const int loaded = kxclaims::op<&KXMMmedInfo::getMediaInfo>(med);
             got.outcome(med, loaded);
             // The accessors point into the object's fields, one byte wider than the service's where
             // the object adds a terminator.
@@ -63,7 +64,7 @@ HostileRow mediaRecordRow() {
 }
 
 HostileRow libForMediaRow() {
-    return {"KXMMmedInfo::getLibForMedia",
+    return {kxclaims::op<&KXMMmedInfo::getLibForMedia>,
             answerWith<MMGetLibForMediaResp>(
                 MM_GET_LIB_FOR_MEDIA_REQ,
                 Shape<MMGetLibForMediaResp>().part(&MMGetLibForMediaResp::library,
@@ -72,14 +73,14 @@ HostileRow libForMediaRow() {
                 KXMMmedInfo med(9, KXMMPlatform::Client);
                 got.start(med);
                 LibIdInfo library{};
-                got.outcome(med, med.getLibForMedia(0, library));
+                got.outcome(med, kxclaims::op<&KXMMmedInfo::getLibForMedia>(med, 0, library));
                 got.record(library, Shape<LibIdInfo>().text(&LibIdInfo::libraryName));
             }};
 }
 
 // The volume list's response header follows the list.
 HostileRow volumeListRow() {
-    return {"KXMMmedInfo::getVolumeListForMedia",
+    return {kxclaims::op<&KXMMmedInfo::getVolumeListForMedia>,
             answerWith<MMVolumeListResp>(MM_VOLUME_LIST_REQ, Shape<MMVolumeListResp>().list(&MMVolumeListResp::volumes),
                                          offsetof(MMVolumeListResp, hdr)),
             [](Received& got) {
@@ -87,14 +88,14 @@ HostileRow volumeListRow() {
                 got.start(med);
                 int* volumes = nullptr;
                 int count = 0;
-                got.outcome(med, med.getVolumeListForMedia(volumes, count));
+                got.outcome(med, kxclaims::op<&KXMMmedInfo::getVolumeListForMedia>(med, volumes, count));
                 got.count(count);
                 med.deleteList(volumes);
             }};
 }
 
 HostileRow moveToSpareRow() {
-    return {"KXMMmedInfo::moveMediaToSpareGroup",
+    return {kxclaims::op<&KXMMmedInfo::moveMediaToSpareGroup>,
             answerWith<MMmoveMediaToSpareResp>(
                 MM_MOVE_MEDIA_TO_SPARE_REQ,
                 Shape<MMmoveMediaToSpareResp>().list(&MMmoveMediaToSpareResp::jobs, Shape<MMDeletedJob>())),
@@ -105,7 +106,7 @@ HostileRow moveToSpareRow() {
                 medium.mediaId = 9;
                 bool flag = false;
                 std::vector<MMDeletedJob> jobs;
-                got.outcome(med, med.moveMediaToSpareGroup(&medium, 1, 4, flag, &jobs));
+                got.outcome(med, kxclaims::op<&KXMMmedInfo::moveMediaToSpareGroup>(med, &medium, 1, 4, flag, &jobs));
                 got.count(static_cast<long long>(jobs.size()), "jobs");
             }};
 }
@@ -113,13 +114,13 @@ HostileRow moveToSpareRow() {
 // ---- the volume class ----
 
 HostileRow volumeNameRow() {
-    return {"KXMMvolInfo::getVolumeName",
+    return {kxclaims::Label(kxclaims::op<&KXMMvolInfo::getVolumeInfo>, "its name"),
             answerWith<MMGetVolInfo2Resp>(MM_GET_VOL_INFO2_REQ,
                                           Shape<MMGetVolInfo2Resp>().text(&MMGetVolInfo2Resp::volumeName)),
             [](Received& got) {
                 KXMMvolInfo vol(3, KXMMPlatform::Client);
                 got.start(vol);
-                got.outcome(vol, vol.getVolumeInfo());
+                got.outcome(vol, kxclaims::op<&KXMMvolInfo::getVolumeInfo>(vol));
                 std::string name;
                 (void)vol.getVolumeName(name);  // -1 leaves the name empty
                 got.textCopy(name, sizeof(MMGetVolInfo2Resp::volumeName), "volumeName");
@@ -128,7 +129,7 @@ HostileRow volumeNameRow() {
 
 // The service's text is copied into the caller's buffer when the check reports a result.
 HostileRow checkFileMarkerRow() {
-    return {"KXMMvolInfo::checkFileMarker",
+    return {kxclaims::op<&KXMMvolInfo::checkFileMarker>,
             answerWith<MMCheckFileMarkerOnVolResp>(MM_CHECK_FILE_MARKER_ON_VOL_REQ,
                                                    Shape<MMCheckFileMarkerOnVolResp>()
                                                        .set([](MMCheckFileMarkerOnVolResp& r) { r.result = 1; })
@@ -138,13 +139,13 @@ HostileRow checkFileMarkerRow() {
                 got.start(vol);
                 int result = 0;
                 char text[64];
-                got.outcome(vol, vol.checkFileMarker(12, result, text, sizeof(text)));
+                got.outcome(vol, kxclaims::op<&KXMMvolInfo::checkFileMarker>(vol, 12, result, text, sizeof(text)));
                 got.text(text, "text");
             }};
 }
 
 HostileRow cacheMountPathsRow() {
-    return {"KXMMvolInfo::getCacheMPIdForVolume",
+    return {kxclaims::op<&KXMMvolInfo::getCacheMPIdForVolume>,
             answerWith<MMGetCacheMPIdForVolumeResp>(
                 MM_GET_CACHE_MP_ID_FOR_VOLUME_REQ,
                 Shape<MMGetCacheMPIdForVolumeResp>().list(&MMGetCacheMPIdForVolumeResp::entries,
@@ -153,7 +154,7 @@ HostileRow cacheMountPathsRow() {
                 KXMMvolInfo vol(3, KXMMPlatform::Client);
                 got.start(vol);
                 std::map<unsigned long long, unsigned long long> ids;
-                got.outcome(vol, vol.getCacheMPIdForVolume(3, 4, ids));
+                got.outcome(vol, kxclaims::op<&KXMMvolInfo::getCacheMPIdForVolume>(vol, 3, 4, ids));
                 got.count(static_cast<long long>(ids.size()), "mount paths");
             }};
 }
@@ -169,8 +170,8 @@ Shape<MediaIdInfo> mediaIdInfo() {
 
 // The media list both group classes load and hand out.
 template <class Group, class Resp>
-HostileRow mediaListRow(std::string name, unsigned long requestType) {
-    return {std::move(name),
+HostileRow mediaListRow(unsigned long requestType) {
+    return {kxclaims::op<&Group::getMediaList>,
             answerWith<Resp>(requestType, Shape<Resp>().list(&Resp::media, Shape<MMGroupMediaEntry>().text(
                                                                                &MMGroupMediaEntry::mediaName))),
             [](Received& got) {
@@ -178,7 +179,8 @@ HostileRow mediaListRow(std::string name, unsigned long requestType) {
                 got.start(group);
                 const int loaded = group.getMediaListInGroup();
                 int count = 0;
-                MediaIdInfo* list = got.handOut(group, [&] { return group.getMediaList(count); });
+                MediaIdInfo* list =
+                    got.handOut(group, [&] { return kxclaims::op<&Group::getMediaList>(group, count); });
                 got.outcome(group, loaded);
                 got.count(count);
                 got.entries(list, count, mediaIdInfo());
@@ -187,15 +189,16 @@ HostileRow mediaListRow(std::string name, unsigned long requestType) {
             }};
 }
 
-// A name the reply carries as a heap text, loaded by `load` and handed out in place by `get`.
-template <class Group, class Resp>
-HostileRow nameRow(std::string name, unsigned long requestType, char* Resp::*field, int (Group::*load)(),
-                   char* (Group::*get)(), size_t width) {
-    return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().text(field)),
+// A name the reply carries as a heap text, loaded by `load` (the row's operation) and handed out in place by
+// `get`.
+template <class Group, class Resp, auto Load>
+HostileRow nameRow(kxclaims::Op<Load> load, unsigned long requestType, char* Resp::*field, char* (Group::*get)(),
+                   size_t width) {
+    return {kxclaims::Label(load, "its name"), answerWith<Resp>(requestType, Shape<Resp>().text(field)),
             [load, get, width](Received& got) {
                 Group group(3, KXMMPlatform::Client);
                 got.start(group);
-                got.outcome(group, (group.*load)());
+                got.outcome(group, load(group));
                 got.text((group.*get)(), width, "name");
             }};
 }
@@ -206,7 +209,7 @@ HostileRow cleaningMediaRow() {
                                                  .text(&MMCleaningMediaInfo::text2)
                                                  .text(&MMCleaningMediaInfo::text3)
                                                  .text(&MMCleaningMediaInfo::text4);
-    return {"KXMMspareGroup::getCleaningMediaList",
+    return {kxclaims::op<&KXMMspareGroup::getCleaningMediaList>,
             answerWith<MMGetCleaningMediaListResp>(
                 MM_GET_CLEANING_MEDIA_LIST_REQ,
                 Shape<MMGetCleaningMediaListResp>().list(&MMGetCleaningMediaListResp::media, entry)),
@@ -215,7 +218,7 @@ HostileRow cleaningMediaRow() {
                 got.start(group);
                 MMCleaningMediaInfo* list = nullptr;
                 int count = 0;
-                got.outcome(group, group.getCleaningMediaList(list, count));
+                got.outcome(group, kxclaims::op<&KXMMspareGroup::getCleaningMediaList>(group, list, count));
                 got.count(count);
                 got.entries(list, count, entry);
                 group.deleteCleaningMediaList(list, count);
@@ -223,7 +226,7 @@ HostileRow cleaningMediaRow() {
 }
 
 HostileRow groupRecordRow() {
-    return {"KXMMmediaGroupOps::getInfo",
+    return {kxclaims::op<&KXMMmediaGroupOps::getInfo>,
             answerWith<MMGetMedgrpInfoResp>(MM_GET_MEDGRP_INFO_REQ, Shape<MMGetMedgrpInfoResp>()
                                                                         .text(&MMGetMedgrpInfoResp::mediaAgentName)
                                                                         .text(&MMGetMedgrpInfoResp::recordingFormat)
@@ -231,7 +234,7 @@ HostileRow groupRecordRow() {
             [](Received& got) {
                 KXMMmediaGroupOps group(3, KXMMPlatform::Client);
                 got.start(group);
-                got.outcome(group, group.getInfo());
+                got.outcome(group, kxclaims::op<&KXMMmediaGroupOps::getInfo>(group));
                 got.text(group.getRecordingFormat(), sizeof(MMGetMedgrpInfoResp::recordingFormat), "recordingFormat");
                 got.text(group.getMediaType(), sizeof(MMGetMedgrpInfoResp::mediaType), "mediaType");
                 got.text(group.getMedAgentName(), kMediaAgentNameWidth, "mediaAgentName");
@@ -241,7 +244,7 @@ HostileRow groupRecordRow() {
 HostileRow groupListRow() {
     const Shape<MMMediaGroupInfo> entry = Shape<MMMediaGroupInfo>().text(&MMMediaGroupInfo::mediaGroupName);
     return {
-        "KXMMmediaGroupOps::getMediaGroupList",
+        kxclaims::op<&KXMMmediaGroupOps::getMediaGroupList>,
         answerWith<MMGetMediaGroupListResp>(MM_GET_MEDIA_GROUP_LIST_REQ, Shape<MMGetMediaGroupListResp>().list(
                                                                              &MMGetMediaGroupListResp::groups, entry)),
         [entry](Received& got) {
@@ -249,7 +252,7 @@ HostileRow groupListRow() {
             got.start(group);
             MMMediaGroupInfo* list = nullptr;
             int count = 0;
-            got.outcome(group, group.getMediaGroupList(list, count, 1));
+            got.outcome(group, kxclaims::op<&KXMMmediaGroupOps::getMediaGroupList>(group, list, count, 1));
             got.count(count);
             got.entries(list, count, entry);
             (void)group.deleteMediaGroupList(list);  // always 0
@@ -257,7 +260,7 @@ HostileRow groupListRow() {
 }
 
 HostileRow inlineCopiesRow() {
-    return {"KXMMmediaGroupOps::GetDPTypeDMTypeAndInlineCopyInfo",
+    return {kxclaims::op<&KXMMmediaGroupOps::GetDPTypeDMTypeAndInlineCopyInfo>,
             answerWith<MMGetDrvPoolAndDMTypeWithIACInfoResp>(
                 MM_GET_DP_DM_TYPE_WITH_IAC_INFO_REQ,
                 Shape<MMGetDrvPoolAndDMTypeWithIACInfoResp>().list(&MMGetDrvPoolAndDMTypeWithIACInfoResp::copies,
@@ -270,7 +273,8 @@ HostileRow inlineCopiesRow() {
                 int inlineCopy = 0;
                 std::list<MMInlineAuxCopyInfo2> copies;
                 got.outcome(group,
-                            group.GetDPTypeDMTypeAndInlineCopyInfo({}, drivePoolType, dmType, inlineCopy, copies));
+                            kxclaims::op<&KXMMmediaGroupOps::GetDPTypeDMTypeAndInlineCopyInfo>(
+                                group, MMGetDrvPoolAndDMTypeWithIACInfo{}, drivePoolType, dmType, inlineCopy, copies));
                 got.count(static_cast<long long>(copies.size()), "copies");
             }};
 }
@@ -292,19 +296,17 @@ std::vector<HostileRow> mediaRows() {
     r.push_back(checkFileMarkerRow());
     r.push_back(cacheMountPathsRow());
 
-    r.push_back(nameRow<KXMMspareGroup, MMGetSpareGrpInfoResp>(
-        "KXMMspareGroup::getName", MM_GET_SPARE_GRP_INFO_REQ, &MMGetSpareGrpInfoResp::name,
-        &KXMMspareGroup::getSpareInfo, &KXMMspareGroup::getName, kGroupNameWidth));
-    r.push_back(mediaListRow<KXMMspareGroup, MMGetMediaListInSpareGroupResp>("KXMMspareGroup::getMediaList",
-                                                                             MM_GET_MEDIA_LIST_IN_SPARE_GROUP_REQ));
+    r.push_back(nameRow<KXMMspareGroup, MMGetSpareGrpInfoResp>(kxclaims::op<&KXMMspareGroup::getSpareInfo>,
+                                                               MM_GET_SPARE_GRP_INFO_REQ, &MMGetSpareGrpInfoResp::name,
+                                                               &KXMMspareGroup::getName, kGroupNameWidth));
+    r.push_back(mediaListRow<KXMMspareGroup, MMGetMediaListInSpareGroupResp>(MM_GET_MEDIA_LIST_IN_SPARE_GROUP_REQ));
     r.push_back(cleaningMediaRow());
 
     r.push_back(groupRecordRow());
     r.push_back(nameRow<KXMMmediaGroupOps, MMFastGetMedgrpInfoResp>(
-        "KXMMmediaGroupOps::fastGetMedAgentName", MM_FAST_GET_MEDGRP_INFO_REQ, &MMFastGetMedgrpInfoResp::mediaAgentName,
-        &KXMMmediaGroupOps::fastGetInfo, &KXMMmediaGroupOps::fastGetMedAgentName, kMediaAgentNameWidth));
-    r.push_back(mediaListRow<KXMMmediaGroupOps, MMGetMediaListInGroupResp>("KXMMmediaGroupOps::getMediaList",
-                                                                           MM_GET_MEDIA_LIST_IN_GROUP_REQ));
+        kxclaims::op<&KXMMmediaGroupOps::fastGetInfo>, MM_FAST_GET_MEDGRP_INFO_REQ,
+        &MMFastGetMedgrpInfoResp::mediaAgentName, &KXMMmediaGroupOps::fastGetMedAgentName, kMediaAgentNameWidth));
+    r.push_back(mediaListRow<KXMMmediaGroupOps, MMGetMediaListInGroupResp>(MM_GET_MEDIA_LIST_IN_GROUP_REQ));
     r.push_back(groupListRow());
     r.push_back(inlineCopiesRow());
     return r;

@@ -67,8 +67,8 @@ protected:
 TEST_F(MedInfoRecord, OneLoadServesEveryAccessor) {
     answerRecord();
     KXMMmedInfo med(42, KXMMPlatform::Client);
-    kxclaims::CallUnderWords asWorded("KXMMmedInfo::getBarCode", med, sim.get());  // the call that loads
-    EXPECT_STREQ(asWorded([&] { return med.getBarCode(); }), "BC0042");
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMmedInfo::getBarCode>, med, sim.get());  // the call that loads
+    EXPECT_STREQ(asWorded([&] { return kxclaims::op<&KXMMmedInfo::getBarCode>(med); }), "BC0042");
     EXPECT_EQ(med.getNumSides(), 2);
     EXPECT_EQ(med.getMediaType(), 3);
     EXPECT_STREQ(med.getMediaLocation(), "shelf 7");

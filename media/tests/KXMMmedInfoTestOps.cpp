@@ -51,7 +51,7 @@ protected:
 
 struct SimpleCase {
     const char* name;
-    const char* operation;  // as declared, for its lock words
+    kxclaims::Label operation;  // as declared, for its lock words
     unsigned long type;
     std::function<int(KXMMmedInfo&)> call;
     std::function<void(const kxsim::SimRequest&)> check;
@@ -88,66 +88,74 @@ TEST_F(MedInfoOps, SimpleRequestsCarryTheirFields) {
     };
     const unsigned long kMetrics = MM_MEDIA_SIDE_DATA_METRICS_REQ;
     const SimpleCase cases[] = {
-        {"setMediaAttributes", "KXMMmedInfo::setMediaAttributes", MM_SET_MEDIA_ATTRIBUTES_REQ,
-         [](KXMMmedInfo& m) { return m.setMediaAttributes(9, 5, 2); }, attrs(9, 5, 2)},
-        {"setMediaExportable", "KXMMmedInfo::setMediaExportable", MM_SET_MEDIA_ATTRIBUTES_REQ,
-         [](KXMMmedInfo& m) { return m.setMediaExportable(9); }, attrs(9, 1, 0)},
-        {"resetMediaExportable", "KXMMmedInfo::resetMediaExportable", MM_SET_MEDIA_ATTRIBUTES_REQ,
-         [](KXMMmedInfo& m) { return m.resetMediaExportable(9); }, attrs(9, 0, 1)},
-        {"setMediaPinned true", "KXMMmedInfo::setMediaPinned", MM_SET_MEDIA_ATTRIBUTES_REQ,
-         [](KXMMmedInfo& m) { return m.setMediaPinned(9, true); }, attrs(9, 0x1000000, 0)},
-        {"setMediaPinned false", "KXMMmedInfo::setMediaPinned", MM_SET_MEDIA_ATTRIBUTES_REQ,
-         [](KXMMmedInfo& m) { return m.setMediaPinned(9, false); }, attrs(9, 0, 0x1000000)},
-        {"setMediaPinnedBulk false", "KXMMmedInfo::setMediaPinnedBulk", MM_SET_MEDIA_ATTRIBUTES2_REQ,
-         [](KXMMmedInfo& m) { return m.setMediaPinnedBulk(nullptr, 0, false); },
+        {"setMediaAttributes", kxclaims::op<&KXMMmedInfo::setMediaAttributes>, MM_SET_MEDIA_ATTRIBUTES_REQ,
+         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::setMediaAttributes>(m, 9, 5, 2); }, attrs(9, 5, 2)},
+        {"setMediaExportable", kxclaims::op<&KXMMmedInfo::setMediaExportable>, MM_SET_MEDIA_ATTRIBUTES_REQ,
+         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::setMediaExportable>(m, 9); }, attrs(9, 1, 0)},
+        {"resetMediaExportable", kxclaims::op<&KXMMmedInfo::resetMediaExportable>, MM_SET_MEDIA_ATTRIBUTES_REQ,
+         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::resetMediaExportable>(m, 9); }, attrs(9, 0, 1)},
+        {"setMediaPinned true", kxclaims::op<&KXMMmedInfo::setMediaPinned>, MM_SET_MEDIA_ATTRIBUTES_REQ,
+         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::setMediaPinned>(m, 9, true); }, attrs(9, 0x1000000, 0)},
+        {"setMediaPinned false", kxclaims::op<&KXMMmedInfo::setMediaPinned>, MM_SET_MEDIA_ATTRIBUTES_REQ,
+         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::setMediaPinned>(m, 9, false); },
+         attrs(9, 0, 0x1000000)},
+        {"setMediaPinnedBulk false", kxclaims::op<&KXMMmedInfo::setMediaPinnedBulk>, MM_SET_MEDIA_ATTRIBUTES2_REQ,
+         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::setMediaPinnedBulk>(m, nullptr, 0, false); },
          expect<MMSetMediaAttributes2Req>([](const MMSetMediaAttributes2Req& q) {
              EXPECT_EQ(q.setBits, 0);
              EXPECT_EQ(q.resetBits, 0x1000000);
              EXPECT_EQ(q.media.count, 0u);
              EXPECT_EQ(q.media.items, nullptr);
          })},
-        {"setNewDetectedMediaType", "KXMMmedInfo::setNewDetectedMediaType", MM_SET_NEW_DETECTED_MEDIA_TYPE_REQ,
-         [](KXMMmedInfo& m) { return m.setNewDetectedMediaType(3, 8); },
+        {"setNewDetectedMediaType", kxclaims::op<&KXMMmedInfo::setNewDetectedMediaType>,
+         MM_SET_NEW_DETECTED_MEDIA_TYPE_REQ,
+         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::setNewDetectedMediaType>(m, 3, 8); },
          expect<MMSetNewDetectedMediaTypeReq>([](const MMSetNewDetectedMediaTypeReq& q) {
              EXPECT_EQ(q.second, 8);
              EXPECT_EQ(q.first, 3);
          })},
-        {"suffleMedia", "KXMMmedInfo::suffleMedia", MM_SUFFLE_MEDIA_REQ,
-         [](KXMMmedInfo& m) { return m.suffleMedia(4, 1LL << 40); },
+        {"suffleMedia", kxclaims::op<&KXMMmedInfo::suffleMedia>, MM_SUFFLE_MEDIA_REQ,
+         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::suffleMedia>(m, 4, 1LL << 40); },
          expect<MMSuffleMediaReq>([](const MMSuffleMediaReq& q) {
              EXPECT_EQ(q.first, 4);
              EXPECT_EQ(q.second, 1LL << 40);
          })},
-        {"startMediaMovement", "KXMMmedInfo::startMediaMovement", MM_START_MEDIA_MOVEMENT_REQ,
-         [](KXMMmedInfo& m) { return m.startMediaMovement(1LL << 35, 6, 7); },
+        {"startMediaMovement", kxclaims::op<&KXMMmedInfo::startMediaMovement>, MM_START_MEDIA_MOVEMENT_REQ,
+         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::startMediaMovement>(m, 1LL << 35, 6, 7); },
          expect<MMStartMediaMovementReq>([](const MMStartMediaMovementReq& q) {
              EXPECT_EQ(q.first, 1LL << 35);
              EXPECT_EQ(q.second, 6);
              EXPECT_EQ(q.third, 7);
              EXPECT_EQ(q.reserved3, 0);
          })},
-        {"setDataMetricsForMedia", "KXMMmedInfo::setDataMetricsForMedia", kMetrics,
-         [](KXMMmedInfo& m) { return m.setDataMetricsForMedia(3, 10, 20); }, metrics(1, 0, 3, 10, 20)},
-        {"setDataMetricsForMediaSide", "KXMMmedInfo::setDataMetricsForMediaSide", kMetrics,
-         [](KXMMmedInfo& m) { return m.setDataMetricsForMediaSide(4, 30, 40); }, metrics(1, 1, 4, 30, 40)},
-        {"incrUploadDataForMedia", "KXMMmedInfo::incrUploadDataForMedia", kMetrics,
-         [](KXMMmedInfo& m) { return m.incrUploadDataForMedia(5, 50); }, metrics(2, 0, 5, 50, 0)},
-        {"incrUploadDataForMediaSide", "KXMMmedInfo::incrUploadDataForMediaSide", kMetrics,
-         [](KXMMmedInfo& m) { return m.incrUploadDataForMediaSide(6, 60); }, metrics(2, 1, 6, 60, 0)},
-        {"incrDownloadDataForMedia", "KXMMmedInfo::incrDownloadDataForMedia", kMetrics,
-         [](KXMMmedInfo& m) { return m.incrDownloadDataForMedia(7, 70); }, metrics(3, 0, 7, 0, 70)},
-        {"incrDownloadDataForMediaSide", "KXMMmedInfo::incrDownloadDataForMediaSide", kMetrics,
-         [](KXMMmedInfo& m) { return m.incrDownloadDataForMediaSide(21, 500); }, metrics(3, 1, 21, 0, 500)},
-        {"getDataMetricsForMedia", "KXMMmedInfo::getDataMetricsForMedia", kMetrics,
+        {"setDataMetricsForMedia", kxclaims::op<&KXMMmedInfo::setDataMetricsForMedia>, kMetrics,
+         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::setDataMetricsForMedia>(m, 3, 10, 20); },
+         metrics(1, 0, 3, 10, 20)},
+        {"setDataMetricsForMediaSide", kxclaims::op<&KXMMmedInfo::setDataMetricsForMediaSide>, kMetrics,
+         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::setDataMetricsForMediaSide>(m, 4, 30, 40); },
+         metrics(1, 1, 4, 30, 40)},
+        {"incrUploadDataForMedia", kxclaims::op<&KXMMmedInfo::incrUploadDataForMedia>, kMetrics,
+         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::incrUploadDataForMedia>(m, 5, 50); },
+         metrics(2, 0, 5, 50, 0)},
+        {"incrUploadDataForMediaSide", kxclaims::op<&KXMMmedInfo::incrUploadDataForMediaSide>, kMetrics,
+         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::incrUploadDataForMediaSide>(m, 6, 60); },
+         metrics(2, 1, 6, 60, 0)},
+        {"incrDownloadDataForMedia", kxclaims::op<&KXMMmedInfo::incrDownloadDataForMedia>, kMetrics,
+         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::incrDownloadDataForMedia>(m, 7, 70); },
+         metrics(3, 0, 7, 0, 70)},
+        {"incrDownloadDataForMediaSide", kxclaims::op<&KXMMmedInfo::incrDownloadDataForMediaSide>, kMetrics,
+         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::incrDownloadDataForMediaSide>(m, 21, 500); },
+         metrics(3, 1, 21, 0, 500)},
+        {"getDataMetricsForMedia", kxclaims::op<&KXMMmedInfo::getDataMetricsForMedia>, kMetrics,
          [](KXMMmedInfo& m) {
              int up = 0, down = 0;
-             return m.getDataMetricsForMedia(8, up, down);
+             return kxclaims::op<&KXMMmedInfo::getDataMetricsForMedia>(m, 8, up, down);
          },
          metrics(0, 0, 8, 0, 0)},
-        {"getDataMetricsForMediaSide", "KXMMmedInfo::getDataMetricsForMediaSide", kMetrics,
+        {"getDataMetricsForMediaSide", kxclaims::op<&KXMMmedInfo::getDataMetricsForMediaSide>, kMetrics,
          [](KXMMmedInfo& m) {
              int up = 0, down = 0;
-             return m.getDataMetricsForMediaSide(9, up, down);
+             return kxclaims::op<&KXMMmedInfo::getDataMetricsForMediaSide>(m, 9, up, down);
          },
          metrics(0, 1, 9, 0, 0)},
     };
@@ -176,7 +184,7 @@ TEST_F(MedInfoOps, OperationsWithoutTheShortCutExchangeOnTheCentralServer) {
 // ---- media lists ----
 
 struct BulkCase {
-    const char* operation;
+    kxclaims::Label operation;
     unsigned long type;
     bool sendsEmpty;      // an empty list is still sent
     int emptyResult;      // the result when it is not
@@ -207,45 +215,57 @@ TEST_F(MedInfoOps, BulkOperationsSendMediaIdsWithNullBarcodes) {
     };
     bool flag = false;
     const BulkCase cases[] = {
-        {"KXMMmedInfo::markMediaStatus", MM_MARK_MEDIA_STATUS2_REQ, true, 0, "64", "none",
-         [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.markMediaStatus(l, n, VolumeFlags(0x40)); },
+        {kxclaims::op<kxclaims::of<int(MediaIdInfo*, int, VolumeFlags)>(&KXMMmedInfo::markMediaStatus)>,
+         MM_MARK_MEDIA_STATUS2_REQ, true, 0, "64", "none",
+         [](KXMMmedInfo& m, MediaIdInfo* l, int n) {
+             return kxclaims::op<kxclaims::of<int(MediaIdInfo*, int, VolumeFlags)>(&KXMMmedInfo::markMediaStatus)>(
+                 m, l, n, VolumeFlags(0x40));
+         },
          captureList<MMMarkMediaStatus2Req>(MM_MARK_MEDIA_STATUS2_REQ,
                                             [](const MMMarkMediaStatus2Req& q, kxsim::SimRequest& r) {
                                                 r.texts["fields"] = std::to_string(q.flags);
                                             })},
-        {"KXMMmedInfo::setMediaPinnedBulk", MM_SET_MEDIA_ATTRIBUTES2_REQ, true, 0, "16777216/0", "none",
-         [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.setMediaPinnedBulk(l, n, true); },
+        {kxclaims::op<&KXMMmedInfo::setMediaPinnedBulk>, MM_SET_MEDIA_ATTRIBUTES2_REQ, true, 0, "16777216/0", "none",
+         [](KXMMmedInfo& m, MediaIdInfo* l, int n) {
+             return kxclaims::op<&KXMMmedInfo::setMediaPinnedBulk>(m, l, n, true);
+         },
          captureList<MMSetMediaAttributes2Req>(MM_SET_MEDIA_ATTRIBUTES2_REQ,
                                                [](const MMSetMediaAttributes2Req& q, kxsim::SimRequest& r) {
                                                    r.texts["fields"] =
                                                        std::to_string(q.setBits) + "/" + std::to_string(q.resetBits);
                                                })},
-        {"KXMMmedInfo::exportMediaBulk", MM_EXPORT_MEDIA_REQ, true, 0, "", "ok",
-         [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.exportMediaBulk(l, n, "t", 5, false, 6, nullptr); },
+        {kxclaims::op<&KXMMmedInfo::exportMediaBulk>, MM_EXPORT_MEDIA_REQ, true, 0, "", "ok",
+         [](KXMMmedInfo& m, MediaIdInfo* l, int n) {
+             return kxclaims::op<&KXMMmedInfo::exportMediaBulk>(m, l, n, "t", 5, false, 6, nullptr);
+         },
          captureList<MMexportMediaReq>(
              MM_EXPORT_MEDIA_REQ,
              [=](const MMexportMediaReq& q, kxsim::SimRequest& r) { countAgain(q.mediaCount, q.media.count, r); })},
-        {"KXMMmedInfo::setExportLocation", MM_SET_EXPORT_LOCATION_REQ, true, 0, "vault", "ok",
-         [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.setExportLocation(l, n, const_cast<char*>("vault")); },
+        {kxclaims::op<&KXMMmedInfo::setExportLocation>, MM_SET_EXPORT_LOCATION_REQ, true, 0, "vault", "ok",
+         [](KXMMmedInfo& m, MediaIdInfo* l, int n) {
+             return kxclaims::op<&KXMMmedInfo::setExportLocation>(m, l, n, const_cast<char*>("vault"));
+         },
          captureList<MMSetExportLocationReq>(MM_SET_EXPORT_LOCATION_REQ,
                                              [=](const MMSetExportLocationReq& q, kxsim::SimRequest& r) {
                                                  countAgain(q.mediaCount, q.media.count, r);
                                                  r.texts["fields"] = textOf(q.location);
                                              })},
-        {"KXMMmedInfo::deleteMediaBulk", MM_DELETE_MEDIA_REQ, false, 0, "", "ok",
-         [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.deleteMediaBulk(l, n); },
+        {kxclaims::op<&KXMMmedInfo::deleteMediaBulk>, MM_DELETE_MEDIA_REQ, false, 0, "", "ok",
+         [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return kxclaims::op<&KXMMmedInfo::deleteMediaBulk>(m, l, n); },
          captureList<MMdeleteMediaReq>(
              MM_DELETE_MEDIA_REQ,
              [=](const MMdeleteMediaReq& q, kxsim::SimRequest& r) { countAgain(q.mediaCount, q.media.count, r); })},
-        {"KXMMmedInfo::migrateSpares", MM_MIGRATE_SPARE_REQ, false, -1, "1/2", "none",
-         [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.migrateSpares(l, n, 1, 2); },
+        {kxclaims::op<&KXMMmedInfo::migrateSpares>, MM_MIGRATE_SPARE_REQ, false, -1, "1/2", "none",
+         [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return kxclaims::op<&KXMMmedInfo::migrateSpares>(m, l, n, 1, 2); },
          captureList<MMMigrateSpareReq>(MM_MIGRATE_SPARE_REQ,
                                         [](const MMMigrateSpareReq& q, kxsim::SimRequest& r) {
                                             r.texts["fields"] =
                                                 std::to_string(q.first) + "/" + std::to_string(q.second);
                                         })},
-        {"KXMMmedInfo::moveMediaToSpareGroup", MM_MOVE_MEDIA_TO_SPARE_REQ, true, 0, "9", "ok",
-         [&flag](KXMMmedInfo& m, MediaIdInfo* l, int n) { return m.moveMediaToSpareGroup(l, n, 9, flag, nullptr); },
+        {kxclaims::op<&KXMMmedInfo::moveMediaToSpareGroup>, MM_MOVE_MEDIA_TO_SPARE_REQ, true, 0, "9", "ok",
+         [&flag](KXMMmedInfo& m, MediaIdInfo* l, int n) {
+             return kxclaims::op<&KXMMmedInfo::moveMediaToSpareGroup>(m, l, n, 9, flag, nullptr);
+         },
          captureList<MMmoveMediaToSpareReq>(MM_MOVE_MEDIA_TO_SPARE_REQ,
                                             [=](const MMmoveMediaToSpareReq& q, kxsim::SimRequest& r) {
                                                 countAgain(q.mediaCount, q.media.count, r);
@@ -263,7 +283,7 @@ TEST_F(MedInfoOps, BulkOperationsSendMediaIdsWithNullBarcodes) {
     for (const BulkCase& c : cases) {
         c.inspect(*sim);
         for (const Input& in : inputs) {
-            SCOPED_TRACE(std::string(c.operation) + " count " + std::to_string(in.count));
+            SCOPED_TRACE(c.operation.text() + " count " + std::to_string(in.count));
             sim->clearRecords();
             if (in.empty && !c.sendsEmpty) {
                 EXPECT_EQ(c.call(med, in.list, in.count), c.emptyResult);
@@ -476,21 +496,24 @@ TEST_F(MedInfoOps, UpdateMediaInfoSendsItsTextsSwapped) {
         r.texts["at30"] = textOf(q.firstText);
         r.texts["at28"] = textOf(q.secondText);
     });
-    kxclaims::CallUnderWords asWorded("KXMMmedInfo::updateMediaInfo", med, sim.get());
-    EXPECT_EQ(asWorded([&] { return med.updateMediaInfo(4, const_cast<char*>("a"), nullptr); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMmedInfo::updateMediaInfo>, med, sim.get());
+    EXPECT_EQ(
+        asWorded([&] { return kxclaims::op<&KXMMmedInfo::updateMediaInfo>(med, 4, const_cast<char*>("a"), nullptr); }),
+        0);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.type, MM_MEDIA_UPDATE_REQ);
     EXPECT_EQ(r.as<MMMediaUpdateReq>().mediaId, 4);
     EXPECT_EQ(r.texts.at("at30"), "a");
     EXPECT_EQ(r.texts.at("at28"), "<null>");
 
-    EXPECT_EQ(med.updateMediaInfo(4, const_cast<char*>("one"), const_cast<char*>("two")), 0);
+    EXPECT_EQ(kxclaims::op<&KXMMmedInfo::updateMediaInfo>(med, 4, const_cast<char*>("one"), const_cast<char*>("two")),
+              0);
     EXPECT_EQ(sim->last().texts.at("at30"), "one");
     EXPECT_EQ(sim->last().texts.at("at28"), "two");
 
     sim->replyServiceError(9, "refused");
-    kxclaims::CallUnderWords refused("KXMMmedInfo::updateMediaInfo", med, sim.get());
-    EXPECT_EQ(refused([&] { return med.updateMediaInfo(4, nullptr, nullptr); }), -1);
+    kxclaims::CallUnderWords refused(kxclaims::op<&KXMMmedInfo::updateMediaInfo>, med, sim.get());
+    EXPECT_EQ(refused([&] { return kxclaims::op<&KXMMmedInfo::updateMediaInfo>(med, 4, nullptr, nullptr); }), -1);
     EXPECT_EQ(lastError(med), 9);
 }
 
@@ -790,11 +813,11 @@ TEST_F(MedInfoAgent, ExportReplySendsTheResultsInOrder) {
         std::snprintf(e.mediaName, sizeof(e.mediaName), "m%d", n);
         ++n;
     }
-    kxclaims::CallUnderWords asWorded("KXMMmedInfo::exportMediaKXMAResponse", agent, sim.get());
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMmedInfo::exportMediaKXMAResponse>, agent, sim.get());
     EXPECT_EQ(asWorded([&] {
-                  return agent.exportMediaKXMAResponse(const_cast<char*>("EXP-1"), false, 17,
-                                                       const_cast<char*>("jammed"), 8, results,
-                                                       const_cast<char*>("done"));
+                  return kxclaims::op<&KXMMmedInfo::exportMediaKXMAResponse>(agent, const_cast<char*>("EXP-1"), false,
+                                                                             17, const_cast<char*>("jammed"), 8,
+                                                                             results, const_cast<char*>("done"));
               }),
               0);
     const kxsim::SimRequest& r = sim->last();
@@ -809,7 +832,9 @@ TEST_F(MedInfoAgent, ExportReplySendsTheResultsInOrder) {
     EXPECT_EQ(q.head.success, 0);
     EXPECT_EQ(q.head.errorCode, 17);
 
-    EXPECT_EQ(agent.exportMediaKXMAResponse(const_cast<char*>("EXP-2"), true, 0, nullptr, 0, results, nullptr), 0);
+    EXPECT_EQ(kxclaims::op<&KXMMmedInfo::exportMediaKXMAResponse>(agent, const_cast<char*>("EXP-2"), true, 0, nullptr,
+                                                                  0, results, nullptr),
+              0);
     EXPECT_EQ(sim->last().texts.at("last"), "<null>");
     EXPECT_EQ(sim->last().texts.at("error"), "<null>");
     EXPECT_EQ(sim->last().as<MMKXMAExportResp>().head.success, 1);
@@ -833,8 +858,11 @@ TEST_F(MedInfoAgent, TapeCopyReplyFillsTheCallersHead) {
     MMTape2TapeCopyKXMAResp reply{};
     reply.fields[0] = 5;
     reply.fields[3] = 8;
-    kxclaims::CallUnderWords asWorded("KXMMmedInfo::createTapeCopyResp", agent, sim.get());
-    EXPECT_EQ(asWorded([&] { return agent.createTapeCopyResp("COPY-1", reply, true, 4, const_cast<char*>("slow")); }),
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMmedInfo::createTapeCopyResp>, agent, sim.get());
+    EXPECT_EQ(asWorded([&] {
+                  return kxclaims::op<&KXMMmedInfo::createTapeCopyResp>(agent, "COPY-1", reply, true, 4,
+                                                                        const_cast<char*>("slow"));
+              }),
               0);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.type, MM_TAPE2TAPE_COPY_KXMA_RESP);
@@ -849,16 +877,20 @@ TEST_F(MedInfoAgent, TapeCopyReplyFillsTheCallersHead) {
     EXPECT_STREQ(reply.head.requestTag, "COPY-1");
     EXPECT_EQ(reply.head.errorText, nullptr);
 
-    EXPECT_EQ(agent.createTapeCopyResp("COPY-2", reply, false, 0, const_cast<char*>("")), 0);
+    EXPECT_EQ(kxclaims::op<&KXMMmedInfo::createTapeCopyResp>(agent, "COPY-2", reply, false, 0, const_cast<char*>("")),
+              0);
     EXPECT_EQ(sim->last().texts.at("error"), "<null>");
 
-    EXPECT_EQ(agent.createTapeCopyResp(nullptr, reply, true, 0, nullptr), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMmedInfo::createTapeCopyResp>(agent, nullptr, reply, true, 0, nullptr), -1);
     EXPECT_EQ(sim->requests().size(), 2u);
 }
 
 TEST_F(MedInfoAgent, TapeCopyProgressSendsFloats) {
-    kxclaims::CallUnderWords asWorded("KXMMmedInfo::updateTape2TapeProgress", agent, sim.get());
-    EXPECT_EQ(asWorded([&] { return agent.updateTape2TapeProgress(3, 1UL << 40, 0.5f, 1.25f, 100.0f); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMmedInfo::updateTape2TapeProgress>, agent, sim.get());
+    EXPECT_EQ(asWorded([&] {
+                  return kxclaims::op<&KXMMmedInfo::updateTape2TapeProgress>(agent, 3, 1UL << 40, 0.5f, 1.25f, 100.0f);
+              }),
+              0);
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.type, MM_TAPE2TAPE_COPY_UPDATE_REQ);
     EXPECT_EQ(r.header().magic, MMS2MAGIC);

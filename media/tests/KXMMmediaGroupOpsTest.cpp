@@ -52,8 +52,9 @@ protected:
 TEST_F(MediaGroup, OneFullLoadServesEveryGetter) {
     answerRecord();
     KXMMmediaGroupOps group(12, KXMMPlatform::Client);
-    kxclaims::CallUnderWords asWorded("KXMMmediaGroupOps::getLibID", group, sim.get());  // the call that loads
-    EXPECT_EQ(asWorded([&] { return group.getLibID(); }), 2);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMmediaGroupOps::getLibID>, group,
+                                      sim.get());  // the call that loads
+    EXPECT_EQ(asWorded([&] { return kxclaims::op<&KXMMmediaGroupOps::getLibID>(group); }), 2);
     EXPECT_EQ(group.getActiveVolume(), 300);
     EXPECT_EQ(group.getDrvPoolID(), 40);
     EXPECT_EQ(std::string(group.getRecordingFormat()), std::string(31, 'R'));

@@ -18,7 +18,7 @@ namespace {
 template <class Api>
 struct Operation {
     const char* name;
-    const char* operation;  // as declared, for its lock words
+    kxclaims::Label operation;  // as declared, for its lock words
     unsigned long type;
     std::function<int(Api&)> call;
     std::function<void(const kxsim::SimRequest&)> check;
@@ -66,10 +66,10 @@ TEST_F(GroupOperations, ScratchGroup) {
     spare.value2 = 22;
 
     const std::vector<Operation<KXMMspareGroup>> operations = {
-        {"createSpareGroup", "KXMMspareGroup::createSpareGroup", MM_CREATE_SPARE_GRP_REQ,
+        {"createSpareGroup", kxclaims::op<&KXMMspareGroup::createSpareGroup>, MM_CREATE_SPARE_GRP_REQ,
          [&](KXMMspareGroup& g) {
              int id = 0;
-             return g.createSpareGroup(spare, id);
+             return kxclaims::op<&KXMMspareGroup::createSpareGroup>(g, spare, id);
          },
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMCreateSpareGrpReq>();
@@ -78,34 +78,34 @@ TEST_F(GroupOperations, ScratchGroup) {
              EXPECT_EQ(q.value2, 22);
              EXPECT_EQ(r.texts.at("name"), "New scratch");
          }},
-        {"renameSpareGroup", "KXMMspareGroup::renameSpareGroup", MM_RENAME_SPARE_GRP_REQ,
-         [](KXMMspareGroup& g) { return g.renameSpareGroup("Other"); },
+        {"renameSpareGroup", kxclaims::op<&KXMMspareGroup::renameSpareGroup>, MM_RENAME_SPARE_GRP_REQ,
+         [](KXMMspareGroup& g) { return kxclaims::op<&KXMMspareGroup::renameSpareGroup>(g, "Other"); },
          [](const kxsim::SimRequest& r) {
              EXPECT_EQ(r.as<MMRenameSpareGrpReq>().groupId, 8);
              EXPECT_EQ(r.texts.at("name"), "Other");
          }},
-        {"deleteSpareGroup", "KXMMspareGroup::deleteSpareGroup", MM_DELETE_SPARE_GROUP_REQ,
-         [](KXMMspareGroup& g) { return g.deleteSpareGroup(30, true); },
+        {"deleteSpareGroup", kxclaims::op<&KXMMspareGroup::deleteSpareGroup>, MM_DELETE_SPARE_GROUP_REQ,
+         [](KXMMspareGroup& g) { return kxclaims::op<&KXMMspareGroup::deleteSpareGroup>(g, 30, true); },
          [](const kxsim::SimRequest& r) {
              EXPECT_EQ(r.as<MMDeleteSpareGroupReq>().groupId, 30);
              EXPECT_EQ(r.as<MMDeleteSpareGroupReq>().flag, 1u);
          }},
-        {"deleteSpareGroup false", "KXMMspareGroup::deleteSpareGroup", MM_DELETE_SPARE_GROUP_REQ,
-         [](KXMMspareGroup& g) { return g.deleteSpareGroup(31, false); },
+        {"deleteSpareGroup false", kxclaims::op<&KXMMspareGroup::deleteSpareGroup>, MM_DELETE_SPARE_GROUP_REQ,
+         [](KXMMspareGroup& g) { return kxclaims::op<&KXMMspareGroup::deleteSpareGroup>(g, 31, false); },
          [](const kxsim::SimRequest& r) {
              EXPECT_EQ(r.as<MMDeleteSpareGroupReq>().groupId, 31);
              EXPECT_EQ(r.as<MMDeleteSpareGroupReq>().flag, 0u);
          }},
-        {"moveBetweenSpares", "KXMMspareGroup::moveBetweenSpares", MM_MOVE_BETWEEN_SPARES_REQ,
-         [](KXMMspareGroup& g) { return g.moveBetweenSpares(9, 6); },
+        {"moveBetweenSpares", kxclaims::op<&KXMMspareGroup::moveBetweenSpares>, MM_MOVE_BETWEEN_SPARES_REQ,
+         [](KXMMspareGroup& g) { return kxclaims::op<&KXMMspareGroup::moveBetweenSpares>(g, 9, 6); },
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMMoveBetweenSparesReq>();
              EXPECT_EQ(q.fromGroupId, 8);
              EXPECT_EQ(q.toGroupId, 9);
              EXPECT_EQ(q.value, 6);
          }},
-        {"setLowWaterMark", "KXMMspareGroup::setLowWaterMark", MM_SET_LOW_WATER_MARK_ON_SPARE_REQ,
-         [](KXMMspareGroup& g) { return g.setLowWaterMark(12); },
+        {"setLowWaterMark", kxclaims::op<&KXMMspareGroup::setLowWaterMark>, MM_SET_LOW_WATER_MARK_ON_SPARE_REQ,
+         [](KXMMspareGroup& g) { return kxclaims::op<&KXMMspareGroup::setLowWaterMark>(g, 12); },
          [](const kxsim::SimRequest& r) {
              EXPECT_EQ(r.as<MMSetLowWaterMarkOnSpareReq>().groupId, 8);
              EXPECT_EQ(r.as<MMSetLowWaterMarkOnSpareReq>().lowWaterMark, 12);
@@ -116,8 +116,8 @@ TEST_F(GroupOperations, ScratchGroup) {
 
 TEST_F(GroupOperations, MediaGroup) {
     const std::vector<Operation<KXMMmediaGroupOps>> operations = {
-        {"markActiveMediaFull", "KXMMmediaGroupOps::markActiveMediaFull", MM_MARK_ACTIVE_MEDIA_REQ,
-         [](KXMMmediaGroupOps& g) { return g.markActiveMediaFull(5, 6); },
+        {"markActiveMediaFull", kxclaims::op<&KXMMmediaGroupOps::markActiveMediaFull>, MM_MARK_ACTIVE_MEDIA_REQ,
+         [](KXMMmediaGroupOps& g) { return kxclaims::op<&KXMMmediaGroupOps::markActiveMediaFull>(g, 5, 6); },
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMMarkActiveMediaReq>();
              EXPECT_EQ(q.mediaGroupId, 12);
@@ -125,19 +125,20 @@ TEST_F(GroupOperations, MediaGroup) {
              EXPECT_EQ(q.attribute, 5);
              EXPECT_EQ(q.attributeValue, 6);
          }},
-        {"migrateMediaGroup", "KXMMmediaGroupOps::migrateMediaGroup", MM_MIGRATE_MEDIA_GROUP_REQ,
-         [](KXMMmediaGroupOps& g) { return g.migrateMediaGroup(7, 8, 9, true); },
+        {"migrateMediaGroup", kxclaims::op<&KXMMmediaGroupOps::migrateMediaGroup>, MM_MIGRATE_MEDIA_GROUP_REQ,
+         [](KXMMmediaGroupOps& g) { return kxclaims::op<&KXMMmediaGroupOps::migrateMediaGroup>(g, 7, 8, 9, true); },
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMmigrateMediaGroupReq>();
              const int sent[] = {q.zero1, q.zero2, q.zero3, q.value1, q.value2, q.value3, q.mediaGroupId, q.flag};
              const int expected[] = {0, 0, 0, 7, 8, 9, 12, 1};
              EXPECT_TRUE(std::equal(std::begin(sent), std::end(sent), std::begin(expected)));
          }},
-        {"migrateMediaGroup false", "KXMMmediaGroupOps::migrateMediaGroup", MM_MIGRATE_MEDIA_GROUP_REQ,
-         [](KXMMmediaGroupOps& g) { return g.migrateMediaGroup(1, 2, 3, false); },
+        {"migrateMediaGroup false", kxclaims::op<&KXMMmediaGroupOps::migrateMediaGroup>, MM_MIGRATE_MEDIA_GROUP_REQ,
+         [](KXMMmediaGroupOps& g) { return kxclaims::op<&KXMMmediaGroupOps::migrateMediaGroup>(g, 1, 2, 3, false); },
          [](const kxsim::SimRequest& r) { EXPECT_EQ(r.as<MMmigrateMediaGroupReq>().flag, 0); }},
-        {"updateDataTransferInfo", "KXMMmediaGroupOps::updateDataTransferInfo", MM_MEDGRP_DATA_TRANSFERRED_REQ,
-         [](KXMMmediaGroupOps& g) { return g.updateDataTransferInfo(4096, 3); },
+        {"updateDataTransferInfo", kxclaims::op<&KXMMmediaGroupOps::updateDataTransferInfo>,
+         MM_MEDGRP_DATA_TRANSFERRED_REQ,
+         [](KXMMmediaGroupOps& g) { return kxclaims::op<&KXMMmediaGroupOps::updateDataTransferInfo>(g, 4096, 3); },
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMMedgrpDataTransferredReq>();
              EXPECT_EQ(q.objectId, 12);
@@ -145,8 +146,10 @@ TEST_F(GroupOperations, MediaGroup) {
              EXPECT_EQ(q.value1, 3);
              EXPECT_EQ(q.value2, 0);
          }},
-        {"setClientToken", "KXMMmediaGroupOps::setClientToken", MM_SET_CLIENT_TOKEN_REQ,
-         [](KXMMmediaGroupOps& g) { return g.setClientToken(1, 0x100000002LL, 3, 4, 5); },
+        {"setClientToken", kxclaims::op<&KXMMmediaGroupOps::setClientToken>, MM_SET_CLIENT_TOKEN_REQ,
+         [](KXMMmediaGroupOps& g) {
+             return kxclaims::op<&KXMMmediaGroupOps::setClientToken>(g, 1, 0x100000002LL, 3, 4, 5);
+         },
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMSetClientTokenReq>();
              EXPECT_EQ(q.value1, 1);

@@ -23,7 +23,7 @@ protected:
     // of the text (or null), the low 32 bits of the value and the third argument, sent under the lock as
     // the operation's words say; a failed send is -1 with the send's error.
     template <class Rec>
-    void expectNotice(std::string_view operation, MMMessage<Rec> type,
+    void expectNotice(const kxclaims::Label& operation, MMMessage<Rec> type,
                       const std::function<int(KXMMvolInfo&, char*)>& send) {
         sim->inspect<Rec>(type,
                           [](const Rec& q, kxsim::SimRequest& r) { r.texts["text"] = q.text ? q.text : "<null>"; });
@@ -52,19 +52,23 @@ protected:
 
 TEST_F(VolOps, StatusMarksSendTheirStatusBesideAttributeAndValue) {
     struct Case {
-        const char* name;
+        kxclaims::Label name;
         std::function<int(KXMMvolInfo&)> mark;
         uint32_t status;
         int32_t attribute;
         int64_t value;
     };
     const std::vector<Case> cases = {
-        {"KXMMvolInfo::markFull", [](KXMMvolInfo& v) { return v.markFull(5, 6); }, 2, 5, 6},
-        {"KXMMvolInfo::markReadOnly", [](KXMMvolInfo& v) { return v.markReadOnly(); }, 3, 0, 0},
-        {"KXMMvolInfo::markBad", [](KXMMvolInfo& v) { return v.markBad(); }, 4, 0, 0},
-        {"KXMMvolInfo::markAppendAble", [](KXMMvolInfo& v) { return v.markAppendAble(); }, 7, 0, 0},
-        {"KXMMvolInfo::setVolAttributes", [](KXMMvolInfo& v) { return v.setVolAttributes(9, 1LL << 40); }, 0, 9,
-         1LL << 40},
+        {kxclaims::op<&KXMMvolInfo::markFull>,
+         [](KXMMvolInfo& v) { return kxclaims::op<&KXMMvolInfo::markFull>(v, 5, 6); }, 2, 5, 6},
+        {kxclaims::op<&KXMMvolInfo::markReadOnly>,
+         [](KXMMvolInfo& v) { return kxclaims::op<&KXMMvolInfo::markReadOnly>(v); }, 3, 0, 0},
+        {kxclaims::op<&KXMMvolInfo::markBad>, [](KXMMvolInfo& v) { return kxclaims::op<&KXMMvolInfo::markBad>(v); }, 4,
+         0, 0},
+        {kxclaims::op<&KXMMvolInfo::markAppendAble>,
+         [](KXMMvolInfo& v) { return kxclaims::op<&KXMMvolInfo::markAppendAble>(v); }, 7, 0, 0},
+        {kxclaims::op<&KXMMvolInfo::setVolAttributes>,
+         [](KXMMvolInfo& v) { return kxclaims::op<&KXMMvolInfo::setVolAttributes>(v, 9, 1LL << 40); }, 0, 9, 1LL << 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,7 +256,7 @@ TEST_F(VolCheckMarker, FailuresEmptyTheOutputsFirst) {
 
 TEST_F(VolOps, LastRestoreAndBackupTimesCarryTheVolumeId) {
     struct Case {
-        const char* name;
+        kxclaims::Label name;
         std::function<int(KXMMvolInfo&)> call;
         unsigned long type;
     };
@@ -294,21 +298,21 @@ TEST_F(VolOps, CClipIsSentWholeOrRefused) {
 
 TEST_F(VolOps, DataMetricsSendTheOperationForAVolume) {
     struct Case {
-        const char* name;
+        kxclaims::Label name;
         std::function<int(KXMMvolInfo&)> call;
         int32_t operation, upload, download;
     };
     const std::vector<Case> cases = {
-        {"KXMMvolInfo::setDataMetricsForVolume", [](KXMMvolInfo& v) { return v.setDataMetricsForVolume(31, 4, 5); }, 1,
-         4, 5},
-        {"KXMMvolInfo::incrUploadDataForVolume", [](KXMMvolInfo& v) { return v.incrUploadDataForVolume(31, 10); }, 2,
-         10, 0},
-        {"KXMMvolInfo::incrDownloadDataForVolume", [](KXMMvolInfo& v) { return v.incrDownloadDataForVolume(31, 500); },
-         3, 0, 500},
-        {"KXMMvolInfo::getDataMetricsForVolume",
+        {kxclaims::op<&KXMMvolInfo::setDataMetricsForVolume>,
+         [](KXMMvolInfo& v) { return kxclaims::op<&KXMMvolInfo::setDataMetricsForVolume>(v, 31, 4, 5); }, 1, 4, 5},
+        {kxclaims::op<&KXMMvolInfo::incrUploadDataForVolume>,
+         [](KXMMvolInfo& v) { return kxclaims::op<&KXMMvolInfo::incrUploadDataForVolume>(v, 31, 10); }, 2, 10, 0},
+        {kxclaims::op<&KXMMvolInfo::incrDownloadDataForVolume>,
+         [](KXMMvolInfo& v) { return kxclaims::op<&KXMMvolInfo::incrDownloadDataForVolume>(v, 31, 500); }, 3, 0, 500},
+        {kxclaims::op<&KXMMvolInfo::getDataMetricsForVolume>,
          [](KXMMvolInfo& v) {
              int u = 0, d = 0;
-             return v.getDataMetricsForVolume(31, u, d);
+             return kxclaims::op<&KXMMvolInfo::getDataMetricsForVolume>(v, 31, u, d);
          },
          0, 0, 0},
     };
@@ -493,13 +497,15 @@ TEST_F(VolOps, CacheMountPathsWithANullListCountAsEmpty) {
 TEST_F(VolOps, NoticesCarryACopyOfTheText) {
     {
         SCOPED_TRACE("recycle");
-        expectNotice("KXMMvolInfo::recycleVolume", MM_RECYCLE_VOLUME,
-                     [](KXMMvolInfo& v, char* t) { return v.recycleVolume(t, (1UL << 32) + 9, -3); });
+        expectNotice(kxclaims::op<&KXMMvolInfo::recycleVolume>, MM_RECYCLE_VOLUME, [](KXMMvolInfo& v, char* t) {
+            return kxclaims::op<&KXMMvolInfo::recycleVolume>(v, t, (1UL << 32) + 9, -3);
+        });
     }
     {
         SCOPED_TRACE("removeArchFile");
-        expectNotice("KXMMvolInfo::removeArchFile", MM_REMOVE_ARCH_FILE,
-                     [](KXMMvolInfo& v, char* t) { return v.removeArchFile(t, (1UL << 32) + 9, -3); });
+        expectNotice(kxclaims::op<&KXMMvolInfo::removeArchFile>, MM_REMOVE_ARCH_FILE, [](KXMMvolInfo& v, char* t) {
+            return kxclaims::op<&KXMMvolInfo::removeArchFile>(v, t, (1UL << 32) + 9, -3);
+        });
     }
 }
 

@@ -88,8 +88,8 @@ TEST_F(VolInfo, OneLoadServesEveryGetterWithUnitsConverted) {
         std::strcpy(r.volumeName, "VOL_0001");
     });
     KXMMvolInfo vol(42, KXMMPlatform::Client);
-    kxclaims::CallUnderWords asWorded("KXMMvolInfo::getStatus", vol, sim.get());  // the call that loads
-    EXPECT_EQ(asWorded([&] { return vol.getStatus(); }), 9u);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMvolInfo::getStatus>, vol, sim.get());  // the call that loads
+    EXPECT_EQ(asWorded([&] { return kxclaims::op<&KXMMvolInfo::getStatus>(vol); }), 9u);
     EXPECT_EQ(vol.getMediaType(), 8);
     EXPECT_EQ(vol.getPlatform(), 3);
     EXPECT_EQ(vol.getRecordingFormat(), 4);
@@ -218,8 +218,9 @@ TEST_F(VolInfo, DataIsSentByTheFirstAdditionMoreThan300SecondsAfterTheLastSend) 
     EXPECT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 0u);
     KxClock::advanceSeconds(1);
     vol.incrNumLogicalBytes(5 * MB);
-    kxclaims::CallUnderWords asWorded("KXMMvolInfo::incrNumPhysicalBytes", vol, sim.get());  // the call that sends
-    EXPECT_EQ(asWorded([&] { return vol.incrNumPhysicalBytes(MB, 8LL << 30); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMvolInfo::incrNumPhysicalBytes>, vol,
+                                      sim.get());  // the call that sends
+    EXPECT_EQ(asWorded([&] { return kxclaims::op<&KXMMvolInfo::incrNumPhysicalBytes>(vol, MB, 8LL << 30); }), 0);
     ASSERT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 1u);
     const auto q = lastData();
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
@@ -233,10 +234,10 @@ TEST_F(VolInfo, DataIsSentByTheFirstAdditionMoreThan300SecondsAfterTheLastSend) 
 
     // The interval restarts at that send.
     KxClock::advanceSeconds(300);
-    vol.incrNumPhysicalBytes(MB, -1);
+    kxclaims::op<&KXMMvolInfo::incrNumPhysicalBytes>(vol, MB, -1);
     EXPECT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 1u);
     KxClock::advanceSeconds(1);
-    vol.incrNumPhysicalBytes(MB, -1);
+    kxclaims::op<&KXMMvolInfo::incrNumPhysicalBytes>(vol, MB, -1);
     ASSERT_EQ(sim->count(MM_INCR_VOL_DATA_COUNTERS_REQ), 2u);
     EXPECT_EQ(lastData().physicalDataMB, 2);
     EXPECT_EQ(lastData().logicalDataMB, 0);

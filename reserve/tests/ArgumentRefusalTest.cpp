@@ -16,24 +16,37 @@ TEST_F(KxTest, ReserveRefusedArgumentsTellWhy) {
     char text[] = "text";
     std::list<MMStandAloneCheckMediaChange> changed(1);
     kxargument::expectArgumentsRefused(
-        *sim,
-        {
-            {"verifyMediaPasswordForTapeCatalog", "password",
-             onClient<Mount>(-1,
-                             [&](auto& m) { return m.verifyMediaPasswordForTapeCatalog(1, 2, 3, nullptr, matches); })},
-            {"getMntPnt", "buffer", onClient<Mount>(-1, [](auto& m) { return m.getMntPnt(nullptr, 8); })},
-            {"getMntPnt", "size", onClient<Mount>(-1, [&](auto& m) { return m.getMntPnt(buffer, 0); })},
-            // A media agent's replies refuse a null tag.
-            nullTagReply<Mount>("KXMMreserveMount::standAloneMountResp",
-                                [&](auto& m) { return m.standAloneMountResp(text, text, nullptr, true, 0, nullptr); }),
-            nullTagReply<Mount>(
-                "KXMMreserveMount::RsmStandAloneMountResp",
-                [&](auto& m) { return m.RsmStandAloneMountResp(text, text, text, nullptr, true, 0, nullptr); }),
-            nullTagReply<Mount>(
-                "KXMMreserveMount::RsmStandAloneUnMountResp",
-                [&](auto& m) { return m.RsmStandAloneUnMountResp(text, text, text, nullptr, text, true, 0, nullptr); }),
-            nullTagReply<Mount>(
-                "KXMMreserveMount::standAloneCheckMediaChangeResp",
-                [&](auto& m) { return m.standAloneCheckMediaChangeResp(nullptr, true, 0, nullptr, false, changed); }),
-        });
+        *sim, {
+                  {kxclaims::op<&Mount::verifyMediaPasswordForTapeCatalog>, "password",
+                   onClient<Mount>(-1,
+                                   [&](auto& m) {
+                                       return kxclaims::op<&Mount::verifyMediaPasswordForTapeCatalog>(m, 1, 2, 3,
+                                                                                                      nullptr, matches);
+                                   })},
+                  {kxclaims::op<&Mount::getMntPnt>, "buffer",
+                   onClient<Mount>(-1, [](auto& m) { return kxclaims::op<&Mount::getMntPnt>(m, nullptr, 8); })},
+                  {kxclaims::op<&Mount::getMntPnt>, "size",
+                   onClient<Mount>(-1, [&](auto& m) { return kxclaims::op<&Mount::getMntPnt>(m, buffer, 0); })},
+                  // A media agent's replies refuse a null tag.
+                  nullTagReply<Mount>(kxclaims::op<&KXMMreserveMount::standAloneMountResp>,
+                                      [&](auto& m) {
+                                          return kxclaims::op<&KXMMreserveMount::standAloneMountResp>(
+                                              m, text, text, nullptr, true, 0, nullptr);
+                                      }),
+                  nullTagReply<Mount>(kxclaims::op<&KXMMreserveMount::RsmStandAloneMountResp>,
+                                      [&](auto& m) {
+                                          return kxclaims::op<&KXMMreserveMount::RsmStandAloneMountResp>(
+                                              m, text, text, text, nullptr, true, 0, nullptr);
+                                      }),
+                  nullTagReply<Mount>(kxclaims::op<&KXMMreserveMount::RsmStandAloneUnMountResp>,
+                                      [&](auto& m) {
+                                          return kxclaims::op<&KXMMreserveMount::RsmStandAloneUnMountResp>(
+                                              m, text, text, text, nullptr, text, true, 0, nullptr);
+                                      }),
+                  nullTagReply<Mount>(kxclaims::op<&KXMMreserveMount::standAloneCheckMediaChangeResp>,
+                                      [&](auto& m) {
+                                          return kxclaims::op<&KXMMreserveMount::standAloneCheckMediaChangeResp>(
+                                              m, nullptr, true, 0, nullptr, false, changed);
+                                      }),
+              });
 }

@@ -29,8 +29,8 @@ Shape<MMChunkReaderReplyHead> readerHead() {
 // it is reached.
 enum Level { Top = 1, Second = 2, Third = 3 };
 
-std::string levelName(const char* operation, Level level) {
-    return std::string(operation) + ", level " + std::to_string(static_cast<int>(level));
+kxclaims::Label levelName(const kxclaims::Label& operation, Level level) {
+    return operation.with(", level " + std::to_string(static_cast<int>(level)));
 }
 
 // ---- allocated streams ----
@@ -40,7 +40,7 @@ HostileRow allocatedStreamsRow(Level level) {
         Shape<AM_ChunkHandler_AllocatedStreamMsg>()
             .part(&AM_ChunkHandler_AllocatedStreamMsg::stream, streamInfo())
             .list(&AM_ChunkHandler_AllocatedStreamMsg::streams, streamInfo(), level == Second);
-    return {levelName("KXMMChunkHandler::getAllocatedStreamsByJob", level),
+    return {levelName(kxclaims::op<&KXMMChunkHandler::getAllocatedStreamsByJob>, level),
             answerWith<AM_ChunkHandler_GetAllocateCopyStreamsResp>(
                 MM_GET_ALLOCATED_STREAMS_REQ,
                 Shape<AM_ChunkHandler_GetAllocateCopyStreamsResp>().list(
@@ -50,7 +50,7 @@ HostileRow allocatedStreamsRow(Level level) {
                 KXMMChunkHandler handler(KXMMPlatform::Client);
                 got.start(handler);
                 std::list<CopyStreamPair> pairs;
-                got.outcome(handler, handler.getAllocatedStreamsByJob(1, pairs));
+                got.outcome(handler, kxclaims::op<&KXMMChunkHandler::getAllocatedStreamsByJob>(handler, 1, pairs));
                 got.count(static_cast<long long>(pairs.size()), "pairs", level == Top);
                 for (const CopyStreamPair& pair : pairs) {
                     got.text(pair.stream.longText, "pair.longText");
@@ -91,14 +91,15 @@ HostileRow nextChunksRow(Level level) {
                   Shape<AuxCopyStreamInfoMsg_t>().text(&AuxCopyStreamInfoMsg_t::text), level == Top)
             .list(&KXA_AuxCopyReadDataReq_t::chunks, chunk(level), level == Top);
     return {
-        levelName("KXMMChunkHandler::getNextChunksForReplicateReader", level),
+        levelName(kxclaims::op<&KXMMChunkHandler::getNextChunksForReplicateReader>, level),
         answerWith<AM_ChunkHandler_GetChunksToProcessResp>(MM_GET_NEXT_CHUNKS_REQ, reply, 0, MM_GET_NEXT_CHUNKS_RESP),
         [received](Received& got) {
             KXMMChunkHandler handler(KXMMPlatform::Client);
             got.start(handler);
             AM_ChunkHandler_GetChunksToProcess110Req request{};
             KXA_AuxCopyReadDataReq_t readData{};
-            got.outcome(handler, handler.getNextChunksForReplicateReader(request, readData));
+            got.outcome(handler,
+                        kxclaims::op<&KXMMChunkHandler::getNextChunksForReplicateReader>(handler, request, readData));
             got.record(readData, received);
             kxchunk::releaseReadData(readData);
         }};
@@ -114,13 +115,14 @@ HostileRow nextVolumesRow(Level level) {
         Shape<AM_ChunkHandler_GetVolsToProcessResp>()
             .part(&AM_ChunkHandler_GetVolsToProcessResp::head, readerHead())
             .list(&AM_ChunkHandler_GetVolsToProcessResp::volumes, volume, level == Top);
-    return {levelName("KXMMChunkHandler::getNextVolumesForReplicateReader", level),
+    return {levelName(kxclaims::op<&KXMMChunkHandler::getNextVolumesForReplicateReader>, level),
             answerWith<AM_ChunkHandler_GetVolsToProcessResp>(MM_GET_NEXT_VOLUMES_REQ, reply), [reply](Received& got) {
                 KXMMChunkHandler handler(KXMMPlatform::Client);
                 got.start(handler);
                 AM_ChunkHandler_GetVolsToProcessReq request{};
                 AM_ChunkHandler_GetVolsToProcessResp response{};
-                got.outcome(handler, handler.getNextVolumesForReplicateReader(request, response));
+                got.outcome(handler, kxclaims::op<&KXMMChunkHandler::getNextVolumesForReplicateReader>(handler, request,
+                                                                                                       response));
                 got.record(response, reply);
                 kxchunk::releaseNested(response.volumes, &AM_ChunkHandler_VolMsg::chunks);
             }};
@@ -145,16 +147,18 @@ Shape<MMChunkStreamReport<N>> streamReport() {
 HostileRow streamReportsRow() {
     const Shape<AM_ChunkHandler_ReportStatusResp> reply =
         Shape<AM_ChunkHandler_ReportStatusResp>().list(&AM_ChunkHandler_ReportStatusResp::reports, streamReport<6>());
-    return {"KXMMChunkHandler::reportStatus, streams",
-            answerWith<AM_ChunkHandler_ReportStatusResp>(MM_CHUNK_REPORT_STATUS_REQ, reply), [reply](Received& got) {
-                KXMMChunkHandler handler(KXMMPlatform::Client);
-                got.start(handler);
-                AM_ChunkHandler_ReportStatusReq request{};
-                AM_ChunkHandler_ReportStatusResp response{};
-                got.outcome(handler, handler.reportStatus(request, response));
-                got.record(response, reply);
-                delete[] response.reports.items;
-            }};
+    return {
+        kxclaims::Label(reportStatusOf<AM_ChunkHandler_ReportStatusReq, AM_ChunkHandler_ReportStatusResp>, "streams"),
+        answerWith<AM_ChunkHandler_ReportStatusResp>(MM_CHUNK_REPORT_STATUS_REQ, reply), [reply](Received& got) {
+            KXMMChunkHandler handler(KXMMPlatform::Client);
+            got.start(handler);
+            AM_ChunkHandler_ReportStatusReq request{};
+            AM_ChunkHandler_ReportStatusResp response{};
+            got.outcome(handler, reportStatusOf<AM_ChunkHandler_ReportStatusReq, AM_ChunkHandler_ReportStatusResp>(
+                                     handler, request, response));
+            got.record(response, reply);
+            delete[] response.reports.items;
+        }};
 }
 
 HostileRow chunkReportsRow(Level level) {
@@ -165,7 +169,10 @@ HostileRow chunkReportsRow(Level level) {
         Shape<AM_ChunkHandler_ReportStatus110Resp>()
             .text(&AM_ChunkHandler_ReportStatus110Resp::array)
             .list(&AM_ChunkHandler_ReportStatus110Resp::chunks, chunkReport, level == Top);
-    return {levelName("KXMMChunkHandler::reportStatus, chunks", level),
+    return {levelName(
+                kxclaims::Label(reportStatusOf<AM_ChunkHandler_ReportStatus110Req, AM_ChunkHandler_ReportStatus110Resp>,
+                                "chunks"),
+                level),
             answerWith<AM_ChunkHandler_ReportStatus110Resp>(MM_CHUNK_REPORT_STATUS110_REQ, reply, 0,
                                                             MM_CHUNK_REPORT_STATUS110_RESP),
             [reply](Received& got) {
@@ -173,7 +180,9 @@ HostileRow chunkReportsRow(Level level) {
                 got.start(handler);
                 AM_ChunkHandler_ReportStatus110Req request{};
                 AM_ChunkHandler_ReportStatus110Resp response{};
-                got.outcome(handler, handler.reportStatus(request, response));
+                got.outcome(handler,
+                            reportStatusOf<AM_ChunkHandler_ReportStatus110Req, AM_ChunkHandler_ReportStatus110Resp>(
+                                handler, request, response));
                 got.record(response, reply);
                 kxchunk::releaseNested(response.chunks, &AM_ChunkHandler_ChunkReportStatus::reports);
             }};

@@ -2,6 +2,7 @@
 // replies a decoder can hand them (see sim/testing/HostileReplies.h).
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <string>
 
@@ -79,13 +80,13 @@ HostileRow mountAnswerRow() {
                                         .part(&MountResp::store, storeTexts())
                                         .text(&MountResp::verifyText)
                                         .text(&MountResp::closingText);
-    return {"KXMMreserveMount::mountVol", answerWith<MountResp>(MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ, answer),
-            [](Received& got) {
+    return {kxclaims::op<&KXMMreserveMount::mountVol>,
+            answerWith<MountResp>(MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ, answer), [](Received& got) {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
                 got.start(h);
                 char name[] = "job";
-                got.outcome(h, h.mountVol(name, 5, static_cast<MountFlags>(1)));
+                got.outcome(h, kxclaims::op<&KXMMreserveMount::mountVol>(h, name, 5, static_cast<MountFlags>(1)));
                 if (h.getMediaInfoForDM() != nullptr) {
                     got.record(*h.getMediaInfoForDM(), mediaTexts(), "media");
                     got.record(*h.getDriveInfoForDM(), driveTexts(), "drive");
@@ -105,7 +106,7 @@ HostileRow mountAnswerRow() {
 }
 
 HostileRow additionalMediaRow() {
-    return {"KXMMreserveMount::requestAdditionalMedia",
+    return {kxclaims::op<&KXMMreserveMount::requestAdditionalMedia>,
             answerWith<MMReserveRequestAdditionalMediaResp>(
                 MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_REQ,
                 Shape<MMReserveRequestAdditionalMediaResp>().list(
@@ -116,7 +117,8 @@ HostileRow additionalMediaRow() {
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
                 got.start(h);
                 std::list<MMMediaInfo> media;
-                got.outcome(h, h.requestAdditionalMedia(1, 2, 3, 4, 5, 6, false, media));
+                got.outcome(h,
+                            kxclaims::op<&KXMMreserveMount::requestAdditionalMedia>(h, 1, 2, 3, 4, 5, 6, false, media));
                 got.count(static_cast<long long>(media.size()), "media");
                 for (const MMMediaInfo& m : media) {
                     got.heapText(m.barcode, "barcode");
@@ -126,7 +128,7 @@ HostileRow additionalMediaRow() {
 
 HostileRow inlineCopiesRow() {
     return {
-        "KXMMreserveMount::getInlineAuxCopyInformation",
+        kxclaims::op<&KXMMreserveMount::getInlineAuxCopyInformation>,
         answerWith<MMGetInlineAuxCopyInfoResp>(MM_GET_INLINE_AUX_COPY_INFO_REQ,
                                                Shape<MMGetInlineAuxCopyInfoResp>().list(
                                                    &MMGetInlineAuxCopyInfoResp::entries, Shape<MMInlineAuxCopyInfo>())),
@@ -136,13 +138,13 @@ HostileRow inlineCopiesRow() {
             got.start(h);
             std::list<MMInlineAuxCopyInfo> entries;
             bool found = false;
-            got.outcome(h, h.getInlineAuxCopyInformation(1, 2, 3, 4, found, entries));
+            got.outcome(h, kxclaims::op<&KXMMreserveMount::getInlineAuxCopyInformation>(h, 1, 2, 3, 4, found, entries));
             got.count(static_cast<long long>(entries.size()), "entries");
         }};
 }
 
 HostileRow validityListRow() {
-    return {"KXMMreserveMount::isReservationValidForResvOrRCIDList",
+    return {kxclaims::op<&KXMMreserveMount::isReservationValidForResvOrRCIDList>,
             answerWith<MMIsReservationValidForResvOrRCIDListResp>(
                 MM_IS_RESERVATION_VALID_LIST_REQ,
                 Shape<MMIsReservationValidForResvOrRCIDListResp>().list(
@@ -153,14 +155,15 @@ HostileRow validityListRow() {
                 got.start(h);
                 const MMRCIdAndResvIdInfo query[kCarried] = {{1, 2}, {3, 4}};
                 MMRCIdAndResvIdIsValidInfo* result = nullptr;
-                got.outcome(h, h.isReservationValidForResvOrRCIDList(query, kCarried, result));
+                got.outcome(h, kxclaims::op<&KXMMreserveMount::isReservationValidForResvOrRCIDList>(h, query, kCarried,
+                                                                                                    result));
                 got.count(result != nullptr ? kCarried : 0, "result");
                 delete[] result;
             }};
 }
 
 HostileRow clientLookupRow() {
-    return {"KXMMreserveMount::GetClientIdByRCID",
+    return {kxclaims::op<&KXMMreserveMount::GetClientIdByRCID>,
             answerWith<MMLookupReservationResp>(MM_LOOKUP_RESERVATION_REQ,
                                                 Shape<MMLookupReservationResp>()
                                                     .set([](MMLookupReservationResp& r) { r.clientId = 3; })
@@ -170,30 +173,31 @@ HostileRow clientLookupRow() {
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
                 got.start(h);
                 int client = 0;
-                got.outcome(h, h.GetClientIdByRCID(9, client));
+                got.outcome(h, kxclaims::op<&KXMMreserveMount::GetClientIdByRCID>(h, 9, client));
                 got.text(h.GetClientName(), sizeof(MMLookupReservationResp::clientName), "clientName");
             }};
 }
 
-// The blind search, asked through the slot check with this slot text.
-HostileRow blindSearchRow(const std::string& name, const std::string& slot) {
+// The blind search, asked by `search` (itself or through the slot check).
+HostileRow blindSearchRow(const kxclaims::Label& name,
+                          std::function<int(KXMMreserveMount&, MountAndSearchResp&)> search) {
     return {
         name,
         answerWith<MMSearchMediaBlindLibResp>(
             MM_SEARCH_MEDIA_BLIND_LIB_REQ, Shape<MMSearchMediaBlindLibResp>().text(&MMSearchMediaBlindLibResp::text)),
-        [slot](Received& got) {
+        [search](Received& got) {
             onMediaAgent();
             KXMMreserveMount h(KXMMPlatform::MediaAgent);
             got.start(h);
             MountAndSearchResp result;
-            got.outcome(h, h.verifyMediaInSlot(1, 2, slot.c_str(), result));
+            got.outcome(h, search(h, result));
             got.heapText(result.text.c_str(), "text");
         }};
 }
 
 // The release of additional media: a header-only answer to a request that carries a list.
 HostileRow releaseMediaRow() {
-    return {"KXMMreserveMount::releaseAdditionalMedia",
+    return {kxclaims::op<&KXMMreserveMount::releaseAdditionalMedia>,
             answerWith<MMReserveReleaseAdditionalMediaResp>(MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_REQ,
                                                             Shape<MMReserveReleaseAdditionalMediaResp>()),
             [](Received& got) {
@@ -201,16 +205,23 @@ HostileRow releaseMediaRow() {
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
                 std::list<MMMediaInfo> media(2);
                 got.start(h);
-                got.outcome(h, h.releaseAdditionalMedia(1, 2, media));
+                got.outcome(h, kxclaims::op<&KXMMreserveMount::releaseAdditionalMedia>(h, 1, 2, media));
             }};
 }
 
 std::vector<HostileRow> reserveRows() {
     return {mountAnswerRow(), additionalMediaRow(), inlineCopiesRow(), validityListRow(), clientLookupRow(),
-            blindSearchRow("KXMMreserveMount::mountAndSearchBlindMedia", "slot"),
+            blindSearchRow(kxclaims::op<&KXMMreserveMount::mountAndSearchBlindMedia>,
+                           [](KXMMreserveMount& h, MountAndSearchResp& result) {
+                               MountAndSearchParams params;
+                               return kxclaims::op<&KXMMreserveMount::mountAndSearchBlindMedia>(h, params, result);
+                           }),
             // A slot text longer than the request's field.
-            blindSearchRow("KXMMreserveMount::verifyMediaInSlot",
-                           std::string(2 * sizeof(MMSearchMediaBlindLibReq::param3), 's')),
+            blindSearchRow(kxclaims::op<&KXMMreserveMount::verifyMediaInSlot>,
+                           [slot = std::string(2 * sizeof(MMSearchMediaBlindLibReq::param3), 's')](
+                               KXMMreserveMount& h, MountAndSearchResp& result) {
+                               return kxclaims::op<&KXMMreserveMount::verifyMediaInSlot>(h, 1, 2, slot.c_str(), result);
+                           }),
             releaseMediaRow()};
 }
 

@@ -103,8 +103,10 @@ TEST_F(NextChunks, TheCallersRequestGoesOutStampedAndWaitsNineHundredSeconds) {
     answer({});
     AM_ChunkHandler_GetChunksToProcess110Req q = request();
     KXA_AuxCopyReadDataReq_t got{};
-    kxclaims::CallUnderWords asWorded("KXMMChunkHandler::getNextChunksForReplicateReader", handler, sim.get());
-    ASSERT_EQ(asWorded([&] { return handler.getNextChunksForReplicateReader(q, got); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMChunkHandler::getNextChunksForReplicateReader>, handler,
+                                      sim.get());
+    ASSERT_EQ(
+        asWorded([&] { return kxclaims::op<&KXMMChunkHandler::getNextChunksForReplicateReader>(handler, q, got); }), 0);
 
     ASSERT_EQ(sim->requests().size(), 1u);
     const kxsim::SimRequest& sent = sim->last();

@@ -120,9 +120,10 @@ TEST_F(NextVolumes, TheReplyIsCopiedDeepAndReleasedBeforeReturning) {
     answer({2, 0, 1});
     auto q = callerRequest<AM_ChunkHandler_GetVolsToProcessReq>();
     AM_ChunkHandler_GetVolsToProcessResp got{};
-    ASSERT_EQ(asWorded("KXMMChunkHandler::getNextVolumesForReplicateReader", handler,
-                       [&] { return handler.getNextVolumesForReplicateReader(q, got); }),
-              0);
+    ASSERT_EQ(
+        asWorded(kxclaims::op<&KXMMChunkHandler::getNextVolumesForReplicateReader>, handler,
+                 [&] { return kxclaims::op<&KXMMChunkHandler::getNextVolumesForReplicateReader>(handler, q, got); }),
+        0);
     expectSent(*sim, MM_GET_NEXT_VOLUMES_REQ);
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(sim->receiveTimeouts(), std::vector<int>{7200});
@@ -221,7 +222,12 @@ TEST_F(StreamReports, ValuesAndReportsAreCopiedWithBoundedTexts) {
     auto q = callerRequest<AM_ChunkHandler_ReportStatusReq>();
     AM_ChunkHandler_ReportStatusResp got;
     std::memset(static_cast<void*>(&got), 0x5A, sizeof(got));  // zeroed by the call
-    ASSERT_EQ(asWorded("KXMMChunkHandler::reportStatus", handler, [&] { return handler.reportStatus(q, got); }), 0);
+    ASSERT_EQ(asWorded(reportStatusOf<AM_ChunkHandler_ReportStatusReq, AM_ChunkHandler_ReportStatusResp>, handler,
+                       [&] {
+                           return reportStatusOf<AM_ChunkHandler_ReportStatusReq, AM_ChunkHandler_ReportStatusResp>(
+                               handler, q, got);
+                       }),
+              0);
     expectSent(*sim, MM_CHUNK_REPORT_STATUS_REQ);
     EXPECT_EQ(sim->receiveTimeouts(), std::vector<int>{7200});
     EXPECT_EQ(got.hdr.magic, 0u);  // only the listed values are taken
@@ -313,7 +319,13 @@ TEST_F(ChunkStatusReports, ChunkReportsAndTheirStreamReportsAreCopied) {
     answer({2, 0, 1});
     auto q = callerRequest<AM_ChunkHandler_ReportStatus110Req>();
     AM_ChunkHandler_ReportStatus110Resp got{};
-    ASSERT_EQ(asWorded("KXMMChunkHandler::reportStatus", handler, [&] { return handler.reportStatus(q, got); }), 0);
+    ASSERT_EQ(
+        asWorded(reportStatusOf<AM_ChunkHandler_ReportStatus110Req, AM_ChunkHandler_ReportStatus110Resp>, handler,
+                 [&] {
+                     return reportStatusOf<AM_ChunkHandler_ReportStatus110Req, AM_ChunkHandler_ReportStatus110Resp>(
+                         handler, q, got);
+                 }),
+        0);
     expectSent(*sim, MM_CHUNK_REPORT_STATUS110_REQ);
     EXPECT_EQ(sim->receiveTimeouts(), std::vector<int>{900});
     EXPECT_EQ(got.value1, 1);
@@ -405,7 +417,9 @@ protected:
         script();
         Resp got;
         std::memset(static_cast<void*>(&got), 0x5A, sizeof(got));
-        ASSERT_EQ(asWorded("KXMMChunkHandler::reportStatus", handler, [&] { return handler.reportStatus(q, got); }), 0);
+        ASSERT_EQ(
+            asWorded(reportStatusOf<Req, Resp>, handler, [&] { return reportStatusOf<Req, Resp>(handler, q, got); }),
+            0);
         expectSent(*sim, requestType);
         EXPECT_EQ(sim->receiveTimeouts().back(), 7200);
         EXPECT_EQ(got.hdr.magic, MMS2MAGIC);

@@ -57,8 +57,11 @@ protected:
 TEST_F(AllocatedStreams, EachAllocatedStreamBecomesAPairWithItsStreamsInOrder) {
     answer({2, 0, 1});
     std::list<CopyStreamPair> pairs = stalePairs();
-    kxclaims::CallUnderWords asWorded("KXMMChunkHandler::getAllocatedStreamsByJob", handler, sim.get());
-    ASSERT_EQ(asWorded([&] { return handler.getAllocatedStreamsByJob(123456789012LL, pairs); }), 0);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMChunkHandler::getAllocatedStreamsByJob>, handler, sim.get());
+    ASSERT_EQ(asWorded([&] {
+                  return kxclaims::op<&KXMMChunkHandler::getAllocatedStreamsByJob>(handler, 123456789012LL, pairs);
+              }),
+              0);
     EXPECT_EQ(lastError(handler), 0);
 
     const kxsim::SimRequest& sent = sim->last();

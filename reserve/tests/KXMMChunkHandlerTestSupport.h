@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "reserve/KXMMChunkHandler.h"
 #include "reserve/MMChunkHandlerRecords.h"
 #include "session/KXMMTexts.h"
 #include "sim/SimDecoder.h"
+#include "sim/testing/Operation.h"
 
 namespace kxchunk {
 
@@ -111,3 +113,7 @@ void releaseNested(MMList<Outer>& list, MMList<Inner> Outer::*inner) {
 }
 
 }  // namespace kxchunk
+
+// The report of one request record: reportStatus is overloaded by its records.
+template <class Req, class Resp>
+inline constexpr auto reportStatusOf = kxclaims::op<kxclaims::of<int(Req&, Resp&)>(&KXMMChunkHandler::reportStatus)>;

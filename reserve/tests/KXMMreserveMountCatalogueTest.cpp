@@ -36,9 +36,10 @@ TEST_F(Catalogue, StandAloneMediaIsMountedCataloguedAndReleased) {
     AdditionalArgs_t args{1, 2, 3, 4, 5, 6};
     int mediaId = -1;
     h.SetStatus(9);
-    ASSERT_EQ(asWorded("KXMMreserveMount::catalogueStandAloneMedia", h,
-                       [&] { return h.catalogueStandAloneMedia(4, 8, mediaId, args); }),
-              0);
+    ASSERT_EQ(
+        asWorded(kxclaims::op<&KXMMreserveMount::catalogueStandAloneMedia>, h,
+                 [&] { return kxclaims::op<&KXMMreserveMount::catalogueStandAloneMedia>(h, 4, 8, mediaId, args); }),
+        0);
     EXPECT_EQ(mediaId, 7);
 
     ASSERT_EQ(sim->requests().size(), 3u);
@@ -235,8 +236,11 @@ TEST_F(Catalogue, PasswordCheckSendsACopyAndReadsTheMatch) {
         KXMMreserveMount h(KXMMPlatform::MediaAgent);
         char password[] = "secret";
         bool matches = !c.matches;
-        ASSERT_EQ(asWorded("KXMMreserveMount::verifyMediaPasswordForTapeCatalog", h,
-                           [&] { return h.verifyMediaPasswordForTapeCatalog(3, 4, 1LL << 40, password, matches); }),
+        ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::verifyMediaPasswordForTapeCatalog>, h,
+                           [&] {
+                               return kxclaims::op<&KXMMreserveMount::verifyMediaPasswordForTapeCatalog>(
+                                   h, 3, 4, 1LL << 40, password, matches);
+                           }),
                   0);
         EXPECT_EQ(matches, c.matches);
         const auto q = sim->last().as<MMVerifyMediaPasswordReq>();
@@ -254,7 +258,7 @@ TEST_F(Catalogue, PasswordCheckFailuresLeaveNoMatch) {
     bool matches = true;
     KxLogCapture::clear();
     sim->failReceive(129);
-    EXPECT_EQ(h.verifyMediaPasswordForTapeCatalog(3, 4, 5, password, matches), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMreserveMount::verifyMediaPasswordForTapeCatalog>(h, 3, 4, 5, password, matches), -1);
     EXPECT_FALSE(matches);
     EXPECT_EQ(lastError(h), MM_ERR_RECEIVE);
     EXPECT_TRUE(KxLogCapture::contains("KXMMReserveMount::verifyMediaPassword -- Error in receiving message from MLM"));

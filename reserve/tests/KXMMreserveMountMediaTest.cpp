@@ -53,8 +53,11 @@ TEST_F(ReserveMedia, AdditionalMediaAreAppendedWithoutTheRepliesBarcodesAndLogge
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     std::list<MMMediaInfo> media = mediaList({1, 2});
     KxLogCapture::clear();
-    ASSERT_EQ(asWorded("KXMMreserveMount::requestAdditionalMedia", h,
-                       [&] { return h.requestAdditionalMedia(1LL << 40, 2, 3, 4, 5, 6, true, media); }),
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::requestAdditionalMedia>, h,
+                       [&] {
+                           return kxclaims::op<&KXMMreserveMount::requestAdditionalMedia>(h, 1LL << 40, 2, 3, 4, 5, 6,
+                                                                                          true, media);
+                       }),
               0);
     const auto q = sim->last().as<MMReserveRequestAdditionalMediaReq>();
     EXPECT_EQ(sim->last().type, MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_REQ);
@@ -174,8 +177,11 @@ TEST_F(ReserveMedia, InlineAuxCopiesAreAppendedAndTheFlagOnlyEverRaised) {
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     std::list<MMInlineAuxCopyInfo> list(1);
     bool found = false;
-    ASSERT_EQ(asWorded("KXMMreserveMount::getInlineAuxCopyInformation", h,
-                       [&] { return h.getInlineAuxCopyInformation(1LL << 34, 2, 3, 4, found, list); }),
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::getInlineAuxCopyInformation>, h,
+                       [&] {
+                           return kxclaims::op<&KXMMreserveMount::getInlineAuxCopyInformation>(h, 1LL << 34, 2, 3, 4,
+                                                                                               found, list);
+                       }),
               0);
     EXPECT_TRUE(found);
     ASSERT_EQ(list.size(), 3u);
@@ -187,16 +193,16 @@ TEST_F(ReserveMedia, InlineAuxCopiesAreAppendedAndTheFlagOnlyEverRaised) {
 
     entries = 0;
     found = false;
-    ASSERT_EQ(h.getInlineAuxCopyInformation(1, 2, 3, 4, found, list), 0);
+    ASSERT_EQ(kxclaims::op<&KXMMreserveMount::getInlineAuxCopyInformation>(h, 1, 2, 3, 4, found, list), 0);
     EXPECT_FALSE(found) << "kept as the caller had it";
     found = true;
-    ASSERT_EQ(h.getInlineAuxCopyInformation(1, 2, 3, 4, found, list), 0);
+    ASSERT_EQ(kxclaims::op<&KXMMreserveMount::getInlineAuxCopyInformation>(h, 1, 2, 3, 4, found, list), 0);
     EXPECT_TRUE(found);
 
     entries = 2;
     found = false;
     sim->replyServiceError(3, "no copies");
-    EXPECT_EQ(h.getInlineAuxCopyInformation(1, 2, 3, 4, found, list), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMreserveMount::getInlineAuxCopyInformation>(h, 1, 2, 3, 4, found, list), -1);
     EXPECT_FALSE(found);
     EXPECT_EQ(list.size(), 3u) << "nothing appended after a failed check";
 }
@@ -205,7 +211,7 @@ TEST_F(ReserveMedia, InlineAuxCopiesAreAppendedAndTheFlagOnlyEverRaised) {
 
 struct OneWayRow {
     const char* name;
-    const char* operation;
+    kxclaims::Label operation;
     std::function<int(KXMMreserveMount&)> call;
     unsigned long type;
     std::function<std::string(const kxsim::SimRequest&)> fields;  // the texts as received
@@ -222,17 +228,21 @@ TEST_F(ReserveMedia, StandAloneRepliesCarryTheirHeadAndBoundedTexts) {
         });
     static std::string longText(200, 'x');
     const std::vector<OneWayRow> rows = {
-        {"standAloneMountResp", "KXMMreserveMount::standAloneMountResp",
-         [](KXMMreserveMount& h) { return h.standAloneMountResp(longText.data(), g_tag, g_tag, true, 4, g_error); },
+        {"standAloneMountResp", kxclaims::op<&KXMMreserveMount::standAloneMountResp>,
+         [](KXMMreserveMount& h) {
+             return kxclaims::op<&KXMMreserveMount::standAloneMountResp>(h, longText.data(), g_tag, g_tag, true, 4,
+                                                                         g_error);
+         },
          MM_KXMA_STAND_ALONE_MOUNT_RESP,
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMKXMAStandAloneMountResp>();
              return std::to_string(std::strlen(q.text1)) + "|" + q.text2;
          },
          "127|req-tag"},
-        {"RsmStandAloneMountResp", "KXMMreserveMount::RsmStandAloneMountResp",
+        {"RsmStandAloneMountResp", kxclaims::op<&KXMMreserveMount::RsmStandAloneMountResp>,
          [](KXMMreserveMount& h) {
-             return h.RsmStandAloneMountResp(longText.data(), g_tag, longText.data(), g_tag, true, 4, g_error);
+             return kxclaims::op<&KXMMreserveMount::RsmStandAloneMountResp>(h, longText.data(), g_tag, longText.data(),
+                                                                            g_tag, true, 4, g_error);
          },
          MM_KXMA_RSM_STAND_ALONE_MOUNT_RESP,
          [](const kxsim::SimRequest& r) {
@@ -240,9 +250,10 @@ TEST_F(ReserveMedia, StandAloneRepliesCarryTheirHeadAndBoundedTexts) {
              return std::to_string(std::strlen(q.text1)) + "|" + q.text2 + "|" + std::to_string(std::strlen(q.text3));
          },
          "32|req-tag|200"},
-        {"RsmStandAloneUnMountResp", "KXMMreserveMount::RsmStandAloneUnMountResp",
+        {"RsmStandAloneUnMountResp", kxclaims::op<&KXMMreserveMount::RsmStandAloneUnMountResp>,
          [](KXMMreserveMount& h) {
-             return h.RsmStandAloneUnMountResp(g_tag, longText.data(), g_tag, g_tag, g_error, true, 4, g_error);
+             return kxclaims::op<&KXMMreserveMount::RsmStandAloneUnMountResp>(h, g_tag, longText.data(), g_tag, g_tag,
+                                                                              g_error, true, 4, g_error);
          },
          MM_KXMA_RSM_STAND_ALONE_UNMOUNT_RESP,
          [](const kxsim::SimRequest& r) {
@@ -251,9 +262,10 @@ TEST_F(ReserveMedia, StandAloneRepliesCarryTheirHeadAndBoundedTexts) {
                     r.texts.at("optional");
          },
          "req-tag|127|req-tag|the error"},
-        {"RsmStandAloneUnMountResp without option", "KXMMreserveMount::RsmStandAloneUnMountResp",
+        {"RsmStandAloneUnMountResp without option", kxclaims::op<&KXMMreserveMount::RsmStandAloneUnMountResp>,
          [](KXMMreserveMount& h) {
-             return h.RsmStandAloneUnMountResp(g_tag, g_tag, g_tag, g_tag, nullptr, true, 4, g_error);
+             return kxclaims::op<&KXMMreserveMount::RsmStandAloneUnMountResp>(h, g_tag, g_tag, g_tag, g_tag, nullptr,
+                                                                              true, 4, g_error);
          },
          MM_KXMA_RSM_STAND_ALONE_UNMOUNT_RESP, [](const kxsim::SimRequest& r) { return r.texts.at("optional"); },
          "<null>"},
@@ -314,8 +326,11 @@ TEST_F(ReserveMedia, MediaChangeReplySendsTheCallersEntriesInOrder) {
     std::strcpy(media.front().oml.text8, "first");
     media.back().values[0] = 2;
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
-    ASSERT_EQ(asWorded("KXMMreserveMount::standAloneCheckMediaChangeResp", h,
-                       [&] { return h.standAloneCheckMediaChangeResp(g_tag, false, 3, nullptr, true, media); }),
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::standAloneCheckMediaChangeResp>, h,
+                       [&] {
+                           return kxclaims::op<&KXMMreserveMount::standAloneCheckMediaChangeResp>(h, g_tag, false, 3,
+                                                                                                  nullptr, true, media);
+                       }),
               0);
     const auto q = sim->last().as<MMStandAloneCheckMediaChangeKXMAResp>();
     EXPECT_EQ(q.flag, 1);
@@ -325,7 +340,8 @@ TEST_F(ReserveMedia, MediaChangeReplySendsTheCallersEntriesInOrder) {
 
     KxEventCapture::clear();
     kxsim::failArrayAllocation();
-    EXPECT_EQ(h.standAloneCheckMediaChangeResp(g_tag, false, 3, nullptr, false, media), -1);
+    EXPECT_EQ(
+        kxclaims::op<&KXMMreserveMount::standAloneCheckMediaChangeResp>(h, g_tag, false, 3, nullptr, false, media), -1);
     EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
     EXPECT_EQ(sim->requests().size(), 1u);
 }
@@ -337,14 +353,16 @@ TEST_F(ReserveMedia, FoundMediaFlagFollowsTheReplyOrIsFalse) {
                                        [](MMCheckMediaFoundResp& r, kxsim::SimDecoder&) { r.found = 3; });
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     bool found = false;
-    ASSERT_EQ(asWorded("KXMMreserveMount::checkMediaFound", h, [&] { return h.checkMediaFound(8, found); }), 0);
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::checkMediaFound>, h,
+                       [&] { return kxclaims::op<&KXMMreserveMount::checkMediaFound>(h, 8, found); }),
+              0);
     EXPECT_TRUE(found);
     EXPECT_EQ(sim->last().as<MMCheckMediaFoundReq>().arg, 8);
     sim->failReceive(129);
-    EXPECT_EQ(h.checkMediaFound(8, found), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMreserveMount::checkMediaFound>(h, 8, found), -1);
     EXPECT_FALSE(found);
     sim->replyServiceError(4, "x");
-    EXPECT_EQ(h.checkMediaFound(8, found), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMreserveMount::checkMediaFound>(h, 8, found), -1);
     EXPECT_TRUE(found) << "set from the reply before the header check";
 }
 
@@ -367,8 +385,8 @@ TEST_F(ReserveMedia, BlindSearchSendsItsParametersAndReturnsTheFinding) {
     p.param8 = 8;
     p.param9 = 9;
     MountAndSearchResp result;
-    ASSERT_EQ(asWorded("KXMMreserveMount::mountAndSearchBlindMedia", h,
-                       [&] { return h.mountAndSearchBlindMedia(p, result); }),
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::mountAndSearchBlindMedia>, h,
+                       [&] { return kxclaims::op<&KXMMreserveMount::mountAndSearchBlindMedia>(h, p, result); }),
               0);
     EXPECT_TRUE(result.found);
     EXPECT_EQ(result.value, 12);

@@ -86,7 +86,7 @@ ArgsReader argsOf(Fields... fields) {
 }
 
 struct ExchangeRow {
-    const char* operation;  // as declared, for its lock words
+    kxclaims::Label operation;  // as declared, for its lock words
     std::function<int(KXMMreserveMount&)> call;
     unsigned long type;
     ArgsReader read;            // the request's fields, by member
@@ -107,50 +107,62 @@ TEST_F(Reservations, ExchangeFormsSendTheirArgumentsAndTakeTheReplyIntoTheHandle
     const ArgsReader fiveArgs = argsOf<Args>(&Args::args);
     const ArgsReader proxyArgs = argsOf<Proxy>(&Proxy::args, &Proxy::reserved1, &Proxy::reserved2);
     const std::vector<ExchangeRow> rows = {
-        {"KXMMreserveMount::replaceActiveVol",
-         [](KXMMreserveMount& h) { return h.replaceActiveVol(1, 2, 3); },
+        {kxclaims::op<&KXMMreserveMount::replaceActiveVol>,
+         [](KXMMreserveMount& h) { return kxclaims::op<&KXMMreserveMount::replaceActiveVol>(h, 1, 2, 3); },
          MM_REPLACE_ACTIVE_VOL2_REQ,
          replaceArgs,
          {1, 3, 2},
          88,
          false},
-        {"KXMMreserveMount::exchangeVolReservation",
-         [](KXMMreserveMount& h) { return h.exchangeVolReservation(1, 2, 3, 4, 5); },
+        {kxclaims::op<&KXMMreserveMount::exchangeVolReservation>,
+         [](KXMMreserveMount& h) { return kxclaims::op<&KXMMreserveMount::exchangeVolReservation>(h, 1, 2, 3, 4, 5); },
          MM_EXCHANGE_VOL_RESERVE_REQ,
          fiveArgs,
          {1, 2, 3, 4, 5},
          2,
          true},
-        {"KXMMreserveMount::exchangeVolReserve",
-         [](KXMMreserveMount& h) { return h.exchangeVolReserve(1, 2, 3, 4); },
+        {kxclaims::op<kxclaims::of<int(int, int, int, int)>(&KXMMreserveMount::exchangeVolReserve)>,
+         [](KXMMreserveMount& h) {
+             return kxclaims::op<kxclaims::of<int(int, int, int, int)>(&KXMMreserveMount::exchangeVolReserve)>(h, 1, 2,
+                                                                                                               3, 4);
+         },
          MM_EXCHANGE_VOL_RESERVE_REQ,
          fiveArgs,
          {1, 2, -1, 3, 4},
          2,
          true},
-        {"KXMMreserveMount::exchangeVolReserve",
-         [](KXMMreserveMount& h) { return h.exchangeVolReserve(1, 2, 3, 4, 5); },
+        {kxclaims::op<kxclaims::of<int(int, int, int, int, int)>(&KXMMreserveMount::exchangeVolReserve)>,
+         [](KXMMreserveMount& h) {
+             return kxclaims::op<kxclaims::of<int(int, int, int, int, int)>(&KXMMreserveMount::exchangeVolReserve)>(
+                 h, 1, 2, 3, 4, 5);
+         },
          MM_EXCHANGE_VOL_RESERVE_REQ,
          fiveArgs,
          {1, 2, 3, 4, 5},
          2,
          true},
-        {"KXMMreserveMount::reserveVolAndUseDrivePoolReserveIfYouCan",
-         [](KXMMreserveMount& h) { return h.reserveVolAndUseDrivePoolReserveIfYouCan(1, 2, 3); },
+        {kxclaims::op<&KXMMreserveMount::reserveVolAndUseDrivePoolReserveIfYouCan>,
+         [](KXMMreserveMount& h) {
+             return kxclaims::op<&KXMMreserveMount::reserveVolAndUseDrivePoolReserveIfYouCan>(h, 1, 2, 3);
+         },
          MM_EXCHANGE_VOL_RESERVE_REQ,
          fiveArgs,
          {-1, 1, 2, 3, 0},
          1,
          true},
-        {"KXMMreserveMount::exchangeMAAndDPReservation",
-         [](KXMMreserveMount& h) { return h.exchangeMAAndDPReservation(1, 2, 3, 4, 5); },
+        {kxclaims::op<&KXMMreserveMount::exchangeMAAndDPReservation>,
+         [](KXMMreserveMount& h) {
+             return kxclaims::op<&KXMMreserveMount::exchangeMAAndDPReservation>(h, 1, 2, 3, 4, 5);
+         },
          MM_EXCHANGE_MA_AND_DP_RESERVE_REQ,
          fiveArgs,
          {1, 2, 3, 4, 5},
          77,
          true},
-        {"KXMMreserveMount::exchangeMAAndDPReservationByProxy",
-         [](KXMMreserveMount& h) { return h.exchangeMAAndDPReservationByProxy(1, 2, 3, 4, 5); },
+        {kxclaims::op<&KXMMreserveMount::exchangeMAAndDPReservationByProxy>,
+         [](KXMMreserveMount& h) {
+             return kxclaims::op<&KXMMreserveMount::exchangeMAAndDPReservationByProxy>(h, 1, 2, 3, 4, 5);
+         },
          MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_REQ,
          proxyArgs,
          {1, 2, 3, 4, 5, 0, 0},
@@ -209,23 +221,34 @@ TEST_F(Reservations, ServiceErrorStillTakesTheReplyAndTransportFailureTakesNothi
 
 TEST_F(Reservations, ClearMountsAndTheDataMoverMaskSendTheirFields) {
     KXMMreserveMount h(KXMMPlatform::MediaAgent, 601);
-    ASSERT_EQ(asWorded("KXMMreserveMount::clearMountsForJob", h, [&] { return h.clearMountsForJob(); }), 0);
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::clearMountsForJob>, h,
+                       [&] { return kxclaims::op<&KXMMreserveMount::clearMountsForJob>(h); }),
+              0);
     EXPECT_EQ(sim->last().type, MM_CLEAR_MOUNTS_FOR_JOB_REQ);
     EXPECT_EQ(sim->last().as<MMClearMountsForJobReq>().contextId, 601);
 
     struct Case {
         const char* name;
-        const char* operation;
+        kxclaims::Label operation;
         std::function<int(KXMMreserveMount&)> call;
         int32_t reset;
     };
     const std::vector<Case> cases = {
-        {"set/3", "KXMMreserveMount::setDataMoverResMask",
-         [](KXMMreserveMount& g) { return g.setDataMoverResMask(1LL << 35, 9, true); }, 1},
-        {"set/2", "KXMMreserveMount::setDataMoverResMask",
-         [](KXMMreserveMount& g) { return g.setDataMoverResMask(1LL << 35, 9); }, 0},
-        {"reset", "KXMMreserveMount::resetDataMoverResMask",
-         [](KXMMreserveMount& g) { return g.resetDataMoverResMask(1LL << 35, 9); }, 1},
+        {"set/3", kxclaims::op<kxclaims::of<int(long long, int, bool)>(&KXMMreserveMount::setDataMoverResMask)>,
+         [](KXMMreserveMount& g) {
+             return kxclaims::op<kxclaims::of<int(long long, int, bool)>(&KXMMreserveMount::setDataMoverResMask)>(
+                 g, 1LL << 35, 9, true);
+         },
+         1},
+        {"set/2", kxclaims::op<kxclaims::of<int(long long, int)>(&KXMMreserveMount::setDataMoverResMask)>,
+         [](KXMMreserveMount& g) {
+             return kxclaims::op<kxclaims::of<int(long long, int)>(&KXMMreserveMount::setDataMoverResMask)>(
+                 g, 1LL << 35, 9);
+         },
+         0},
+        {"reset", kxclaims::op<&KXMMreserveMount::resetDataMoverResMask>,
+         [](KXMMreserveMount& g) { return kxclaims::op<&KXMMreserveMount::resetDataMoverResMask>(g, 1LL << 35, 9); },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,7 +270,8 @@ TEST_F(Reservations, ValidityIsAnsweredUnderItsOwnResponseType) {
         MM_IS_RESERVATION_VALID_RESP);
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     bool valid = false;
-    ASSERT_EQ(asWorded("KXMMreserveMount::isReservationValid", h, [&] { return h.isReservationValid(4, 5, valid); }),
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::isReservationValid>, h,
+                       [&] { return kxclaims::op<&KXMMreserveMount::isReservationValid>(h, 4, 5, valid); }),
               0);
     EXPECT_TRUE(valid);
     const auto q = sim->last().as<MMIsReservationValidReq>();
@@ -256,7 +280,7 @@ TEST_F(Reservations, ValidityIsAnsweredUnderItsOwnResponseType) {
     EXPECT_EQ(q.secondArg, 5);
 
     sim->failReceive(129);
-    EXPECT_EQ(h.isReservationValid(4, 5, valid), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMreserveMount::isReservationValid>(h, 4, 5, valid), -1);
     EXPECT_FALSE(valid);
     EXPECT_EQ(lastError(h), MM_ERR_RECEIVE);
 }
@@ -301,8 +325,11 @@ TEST_F(ValidityList, AnswerOfOneEntryPerQueryIsHandedToTheCaller) {
         });
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     MMRCIdAndResvIdIsValidInfo* result = nullptr;
-    ASSERT_EQ(asWorded("KXMMreserveMount::isReservationValidForResvOrRCIDList", h,
-                       [&] { return h.isReservationValidForResvOrRCIDList(entries, 2, result); }),
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::isReservationValidForResvOrRCIDList>, h,
+                       [&] {
+                           return kxclaims::op<&KXMMreserveMount::isReservationValidForResvOrRCIDList>(h, entries, 2,
+                                                                                                       result);
+                       }),
               0);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result[0].values[0], 100);
@@ -386,13 +413,15 @@ TEST_F(Reservations, ClientLookupFillsTheClientNameOrEmptiesIt) {
     });
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     int client = -1;
-    ASSERT_EQ(asWorded("KXMMreserveMount::GetClientIdByRCID", h, [&] { return h.GetClientIdByRCID(9, client); }), 0);
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::GetClientIdByRCID>, h,
+                       [&] { return kxclaims::op<&KXMMreserveMount::GetClientIdByRCID>(h, 9, client); }),
+              0);
     EXPECT_EQ(client, 14);
     EXPECT_EQ(sim->last().as<MMLookupReservationReq>().rcId, 9);
     EXPECT_EQ(std::strlen(h.GetClientName()), 1023u);
 
     sim->failReceive(129);
-    EXPECT_EQ(h.GetClientIdByRCID(9, client), -1);
+    EXPECT_EQ(kxclaims::op<&KXMMreserveMount::GetClientIdByRCID>(h, 9, client), -1);
     EXPECT_EQ(client, 0);
     EXPECT_STREQ(h.GetClientName(), "");
     EXPECT_EQ(lastError(h), MM_ERR_RECEIVE);
@@ -401,7 +430,7 @@ TEST_F(Reservations, ClientLookupFillsTheClientNameOrEmptiesIt) {
     sim->answer<MMLookupReservationResp>(MM_LOOKUP_RESERVATION_REQ, [](MMLookupReservationResp& r, kxsim::SimDecoder&) {
         std::strcpy(r.clientName, "orphan");
     });
-    ASSERT_EQ(h.GetClientIdByRCID(9, client), 0);
+    ASSERT_EQ(kxclaims::op<&KXMMreserveMount::GetClientIdByRCID>(h, 9, client), 0);
     EXPECT_STREQ(h.GetClientName(), "");
 }
 

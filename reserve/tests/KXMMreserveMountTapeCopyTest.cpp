@@ -63,8 +63,8 @@ TEST_F(TapeCopy, WholeCopyMountsBothStartsTheCopyAndReleasesBoth) {
     KXMMreserveMount h(KXMMPlatform::MediaAgent, 800);
     copy.hwEncFileMarks = {{11, "fm-one", 12}, {13, "", 14}};
     h.SetStatus(9);
-    ASSERT_EQ(asWorded("KXMMreserveMount::mountVolumesAndStartTape2TapeCopy", h,
-                       [&] { return h.mountVolumesAndStartTape2TapeCopy(copy); }),
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::mountVolumesAndStartTape2TapeCopy>, h,
+                       [&] { return kxclaims::op<&KXMMreserveMount::mountVolumesAndStartTape2TapeCopy>(h, copy); }),
               0);
     EXPECT_EQ(copy.errorCode, 0);
     EXPECT_EQ(copy.sourceDriveId, 31);

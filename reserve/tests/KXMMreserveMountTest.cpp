@@ -47,9 +47,9 @@ TEST_F(ReserveCore, ReserveAndMountSendsItsParameterRecordAsTheServiceExpects) {
     r.extraReserveId = 30;
     std::strcpy(r.extraReserveText, "resv");
     r.secondReservationValue = 31;
-    ASSERT_EQ(
-        asWorded("KXMMreserveMount::baseReserveMountVolForDrive", h, [&] { return h.baseReserveMountVolForDrive(r); }),
-        0);
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::baseReserveMountVolForDrive>, h,
+                       [&] { return kxclaims::op<&KXMMreserveMount::baseReserveMountVolForDrive>(h, r); }),
+              0);
 
     const MMReserveMountVolForDriveReq q = reserveSent();
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);

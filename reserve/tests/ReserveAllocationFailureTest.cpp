@@ -41,21 +41,27 @@ protected:
     }
 
     // A handle with a mounted volume, failed in one of its text accessors.
-    Row accessorRow(const char* label, int (KXMMreserveMount::*accessor)(std::string&)) {
-        return {label, FailedAllocation::Throwing, -1, 1, 0, [accessor](Attempt& run) {
+    template <auto Accessor>
+    Row accessorRow(kxclaims::Op<Accessor> accessor) {
+        return {accessor, FailedAllocation::Throwing, -1, 1, 0, [accessor](Attempt& run) {
                     KXMMreserveMount h(KXMMPlatform::MediaAgent);
                     char name[] = "job";
                     ASSERT_EQ(h.mountVol(name, 77, kFlags1), 0);
                     std::string text = "kept";
                     run.arm();
-                    run.call(h, [&] { return (h.*accessor)(text); });
+                    run.call(h, [&] { return accessor(h, text); });
                     run.handed = text;
                 }};
     }
 
     // The whole tape copy, failed once the `mount`th mount (1-based) is answered.
-    Row tapeCopyRow(const char* label, int mount) {
-        return {label, FailedAllocation::Throwing, -1, 1, MM_ERR_NO_MEMORY, [this, mount](Attempt& run) {
+    Row tapeCopyRow(const char* which, int mount) {
+        return {kxclaims::Label(kxclaims::op<&KXMMreserveMount::mountVolumesAndStartTape2TapeCopy>, which),
+                FailedAllocation::Throwing,
+                -1,
+                1,
+                MM_ERR_NO_MEMORY,
+                [this, mount](Attempt& run) {
                     KXMMreserveMount h(KXMMPlatform::MediaAgent);
                     Tape2TapeCopyDS copy;
                     copy.name = "copy-job";
@@ -63,7 +69,8 @@ protected:
                     m_mounts = 0;
                     m_armedMount = mount;
                     m_armed = &run;
-                    run.call(h, [&] { return h.mountVolumesAndStartTape2TapeCopy(copy); });
+                    run.call(
+                        h, [&] { return kxclaims::op<&KXMMreserveMount::mountVolumesAndStartTape2TapeCopy>(h, copy); });
                     m_armedMount = 0;
                     run.handed = std::to_string(copy.errorCode) + " " + copy.sourceMountPoint + " " +
                                  copy.destinationMountPoint + " released " + std::to_string(unreserves() - before);
@@ -92,37 +99,39 @@ TEST_F(ReserveAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
     ASSERT_GT(building, 0);
     const std::vector<Row> rows = {
         // Memory running out after the catalogue's answer: the catalogue's error is the one reported.
-        {"KXMMreserveMount::catalogueStandAloneMedia", FailedAllocation::Throwing, -1, 0, 78,
+        {kxclaims::op<&KXMMreserveMount::catalogueStandAloneMedia>, FailedAllocation::Throwing, -1, 0, 78,
          [&catalogueRun](Attempt& run) {
              catalogueRun = &run;
              KXMMreserveMount h(KXMMPlatform::MediaAgent);
              AdditionalArgs_t args;
              int mediaId = -1;
-             run.call(h, [&] { return h.catalogueStandAloneMedia(4, 8, mediaId, args); });
+             run.call(
+                 h, [&] { return kxclaims::op<&KXMMreserveMount::catalogueStandAloneMedia>(h, 4, 8, mediaId, args); });
              std::string text;
              lastError(h, &text);
              run.handed = text + " " + std::to_string(mediaId);
          }},
-        tapeCopyRow("KXMMreserveMount::mountVolumesAndStartTape2TapeCopy, the source's mount point", 1),
-        tapeCopyRow("KXMMreserveMount::mountVolumesAndStartTape2TapeCopy, the destination's mount point", 2),
-        accessorRow("KXMMreserveMount::getMountPathCClip", &KXMMreserveMount::getMountPathCClip),
-        accessorRow("KXMMreserveMount::getVolumeCClip", &KXMMreserveMount::getVolumeCClip),
-        accessorRow("KXMMreserveMount::getVolumeName", &KXMMreserveMount::getVolumeName),
-        {"KXMMreserveMount::mountAndSearchBlindMedia", FailedAllocation::Throwing, -1, 1, 0,
+        tapeCopyRow("the source's mount point", 1),
+        tapeCopyRow("the destination's mount point", 2),
+        accessorRow(kxclaims::op<&KXMMreserveMount::getMountPathCClip>),
+        accessorRow(kxclaims::op<&KXMMreserveMount::getVolumeCClip>),
+        accessorRow(kxclaims::op<&KXMMreserveMount::getVolumeName>),
+        {kxclaims::op<&KXMMreserveMount::mountAndSearchBlindMedia>, FailedAllocation::Throwing, -1, 1, 0,
          [this](Attempt& run) {
              KXMMreserveMount h(KXMMPlatform::MediaAgent);
              MountAndSearchParams params;
              MountAndSearchResp result;
              sim->tweakNextReply([&run](kxsim::SimReply&) { run.arm(); });
-             run.call(h, [&] { return h.mountAndSearchBlindMedia(params, result); });
+             run.call(h, [&] { return kxclaims::op<&KXMMreserveMount::mountAndSearchBlindMedia>(h, params, result); });
              run.handed = std::to_string(result.found) + " " + result.text;
          }},
-        {"callVerifyMediaPasswordForTapeCatalog", FailedAllocation::Throwing, -1, 1, 0,
+        {kxclaims::op<&callVerifyMediaPasswordForTapeCatalog>, FailedAllocation::Throwing, -1, 1, 0,
          [](Attempt& run) {
              bool matches = true;
              char password[] = "secret";
              run.arm();
-             run.done(callVerifyMediaPasswordForTapeCatalog(KXMMPlatform::MediaAgent, 1, 2, 3, password, matches));
+             run.done(kxclaims::op<&callVerifyMediaPasswordForTapeCatalog>(KXMMPlatform::MediaAgent, 1, 2, 3, password,
+                                                                           matches));
          },
          building},
     };

@@ -133,11 +133,11 @@ protected:
 
 private:
     void sweep(const kxhostile::HostileKind& kind) {
-        const kxhostile::HostileRow row{GetParam().name + " (" + kind.name + " reply)", GetParam().script,
-                                        GetParam().call};
+        const kxhostile::HostileRow row{GetParam().name.with(std::string(" (") + kind.name + " reply)"),
+                                        GetParam().script, GetParam().call};
         m_kind = &kind;
         kxhostile::sweepEveryAllocation<kxhostile::Received>(
-            row.name, [] { return kxhostile::Received(kxhostile::kCarried); },
+            row.name.text(), [] { return kxhostile::Received(kxhostile::kCarried); },
             [&](kxhostile::SweepArm arm, kxhostile::Received& got) { return step(row, arm, got); },
             [](const kxhostile::Received& got) { return got.result == 0; }, compare);
     }
@@ -203,10 +203,10 @@ protected:
 private:
     void sweep(const kxhostile::XmlHostileKind& kind) {
         kxhostile::XmlHostileRow row = GetParam();
-        row.name += std::string(" (") + kind.name + " reply)";
+        row.name = row.name.with(std::string(" (") + kind.name + " reply)");
         m_kind = &kind;
         kxhostile::sweepEveryAllocation<kxhostile::XmlReceived>(
-            row.name, [] { return kxhostile::XmlReceived(); },
+            row.name.text(), [] { return kxhostile::XmlReceived(); },
             [&](kxhostile::SweepArm arm, kxhostile::XmlReceived& got) { return step(row, arm, got); },
             [](const kxhostile::XmlReceived& got) { return got.succeeded; },
             [](const kxhostile::XmlReceived& want, const kxhostile::XmlReceived& got, const std::string& label) {
@@ -253,7 +253,7 @@ private:
 // "<row>", reduced to letters, digits and underscores.
 template <class Row>
 std::string sweepCaseName(const ::testing::TestParamInfo<Row>& info) {
-    std::string name = info.param.name;
+    std::string name = info.param.name.text();
     std::replace_if(
         name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;

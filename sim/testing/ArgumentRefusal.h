@@ -3,8 +3,10 @@
 // or choice they cannot send) before anything is sent. A row passes the bad argument after an earlier
 // failure has been left as the session's last error, and expects the operation's failure result,
 // nothing received by the service, and the reason: last error 655 with the text "<operation>: <what>",
-// the what naming the argument. The snapshot and provisioning classes tell their own callers through
-// the class's code and text: a row of theirs reads those (`told`) and expects the class's code.
+// the operation the member's own name, the what naming the argument. A row is labelled with its
+// operation, op<&Class::name>, and its call runs it through op (sim/testing/Operation.h). The snapshot and provisioning
+// classes tell their own callers through the class's code and text: a row of theirs reads those (`told`) and expects
+// the class's code.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "session/KXMMbase.h"
@@ -72,7 +75,7 @@ private:
 };
 
 struct ArgumentRow {
-    std::string operation;                   // as the text names it
+    kxclaims::Label operation;               // the text names the member's own name
     std::string argument;                    // a word by which the text names the argument (any case)
     std::function<void(ArgumentRun&)> call;  // builds the object, then run(object, refused, [&] { return op; })
     int code = MM_ERR_ARGUMENT_REFUSED;      // a snapshot or provisioning class's own: 103
@@ -95,12 +98,13 @@ std::function<void(ArgumentRun&)> onClient(R refused, Op op) {
 
 // A media agent's reply given a null tag, on a fresh object built for a media agent: `op(object)` is
 // expected to return `refused`, the text to name the reply and its tag. The reply is called as the words
-// of `declared` ("Class::name", see sim/testing/LockClaims.h) say its caller calls it, holding the session
-// lock where they say nothing or that it releases the caller's; after the refusal the lock is as they say.
+// of `declared` (sim/testing/LockClaims.h) say its caller calls it, holding the session lock where they
+// say nothing or that it releases the caller's; after the refusal the lock is as they say.
 template <class Api, class Op, class R = int>
-ArgumentRow nullTagReply(const std::string& declared, Op op, R refused = -1) {
-    const size_t name = declared.find("::") + 2;
-    return {declared.substr(name, declared.find('#') - name), "tag", [declared, refused, op](ArgumentRun& run) {
+ArgumentRow nullTagReply(const kxclaims::Label& declared, Op op, R refused = -1) {
+    const std::string_view name = declared.operation().name;
+    const kxclaims::Label named = declared.tied() ? declared : kxclaims::Label(name.substr(name.rfind(':') + 1));
+    return {named, "tag", [declared, refused, op](ArgumentRun& run) {
                 Api api(KXMMPlatform::MediaAgent);
                 kxclaims::CallUnderWords asWorded(declared, api);
                 run(api, refused, [&] { return asWorded([&] { return op(api); }); });
@@ -115,16 +119,22 @@ inline std::string lowerCase(std::string text) {
 
 inline void expectArgumentsRefused(kxsim::SimService& sim, const std::vector<ArgumentRow>& rows) {
     for (const ArgumentRow& row : rows) {
-        SCOPED_TRACE(row.operation + ", " + row.argument);
+        SCOPED_TRACE(row.operation.text() + ", " + row.argument);
         ArgumentRun run(sim);
+        kxclaims::CallsWatch calls(row.operation);
+        calls.begin();
         row.call(run);
+        EXPECT_EQ(calls.fault(), "");
+        calls.end();
         ASSERT_TRUE(run.ran) << "the row ran nothing";
         EXPECT_EQ(run.sent, 0u) << "sent to the service";
         EXPECT_EQ(run.told.code, row.code) << run.told.text;
         std::string what = run.told.text;
         if (row.code == MM_ERR_ARGUMENT_REFUSED) {
             // The operation first, then what about the argument was refused.
-            const std::string prefix = row.operation + ": ";
+            const std::string_view name = row.operation.operation().name;
+            const std::string prefix =
+                (row.operation.tied() ? std::string(name.substr(name.rfind(':') + 1)) : row.operation.text()) + ": ";
             EXPECT_TRUE(what.starts_with(prefix)) << what;
             what = what.substr(std::min(prefix.size(), what.size()));
         }

@@ -28,14 +28,13 @@ namespace kxalloc {
 
 using kxhostile::FailedAllocation;
 
-// One run of a row's operation, which the row's label names: "Class::name", then, where the table has
-// several rows of it, ", <which>".
+// One run of a row's operation, which the row's label names (sim/testing/LockClaims.h), kept while this
+// lives.
 class Attempt {
 public:
     // The unfailed run.
-    Attempt(const std::string& label, const kxsim::SimService& sim)
-        : m_operation(std::string_view(label).substr(0, label.find(','))), m_sim(&sim) {}
-    Attempt(const std::string& label, const kxsim::SimService& sim, FailedAllocation form, int nth)
+    Attempt(const kxclaims::Label& label, const kxsim::SimService& sim) : m_label(label), m_sim(&sim) {}
+    Attempt(const kxclaims::Label& label, const kxsim::SimService& sim, FailedAllocation form, int nth)
         : Attempt(label, sim) {
         m_form = form;
         m_nth = nth;
@@ -49,11 +48,12 @@ public:
             kxhostile::armFailedAllocation(m_form, m_nth);
         }
     }
-    // Calls the operation on `api` (`op` returns its result) as its words say its caller does, then
+    // Calls the operation on `api` (`op` returns its result, calling it through kxclaims::op) as its words
+    // say its caller does, then
     // done(), with the object's last error, and checks the lock against the words.
     template <class Op>
     void call(KXMMbase& api, Op op) {
-        kxclaims::CallUnderWords asWorded(m_operation, api, m_sim);
+        kxclaims::CallUnderWords asWorded(m_label, api, m_sim);
         asWorded.before();
         const int operationResult = op();
         done(operationResult);
@@ -75,7 +75,7 @@ public:
     std::string handed;  // what the caller received, described by the row after it returned
 
 private:
-    std::string_view m_operation;
+    const kxclaims::Label& m_label;
     const kxsim::SimService* m_sim;
     FailedAllocation m_form = FailedAllocation::Throwing;
     int m_nth = 0;
@@ -83,7 +83,7 @@ private:
 };
 
 struct Row {
-    std::string label;
+    kxclaims::Label label;
     FailedAllocation form;
     int failure;                        // the operation's result after a met failure
     int events;                         // out-of-memory events raised then
@@ -98,12 +98,12 @@ inline void runRow(kxsim::SimService& sim, const Row& row) {
     Attempt want(row.label, sim);
     row.run(want);
     ASSERT_EQ(sim.outstanding(), 0) << row.label;
-    kxhostile::sweepAllocations(row.label, {row.form}, [&](FailedAllocation form, int nth) {
+    kxhostile::sweepAllocations(row.label.text(), {row.form}, [&](FailedAllocation form, int nth) {
         kxhostile::SweepStep s;
         if (nth > row.mostSteps) {
             return s;  // the row tries no further
         }
-        SCOPED_TRACE(kxhostile::sweepLabel(row.label, form, nth));
+        SCOPED_TRACE(kxhostile::sweepLabel(row.label.text(), form, nth));
         KxEventCapture::clear();
         Attempt got(row.label, sim, form, nth);
         kxhostile::callCatching(s, [&] { row.run(got); });

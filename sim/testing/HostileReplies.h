@@ -42,6 +42,7 @@
 #include "session/MMHeaders.h"
 #include "sim/SimDecoder.h"
 #include "sim/SimService.h"
+#include "sim/testing/Operation.h"
 #include "sim/testing/OperationSpan.h"
 
 namespace kxhostile {
@@ -464,12 +465,12 @@ inline void Received::entriesOf(const char* items, size_t entrySize, long long n
 
 // One list operation: how its reply is scripted for a source, and how it is called.
 struct HostileRow {
-    std::string name;
+    kxclaims::Label name;  // the operation, called through op<&Class::name> by `call`
     std::function<void(kxsim::SimService&, ReplySource&)> script;
     std::function<void(Received&)> call;
 };
 
-inline void PrintTo(const HostileRow& row, std::ostream* os) { *os << row.name; }
+inline void PrintTo(const HostileRow& row, std::ostream* os) { *os << row.name.text(); }
 
 // Answers every request of this type with a reply of this shape, delivered as the source says.
 // `headerOffset`: where the response header lies in the record; `responseType`: the reply's message
@@ -630,7 +631,7 @@ class HostileReplies : public KxTest,
 protected:
     void runCase() {
         const auto& [row, kind] = GetParam();
-        SCOPED_TRACE(row.name + " / " + kind.name);
+        SCOPED_TRACE(row.name.text() + " / " + kind.name);
         kxhostile::HostileSource source(kind);
         row.script(*sim, source);
         kxhostile::Received got(kxhostile::kCarried);
@@ -672,7 +673,7 @@ inline auto hostileCases(const std::vector<kxhostile::HostileRow>& rows) {
 // "<row>_<kind>", the row's name reduced to letters, digits and underscores.
 inline std::string hostileCaseName(
     const ::testing::TestParamInfo<std::tuple<kxhostile::HostileRow, kxhostile::HostileKind>>& info) {
-    std::string name = std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+    std::string name = std::get<0>(info.param).name.text() + "_" + std::get<1>(info.param).name;
     std::replace_if(
         name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;

@@ -18,9 +18,7 @@ namespace kxclaims {
 
 class SpanUnderWords {
 public:
-    // `operation`: the row's label, "Class::name" then maybe ", <which>".
-    SpanUnderWords(std::string operation, const kxsim::SimService& sim)
-        : m_operation(std::move(operation)), m_sim(sim) {}
+    SpanUnderWords(Label label, const kxsim::SimService& sim) : m_label(std::move(label)), m_sim(sim) {}
     ~SpanUnderWords() {
         if (m_call) {
             m_call->abandon();  // the call threw or never reported: its object, and its session, are gone
@@ -34,7 +32,7 @@ public:
     void watch(kxhostile::OperationSpan& span) {
         span.watch(
             [this](KXMMbase& api) {
-                m_call.emplace(m_operation, api, &m_sim);
+                m_call.emplace(m_label, api, &m_sim);
                 m_call->before();
             },
             [this](bool succeeded) {
@@ -49,7 +47,7 @@ public:
     const std::string& broken() const { return m_broken; }
 
 private:
-    std::string m_operation;
+    Label m_label;
     const kxsim::SimService& m_sim;
     std::optional<CallUnderWords> m_call;
     std::string m_broken;

@@ -31,6 +31,7 @@
 #include "session/MLMmsg.h"
 #include "session/MMErrorCodes.h"
 #include "sim/SimService.h"
+#include "sim/testing/Operation.h"
 #include "sim/testing/OperationSpan.h"
 
 namespace kxhostile {
@@ -183,14 +184,14 @@ struct XmlReceived : OperationSpan {
 
 // One XML operation.
 struct XmlHostileRow {
-    std::string name;
+    kxclaims::Label name;      // the operation, called through op<&Class::name> by `call`
     unsigned long requestTag;  // the tag of the request the operation sends
     unsigned long replyTag;    // the tag its reply must carry
     XmlShape reply;
     std::function<void(XmlReceived&)> call;
 };
 
-inline void PrintTo(const XmlHostileRow& row, std::ostream* os) { *os << row.name; }
+inline void PrintTo(const XmlHostileRow& row, std::ostream* os) { *os << row.name.text(); }
 
 // What one run of a row against a source gave.
 struct XmlRun {
@@ -312,7 +313,7 @@ protected:
     }
     void runCase() {
         const auto& [row, kind] = GetParam();
-        SCOPED_TRACE(row.name + " / " + kind.name);
+        SCOPED_TRACE(row.name.text() + " / " + kind.name);
         kxhostile::XmlHostileSource source(kind);
         kxclaims::SpanUnderWords asWorded(row.name, *sim);
         const kxhostile::XmlRun run =
@@ -346,7 +347,7 @@ inline auto xmlHostileCases(const std::vector<kxhostile::XmlHostileRow>& rows) {
 // "<row>_<kind>", the row's name reduced to letters, digits and underscores.
 inline std::string xmlHostileCaseName(
     const ::testing::TestParamInfo<std::tuple<kxhostile::XmlHostileRow, kxhostile::XmlHostileKind>>& info) {
-    std::string name = std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+    std::string name = std::get<0>(info.param).name.text() + "_" + std::get<1>(info.param).name;
     std::replace_if(
         name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;

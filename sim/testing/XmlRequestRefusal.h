@@ -25,15 +25,15 @@
 
 namespace kxrefusal {
 
-// One run of a row's operation (named by the row: "Class::name"), with its nth throwing allocation
-// failing.
+// One run of a row's operation (the row's label, sim/testing/LockClaims.h), with its nth throwing
+// allocation failing.
 class XmlSenderRun {
 public:
-    XmlSenderRun(kxsim::SimService& sim, int nth, const std::string& operation)
+    XmlSenderRun(kxsim::SimService& sim, int nth, const kxclaims::Label& operation)
         : m_sim(sim), m_nth(nth), m_operation(operation) {}
 
-    // Runs `op` (the operation on `api`, returning its result) twice, each as its words say its caller
-    // does: unfailed, which attaches the session, then with the failure armed.
+    // Runs `op` (the operation on `api` through kxclaims::op, returning its result) twice, each as its words say its
+    // caller does: unfailed, which attaches the session, then with the failure armed.
     template <class Op>
     void operator()(KXMMbase& api, Op op) {
         kxclaims::CallUnderWords attaching(m_operation, api, &m_sim);
@@ -67,11 +67,11 @@ public:
 private:
     kxsim::SimService& m_sim;
     int m_nth;
-    const std::string& m_operation;
+    const kxclaims::Label& m_operation;
 };
 
 struct XmlSenderRow {
-    std::string name;                         // the operation, "Class::name"
+    kxclaims::Label name;                     // the operation
     int refused;                              // the operation's result when it refuses its request
     std::function<void(XmlSenderRun&)> call;  // builds the object, then run(object, [&] { return op; })
 };
@@ -81,7 +81,7 @@ inline void expectUnbuiltRequestsRefused(kxsim::SimService& sim, const std::vect
         SCOPED_TRACE(row.name);
         int refusals = 0;
         // A step's fault, or a sweep that does not end, is reported by the driver.
-        kxhostile::sweepAllocations(row.name, {kxhostile::FailedAllocation::Throwing},
+        kxhostile::sweepAllocations(row.name.text(), {kxhostile::FailedAllocation::Throwing},
                                     [&](kxhostile::FailedAllocation, int nth) {
                                         SCOPED_TRACE("failing allocation " + std::to_string(nth));
                                         XmlSenderRun run(sim, nth, row.name);

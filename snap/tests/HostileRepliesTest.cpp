@@ -63,7 +63,7 @@ Shape<ISArrayXdr> arrayShape() {
 }
 
 HostileRow controlHostListRow() {
-    return {"KXMMSnapAPI::getControlHostList",
+    return {kxclaims::op<&KXMMSnapAPI::getControlHostList>,
             answerWith<MM_SMGetControlHostListResp>(
                 MM_SM_GET_CONTROL_HOST_LIST_REQ,
                 Shape<MM_SMGetControlHostListResp>().list(&MM_SMGetControlHostListResp::entries, hostShape())),
@@ -71,13 +71,13 @@ HostileRow controlHostListRow() {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 std::vector<SMControlHostInfo> list;
-                listOutcome(got, api, api.getControlHostList(list, "Acme"));
+                listOutcome(got, api, kxclaims::op<&KXMMSnapAPI::getControlHostList>(api, list, "Acme"));
                 got.count(static_cast<long long>(list.size()), "hosts");
             }};
 }
 
 HostileRow controlHostInfoRow() {
-    return {"KXMMSnapAPI::getControlHostInfo",
+    return {kxclaims::op<&KXMMSnapAPI::getControlHostByControlHostId>,
             answerWith<MM_SMGetControlHostInfoResp>(
                 MM_SM_GET_CONTROL_HOST_INFO_REQ,
                 Shape<MM_SMGetControlHostInfoResp>().part(&MM_SMGetControlHostInfoResp::info, hostShape())),
@@ -85,12 +85,12 @@ HostileRow controlHostInfoRow() {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 SMControlHostInfo host;
-                outcome(got, api, api.getControlHostByControlHostId(4, host) ? 1 : 0);
+                outcome(got, api, kxclaims::op<&KXMMSnapAPI::getControlHostByControlHostId>(api, 4, host) ? 1 : 0);
             }};
 }
 
 HostileRow engineListRow() {
-    return {"KXMMSnapAPI::getSnapShotEngineList",
+    return {kxclaims::op<&KXMMSnapAPI::getSnapShotEngineList>,
             answerWith<MM_SMGetSnapEngineListResp>(
                 MM_SM_GET_SNAP_ENGINE_LIST_REQ,
                 Shape<MM_SMGetSnapEngineListResp>().list(&MM_SMGetSnapEngineListResp::entries,
@@ -101,13 +101,13 @@ HostileRow engineListRow() {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 std::vector<SMSnapShotEngineInfo> list;
-                listOutcome(got, api, api.getSnapShotEngineList(list, 0));
+                listOutcome(got, api, kxclaims::op<&KXMMSnapAPI::getSnapShotEngineList>(api, list, 0));
                 got.count(static_cast<long long>(list.size()), "engines");
             }};
 }
 
 HostileRow autoEngineListRow() {
-    return {"KXMMSnapAPI::getAutoSnapShotEngineList",
+    return {kxclaims::op<&KXMMSnapAPI::getAutoSnapShotEngineList>,
             answerWith<MM_ISGetSnapEngineListResp>(
                 MM_IS_GET_SNAP_ENGINE_LIST_REQ,
                 Shape<MM_ISGetSnapEngineListResp>().list(&MM_ISGetSnapEngineListResp::engines,
@@ -119,13 +119,13 @@ HostileRow autoEngineListRow() {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 std::vector<SMSnapShotEngineInfo> list;
-                listOutcome(got, api, api.getAutoSnapShotEngineList(list, 0));
+                listOutcome(got, api, kxclaims::op<&KXMMSnapAPI::getAutoSnapShotEngineList>(api, list, 0));
                 got.count(static_cast<long long>(list.size()), "engines");
             }};
 }
 
 HostileRow snapToSnapRow() {
-    return {"KXMMSnapAPI::getSnapToSnapList",
+    return {kxclaims::op<&KXMMSnapAPI::getSnapToSnapList>,
             answerWith<MM_SMGetSnapToSnapResp>(
                 MM_SM_GET_SNAP_TO_SNAP_REQ,
                 Shape<MM_SMGetSnapToSnapResp>().list(&MM_SMGetSnapToSnapResp::relations,
@@ -137,13 +137,13 @@ HostileRow snapToSnapRow() {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 std::vector<SMSnapToSnapInfo> list;
-                listOutcome(got, api, api.getSnapToSnapList(list, 0, 0));
+                listOutcome(got, api, kxclaims::op<&KXMMSnapAPI::getSnapToSnapList>(api, list, 0, 0));
                 got.count(static_cast<long long>(list.size()), "relations");
             }};
 }
 
 HostileRow controllerListRow() {
-    return {"KXMMSnapAPI::getArrayControllerList",
+    return {kxclaims::op<&KXMMSnapAPI::getArrayControllerList>,
             answerWith<MM_ISGetArrayControllerListResp>(
                 MM_IS_GET_ARRAY_CONTROLLER_LIST_REQ,
                 Shape<MM_ISGetArrayControllerListResp>()
@@ -156,14 +156,14 @@ HostileRow controllerListRow() {
                 got.start(api);
                 std::vector<SMArrayControllerInfo> list;
                 std::string text;
-                const int code = api.getArrayControllerList(0, list, text, 0, 0, 0, 0);
+                const int code = kxclaims::op<&KXMMSnapAPI::getArrayControllerList>(api, 0, list, text, 0, 0, 0, 0);
                 got.outcome(api, code == 0 ? 0 : -1);
                 got.count(static_cast<long long>(list.size()), "controllers");
             }};
 }
 
 HostileRow genListRow() {
-    return {"KXMMSnapAPI::sendISGenListReq",
+    return {kxclaims::op<&KXMMSnapAPI::sendISGenListReq>,
             answerWith<MM_ISGenListResp>(MM_IS_GEN_LIST_REQ, Shape<MM_ISGenListResp>()
                                                                  .list(&MM_ISGenListResp::fieldSets, fieldsShape())
                                                                  .text(&MM_ISGenListResp::errorText)
@@ -173,13 +173,13 @@ HostileRow genListRow() {
                 got.start(api);
                 // Sent empty: after a failed exchange the vector keeps what was sent.
                 std::vector<ISExtendedFieldsDS> sets;
-                listOutcome(got, api, api.sendISGenListReq(1, 0, "reserved", sets));
+                listOutcome(got, api, kxclaims::op<&KXMMSnapAPI::sendISGenListReq>(api, 1, 0, "reserved", sets));
                 got.count(static_cast<long long>(sets.size()), "fieldSets");
             }};
 }
 
 HostileRow arrayListRow() {
-    return {"KXMMSnapAPI::getArrayList",
+    return {kxclaims::op<&KXMMSnapAPI::getArrayList>,
             answerWith<MM_ISGetStorageArrayListResp>(
                 MM_IS_GET_STORAGE_ARRAY_LIST_REQ,
                 Shape<MM_ISGetStorageArrayListResp>().list(&MM_ISGetStorageArrayListResp::arrays, arrayShape())),
@@ -187,13 +187,13 @@ HostileRow arrayListRow() {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 std::vector<ISArrayInfo> list;
-                listOutcome(got, api, api.getArrayList(list, "Acme"));
+                listOutcome(got, api, kxclaims::op<&KXMMSnapAPI::getArrayList>(api, list, "Acme"));
                 got.count(static_cast<long long>(list.size()), "arrays");
             }};
 }
 
 HostileRow arrayInfoRow() {
-    return {"KXMMSnapAPI::getArrayInfo",
+    return {kxclaims::op<&KXMMSnapAPI::getArrayInfoByArrayNum>,
             answerWith<MM_ISGetStorageArrayInfoResp>(
                 MM_IS_GET_STORAGE_ARRAY_INFO_REQ,
                 Shape<MM_ISGetStorageArrayInfoResp>().part(&MM_ISGetStorageArrayInfoResp::array, arrayShape())),
@@ -201,12 +201,12 @@ HostileRow arrayInfoRow() {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 ISArrayInfo array;
-                outcome(got, api, api.getArrayInfoByArrayNum(3, array));
+                outcome(got, api, kxclaims::op<&KXMMSnapAPI::getArrayInfoByArrayNum>(api, 3, array));
             }};
 }
 
 HostileRow dataSetMembersRow() {
-    return {"KXMMSnapAPI::addDataSetMembers",
+    return {kxclaims::op<&KXMMSnapAPI::addDataSetMembers>,
             answerWith<MM_SMAddDataSetMemberResp>(
                 MM_SM_ADD_DATA_SET_MEMBER_REQ,
                 Shape<MM_SMAddDataSetMemberResp>().list(
@@ -216,7 +216,7 @@ HostileRow dataSetMembersRow() {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 std::vector<SMDataSetMemberInfo> members(kCarried);
                 got.start(api);
-                outcome(got, api, api.addDataSetMembers(members));
+                outcome(got, api, kxclaims::op<&KXMMSnapAPI::addDataSetMembers>(api, members));
                 // The members the reply changed.
                 long long changed = 0;
                 for (const SMDataSetMemberInfo& m : members) {
@@ -237,7 +237,7 @@ HostileRow volumeSnapsRow() {
             .list(&MM_SMVolSnapInfo::entries, Shape<MM_SMVolSnapEntry>())
             .text(&MM_SMVolSnapInfo::text);
     return {
-        "KXMMSnapAPI::getVolumeSnaps",
+        kxclaims::op<&KXMMSnapAPI::getVolumeSnaps>,
         answerWith<MM_SMVolSnapOpResp>(
             MM_SM_GET_VOL_SNAP_LIST_REQ,
             Shape<MM_SMVolSnapOpResp>().part(&MM_SMVolSnapOpResp::info, info).text(&MM_SMVolSnapOpResp::reservedText)),
@@ -245,7 +245,7 @@ HostileRow volumeSnapsRow() {
             KXMMSnapAPI api(KXMMPlatform::Client);
             got.start(api);
             SMVolSnapInfo query;
-            listOutcome(got, api, api.getVolumeSnaps(query));
+            listOutcome(got, api, kxclaims::op<&KXMMSnapAPI::getVolumeSnaps>(api, query));
             got.count(static_cast<long long>(query.getVolumes().size()), "volumes");
             got.count(static_cast<long long>(query.getSnaps().size()), "snaps");
             got.count(static_cast<long long>(query.getVolSnapMaps().size()), "maps");
@@ -259,7 +259,7 @@ Shape<MMSnapReservedTail> tailShape() { return Shape<MMSnapReservedTail>().text(
 void codeOutcome(Received& got, KXMMSnapAPI& api, int code) { got.outcome(api, code == 0 ? 0 : -1); }
 
 HostileRow detachVMDiskRow() {
-    return {"KXMMSnapAPI::processDetachVMDisk",
+    return {kxclaims::op<&KXMMSnapAPI::processDetachVMDisk>,
             answerWith<MM_SMProcessDetachVMDiskResp>(
                 MM_SM_PROCESS_DETACH_VM_DISK_REQ,
                 Shape<MM_SMProcessDetachVMDiskResp>()
@@ -270,12 +270,12 @@ HostileRow detachVMDiskRow() {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 SMAppAwareSnapInfo record;
-                outcome(got, api, api.processDetachVMDisk(record));
+                outcome(got, api, kxclaims::op<&KXMMSnapAPI::processDetachVMDisk>(api, record));
             }};
 }
 
 HostileRow replicaGroupsRow() {
-    return {"KXMMSnapAPI::updateReplicaGroups",
+    return {kxclaims::op<&KXMMSnapAPI::updateReplicaGroups>,
             answerWith<MM_SMUpdateReplicaGroupResp>(
                 MM_SM_UPDATE_REPLICA_GROUP_REQ,
                 Shape<MM_SMUpdateReplicaGroupResp>().part(&MM_SMUpdateReplicaGroupResp::replica,
@@ -287,13 +287,13 @@ HostileRow replicaGroupsRow() {
                 got.start(api);
                 SMArrayReplicaInfo replica;
                 // The replica record's own error decides; a service error stays the last error.
-                listOutcome(got, api, api.updateReplicaGroups(5, 0, 0, replica));
+                listOutcome(got, api, kxclaims::op<&KXMMSnapAPI::updateReplicaGroups>(api, 5, 0, 0, replica));
                 got.textCopy(replica.getErrorString(), std::string::npos, "errorString");
             }};
 }
 
 HostileRow appReplicationConfigRow() {
-    return {"KXMMSnapAPI::getAppReplicationConfig",
+    return {kxclaims::op<&KXMMSnapAPI::getAppReplicationConfig>,
             answerWith<MM_SMGetAppReplConfigResp>(
                 MM_SM_GET_APP_REPL_CONFIG_REQ,
                 Shape<MM_SMGetAppReplConfigResp>()
@@ -309,13 +309,14 @@ HostileRow appReplicationConfigRow() {
                 SMControlHostInfo host;
                 SMAppReplConfigInfo config;
                 std::string text;
-                codeOutcome(got, api, api.getAppReplicationConfig(7, 0, 0, host, config, text));
+                codeOutcome(got, api,
+                            kxclaims::op<&KXMMSnapAPI::getAppReplicationConfig>(api, 7, 0, 0, host, config, text));
                 got.textCopy(config.getDataSetName(), std::string::npos, "dataSetName");
             }};
 }
 
 HostileRow hostVolumeSizeRow() {
-    return {"KXMMSnapAPI::getHostVolumeSizeDetails",
+    return {kxclaims::op<&KXMMSnapAPI::getHostVolumeSizeDetails>,
             answerWith<MM_SMGetHostVolumeSizeDetailsResp>(
                 MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_REQ,
                 Shape<MM_SMGetHostVolumeSizeDetailsResp>().part(&MM_SMGetHostVolumeSizeDetailsResp::tail, tailShape())),
@@ -324,12 +325,12 @@ HostileRow hostVolumeSizeRow() {
                 got.start(api);
                 unsigned long long total = 0;
                 unsigned long long used = 0;
-                codeOutcome(got, api, api.getHostVolumeSizeDetails(5, 0, total, used));
+                codeOutcome(got, api, kxclaims::op<&KXMMSnapAPI::getHostVolumeSizeDetails>(api, 5, 0, total, used));
             }};
 }
 
 HostileRow prePostCommandRow() {
-    return {"KXMMSnapAPI::executePrePostCommandOnProxy",
+    return {kxclaims::op<&KXMMSnapAPI::executePrePostCommandOnProxy>,
             answerWith<MM_SMPrePostCmdOnProxyResp>(MM_SM_PRE_POST_CMD_ON_PROXY_REQ,
                                                    Shape<MM_SMPrePostCmdOnProxyResp>()
                                                        .text(&MM_SMPrePostCmdOnProxyResp::text)
@@ -341,7 +342,8 @@ HostileRow prePostCommandRow() {
                 int result2 = 0;
                 std::string text = "run";
                 codeOutcome(got, api,
-                            api.executePrePostCommandOnProxy(1, KXPrePostSnapCmdPhase{}, 5, result1, result2, text));
+                            kxclaims::op<&KXMMSnapAPI::executePrePostCommandOnProxy>(api, 1, KXPrePostSnapCmdPhase{}, 5,
+                                                                                     result1, result2, text));
                 got.textCopy(text, std::string::npos, "text");
             }};
 }

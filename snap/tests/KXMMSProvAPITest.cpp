@@ -287,22 +287,22 @@ TEST_F(SProv, AManageHostExchangeThatFailsIsLoggedWithItsOperationAndKeeps651) {
 TEST_F(SProv, RequestsThatCannotBeBuiltAreNotSent) {
     using kxrefusal::XmlSenderRun;
     const MMSProvInfo info = record({7, 9}, 1, 44);
-    const auto lunRow = [&info](const char* name, int (KXMMSProvAPI::*operation)(MMSProvInfo&)) {
-        return kxrefusal::XmlSenderRow{name, 0, [&info, operation](XmlSenderRun& run) {
+    const auto lunRow = [&info](auto operation) {
+        return kxrefusal::XmlSenderRow{operation, 0, [&info, operation](XmlSenderRun& run) {
                                            KXMMSProvAPI api(KXMMPlatform::Client);
                                            MMSProvInfo mine(info);
-                                           run(api, [&] { return (api.*operation)(mine); });
+                                           run(api, [&] { return operation(api, mine); });
                                        }};
     };
-    kxrefusal::expectUnbuiltRequestsRefused(*sim,
-                                            {lunRow("KXMMSProvAPI::createLUN", &KXMMSProvAPI::createLUN),
-                                             lunRow("KXMMSProvAPI::getSProvInfo", &KXMMSProvAPI::getSProvInfo),
-                                             lunRow("KXMMSProvAPI::updateSProvInfo", &KXMMSProvAPI::updateSProvInfo),
-                                             {"KXMMSProvAPI::manageHost", 0, [](XmlSenderRun& run) {
-                                                  KXMMSProvAPI api(KXMMPlatform::Client);
-                                                  MMSProvHostInfo host;
-                                                  run(api, [&] { return api.manageHost(host, 1); });
-                                              }}});
+    kxrefusal::expectUnbuiltRequestsRefused(
+        *sim, {lunRow(kxclaims::op<&KXMMSProvAPI::createLUN>),
+               lunRow(kxclaims::op<&KXMMSProvAPI::getSProvInfo>),
+               lunRow(kxclaims::op<&KXMMSProvAPI::updateSProvInfo>),
+               {kxclaims::op<&KXMMSProvAPI::manageHost>, 0, [](XmlSenderRun& run) {
+                    KXMMSProvAPI api(KXMMPlatform::Client);
+                    MMSProvHostInfo host;
+                    run(api, [&] { return kxclaims::op<&KXMMSProvAPI::manageHost>(api, host, 1); });
+                }}});
 }
 
 TEST_F(SProv, TheArrayNoticeCarriesOneNamedEntryPerId) {
@@ -318,8 +318,8 @@ TEST_F(SProv, TheArrayNoticeCarriesOneNamedEntryPerId) {
     });
     KXMMSProvAPI api(KXMMPlatform::Client);
     std::vector<int> ids{17, 4};
-    kxclaims::CallUnderWords asWorded("KXMMSProvAPI::doDaCADForSnapArrays", api, sim.get());
-    ASSERT_EQ(asWorded([&] { return api.doDaCADForSnapArrays(ids, 0); }), 1);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMSProvAPI::doDaCADForSnapArrays>, api, sim.get());
+    ASSERT_EQ(asWorded([&] { return kxclaims::op<&KXMMSProvAPI::doDaCADForSnapArrays>(api, ids, 0); }), 1);
     EXPECT_EQ(seen->arrays, (std::vector<std::pair<int, std::string>>{{17, "17"}, {4, "4"}}));
     const kxsim::SimRequest& r = sim->last();
     EXPECT_EQ(r.type, MM_SM_VOL_SNAP_OP_REQ2);
@@ -329,16 +329,16 @@ TEST_F(SProv, TheArrayNoticeCarriesOneNamedEntryPerId) {
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
 
     std::vector<int> none;
-    ASSERT_EQ(api.doDaCADForSnapArrays(none, 0), 1);
+    ASSERT_EQ(kxclaims::op<&KXMMSProvAPI::doDaCADForSnapArrays>(api, none, 0), 1);
     EXPECT_TRUE(seen->arrays.empty());
 
     sim->failSend(129);
-    EXPECT_EQ(api.doDaCADForSnapArrays(ids, 0), 0);
+    EXPECT_EQ(kxclaims::op<&KXMMSProvAPI::doDaCADForSnapArrays>(api, ids, 0), 0);
     std::string text;
     EXPECT_EQ(api.getErrCodeAndString(text), 0);
 
     kxsim::failArrayAllocation();
-    EXPECT_EQ(api.doDaCADForSnapArrays(ids, 0), 0);
+    EXPECT_EQ(kxclaims::op<&KXMMSProvAPI::doDaCADForSnapArrays>(api, ids, 0), 0);
     EXPECT_EQ(errText(api), "Copying VolSnapInfo to request failed");
     EXPECT_EQ(KxEventCapture::count(0x20000001), 1);
 }

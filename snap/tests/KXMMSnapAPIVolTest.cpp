@@ -407,8 +407,8 @@ TEST_F(SnapVol, PruneReadsTheSnapshotsThenSendsTheDeleteNoticeUnderOneHoldOfTheL
     answerVolSnap(MM_SM_GET_VOL_SNAP_LIST_REQ);
     KXMMSnapAPI api(KXMMPlatform::Client);
     MDLock::resetTakeCount();
-    kxclaims::CallUnderWords asWorded("KXMMSnapAPI::pruneVolumeSnapsForJob", api, sim.get());
-    EXPECT_EQ(asWorded([&] { return api.pruneVolumeSnapsForJob(31, 0); }), 1);
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMSnapAPI::pruneVolumeSnapsForJob>, api, sim.get());
+    EXPECT_EQ(asWorded([&] { return kxclaims::op<&KXMMSnapAPI::pruneVolumeSnapsForJob>(api, 31, 0); }), 1);
     EXPECT_EQ(MDLock::takeCount(), 1) << "taken once for the call";
     ASSERT_EQ(sim->requests().size(), 2u);
     EXPECT_EQ(sim->requests()[0].type, MM_SM_GET_VOL_SNAP_LIST_REQ);
@@ -427,8 +427,8 @@ TEST_F(SnapVol, PruneReadsTheSnapshotsThenSendsTheDeleteNoticeUnderOneHoldOfTheL
     sim->clearRecords();
     answerVolSnap(MM_SM_GET_VOL_SNAP_LIST_REQ, 0, 0, nullptr, false);
     MDLock::resetTakeCount();
-    kxclaims::CallUnderWords findingNothing("KXMMSnapAPI::pruneVolumeSnapsForJob", api, sim.get());
-    EXPECT_EQ(findingNothing([&] { return api.pruneVolumeSnapsForJob(31, 0); }), 0);
+    kxclaims::CallUnderWords findingNothing(kxclaims::op<&KXMMSnapAPI::pruneVolumeSnapsForJob>, api, sim.get());
+    EXPECT_EQ(findingNothing([&] { return kxclaims::op<&KXMMSnapAPI::pruneVolumeSnapsForJob>(api, 31, 0); }), 0);
     EXPECT_EQ(sim->requests().size(), 1u);
     EXPECT_EQ(MDLock::takeCount(), 1);
     EXPECT_EQ(api.getErrCode(), 60320);
@@ -442,10 +442,10 @@ TEST_F(SnapVol, AnExceptionOfThePlatformsOwnReachesThePrunesCallerWithTheLockAsT
     });
     KXMMSnapAPI api(KXMMPlatform::Client);
     std::string arrived;
-    kxclaims::CallUnderWords asWorded("KXMMSnapAPI::pruneVolumeSnapsForJob", api, sim.get());
+    kxclaims::CallUnderWords asWorded(kxclaims::op<&KXMMSnapAPI::pruneVolumeSnapsForJob>, api, sim.get());
     asWorded.before();
     try {
-        (void)api.pruneVolumeSnapsForJob(31, 0);
+        (void)kxclaims::op<&KXMMSnapAPI::pruneVolumeSnapsForJob>(api, 31, 0);
     } catch (const std::runtime_error& e) {
         arrived = e.what();
     }

@@ -42,14 +42,15 @@ MMSProvInfo callersRecord() {
 }
 
 // A row for an operation on the caller's record, answered with the record at `replyField`.
-XmlHostileRow recordRow(const char* name, unsigned long requestTag, unsigned long replyTag, const XmlField& replyField,
-                        int (KXMMSProvAPI::*operation)(MMSProvInfo&)) {
-    return {name, requestTag, replyTag, XmlShape(SPROV_NAMESPACE, 0).nested(replyField, infoShape()),
+template <auto Operation>
+XmlHostileRow recordRow(kxclaims::Op<Operation> operation, unsigned long requestTag, unsigned long replyTag,
+                        const XmlField& replyField) {
+    return {operation, requestTag, replyTag, XmlShape(SPROV_NAMESPACE, 0).nested(replyField, infoShape()),
             [operation](XmlReceived& got) {
                 KXMMSProvAPI api(KXMMPlatform::Client);
                 MMSProvInfo info = callersRecord();
                 got.start(api);
-                got.outcome(api, (api.*operation)(info), 1, 0);
+                got.outcome(api, operation(api, info), 1, 0);
             }};
 }
 
@@ -60,37 +61,33 @@ XmlHostileRow manageHostRow() {
             .nested(SPROV_HOST_USER, XmlShape(ENTITY_NAMESPACE, USER_ENTITY_CLASS).number(App::USER_ENTITY_ID))
             .nested(SPROV_HOST_GROUP,
                     XmlShape(ENTITY_NAMESPACE, USER_GROUP_ENTITY_CLASS).number(App::USER_GROUP_ENTITY_ID));
-    return {"KXMMSProvAPI::manageHost", MMSPROV_MANAGE_HOST_REQ_TAG, MMSPROV_MANAGE_HOST_RESP_TAG,
+    return {kxclaims::op<&KXMMSProvAPI::manageHost>, MMSPROV_MANAGE_HOST_REQ_TAG, MMSPROV_MANAGE_HOST_RESP_TAG,
             XmlShape(SPROV_NAMESPACE, 0).nested(SPROV_MANAGE_HOST_RESP_HOST, host), [](XmlReceived& got) {
                 KXMMSProvAPI api(KXMMPlatform::Client);
                 got.start(api);
                 MMSProvHostInfo callers;
-                got.outcome(api, api.manageHost(callers, 1), 1, 0);
+                got.outcome(api, kxclaims::op<&KXMMSProvAPI::manageHost>(api, callers, 1), 1, 0);
             }};
 }
 
 // One row for every XML operation of the class.
 std::vector<XmlHostileRow> sprovXmlRows() {
     std::vector<XmlHostileRow> rows = {
-        recordRow("KXMMSProvAPI::getSProvInfo", MMSPROV_GET_INFO_REQ_TAG, MMSPROV_GET_INFO_RESP_TAG,
-                  SPROV_GET_INFO_RESP_INFO, &KXMMSProvAPI::getSProvInfo),
-        recordRow("KXMMSProvAPI::updateSProvInfo", MMSPROV_UPDATE_INFO_REQ_TAG, MMSPROV_UPDATE_INFO_RESP_TAG,
-                  SPROV_UPDATE_INFO_RESP_INFO, &KXMMSProvAPI::updateSProvInfo),
+        recordRow(kxclaims::op<&KXMMSProvAPI::getSProvInfo>, MMSPROV_GET_INFO_REQ_TAG, MMSPROV_GET_INFO_RESP_TAG,
+                  SPROV_GET_INFO_RESP_INFO),
+        recordRow(kxclaims::op<&KXMMSProvAPI::updateSProvInfo>, MMSPROV_UPDATE_INFO_REQ_TAG,
+                  MMSPROV_UPDATE_INFO_RESP_TAG, SPROV_UPDATE_INFO_RESP_INFO),
         manageHostRow(),
     };
-    const struct {
-        const char* name;
-        int (KXMMSProvAPI::*operation)(MMSProvInfo&);
-    } lunOperations[] = {{"KXMMSProvAPI::createLUN", &KXMMSProvAPI::createLUN},
-                         {"KXMMSProvAPI::deleteLUN", &KXMMSProvAPI::deleteLUN},
-                         {"KXMMSProvAPI::mapLUN", &KXMMSProvAPI::mapLUN},
-                         {"KXMMSProvAPI::unmapLUN", &KXMMSProvAPI::unmapLUN},
-                         {"KXMMSProvAPI::resizeLUN", &KXMMSProvAPI::resizeLUN},
-                         {"KXMMSProvAPI::resolveLunsToUsers", &KXMMSProvAPI::resolveLunsToUsers}};
-    for (const auto& op : lunOperations) {
-        rows.push_back(recordRow(op.name, MMSPROV_MANAGE_LUN_REQ_TAG, MMSPROV_MANAGE_LUN_RESP_TAG,
-                                 SPROV_MANAGE_LUN_RESP_INFO, op.operation));
-    }
+    // The LUN operations share one request and its answer.
+    const auto lunRows = [&rows](auto... operations) {
+        (rows.push_back(recordRow(operations, MMSPROV_MANAGE_LUN_REQ_TAG, MMSPROV_MANAGE_LUN_RESP_TAG,
+                                  SPROV_MANAGE_LUN_RESP_INFO)),
+         ...);
+    };
+    lunRows(kxclaims::op<&KXMMSProvAPI::createLUN>, kxclaims::op<&KXMMSProvAPI::deleteLUN>,
+            kxclaims::op<&KXMMSProvAPI::mapLUN>, kxclaims::op<&KXMMSProvAPI::unmapLUN>,
+            kxclaims::op<&KXMMSProvAPI::resizeLUN>, kxclaims::op<&KXMMSProvAPI::resolveLunsToUsers>);
     return rows;
 }
 

@@ -87,7 +87,7 @@ struct SnapRun : kxhostile::OperationSpan {
 };
 
 struct Row {
-    std::string name;
+    kxclaims::Label name;  // the operation, which `call` runs through its op
     Script script;
     std::function<void(SnapRun&)> call;
     std::vector<long long> afterFailure;                   // what the caller's list may hold after a failure
@@ -115,7 +115,7 @@ const auto none = [] { return NoInput{}; };
 // A row: make() builds the call's input before the failure is armed; call(api, input) runs the
 // operation and gives 1 or 0. A vector input is the caller's list.
 template <class Api = KXMMSnapAPI, class Make, class Call>
-Row row(std::string name, Script script, Make make, Call call, std::vector<long long> afterFailure = {},
+Row row(kxclaims::Label name, Script script, Make make, Call call, std::vector<long long> afterFailure = {},
         std::vector<std::string> failureTexts = {kNoMemoryText}) {
     return {std::move(name), std::move(script),
             [make, call](SnapRun& run) {
@@ -156,9 +156,9 @@ const kxhostile::HostileKind& replyKind(const char* name) {
 // The well-formed reply of a row of the hostile-reply table, by default with texts long enough that
 // every copy of them allocates (the reply reads its source when it is delivered: the source lives as
 // long as the script).
-Script replyOf(const std::string& hostileRow, const char* kind = "FullWidthTexts") {
+Script replyOf(const kxclaims::Label& hostileRow, const char* kind = "FullWidthTexts") {
     for (kxhostile::HostileRow& r : kxhostile::snaprows::snapRows()) {
-        if (r.name == hostileRow) {
+        if (r.name.text() == hostileRow.text()) {
             auto source = std::make_shared<kxhostile::HostileSource>(replyKind(kind));
             return [script = r.script, source](kxsim::SimService& sim, std::set<const CNMessageBase*>&) {
                 script(sim, *source);
@@ -170,9 +170,9 @@ Script replyOf(const std::string& hostileRow, const char* kind = "FullWidthTexts
 }
 
 // The well-formed reply of a row of the provisioning XML table.
-Script xmlReplyOf(const std::string& xmlRow) {
+Script xmlReplyOf(const kxclaims::Label& xmlRow) {
     for (kxhostile::XmlHostileRow& r : kxhostile::sprovrows::sprovXmlRows()) {
-        if (r.name == xmlRow) {
+        if (r.name.text() == xmlRow.text()) {
             return [r](kxsim::SimService& sim, std::set<const CNMessageBase*>& delivered) {
                 sim.answerXml(r.requestTag, [r, &delivered](const CNMessageBase&) {
                     kxhostile::XmlHostileSource sound(kxhostile::kXmlHostileKinds[0]);
@@ -287,20 +287,18 @@ SMVolSnapInfo volSnapRecord() {
     return info;
 }
 
-// A row for each entry point that runs `operation` on the input make() builds, answered by scriptOf(name).
-template <class Api, class Input, class ScriptOf, class Make>
-void addEntryPoints(std::vector<Row>& table,
-                    std::initializer_list<std::pair<const char*, int (Api::*)(Input&)>> entryPoints, ScriptOf scriptOf,
-                    Make make) {
-    for (const auto& [name, operation] : entryPoints) {
-        table.push_back(row<Api>(name, scriptOf(name), make,
-                                 [operation](Api& api, Input& input) { return (api.*operation)(input); }));
-    }
+// A row for each entry point, which runs its operation on the input make() builds, answered by
+// scriptOf(its label).
+template <class Api, class Input, class ScriptOf, class Make, auto... Operations>
+void addEntryPoints(std::vector<Row>& table, ScriptOf scriptOf, Make make, kxclaims::Op<Operations>... operations) {
+    (table.push_back(row<Api>(operations, scriptOf(kxclaims::Label(operations)), make,
+                              [operations](Api& api, Input& input) { return operations(api, input); })),
+     ...);
 }
 
 std::vector<Row> rows() {
-    const Script arrays = replyOf("KXMMSnapAPI::getArrayInfo");
-    const Script host = replyOf("KXMMSnapAPI::getControlHostInfo");
+    const Script arrays = replyOf("KXMMSnapAPI::getArrayInfoByArrayNum");
+    const Script host = replyOf("KXMMSnapAPI::getControlHostByControlHostId");
     // A lookup gives a failure of the lookup a text of its own; memory running out in the lookup's own
     // work (its key, a configuration value) keeps the out-of-memory text.
     const auto lookup = [](const char* text) { return std::vector<std::string>{text, kNoMemoryText}; };
@@ -308,346 +306,342 @@ std::vector<Row> rows() {
     std::vector<Row> table = {
         // A failure leaves the list emptied, as every failure of the call does.
         row(
-            "KXMMSnapAPI::getArrayList", replyOf("KXMMSnapAPI::getArrayList"),
+            kxclaims::op<&KXMMSnapAPI::getArrayList>, replyOf("KXMMSnapAPI::getArrayList"),
             [] { return std::vector<ISArrayInfo>(1); },
-            [](KXMMSnapAPI& api, std::vector<ISArrayInfo>& list) { return api.getArrayList(list, "Acme"); }, {0}),
+            [](KXMMSnapAPI& api, std::vector<ISArrayInfo>& list) { return kxclaims::op<&KXMMSnapAPI::getArrayList>(api, list, "Acme"); }, {0}),
         // The caller's sets stay as sent until the answer is whole.
         row(
-            "KXMMSnapAPI::sendISGenListReq", answerGenList, [] { return std::vector<ISExtendedFieldsDS>(1); },
+            kxclaims::op<&KXMMSnapAPI::sendISGenListReq>, answerGenList, [] { return std::vector<ISExtendedFieldsDS>(1); },
             [](KXMMSnapAPI& api, std::vector<ISExtendedFieldsDS>& sets) {
-                return api.sendISGenListReq(1, 0, kLongText, sets);
+                return kxclaims::op<&KXMMSnapAPI::sendISGenListReq>(api, 1, 0, kLongText, sets);
             },
             {1}),
         row(
-            "KXMMSnapAPI::getMetaDataUsingSnapJobCopy", answerGenList, [] { return std::vector<std::string>(1); },
+            kxclaims::op<&KXMMSnapAPI::getMetaDataUsingSnapJobCopy>, answerGenList, [] { return std::vector<std::string>(1); },
             [](KXMMSnapAPI& api, std::vector<std::string>& texts) {
-                return api.getMetaDataUsingSnapJobCopy(5, 1, 2, 3, texts);
+                return kxclaims::op<&KXMMSnapAPI::getMetaDataUsingSnapJobCopy>(api, 5, 1, 2, 3, texts);
             },
             {0}),
         row(
-            "KXMMSnapAPI::getMetaDataUsingCloneJob", answerGenList, [] { return std::vector<std::string>(1); },
+            kxclaims::op<&KXMMSnapAPI::getMetaDataUsingCloneJob>, answerGenList, [] { return std::vector<std::string>(1); },
             [](KXMMSnapAPI& api, std::vector<std::string>& texts) {
-                return api.getMetaDataUsingCloneJob(5, 2, 3, texts);
+                return kxclaims::op<&KXMMSnapAPI::getMetaDataUsingCloneJob>(api, 5, 2, 3, texts);
             },
             {0}),
-        row("KXMMSnapAPI::convertTestCloneToPermanentClone", answerGenList, none,
-            [](KXMMSnapAPI& api, NoInput&) { return api.convertTestCloneToPermanentClone(5); }),
-        row("KXMMSnapAPI::updateArrayConfigValueInt", answerGenList, none,
-            [](KXMMSnapAPI& api, NoInput&) { return api.updateArrayConfigValueInt(3, "MaxSnaps", 9, 1); }),
-        row("KXMMSnapAPI::updateArrayClientId", answerGenList, none,
-            [](KXMMSnapAPI& api, NoInput&) { return api.updateArrayClientId(3, "array-3", 7); }),
+        row(kxclaims::op<&KXMMSnapAPI::convertTestCloneToPermanentClone>, answerGenList, none,
+            [](KXMMSnapAPI& api, NoInput&) { return kxclaims::op<&KXMMSnapAPI::convertTestCloneToPermanentClone>(api, 5); }),
+        row(kxclaims::op<&KXMMSnapAPI::updateArrayConfigValueInt>, answerGenList, none,
+            [](KXMMSnapAPI& api, NoInput&) { return kxclaims::op<&KXMMSnapAPI::updateArrayConfigValueInt>(api, 3, "MaxSnaps", 9, 1); }),
+        row(kxclaims::op<&KXMMSnapAPI::updateArrayClientId>, answerGenList, none,
+            [](KXMMSnapAPI& api, NoInput&) { return kxclaims::op<&KXMMSnapAPI::updateArrayClientId>(api, 3, "array-3", 7); }),
         // Added to the caller's controllers only whole.
         row(
-            "KXMMSnapAPI::getArrayControllerList", replyOf("KXMMSnapAPI::getArrayControllerList"),
+            kxclaims::op<&KXMMSnapAPI::getArrayControllerList>, replyOf("KXMMSnapAPI::getArrayControllerList"),
             [] { return std::vector<SMArrayControllerInfo>(1); },
             [](KXMMSnapAPI& api, std::vector<SMArrayControllerInfo>& list) {
                 std::string text;
-                return api.getArrayControllerList(0, list, text, 0, 0, 0, 0) == 0 ? 1 : 0;
+                return kxclaims::op<&KXMMSnapAPI::getArrayControllerList>(api, 0, list, text, 0, 0, 0, 0) == 0 ? 1 : 0;
             },
             {1}),
-        row("KXMMSnapAPI::getArrayInfo", arrays, none,
+        row(kxclaims::op<&KXMMSnapAPI::getArrayInfo>, arrays, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 ISArrayInfo array;
                 array.setArrayNum(3);
-                return api.getArrayInfo(0x1, array);
+                return kxclaims::op<&KXMMSnapAPI::getArrayInfo>(api, 0x1, array);
             }),
         row(
-            "KXMMSnapAPI::getArrayInfoByArrayNum", arrays, none,
+            kxclaims::op<&KXMMSnapAPI::getArrayInfoByArrayNum>, arrays, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 ISArrayInfo array;
-                return api.getArrayInfoByArrayNum(3, array);
+                return kxclaims::op<&KXMMSnapAPI::getArrayInfoByArrayNum>(api, 3, array);
             },
             {}, lookup("Unable to get array information for array num.")),
         row(
-            "KXMMSnapAPI::getArrayInfoByArrayId", arrays, none,
+            kxclaims::op<&KXMMSnapAPI::getArrayInfoByArrayId>, arrays, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 ISArrayInfo array;
-                return api.getArrayInfoByArrayId(kLongText, array);
+                return kxclaims::op<&KXMMSnapAPI::getArrayInfoByArrayId>(api, kLongText, array);
             },
             {}, lookup("Unable to get array information for array ID.")),
         row(
-            "KXMMSnapAPI::getArrayInfoByHostName", arrays, none,
+            kxclaims::op<&KXMMSnapAPI::getArrayInfoByHostName>, arrays, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 ISArrayInfo array;
-                return api.getArrayInfoByHostName(kLongText, array);
+                return kxclaims::op<&KXMMSnapAPI::getArrayInfoByHostName>(api, kLongText, array);
             },
             {}, lookup("Unable to get array information by host name.")),
         row(
-            "KXMMSnapAPI::getArrayInfoByClientId", arrays, none,
+            kxclaims::op<&KXMMSnapAPI::getArrayInfoByClientId>, arrays, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 ISArrayInfo array;
-                return api.getArrayInfoByClientId(7, array);
+                return kxclaims::op<&KXMMSnapAPI::getArrayInfoByClientId>(api, 7, array);
             },
             {}, lookup("Unable to get array information for client id.")),
         row(
-            "KXMMSnapAPI::getArrayInfoByClientName", arrays, none,
+            kxclaims::op<&KXMMSnapAPI::getArrayInfoByClientName>, arrays, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 ISArrayInfo array;
-                return api.getArrayInfoByClientName(kLongText, array);
+                return kxclaims::op<&KXMMSnapAPI::getArrayInfoByClientName>(api, kLongText, array);
             },
             {}, lookup("Unable to get array information by client name.")),
         row(
-            "KXMMSnapAPI::getArrayConfigs, of an array", arrays, none,
+            kxclaims::Label(kxclaims::op<kxclaims::of<int(ISArrayInfo&)>(&KXMMSnapAPI::getArrayConfigs)>, "of an array"), arrays, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 ISArrayInfo array;
                 array.setArrayNum(3);
-                return api.getArrayConfigs(array);
+                return kxclaims::op<kxclaims::of<int(ISArrayInfo&)>(&KXMMSnapAPI::getArrayConfigs)>(api, array);
             },
             {}, lookup("Unable to get array information for array number.")),
         // Emptied when the call begins.
         row(
-            "KXMMSnapAPI::getControlHostList", replyOf("KXMMSnapAPI::getControlHostList"),
+            kxclaims::op<&KXMMSnapAPI::getControlHostList>, replyOf("KXMMSnapAPI::getControlHostList"),
             [] { return std::vector<SMControlHostInfo>(1); },
             [](KXMMSnapAPI& api, std::vector<SMControlHostInfo>& list) {
-                return api.getControlHostList(list, "a vendor name long enough to be allocated");
+                return kxclaims::op<&KXMMSnapAPI::getControlHostList>(api, list, "a vendor name long enough to be allocated");
             },
             {0}),
-        row("KXMMSnapAPI::getControlHostInfo", host, none,
+        row(kxclaims::op<&KXMMSnapAPI::getControlHostInfo>, host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMControlHostInfo h;
                 h.setControlHostId(4);
-                return api.getControlHostInfo(0x1, h) ? 1 : 0;
+                return kxclaims::op<&KXMMSnapAPI::getControlHostInfo>(api, 0x1, h) ? 1 : 0;
             }),
         row(
-            "KXMMSnapAPI::getControlHostInfoByHostName", host, none,
+            kxclaims::op<&KXMMSnapAPI::getControlHostInfoByHostName>, host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMControlHostInfo h;
-                return api.getControlHostInfoByHostName("a host name long enough to be allocated", h);
+                return kxclaims::op<&KXMMSnapAPI::getControlHostInfoByHostName>(api, "a host name long enough to be allocated", h);
             },
             {}, lookup("Unable to get control host information by hostname.")),
         row(
-            "KXMMSnapAPI::getControlHostInfoByArrayId", host, none,
+            kxclaims::op<&KXMMSnapAPI::getControlHostInfoByArrayId>, host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMControlHostInfo h;
-                return api.getControlHostInfoByArrayId("an array id long enough to be allocated", h);
+                return kxclaims::op<&KXMMSnapAPI::getControlHostInfoByArrayId>(api, "an array id long enough to be allocated", h);
             },
             {}, lookup("Unable to get control host information for ArrayId.")),
         row(
-            "KXMMSnapAPI::getControlHostByControlHostId", host, none,
+            kxclaims::op<&KXMMSnapAPI::getControlHostByControlHostId>, host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMControlHostInfo h;
-                return api.getControlHostByControlHostId(4, h);
+                return kxclaims::op<&KXMMSnapAPI::getControlHostByControlHostId>(api, 4, h);
             },
             {}, lookup("Unable to get control host information for ControlHostId.")),
         row(
-            "KXMMSnapAPI::getControlHostByClientId", host, none,
+            kxclaims::op<&KXMMSnapAPI::getControlHostByClientId>, host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMControlHostInfo h;
-                return api.getControlHostByClientId(4, h);
+                return kxclaims::op<&KXMMSnapAPI::getControlHostByClientId>(api, 4, h);
             },
             {}, lookup("Unable to get control host information for clientId.")),
         row(
-            "KXMMSnapAPI::getControlHostByClientName", host, none,
+            kxclaims::op<&KXMMSnapAPI::getControlHostByClientName>, host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMControlHostInfo h;
-                return api.getControlHostByClientName("a client name long enough to be allocated", h);
+                return kxclaims::op<&KXMMSnapAPI::getControlHostByClientName>(api, "a client name long enough to be allocated", h);
             },
             {}, lookup("Unable to get control host information by clientName.")),
         row(
-            "KXMMSnapAPI::getClientIdByControlHostId", host, none,
+            kxclaims::op<&KXMMSnapAPI::getClientIdByControlHostId>, host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 int clientId = 0;
-                return api.getClientIdByControlHostId(4, clientId);
+                return kxclaims::op<&KXMMSnapAPI::getClientIdByControlHostId>(api, 4, clientId);
             },
             {}, lookup("Unable to get ClientId for controlHostId.")),
         row(
-            "KXMMSnapAPI::getClientIdByControlHostName", host, none,
+            kxclaims::op<&KXMMSnapAPI::getClientIdByControlHostName>, host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 int clientId = 0;
-                return api.getClientIdByControlHostName("a host name long enough to be allocated", clientId);
+                return kxclaims::op<&KXMMSnapAPI::getClientIdByControlHostName>(api, "a host name long enough to be allocated", clientId);
             },
             {}, lookup("Unable to get ClientId for controlHostName.")),
         // Short texts: the configuration's key is "text".
         row(
-            "KXMMSnapAPI::getArrayConfigValueInt", replyOf("KXMMSnapAPI::getControlHostInfo", "Sound"), none,
+            kxclaims::op<&KXMMSnapAPI::getArrayConfigValueInt>, replyOf("KXMMSnapAPI::getControlHostByControlHostId", "Sound"), none,
             [](KXMMSnapAPI& api, NoInput&) {
                 int value = 0;
-                return api.getArrayConfigValueInt(4, "text", value);
+                return kxclaims::op<&KXMMSnapAPI::getArrayConfigValueInt>(api, 4, "text", value);
             },
             {}, lookup(configLookup)),
         row(
-            "KXMMSnapAPI::getArrayConfigValueStr", replyOf("KXMMSnapAPI::getControlHostInfo", "Sound"), none,
+            kxclaims::op<&KXMMSnapAPI::getArrayConfigValueStr>, replyOf("KXMMSnapAPI::getControlHostByControlHostId", "Sound"), none,
             [](KXMMSnapAPI& api, NoInput&) {
                 std::string value;
-                return api.getArrayConfigValueStr(4, "text", value);
+                return kxclaims::op<&KXMMSnapAPI::getArrayConfigValueStr>(api, 4, "text", value);
             },
             {}, lookup(configLookup)),
         row(
-            "KXMMSnapAPI::getArrayConfigs, of a record", host, volSnapRecord,
-            [](KXMMSnapAPI& api, SMVolSnapInfo& info) { return api.getArrayConfigs(4, info); }, {},
+            kxclaims::Label(kxclaims::op<kxclaims::of<int(int, SMVolSnapInfo&)>(&KXMMSnapAPI::getArrayConfigs)>, "of a record"), host, volSnapRecord,
+            [](KXMMSnapAPI& api, SMVolSnapInfo& info) { return kxclaims::op<kxclaims::of<int(int, SMVolSnapInfo&)>(&KXMMSnapAPI::getArrayConfigs)>(api, 4, info); }, {},
             lookup(configLookup)),
         // Emptied when the call begins (the automatic list: once the answer is in).
         row(
-            "KXMMSnapAPI::getSnapShotEngineList", replyOf("KXMMSnapAPI::getSnapShotEngineList"),
+            kxclaims::op<&KXMMSnapAPI::getSnapShotEngineList>, replyOf("KXMMSnapAPI::getSnapShotEngineList"),
             [] { return std::vector<SMSnapShotEngineInfo>(1); },
             [](KXMMSnapAPI& api, std::vector<SMSnapShotEngineInfo>& list) {
-                return api.getSnapShotEngineList(list, 0);
+                return kxclaims::op<&KXMMSnapAPI::getSnapShotEngineList>(api, list, 0);
             },
             {0}),
         row(
-            "KXMMSnapAPI::getAutoSnapShotEngineList", replyOf("KXMMSnapAPI::getAutoSnapShotEngineList"),
+            kxclaims::op<&KXMMSnapAPI::getAutoSnapShotEngineList>, replyOf("KXMMSnapAPI::getAutoSnapShotEngineList"),
             [] { return std::vector<SMSnapShotEngineInfo>(1); },
             [](KXMMSnapAPI& api, std::vector<SMSnapShotEngineInfo>& list) {
-                return api.getAutoSnapShotEngineList(list, 0);
+                return kxclaims::op<&KXMMSnapAPI::getAutoSnapShotEngineList>(api, list, 0);
             },
             {0, 1}),
         row(
-            "KXMMSnapAPI::getSnapToSnapList", replyOf("KXMMSnapAPI::getSnapToSnapList"),
+            kxclaims::op<&KXMMSnapAPI::getSnapToSnapList>, replyOf("KXMMSnapAPI::getSnapToSnapList"),
             [] { return std::vector<SMSnapToSnapInfo>(1); },
-            [](KXMMSnapAPI& api, std::vector<SMSnapToSnapInfo>& list) { return api.getSnapToSnapList(list, 0, 0); },
+            [](KXMMSnapAPI& api, std::vector<SMSnapToSnapInfo>& list) { return kxclaims::op<&KXMMSnapAPI::getSnapToSnapList>(api, list, 0, 0); },
             {0}),
         row(
-            "KXMMSnapAPI::getVolumeSnaps", answerVolSnaps, [] { return SMVolSnapInfo(); },
-            [](KXMMSnapAPI& api, SMVolSnapInfo& query) { return api.getVolumeSnaps(query); }),
-        row("KXMMSnapAPI::processVolSnapOperation", answerVolSnaps, volSnapRecord,
+            kxclaims::op<&KXMMSnapAPI::getVolumeSnaps>, answerVolSnaps, [] { return SMVolSnapInfo(); },
+            [](KXMMSnapAPI& api, SMVolSnapInfo& query) { return kxclaims::op<&KXMMSnapAPI::getVolumeSnaps>(api, query); }),
+        row(kxclaims::op<&KXMMSnapAPI::processVolSnapOperation>, answerVolSnaps, volSnapRecord,
             [](KXMMSnapAPI& api, SMVolSnapInfo& info) {
-                return api.processVolSnapOperation(SM_OP_MOUNT_VOLUMES, info);
+                return kxclaims::op<&KXMMSnapAPI::processVolSnapOperation>(api, SM_OP_MOUNT_VOLUMES, info);
             }),
-        row("KXMMSnapAPI::updateVolumeSnaps", answerVolSnaps, volSnapRecord,
-            [](KXMMSnapAPI& api, SMVolSnapInfo& info) { return api.updateVolumeSnaps(info); }),
-        row("KXMMSnapAPI::pruneVolumeSnapsForJob", answerVolSnaps, none,
-            [](KXMMSnapAPI& api, NoInput&) { return api.pruneVolumeSnapsForJob(77, 0); }),
-        row("KXMMSnapAPI::getAppReplicationConfig", replyOf("KXMMSnapAPI::getAppReplicationConfig"), none,
+        row(kxclaims::op<&KXMMSnapAPI::updateVolumeSnaps>, answerVolSnaps, volSnapRecord,
+            [](KXMMSnapAPI& api, SMVolSnapInfo& info) { return kxclaims::op<&KXMMSnapAPI::updateVolumeSnaps>(api, info); }),
+        row(kxclaims::op<&KXMMSnapAPI::pruneVolumeSnapsForJob>, answerVolSnaps, none,
+            [](KXMMSnapAPI& api, NoInput&) { return kxclaims::op<&KXMMSnapAPI::pruneVolumeSnapsForJob>(api, 77, 0); }),
+        row(kxclaims::op<&KXMMSnapAPI::getAppReplicationConfig>, replyOf("KXMMSnapAPI::getAppReplicationConfig"), none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMControlHostInfo h;
                 SMAppReplConfigInfo config;
                 std::string text;
-                return api.getAppReplicationConfig(7, 0, 0, h, config, text) == 0 ? 1 : 0;
+                return kxclaims::op<&KXMMSnapAPI::getAppReplicationConfig>(api, 7, 0, 0, h, config, text) == 0 ? 1 : 0;
             }),
         // The class's other operations (answered by the service's default reply where no row scripts one).
         row(
-            "KXMMSnapAPI::getArrayConfigs, of a host", host, none,
+            kxclaims::Label(kxclaims::op<kxclaims::of<int(SMControlHostInfo&)>(&KXMMSnapAPI::getArrayConfigs)>, "of a host"), host, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMControlHostInfo h;
                 h.setControlHostId(4);
-                return api.getArrayConfigs(h);
+                return kxclaims::op<kxclaims::of<int(SMControlHostInfo&)>(&KXMMSnapAPI::getArrayConfigs)>(api, h);
             },
             {}, lookup(configLookup)),
-        row("KXMMSnapAPI::registerThirdPartyEngine", answerRegistration, none,
+        row(kxclaims::op<&KXMMSnapAPI::registerThirdPartyEngine>, answerRegistration, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 _SMThirdPartySnapInfo info;
-                return api.registerThirdPartyEngine(5, info);
+                return kxclaims::op<&KXMMSnapAPI::registerThirdPartyEngine>(api, 5, info);
             }),
         converting(row(
-            "KXMMSnapAPI::updateDFMJobInfoList", noScript, [] { return std::vector<SMDFMJobInfo>(2, dfmJob()); },
-            [](KXMMSnapAPI& api, std::vector<SMDFMJobInfo>& jobs) { return api.updateDFMJobInfoList(std::move(jobs)); },
+            kxclaims::op<&KXMMSnapAPI::updateDFMJobInfoList>, noScript, [] { return std::vector<SMDFMJobInfo>(2, dfmJob()); },
+            [](KXMMSnapAPI& api, std::vector<SMDFMJobInfo>& jobs) { return kxclaims::op<&KXMMSnapAPI::updateDFMJobInfoList>(api, std::move(jobs)); },
             {0})),
         row(
-            "KXMMSnapAPI::addDataSetMembers", replyOf("KXMMSnapAPI::addDataSetMembers"),
+            kxclaims::op<&KXMMSnapAPI::addDataSetMembers>, replyOf("KXMMSnapAPI::addDataSetMembers"),
             [] { return std::vector<SMDataSetMemberInfo>(2); },
-            [](KXMMSnapAPI& api, std::vector<SMDataSetMemberInfo>& members) { return api.addDataSetMembers(members); },
+            [](KXMMSnapAPI& api, std::vector<SMDataSetMemberInfo>& members) { return kxclaims::op<&KXMMSnapAPI::addDataSetMembers>(api, members); },
             {2}),
         row(
-            "KXMMSnapAPI::mapSnapDataSetMembers", noScript, [] { return std::vector<SMSnapDataSetMemberMapInfo>(2); },
+            kxclaims::op<&KXMMSnapAPI::mapSnapDataSetMembers>, noScript, [] { return std::vector<SMSnapDataSetMemberMapInfo>(2); },
             [](KXMMSnapAPI& api, std::vector<SMSnapDataSetMemberMapInfo>& maps) {
-                return api.mapSnapDataSetMembers(maps);
+                return kxclaims::op<&KXMMSnapAPI::mapSnapDataSetMembers>(api, maps);
             },
             {2}),
-        row("KXMMSnapAPI::activeSnapOperation", noScript, none,
+        row(kxclaims::op<&KXMMSnapAPI::activeSnapOperation>, noScript, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMActiveSnapInfoMsg record;
-                return api.activeSnapOperation(5, SM_ACTIVE_SNAP_GET, record);
+                return kxclaims::op<&KXMMSnapAPI::activeSnapOperation>(api, 5, SM_ACTIVE_SNAP_GET, record);
             }),
-        row("KXMMSnapAPI::processDetachVMDisk", replyOf("KXMMSnapAPI::processDetachVMDisk"), none,
+        row(kxclaims::op<&KXMMSnapAPI::processDetachVMDisk>, replyOf("KXMMSnapAPI::processDetachVMDisk"), none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMAppAwareSnapInfo record;
-                return api.processDetachVMDisk(record);
+                return kxclaims::op<&KXMMSnapAPI::processDetachVMDisk>(api, record);
             }),
         row(
-            "KXMMSnapAPI::addAppReplicationConfig", noScript, [] { return replicationConfig(); },
+            kxclaims::op<&KXMMSnapAPI::addAppReplicationConfig>, noScript, [] { return replicationConfig(); },
             [](KXMMSnapAPI& api, SMAppReplConfigInfo& config) {
                 std::string text;
-                return api.addAppReplicationConfig(config, 0, text) == 0 ? 1 : 0;
+                return kxclaims::op<&KXMMSnapAPI::addAppReplicationConfig>(api, config, 0, text) == 0 ? 1 : 0;
             }),
-        row("KXMMSnapAPI::isReplicationEnabled", noScript, none,
+        row(kxclaims::op<&KXMMSnapAPI::isReplicationEnabled>, noScript, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 bool enabled = false;
                 int type = 0;
                 std::string text;
-                return api.isReplicationEnabled(7, 0, enabled, type, text) == 0 ? 1 : 0;
+                return kxclaims::op<&KXMMSnapAPI::isReplicationEnabled>(api, 7, 0, enabled, type, text) == 0 ? 1 : 0;
             }),
-        row("KXMMSnapAPI::updateReplicaGroups", replyOf("KXMMSnapAPI::updateReplicaGroups"), none,
+        row(kxclaims::op<&KXMMSnapAPI::updateReplicaGroups>, replyOf("KXMMSnapAPI::updateReplicaGroups"), none,
             [](KXMMSnapAPI& api, NoInput&) {
                 SMArrayReplicaInfo replica;
-                return api.updateReplicaGroups(5, 0, 0, replica);
+                return kxclaims::op<&KXMMSnapAPI::updateReplicaGroups>(api, 5, 0, 0, replica);
             }),
-        row("KXMMSnapAPI::getHostVolumeSizeDetails", replyOf("KXMMSnapAPI::getHostVolumeSizeDetails"), none,
+        row(kxclaims::op<&KXMMSnapAPI::getHostVolumeSizeDetails>, replyOf("KXMMSnapAPI::getHostVolumeSizeDetails"), none,
             [](KXMMSnapAPI& api, NoInput&) {
                 unsigned long long total = 0;
                 unsigned long long used = 0;
-                return api.getHostVolumeSizeDetails(5, 0, total, used) == 0 ? 1 : 0;
+                return kxclaims::op<&KXMMSnapAPI::getHostVolumeSizeDetails>(api, 5, 0, total, used) == 0 ? 1 : 0;
             }),
         row(
-            "KXMMSnapAPI::executePrePostCommandOnProxy", replyOf("KXMMSnapAPI::executePrePostCommandOnProxy"),
+            kxclaims::op<&KXMMSnapAPI::executePrePostCommandOnProxy>, replyOf("KXMMSnapAPI::executePrePostCommandOnProxy"),
             [] { return kLongText; },
             [](KXMMSnapAPI& api, std::string& text) {
                 int result1 = 0;
                 int result2 = 0;
-                return api.executePrePostCommandOnProxy(1, KXPrePostSnapCmdPhase{}, 5, result1, result2, text) == 0 ? 1
+                return kxclaims::op<&KXMMSnapAPI::executePrePostCommandOnProxy>(api, 1, KXPrePostSnapCmdPhase{}, 5, result1, result2, text) == 0 ? 1
                                                                                                                     : 0;
             }),
-        row("KXMMSnapAPI::setSnapIndexMA", noScript, none,
-            [](KXMMSnapAPI& api, NoInput&) { return api.setSnapIndexMA(1, 2, 3, kLongText, 5) == 0 ? 1 : 0; }),
-        row("KXMMSnapAPI::checkManagedSnap", noScript, none,
+        row(kxclaims::op<&KXMMSnapAPI::setSnapIndexMA>, noScript, none,
+            [](KXMMSnapAPI& api, NoInput&) { return kxclaims::op<&KXMMSnapAPI::setSnapIndexMA>(api, 1, 2, 3, kLongText, 5) == 0 ? 1 : 0; }),
+        row(kxclaims::op<&KXMMSnapAPI::checkManagedSnap>, noScript, none,
             [](KXMMSnapAPI& api, NoInput&) {
                 int count = 0;
                 int limit = 0;
-                return api.checkManagedSnap(5, 1, 2, 3, 0, count, limit) == 0 ? 1 : 0;
+                return kxclaims::op<&KXMMSnapAPI::checkManagedSnap>(api, 5, 1, 2, 3, 0, count, limit) == 0 ? 1 : 0;
             }),
         converting(row(
-            "KXMMSnapAPI::addTestCloneDetailsReq", noScript,
+            kxclaims::op<&KXMMSnapAPI::addTestCloneDetailsReq>, noScript,
             [] { return std::vector<ISTestCloneInfo>(2, testClone()); },
             [](KXMMSnapAPI& api, std::vector<ISTestCloneInfo>& clones) {
-                return api.addTestCloneDetailsReq(clones, 1);
+                return kxclaims::op<&KXMMSnapAPI::addTestCloneDetailsReq>(api, clones, 1);
             },
             {2})),
         row(
-            "KXMMSnapAPI::extendSnapVolumeMountList", noScript,
+            kxclaims::op<&KXMMSnapAPI::extendSnapVolumeMountList>, noScript,
             [] { return std::vector<ISVolMountRsrvInfo>(2, mountedVolume()); },
             [](KXMMSnapAPI& api, std::vector<ISVolMountRsrvInfo>& volumes) {
-                return api.extendSnapVolumeMountList(volumes, 1);
+                return kxclaims::op<&KXMMSnapAPI::extendSnapVolumeMountList>(api, volumes, 1);
             },
             {2}),
-        converting(row("KXMMSnapAPI::updateVolumeProgress", noScript, volumeProgress,
+        converting(row(kxclaims::op<&KXMMSnapAPI::updateVolumeProgress>, noScript, volumeProgress,
                        [](KXMMSnapAPI& api, std::vector<std::shared_ptr<ISSnapOpStat>>& stats) {
-                           return api.updateVolumeProgress(stats, 1);
+                           return kxclaims::op<&KXMMSnapAPI::updateVolumeProgress>(api, stats, 1);
                        },
                        {2})),
     };
     // The entry points that run one operation on the caller's record, each named by its member.
     addEntryPoints<KXMMSnapAPI, SMVolSnapInfo>(
-        table,
-        {{"KXMMSnapAPI::deleteVolumeSnaps", &KXMMSnapAPI::deleteVolumeSnaps},
-         {"KXMMSnapAPI::mountVolumes", &KXMMSnapAPI::mountVolumes},
-         {"KXMMSnapAPI::unmountVolumes", &KXMMSnapAPI::unmountVolumes},
-         {"KXMMSnapAPI::revertVolumeSnaps", &KXMMSnapAPI::revertVolumeSnaps},
-         {"KXMMSnapAPI::prepareVolumeSnaps", &KXMMSnapAPI::prepareVolumeSnaps},
-         {"KXMMSnapAPI::reconVolumes", &KXMMSnapAPI::reconVolumes},
-         {"KXMMSnapAPI::prepareRemoteSnaps", &KXMMSnapAPI::prepareRemoteSnaps},
-         {"KXMMSnapAPI::createRemoteSnaps", &KXMMSnapAPI::createRemoteSnaps},
-         {"KXMMSnapAPI::deleteRemoteSnaps", &KXMMSnapAPI::deleteRemoteSnaps}},
-        [](const std::string&) { return Script(answerVolSnaps); }, volSnapRecord);
-    addEntryPoints<KXMMSProvAPI, MMSProvInfo>(table,
-                                              {{"KXMMSProvAPI::createLUN", &KXMMSProvAPI::createLUN},
-                                               {"KXMMSProvAPI::deleteLUN", &KXMMSProvAPI::deleteLUN},
-                                               {"KXMMSProvAPI::mapLUN", &KXMMSProvAPI::mapLUN},
-                                               {"KXMMSProvAPI::unmapLUN", &KXMMSProvAPI::unmapLUN},
-                                               {"KXMMSProvAPI::resizeLUN", &KXMMSProvAPI::resizeLUN},
-                                               {"KXMMSProvAPI::resolveLunsToUsers", &KXMMSProvAPI::resolveLunsToUsers},
-                                               {"KXMMSProvAPI::getSProvInfo", &KXMMSProvAPI::getSProvInfo},
-                                               {"KXMMSProvAPI::updateSProvInfo", &KXMMSProvAPI::updateSProvInfo}},
-                                              xmlReplyOf, kxhostile::sprovrows::callersRecord);
+        table, [](const kxclaims::Label&) { return Script(answerVolSnaps); }, volSnapRecord,
+        kxclaims::op<&KXMMSnapAPI::deleteVolumeSnaps>, kxclaims::op<&KXMMSnapAPI::mountVolumes>,
+        kxclaims::op<&KXMMSnapAPI::unmountVolumes>, kxclaims::op<&KXMMSnapAPI::revertVolumeSnaps>,
+        kxclaims::op<&KXMMSnapAPI::prepareVolumeSnaps>, kxclaims::op<&KXMMSnapAPI::reconVolumes>,
+        kxclaims::op<&KXMMSnapAPI::prepareRemoteSnaps>, kxclaims::op<&KXMMSnapAPI::createRemoteSnaps>,
+        kxclaims::op<&KXMMSnapAPI::deleteRemoteSnaps>);
+    addEntryPoints<KXMMSProvAPI, MMSProvInfo>(
+        table, xmlReplyOf, kxhostile::sprovrows::callersRecord, kxclaims::op<&KXMMSProvAPI::createLUN>,
+        kxclaims::op<&KXMMSProvAPI::deleteLUN>, kxclaims::op<&KXMMSProvAPI::mapLUN>,
+        kxclaims::op<&KXMMSProvAPI::unmapLUN>, kxclaims::op<&KXMMSProvAPI::resizeLUN>,
+        kxclaims::op<&KXMMSProvAPI::resolveLunsToUsers>, kxclaims::op<&KXMMSProvAPI::getSProvInfo>,
+        kxclaims::op<&KXMMSProvAPI::updateSProvInfo>);
     table.push_back(row<KXMMSProvAPI>(
-        "KXMMSProvAPI::manageHost", xmlReplyOf("KXMMSProvAPI::manageHost"),
+        kxclaims::op<&KXMMSProvAPI::manageHost>, xmlReplyOf("KXMMSProvAPI::manageHost"),
         [] { return StorageProvisioning::MMSProvHostInfo(); },
-        [](KXMMSProvAPI& api, StorageProvisioning::MMSProvHostInfo& h) { return api.manageHost(h, 1); }));
+        [](KXMMSProvAPI& api, StorageProvisioning::MMSProvHostInfo& h) {
+            return kxclaims::op<&KXMMSProvAPI::manageHost>(api, h, 1);
+        }));
     // The array entries are built before the notice is converted; the caller's ids stay as they were.
     table.push_back(notice(row<KXMMSProvAPI>(
-        "KXMMSProvAPI::doDaCADForSnapArrays", noScript,
+        kxclaims::op<&KXMMSProvAPI::doDaCADForSnapArrays>, noScript,
         []() -> std::vector<int> {
             return {17, 4, 123456789};
         },
-        [](KXMMSProvAPI& api, std::vector<int>& ids) { return api.doDaCADForSnapArrays(ids, 0); }, {3})));
+        [](KXMMSProvAPI& api, std::vector<int>& ids) {
+            return kxclaims::op<&KXMMSProvAPI::doDaCADForSnapArrays>(api, ids, 0);
+        },
+        {3})));
     return table;
 }
 
@@ -718,7 +712,7 @@ protected:
 TEST_P(SnapAllocationFailure, NoExceptionLeavesAndTheFailureIsReported) {
     const Row& r = GetParam();
     kxhostile::sweepEveryAllocation<SnapRun>(
-        r.name, [] { return SnapRun(); },
+        r.name.text(), [] { return SnapRun(); },
         [&](const kxhostile::SweepArm& arm, SnapRun& got) { return step(r, arm, got); },
         [](const SnapRun& got) { return got.result == 1; },
         [](const SnapRun& want, const SnapRun& got, const std::string& label) {
@@ -777,15 +771,15 @@ TEST_F(ProvisioningTexts, FormattedOrCopiedWithoutAnExceptionWhateverAllocationF
                       [](const MMSProvInfo& r, std::string& out) { return getSProvInfoStr(callersCopy(r), out); }),
          // The caller's text stays as it was (empty here), the code is still the answer: result 0, with
          // the event and last error 105.
-         {"KXMMSnapFrame::getErrCodeAndString", kxalloc::FailedAllocation::Throwing, 0, 1, MM_ERR_NO_MEMORY,
-          [](kxalloc::Attempt& run) {
+         {kxclaims::op<&KXMMSnapFrame::getErrCodeAndString>, kxalloc::FailedAllocation::Throwing, 0, 1,
+          MM_ERR_NO_MEMORY, [](kxalloc::Attempt& run) {
               KXMMSnapAPI api(KXMMPlatform::Client);
               ISArrayInfo array;
               (void)api.getArrayInfoByArrayNum(0, array);  // refused with 103, whose catalogue text is long
               std::string text;
               run.arm();
               run.call(api, [&] {
-                  const int code = api.getErrCodeAndString(text);
+                  const int code = kxclaims::op<&KXMMSnapFrame::getErrCodeAndString>(api, text);
                   return code != 103 ? -1 : text.empty() ? 0 : 1;
               });
               run.handed = text;

@@ -74,7 +74,7 @@ constexpr int kOnCentral = KXMMPlatform::CentralServer;
 // One form, through one operation.
 struct BehaviourRow {
     const char* form;       // the form, as the operation's code writes it
-    const char* operation;  // "Class::name", as declared
+    kxclaims::Label operation;  // "Class::name", as declared
     int platform;
     std::function<int(BehaviourApis&)> call;
     int result = 0;
@@ -94,14 +94,14 @@ int askPruning(BehaviourApis& a) {
     VazerUvadavi::InitiatePruningReq request;
     VazerUvadavi::InitiatePruningReq* given = &request;
     int code = -1;
-    return a.mountPath.sendInitiatePruningReq(given, code);
+    return kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>(a.mountPath, given, code);
 }
 
-int askAlive(BehaviourApis& a) { return a.config.isKXMAAlive(3); }
+int askAlive(BehaviourApis& a) { return kxclaims::op<&KXMMconfig::isKXMAAlive>(a.config, 3); }
 
 int askMediaFound(BehaviourApis& a) {
     bool found = false;
-    return a.reservation.checkMediaFound(8, found);
+    return kxclaims::op<&KXMMreserveMount::checkMediaFound>(a.reservation, 8, found);
 }
 
 // The validity answer comes under a response type of its own.
@@ -110,7 +110,7 @@ void answerReservationValid(kxsim::SimService& s) {
 }
 int askReservationValid(BehaviourApis& a) {
     bool valid = false;
-    return a.reservation.isReservationValid(4, 5, valid);
+    return kxclaims::op<&KXMMreserveMount::isReservationValid>(a.reservation, 4, 5, valid);
 }
 
 // The store's operations that run on a client and on a central server alike, and the free of each kept
@@ -118,94 +118,115 @@ int askReservationValid(BehaviourApis& a) {
 int callSubStoreInfo(BehaviourApis& a) {
     MMIdxSIDBSubStoreInfo subStore{};
     MMIdxSIDBStoreInfo store{};
-    return a.store.getSIDBSubStoreInfo(1, 2, 3, subStore, store);
+    return kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo>(a.store, 1, 2, 3, subStore, store);
 }
 int callVolumeList(BehaviourApis& a) {
     MMGetStoreVolsReq request{};
-    return a.store.getVolListForStore(request, a.keptVolumes);
+    return kxclaims::op<&KXMMIdxSIDBStoreInfo::getVolListForStore>(a.store, request, a.keptVolumes);
 }
 void handBackVolumeList(BehaviourApis& a) { a.store.freeGetVolListForStoreResponse(a.keptVolumes); }
 int callDDBUpdate(BehaviourApis& a) {
     MMSIDBSubStoreUpdateReq request{};
-    return a.store.updateDDBInfo(request, a.keptDDBInfo);
+    return kxclaims::op<&KXMMIdxSIDBStoreInfo::updateDDBInfo>(a.store, request, a.keptDDBInfo);
 }
 void handBackDDBUpdate(BehaviourApis& a) { a.store.freeUpdateDDBInfoResponse(a.keptDDBInfo); }
 
 // A device's configuration reply; a null tag is refused before anything is sent.
 int configReply(BehaviourApis& a, const char* tag) {
-    return a.device.deviceConfigKXMAResp(tag, true, 0, nullptr, 1, 2, true, false, true);
+    return kxclaims::op<&KXMMDeviceInfo::deviceConfigKXMAResp>(a.device, tag, true, 0, nullptr, 1, 2, true, false,
+                                                               true);
 }
 
 // The replies that complete a mount and a flush.
 int mountReply(BehaviourApis& a) {
-    return a.magnetic.mountMagneticVolResp("MOUNT", nullptr, false, true, 0, nullptr, 1, 2, false, true, false);
+    return kxclaims::op<&KXMMmagInfo::mountMagneticVolResp>(a.magnetic, "MOUNT", nullptr, false, true, 0, nullptr, 1, 2,
+                                                            false, true, false);
 }
-int flushReply(BehaviourApis& a) { return a.magnetic.flushMagneticContentsResp("FLUSH", true, 0, nullptr); }
+int flushReply(BehaviourApis& a) {
+    return kxclaims::op<&KXMMmagInfo::flushMagneticContentsResp>(a.magnetic, "FLUSH", true, 0, nullptr);
+}
 
 const std::vector<BehaviourRow>& behaviourRows() {
     using A = BehaviourApis;
     static const std::vector<BehaviourRow> rows = {
         // ---- a scope lock ----
         {"KXMMSessionLock lock(*this) around a KXMMOneWay with SessionLock::None",
-         "KXMMmountPath::sendKXMAMagneticUpdatesForMountPath", kOnClient,
-         [](A& a) { return a.mountPath.sendKXMAMagneticUpdatesForMountPath(4); }},
-        {"KXMMSessionLock lock(*this) around a KXMMXmlExchange", "KXMMmountPath::sendInitiatePruningReq", kOnClient,
-         askPruning, 0, answerPruning},
-        {"std::optional<KXMMSessionLock> taken by emplace", "KXMMContentIndexInfo::pruneCIDocsResp", kOnClient,
-         [](A& a) { return a.contentIndex.pruneCIDocsResp({MMPrunedCIFileInfo{}}, 0); }},
+         kxclaims::op<&KXMMmountPath::sendKXMAMagneticUpdatesForMountPath>, kOnClient,
+         [](A& a) { return kxclaims::op<&KXMMmountPath::sendKXMAMagneticUpdatesForMountPath>(a.mountPath, 4); }},
+        {"KXMMSessionLock lock(*this) around a KXMMXmlExchange", kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>,
+         kOnClient, askPruning, 0, answerPruning},
+        {"std::optional<KXMMSessionLock> taken by emplace", kxclaims::op<&KXMMContentIndexInfo::pruneCIDocsResp>,
+         kOnClient,
+         [](A& a) {
+             return kxclaims::op<&KXMMContentIndexInfo::pruneCIDocsResp>(
+                 a.contentIndex, std::vector<MMPrunedCIFileInfo>{MMPrunedCIFileInfo{}}, 0);
+         }},
 
         // ---- an exchange's options ----
-        {"kLocked", "KXMMconfig::isKXMAAlive", kOnClient, askAlive},
+        {"kLocked", kxclaims::op<&KXMMconfig::isKXMAAlive>, kOnClient, askAlive},
         // Without a short cut the lock is taken on a central server too: the words do not except it.
-        {"kLocked, on a central server", "KXMMconfig::isKXMAAlive", kOnCentral, askAlive},
-        {"kLocked.checkingAfterFailure()", "KXMMreserveMount::checkMediaFound", kOnAgent, askMediaFound, 0,
+        {"kLocked, on a central server", kxclaims::op<&KXMMconfig::isKXMAAlive>, kOnCentral, askAlive},
+        {"kLocked.checkingAfterFailure()", kxclaims::op<&KXMMreserveMount::checkMediaFound>, kOnAgent, askMediaFound, 0,
          [](kxsim::SimService& s) { s.answer<MMCheckMediaFoundResp>(MM_CHECK_MEDIA_FOUND_REQ); }},
-        {"kStandard.unstamped().locked()", "KXMMdcpInfo::markDcpOffline", kOnAgent,
-         [](A& a) { return a.dcp.markDcpOffline("D1", "P1"); }, 0,
+        {"kStandard.unstamped().locked()", kxclaims::op<&KXMMdcpInfo::markDcpOffline>, kOnAgent,
+         [](A& a) { return kxclaims::op<&KXMMdcpInfo::markDcpOffline>(a.dcp, "D1", "P1"); }, 0,
          [](kxsim::SimService& s) { s.answer<MMKXMADCPOpResp>(MM_DCP_STATUS_REQ, {}, MM_KXMA_DCP_OP_RESP); }},
-        {"exchangeCopyingUnderLock() of a kStandard exchange", "KXMMreserveMount::isReservationValid", kOnAgent,
-         askReservationValid, 0, answerReservationValid},
-        {"kShortCutStamped.locked(), on a client", "KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo", kOnClient,
+        {"exchangeCopyingUnderLock() of a kStandard exchange", kxclaims::op<&KXMMreserveMount::isReservationValid>,
+         kOnAgent, askReservationValid, 0, answerReservationValid},
+        {"kShortCutStamped.locked(), on a client", kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo>, kOnClient,
          callSubStoreInfo},
-        {"kShortCutStamped.locked(), on a central server", "KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo", kOnCentral,
-         callSubStoreInfo},
-        {"kShortCut.failingOnShortCut().locked(), on a client", "KXMMIdxSIDBStoreInfo::getVolListForStore", kOnClient,
-         callVolumeList, 0, nullptr, handBackVolumeList},
-        {"kShortCut.failingOnShortCut().locked(), on a central server", "KXMMIdxSIDBStoreInfo::getVolListForStore",
-         kOnCentral, callVolumeList, -1, nullptr, handBackVolumeList},
-        {"kShortCutStamped.failingOnShortCut().locked(), on a client", "KXMMIdxSIDBStoreInfo::updateDDBInfo", kOnClient,
-         callDDBUpdate, 0, nullptr, handBackDDBUpdate},
-        {"kShortCutStamped.failingOnShortCut().locked(), on a central server", "KXMMIdxSIDBStoreInfo::updateDDBInfo",
-         kOnCentral, callDDBUpdate, -1, nullptr, handBackDDBUpdate},
-        {"kIndexCacheExchange, which does not lock", "KXMMIdxInfo::deleteIndexCacheAccessPath", kOnClient,
-         [](A& a) { return a.indexCache.deleteIndexCacheAccessPath(6); }},
-        {"kStandard, an exchange's default, which does not lock", "KXMMconfig::exitMLM", kOnClient,
-         [](A& a) { return a.config.exitMLM(); }},
+        {"kShortCutStamped.locked(), on a central server", kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo>,
+         kOnCentral, callSubStoreInfo},
+        {"kShortCut.failingOnShortCut().locked(), on a client", kxclaims::op<&KXMMIdxSIDBStoreInfo::getVolListForStore>,
+         kOnClient, callVolumeList, 0, nullptr, handBackVolumeList},
+        {"kShortCut.failingOnShortCut().locked(), on a central server",
+         kxclaims::op<&KXMMIdxSIDBStoreInfo::getVolListForStore>, kOnCentral, callVolumeList, -1, nullptr,
+         handBackVolumeList},
+        {"kShortCutStamped.failingOnShortCut().locked(), on a client",
+         kxclaims::op<&KXMMIdxSIDBStoreInfo::updateDDBInfo>, kOnClient, callDDBUpdate, 0, nullptr, handBackDDBUpdate},
+        {"kShortCutStamped.failingOnShortCut().locked(), on a central server",
+         kxclaims::op<&KXMMIdxSIDBStoreInfo::updateDDBInfo>, kOnCentral, callDDBUpdate, -1, nullptr, handBackDDBUpdate},
+        {"kIndexCacheExchange, which does not lock", kxclaims::op<&KXMMIdxInfo::deleteIndexCacheAccessPath>, kOnClient,
+         [](A& a) { return kxclaims::op<&KXMMIdxInfo::deleteIndexCacheAccessPath>(a.indexCache, 6); }},
+        {"kStandard, an exchange's default, which does not lock", kxclaims::op<&KXMMconfig::exitMLM>, kOnClient,
+         [](A& a) { return kxclaims::op<&KXMMconfig::exitMLM>(a.config); }},
 
         // ---- a one-way send's lock ----
-        {"KXMMOneWay with SessionLock::Take", "KXMMconfig::getKXMAUpdates", kOnAgent,
-         [](A& a) { return a.config.getKXMAUpdates("ma1"); }},
-        {"KXMMOneWay with SessionLock::None", "KXMMconfig::isAlive", kOnAgent, [](A& a) { return a.config.isAlive(); }},
-        {"KXMMOneWay with its default lock, SessionLock::Take", "KXMMmagInfo::updateGRCSharedMAInfo", kOnAgent,
-         [](A& a) { return a.magnetic.updateGRCSharedMAInfo(MM_GRCGetSharedMAResp{}); }},
+        {"KXMMOneWay with SessionLock::Take", kxclaims::op<&KXMMconfig::getKXMAUpdates>, kOnAgent,
+         [](A& a) { return kxclaims::op<&KXMMconfig::getKXMAUpdates>(a.config, "ma1"); }},
+        {"KXMMOneWay with SessionLock::None", kxclaims::op<&KXMMconfig::isAlive>, kOnAgent,
+         [](A& a) { return kxclaims::op<&KXMMconfig::isAlive>(a.config); }},
+        {"KXMMOneWay with its default lock, SessionLock::Take", kxclaims::op<&KXMMmagInfo::updateGRCSharedMAInfo>,
+         kOnAgent,
+         [](A& a) { return kxclaims::op<&KXMMmagInfo::updateGRCSharedMAInfo>(a.magnetic, MM_GRCGetSharedMAResp{}); }},
 
         // ---- a media agent's reply's lock ----
-        {"sendMediaAgentReply with SessionLock::ReleaseOnly", "KXMMDeviceInfo::deviceConfigKXMAResp", kOnAgent,
-         [](A& a) { return configReply(a, "CFG"); }},
+        {"sendMediaAgentReply with SessionLock::ReleaseOnly", kxclaims::op<&KXMMDeviceInfo::deviceConfigKXMAResp>,
+         kOnAgent, [](A& a) { return configReply(a, "CFG"); }},
         {"sendMediaAgentReply with SessionLock::ReleaseOnly, refused for a null tag",
-         "KXMMDeviceInfo::deviceConfigKXMAResp", kOnAgent, [](A& a) { return configReply(a, nullptr); }, -1},
-        {"sendReply with SessionLock::Take", "KXMMmagInfo::pathExistsResp", kOnAgent,
-         [](A& a) { return a.magnetic.pathExistsResp("PATH", 1, true, 0, nullptr); }},
-        {"sendReply with SessionLock::ReleaseOnly", "KXMMmagInfo::mountMagneticVolResp", kOnAgent, mountReply},
-        {"sendHeadOnly with SessionLock::ReleaseOnly", "KXMMmagInfo::flushMagneticContentsResp", kOnAgent, flushReply},
-        {"sendHeadOnly with SessionLock::ReleaseOnly, its send failing", "KXMMmagInfo::flushMagneticContentsResp",
-         kOnAgent, flushReply, -1, [](kxsim::SimService& s) { s.failSend(129); }},
+         kxclaims::op<&KXMMDeviceInfo::deviceConfigKXMAResp>, kOnAgent, [](A& a) { return configReply(a, nullptr); },
+         -1},
+        {"sendReply with SessionLock::Take", kxclaims::op<&KXMMmagInfo::pathExistsResp>, kOnAgent,
+         [](A& a) { return kxclaims::op<&KXMMmagInfo::pathExistsResp>(a.magnetic, "PATH", 1, true, 0, nullptr); }},
+        {"sendReply with SessionLock::ReleaseOnly", kxclaims::op<&KXMMmagInfo::mountMagneticVolResp>, kOnAgent,
+         mountReply},
+        {"sendHeadOnly with SessionLock::ReleaseOnly", kxclaims::op<&KXMMmagInfo::flushMagneticContentsResp>, kOnAgent,
+         flushReply},
+        {"sendHeadOnly with SessionLock::ReleaseOnly, its send failing",
+         kxclaims::op<&KXMMmagInfo::flushMagneticContentsResp>, kOnAgent, flushReply, -1,
+         [](kxsim::SimService& s) { s.failSend(129); }},
 
         // ---- an XML step ----
-        {"xmlSend with SessionLock::None", "KXMMdriveInfo::sendDriveReservationResponse", kOnClient,
-         [](A& a) { return a.drive.sendDriveReservationResponse({}, "reserved", 1); }},
-        {"xmlSend with its default lock, SessionLock::Take", "KXMMmountPath::setControllerStatusForMountPathAndHost",
-         kOnClient, [](A& a) { return a.mountPath.setControllerStatusForMountPathAndHost(31, 32, 1); }},
+        {"xmlSend with SessionLock::None", kxclaims::op<&KXMMdriveInfo::sendDriveReservationResponse>, kOnClient,
+         [](A& a) {
+             return kxclaims::op<&KXMMdriveInfo::sendDriveReservationResponse>(
+                 a.drive, std::vector<VazerUvadavi::MMLSDriveElement>{}, "reserved", 1);
+         }},
+        {"xmlSend with its default lock, SessionLock::Take",
+         kxclaims::op<&KXMMmountPath::setControllerStatusForMountPathAndHost>, kOnClient,
+         [](A& a) {
+             return kxclaims::op<&KXMMmountPath::setControllerStatusForMountPathAndHost>(a.mountPath, 31, 32, 1);
+         }},
     };
     return rows;
 }

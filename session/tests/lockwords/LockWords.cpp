@@ -1646,7 +1646,8 @@ void Reader::judge(const NamedDecl* named, const FunctionDecl* f, Reading& out) 
     bool apart = false;
     const std::string words = wordsOf(named, apart);
     const Use use = useOf(s);
-    out.operations.push_back({nameOfOperation(named, f), apart ? "" : words, use.takesSome, use.releasesSome});
+    out.operations.push_back({nameOfOperation(named, f), apart ? "" : words, use.takesSome, use.releasesSome,
+                              static_cast<int>(f->getNumParams())});
     for (const Problem& p : problems) {
         m_reachedBy[p].insert(name);
     }

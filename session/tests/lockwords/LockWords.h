@@ -45,12 +45,14 @@ struct GivenFile {
     std::string text;
 };
 
-// A public operation as read: its name ("Class::name"), the words attached to it and what its paths do.
+// A public operation as read: its name ("Class::name"), the words attached to it, what its paths do and
+// its number of parameters (which tells overloads apart).
 struct Operation {
     std::string name;
     std::string words;
     bool takes = false;
     bool releases = false;
+    int parameters = 0;
 };
 
 struct Reading {

@@ -1,11 +1,14 @@
-// Writes what each public operation's words say it does with the session lock, one line an operation:
-// "<Class::name>\t<takes>\t<releases>", <takes> one of nothing, always, off-central, only-on-central,
-// when. The tables of the operation tests read it (sim/testing/LockClaims.h), so that they hold every
-// operation they call to its words. Fails, writing nothing, when the front end cannot read the library.
+// Writes what each public operation's words say it does with the session lock, one line a declaration:
+// "<Class::name>\t<takes>\t<releases>\t<parameters>", <takes> one of nothing, always, off-central,
+// only-on-central, when. The tables of the operation tests read it (sim/testing/LockClaims.h), so that they
+// hold every operation they call to its words. Fails, writing nothing, when the front end cannot read the
+// library. The file is replaced only when its content changes, so that what reads it is not built again
+// for a library edit that changes no words.
 
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <sstream>
 
 #include "session/tests/lockwords/LockWords.h"
 
@@ -26,10 +29,19 @@ int main(int argc, char** argv) {
                                                               {lockwords::Says::TakesOffCentral, "off-central"},
                                                               {lockwords::Says::TakesOnlyOnCentral, "only-on-central"},
                                                               {lockwords::Says::TakesWhen, "when"}};
-    std::ofstream out(argv[1]);
+    std::ostringstream claims;
     for (const lockwords::Operation& o : library.operations) {
         const lockwords::Claim claim = lockwords::claimOf(o.words);
-        out << o.name << "\t" << takes.at(claim.takes) << "\t" << (claim.releases ? "releases" : "-") << "\n";
+        claims << o.name << "\t" << takes.at(claim.takes) << "\t" << (claim.releases ? "releases" : "-") << "\t"
+               << o.parameters << "\n";
     }
+    std::ifstream before(argv[1]);
+    std::ostringstream was;
+    was << before.rdbuf();
+    if (before && was.str() == claims.str()) {
+        return 0;
+    }
+    std::ofstream out(argv[1]);
+    out << claims.str();
     return out ? 0 : 1;
 }
