@@ -1,20 +1,40 @@
 #pragma once
-// Reads the library as the compiler does (clang's front end, the flags of the build's compile database) and
-// tells, for every public operation of the library's folders, what it does with the session lock on each
-// path of clang's CFG, and whether the comment attached to its declaration says so. Names, overloads, types,
-// templates, implicit calls, macros and conditional compilation are the compiler's; the paths go into every
-// function the project's files define (only the system's headers are outside), and a function template the
-// library never instantiates is read from its pattern. The reader knows only the lock's forms in the
-// session (their names are one table, `SessionNames` in LockWords.cpp): `lockSession()`/`unLockSession()`,
-// a `KXMMSessionLock` local (or one emplaced in a local `std::optional`), the exchanges' `exchange()`,
-// `exchangeCopyingUnderLock()` and XML `run()` as the compiler's value of their options says, and a
-// `KXMMOneWay`'s send and end of scope. Whatever it cannot follow (a lock value it cannot evaluate, a lock
-// not held by a local, the platform's lock used otherwise than by those, a virtual call to a use of the
-// lock, a function or callable with one used as a value or handed to the system's headers, a call a
-// template's arguments decide in a pattern) fails, naming the public operations that reach it. A lock
-// value is the one its path gave it (a local's or a parameter's assignments followed); a path that sent
-// nothing and touched no lock is a refusal, which the words need not count, unless the central server's
-// test sent it there; a path that releases its caller's lock was called holding it.
+// The lock words' reader: what each public operation of the library does with the session lock, held to
+// the words above its declaration.
+//
+// What it reads. The library as the compiler compiles it: clang's front end, every source of the library's
+// folders (KXMM_SUBSYSTEMS) and then every header, as one unit, with the flags of the library's entry in the
+// build's compile database (CompileDatabase.cpp). Names, overloads, types, templates, implicit calls,
+// macros and conditional compilation are the compiler's.
+//
+// What it knows by hand. Only the session's own forms, by the names of one table (`SessionNames`, Reader.h):
+// `lockSession()`/`unLockSession()`; a `KXMMSessionLock` local (or one emplaced in a local `std::optional`);
+// the exchanges' `exchange()`, `exchangeCopyingUnderLock()` and XML `run()`, and a `KXMMOneWay`'s send and
+// end of scope, as the compiler's value of their options says (SessionLock's enumerators told by name);
+// the API base's `isCentralServer()` as the central server's test. Everything else is followed.
+//
+// The passes, each in the file named for it:
+//   Names.cpp       the session's types and functions told by their names;
+//   Values.cpp      a lock value where it is used: a constant, what the path assigned to a local or a
+//                   parameter, the caller's binding, either side of a central-server test;
+//   Paths.cpp       each function walked over clang's CFG, per binding of its lock parameters, into every
+//                   function the project's files define (only the system's headers are outside); a path
+//                   carries its events, its central-server condition, its scope objects that release, and
+//                   whether it sent (Path, Reader.h);
+//   Events.cpp      the forms' events on a path: a take, a take released again, a release (of its own take
+//                   or its caller's), and an exception's way out through the scope objects;
+//   Unfollowed.cpp  what the reading cannot follow;
+//   Verdict.cpp     the public operations, what their paths do (Use) against their words (claimOf, in
+//                   LockWords.cpp with the words' gathering), and the failures with the operations reaching them.
+//
+// What fails closed. The front end's errors; a lock value it cannot evaluate; a lock not held by a local; a
+// second take on a path that holds it, or a return holding it; the platform's lock used otherwise than by
+// the session's take and release; a virtual call to a use of the lock; a function or callable with one used
+// as a value or handed to the system's headers; a call a template's arguments decide in a pattern nobody
+// instantiates (such a template is otherwise read from its pattern); a recursion through another function.
+// Each names the public operations that reach it. A path that sent nothing and touched no lock is a refusal,
+// which the words need not count, unless the central server's test sent it there; a path that releases its
+// caller's lock was called holding it.
 
 #include <string>
 #include <vector>
