@@ -1,11 +1,16 @@
 // The compile database and the front end: the unit the reading reads (the library's sources, then every
 // header), the flags the build compiles the library with, and the front end's own errors.
 
+#include <clang/Lex/Preprocessor.h>
 #include <clang/Tooling/JSONCompilationDatabase.h>
 #include <clang/Tooling/Tooling.h>
+#include <llvm/Support/FileSystem.h>
+#include <llvm/Support/MemoryBuffer.h>
+#include <llvm/Support/Program.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -45,10 +50,128 @@ std::string readWhole(const std::filesystem::path& path) {
     text << in.rdbuf();
     return text.str();
 }
+
+// The macros a compiler's `#define` lines give (its `-dM -E` output, or clang's predefines), by name.
+std::map<std::string, std::string> definedBy(const std::string& text) {
+    std::map<std::string, std::string> macros;
+    static const std::regex define(R"(^#define ([A-Za-z_][A-Za-z_0-9]*)(\([^)]*\))? ?(.*)$)");
+    std::istringstream lines(text);
+    std::smatch m;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_match(line, m, define)) {
+            macros[m[1].str()] = m[2].str() + " " + m[3].str();
+        }
+    }
+    return macros;
+}
+
+// The macros the build's compiler predefines with these flags (`-dM -E`).
+std::map<std::string, std::string> compilersMacros(const std::string& compiler, const std::vector<std::string>& flags) {
+    llvm::SmallString<128> dump;
+    if (llvm::sys::fs::createTemporaryFile("lockwords-macros", "txt", dump)) {
+        throw std::runtime_error("no temporary file for the build's compiler's macros");
+    }
+    std::vector<llvm::StringRef> args{compiler};
+    for (const std::string& f : flags) {
+        args.push_back(f);
+    }
+    args.insert(args.end(), {"-dM", "-E", "-x", "c++", "/dev/null"});
+    const llvm::Optional<llvm::StringRef> redirects[] = {llvm::StringRef("/dev/null"), llvm::StringRef(dump),
+                                                         llvm::StringRef("/dev/null")};
+    const int status = llvm::sys::ExecuteAndWait(compiler, args, llvm::None, redirects);
+    const std::string text = readWhole(dump.str().str());
+    llvm::sys::fs::remove(dump);
+    const std::map<std::string, std::string> macros = definedBy(text);
+    if (status != 0 || macros.count("__cplusplus") == 0) {
+        throw std::runtime_error("the build's compiler (" + compiler + ") did not tell its predefined macros");
+    }
+    return macros;
+}
+
+// Clang's front end reads the system's headers only as itself (told it was g++, they do not parse), so it
+// keeps its own predefined macros, and a conditional of the project's files (not the system's headers) that
+// depends on one the build's compiler defines otherwise (`__clang__`, `__GNUC__`, `__cpp_consteval`), or
+// asks a question no macro answers (`__has_builtin(__builtin_clear_padding)`, `__has_include(<quadmath.h>)`),
+// fails where it is: the reading cannot tell what the build compiles there. A macro of the project's files
+// whose definition names such a macro is one too.
+void conditionalsTheCompilersSplit(const clang::Preprocessor& pp, const std::map<std::string, std::string>& build,
+                                   const std::string& root, Reading& out) {
+    const std::map<std::string, std::string> front = definedBy(pp.getPredefines());
+    std::set<std::string> split;
+    for (const auto& [name, definition] : front) {
+        const auto theirs = build.find(name);
+        if (theirs == build.end() || theirs->second != definition) {
+            split.insert(name);
+        }
+    }
+    for (const auto& [name, definition] : build) {
+        if (front.count(name) == 0) {
+            split.insert(name);
+        }
+    }
+    struct Line {
+        std::string path, text;
+        int number;
+    };
+    std::vector<Line> conditionals, defines;
+    static const std::regex directive(R"(^\s*#\s*(if|ifdef|ifndef|elif|elifdef|elifndef|define)\b(.*)$)");
+    clang::SourceManager& sm = pp.getSourceManager();
+    for (auto f = sm.fileinfo_begin(); f != sm.fileinfo_end(); ++f) {
+        const std::string path = f->first->getName().str();
+        if (path.rfind(root + "/", 0) != 0) {
+            continue;
+        }
+        const llvm::Optional<llvm::MemoryBufferRef> text = sm.getMemoryBufferForFileOrNone(f->first);
+        std::istringstream lines(text ? text->getBuffer().str() : std::string());
+        int number = 0;
+        std::smatch m;
+        for (std::string line, more; std::getline(lines, line);) {
+            const int at = ++number;
+            while (!line.empty() && line.back() == '\\' && std::getline(lines, more)) {
+                line.back() = ' ';
+                line += more;
+                ++number;
+            }
+            const size_t first = line.find_first_not_of(" \t");
+            if (first != std::string::npos && line[first] == '#' && std::regex_match(line, m, directive)) {
+                (m[1] == "define" ? defines : conditionals).push_back({path.substr(root.size() + 1), m[2].str(), at});
+            }
+        }
+    }
+    static const std::regex identifier(R"([A-Za-z_][A-Za-z_0-9]*)");
+    auto splitBy = [&](const std::string& text, size_t from) -> std::string {
+        for (std::sregex_iterator i(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), identifier), end;
+             i != end; ++i) {
+            const std::string name = i->str();
+            if (split.count(name) != 0 || name.rfind("__has_", 0) == 0 || name == "__is_identifier") {
+                return name;
+            }
+        }
+        return "";
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Line& d : defines) {
+            std::smatch name;
+            if (std::regex_search(d.text, name, identifier) && split.count(name.str()) == 0 &&
+                !splitBy(d.text, static_cast<size_t>(name.position() + name.length())).empty()) {
+                grew = split.insert(name.str()).second || grew;
+            }
+        }
+    }
+    for (const Line& c : conditionals) {
+        if (const std::string name = splitBy(c.text, 0); !name.empty()) {
+            out.disagreements.push_back("cannot follow a conditional on `" + name + "` at " + c.path + ":" +
+                                        std::to_string(c.number) +
+                                        ", which clang's front end and the build's compiler answer apart; test a "
+                                        "macro of the project's own, or one both define alike (`__cplusplus`)");
+        }
+    }
+}
 }  // namespace
 
 Reading readFolders(const std::string& root, const std::vector<std::string>& folders,
-                    const std::vector<GivenFile>& given, const std::vector<std::string>& flags) {
+                    const std::vector<GivenFile>& given, const BuildFlags& build) {
     namespace fs = std::filesystem;
     std::set<std::string> files;  // under root
     for (const std::string& folder : folders) {
@@ -77,7 +200,7 @@ Reading readFolders(const std::string& root, const std::vector<std::string>& fol
         }
     }
     Reading out;
-    std::vector<std::string> args = flags;
+    std::vector<std::string> args = build.flags;
     args.insert(args.end(), {"-fparse-all-comments", "-Wno-everything"});
     reading::Errors errors(out.errors);
     const std::unique_ptr<clang::ASTUnit> ast = clang::tooling::buildASTFromCodeWithArgs(
@@ -88,6 +211,7 @@ Reading readFolders(const std::string& root, const std::vector<std::string>& fol
         return out;
     }
     reading::Reader(ast->getASTContext(), root, folders).readAll(out);
+    conditionalsTheCompilersSplit(ast->getPreprocessor(), build.compilersMacros, root, out);
     return out;
 }
 
@@ -107,7 +231,7 @@ std::vector<std::string> libraryFolders(const std::string& root) {
     return folders;
 }
 
-std::vector<std::string> buildFlags() {
+BuildFlags buildFlags() {
     std::string error;
     const auto database = clang::tooling::JSONCompilationDatabase::loadFromFile(
         KXMM_COMPILE_DATABASE, error, clang::tooling::JSONCommandLineSyntax::AutoDetect);
@@ -132,8 +256,9 @@ std::vector<std::string> buildFlags() {
         if (output.find("CMakeFiles/kxmm.dir/") == std::string::npos) {
             continue;
         }
-        flags.push_back("-resource-dir=" KXMM_CLANG_RESOURCES);
-        return flags;
+        BuildFlags build{flags, compilersMacros(c.CommandLine[0], flags)};
+        build.flags.push_back("-resource-dir=" KXMM_CLANG_RESOURCES);
+        return build;
     }
     throw std::runtime_error("the build's compile database (" KXMM_COMPILE_DATABASE ") has no entry of the library");
 }

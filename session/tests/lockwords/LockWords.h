@@ -36,6 +36,7 @@
 // which the words need not count, unless the central server's test sent it there; a path that releases its
 // caller's lock was called holding it.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,19 +84,27 @@ struct Reading {
     std::vector<std::string> disagreements;
 };
 
+// How the build compiles the library: the flags clang's front end reads it with, and the macros the build's
+// compiler predefines with them (name, or name(parameters), to its definition).
+struct BuildFlags {
+    std::vector<std::string> flags;
+    std::map<std::string, std::string> compilersMacros;
+};
+
 // Reads, as one unit, every source and header of `folders` under `root` (as on disk, or as given; a given
-// file of another folder is read too, and one of a folder's replaces it), with `flags` (buildFlags()).
+// file of another folder is read too, and one of a folder's replaces it), with `build` (buildFlags()).
 Reading readFolders(const std::string& root, const std::vector<std::string>& folders,
-                    const std::vector<GivenFile>& given, const std::vector<std::string>& flags);
+                    const std::vector<GivenFile>& given, const BuildFlags& build);
 
 // The library's folders as the build lists them (`KXMM_SUBSYSTEMS` in CMakeLists.txt under `root`);
 // empty when the list is not found there.
 std::vector<std::string> libraryFolders(const std::string& root);
 
 // The flags the build compiles the library with, from its compile database (definitions, include
-// directories, the standard, the language's options), and clang's resources. Throws std::runtime_error
-// where the database has no entry of the library.
-std::vector<std::string> buildFlags();
+// directories, the standard, the language's options), and clang's resources; the macros its compiler
+// predefines with them. Throws std::runtime_error where the database has no entry of the library, or the
+// compiler does not tell its macros.
+BuildFlags buildFlags();
 // The library as the build has it, read once.
 const Reading& libraryAsBuilt();
 

@@ -835,6 +835,45 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
         [](Areas& areas, const Row& row) { return areas.addRow(row.operation, row.words, row.before, row.header); });
 }
 
+// The front end reads the system's headers as clang, and the build compiles the library with g++: a
+// conditional of the project's files that the two compilers' predefined macros, or their answers to a
+// question no macro answers, decide apart fails, whatever the words; one both decide alike is read.
+TEST(LockWordsTest, AConditionalTheCompilersDecideApartFails) {
+    struct Row {
+        const char* form;
+        const char* condition;
+        const char* words;
+        bool wrong;
+    };
+    const Row rows[] = {
+        {"not clang", "#ifndef __clang__", "Takes the session lock.", true},
+        {"not clang, no words", "#ifndef __clang__", "", true},
+        {"a feature-test macro only g++ defines", "#ifdef __cpp_consteval", "Takes the session lock.", true},
+        {"a feature-test macro only g++ defines, not defined", "#ifndef __cpp_consteval", "Takes the session lock.",
+         true},
+        {"g++'s version", "#if defined(__GNUC__) && __GNUC__ >= 12", "Takes the session lock.", true},
+        {"g++'s version, an older one", "#if __GNUC__ < 12", "Takes the session lock.", true},
+        {"a builtin only g++ has", "#if __has_builtin(__builtin_clear_padding)", "", true},
+        {"a builtin only g++ has, the take's words", "#if __has_builtin(__builtin_clear_padding)",
+         "Takes the session lock.", true},
+        {"a header only g++ finds", "#if __has_include(<quadmath.h>)", "", true},
+        {"a macro of the project's own defined by g++'s", "#if KXMM_ROW_$$_GCC", "Takes the session lock.", true},
+        // Alike in both: read as any other.
+        {"the standard both compile", "#if __cplusplus >= 202002L", "Takes the session lock.", false},
+        {"the standard both compile, no words", "#if __cplusplus >= 202002L", "", true},
+        {"a macro of the project's own", "#ifdef KXMM_ROW_$$_OWN", "Takes the session lock.", false},
+    };
+    expectVerdicts(
+        rows, [](const Row& row) { return row.form + std::string(" | ") + row.words; },
+        [](Areas& areas, const Row& row) {
+            const std::string before = "#define KXMM_ROW_$$_GCC (__GNUC__ > 3)\n#define KXMM_ROW_$$_OWN 1\n";
+            return areas.addRow(std::string("\n") + row.condition +
+                                    "\n    KXMMSessionLock lock(*this);\n#endif\n"
+                                    "    return 0;",
+                                row.words, before);
+        });
+}
+
 // The words a maintainer writes: a claim is a sentence, or a clause after ";", whose subject is the
 // operation, in `//` or `///` comments; it is conditional only with a condition word after it.
 TEST(LockWordsTest, TheWordsAreReadAsAMaintainerWritesThem) {

@@ -71,7 +71,9 @@ bool isShapeObject(const std::string& cls) {
 bool nothrow(const FunctionDecl* f) {
     const auto* m = dyn_cast<CXXMethodDecl>(f);
     const auto* t = f->getType()->getAs<FunctionProtoType>();
-    return f->getBuiltinID() != 0 || (m != nullptr && m->isTrivial()) || (t != nullptr && t->canThrow() == CT_Cannot);
+    // An exception specification the front end has not worked out (nothing needed it) may throw.
+    const bool known = t != nullptr && !isUnresolvedExceptionSpec(t->getExceptionSpecType());
+    return f->getBuiltinID() != 0 || (m != nullptr && m->isTrivial()) || (known && t->canThrow() == CT_Cannot);
 }
 
 // The local variable an object is built in, or null (a temporary, a member, a heap object, a static).
