@@ -73,7 +73,7 @@ constexpr int kOnCentral = KXMMPlatform::CentralServer;
 
 // One form, through one operation.
 struct BehaviourRow {
-    const char* form;       // the form, as the operation's code writes it
+    const char* form;           // the form, as the operation's code writes it
     kxclaims::Label operation;  // "Class::name", as declared
     int platform;
     std::function<int(BehaviourApis&)> call;

@@ -461,6 +461,14 @@ TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
          "return 0;",
          "Takes the session lock.", true},
         {"try { (void)plain(); } catch (...) { return -1; } return other();", "Takes the session lock.", true},
+        // A send is any call that reaches the session's transport, not only a shape's step.
+        {"if (flag) { return getMLMMsgInstance()->SendRequestToKXMLM(kxsDatabuf_v2(), 1); } return other();",
+         "Takes the session lock.", true},
+        {"if (flag) { return getMLMMsgInstance()->SendXMLRequestToKXMLM(m); } return other();",
+         "Takes the session lock.", true},
+        {"if (flag) { kxsDatabuf_v2 in, out; return getMLMMsgInstance()->GetInfoFromKXMLM(in, out, 1, 2); } "
+         "return other();",
+         "Takes the session lock.", true},
         {"const int r = flag ? -1 : other(); return r;", "Takes the session lock.", false},
         {"int r = -1; switch (lookUp()) { case 0: r = other(); break; default: break; } return r;",
          "Takes the session lock.", false},

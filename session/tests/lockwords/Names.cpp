@@ -2,6 +2,9 @@
 
 #include <clang/AST/IgnoreExpr.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "session/tests/lockwords/Reader.h"
 
 namespace lockwords::reading {
@@ -66,6 +69,12 @@ bool givesLockValue(const FunctionDecl* f) {
 
 bool isShapeObject(const std::string& cls) {
     return cls == kNames.exchange || cls == kNames.xmlExchange || cls == kNames.oneWay;
+}
+
+bool isTransport(const FunctionDecl* f) {
+    const std::string name = nameOf(f);
+    return recordName(f) == kNames.session && std::any_of(std::begin(kNames.transport), std::end(kNames.transport),
+                                                          [&](const char* t) { return name == t; });
 }
 
 bool nothrow(const FunctionDecl* f) {

@@ -318,8 +318,10 @@ void Reader::destroy(Walk& w, const void* key, const CXXDestructorDecl* d, const
     callee(w, d, Context{}, at, p, out);
 }
 
-void Reader::call(Walk& w, const CallExpr* c, const Path& in, std::vector<Path>& out) {
+void Reader::call(Walk& w, const CallExpr* c, const Path& before, std::vector<Path>& out) {
     const FunctionDecl* f = c->getDirectCallee();
+    Path in = before;
+    in.sent = in.sent || (f != nullptr && isTransport(f));
     if (f == nullptr) {
         mayThrow(w, nullptr, c, in);  // through a pointer or an object: what it calls was checked as a value
         out.push_back(in);

@@ -40,6 +40,9 @@ struct SessionNames {
     const char* session = "MLMMessageInstance";
     const char* takeByHand = "lockSession";
     const char* releaseByHand = "unLockSession";
+    // The session's transport: a path that calls one of these sent, whatever shape, if any, it is in.
+    const char* transport[6] = {"GetInfoFromKXMLM",      "SendRequestToKXMLM",      "GetResponseFromKXMLM",
+                                "SendXMLRequestToKXMLM", "GetXMLResponseFromKXMLM", "GetXMLInfoFromKXMLM"};
     const char* centralTest = "isCentralServer";
     const char* platformLock = "MDLock";
     const char* shapes = "session/";  // the folder of the shapes, and the API base in it, which is no shape
@@ -146,6 +149,7 @@ bool isLockType(QualType t);                 // SessionLock, or the exchanges' o
 bool isLockObject(QualType t);               // a scope lock's or a one-way send's object
 bool isOptionalLock(QualType t);             // a scope lock in a std::optional
 bool isShapeObject(const std::string& cls);  // an exchange, an XML exchange or a one-way send
+bool isTransport(const FunctionDecl* f);     // the session's member that sends or exchanges
 bool givesLockValue(const FunctionDecl* f);  // an options modifier, a function of options
 bool nothrow(const FunctionDecl* f);
 // The local variable an object is built in, or null (a temporary, a member, a heap object, a static).
