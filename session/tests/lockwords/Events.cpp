@@ -103,7 +103,7 @@ bool Reader::primitive(Walk& w, const CallExpr* c, const FunctionDecl* f, const 
     const std::string name = nameOf(f);
     const std::string where = place(c->getBeginLoc());
     const auto* mc = dyn_cast<CXXMemberCallExpr>(c);
-    if (cls == kNames.session && (name == kNames.takeByHand || name == kNames.releaseByHand)) {
+    if (isByHand(f)) {
         Path p = in;
         apply(w, p, name == kNames.takeByHand ? Event::Take : Event::Release, c, name + " at " + where);
         out.push_back(p);

@@ -1047,6 +1047,39 @@ TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
     EXPECT_NE(handed[0].find("call it in a range-for"), std::string::npos) << handed[0];
 }
 
+// The session's own take and release are operations a caller reaches like any other: their words say the
+// one what it takes, the other what it releases, and words that say otherwise, or nothing, fail.
+TEST(LockWordsTest, TheSessionsOwnTakeAndReleaseHaveTheirWords) {
+    std::ifstream in(KXMM_SOURCE_ROOT "/session/MLMmsg.h");
+    std::string session((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const struct {
+        const char* declaration;
+        const char* words;  // in place of its own
+    } rows[] = {{"    void lockSession();\n", ""}, {"    void unLockSession();\n", "    // Takes the session lock.\n"}};
+    for (const auto& row : rows) {
+        const size_t at = session.find(row.declaration);
+        ASSERT_NE(at, std::string::npos) << row.declaration;
+        const size_t words = session.rfind(";\n", at) + 2;  // the comment between the member before and it
+        session.replace(words, at - words, row.words);
+    }
+    const lockwords::Reading reading =
+        lockwords::readFolders(KXMM_SOURCE_ROOT, {"session"}, {{"session/MLMmsg.h", session}}, lockwords::buildFlags());
+    ASSERT_TRUE(reading.errors.empty()) << joined(reading.errors);
+    const std::string lines = joined(reading.disagreements);
+    EXPECT_NE(lines.find("MLMMessageInstance::lockSession: takes the session lock"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("write \"Takes the session lock.\""), std::string::npos) << lines;
+    EXPECT_NE(lines.find("MLMMessageInstance::unLockSession: its words say it takes the session lock"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("write \"Releases the session lock its caller took.\""), std::string::npos) << lines;
+    // Each at its declaration (the session's helper templates, which nothing here instantiates, fail too).
+    for (const std::string& line : reading.disagreements) {
+        if (line.find("MLMMessageInstance::") != std::string::npos) {
+            EXPECT_EQ(line.rfind("session/MLMmsg.h:", 0), 0u) << line;
+        }
+    }
+}
+
 // A failure names the public operation, never only the helper that takes the lock or that the reading
 // cannot follow: every public operation that reaches a place it cannot read is named with it.
 TEST(LockWordsTest, AFailureNamesEveryPublicOperationThatReachesIt) {

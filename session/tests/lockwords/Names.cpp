@@ -71,6 +71,10 @@ bool isShapeObject(const std::string& cls) {
     return cls == kNames.exchange || cls == kNames.xmlExchange || cls == kNames.oneWay;
 }
 
+bool isByHand(const FunctionDecl* f) {
+    return recordName(f) == kNames.session && (nameOf(f) == kNames.takeByHand || nameOf(f) == kNames.releaseByHand);
+}
+
 bool isTransport(const FunctionDecl* f) {
     const std::string name = nameOf(f);
     return recordName(f) == kNames.session && std::any_of(std::begin(kNames.transport), std::end(kNames.transport),

@@ -150,6 +150,7 @@ bool isLockObject(QualType t);               // a scope lock's or a one-way send
 bool isOptionalLock(QualType t);             // a scope lock in a std::optional
 bool isShapeObject(const std::string& cls);  // an exchange, an XML exchange or a one-way send
 bool isTransport(const FunctionDecl* f);     // the session's member that sends or exchanges
+bool isByHand(const FunctionDecl* f);        // the session's own take or release
 bool givesLockValue(const FunctionDecl* f);  // an options modifier, a function of options
 bool nothrow(const FunctionDecl* f);
 // The local variable an object is built in, or null (a temporary, a member, a heap object, a static).

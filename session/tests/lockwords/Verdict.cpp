@@ -41,6 +41,16 @@ void Reader::collectOperations(const DeclContext* dc, bool inClass) {
         const std::string ext = std::filesystem::path(pathOf(d->getLocation())).extension().string();
         const bool header = ext != ".cpp" && ext != ".cc" && ext != ".cxx";  // .h, .hpp, .inc, ...
         const bool visible = !inClass || d->getAccess() == AS_public || isa<FriendDecl>(d);
+        // The session's own take and release, public members of the session's class, are operations too.
+        const auto* session = dyn_cast<CXXRecordDecl>(d);
+        if (session != nullptr && session->getName() == kNames.session && session->isThisDeclarationADefinition()) {
+            collectOperations(session, true);
+            continue;
+        }
+        if (const auto* m = dyn_cast<CXXMethodDecl>(d); m != nullptr && visible && header && isByHand(m)) {
+            addOperation(m, m);
+            continue;
+        }
         if (!inLibrary(d) || inShape(d) || !header || d->isImplicit() || !visible) {
             continue;
         }
@@ -184,11 +194,20 @@ void Reader::judge(const NamedDecl* named, const FunctionDecl* f, Reading& out) 
             c.bound[p] = vs.front().first;
         }
     }
-    const Summary& s = summaryOf(def, c);
+    // The session's own take and release are their one event (their bodies are the platform's lock).
+    Summary own;
+    if (isByHand(f)) {
+        Path p;
+        const bool take = nameOf(f) == kNames.takeByHand;
+        p.events.push_back(take ? Event::Take : Event::Release);
+        (take ? p.why.take : p.why.release) = "the session's own " + nameOf(f);
+        own.exits.push_back(p);
+    }
+    const Summary& s = isByHand(f) ? own : summaryOf(def, c);
     std::set<Problem> problems = s.problems;
     problems.insert(w.problems.begin(), w.problems.end());
     for (const Path& p : s.exits) {
-        if (p.holds()) {
+        if (p.holds() && !isByHand(f)) {
             problems.insert(
                 {place(def->getLocation()), std::string(p.exceptional ? "leaves by an exception" : "returns") +
                                                 " holding the session lock it took (" + p.why.take + ")"});
