@@ -548,6 +548,9 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
         "struct Base {\n    virtual ~Base() = default;\n    virtual int step(KXMMbase&) { return 0; }\n};\n"
         "struct Derived : Base {\n    int step(KXMMbase& api) override {\n        KXMMSessionLock lock(api);\n"
         "        return 0;\n    }\n};";
+    const char* const kBox =
+        "template <class X>\nstruct Box$$ {\n    // Takes the session lock.\n    int go(KXMMbase& api) {\n"
+        "        KXMMSessionLock lock(api);\n        return 0;\n    }\n};\n";
     const char* const later = "struct Later {\n    std::function<int()> step;\n    int run() { return step(); }\n};";
     const char* const init = "struct Init {\n    explicit Init(T& t) : m_r(t.other()) {}\n    int m_r;\n};";
     const char* const braced =
@@ -837,6 +840,20 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
         {"a member function template no one instantiates", "return 0;", "", true, "",
          "struct Tpl$$ {\n    template <class X>\n    int go(KXMMbase& api, X) {\n        KXMMSessionLock "
          "lock(api);\n        return 0;\n    }\n};\n"},
+        // A class template's members are read with the words above their pattern's declarations; one no one
+        // instantiates is read from its pattern.
+        {"a class template's member, words right", "Box$$<int> b; return b.go(*this);", "Takes the session lock.",
+         false, "", kBox},
+        {"a class template's member, no words", "Box$$<int> b; return b.go(*this);", "Takes the session lock.", true,
+         "",
+         "template <class X>\nstruct Box$$ {\n    int go(KXMMbase& api) {\n        KXMMSessionLock lock(api);\n"
+         "        return 0;\n    }\n};\n"},
+        {"a class template no one instantiates, words right", "return 0;", "", false, "", kBox},
+        {"a class template no one instantiates, no words", "return 0;", "", true, "",
+         "template <class X>\nstruct Box$$ {\n    int go(KXMMbase& api) {\n        KXMMSessionLock lock(api);\n"
+         "        return 0;\n    }\n};\n"},
+        {"a class template no one instantiates, a call its arguments decide", "return 0;", "", true, "",
+         "template <class X>\nstruct Cell$$ {\n    int go(X& x) { return x.locked(); }\n};\n"},
     };
     expectVerdicts(
         rows, [](const Row& row) { return row.form + std::string(": ") + row.operation + " | " + row.words; },
@@ -1013,6 +1030,14 @@ TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
         a.area = areas.addRow(a.operation, "");
     }
     const size_t unread = areas.addRow("KXMMSessionLock lock(*this); return 0;", "Always takes the session lock.");
+    // The platform's lock for a lock of the area's own; a class template's member no use instantiates.
+    const size_t platform =
+        areas.addRow("static MDLock counter; (void)counter.set(~0u); counter.unset(); return 0;", "");
+    const size_t uncalled = areas.addRow(
+        "Pair$$<int> p; return p.first(*this);", "Takes the session lock.", "",
+        "template <class X>\nstruct Pair$$ {\n    // Takes the session lock.\n    int first(KXMMbase& api) {\n"
+        "        KXMMSessionLock lock(api);\n        return 0;\n    }\n    // Takes the session lock.\n"
+        "    int second(KXMMbase& api) {\n        KXMMSessionLock lock(api);\n        return 0;\n    }\n};\n");
     const size_t algorithm = areas.addRow(
         "const int ids[] = {1, 2}; std::for_each(ids, ids + 2, [&](int) { KXMMSessionLock l(*this); }); return 0;",
         "Takes the session lock.");
@@ -1040,6 +1065,18 @@ TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
         << misspoken[0];
     EXPECT_NE(misspoken[0].find("write \"Takes the session lock.\" directly above its declaration"), std::string::npos)
         << misspoken[0];
+    const std::vector<std::string> own = areas.of(platform);
+    ASSERT_FALSE(own.empty());
+    for (const std::string& line : own) {
+        EXPECT_NE(line.find("a lock of its own is a `std::mutex`"), std::string::npos) << line;
+    }
+    const std::vector<std::string> idle = areas.of(uncalled);
+    ASSERT_EQ(idle.size(), 1u) << joined(idle);
+    EXPECT_NE(idle[0].find("Pair" + std::to_string(uncalled) +
+                           "<int>::second: a member of an instantiated class "
+                           "template that nothing calls"),
+              std::string::npos)
+        << idle[0];
     // A callable handed to the system's headers: one line, the way to write it.
     const std::vector<std::string> handed = areas.of(algorithm);
     ASSERT_EQ(handed.size(), 1u) << joined(handed);

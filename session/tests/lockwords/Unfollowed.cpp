@@ -167,9 +167,11 @@ void Reader::checkValues(const Stmt* body, std::set<Problem>& problems) {
             const auto* m = dyn_cast_or_null<MemberExpr>(parent);
             const auto* method = m != nullptr ? dyn_cast<CXXMethodDecl>(m->getMemberDecl()) : nullptr;
             if (method == nullptr || !method->isConst()) {
-                problems.insert({r.place(e->getBeginLoc()),
-                                 "the platform's lock used otherwise than by the session's own take and release: `" +
-                                     r.textOf(parent != nullptr ? parent : e) + "`"});
+                problems.insert(
+                    {r.place(e->getBeginLoc()),
+                     "the platform's lock used otherwise than by the session's own take and release (a lock of "
+                     "its own is a `std::mutex`): `" +
+                         r.textOf(parent != nullptr ? parent : e) + "`"});
             }
         }
         bool VisitDeclRefExpr(DeclRefExpr* e) {

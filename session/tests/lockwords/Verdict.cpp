@@ -62,6 +62,9 @@ void Reader::collectOperations(const DeclContext* dc, bool inClass) {
             for (const ClassTemplateSpecializationDecl* spec : ct->specializations()) {
                 collectOperations(spec, true);  // the members each use of it instantiates
             }
+            if (ct->specializations().empty()) {
+                collectOperations(ct->getTemplatedDecl(), true);  // no use of it: its pattern
+            }
         } else if (const auto* t = dyn_cast<FunctionTemplateDecl>(d)) {
             addOperation(t->getTemplatedDecl(), t);
         } else if (const auto* f = dyn_cast<FunctionDecl>(d); f != nullptr && f->isFirstDecl()) {
@@ -169,7 +172,8 @@ std::vector<std::string> wordsAgainst(const Claim& claim, const Use& use) {
 }
 
 std::string Reader::nameOfOperation(const NamedDecl* named, const FunctionDecl* f) const {
-    const bool generic = f->getPrimaryTemplate() != nullptr || f->getDescribedFunctionTemplate() != nullptr;
+    const bool generic =
+        f->getPrimaryTemplate() != nullptr || f->getDescribedFunctionTemplate() != nullptr || f->isDependentContext();
     return named->getQualifiedNameAsString() + (generic ? "<...>" : "");
 }
 
@@ -177,7 +181,13 @@ void Reader::judge(const NamedDecl* named, const FunctionDecl* f, Reading& out) 
     const std::string name = place(named->getLocation()) + " " + nameOfOperation(named, f);
     const FunctionDecl* def = nullptr;
     if (!f->hasBody(def)) {
-        out.disagreements.push_back(name + ": no definition found to read");
+        const auto* cls = dyn_cast<ClassTemplateSpecializationDecl>(f->getParent());
+        out.disagreements.push_back(
+            name + (cls == nullptr ? ": no definition found to read"
+                                   : ": a member of an instantiated class template that nothing calls, so that the "
+                                     "compiler has no definition of it to read; call it, or instantiate the class "
+                                     "explicitly (`template class " +
+                                         cls->getNameAsString() + "<...>;`)"));
         return;
     }
     Walk w{def, Context{}, {}, {}, {}, nullptr, {}, {}, {}, {}};
@@ -221,8 +231,11 @@ void Reader::judge(const NamedDecl* named, const FunctionDecl* f, Reading& out) 
                                                             "its caller holds on entry (" + p.why.release + ")"});
         }
     }
+    // A class template's member has the words above its pattern's declaration.
+    const auto* instantiated = dyn_cast<FunctionDecl>(named);
+    const FunctionDecl* pattern = instantiated != nullptr ? instantiated->getInstantiatedFromMemberFunction() : nullptr;
     bool apart = false;
-    const std::string words = wordsOf(named, apart);
+    const std::string words = wordsOf(pattern != nullptr ? pattern : named, apart);
     const Use use = useOf(s);
     out.operations.push_back({nameOfOperation(named, f), apart ? "" : words, use.takesSome, use.releasesSome,
                               static_cast<int>(f->getNumParams())});
