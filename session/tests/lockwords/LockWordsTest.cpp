@@ -499,6 +499,20 @@ TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
         {"bool central = isCentralServer(); central = !central; if (central) { return 0; } return other();",
          "Takes the session lock, except on a central server.", true},
         {"if (isCentralServer()) { return 0; } return other();", "Takes the session lock.", true},
+        // Either side of the test: a path it sends away counts; one an argument's check refuses after it does not.
+        {"if (!isCentralServer()) { return 0; } return other();", "Takes the session lock.", true},
+        {"if (!isCentralServer()) { return 0; } return other();", "Takes the session lock only on a central server.",
+         false},
+        {"if (isCentralServer()) { return 0; } if (flag) { return -1; } return other();",
+         "Takes the session lock, except on a central server.", false},
+        {"if (!isCentralServer()) { return 0; } if (flag) { return -1; } return other();",
+         "Takes the session lock only on a central server.", false},
+        {"if (!isCentralServer() || flag) { return 0; } return other();",
+         "Takes the session lock only on a central server.", false},
+        // Another object's test is not the session's: a condition as any other.
+        {"if (m_u.isCentralServer()) { return 0; } return other();",
+         "Takes the session lock, except on a central server.", true},
+        {"if (m_u.isCentralServer()) { return 0; } return other();", "Takes the session lock.", false},
         // Options chosen into a const local by a ternary, or by a switch, as the path has them.
         {"const ExchangeOptions o = flag ? kLocked : kLocked.stampingLater(); KXMMExchange ex(*this, A, B, o); "
          "return ex.run();",

@@ -142,7 +142,14 @@ Summary Reader::walk(const FunctionDecl* f, const Context& c) {
 bool Reader::branch(const CFGBlock& b, unsigned succ, Path& p) {
     const auto* cond = dyn_cast_or_null<Expr>(b.getTerminatorCondition());
     const std::optional<bool> central = cond != nullptr && b.succ_size() == 2 ? centralTest(cond) : std::nullopt;
-    return !central || meet(p.central, *central == (succ == 0) ? Central::On : Central::Off);
+    if (central) {
+        p.sentAwayByCentral = true;
+        return meet(p.central, *central == (succ == 0) ? Central::On : Central::Off);
+    }
+    const auto ways = std::count_if(b.succ_begin(), b.succ_end(),
+                                    [](const CFGBlock::AdjacentBlock& s) { return s.getReachableBlock() != nullptr; });
+    p.sentAwayByCentral = p.sentAwayByCentral && ways < 2;
+    return true;
 }
 
 // A whole lock value given to a local or a parameter of the function itself (not through a reference,
@@ -379,6 +386,7 @@ void Reader::callee(Walk& w, const FunctionDecl* f, const Context& c, const Stmt
                   via + (e.why.take.empty() ? "" : ", " + (ev == Event::Release ? e.why.release : e.why.take)));
         }
         p.sent = p.sent || e.sent;
+        p.sentAwayByCentral = e.central != Central::Any ? e.sentAwayByCentral : p.sentAwayByCentral;
         if (e.exceptional) {
             raise(w, p, at);
             continue;

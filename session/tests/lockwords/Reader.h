@@ -92,9 +92,10 @@ struct Holder {
 struct Path {
     std::vector<Event> events;  // after a take, its release is folded in (see Event)
     Central central = Central::Any;
-    std::vector<Holder> holders;  // the scope objects that will release, innermost last
-    bool sent = false;            // it ran an exchange or a send (one the short cut answered included)
-    bool exceptional = false;     // it leaves by an exception
+    std::vector<Holder> holders;     // the scope objects that will release, innermost last
+    bool sent = false;               // it ran an exchange or a send (one the short cut answered included)
+    bool exceptional = false;        // it leaves by an exception
+    bool sentAwayByCentral = false;  // the central server's test decided its way last (no other condition since)
     // The lock values its locals and parameters have so far, assigned on the path, and the value each
     // exchange or send held by a local was built with. Left behind at the function's exit.
     std::map<const ValueDecl*, LockValue> lockValues;
@@ -106,9 +107,10 @@ struct Path {
     } why;
     auto operator<=>(const Path&) const = default;
     bool holds() const { return !events.empty() && events.back() == Event::Take; }
-    // Sent nothing and touched no lock: it failed, or had nothing to do, before the lock (the central
-    // server's case is not a refusal but the case its words name).
-    bool refusal() const { return events.empty() && !sent && central != Central::On; }
+    // Sent nothing and touched no lock: it failed, or had nothing to do, before the lock. One the central
+    // server's test sent away, on either side, is not a refusal but the case its words name; one another
+    // condition (an argument's check) sent away after the test is.
+    bool refusal() const { return events.empty() && !sent && (central == Central::Any || !sentAwayByCentral); }
     bool takes() const {
         return std::find_if(events.begin(), events.end(), [](Event e) { return e != Event::Release; }) != events.end();
     }
@@ -227,7 +229,8 @@ private:
     std::optional<LockValue> constant(const Expr* e) const;
     Contexts contexts(Walk& w, const FunctionDecl* f, const CallExpr* call, const CXXConstructExpr* ctor);
     Values objectValue(Walk& w, const Expr* object, const Stmt* at, bool quiet = false);
-    std::optional<bool> centralTest(const Expr* cond, int depth = 0);
+    // The central server's test: whether `cond` is true on a central server, if it is the test.
+    std::optional<bool> centralTest(const Expr* cond, int depth = 0, const CallExpr* via = nullptr);
     bool unchanged(const VarDecl* v);
 
     // What uses the lock, and what the reading cannot follow (Unfollowed.cpp).

@@ -60,9 +60,9 @@ std::optional<LockValue> Reader::constant(const Expr* e) const {
 // The condition of a central-server test: On when the test is true on a central server. The test is the
 // API base's `isCentralServer()`, a local that holds one and is never changed, or a function of the
 // library whose body returns one.
-std::optional<bool> Reader::centralTest(const Expr* cond, int depth) {
+std::optional<bool> Reader::centralTest(const Expr* cond, int depth, const CallExpr* via) {
     const auto known = m_central.find(cond);
-    if (known != m_central.end()) {
+    if (known != m_central.end() && via == nullptr) {
         return known->second;
     }
     bool negated = false;
@@ -74,23 +74,45 @@ std::optional<bool> Reader::centralTest(const Expr* cond, int depth) {
         negated = !negated;
         e = bare(u->getSubExpr());
     }
+    // The session's object: the operation's own (`this`), or a helper's parameter its call gave that.
+    auto ours = [&](const Expr* object) {
+        object = bare(object);
+        const auto* deref = dyn_cast<UnaryOperator>(object);
+        object = deref != nullptr && deref->getOpcode() == UO_Deref ? bare(deref->getSubExpr()) : object;
+        const auto* ref = dyn_cast<DeclRefExpr>(object);
+        const auto* param = ref != nullptr ? dyn_cast<ParmVarDecl>(ref->getDecl()) : nullptr;
+        if (param != nullptr && via != nullptr && param->getFunctionScopeIndex() < via->getNumArgs()) {
+            object = bare(via->getArg(param->getFunctionScopeIndex()));
+            deref = dyn_cast<UnaryOperator>(object);
+            object = deref != nullptr && deref->getOpcode() == UO_Deref ? bare(deref->getSubExpr()) : object;
+        }
+        return isa<CXXThisExpr>(object);
+    };
     std::optional<bool> test;
     const auto* d = dyn_cast_or_null<DeclRefExpr>(e);
     const auto* var = d != nullptr ? dyn_cast<VarDecl>(d->getDecl()) : nullptr;
     const auto* call = dyn_cast_or_null<CallExpr>(e);
+    const auto* member = dyn_cast_or_null<CXXMemberCallExpr>(e);
     const FunctionDecl* f = call != nullptr ? call->getDirectCallee() : nullptr;
     const FunctionDecl* def = nullptr;
     if (var != nullptr && var->hasLocalStorage() && !isa<ParmVarDecl>(var) && var->getInit() != nullptr && depth < 4) {
-        test = centralTest(var->getInit(), depth + 1);
+        test = centralTest(var->getInit(), depth + 1, via);
         test = test && unchanged(var) ? test : std::nullopt;
     } else if (f != nullptr && nameOf(f) == kNames.centralTest && recordName(f) == kNames.apiClass) {
-        test = true;
-    } else if (f != nullptr && depth < 4 && f->hasBody(def) && inLibrary(def)) {
+        test =
+            member != nullptr && ours(member->getImplicitObjectArgument()) ? std::optional<bool>(true) : std::nullopt;
+    } else if (f != nullptr && depth < 4 && f->hasBody(def) && inLibrary(def) &&
+               (member == nullptr || ours(member->getImplicitObjectArgument()))) {
         const auto* body = dyn_cast<CompoundStmt>(def->getBody());
         const auto* r = body != nullptr && body->size() == 1 ? dyn_cast<ReturnStmt>(body->body_front()) : nullptr;
-        test = r != nullptr && r->getRetValue() != nullptr ? centralTest(r->getRetValue(), depth + 1) : std::nullopt;
+        test =
+            r != nullptr && r->getRetValue() != nullptr ? centralTest(r->getRetValue(), depth + 1, call) : std::nullopt;
     }
-    return m_central[cond] = test ? std::optional<bool>(*test != negated) : std::nullopt;
+    const std::optional<bool> found = test ? std::optional<bool>(*test != negated) : std::nullopt;
+    if (via == nullptr) {
+        m_central[cond] = found;
+    }
+    return found;
 }
 
 // A local never changed after its initialiser.
