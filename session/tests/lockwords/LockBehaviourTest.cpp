@@ -84,8 +84,8 @@ struct BehaviourRow {
 
 // The pruning request's answer: a message of the answer's tag.
 void answerPruning(kxsim::SimService& s) {
-    const unsigned long answerTag = VazerUvadavi::INITIATE_PRUNING_RESP_TAG;
-    s.answerXml(VazerUvadavi::InitiatePruningReq().getTagID(), [answerTag](const CNMessageBase&) {
+    constexpr unsigned long answerTag = VazerUvadavi::INITIATE_PRUNING_RESP_TAG;  // a constant: not captured
+    s.answerXml(VazerUvadavi::InitiatePruningReq().getTagID(), [](const CNMessageBase&) {
         return new CNMessageBase(static_cast<int>(answerTag >> 24), static_cast<int>(answerTag & 0xffffff));
     });
 }

@@ -102,7 +102,7 @@ struct Path {
     // For the report, not compared: paths that differ only in why are one.
     struct Why {
         std::string take, release;
-        auto operator<=>(const Why&) const { return std::strong_ordering::equal; }
+        std::strong_ordering operator<=>(const Why&) const { return std::strong_ordering::equal; }
         bool operator==(const Why&) const { return true; }
     } why;
     auto operator<=>(const Path&) const = default;
