@@ -8,6 +8,7 @@
 #include <llvm/Support/MemoryBuffer.h>
 #include <llvm/Support/Program.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -170,8 +171,13 @@ void conditionalsTheCompilersSplit(const clang::Preprocessor& pp, const std::map
 }
 }  // namespace
 
-Reading readFolders(const std::string& root, const std::vector<std::string>& folders,
-                    const std::vector<GivenFile>& given, const BuildFlags& build) {
+namespace {
+
+// One unit: its sources (the build's, else the folders' own and the given ones), then every header of the
+// folders (where the unit reads them), so that a header no source includes is read too. An operation it
+// declares and does not define is left in `undefined`.
+Reading readUnit(const std::string& root, const std::vector<std::string>& folders, const std::vector<GivenFile>& given,
+                 const BuildFlags& build) {
     namespace fs = std::filesystem;
     std::set<std::string> files;  // under root
     for (const std::string& folder : folders) {
@@ -187,14 +193,16 @@ Reading readFolders(const std::string& root, const std::vector<std::string>& fol
         files.insert(g.path);
         mapped.emplace_back(root + "/" + g.path, g.text);
     }
-    // Sources first, in the build's order, then every header, so that a header no source includes is read too.
     std::string unit;
+    for (const std::string& source : build.sources) {
+        unit += "#include \"" + source + "\"\n";
+    }
     for (const bool sources : {true, false}) {
         for (const std::string& f : files) {
             const std::string ext = fs::path(f).extension().string();
             const bool source = ext == ".cpp" || ext == ".cc" || ext == ".cxx";
             const bool header = ext == ".h" || ext == ".hpp" || ext == ".hh" || ext == ".hxx" || ext == ".inc";
-            if ((sources && source) || (!sources && header)) {
+            if ((sources && source && build.sources.empty()) || (!sources && header && build.headers)) {
                 unit += "#include \"" + root + "/" + f + "\"\n";
             }
         }
@@ -215,6 +223,46 @@ Reading readFolders(const std::string& root, const std::vector<std::string>& fol
     return out;
 }
 
+}  // namespace
+
+Reading readFolders(const std::string& root, const std::vector<std::string>& folders,
+                    const std::vector<GivenFile>& given, const BuildFlags& build) {
+    Reading out = readUnit(root, folders, given, build);
+    for (const auto& [name, line] : out.undefined) {
+        out.disagreements.push_back(line);
+    }
+    out.undefined.clear();
+    return out;
+}
+
+Reading readUnits(const std::string& root, const std::vector<std::string>& folders, const std::vector<GivenFile>& given,
+                  const std::vector<BuildFlags>& units) {
+    Reading all;
+    std::set<std::string> said, defined;
+    std::map<std::string, std::string> undefined;
+    for (const BuildFlags& unit : units) {
+        Reading one = readUnit(root, folders, given, unit);
+        all.errors.insert(all.errors.end(), one.errors.begin(), one.errors.end());
+        for (const Operation& o : one.operations) {
+            if (defined.insert(o.name + "/" + std::to_string(o.parameters)).second) {
+                all.operations.push_back(o);
+            }
+        }
+        for (const std::string& line : one.disagreements) {
+            if (said.insert(line).second) {
+                all.disagreements.push_back(line);
+            }
+        }
+        undefined.insert(one.undefined.begin(), one.undefined.end());
+    }
+    for (const auto& [name, line] : undefined) {
+        if (defined.count(name) == 0) {
+            all.disagreements.push_back(line);
+        }
+    }
+    return all;
+}
+
 std::vector<std::string> libraryFolders(const std::string& root) {
     const std::string cmake = readWhole(std::filesystem::path(root) / "CMakeLists.txt");
     static const std::string opening = "set(KXMM_SUBSYSTEMS";
@@ -231,16 +279,18 @@ std::vector<std::string> libraryFolders(const std::string& root) {
     return folders;
 }
 
-BuildFlags buildFlags() {
+std::vector<BuildFlags> libraryUnits(const std::string& path) {
     std::string error;
     const auto database = clang::tooling::JSONCompilationDatabase::loadFromFile(
-        KXMM_COMPILE_DATABASE, error, clang::tooling::JSONCommandLineSyntax::AutoDetect);
+        path, error, clang::tooling::JSONCommandLineSyntax::AutoDetect);
     if (database == nullptr) {
         throw std::runtime_error("the build's compile database cannot be read: " + error);
     }
-    // The library's entries (its unity batches, or its sources); they share the target's flags. What a flag
-    // means to the reading is kept: definitions, include folders, the standard, the language's options; the
-    // warnings, the output and the input are not.
+    // What a flag means to the reading is kept: definitions, include folders, the standard, the language's
+    // options; the warnings, the output and the input are not. Entries with the same flags are one unit.
+    std::vector<BuildFlags> units;
+    std::map<std::vector<std::string>, size_t> byFlags;
+    static const std::regex included(R"(^#include \"([^"]+)\"$)");
     for (const clang::tooling::CompileCommand& c : database->getAllCompileCommands()) {
         std::vector<std::string> flags;
         std::string output;
@@ -256,17 +306,47 @@ BuildFlags buildFlags() {
         if (output.find("CMakeFiles/kxmm.dir/") == std::string::npos) {
             continue;
         }
-        BuildFlags build{flags, compilersMacros(c.CommandLine[0], flags)};
-        build.flags.push_back("-resource-dir=" KXMM_CLANG_RESOURCES);
-        return build;
+        const auto [at, fresh] = byFlags.try_emplace(flags, units.size());
+        if (fresh) {
+            units.push_back({flags, compilersMacros(c.CommandLine[0], flags), {}, false});
+            units.back().flags.push_back("-resource-dir=" KXMM_CLANG_RESOURCES);
+        }
+        BuildFlags& unit = units[at->second];
+        const std::filesystem::path file = std::filesystem::path(c.Directory) / c.Filename;
+        if (file.filename().string().rfind("unity_", 0) != 0) {
+            unit.sources.push_back(file.lexically_normal().string());
+            continue;
+        }
+        // A unity batch: the sources it includes, in its order.
+        std::istringstream lines(readWhole(file));
+        std::smatch m;
+        for (std::string line; std::getline(lines, line);) {
+            if (std::regex_match(line, m, included)) {
+                unit.sources.push_back(m[1].str());
+            }
+        }
     }
-    throw std::runtime_error("the build's compile database (" KXMM_COMPILE_DATABASE ") has no entry of the library");
+    if (units.empty()) {
+        throw std::runtime_error("the build's compile database (" + path + ") has no entry of the library");
+    }
+    // The unit with the most sources (the batches') reads every header of the folders as well.
+    std::stable_sort(units.begin(), units.end(),
+                     [](const BuildFlags& a, const BuildFlags& b) { return a.sources.size() > b.sources.size(); });
+    units.front().headers = true;
+    return units;
+}
+
+BuildFlags buildFlags() {
+    BuildFlags build = libraryUnits(KXMM_COMPILE_DATABASE).front();
+    build.sources.clear();
+    return build;
 }
 
 const Reading& libraryAsBuilt() {
     static const Reading library = [] {
         try {
-            return readFolders(KXMM_SOURCE_ROOT, libraryFolders(KXMM_SOURCE_ROOT), {}, buildFlags());
+            return readUnits(KXMM_SOURCE_ROOT, libraryFolders(KXMM_SOURCE_ROOT), {},
+                             libraryUnits(KXMM_COMPILE_DATABASE));
         } catch (const std::runtime_error& e) {
             Reading failed;
             failed.errors.push_back(e.what());

@@ -82,6 +82,9 @@ struct Reading {
     // Every disagreement between an operation's words and its paths, and every place the reading cannot
     // follow with the operations that reach it, one line each.
     std::vector<std::string> disagreements;
+    // An operation the unit declares and does not define ("name/parameters"), with its failure's line:
+    // another unit may define it (readUnits()).
+    std::map<std::string, std::string> undefined;
 };
 
 // How the build compiles the library: the flags clang's front end reads it with, and the macros the build's
@@ -89,6 +92,10 @@ struct Reading {
 struct BuildFlags {
     std::vector<std::string> flags;
     std::map<std::string, std::string> compilersMacros;
+    // The sources the build compiles with these flags (absolute paths), where read from its compile
+    // database; none: the folders' own. `headers`: every header of the folders is read with them too.
+    std::vector<std::string> sources;
+    bool headers = true;
 };
 
 // Reads, as one unit, every source and header of `folders` under `root` (as on disk, or as given; a given
@@ -96,14 +103,24 @@ struct BuildFlags {
 Reading readFolders(const std::string& root, const std::vector<std::string>& folders,
                     const std::vector<GivenFile>& given, const BuildFlags& build);
 
+// Reads the library's folders as the build compiles them: each of `units` one unit (the unity batches, which
+// share their flags, one; each source with definitions of its own, another), one reading of them all, where
+// an operation one unit declares and another defines is read where it is defined.
+Reading readUnits(const std::string& root, const std::vector<std::string>& folders,
+                  const std::vector<GivenFile>& given, const std::vector<BuildFlags>& units);
+
+// The library's sources in a compile database (its entries under CMakeFiles/kxmm.dir/; a unity batch's are
+// the sources it includes), grouped by the flags the build compiles them with, the batches' group first.
+// Throws std::runtime_error where the database cannot be read or has no entry of the library.
+std::vector<BuildFlags> libraryUnits(const std::string& database);
+
 // The library's folders as the build lists them (`KXMM_SUBSYSTEMS` in CMakeLists.txt under `root`);
 // empty when the list is not found there.
 std::vector<std::string> libraryFolders(const std::string& root);
 
-// The flags the build compiles the library with, from its compile database (definitions, include
-// directories, the standard, the language's options), and clang's resources; the macros its compiler
-// predefines with them. Throws std::runtime_error where the database has no entry of the library, or the
-// compiler does not tell its macros.
+// The flags the build compiles the library's unity batches with, from its compile database (definitions,
+// include directories, the standard, the language's options), and clang's resources; the macros its
+// compiler predefines with them; no sources. Throws as libraryUnits().
 BuildFlags buildFlags();
 // The library as the build has it, read once.
 const Reading& libraryAsBuilt();

@@ -4,8 +4,10 @@
 // (called holding it where threads share the session). These tests keep the words true to the code.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -911,6 +913,71 @@ TEST(LockWordsTest, AConditionalTheCompilersDecideApartFails) {
                                     "    return 0;",
                                 row.words, before);
         });
+}
+
+// The build's compile database says what the library is: every source its entries compile (a unity batch's
+// includes, a source in a subfolder or in the build folder), each read with the flags it is compiled with
+// (a source with definitions of its own stands outside the batches), never a folder's listing.
+TEST(LockWordsTest, EachSourceIsReadAsTheCompileDatabaseCompilesIt) {
+    namespace fs = std::filesystem;
+    const fs::path build = fs::temp_directory_path() / ("lockwords_database_" + std::to_string(::getpid()));
+    fs::create_directories(build);
+    const std::string root = KXMM_SOURCE_ROOT;
+    std::string flags;
+    for (const std::string& f : lockwords::buildFlags().flags) {
+        flags += f.rfind("-resource-dir=", 0) == 0 ? "" : " " + f;
+    }
+    const auto entry = [&](const std::string& file, const std::string& object, const std::string& own) {
+        return "{\"directory\": \"" + build.string() + "\", \"file\": \"" + file + "\", \"command\": \"/usr/bin/c++" +
+               flags + own + " -o CMakeFiles/" + object + " -c " + file + "\"}";
+    };
+    const std::string made = (build / "made.cpp").string();
+    std::ofstream(build / "unity_0_cxx.cxx") << "/* generated */\n#include \"" << root << "/area/one.cpp\"\n"
+                                             << "#include \"" << root << "/area/sub/two.cpp\"\n";
+    std::ofstream(made) << "#include \"area/one.h\"\nnamespace one {\nint Made::op() {\n    KXMMSessionLock "
+                           "lock(*this);\n    return 0;\n}\n}  // namespace one\n";
+    std::ofstream(build / "compile_commands.json")
+        << "[" << entry((build / "unity_0_cxx.cxx").string(), "kxmm.dir/Unity/unity_0_cxx.cxx.o", "") << ",\n"
+        << entry(root + "/area/own.cpp", "kxmm.dir/area/own.cpp.o", " -DAREA_OWN=1") << ",\n"
+        << entry(made, "kxmm.dir/made.cpp.o", "") << ",\n"
+        << entry(root + "/area/other.cpp", "other.dir/area/other.cpp.o", "") << "]\n";
+    const std::vector<lockwords::BuildFlags> units =
+        lockwords::libraryUnits((build / "compile_commands.json").string());
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0].sources, (std::vector<std::string>{root + "/area/one.cpp", root + "/area/sub/two.cpp", made}));
+    EXPECT_TRUE(units[0].headers);
+    EXPECT_EQ(units[1].sources, std::vector<std::string>{root + "/area/own.cpp"});
+    EXPECT_FALSE(units[1].headers);
+    // Each class declares `op` with the words above it; Own's is defined in the source of its own definitions.
+    const auto declared = [](const std::string& cls, const std::string& words) {
+        return "class " + cls + " : public KXMMbase {\npublic:\n    " + cls + "();\n    // " + words +
+               "\n    int op();\n};\n";
+    };
+    const std::string header = "#pragma once\n#include \"area/Area.h\"\nnamespace one {\n" +
+                               declared("Own", "Takes the session lock.") + declared("Two", "What it does.") +
+                               declared("Made", "Takes the session lock.") + "}  // namespace one\n";
+    const std::vector<lockwords::GivenFile> given = {
+        {"area/Area.h", kAreaPrelude},
+        {"area/one.h", header},
+        {"area/one.cpp",
+         "#include \"area/one.h\"\nnamespace one {\nOwn::Own() : KXMMbase(4) {}\nTwo::Two() : "
+         "KXMMbase(4) {}\nMade::Made() : KXMMbase(4) {}\n}  // namespace one\n"},
+        {"area/own.cpp",
+         "#include \"area/one.h\"\nnamespace one {\nint Own::op() {\n#ifdef AREA_OWN\n    "
+         "KXMMSessionLock lock(*this);\n#endif\n    return 0;\n}\n}  // namespace one\n"},
+        {"area/sub/two.cpp",
+         "#include \"area/one.h\"\nnamespace one {\nint Two::op() {\n    KXMMSessionLock "
+         "lock(*this);\n    return 0;\n}\n}  // namespace one\n"},
+        {"area/other.cpp", "#error the library does not compile it\n"},
+        {"extra/Outside.h", "#pragma once\n"}};
+    const lockwords::Reading reading = lockwords::readUnits(root, {"session", "area"}, given, units);
+    fs::remove_all(build);
+    ASSERT_TRUE(reading.errors.empty()) << joined(reading.errors);
+    std::vector<std::string> area;
+    std::copy_if(reading.disagreements.begin(), reading.disagreements.end(), std::back_inserter(area),
+                 [](const std::string& l) { return l.find("area/") != std::string::npos; });
+    ASSERT_EQ(area.size(), 1u) << joined(area);
+    EXPECT_NE(area[0].find("one::Two::op: takes the session lock"), std::string::npos) << area[0];
 }
 
 // The words a maintainer writes: a claim is a sentence, or a clause after ";", whose subject is the
