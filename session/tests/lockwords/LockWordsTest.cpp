@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -567,6 +568,14 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
     const char* const kBox =
         "template <class X>\nstruct Box$$ {\n    // Takes the session lock.\n    int go(KXMMbase& api) {\n"
         "        KXMMSessionLock lock(api);\n        return 0;\n    }\n};\n";
+    // A take under a condition, and macros of the project's own, one defined by one of g++'s.
+    std::deque<std::string> conditioned;
+    const auto under = [&conditioned](const char* condition) {
+        conditioned.push_back(std::string("\n") + condition +
+                              "\n    KXMMSessionLock lock(*this);\n#endif\n    return 0;");
+        return conditioned.back().c_str();
+    };
+    const char* const kProjectsMacros = "#define KXMM_ROW_$$_GCC (__GNUC__ > 3)\n#define KXMM_ROW_$$_OWN 1\n";
     const char* const later = "struct Later {\n    std::function<int()> step;\n    int run() { return step(); }\n};";
     const char* const init = "struct Init {\n    explicit Init(T& t) : m_r(t.other()) {}\n    int m_r;\n};";
     const char* const braced =
@@ -870,53 +879,36 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
          "        return 0;\n    }\n};\n"},
         {"a class template no one instantiates, a call its arguments decide", "return 0;", "", true, "",
          "template <class X>\nstruct Cell$$ {\n    int go(X& x) { return x.locked(); }\n};\n"},
+        // A conditional of the project's files that the two compilers' predefined macros, or their answers to a
+        // question no macro answers, decide apart (the front end reads as clang, the build compiles with g++)
+        // fails, whatever the words; one both decide alike is read.
+        {"not clang", under("#ifndef __clang__"), "Takes the session lock.", true, kProjectsMacros},
+        {"not clang, no words", under("#ifndef __clang__"), "", true, kProjectsMacros},
+        {"a feature-test macro only g++ defines", under("#ifdef __cpp_consteval"), "Takes the session lock.", true,
+         kProjectsMacros},
+        {"a feature-test macro only g++ defines, not defined", under("#ifndef __cpp_consteval"),
+         "Takes the session lock.", true, kProjectsMacros},
+        {"g++'s version", under("#if defined(__GNUC__) && __GNUC__ >= 12"), "Takes the session lock.", true,
+         kProjectsMacros},
+        {"g++'s version, an older one", under("#if __GNUC__ < 12"), "Takes the session lock.", true, kProjectsMacros},
+        {"a builtin only g++ has", under("#if __has_builtin(__builtin_clear_padding)"), "", true, kProjectsMacros},
+        {"a builtin only g++ has, the take's words", under("#if __has_builtin(__builtin_clear_padding)"),
+         "Takes the session lock.", true, kProjectsMacros},
+        {"a header only g++ finds", under("#if __has_include(<quadmath.h>)"), "", true, kProjectsMacros},
+        {"a macro of the project's own defined by g++'s", under("#if KXMM_ROW_$$_GCC"), "Takes the session lock.", true,
+         kProjectsMacros},
+        // Alike in both: read as any other.
+        {"the standard both compile", under("#if __cplusplus >= 202002L"), "Takes the session lock.", false,
+         kProjectsMacros},
+        {"the standard both compile, no words", under("#if __cplusplus >= 202002L"), "", true, kProjectsMacros},
+        {"a macro of the project's own", under("#ifdef KXMM_ROW_$$_OWN"), "Takes the session lock.", false,
+         kProjectsMacros},
     };
     expectVerdicts(
         rows, [](const Row& row) { return row.form + std::string(": ") + row.operation + " | " + row.words; },
         [](Areas& areas, const Row& row) { return areas.addRow(row.operation, row.words, row.before, row.header); });
 }
 
-// The front end reads the system's headers as clang, and the build compiles the library with g++: a
-// conditional of the project's files that the two compilers' predefined macros, or their answers to a
-// question no macro answers, decide apart fails, whatever the words; one both decide alike is read.
-TEST(LockWordsTest, AConditionalTheCompilersDecideApartFails) {
-    struct Row {
-        const char* form;
-        const char* condition;
-        const char* words;
-        bool wrong;
-    };
-    const Row rows[] = {
-        {"not clang", "#ifndef __clang__", "Takes the session lock.", true},
-        {"not clang, no words", "#ifndef __clang__", "", true},
-        {"a feature-test macro only g++ defines", "#ifdef __cpp_consteval", "Takes the session lock.", true},
-        {"a feature-test macro only g++ defines, not defined", "#ifndef __cpp_consteval", "Takes the session lock.",
-         true},
-        {"g++'s version", "#if defined(__GNUC__) && __GNUC__ >= 12", "Takes the session lock.", true},
-        {"g++'s version, an older one", "#if __GNUC__ < 12", "Takes the session lock.", true},
-        {"a builtin only g++ has", "#if __has_builtin(__builtin_clear_padding)", "", true},
-        {"a builtin only g++ has, the take's words", "#if __has_builtin(__builtin_clear_padding)",
-         "Takes the session lock.", true},
-        {"a header only g++ finds", "#if __has_include(<quadmath.h>)", "", true},
-        {"a macro of the project's own defined by g++'s", "#if KXMM_ROW_$$_GCC", "Takes the session lock.", true},
-        // Alike in both: read as any other.
-        {"the standard both compile", "#if __cplusplus >= 202002L", "Takes the session lock.", false},
-        {"the standard both compile, no words", "#if __cplusplus >= 202002L", "", true},
-        {"a macro of the project's own", "#ifdef KXMM_ROW_$$_OWN", "Takes the session lock.", false},
-    };
-    expectVerdicts(
-        rows, [](const Row& row) { return row.form + std::string(" | ") + row.words; },
-        [](Areas& areas, const Row& row) {
-            const std::string before = "#define KXMM_ROW_$$_GCC (__GNUC__ > 3)\n#define KXMM_ROW_$$_OWN 1\n";
-            return areas.addRow(std::string("\n") + row.condition +
-                                    "\n    KXMMSessionLock lock(*this);\n#endif\n"
-                                    "    return 0;",
-                                row.words, before);
-        });
-}
-
-// The build's compile database says what the library is: every source its entries compile (a unity batch's
-// includes, a source in a subfolder or in the build folder), each read with the flags it is compiled with
 // (a source with definitions of its own stands outside the batches), never a folder's listing.
 TEST(LockWordsTest, EachSourceIsReadAsTheCompileDatabaseCompilesIt) {
     namespace fs = std::filesystem;
@@ -970,7 +962,7 @@ TEST(LockWordsTest, EachSourceIsReadAsTheCompileDatabaseCompilesIt) {
          "lock(*this);\n    return 0;\n}\n}  // namespace one\n"},
         {"area/other.cpp", "#error the library does not compile it\n"},
         {"extra/Outside.h", "#pragma once\n"}};
-    const lockwords::Reading reading = lockwords::readUnits(root, {"session", "area"}, given, units);
+    const lockwords::Reading reading = lockwords::readUnits(root, {"area"}, given, units);
     fs::remove_all(build);
     ASSERT_TRUE(reading.errors.empty()) << joined(reading.errors);
     std::vector<std::string> area;
