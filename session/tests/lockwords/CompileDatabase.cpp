@@ -1,5 +1,6 @@
-// The compile database and the front end: the unit the reading reads (the library's sources, then every
-// header), the flags the build compiles the library with, and the front end's own errors.
+// The compile database and the front end: the library's units as the database lists them (each source with
+// the flags it is compiled with), the unit the reading reads (its sources, then every header), the macros
+// the build's compiler predefines against the front end's, and the front end's own errors.
 
 #include <clang/Lex/Preprocessor.h>
 #include <clang/Tooling/JSONCompilationDatabase.h>

@@ -2,16 +2,21 @@
 // The lock words' reader: what each public operation of the library does with the session lock, held to
 // the words above its declaration.
 //
-// What it reads. The library as the compiler compiles it: clang's front end, every source of the library's
-// folders (KXMM_SUBSYSTEMS) and then every header, as one unit, with the flags of the library's entry in the
-// build's compile database (CompileDatabase.cpp). Names, overloads, types, templates, implicit calls,
-// macros and conditional compilation are the compiler's.
+// What it reads. The library as the build compiles it, with clang's front end: every source the build's
+// compile database lists for the library (a unity batch's includes), each with the flags its entry gives
+// (sources that share them one unit, a source with definitions of its own another), and every header of
+// the library's folders (KXMM_SUBSYSTEMS) (CompileDatabase.cpp). Names, overloads, types, templates,
+// implicit calls, macros and conditional compilation are the compiler's. The front end keeps clang's
+// predefined macros (told it is g++, the system's headers do not parse); the build's compiler's are
+// asked of it (`-dM -E`), and the two sets compared.
 //
 // What it knows by hand. Only the session's own forms, by the names of one table (`SessionNames`, Reader.h):
-// `lockSession()`/`unLockSession()`; a `KXMMSessionLock` local (or one emplaced in a local `std::optional`);
-// the exchanges' `exchange()`, `exchangeCopyingUnderLock()` and XML `run()`, and a `KXMMOneWay`'s send and
-// end of scope, as the compiler's value of their options says (SessionLock's enumerators told by name);
-// the API base's `isCentralServer()` as the central server's test. Everything else is followed.
+// `lockSession()`/`unLockSession()` (operations themselves, a take and a release); a `KXMMSessionLock` local
+// (or one emplaced in a local `std::optional`); the exchanges' `exchange()`, `exchangeCopyingUnderLock()`
+// and XML `run()`, and a `KXMMOneWay`'s send and end of scope, as the compiler's value of their options
+// says (SessionLock's enumerators told by name); the session's transport (`SendRequestToKXMLM` and the
+// others: a call of one is a send, wherever it is); the API base's `isCentralServer()` on the operation's
+// own object as the central server's test. Everything else is followed.
 //
 // The passes, each in the file named for it:
 //   Names.cpp       the session's types and functions told by their names;
@@ -24,17 +29,23 @@
 //   Events.cpp      the forms' events on a path: a take, a take released again, a release (of its own take
 //                   or its caller's), and an exception's way out through the scope objects;
 //   Unfollowed.cpp  what the reading cannot follow;
-//   Verdict.cpp     the public operations, what their paths do (Use) against their words (claimOf, in
-//                   LockWords.cpp with the words' gathering), and the failures with the operations reaching them.
+//   Verdict.cpp     the public operations (a class template's members with their pattern's words; a
+//                   template no use instantiates read from its pattern), what their paths do (Use) against
+//                   their words (claimOf, in LockWords.cpp with the words' gathering), and the failures
+//                   with the operations reaching them;
+//   CompileDatabase.cpp  the units, the flags, the front end, and the conditionals the compilers split.
 //
-// What fails closed. The front end's errors; a lock value it cannot evaluate; a lock not held by a local; a
-// second take on a path that holds it, or a return holding it; the platform's lock used otherwise than by
-// the session's take and release; a virtual call to a use of the lock; a function or callable with one used
-// as a value or handed to the system's headers; a call a template's arguments decide in a pattern nobody
-// instantiates (such a template is otherwise read from its pattern); a recursion through another function.
-// Each names the public operations that reach it. A path that sent nothing and touched no lock is a refusal,
-// which the words need not count, unless the central server's test sent it there; a path that releases its
-// caller's lock was called holding it.
+// What fails closed. The front end's errors; a conditional of the project's files on a macro the two
+// compilers define apart, or on a question no macro answers (`__has_builtin`, `__has_include`); a lock
+// value it cannot evaluate; a lock not held by a local; a second take on a path that holds it, or a return
+// holding it; the platform's lock used otherwise than by the session's take and release; a virtual call to
+// a use of the lock; a function or callable with one used as a value or handed to the system's headers; a
+// call a template's arguments decide in a pattern nobody instantiates; a class template's member nothing
+// calls; a recursion through another function. Each names the public operations that reach it.
+//
+// The counting. A path that sent nothing and touched no lock is a refusal, which the words need not count,
+// unless the central server's test sent it away (on either side, no other condition deciding after it); a
+// path that releases its caller's lock was called holding it.
 
 #include <map>
 #include <string>
