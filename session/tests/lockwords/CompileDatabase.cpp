@@ -219,7 +219,12 @@ Reading readUnit(const std::string& root, const std::vector<std::string>& folder
         out.errors.push_back("the front end did not run");
         return out;
     }
-    reading::Reader(ast->getASTContext(), root, folders).readAll(out);
+    std::vector<std::string> library = folders;
+    if (!build.buildFolder.empty()) {
+        const std::string folder = std::filesystem::path(build.buildFolder).lexically_normal().string();
+        library.push_back(folder.rfind(root + "/", 0) == 0 ? folder.substr(root.size() + 1) : folder);
+    }
+    reading::Reader(ast->getASTContext(), root, library).readAll(out);
     conditionalsTheCompilersSplit(ast->getPreprocessor(), build.compilersMacros, root, out);
     return out;
 }
@@ -309,7 +314,7 @@ std::vector<BuildFlags> libraryUnits(const std::string& path) {
         }
         const auto [at, fresh] = byFlags.try_emplace(flags, units.size());
         if (fresh) {
-            units.push_back({flags, compilersMacros(c.CommandLine[0], flags), {}, false});
+            units.push_back({flags, compilersMacros(c.CommandLine[0], flags), {}, false, c.Directory});
             units.back().flags.push_back("-resource-dir=" KXMM_CLANG_RESOURCES);
         }
         BuildFlags& unit = units[at->second];
@@ -340,6 +345,7 @@ std::vector<BuildFlags> libraryUnits(const std::string& path) {
 BuildFlags buildFlags() {
     BuildFlags build = libraryUnits(KXMM_COMPILE_DATABASE).front();
     build.sources.clear();
+    build.buildFolder.clear();
     return build;
 }
 

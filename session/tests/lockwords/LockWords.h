@@ -107,6 +107,8 @@ struct BuildFlags {
     // database; none: the folders' own. `headers`: every header of the folders is read with them too.
     std::vector<std::string> sources;
     bool headers = true;
+    // The build's folder, where its entry was compiled: a header configured into it is the library's.
+    std::string buildFolder;
 };
 
 // Reads, as one unit, every source and header of `folders` under `root` (as on disk, or as given; a given
@@ -117,8 +119,8 @@ Reading readFolders(const std::string& root, const std::vector<std::string>& fol
 // Reads the library's folders as the build compiles them: each of `units` one unit (the unity batches, which
 // share their flags, one; each source with definitions of its own, another), one reading of them all, where
 // an operation one unit declares and another defines is read where it is defined.
-Reading readUnits(const std::string& root, const std::vector<std::string>& folders,
-                  const std::vector<GivenFile>& given, const std::vector<BuildFlags>& units);
+Reading readUnits(const std::string& root, const std::vector<std::string>& folders, const std::vector<GivenFile>& given,
+                  const std::vector<BuildFlags>& units);
 
 // The library's sources in a compile database (its entries under CMakeFiles/kxmm.dir/; a unity batch's are
 // the sources it includes), grouped by the flags the build compiles them with, the batches' group first.

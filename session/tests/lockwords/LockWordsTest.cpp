@@ -926,8 +926,12 @@ TEST(LockWordsTest, EachSourceIsReadAsTheCompileDatabaseCompilesIt) {
     const std::string made = (build / "made.cpp").string();
     std::ofstream(build / "unity_0_cxx.cxx") << "/* generated */\n#include \"" << root << "/area/one.cpp\"\n"
                                              << "#include \"" << root << "/area/sub/two.cpp\"\n";
-    std::ofstream(made) << "#include \"area/one.h\"\nnamespace one {\nint Made::op() {\n    KXMMSessionLock "
-                           "lock(*this);\n    return 0;\n}\n}  // namespace one\n";
+    std::ofstream(made) << "#include \"area/one.h\"\n#include \"Configured.h\"\nnamespace one {\nint Made::op() {\n"
+                           "    KXMMSessionLock lock(*this);\n    return 0;\n}\n}  // namespace one\n";
+    // A header the build configures into its folder: its operations are the library's.
+    std::ofstream(build / "Configured.h")
+        << "#pragma once\n#include \"area/Area.h\"\ninline int configuredTake(KXMMbase& "
+           "api) {\n    KXMMSessionLock lock(api);\n    return 0;\n}\n";
     std::ofstream(build / "compile_commands.json")
         << "[" << entry((build / "unity_0_cxx.cxx").string(), "kxmm.dir/Unity/unity_0_cxx.cxx.o", "") << ",\n"
         << entry(root + "/area/own.cpp", "kxmm.dir/area/own.cpp.o", " -DAREA_OWN=1") << ",\n"
@@ -970,6 +974,8 @@ TEST(LockWordsTest, EachSourceIsReadAsTheCompileDatabaseCompilesIt) {
                  [](const std::string& l) { return l.find("area/") != std::string::npos; });
     ASSERT_EQ(area.size(), 1u) << joined(area);
     EXPECT_NE(area[0].find("one::Two::op: takes the session lock"), std::string::npos) << area[0];
+    EXPECT_NE(joined(reading.disagreements).find("configuredTake: takes the session lock"), std::string::npos)
+        << joined(reading.disagreements);
 }
 
 // The words a maintainer writes: a claim is a sentence, or a clause after ";", whose subject is the

@@ -182,12 +182,12 @@ void Reader::judge(const NamedDecl* named, const FunctionDecl* f, Reading& out) 
     const FunctionDecl* def = nullptr;
     if (!f->hasBody(def)) {
         const auto* cls = dyn_cast<ClassTemplateSpecializationDecl>(f->getParent());
-        out.undefined[nameOfOperation(named, f) + "/" + std::to_string(f->getNumParams())] = (
-            name + (cls == nullptr ? ": no definition found to read"
-                                   : ": a member of an instantiated class template that nothing calls, so that the "
-                                     "compiler has no definition of it to read; call it, or instantiate the class "
-                                     "explicitly (`template class " +
-                                         cls->getNameAsString() + "<...>;`)"));
+        out.undefined[nameOfOperation(named, f) + "/" + std::to_string(f->getNumParams())] =
+            (name + (cls == nullptr ? ": no definition found to read"
+                                    : ": a member of an instantiated class template that nothing calls, so that the "
+                                      "compiler has no definition of it to read; call it, or instantiate the class "
+                                      "explicitly (`template class " +
+                                          cls->getNameAsString() + "<...>;`)"));
         return;
     }
     Walk w{def, Context{}, {}, {}, {}, nullptr, {}, {}, {}, {}};
