@@ -1368,24 +1368,35 @@ void Reader::checkValues(const Stmt* body, std::set<Problem>& problems) {
 
 // ---- the operations ----
 
-// The comments above a declaration as the source has them: the one the front end attaches to it, and those
-// before it that no code parts from it (Words.cpp reads their words).
+// The comments of a declaration as the source has them: the one the front end attaches to it, those before
+// it that no code parts from it, and the first after it (Words.cpp reads their words).
 Words Reader::wordsOf(const Decl* d) const {
-    const RawComment* rc = m_ctx.getRawCommentForDeclNoCache(d);
-    if (rc == nullptr) {
+    const SourceLocation declared = m_sm.getExpansionLoc(d->getBeginLoc());
+    const auto [file, offset] = m_sm.getDecomposedLoc(declared);
+    const std::map<unsigned, RawComment*>* inFile = m_ctx.Comments.getCommentsInFile(file);
+    if (inFile == nullptr) {
         return {};
     }
-    const auto [file, offset] = m_sm.getDecomposedLoc(rc->getBeginLoc());
-    const std::map<unsigned, RawComment*>* inFile = m_ctx.Comments.getCommentsInFile(file);
     const char* start = m_sm.getBufferData(file).data();
-    const SourceLocation declared = m_sm.getExpansionLoc(d->getBeginLoc());
-    const char* next = m_sm.getFileID(declared) == file ? m_sm.getCharacterData(declared) : nullptr;
+    Comment behind;
+    const SourceLocation ends =
+        Lexer::getLocForEndOfToken(m_sm.getExpansionLoc(d->getEndLoc()), 0, m_sm, m_ctx.getLangOpts());
+    if (const auto after = inFile->lower_bound(m_sm.getFileOffset(ends));
+        after != inFile->end() && m_sm.getFileID(ends) == file) {
+        behind = {after->second->getFormattedText(m_sm, m_ctx.getDiagnostics()),
+                  std::string(start + m_sm.getFileOffset(ends), start + after->first), ""};
+    }
+    const RawComment* rc = m_ctx.getRawCommentForDeclNoCache(d);
+    if (rc == nullptr || m_sm.getFileID(rc->getBeginLoc()) != file) {
+        return lockwords::wordsOf({}, behind);
+    }
+    const char* next = start + offset;
     const auto code = [](const std::string& text) {
         return std::any_of(text.begin(), text.end(),
                            [](char c) { return std::isgraph(static_cast<unsigned char>(c)); });
     };
     std::vector<Comment> comments;
-    for (auto at = inFile->find(offset); at != inFile->end();) {
+    for (auto at = inFile->find(m_sm.getFileOffset(rc->getBeginLoc())); at != inFile->end();) {
         const char* begin = m_sm.getCharacterData(at->second->getBeginLoc());
         const char* end = m_sm.getCharacterData(at->second->getEndLoc());
         const char* line = begin;
@@ -1393,7 +1404,7 @@ Words Reader::wordsOf(const Decl* d) const {
             --line;
         }
         comments.push_back({at->second->getFormattedText(m_sm, m_ctx.getDiagnostics()), std::string(line, begin),
-                            next != nullptr && end <= next ? std::string(end, next) : ""});
+                            end <= next ? std::string(end, next) : ""});
         // Up to the previous declaration or code: Words.cpp reads where the comments end.
         if ((comments.size() > 1 && code(comments.back().after)) || code(comments.back().lineBefore) ||
             at == inFile->begin()) {
@@ -1403,7 +1414,7 @@ Words Reader::wordsOf(const Decl* d) const {
         --at;
     }
     std::reverse(comments.begin(), comments.end());
-    return lockwords::wordsOf(comments);
+    return lockwords::wordsOf(comments, behind);
 }
 
 void Reader::addOperation(const FunctionDecl* f, const NamedDecl* named) {

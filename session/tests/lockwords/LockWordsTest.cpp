@@ -1094,6 +1094,33 @@ TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
     EXPECT_NE(handed[0].find("call it in a range-for"), std::string::npos) << handed[0];
 }
 
+// A comment after a declaration on its line is that declaration's words, as a person reads it, and not the
+// next one's.
+TEST(LockWordsTest, ACommentAfterADeclarationOnItsLineIsItsOwn) {
+    Areas areas;
+    const size_t n = areas.add(R"(
+class W : public KXMMbase {
+public:
+    W();
+    int first();  // Takes the session lock.
+    int second();
+    [[nodiscard]] int third() const;  // Takes the session lock.
+    int fourth() { return 0; }  // Takes the session lock.
+};
+)",
+                               "W::W() : KXMMbase(4) {}\nint W::first() { return 0; }\nint W::second() { return 0; }\n"
+                               "int W::third() const { return 0; }\n");
+    areas.read();
+    const std::string wrong = joined(areas.of(n));
+    for (const char* name : {"W::first", "W::third", "W::fourth"}) {
+        EXPECT_NE(wrong.find(std::string(name) + ": its words say it takes the session lock, which it does not"),
+                  std::string::npos)
+            << name << "\n"
+            << wrong;
+    }
+    EXPECT_EQ(wrong.find("W::second"), std::string::npos) << wrong;
+}
+
 // A failure names the public operation, never only the helper that takes the lock or that the reading
 // cannot follow: every public operation that reaches a place it cannot read is named with it.
 TEST(LockWordsTest, AFailureNamesEveryPublicOperationThatReachesIt) {

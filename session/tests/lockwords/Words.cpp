@@ -238,15 +238,18 @@ Claim claimOf(const Words& words) {
     return c;
 }
 
-Words wordsOf(const std::vector<Comment>& comments) {
+Words wordsOf(const std::vector<Comment>& comments, const Comment& behind) {
     Words w;
-    // A comment after code on its line is that code's.
-    if (comments.empty() || !blank(comments.back().lineBefore)) {
-        return w;
+    // A comment after code on its line is that code's: the one behind the declaration on its last line
+    // (past what ends it) is its own, one after the previous declaration is not.
+    static const std::regex ending(R"(([\s;]|override|final|=\s*(0|delete|default))*)");
+    const std::string rest = plain(behind.lineBefore);
+    if (!behind.text.empty() && rest.find('\n') == std::string::npos && std::regex_match(rest, ending)) {
+        w.above = wordsOfText(behind.text);
     }
     bool joined = true;  // no blank line between the comment and the declaration
     for (auto c = comments.rbegin(); c != comments.rend(); ++c) {
-        if (c != comments.rbegin() && (!blank(c->after) || !blank(c->lineBefore))) {
+        if (!blank(c->lineBefore) || (c != comments.rbegin() && !blank(c->after))) {
             break;  // the previous declaration or code
         }
         joined = joined && !blankLineIn(c->after);

@@ -36,16 +36,17 @@ struct Comment {
     std::string after;
 };
 
-// The words of a declaration: those directly above it, and those that blank lines keep apart from it, up
-// to the previous declaration or code. Plain text: typographic quotes and apostrophes, no-break and other
+// The words of a declaration: those directly above it and after it on its last line, and those that blank
+// lines keep apart from it, up to the previous declaration or code. Plain text: typographic quotes and apostrophes, no-break and other
 // spaces of Unicode as their plain forms, a space of no width or a soft hyphen as nothing, white space
 // one space, without Doxygen's commands and the headings ("---- ... ----") that title a group.
 struct Words {
     std::string above;
     std::string apart;
 };
-// From the comments before the declaration, nearest last, the last the one the front end attaches to it.
-Words wordsOf(const std::vector<Comment>& comments);
+// From the comments before the declaration, nearest last, the last the one the front end attaches to it,
+// and the first comment after its end, whose `lineBefore` is the source between them.
+Words wordsOf(const std::vector<Comment>& comments, const Comment& behind = {});
 // The claim of the words directly above, and every sentence apart from them that speaks of locking as
 // `unread`, `apart` where it is one of the sentences.
 Claim claimOf(const Words& words);
