@@ -1,7 +1,7 @@
 #pragma once
 // Reads the library as the compiler does (clang's front end, the flags of the build's compile database) and
 // tells, for every public operation of the library's folders, what it does with the session lock on each
-// path of clang's CFG, and whether the comment attached to its declaration says so. Names, overloads, types,
+// path of clang's CFG, and whether the words of its declaration say so (Words.h). Names, overloads, types,
 // templates, implicit calls, macros and conditional compilation are the compiler's; the paths go into every
 // function the project's files define (only the system's headers are outside), and a function template the
 // library never instantiates is read from its pattern. The reader knows only the lock's forms in the

@@ -919,13 +919,15 @@ TEST(LockWordsTest, TheWordsAreReadAsAMaintainerWritesThem) {
         {"return 0;", "Holds its std::lock_guard while it copies.", false},
         {takes, "Takes the session lock, then the cache's mutex.", true},
         // Typographic apostrophes and quotes, no-break and other spaces of Unicode are read as their plain
-        // forms, a space of no width as none; a word with a letter of another script is refused.
+        // forms, a space of no width as none; a form of "lock" with a letter of another script is refused.
         {takes, "Takes the session\u00A0lock.", false},
         {"return 0;", "Takes the session\u00A0lock.", true},
         {"return 0;", "Takes the session\u2019s lock.", true},
         {takes, "It\u2003takes the session\u202Flock.", false},
         {"return 0;", "Takes the session lo\u200Bck.", true},
         {"return 0;", "Takes the session l\u043Eck.", true},
+        {"return 0;", "Takes the session \uFF4C\uFF4F\uFF43\uFF4B.", true},  // letters of full width
+        {"return 0;", "Sends the na\u00EFve flag to the caf\u00E9.", false},
         {takes, "Doesn\u2019t wait: \u201Cquick\u201D; takes the session lock.", false},
         // Words that blank lines keep apart from the declaration are its words too: one of the sentences there
         // fails, since only words directly above claim.

@@ -48,6 +48,9 @@ std::optional<std::string> plainForm(llvm::UTF32 c) {
             m[dash] = "-";
         }
         m[0x2212] = "-";
+        for (llvm::UTF32 wide = 0xFF01; wide <= 0xFF5E; ++wide) {  // ASCII's forms of full width
+            m[wide] = std::string(1, static_cast<char>(wide - 0xFF01 + '!'));
+        }
         return m;
     }();
     const auto found = forms.find(c);
@@ -105,34 +108,65 @@ std::string wordsOfText(const std::string& text) {
     return squeezed(words);
 }
 
-// The words of a sentence, names cut where a capital starts a word in them ("lockSession", "MDLock").
+// A character beyond ASCII in a word of a sentence, as wordsIn gives it: it may stand for any letter.
+constexpr char kBeyond = '\x01';
+
+// The words of a sentence, names cut where a capital starts a word in them ("lockSession", "MDLock"), each
+// character beyond ASCII one kBeyond.
 std::vector<std::string> wordsIn(const std::string& sentence) {
     std::vector<std::string> words;
     std::string word;
     const auto lower = [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; };
     const auto upper = [](char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; };
     for (size_t i = 0; i <= sentence.size(); ++i) {
-        const char c = i < sentence.size() ? sentence[i] : ' ';
-        const bool letter = std::isalnum(static_cast<unsigned char>(c)) != 0;
-        const bool capitalStarts =
-            !word.empty() && upper(c) && (lower(word.back()) || (i + 1 < sentence.size() && lower(sentence[i + 1])));
-        if (!letter || capitalStarts) {
+        const auto c = static_cast<unsigned char>(i < sentence.size() ? sentence[i] : ' ');
+        if (c >= 0x80 && c < 0xC0 && !word.empty() && word.back() == kBeyond) {
+            continue;  // the rest of the character
+        }
+        const char letter = c >= 0x80 ? kBeyond : std::isalnum(c) != 0 ? static_cast<char>(c) : '\0';
+        const bool capitalStarts = !word.empty() && upper(letter) &&
+                                   (lower(word.back()) || (i + 1 < sentence.size() && lower(sentence[i + 1])));
+        if (letter == '\0' || capitalStarts) {
             if (!word.empty()) {
                 words.push_back(lowered(word));
             }
             word.clear();
         }
-        if (letter) {
-            word += c;
+        if (letter != '\0') {
+            word += letter;
         }
     }
     return words;
 }
 
-bool speaksOfLocking(const std::string& sentence) {
-    static const std::regex form("(un|re|dead)?lock(s|ed|ing)?");
+// How a word reads as a form of "lock": not, as one, or as one only where a character beyond ASCII stands
+// for one of its letters (another script's letter that looks like it), beside a plain letter.
+enum class LockForm { None, Plain, LookAlike };
+LockForm lockFormOf(const std::string& word) {
+    static const std::vector<std::string> forms = [] {
+        std::vector<std::string> all;
+        for (const char* before : {"", "un", "re", "dead"}) {
+            for (const char* after : {"", "s", "ed", "ing"}) {
+                all.push_back(std::string(before) + "lock" + after);
+            }
+        }
+        return all;
+    }();
+    const bool plainLetter = std::any_of(word.begin(), word.end(), [](char c) { return c != kBeyond; });
+    for (const std::string& form : forms) {
+        const bool same =
+            form.size() == word.size() &&
+            std::equal(form.begin(), form.end(), word.begin(), [](char f, char w) { return w == f || w == kBeyond; });
+        if (same) {
+            return word == form ? LockForm::Plain : plainLetter ? LockForm::LookAlike : LockForm::None;
+        }
+    }
+    return LockForm::None;
+}
+
+bool hasLockForm(const std::string& sentence, LockForm form) {
     const std::vector<std::string> words = wordsIn(sentence);
-    return std::any_of(words.begin(), words.end(), [](const std::string& w) { return std::regex_match(w, form); });
+    return std::any_of(words.begin(), words.end(), [form](const std::string& w) { return lockFormOf(w) == form; });
 }
 
 // A mutex, by that word in any name, or a standard holder of one.
@@ -146,21 +180,6 @@ bool namesTheSessionLock(const std::string& sentence) {
     return std::regex_search(sentence, session);
 }
 
-// A word of plain letters and a character beyond ASCII, which may be a letter that looks like one of them.
-bool mixesScripts(const std::string& sentence) {
-    std::istringstream words(sentence);
-    for (std::string w; words >> w;) {
-        const bool ascii =
-            std::any_of(w.begin(), w.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
-        const bool beyond =
-            std::any_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-        if (ascii && beyond) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A sentence or clause the words of the lock are held to, and what it reads as.
 struct Sentence {
     std::string text;
@@ -169,7 +188,7 @@ struct Sentence {
 };
 
 // The sentences and clauses of the words that speak of the session lock, or of locking and of no other
-// lock, or that mix scripts.
+// lock, or that spell a form of "lock" with another script's letter.
 std::vector<Sentence> sentencesOnTheLock(const std::string& words) {
     static const std::regex ends(R"(;|\.(?= |$))");
     static const std::map<std::string, Says> exact{
@@ -180,8 +199,9 @@ std::vector<Sentence> sentencesOnTheLock(const std::string& words) {
     std::vector<Sentence> found;
     for (std::sregex_token_iterator at(flat.begin(), flat.end(), ends, -1), end; at != end; ++at) {
         const std::string clause = squeezed(*at);
-        const bool held = mixesScripts(clause) ||
-                          (speaksOfLocking(clause) && (!namesAnotherLock(clause) || namesTheSessionLock(clause)));
+        const bool held =
+            hasLockForm(clause, LockForm::LookAlike) ||
+            (hasLockForm(clause, LockForm::Plain) && (!namesAnotherLock(clause) || namesTheSessionLock(clause)));
         if (!held) {
             continue;
         }

@@ -16,8 +16,8 @@ namespace lockwords {
 // unless it names another lock and not the session lock: a mutex, by that word in any name (std::mutex,
 // cacheMutex, "the attach mutex") or a standard holder of one (std::lock_guard, ...). Any other ("Locks
 // the session.", "Takes the lock.", "Called holding the caller's lock.", a take told twice otherwise) is
-// kept as `unread`: it claims nothing, and the words fail at the declaration. So is a word that mixes
-// plain letters with a character of another script, which may look like them.
+// kept as `unread`: it claims nothing, and the words fail at the declaration. So is any sentence with a form
+// of "lock" spelled with a letter of another script, which may look like the plain one.
 enum class Says { Nothing, Takes, TakesOffCentral, TakesOnlyOnCentral };
 struct Claim {
     Says takes = Says::Nothing;
