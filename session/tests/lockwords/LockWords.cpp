@@ -23,6 +23,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "session/tests/lockwords/Words.h"
+
 namespace lockwords {
 
 // Every name of session/ (and of the platform's lock) the reader knows by its spelling, and no other: a
@@ -53,69 +55,6 @@ struct SessionNames {
     const char* apiClass = "KXMMbase";  // whose isCentralServer() is the central server's test
 };
 constexpr SessionNames kNames;
-
-// ---- the words ----
-
-namespace {
-
-// The text with each run of white space one space, trimmed.
-std::string squeezed(const std::string& text) {
-    std::string flat;
-    for (char c : text) {
-        if (!std::isspace(static_cast<unsigned char>(c))) {
-            flat += c;
-        } else if (!flat.empty() && flat.back() != ' ') {
-            flat += ' ';
-        }
-    }
-    while (!flat.empty() && flat.back() == ' ') {
-        flat.pop_back();
-    }
-    return flat;
-}
-
-}  // namespace
-
-// The sentences the words of the session lock are written in, each with its claim ("It" may open any):
-// CONTRIBUTING lists the same. "when <condition>" stands for any condition but the central server's, which
-// has a sentence of its own each way.
-Claim claimOf(const std::string& words) {
-    static const std::regex ends(R"(;|\.(?= |$))");
-    static const std::regex namesTheLock(R"(session('s)?[ -]lock)", std::regex::icase);
-    static const std::regex when(R"(^takes the session lock when (.+)$)");
-    static const std::regex otherwise(R"(session('s)?[ -]lock|central server)");
-    static const std::map<std::string, Says> exact{
-        {"takes the session lock", Says::Takes},
-        {"takes the session lock, except on a central server", Says::TakesOffCentral},
-        {"takes the session lock only on a central server", Says::TakesOnlyOnCentral}};
-    const std::string flat = squeezed(words);
-    Claim c;
-    std::smatch m;
-    for (std::sregex_token_iterator at(flat.begin(), flat.end(), ends, -1), end; at != end; ++at) {
-        const std::string clause = squeezed(*at);
-        if (!std::regex_search(clause, namesTheLock)) {
-            continue;
-        }
-        std::string said = clause;
-        std::transform(said.begin(), said.end(), said.begin(),
-                       [](char x) { return static_cast<char>(std::tolower(static_cast<unsigned char>(x))); });
-        said.erase(0, said.rfind("it ", 0) == 0 ? 3 : 0);
-        std::optional<Says> takes;
-        if (const auto found = exact.find(said); found != exact.end()) {
-            takes = found->second;
-        } else if (std::regex_match(said, m, when) && !std::regex_search(m[1].str(), otherwise)) {
-            takes = Says::TakesWhen;
-        }
-        if (said == "releases the session lock its caller took") {
-            c.releases = true;
-        } else if (takes && (c.takes == Says::Nothing || c.takes == *takes)) {
-            c.takes = *takes;
-        } else if (c.unread.empty()) {
-            c.unread = clause;  // none of the sentences, or a second take told otherwise than the first
-        }
-    }
-    return c;
-}
 
 // ---- the reading ----
 
@@ -319,7 +258,7 @@ private:
     void addOperation(const FunctionDecl* f, const NamedDecl* named);
     void judge(const NamedDecl* named, const FunctionDecl* f, Reading& out);
     std::string nameOfOperation(const NamedDecl* named, const FunctionDecl* f) const;
-    std::string wordsOf(const Decl* d, bool& apart) const;
+    Words wordsOf(const Decl* d) const;
 
     ASTContext& m_ctx;
     SourceManager& m_sm;
@@ -1429,32 +1368,53 @@ void Reader::checkValues(const Stmt* body, std::set<Problem>& problems) {
 
 // ---- the operations ----
 
-// The words of a declaration's comment: its text without the comment's marks and Doxygen's commands; when a
-// blank line stands between it and the declaration, they are words apart.
-std::string Reader::wordsOf(const Decl* d, bool& apart) const {
-    apart = false;
+// The comments of a declaration as the source has them: the one the front end attaches to it, those before
+// it that no code parts from it, and the first after it (Words.cpp reads their words).
+Words Reader::wordsOf(const Decl* d) const {
+    const SourceLocation declared = m_sm.getExpansionLoc(d->getBeginLoc());
+    const auto [file, offset] = m_sm.getDecomposedLoc(declared);
+    const std::map<unsigned, RawComment*>* inFile = m_ctx.Comments.getCommentsInFile(file);
+    if (inFile == nullptr) {
+        return {};
+    }
+    const char* start = m_sm.getBufferData(file).data();
+    Comment behind;
+    const SourceLocation ends =
+        Lexer::getLocForEndOfToken(m_sm.getExpansionLoc(d->getEndLoc()), 0, m_sm, m_ctx.getLangOpts());
+    if (const auto after = inFile->lower_bound(m_sm.getFileOffset(ends));
+        after != inFile->end() && m_sm.getFileID(ends) == file) {
+        behind = {after->second->getFormattedText(m_sm, m_ctx.getDiagnostics()),
+                  std::string(start + m_sm.getFileOffset(ends), start + after->first), ""};
+    }
     const RawComment* rc = m_ctx.getRawCommentForDeclNoCache(d);
-    if (rc == nullptr) {
-        return "";
+    if (rc == nullptr || m_sm.getFileID(rc->getBeginLoc()) != file) {
+        return lockwords::wordsOf({}, behind);
     }
-    const char* end = m_sm.getCharacterData(rc->getEndLoc());
-    const char* begin = m_sm.getCharacterData(m_sm.getExpansionLoc(d->getBeginLoc()));
-    const std::string between = begin > end ? std::string(end, begin) : "";
-    for (size_t nl = between.find('\n'); nl != std::string::npos; nl = between.find('\n', nl + 1)) {
-        const size_t next = between.find_first_not_of(" \t\r", nl + 1);
-        apart = apart || (next != std::string::npos && between[next] == '\n');
-    }
-    std::istringstream lines(rc->getFormattedText(m_sm, m_ctx.getDiagnostics()));
-    std::string words;
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream tokens(line.compare(0, 4, "----") == 0 ? "" : line);  // a heading
-        for (std::string t; tokens >> t;) {
-            const bool command =
-                t.size() > 1 && (t[0] == '@' || t[0] == '\\') && std::isalpha(static_cast<unsigned char>(t[1]));
-            words += command ? "" : t + " ";
+    const char* next = start + offset;
+    const auto code = [](const std::string& text) {
+        return std::any_of(text.begin(), text.end(),
+                           [](char c) { return std::isgraph(static_cast<unsigned char>(c)); });
+    };
+    std::vector<Comment> comments;
+    for (auto at = inFile->find(m_sm.getFileOffset(rc->getBeginLoc())); at != inFile->end();) {
+        const char* begin = m_sm.getCharacterData(at->second->getBeginLoc());
+        const char* end = m_sm.getCharacterData(at->second->getEndLoc());
+        const char* line = begin;
+        while (line > start && line[-1] != '\n') {
+            --line;
         }
+        comments.push_back({at->second->getFormattedText(m_sm, m_ctx.getDiagnostics()), std::string(line, begin),
+                            end <= next ? std::string(end, next) : ""});
+        // Up to the previous declaration or code: Words.cpp reads where the comments end.
+        if ((comments.size() > 1 && code(comments.back().after)) || code(comments.back().lineBefore) ||
+            at == inFile->begin()) {
+            break;
+        }
+        next = begin;
+        --at;
     }
-    return squeezed(words);
+    std::reverse(comments.begin(), comments.end());
+    return lockwords::wordsOf(comments, behind);
 }
 
 void Reader::addOperation(const FunctionDecl* f, const NamedDecl* named) {
@@ -1517,7 +1477,6 @@ void Reader::collectOperations(const DeclContext* dc, bool inClass) {
 // What an operation's paths do, as its words would say it.
 struct Use {
     bool takesSome = false, takesAlways = true, offCentral = true, onCentral = true, any = false;
-    bool takesOnEveryPath = true;  // refusals included: then no condition says when
     bool releasesSome = false, releasesAlways = true;
     std::string whyTake, whyRelease;
 };
@@ -1532,7 +1491,6 @@ Use useOf(const Summary& s) {
         if (p.exceptional) {
             continue;
         }
-        u.takesOnEveryPath = u.takesOnEveryPath && p.takes();
         if (p.refusal()) {
             continue;  // counts for none
         }
@@ -1544,18 +1502,25 @@ Use useOf(const Summary& s) {
         u.whyTake = u.whyTake.empty() ? p.why.take : u.whyTake;
     }
     u.takesAlways = u.takesAlways && u.any;
-    u.takesOnEveryPath = u.takesOnEveryPath && u.takesSome;
     u.offCentral = u.offCentral && u.takesSome;
     u.onCentral = u.onCentral && u.takesSome;
     return u;
 }
 
+// A take on some paths that send only, on a condition other than the central server's: no sentence says it.
+bool takesOnAnotherCondition(const Use& use) {
+    return use.takesSome && !use.takesAlways && !use.offCentral && !use.onCentral;
+}
+
 // The words that say what an operation does with the lock, for a failure to point to.
 std::string sentenceFor(const Use& use) {
+    if (takesOnAnotherCondition(use)) {
+        return "one of CONTRIBUTING's sentences once it takes the session lock on every path that sends, or by "
+               "the central server's test alone,";
+    }
     std::string words = use.takesAlways  ? "\"Takes the session lock.\""
                         : use.offCentral ? "\"Takes the session lock, except on a central server.\""
                         : use.onCentral  ? "\"Takes the session lock only on a central server.\""
-                        : use.takesSome  ? "\"Takes the session lock when <its condition>.\""
                                          : "";
     if (use.releasesSome) {
         words += std::string(words.empty() ? "" : " and ") + "\"Releases the session lock its caller took.\"" +
@@ -1568,7 +1533,10 @@ std::string sentenceFor(const Use& use) {
 std::vector<std::string> wordsAgainst(const Claim& claim, const Use& use) {
     std::vector<std::string> wrong;
     const std::string takes = " (" + use.whyTake + ")";
-    if (claim.takes == Says::Nothing && use.takesSome) {
+    if (takesOnAnotherCondition(use)) {
+        wrong.push_back(": takes the session lock on some paths only" + takes +
+                        ", on a condition other than the central server's, which none of the sentences says");
+    } else if (claim.takes == Says::Nothing && use.takesSome) {
         wrong.push_back(": takes the session lock" + takes + " and its words do not say so");
     } else if (claim.takes != Says::Nothing && !use.takesSome) {
         wrong.push_back(": its words say it takes the session lock, which it does not");
@@ -1580,8 +1548,6 @@ std::vector<std::string> wordsAgainst(const Claim& claim, const Use& use) {
     } else if (claim.takes == Says::TakesOnlyOnCentral && !use.onCentral) {
         wrong.push_back(": its words say it takes the session lock only on a central server, but whether it takes it" +
                         takes + " is not decided by a central-server test alone");
-    } else if (claim.takes == Says::TakesWhen && use.takesOnEveryPath) {
-        wrong.push_back(": takes the session lock on every path" + takes + ", and its words say it does only when");
     }
     if (claim.releases && !use.releasesSome) {
         wrong.push_back(": its words say it releases the session lock its caller took, which it does not");
@@ -1643,32 +1609,27 @@ void Reader::judge(const NamedDecl* named, const FunctionDecl* f, Reading& out) 
                                                             "its caller holds on entry (" + p.why.release + ")"});
         }
     }
-    bool apart = false;
-    const std::string words = wordsOf(named, apart);
+    const Words words = wordsOf(named);
     const Use use = useOf(s);
-    out.operations.push_back({nameOfOperation(named, f), apart ? "" : words, use.takesSome, use.releasesSome,
-                              static_cast<int>(f->getNumParams())});
+    out.operations.push_back(
+        {nameOfOperation(named, f), words, use.takesSome, use.releasesSome, static_cast<int>(f->getNumParams())});
     for (const Problem& p : problems) {
         m_reachedBy[p].insert(name);
     }
-    const Claim claim = claimOf(apart ? "" : words);
+    const Claim claim = claimOf(words);
     if (!claim.unread.empty()) {
-        out.disagreements.push_back(name + ": its words \"" + claim.unread +
-                                    "\" name the session lock in none of the sentences CONTRIBUTING lists; write " +
-                                    (problems.empty() ? sentenceFor(use) : "one of them") +
+        out.disagreements.push_back(name + ": its words \"" + claim.unread + "\" " +
+                                    (claim.apart ? "stand apart from it, a blank line between"
+                                                 : "speak of a lock in none of the sentences CONTRIBUTING lists") +
+                                    "; write " + (problems.empty() ? sentenceFor(use) : "one of them") +
                                     " directly above its declaration");
         return;
     }
     if (!problems.empty()) {
         return;  // what it does is not known: its words are not judged
     }
-    const Claim kept = claimOf(words);
-    const bool standsApart = apart && (kept.takes != Says::Nothing || kept.releases);
     for (const std::string& wrong : wordsAgainst(claim, use)) {
-        out.disagreements.push_back(name + wrong +
-                                    (standsApart ? " (no words directly above: a blank line stands between its "
-                                                   "comment and it)"
-                                                 : ""));
+        out.disagreements.push_back(name + wrong);
     }
 }
 

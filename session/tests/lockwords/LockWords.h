@@ -1,7 +1,7 @@
 #pragma once
 // Reads the library as the compiler does (clang's front end, the flags of the build's compile database) and
 // tells, for every public operation of the library's folders, what it does with the session lock on each
-// path of clang's CFG, and whether the comment attached to its declaration says so. Names, overloads, types,
+// path of clang's CFG, and whether the words of its declaration say so (Words.h). Names, overloads, types,
 // templates, implicit calls, macros and conditional compilation are the compiler's; the paths go into every
 // function the project's files define (only the system's headers are outside), and a function template the
 // library never instantiates is read from its pattern. The reader knows only the lock's forms in the
@@ -19,25 +19,9 @@
 #include <string>
 #include <vector>
 
-namespace lockwords {
+#include "session/tests/lockwords/Words.h"
 
-// What a declaration's words claim. A claim is a sentence, or a clause after ";", whose subject is the
-// operation, and every sentence or clause that names the session lock is one of these, read exactly ("It"
-// may open any):
-//   "Takes the session lock."                                     Takes
-//   "Takes the session lock, except on a central server."         TakesOffCentral
-//   "Takes the session lock only on a central server."            TakesOnlyOnCentral
-//   "Takes the session lock when <a condition but the central server's>."   TakesWhen
-//   "Releases the session lock its caller took."                  releases
-// Any other that names it ("Releases the session lock.", "Unlike X, which takes the session lock, ...", a
-// take told twice otherwise) is kept as `unread`: it claims nothing, and the words fail at the declaration.
-enum class Says { Nothing, Takes, TakesOffCentral, TakesOnlyOnCentral, TakesWhen };
-struct Claim {
-    Says takes = Says::Nothing;
-    bool releases = false;
-    std::string unread;  // the first sentence or clause that names the session lock in none of them
-};
-Claim claimOf(const std::string& words);
+namespace lockwords {
 
 // A file the reading sees in place of what is on disk (the self-test's snippets), its path under the root.
 struct GivenFile {
@@ -45,11 +29,11 @@ struct GivenFile {
     std::string text;
 };
 
-// A public operation as read: its name ("Class::name"), the words attached to it, what its paths do and
-// its number of parameters (which tells overloads apart).
+// A public operation as read: its name ("Class::name"), the words above it, what its paths do and its
+// number of parameters (which tells overloads apart).
 struct Operation {
     std::string name;
-    std::string words;
+    Words words;
     bool takes = false;
     bool releases = false;
     int parameters = 0;
