@@ -5,18 +5,38 @@
 //   sim.answer<MMGetTimeoutsResp>(0x20000061, [](MMGetTimeoutsResp& r, SimDecoder& d) { ... });
 //   sim.inspect<MMGetTimeoutsReq>(0x20000061, [](const MMGetTimeoutsReq& q, SimRequest& r) { ... });
 //
-// Every request and one-way message is recorded in order (record bytes as sent, lock state, texts an
-// inspector captured while the sender's pointers were still valid). A receive answers the latest
-// request not yet answered on its own connection: by its scripted answer, or with an empty record of the
-// request type + 1 and a good response header. Faults are one-shot calls, taken by whichever call comes
-// first. Received records are tracked until released.
+// A receive answers the latest request not yet answered on its own connection: by its scripted answer, or
+// with an empty record of the request type + 1 and a good response header. A request whose receive failed
+// waits for its session to re-create the connection: the session lets the failed connection go, attaches
+// anew and receives again, all on the thread whose receive failed, and the next connection that thread
+// attaches (or, where another thread of the session attached it, the next receive of that thread) takes the
+// request over. It is never answered on a connection of another thread's making; a new request sent by that
+// thread first gives it up. Faults are one-shot calls, taken by whichever call comes first. Received
+// records are tracked until released.
+//
+// What it keeps of what happened, since the last clearRecords(): every request and one-way message in
+// order (record bytes as sent, lock state, texts an inspector captured while the sender's pointers were
+// still valid), every attach and every receive's time-out, each numbered from 0. Of each it keeps the last
+// kKeptByDefault (keepLast() sets the bound, kKeepEverything none), so that a soak of hours runs in the
+// memory of a few seconds: size() still counts them all and [i] reads one that is kept (an older one is
+// refused with std::out_of_range, naming the bound). Counts and the last request of each type are kept
+// whole, and so is every request not yet answered up to the same bound (beyond it the oldest is forgotten,
+// as a one-way message that no receive takes would otherwise stay for ever). clearRecords() forgets what a
+// test reads, not what the service still owes: a request sent before it is answered after it.
 //
 // It serves any number of threads, each with a session of its own, and threads sharing one session under
 // its lock: every call, the endpoint's and the test's, holds the service's own mutex, and so do the
-// scripted functions it runs (an answer's fill, an inspector, an XML reply, a tweak), which may call the
-// service again but must not wait for another thread. Change a reply that answer() returns, and read what
-// happened (requests(), outstanding(), ...), while no other thread calls the service.
+// scripted functions it runs (an answer's fill, an inspector, an XML reply, a tweak). These may call the
+// service again but must not wait for another thread: a function that scripts its own message anew
+// finishes as it was, and the new script serves the next request; a tweak queued while a reply is built
+// (by a tweak or a fill) changes the reply after it; clearRecords() leaves the request being answered
+// whole. Change a reply that answer() returns, and read what happened (requests(), outstanding(), ...),
+// while no other thread calls the service; clearRecords() and the scripting calls are safe at any time.
 
+#include <algorithm>
+#include <atomic>
+#include <boost/iterator/indirect_iterator.hpp>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -24,7 +44,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/CNMessageBase.h"
@@ -52,6 +75,63 @@ struct SimRequest {
         return t;
     }
     MMSRequestHdr header() const { return as<MMSRequestHdr>(); }
+};
+
+// The last entries of one record of the service, in order, numbered from 0 at the last clearRecords():
+// size() counts every entry, [i] reads a kept one (an older one is refused with std::out_of_range), and
+// iteration goes over the kept ones. Entries shared with other records of the service are held by pointer.
+template <class T, bool Shared = false>
+class SimKept {
+    using Stored = std::conditional_t<Shared, std::shared_ptr<const T>, T>;
+    using Base = typename std::deque<Stored>::const_iterator;
+
+public:
+    using value_type = T;
+    using const_iterator = std::conditional_t<Shared, boost::indirect_iterator<Base, const T>, Base>;
+    using iterator = const_iterator;
+
+    size_t size() const { return m_dropped + m_kept.size(); }
+    bool empty() const { return size() == 0; }
+    size_t dropped() const { return m_dropped; }  // the oldest entries, no longer kept
+    const T& operator[](size_t i) const {
+        if (i < m_dropped || i >= size()) {
+            throw std::out_of_range("entry " + std::to_string(i) + " of " + std::to_string(size()) +
+                                    " is not kept: the simulated service keeps the last " +
+                                    std::to_string(m_kept.size()) + " (SimService::keepLast)");
+        }
+        return ref(m_kept[i - m_dropped]);
+    }
+    const T& front() const { return (*this)[m_dropped]; }
+    const T& back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const { return const_iterator(m_kept.begin()); }
+    const_iterator end() const { return const_iterator(m_kept.end()); }
+    // Equal to a list of every entry: none dropped, and the kept ones equal in order.
+    bool operator==(const std::vector<T>& all) const {
+        return m_dropped == 0 && m_kept.size() == all.size() && std::equal(begin(), end(), all.begin());
+    }
+
+    void add(Stored entry, size_t bound) {
+        m_kept.push_back(std::move(entry));
+        while (m_kept.size() > bound) {
+            m_kept.pop_front();
+            ++m_dropped;
+        }
+    }
+    void clear() {
+        m_kept.clear();
+        m_dropped = 0;
+    }
+
+private:
+    static const T& ref(const Stored& s) {
+        if constexpr (Shared) {
+            return *s;
+        } else {
+            return s;
+        }
+    }
+    std::deque<Stored> m_kept;
+    size_t m_dropped = 0;
 };
 
 struct SimReply {
@@ -110,15 +190,15 @@ public:
     template <class Req>
     void inspect(MMMessage<Req> requestType, std::function<void(const Req&, SimRequest&)> inspector) {
         const std::lock_guard guard(m_mutex);
-        m_inspectors[requestType] = [this, inspector, requestType](const char* record, unsigned long size,
-                                                                   SimRequest& r) {
-            if (size != sizeof(Req)) {
-                problem("request 0x" + hex(requestType) + " of " + std::to_string(size) + " bytes, expected " +
-                        std::to_string(sizeof(Req)));
-                return;
-            }
-            inspector(*reinterpret_cast<const Req*>(record), r);
-        };
+        m_inspectors[requestType] = std::make_shared<Inspector>(
+            [this, inspector, requestType](const char* record, unsigned long size, SimRequest& r) {
+                if (size != sizeof(Req)) {
+                    problem("request 0x" + hex(requestType) + " of " + std::to_string(size) + " bytes, expected " +
+                            std::to_string(sizeof(Req)));
+                    return;
+                }
+                inspector(*reinterpret_cast<const Req*>(record), r);
+            });
     }
     // Answers XML requests with this tag: `reply` returns a new message (owned by the receiver) or null
     // for no answer (the receive then times out); an empty `reply` answers no more.
@@ -140,12 +220,17 @@ public:
     void replyServiceError(int code, const char* text);
 
     // ---- what happened ----
-    const std::vector<SimRequest>& requests() const { return m_requests; }
+    // How many of each record (requests, attaches, receive time-outs) are kept, and of the requests not
+    // yet answered: the last `entries`. Takes effect with the next entry.
+    static constexpr size_t kKeptByDefault = 4096;
+    static constexpr size_t kKeepEverything = SIZE_MAX;
+    void keepLast(size_t entries);
+    const SimKept<SimRequest, true>& requests() const { return m_requests; }
     size_t count(unsigned long type) const;
     const SimRequest& last() const { return m_requests.back(); }
-    const SimRequest* lastOf(unsigned long type) const;
-    const std::vector<SimAttach>& attaches() const { return m_attaches; }
-    const std::vector<int>& receiveTimeouts() const { return m_receiveTimeouts; }
+    const SimRequest* lastOf(unsigned long type) const;  // valid until the next request of the type
+    const SimKept<SimAttach>& attaches() const { return m_attaches; }
+    const SimKept<int>& receiveTimeouts() const { return m_receiveTimeouts; }
     int receives() const { return static_cast<int>(m_receiveTimeouts.size()); }
     int disconnects() const { return m_disconnects; }
     int aborts() const { return m_aborts; }
@@ -155,6 +240,8 @@ public:
     int releases() const { return m_releases; }
     // Scripting mistakes seen (wrong record sizes); empty in a sound test.
     const std::vector<std::string>& problems() const { return m_problems; }
+    // Forgets the records above (counts, last requests of each type, attaches, time-outs); keeps the
+    // requests not yet answered, the received records not yet released and the problems.
     void clearRecords();
     void clearProblems();
 
@@ -176,34 +263,60 @@ public:
     static std::string hex(unsigned long v);
 
 private:
+    using Inspector = std::function<void(const char*, unsigned long, SimRequest&)>;
+    using XmlAnswer = std::function<CNMessageBase*(const CNMessageBase&)>;
+    // A request not yet answered, and the connection whose receive answers it.
+    struct Unanswered {
+        std::shared_ptr<const SimRequest> request;
+        long answerOn = 0;
+    };
+    // A request whose receive failed (on `failedOn`, by thread `failedBy`), waiting for its session's
+    // re-created connection.
+    struct Waiting {
+        std::shared_ptr<const SimRequest> request;
+        long failedOn = 0;
+        std::thread::id failedBy;
+    };
+    struct OfType {
+        size_t count = 0;
+        std::shared_ptr<const SimRequest> last;
+    };
+
     void problem(const std::string& text);
     bool takeFault(int& counter);
     bool sendFails(KxTransportError& err);
     void record(SimRequest&& request);
     int receiveFaults(SimRequest::Kind kind, long connection, int timeout, bool& timedOut, KxTransportError& err);
-    int pendingRequest(SimRequest::Kind kind, long connection);
-    int latestAnsweredOn(SimRequest::Kind kind, long connection) const;
+    // The request a receive of this kind on `connection` answers, taken out of those not answered; null
+    // when there is none.
+    std::shared_ptr<const SimRequest> takeUnanswered(SimRequest::Kind kind, long connection);
+    // The latest request of this kind unanswered on `connection` / waiting for this thread; end() when none.
+    std::deque<Unanswered>::iterator latestOn(SimRequest::Kind kind, long connection);
+    std::deque<Waiting>::iterator latestWaiting(SimRequest::Kind kind);
+    void letGo(long connection);
 
     std::recursive_mutex m_mutex;  // over everything below; taken again by the scripted functions it runs
 
     std::map<unsigned long, SimReply> m_answers;
-    std::map<unsigned long, std::function<void(const char*, unsigned long, SimRequest&)>> m_inspectors;
-    std::map<unsigned long, std::function<CNMessageBase*(const CNMessageBase&)>> m_xmlAnswers;
+    // Held by pointer, so that one that scripts its own message anew finishes before it is destroyed.
+    std::map<unsigned long, std::shared_ptr<const Inspector>> m_inspectors;
+    std::map<unsigned long, std::shared_ptr<const XmlAnswer>> m_xmlAnswers;
     std::vector<std::function<void(SimReply&)>> m_tweaks;
 
-    std::vector<SimRequest> m_requests;
-    // By request: the connection whose receive answers it, 0 once answered, and kAnyConnection once a
-    // receive of its answer failed (the session receives again on the connection it re-creates).
-    std::vector<long> m_answerOn;
-    static constexpr long kAnyConnection = -1;
-    std::vector<SimAttach> m_attaches;
-    std::vector<int> m_receiveTimeouts;
+    size_t m_keep = kKeptByDefault;
+    SimKept<SimRequest, true> m_requests;
+    std::map<unsigned long, OfType> m_ofType;
+    std::deque<Unanswered> m_unanswered;  // in the order sent (or taken over by a re-created connection)
+    std::deque<Waiting> m_waiting;
+    std::map<std::thread::id, long> m_letGo;  // a connection whose request waits, let go by this thread
+    SimKept<SimAttach> m_attaches;
+    SimKept<int> m_receiveTimeouts;
     std::map<const char*, std::unique_ptr<SimDecoder>> m_received;
     std::vector<std::unique_ptr<SimDecoder>> m_lost;
     std::vector<std::string> m_problems;
 
     long m_nextConnection = 1;
-    long m_brokenBelow = 0;  // connections up to this id report not good
+    std::atomic<long> m_brokenBelow{0};  // connections up to this id report not good; read without the mutex
     int m_refuseAttach = 0;
     int m_failSend = 0;
     unsigned long m_failSendCode = 0;
