@@ -164,7 +164,7 @@ long SimService::attach(const std::string& address, const std::string& service, 
     }
     for (auto it = m_waiting.rbegin(); it != m_waiting.rend(); ++it) {
         if (it->failedBy == self && (previous == 0 || it->failedOn == previous)) {
-            m_unanswered.push_back(Unanswered{std::move(it->request), connection});
+            m_unanswered[connection].push_back(std::move(it->request));
             m_waiting.erase(std::prev(it.base()));
             break;
         }
@@ -194,9 +194,12 @@ void SimService::record(SimRequest&& r) {
     OfType& ofType = m_ofType[shared->type];
     ++ofType.count;
     ofType.last = shared;
-    m_unanswered.push_back(Unanswered{shared, shared->connection});
-    while (m_unanswered.size() > m_keep) {
-        m_unanswered.pop_front();
+    // Bounded by connection: one-way messages that no receive takes push out the oldest of their own
+    // connection only, never another session's request on its way.
+    auto& unanswered = m_unanswered[shared->connection];
+    unanswered.push_back(shared);
+    while (unanswered.size() > m_keep) {
+        unanswered.pop_front();
     }
     m_requests.add(std::move(shared), m_keep);
 }
@@ -222,15 +225,6 @@ int SimService::sendXdr(long connection, unsigned long type, const char* record,
     return 0;
 }
 
-std::deque<SimService::Unanswered>::iterator SimService::latestOn(SimRequest::Kind kind, long connection) {
-    for (auto it = m_unanswered.rbegin(); it != m_unanswered.rend(); ++it) {
-        if (it->answerOn == connection && it->request->kind == kind) {
-            return std::prev(it.base());
-        }
-    }
-    return m_unanswered.end();
-}
-
 std::deque<SimService::Waiting>::iterator SimService::latestWaiting(SimRequest::Kind kind) {
     const std::thread::id self = std::this_thread::get_id();
     for (auto it = m_waiting.rbegin(); it != m_waiting.rend(); ++it) {
@@ -246,10 +240,16 @@ std::deque<SimService::Waiting>::iterator SimService::latestWaiting(SimRequest::
 // waits for its re-created connection.
 std::shared_ptr<const SimRequest> SimService::takeUnanswered(SimRequest::Kind kind, long connection) {
     std::shared_ptr<const SimRequest> request;
-    if (auto own = latestOn(kind, connection); own != m_unanswered.end()) {
-        request = std::move(own->request);
-        m_unanswered.erase(own);
-    } else if (auto waiting = latestWaiting(kind); waiting != m_waiting.end()) {
+    if (auto on = m_unanswered.find(connection); on != m_unanswered.end()) {
+        auto& own = on->second;
+        auto latest = std::find_if(own.rbegin(), own.rend(), [kind](const auto& r) { return r->kind == kind; });
+        if (latest != own.rend()) {
+            request = std::move(*latest);
+            own.erase(std::prev(latest.base()));
+            return request;
+        }
+    }
+    if (auto waiting = latestWaiting(kind); waiting != m_waiting.end()) {
         request = std::move(waiting->request);
         m_waiting.erase(waiting);
     }
@@ -402,6 +402,7 @@ void SimService::letGo(long connection) {
 void SimService::disconnect(long connection) {
     const std::lock_guard guard(m_mutex);
     ++m_disconnects;
+    m_unanswered.erase(connection);  // no receive comes on it any more
     letGo(connection);
 }
 

@@ -20,9 +20,10 @@
 // kKeptByDefault (keepLast() sets the bound, kKeepEverything none), so that a soak of hours runs in the
 // memory of a few seconds: size() still counts them all and [i] reads one that is kept (an older one is
 // refused with std::out_of_range, naming the bound). Counts and the last request of each type are kept
-// whole, and so is every request not yet answered up to the same bound (beyond it the oldest is forgotten,
-// as a one-way message that no receive takes would otherwise stay for ever). clearRecords() forgets what a
-// test reads, not what the service still owes: a request sent before it is answered after it.
+// whole, and so are the requests not yet answered, up to the same bound on each connection (beyond it the
+// connection's oldest is forgotten, as one-way messages that no receive takes would otherwise stay for
+// ever) and until the connection is disconnected. clearRecords() forgets what a test reads, not what the
+// service still owes: a request sent before it is answered after it.
 //
 // It serves any number of threads, each with a session of its own, and threads sharing one session under
 // its lock: every call, the endpoint's and the test's, holds the service's own mutex, and so do the
@@ -221,7 +222,7 @@ public:
 
     // ---- what happened ----
     // How many of each record (requests, attaches, receive time-outs) are kept, and of the requests not
-    // yet answered: the last `entries`. Takes effect with the next entry.
+    // yet answered on each connection: the last `entries`. Takes effect with the next entry.
     static constexpr size_t kKeptByDefault = 4096;
     static constexpr size_t kKeepEverything = SIZE_MAX;
     void keepLast(size_t entries);
@@ -265,11 +266,6 @@ public:
 private:
     using Inspector = std::function<void(const char*, unsigned long, SimRequest&)>;
     using XmlAnswer = std::function<CNMessageBase*(const CNMessageBase&)>;
-    // A request not yet answered, and the connection whose receive answers it.
-    struct Unanswered {
-        std::shared_ptr<const SimRequest> request;
-        long answerOn = 0;
-    };
     // A request whose receive failed (on `failedOn`, by thread `failedBy`), waiting for its session's
     // re-created connection.
     struct Waiting {
@@ -290,8 +286,7 @@ private:
     // The request a receive of this kind on `connection` answers, taken out of those not answered; null
     // when there is none.
     std::shared_ptr<const SimRequest> takeUnanswered(SimRequest::Kind kind, long connection);
-    // The latest request of this kind unanswered on `connection` / waiting for this thread; end() when none.
-    std::deque<Unanswered>::iterator latestOn(SimRequest::Kind kind, long connection);
+    // The latest request of this kind waiting for this thread's re-created connection; end() when none.
     std::deque<Waiting>::iterator latestWaiting(SimRequest::Kind kind);
     void letGo(long connection);
 
@@ -306,7 +301,9 @@ private:
     size_t m_keep = kKeptByDefault;
     SimKept<SimRequest, true> m_requests;
     std::map<unsigned long, OfType> m_ofType;
-    std::deque<Unanswered> m_unanswered;  // in the order sent (or taken over by a re-created connection)
+    // By connection, its requests not yet answered, in the order sent (or taken over when re-created); a
+    // connection's go with its disconnect.
+    std::map<long, std::deque<std::shared_ptr<const SimRequest>>> m_unanswered;
     std::deque<Waiting> m_waiting;
     std::map<std::thread::id, long> m_letGo;  // a connection whose request waits, let go by this thread
     SimKept<SimAttach> m_attaches;
