@@ -121,7 +121,10 @@ size_t SimService::count(unsigned long type) const {
 
 const SimRequest* SimService::lastOf(unsigned long type) const {
     auto it = m_ofType.find(type);
-    return it == m_ofType.end() ? nullptr : it->second.last.get();
+    if (it == m_ofType.end()) {
+        return nullptr;
+    }
+    return it->second.dropped ? it->second.dropped.get() : &m_requests[it->second.last];
 }
 
 void SimService::clearRecords() {
@@ -190,18 +193,24 @@ void SimService::record(SimRequest&& r) {
     // A request this thread's session waited to receive is given up: the session has moved on.
     const std::thread::id self = std::this_thread::get_id();
     std::erase_if(m_waiting, [&](const Waiting& w) { return w.failedBy == self; });
-    auto shared = std::make_shared<const SimRequest>(std::move(r));
-    OfType& ofType = m_ofType[shared->type];
+    OfType& ofType = m_ofType[r.type];
     ++ofType.count;
-    ofType.last = shared;
+    ofType.last = m_requests.size();
+    ofType.dropped.reset();
     // Bounded by connection: one-way messages that no receive takes push out the oldest of their own
     // connection only, never another session's request on its way.
-    auto& unanswered = m_unanswered[shared->connection];
-    unanswered.push_back(shared);
+    auto& unanswered = m_unanswered[r.connection];
+    unanswered.push_back(Owed{r.kind, r.type, r.xml});
     while (unanswered.size() > m_keep) {
         unanswered.pop_front();
     }
-    m_requests.add(std::move(shared), m_keep);
+    // The last request of a type outlives the bound.
+    m_requests.add(std::move(r), m_keep, [this](SimRequest&& dropped, size_t number) {
+        auto it = m_ofType.find(dropped.type);
+        if (it != m_ofType.end() && it->second.last == number) {
+            it->second.dropped = std::make_unique<SimRequest>(std::move(dropped));
+        }
+    });
 }
 
 int SimService::sendXdr(long connection, unsigned long type, const char* record, unsigned long size,
@@ -228,7 +237,7 @@ int SimService::sendXdr(long connection, unsigned long type, const char* record,
 std::deque<SimService::Waiting>::iterator SimService::latestWaiting(SimRequest::Kind kind) {
     const std::thread::id self = std::this_thread::get_id();
     for (auto it = m_waiting.rbegin(); it != m_waiting.rend(); ++it) {
-        if (it->failedBy == self && it->request->kind == kind) {
+        if (it->failedBy == self && it->request.kind == kind) {
             return std::prev(it.base());
         }
     }
@@ -238,11 +247,11 @@ std::deque<SimService::Waiting>::iterator SimService::latestWaiting(SimRequest::
 // A receive answers its own connection's request, never one that another session's thread sent meanwhile;
 // on a connection without one (another thread of its session re-created it), this thread's request that
 // waits for its re-created connection.
-std::shared_ptr<const SimRequest> SimService::takeUnanswered(SimRequest::Kind kind, long connection) {
-    std::shared_ptr<const SimRequest> request;
+std::optional<SimService::Owed> SimService::takeUnanswered(SimRequest::Kind kind, long connection) {
+    std::optional<Owed> request;
     if (auto on = m_unanswered.find(connection); on != m_unanswered.end()) {
         auto& own = on->second;
-        auto latest = std::find_if(own.rbegin(), own.rend(), [kind](const auto& r) { return r->kind == kind; });
+        auto latest = std::find_if(own.rbegin(), own.rend(), [kind](const Owed& r) { return r.kind == kind; });
         if (latest != own.rend()) {
             request = std::move(*latest);
             own.erase(std::prev(latest.base()));
@@ -263,8 +272,8 @@ int SimService::receiveFaults(SimRequest::Kind kind, long connection, int timeou
         err.code = m_failReceiveCode;
         err.text = "Simulated receive error";
         // Its request waits for the connection its session re-creates.
-        if (std::shared_ptr<const SimRequest> request = takeUnanswered(kind, connection)) {
-            m_waiting.push_back(Waiting{std::move(request), connection, std::this_thread::get_id()});
+        if (std::optional<Owed> request = takeUnanswered(kind, connection)) {
+            m_waiting.push_back(Waiting{std::move(*request), connection, std::this_thread::get_id()});
             while (m_waiting.size() > m_keep) {
                 m_waiting.pop_front();
             }
@@ -284,9 +293,8 @@ int SimService::receiveXdr(long connection, unsigned long* type, char* record, u
     if (receiveFaults(SimRequest::Xdr, connection, timeout, timedOut, err) != 0) {
         return -1;
     }
-    // Held here: a scripted function below may clear the records.
-    const std::shared_ptr<const SimRequest> request = timedOut ? nullptr : takeUnanswered(SimRequest::Xdr, connection);
-    if (request == nullptr) {
+    const std::optional<Owed> request = timedOut ? std::nullopt : takeUnanswered(SimRequest::Xdr, connection);
+    if (!request) {
         timedOut = true;
         return 0;
     }
@@ -356,9 +364,9 @@ int SimService::receiveXml(long connection, unsigned long* type, CNMessageBase*&
     if (receiveFaults(SimRequest::Xml, connection, timeout, timedOut, err) != 0) {
         return -1;
     }
-    // Both held here: the answer may clear the records, or script its tag anew.
-    const std::shared_ptr<const SimRequest> request = timedOut ? nullptr : takeUnanswered(SimRequest::Xml, connection);
-    if (request == nullptr) {
+    // The message and the answer held here: the answer may clear the records, or script its tag anew.
+    const std::optional<Owed> request = timedOut ? std::nullopt : takeUnanswered(SimRequest::Xml, connection);
+    if (!request) {
         timedOut = true;
         return 0;
     }

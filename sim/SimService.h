@@ -36,11 +36,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <boost/iterator/indirect_iterator.hpp>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,58 +81,99 @@ struct SimRequest {
 
 // The last entries of one record of the service, in order, numbered from 0 at the last clearRecords():
 // size() counts every entry, [i] reads a kept one (an older one is refused with std::out_of_range), and
-// iteration goes over the kept ones. Entries shared with other records of the service are held by pointer.
-template <class T, bool Shared = false>
+// iteration goes over the kept ones. Kept in a ring that a new entry overwrites at its oldest once full,
+// so that a long run reuses the same memory.
+template <class T>
 class SimKept {
-    using Stored = std::conditional_t<Shared, std::shared_ptr<const T>, T>;
-    using Base = typename std::deque<Stored>::const_iterator;
-
 public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const T*;
+        using reference = const T&;
+        const_iterator() = default;
+        const_iterator(const SimKept* kept, size_t i) : m_kept(kept), m_i(i) {}
+        reference operator*() const { return (*m_kept)[m_i]; }
+        pointer operator->() const { return &(*m_kept)[m_i]; }
+        const_iterator& operator++() {
+            ++m_i;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++m_i;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return m_i == other.m_i; }
+
+    private:
+        const SimKept* m_kept = nullptr;
+        size_t m_i = 0;
+    };
     using value_type = T;
-    using const_iterator = std::conditional_t<Shared, boost::indirect_iterator<Base, const T>, Base>;
     using iterator = const_iterator;
 
-    size_t size() const { return m_dropped + m_kept.size(); }
+    size_t size() const { return m_dropped + m_ring.size(); }
     bool empty() const { return size() == 0; }
     size_t dropped() const { return m_dropped; }  // the oldest entries, no longer kept
     const T& operator[](size_t i) const {
         if (i < m_dropped || i >= size()) {
             throw std::out_of_range("entry " + std::to_string(i) + " of " + std::to_string(size()) +
                                     " is not kept: the simulated service keeps the last " +
-                                    std::to_string(m_kept.size()) + " (SimService::keepLast)");
+                                    std::to_string(m_ring.size()) + " (SimService::keepLast)");
         }
-        return ref(m_kept[i - m_dropped]);
+        return m_ring[(m_oldest + (i - m_dropped)) % m_ring.size()];
     }
     const T& front() const { return (*this)[m_dropped]; }
     const T& back() const { return (*this)[size() - 1]; }
-    const_iterator begin() const { return const_iterator(m_kept.begin()); }
-    const_iterator end() const { return const_iterator(m_kept.end()); }
+    const_iterator begin() const { return const_iterator(this, m_dropped); }
+    const_iterator end() const { return const_iterator(this, size()); }
     // Equal to a list of every entry: none dropped, and the kept ones equal in order.
     bool operator==(const std::vector<T>& all) const {
-        return m_dropped == 0 && m_kept.size() == all.size() && std::equal(begin(), end(), all.begin());
+        return m_dropped == 0 && m_ring.size() == all.size() && std::equal(begin(), end(), all.begin());
     }
 
-    void add(Stored entry, size_t bound) {
-        m_kept.push_back(std::move(entry));
-        while (m_kept.size() > bound) {
-            m_kept.pop_front();
-            ++m_dropped;
+    // Adds an entry, dropping the oldest beyond `bound`; `dropping(entry, number)` may take each first.
+    template <class Dropping = std::nullptr_t>
+    void add(T entry, size_t bound, Dropping dropping = nullptr) {
+        if (m_ring.size() > bound || (m_oldest != 0 && m_ring.size() < bound)) {
+            // The bound changed: the ring in order again, its oldest beyond the bound dropped.
+            std::rotate(m_ring.begin(), m_ring.begin() + static_cast<std::ptrdiff_t>(m_oldest), m_ring.end());
+            m_oldest = 0;
+            while (m_ring.size() > bound) {
+                drop(m_ring.front(), dropping);
+                m_ring.erase(m_ring.begin());
+            }
         }
+        if (m_ring.size() < bound) {
+            m_ring.push_back(std::move(entry));
+            return;
+        }
+        if (bound == 0) {
+            return drop(entry, dropping);
+        }
+        drop(m_ring[m_oldest], dropping);
+        m_ring[m_oldest] = std::move(entry);
+        m_oldest = (m_oldest + 1) % m_ring.size();
     }
     void clear() {
-        m_kept.clear();
+        m_ring.clear();
+        m_oldest = 0;
         m_dropped = 0;
     }
 
 private:
-    static const T& ref(const Stored& s) {
-        if constexpr (Shared) {
-            return *s;
-        } else {
-            return s;
+    template <class Dropping>
+    void drop(T& entry, Dropping& dropping) {
+        if constexpr (!std::is_null_pointer_v<Dropping>) {
+            dropping(std::move(entry), m_dropped);
         }
+        ++m_dropped;
     }
-    std::deque<Stored> m_kept;
+    std::vector<T> m_ring;  // its oldest at m_oldest once full
+    size_t m_oldest = 0;
     size_t m_dropped = 0;
 };
 
@@ -191,7 +233,7 @@ public:
     template <class Req>
     void inspect(MMMessage<Req> requestType, std::function<void(const Req&, SimRequest&)> inspector) {
         const std::lock_guard guard(m_mutex);
-        m_inspectors[requestType] = std::make_shared<Inspector>(
+        m_inspectors[requestType] = std::make_shared<const Inspector>(
             [this, inspector, requestType](const char* record, unsigned long size, SimRequest& r) {
                 if (size != sizeof(Req)) {
                     problem("request 0x" + hex(requestType) + " of " + std::to_string(size) + " bytes, expected " +
@@ -226,10 +268,10 @@ public:
     static constexpr size_t kKeptByDefault = 4096;
     static constexpr size_t kKeepEverything = SIZE_MAX;
     void keepLast(size_t entries);
-    const SimKept<SimRequest, true>& requests() const { return m_requests; }
+    const SimKept<SimRequest>& requests() const { return m_requests; }
     size_t count(unsigned long type) const;
     const SimRequest& last() const { return m_requests.back(); }
-    const SimRequest* lastOf(unsigned long type) const;  // valid until the next request of the type
+    const SimRequest* lastOf(unsigned long type) const;  // valid until the next request
     const SimKept<SimAttach>& attaches() const { return m_attaches; }
     const SimKept<int>& receiveTimeouts() const { return m_receiveTimeouts; }
     int receives() const { return static_cast<int>(m_receiveTimeouts.size()); }
@@ -266,16 +308,24 @@ public:
 private:
     using Inspector = std::function<void(const char*, unsigned long, SimRequest&)>;
     using XmlAnswer = std::function<CNMessageBase*(const CNMessageBase&)>;
+    // What answering a request not yet answered takes of it (its record is kept with the others until it
+    // is dropped or cleared).
+    struct Owed {
+        SimRequest::Kind kind = SimRequest::Xdr;
+        unsigned long type = 0;
+        std::shared_ptr<CNMessageBase> xml;
+    };
     // A request whose receive failed (on `failedOn`, by thread `failedBy`), waiting for its session's
     // re-created connection.
     struct Waiting {
-        std::shared_ptr<const SimRequest> request;
+        Owed request;
         long failedOn = 0;
         std::thread::id failedBy;
     };
     struct OfType {
         size_t count = 0;
-        std::shared_ptr<const SimRequest> last;
+        size_t last = 0;                      // the number of its last request in requests()
+        std::unique_ptr<SimRequest> dropped;  // that request, once requests() no longer keeps it
     };
 
     void problem(const std::string& text);
@@ -285,7 +335,7 @@ private:
     int receiveFaults(SimRequest::Kind kind, long connection, int timeout, bool& timedOut, KxTransportError& err);
     // The request a receive of this kind on `connection` answers, taken out of those not answered; null
     // when there is none.
-    std::shared_ptr<const SimRequest> takeUnanswered(SimRequest::Kind kind, long connection);
+    std::optional<Owed> takeUnanswered(SimRequest::Kind kind, long connection);
     // The latest request of this kind waiting for this thread's re-created connection; end() when none.
     std::deque<Waiting>::iterator latestWaiting(SimRequest::Kind kind);
     void letGo(long connection);
@@ -299,11 +349,11 @@ private:
     std::vector<std::function<void(SimReply&)>> m_tweaks;
 
     size_t m_keep = kKeptByDefault;
-    SimKept<SimRequest, true> m_requests;
+    SimKept<SimRequest> m_requests;
     std::map<unsigned long, OfType> m_ofType;
     // By connection, its requests not yet answered, in the order sent (or taken over when re-created); a
     // connection's go with its disconnect.
-    std::map<long, std::deque<std::shared_ptr<const SimRequest>>> m_unanswered;
+    std::map<long, std::deque<Owed>> m_unanswered;
     std::deque<Waiting> m_waiting;
     std::map<std::thread::id, long> m_letGo;  // a connection whose request waits, let go by this thread
     SimKept<SimAttach> m_attaches;

@@ -235,6 +235,14 @@ TEST_F(Sim, WhatIsKeptStaysWithinTheBound) {
         EXPECT_EQ(connection.receive(), 0u);
         EXPECT_EQ(sim->receiveTimeouts().size(), c.kept + 1);
         EXPECT_EQ(sim->receiveTimeouts().dropped(), c.kept < c.sent ? 1u : 0u);  // where the bound is `kept`
+        // The last request of a type outlives the bound.
+        for (size_t i = 0; i < c.kept; ++i) {
+            ASSERT_TRUE(connection.send(0x20000071));
+        }
+        for (const unsigned long type : kTypes) {
+            ASSERT_NE(sim->lastOf(type), nullptr);
+            EXPECT_EQ(sim->lastOf(type)->type, type);
+        }
     }
 }
 
