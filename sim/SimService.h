@@ -26,13 +26,14 @@
 // service still owes: a request sent before it is answered after it.
 //
 // It serves any number of threads, each with a session of its own, and threads sharing one session under
-// its lock: every call, the endpoint's and the test's, holds the service's own mutex, and so do the
-// scripted functions it runs (an answer's fill, an inspector, an XML reply, a tweak). These may call the
-// service again but must not wait for another thread: a function that scripts its own message anew
-// finishes as it was, and the new script serves the next request; a tweak queued while a reply is built
-// (by a tweak or a fill) changes the reply after it; clearRecords() leaves the request being answered
-// whole. Change a reply that answer() returns, and read what happened (requests(), outstanding(), ...),
-// while no other thread calls the service; clearRecords() and the scripting calls are safe at any time.
+// its lock: every call, the endpoint's and the test's, holds the service's own mutex (but the connection
+// test, one atomic read, as cheap as a real transport's), and so do the scripted functions it runs (an
+// answer's fill, an inspector, an XML reply, a tweak). These may call the service again but must not wait
+// for another thread: a function that scripts its own message anew finishes as it was, and the new script
+// serves the next request; a tweak queued while a reply is built (by a tweak or a fill) changes the reply
+// after it; clearRecords() leaves the request being answered whole. Change a reply that answer() returns,
+// and read what happened (requests(), outstanding(), ...), while no other thread calls the service;
+// clearRecords() and the scripting calls are safe at any time.
 
 #include <algorithm>
 #include <atomic>
