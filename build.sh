@@ -7,7 +7,8 @@
 #                     configuration builds only what it runs. On two cores:
 #                     taskset -c 0,1 env JOBS=2 ./build.sh test
 #   ./build.sh bench  install what is missing; build the benchmarks and run them pinned to one core
-#                     (CORE=n, default the last), seven repetitions each, medians and ratios shown
+#                     (CORE=n, default the last core this process may run on), seven repetitions each,
+#                     medians and ratios shown
 # Every configuration states each option it depends on, so that a build directory left by the other
 # command (or by hand) is brought back to what this command builds.
 set -euo pipefail
@@ -45,6 +46,19 @@ configure_and_build() {
     # batches them, which this command's time depends on.
     cmake -S . -B "$dir" -G Ninja -DKXMM_ONLY= -UCMAKE_UNITY_BUILD "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
+}
+
+# The last core this process may run on (under `taskset -c 2-3`, core 3), from its own affinity list
+# ("0-7", "2-3", "0,2,4-5"); where that cannot be read, the last of the cores online.
+last_allowed_core() {
+    local list
+    list="$(awk '/^Cpus_allowed_list:/ {print $2}' "/proc/$$/status" 2>/dev/null || true)"
+    if [ -z "$list" ]; then
+        echo "$(($(nproc 2>/dev/null || echo 1) - 1))"
+        return
+    fi
+    list="${list##*,}"
+    echo "${list##*-}"
 }
 
 run_tests() {
@@ -96,7 +110,7 @@ case "$mode" in
     bench)
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=ON \
             -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=OFF
-        core="${CORE:-$(($(nproc 2>/dev/null || echo 1) - 1))}"
+        core="${CORE:-$(last_allowed_core)}"
         taskset -c "$core" ./build/kxmm_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
         ;;
     *)
