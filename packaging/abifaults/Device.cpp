@@ -23,7 +23,7 @@ int DeviceApi::get(int id, DeviceRecord& record) {
 int DeviceApi::remove(int id) { return known(id) ? 0 : -1; }
 #endif
 #ifdef BREAK_PARAMETER_TYPE
-int DeviceApi::rename(int id, const std::string&) {
+int DeviceApi::rename(int id, const DeviceName&) {
 #else
 int DeviceApi::rename(int id, const char*) {
 #endif

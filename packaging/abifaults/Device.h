@@ -3,11 +3,13 @@
 // stands and with each change the interface check must tell apart: one that breaks a program built
 // before, and one that only adds.
 
-#include <string>
-
 struct DeviceRecord {
     int id;
     long capacityMB;
+};
+
+struct DeviceName {
+    char text[64];
 };
 
 // Told of a change; a program derives from it.
@@ -34,7 +36,7 @@ public:
     int remove(int id);
 #endif
 #ifdef BREAK_PARAMETER_TYPE
-    int rename(int id, const std::string& name);
+    int rename(int id, const DeviceName& name);
 #else
     int rename(int id, const char* name);
 #endif
