@@ -18,11 +18,12 @@ mode="${1:-test}"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"   # JOBS=n to share the machine
 # Each mode installs what it uses: the walk-through needs the compiler and Boost's headers; the benchmarks
 # Google Benchmark too; the tests also GoogleTest, clang with its fuzzer runtime, and clang's front end
-# (the lock words' reader).
+# (the lock words' reader), and libabigail's tools (the package's interface check).
 packages=(cmake g++ ninja-build libboost-dev)
 case "$mode" in
     bench) packages+=(libbenchmark-dev) ;;
-    test) packages+=(libbenchmark-dev libgtest-dev clang libclang-rt-dev llvm-14-dev libclang-14-dev libclang-cpp14-dev) ;;
+    test) packages+=(libbenchmark-dev libgtest-dev clang libclang-rt-dev llvm-14-dev libclang-14-dev libclang-cpp14-dev
+        abigail-tools) ;;
 esac
 
 install_missing() {
