@@ -14,6 +14,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,11 +23,34 @@ namespace {
 
 enum class Kind : unsigned char { Other, Operation, Take, Release, Send };
 
+// What the witness keeps it allocates with malloc: a test that makes the program's next allocation fail
+// (sim/AllocationFailure.cpp) meets the library's, not the witness's.
+template <class T>
+struct Mallocated {
+    using value_type = T;
+    Mallocated() = default;
+    template <class U>
+    Mallocated(const Mallocated<U>&) {}
+    T* allocate(size_t n) {
+        void* p = std::malloc(n * sizeof(T));
+        if (p == nullptr) {
+            std::abort();  // the witness cannot go on without it
+        }
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { std::free(p); }
+    template <class U>
+    bool operator==(const Mallocated<U>&) const {
+        return true;
+    }
+};
+using Text = std::basic_string<char, std::char_traits<char>, Mallocated<char>>;
+
 struct Function {
     const void* address = nullptr;
     Kind kind = Kind::Other;
     const void* words = nullptr;
-    std::string name;
+    Text name;
 };
 
 // A call of a watched operation in progress.
@@ -69,7 +93,8 @@ std::atomic<const Function*> g_slots[kSlots];
 // The instrumented modules: the library's (a take, release or send made from their code is the
 // operation's), and the platform's, whose lock and transport they call.
 struct Module {
-    uintptr_t begin = 0;
+    uintptr_t base = 0;   // where it is loaded
+    uintptr_t begin = 0;  // its code
     uintptr_t end = 0;
     std::atomic<bool> platform{false};
 };
@@ -89,7 +114,7 @@ size_t slotOf(const void* address) {
 
 // "Class::name" and the number of parameters out of a demangled signature
 // ("R Class::name<T>[abi:cxx11](A, B) const"); false when it is not one.
-bool splitSignature(std::string_view text, std::string& name, int& parameters) {
+bool splitSignature(std::string_view text, Text& name, int& parameters) {
     const size_t close = text.rfind(')');
     if (close == std::string_view::npos) {
         return false;
@@ -157,9 +182,12 @@ Module* moduleAt(uintptr_t address) {
 
 // Called when resolving, under its mutex.
 void addModule(const void* base, bool platform) {
-    Module* module = moduleAt(reinterpret_cast<uintptr_t>(base));
+    const int count = g_moduleCount.load(std::memory_order_relaxed);
+    Module* module = nullptr;
+    for (int i = 0; i < count; ++i) {
+        module = g_modules[i].base == reinterpret_cast<uintptr_t>(base) ? &g_modules[i] : module;
+    }
     if (module == nullptr) {
-        const int count = g_moduleCount.load(std::memory_order_relaxed);
         if (count == kMaxModules) {
             return;
         }
@@ -188,6 +216,7 @@ void addModule(const void* base, bool platform) {
             return;
         }
         module = &g_modules[count];
+        module->base = search.base;
         module->begin = search.begin;
         module->end = search.end;
         g_moduleCount.store(count + 1, std::memory_order_release);
@@ -205,18 +234,20 @@ bool fromLibrary(const void* site) {
 // What a function is, found the first time it is met and kept for the process's life.
 const Function* resolve(const void* address) {
     const std::lock_guard<std::mutex> lock(resolving());
-    static auto* known = new std::unordered_map<const void*, const Function*>;
+    using Known = std::unordered_map<const void*, const Function*, std::hash<const void*>, std::equal_to<const void*>,
+                                     Mallocated<std::pair<const void* const, const Function*>>>;
+    static Known* known = new (Mallocated<Known>().allocate(1)) Known;
     if (const auto found = known->find(address); found != known->end()) {
         return found->second;
     }
-    auto* f = new Function;
+    Function* f = new (Mallocated<Function>().allocate(1)) Function;
     f->address = address;
     Dl_info info{};
     // A function that is not exported is found as the exported one before it: not the same address.
     if (dladdr(address, &info) != 0 && info.dli_saddr == address && info.dli_sname != nullptr) {
         int status = 0;
         char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-        std::string name;
+        Text name;
         int parameters = 0;
         if (demangled != nullptr && splitSignature(demangled, name, parameters)) {
             if (name == "MDLock::set") {

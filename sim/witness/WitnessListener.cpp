@@ -20,6 +20,7 @@
 
 #include "platform/KxProfile.h"
 #include "platform/MDLock.h"
+#include "sim/SimService.h"
 #include "sim/testing/LockClaims.h"
 #include "sim/testing/OnPurpose.h"
 #include "sim/witness/Witness.h"
@@ -33,6 +34,7 @@ using kxclaims::Takes;
 // many parameters disagree (the reader's tables name those by their type). A template's line stands for
 // all its instances.
 const void* wordsOf(const char* operation, int parameters) {
+    const kxsim::UncountedAllocations witnesses;  // a test's armed allocation failure is the library's
     static std::map<std::pair<std::string, int>, Claim> found;
     const kxclaims::ClaimsFile& file = kxclaims::claimsFile();
     const auto named = file.byName.find(std::string_view(operation));
@@ -72,6 +74,7 @@ std::string didOf(const kxwitness::CallRecord& r) {
 }
 
 void report(const kxwitness::CallRecord& r, const Claim& c, const char* kind, const std::string& what) {
+    const kxsim::UncountedAllocations witnesses;
     {
         const std::lock_guard<std::mutex> lock(reportedMutex);
         if (!reported.emplace(r.operation, kind).second) {

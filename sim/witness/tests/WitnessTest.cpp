@@ -18,6 +18,26 @@
 
 namespace {
 
+class WitnessFirst : public KxTest {};
+
+// The first test of the binary (none of the library met yet): many functions of the platform met before
+// the library's first take leave that take the operation's still.
+TEST_F(WitnessFirst, ATakeCountsAfterManyPlatformFunctionsWereMet) {
+    for (int i = 0; i < 2; ++i) {
+        MDLock lock("many");
+        lock.isHeld();
+        lock.waitingCount();
+        MDLock::heldCount();
+        MDLock::takeCount();
+        MDLock::unheldReleaseCount();
+        MDLock::selfWaitCount();
+        MDLock::takesByThisThread();
+        kxProfile();
+    }
+    WitnessProbe probe(KXMMPlatform::Client);
+    EXPECT_NONFATAL_FAILURE(probe.takesUnderGccOnly(), "WitnessProbe::takesUnderGccOnly took the session lock");
+}
+
 class Witness : public KxTest {
 protected:
     // The messages of the failures that `call` reports on this thread.
