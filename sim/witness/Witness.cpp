@@ -81,7 +81,9 @@ struct ThreadState {
     LockCall release;
     Frame frames[kMaxFrames];
 };
-thread_local ThreadState t_state;
+// Initial-exec: the hooks' library is loaded with the program, and the state is then reached without a
+// call.
+thread_local ThreadState t_state __attribute__((tls_model("initial-exec")));
 
 std::atomic<bool> g_on{false};
 std::atomic<bool> g_seen{false};
