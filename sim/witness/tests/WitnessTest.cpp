@@ -82,9 +82,11 @@ TEST_F(Witness, ATakeTheWordsDoNotSayFailsTheCallersTest) {
         {"WitnessProbe::takesUnderDefinition", &WitnessProbe::takesUnderDefinition},
         {"WitnessProbe::takesThroughPrivateMember", &WitnessProbe::takesThroughPrivateMember},
         {"WitnessProbe::takesThroughDerivedLock", &WitnessProbe::takesThroughDerivedLock},
+        {"WitnessProbe::takesThroughStdWrapper", &WitnessProbe::takesThroughStdWrapper},
         {"WitnessProbe::takesThroughForEach", &WitnessProbe::takesThroughForEach},
         {"WitnessProbe::takesThroughNewSessionMember", &WitnessProbe::takesThroughNewSessionMember},
         {"WitnessProbe::callsATaker", &WitnessProbe::callsATaker},
+        {"WitnessProbe::takesInHeader", &WitnessProbe::takesInHeader},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.operation);

@@ -1,5 +1,7 @@
 #include "sim/witness/tests/probes/Probes.h"
 
+#include <mutex>
+
 #include "session/KXMMOneWay.h"
 #include "session/KXMMSessionLock.h"
 #include "session/tests/TestRecords.h"
@@ -66,6 +68,12 @@ int WitnessProbe::takesThroughDerivedLock() {
     ProbeLock lock;
     lock.hold();
     lock.let();
+    return 0;
+}
+
+int WitnessProbe::takesThroughStdWrapper() {
+    ProbeLock lock;
+    const std::lock_guard<ProbeLock> held(lock);
     return 0;
 }
 
