@@ -57,7 +57,6 @@ struct Function {
 struct Frame {
     const void* function = nullptr;
     kxwitness::CallRecord record;
-    int ownHeld = 0;   // takes of its own it has not released yet
     int uncaught = 0;  // exceptions in flight when it began
 };
 
@@ -323,7 +322,6 @@ void enter(ThreadState& s, const Function& f, const void* site) {
                     kxwitness::CallRecord& r = s.frames[i].record;
                     ++r.sends;
                     r.sendsFree += s.held == 0 ? 1 : 0;
-                    r.sendsUnderOwnTake += s.frames[i].ownHeld > 0 ? 1 : 0;
                 }
             }
             return;
@@ -335,7 +333,6 @@ void leave(ThreadState& s, const void* address) {
         const bool taken = g_watch.takesByThisThread() != s.take.takesBefore;
         s.held += taken ? 1 : 0;
         for (int i = 0; s.take.fromLibrary && i < recorded(s); ++i) {
-            s.frames[i].ownHeld += taken ? 1 : 0;
             s.frames[i].record.refusedTakes += taken ? 0 : 1;
         }
         s.take = {};
@@ -346,7 +343,6 @@ void leave(ThreadState& s, const void* address) {
             s.held -= s.held > 0 ? 1 : 0;
             for (int i = 0; s.release.fromLibrary && i < recorded(s); ++i) {
                 ++s.frames[i].record.releases;
-                s.frames[i].ownHeld -= s.frames[i].ownHeld > 0 ? 1 : 0;
             }
         }
         s.release = {};

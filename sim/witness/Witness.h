@@ -29,8 +29,7 @@ struct CallRecord {
     int refusedTakes = 0;  // of them, refused
     int releases = 0;      // completed releases
     int sends = 0;
-    int sendsFree = 0;          // sent while this thread held no lock
-    int sendsUnderOwnTake = 0;  // sent under a lock the call itself took
+    int sendsFree = 0;  // sent while this thread held no lock
 };
 
 struct Watch {
