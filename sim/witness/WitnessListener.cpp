@@ -74,7 +74,6 @@ std::string didOf(const kxwitness::CallRecord& r) {
 }
 
 void report(const kxwitness::CallRecord& r, const Claim& c, const char* kind, const std::string& what) {
-    const kxsim::UncountedAllocations witnesses;
     {
         const std::lock_guard<std::mutex> lock(reportedMutex);
         if (!reported.emplace(r.operation, kind).second) {
@@ -86,11 +85,12 @@ void report(const kxwitness::CallRecord& r, const Claim& c, const char* kind, co
                   << "\n(a test that misuses it on purpose says so with a kxwitness::OnPurpose marker)";
 }
 
-// Holds one call to its operation's words. Allocates nothing where they hold.
+// Holds one call to its operation's words. Allocates nothing where they hold, and nothing a test counts.
 void ended(const kxwitness::CallRecord& r) {
     if (kxwitness::onPurposeMarkers.load() > 0) {
         return;
     }
+    const kxsim::UncountedAllocations witnesses;  // a report's texts: a test's armed failure is the library's
     const Claim& c = *static_cast<const Claim*>(r.words);
     if (c.takes == Takes::When) {
         return;  // its condition is the reader's to judge

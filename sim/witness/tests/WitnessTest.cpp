@@ -102,6 +102,21 @@ TEST_F(Witness, AContradictionIsReportedOncePerOperationAndKind) {
     EXPECT_NONFATAL_FAILURE(probe.takesUnderBuiltin(), "WitnessProbe::takesUnderBuiltin");
 }
 
+// A test that makes the program's next allocation fail meets the library's allocations: the witness
+// makes its report all the same, and the armed failure is still the library's.
+TEST_F(Witness, AReportUnderAnArmedAllocationFailureIsMade) {
+    bool pending = false;
+    expectOneReport(
+        [&] {
+            kxsim::failThrowingAllocation(1);
+            probe.takesUnderGccOnly();  // allocates nothing itself
+            pending = kxsim::allocationFailurePending();
+            kxsim::clearAllocationFailure();
+        },
+        "WitnessProbe::takesUnderGccOnly", "none on the session lock", "took the session lock");
+    EXPECT_TRUE(pending);
+}
+
 TEST_F(Witness, ARequestSentFreeByAnOperationThatTakesFails) {
     expectOneReport([&] { probe.noticeWithoutLock(); }, "WitnessProbe::noticeWithoutLock", "Takes the session lock.",
                     "sent a request without taking the session lock");
