@@ -70,27 +70,31 @@ install_missing
 case "$mode" in
     demo)
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=OFF \
-            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=OFF
+            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_WITNESS=OFF -DKXMM_LINE_TABLES_ONLY=OFF
         ./build/kxmm_walkthrough
         ;;
     test)
         # Line tables only: the stack traces of a failure need no more, and the builds are faster.
         started=$SECONDS
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=ON \
-            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON -DKXMM_LOCK_CLAIMS_FROM=
-        # The operations' lock claims as the normal build read them: the reader is not built again.
+            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_WITNESS=OFF \
+            -DKXMM_LINE_TABLES_ONLY=ON -DKXMM_LOCK_CLAIMS_FROM=
+        # The operations' lock claims as the normal build read them: the reader is not built again. The lock
+        # witness watches every call the tests make of an operation against them, in the code as g++ built
+        # it (the reader sees what clang reads): here, where the library is never installed and the run is
+        # already instrumented.
         configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
-            -DKXMM_SANITIZE=ON -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON \
+            -DKXMM_SANITIZE=ON -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON -DKXMM_WITNESS=ON \
             -DKXMM_LOCK_CLAIMS_FROM="$PWD/build/lock_claims.tsv"
         # The threads tests under ThreadSanitizer; the library is built of what they call alone: the
         # session's, and the two classes whose operations the simulated service's threads test calls.
         configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
-            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=ON -DKXMM_FUZZ=OFF \
+            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=ON -DKXMM_FUZZ=OFF -DKXMM_WITNESS=OFF \
             -DKXMM_ONLY='session/*;config/KXMMConfig*;devices/KXMMDeviceInfo*' -DKXMM_LINE_TABLES_ONLY=ON \
             -DKXMM_LOCK_CLAIMS_FROM=
         CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_CXX_COMPILER=clang++ \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=OFF -DKXMM_SANITIZE=OFF \
-            -DKXMM_TSAN=OFF -DKXMM_FUZZ=ON -DKXMM_LINE_TABLES_ONLY=ON
+            -DKXMM_TSAN=OFF -DKXMM_FUZZ=ON -DKXMM_WITNESS=OFF -DKXMM_LINE_TABLES_ONLY=ON
         echo "== tests (normal build, the benchmarks run once, and the installed package tried by packaging/consumer)"
         run_tests build
         # An allocation above 64 MB, or a process above 1 GB resident, ends the run: a size taken from
@@ -110,7 +114,7 @@ case "$mode" in
         ;;
     bench)
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=ON \
-            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=OFF
+            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_WITNESS=OFF -DKXMM_LINE_TABLES_ONLY=OFF
         core="${CORE:-$(last_allowed_core)}"
         taskset -c "$core" ./build/kxmm_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
         ;;
