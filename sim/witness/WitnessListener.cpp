@@ -92,9 +92,6 @@ void ended(const kxwitness::CallRecord& r) {
     }
     const kxsim::UncountedAllocations witnesses;  // a report's texts: a test's armed failure is the library's
     const Claim& c = *static_cast<const Claim*>(r.words);
-    if (c.takes == Takes::When) {
-        return;  // its condition is the reader's to judge
-    }
     const bool takes = !c.releases && (c.takes == Takes::Always || (c.takes == Takes::OffCentral && !r.central) ||
                                        (c.takes == Takes::OnlyOnCentral && r.central));
     if (c.releases) {
