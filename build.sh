@@ -7,7 +7,8 @@
 #                     configuration builds only what it runs. On two cores:
 #                     taskset -c 0,1 env JOBS=2 ./build.sh test
 #   ./build.sh bench  install what is missing; build the benchmarks and run them pinned to one core
-#                     (CORE=n, default the last), seven repetitions each, medians and ratios shown
+#                     (CORE=n, default the last core this process may run on), seven repetitions each,
+#                     medians and ratios shown
 # Every configuration states each option it depends on, so that a build directory left by the other
 # command (or by hand) is brought back to what this command builds.
 set -euo pipefail
@@ -17,11 +18,12 @@ mode="${1:-test}"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"   # JOBS=n to share the machine
 # Each mode installs what it uses: the walk-through needs the compiler and Boost's headers; the benchmarks
 # Google Benchmark too; the tests also GoogleTest, clang with its fuzzer runtime, and clang's front end
-# (the lock words' reader).
+# (the lock words' reader), and libabigail's tools (the package's interface check).
 packages=(cmake g++ ninja-build libboost-dev)
 case "$mode" in
     bench) packages+=(libbenchmark-dev) ;;
-    test) packages+=(libbenchmark-dev libgtest-dev clang libclang-rt-dev llvm-14-dev libclang-14-dev libclang-cpp14-dev) ;;
+    test) packages+=(libbenchmark-dev libgtest-dev clang libclang-rt-dev llvm-14-dev libclang-14-dev libclang-cpp14-dev
+        abigail-tools) ;;
 esac
 
 install_missing() {
@@ -47,6 +49,19 @@ configure_and_build() {
     cmake --build "$dir" -j "$jobs"
 }
 
+# The last core this process may run on (under `taskset -c 2-3`, core 3), from its own affinity list
+# ("0-7", "2-3", "0,2,4-5"); where that cannot be read, the last of the cores online.
+last_allowed_core() {
+    local list
+    list="$(awk '/^Cpus_allowed_list:/ {print $2}' "/proc/$$/status" 2>/dev/null || true)"
+    if [ -z "$list" ]; then
+        echo "$(($(nproc 2>/dev/null || echo 1) - 1))"
+        return
+    fi
+    list="${list##*,}"
+    echo "${list##*-}"
+}
+
 run_tests() {
     ctest --test-dir "$1" -j "$jobs" --output-on-failure --no-tests=error
 }
@@ -55,27 +70,31 @@ install_missing
 case "$mode" in
     demo)
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=OFF \
-            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=OFF
+            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_WITNESS=OFF -DKXMM_LINE_TABLES_ONLY=OFF
         ./build/kxmm_walkthrough
         ;;
     test)
         # Line tables only: the stack traces of a failure need no more, and the builds are faster.
         started=$SECONDS
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=ON \
-            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON -DKXMM_LOCK_CLAIMS_FROM=
-        # The operations' lock claims as the normal build read them: the reader is not built again.
+            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_WITNESS=OFF \
+            -DKXMM_LINE_TABLES_ONLY=ON -DKXMM_LOCK_CLAIMS_FROM=
+        # The operations' lock claims as the normal build read them: the reader is not built again. The lock
+        # witness watches every call the tests make of an operation against them, in the code as g++ built
+        # it (the reader sees what clang reads): here, where the library is never installed and the run is
+        # already instrumented.
         configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
-            -DKXMM_SANITIZE=ON -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON \
+            -DKXMM_SANITIZE=ON -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=ON -DKXMM_WITNESS=ON \
             -DKXMM_LOCK_CLAIMS_FROM="$PWD/build/lock_claims.tsv"
         # The threads tests under ThreadSanitizer; the library is built of what they call alone: the
         # session's, and the two classes whose operations the simulated service's threads test calls.
         configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=ON -DKXMM_BENCHMARKS=OFF \
-            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=ON -DKXMM_FUZZ=OFF \
+            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=ON -DKXMM_FUZZ=OFF -DKXMM_WITNESS=OFF \
             -DKXMM_ONLY='session/*;config/KXMMConfig*;devices/KXMMDeviceInfo*' -DKXMM_LINE_TABLES_ONLY=ON \
             -DKXMM_LOCK_CLAIMS_FROM=
         CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_CXX_COMPILER=clang++ \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=OFF -DKXMM_SANITIZE=OFF \
-            -DKXMM_TSAN=OFF -DKXMM_FUZZ=ON -DKXMM_LINE_TABLES_ONLY=ON
+            -DKXMM_TSAN=OFF -DKXMM_FUZZ=ON -DKXMM_WITNESS=OFF -DKXMM_LINE_TABLES_ONLY=ON
         echo "== tests (normal build, the benchmarks run once, and the installed package tried by packaging/consumer)"
         run_tests build
         # An allocation above 64 MB, or a process above 1 GB resident, ends the run: a size taken from
@@ -95,8 +114,8 @@ case "$mode" in
         ;;
     bench)
         configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=ON \
-            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_LINE_TABLES_ONLY=OFF
-        core="${CORE:-$(($(nproc 2>/dev/null || echo 1) - 1))}"
+            -DKXMM_SANITIZE=OFF -DKXMM_TSAN=OFF -DKXMM_FUZZ=OFF -DKXMM_WITNESS=OFF -DKXMM_LINE_TABLES_ONLY=OFF
+        core="${CORE:-$(last_allowed_core)}"
         taskset -c "$core" ./build/kxmm_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
         ;;
     *)

@@ -49,7 +49,7 @@ public:
     // sets the pointer to null; a null pointer does nothing.
     void freeDeviceList(MMDeviceInfo*& devices, int count);
 
-    // The media agent's replies, called holding the caller's lock. -1 and 655 without sending for a null tag.
+    // The media agent's replies. -1 and 655 without sending for a null tag.
     // `first` and `second` travel in reverse order.
     // Releases the session lock its caller took. It releases it once, whether or not it sends.
     int deviceConfigKXMAResp(const char* tag, bool success, int errorCode, char* errorText, int first, int second,

@@ -4,8 +4,8 @@
 #include "media/MMDataMetricsRecords.h"
 #include "session/KXMMbase.h"
 
-// One data-metrics exchange: it takes no lock and no central-server short cut. 0 on success; -1 after a
-// failed exchange or when the service reports an error in the response header (its code and text are
+// One data-metrics exchange, without the central-server short cut. 0 on success; -1 after a failed
+// exchange or when the service reports an error in the response header (its code and text are
 // then the session's last error). The outputs, when given, are set from the service's answer on
 // success only.
 [[nodiscard]] int mmDataMetricsExchange(KXMMbase& api, MMDataMetricsOperation operation, MMDataMetricsObjectKind kind,

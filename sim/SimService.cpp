@@ -1,6 +1,8 @@
 #include "sim/SimService.h"
 
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include "platform/MDLock.h"
 
@@ -33,7 +35,7 @@ SimReply& SimService::answerRaw(unsigned long requestType, SimReply reply) {
 
 void SimService::answerXml(unsigned long requestTag, std::function<CNMessageBase*(const CNMessageBase&)> reply) {
     const std::lock_guard guard(m_mutex);
-    m_xmlAnswers[requestTag] = std::move(reply);
+    m_xmlAnswers[requestTag] = std::make_shared<const XmlAnswer>(std::move(reply));
 }
 
 void SimService::refuseAttach(int times) {
@@ -43,7 +45,7 @@ void SimService::refuseAttach(int times) {
 
 void SimService::breakConnection() {
     const std::lock_guard guard(m_mutex);
-    m_brokenBelow = m_nextConnection - 1;
+    m_brokenBelow.store(m_nextConnection - 1);
 }
 
 void SimService::failSend(unsigned long transportCode, int times) {
@@ -107,27 +109,28 @@ void SimService::clearProblems() {
     m_problems.clear();
 }
 
+void SimService::keepLast(size_t entries) {
+    const std::lock_guard guard(m_mutex);
+    m_keep = entries;
+}
+
 size_t SimService::count(unsigned long type) const {
-    size_t n = 0;
-    for (const SimRequest& r : m_requests) {
-        n += r.type == type ? 1 : 0;
-    }
-    return n;
+    auto it = m_ofType.find(type);
+    return it == m_ofType.end() ? 0 : it->second.count;
 }
 
 const SimRequest* SimService::lastOf(unsigned long type) const {
-    for (auto it = m_requests.rbegin(); it != m_requests.rend(); ++it) {
-        if (it->type == type) {
-            return &*it;
-        }
+    auto it = m_ofType.find(type);
+    if (it == m_ofType.end()) {
+        return nullptr;
     }
-    return nullptr;
+    return it->second.dropped ? it->second.dropped.get() : &m_requests[it->second.last];
 }
 
 void SimService::clearRecords() {
     const std::lock_guard guard(m_mutex);
     m_requests.clear();
-    m_answerOn.clear();
+    m_ofType.clear();
     m_attaches.clear();
     m_receiveTimeouts.clear();
 }
@@ -147,19 +150,34 @@ long SimService::attach(const std::string& address, const std::string& service, 
     SimAttach a{address, service, client, false};
     if (takeFault(m_refuseAttach)) {
         a.refused = true;
-        m_attaches.push_back(a);
+        m_attaches.add(std::move(a), m_keep);
         err.code = 130;
         err.text = "Connection refused by the simulated service";
         return 0;
     }
-    m_attaches.push_back(a);
-    return m_nextConnection++;
+    m_attaches.add(std::move(a), m_keep);
+    const long connection = m_nextConnection++;
+    // A re-created connection: the request this thread's session waits to receive moves to it (the one of
+    // the connection it let go, where it let one go).
+    const std::thread::id self = std::this_thread::get_id();
+    auto letGo = m_letGo.find(self);
+    const long previous = letGo == m_letGo.end() ? 0 : letGo->second;
+    if (letGo != m_letGo.end()) {
+        m_letGo.erase(letGo);
+    }
+    for (auto it = m_waiting.rbegin(); it != m_waiting.rend(); ++it) {
+        if (it->failedBy == self && (previous == 0 || it->failedOn == previous)) {
+            m_unanswered[connection].push_back(std::move(it->request));
+            m_waiting.erase(std::prev(it.base()));
+            break;
+        }
+    }
+    return connection;
 }
 
-bool SimService::connectionGood(long connection) {
-    const std::lock_guard guard(m_mutex);
-    return connection > m_brokenBelow;
-}
+// No mutex: the connection test is the one call a session makes that a bare transport user need not, and
+// it costs no more than a real one.
+bool SimService::connectionGood(long connection) { return connection > m_brokenBelow.load(); }
 
 bool SimService::sendFails(KxTransportError& err) {
     if (!takeFault(m_failSend)) {
@@ -172,8 +190,27 @@ bool SimService::sendFails(KxTransportError& err) {
 
 void SimService::record(SimRequest&& r) {
     r.lockHeld = MDLock::heldCount() > 0;
-    m_requests.push_back(std::move(r));
-    m_answerOn.push_back(m_requests.back().connection);
+    // A request this thread's session waited to receive is given up: the session has moved on.
+    const std::thread::id self = std::this_thread::get_id();
+    std::erase_if(m_waiting, [&](const Waiting& w) { return w.failedBy == self; });
+    OfType& ofType = m_ofType[r.type];
+    ++ofType.count;
+    ofType.last = m_requests.size();
+    ofType.dropped.reset();
+    // Bounded by connection: one-way messages that no receive takes push out the oldest of their own
+    // connection only, never another session's request on its way.
+    auto& unanswered = m_unanswered[r.connection];
+    unanswered.push_back(Owed{r.kind, r.type, r.xml});
+    while (unanswered.size() > m_keep) {
+        unanswered.pop_front();
+    }
+    // The last request of a type outlives the bound.
+    m_requests.add(std::move(r), m_keep, [this](SimRequest&& dropped, size_t number) {
+        auto it = m_ofType.find(dropped.type);
+        if (it != m_ofType.end() && it->second.last == number) {
+            it->second.dropped = std::make_unique<SimRequest>(std::move(dropped));
+        }
+    });
 }
 
 int SimService::sendXdr(long connection, unsigned long type, const char* record, unsigned long size,
@@ -190,38 +227,56 @@ int SimService::sendXdr(long connection, unsigned long type, const char* record,
     r.connection = connection;
     auto it = m_inspectors.find(type);
     if (it != m_inspectors.end()) {
-        it->second(record, size, r);
+        const std::shared_ptr<const Inspector> inspector = it->second;  // lives on if it scripts itself anew
+        (*inspector)(record, size, r);
     }
     this->record(std::move(r));
     return 0;
 }
 
-// The latest request of this kind that a receive on `connection` answers, or -1.
-int SimService::latestAnsweredOn(SimRequest::Kind kind, long connection) const {
-    for (int i = static_cast<int>(m_requests.size()) - 1; i >= 0; --i) {
-        if (m_answerOn[static_cast<size_t>(i)] == connection && m_requests[static_cast<size_t>(i)].kind == kind) {
-            return i;
+std::deque<SimService::Waiting>::iterator SimService::latestWaiting(SimRequest::Kind kind) {
+    const std::thread::id self = std::this_thread::get_id();
+    for (auto it = m_waiting.rbegin(); it != m_waiting.rend(); ++it) {
+        if (it->failedBy == self && it->request.kind == kind) {
+            return std::prev(it.base());
         }
     }
-    return -1;
+    return m_waiting.end();
 }
 
 // A receive answers its own connection's request, never one that another session's thread sent meanwhile;
-// on a connection without one, a request whose receive failed.
-int SimService::pendingRequest(SimRequest::Kind kind, long connection) {
-    const int own = latestAnsweredOn(kind, connection);
-    return own >= 0 ? own : latestAnsweredOn(kind, kAnyConnection);
+// on a connection without one (another thread of its session re-created it), this thread's request that
+// waits for its re-created connection.
+std::optional<SimService::Owed> SimService::takeUnanswered(SimRequest::Kind kind, long connection) {
+    std::optional<Owed> request;
+    if (auto on = m_unanswered.find(connection); on != m_unanswered.end()) {
+        auto& own = on->second;
+        auto latest = std::find_if(own.rbegin(), own.rend(), [kind](const Owed& r) { return r.kind == kind; });
+        if (latest != own.rend()) {
+            request = std::move(*latest);
+            own.erase(std::prev(latest.base()));
+            return request;
+        }
+    }
+    if (auto waiting = latestWaiting(kind); waiting != m_waiting.end()) {
+        request = std::move(waiting->request);
+        m_waiting.erase(waiting);
+    }
+    return request;
 }
 
 int SimService::receiveFaults(SimRequest::Kind kind, long connection, int timeout, bool& timedOut,
                               KxTransportError& err) {
-    m_receiveTimeouts.push_back(timeout);
+    m_receiveTimeouts.add(timeout, m_keep);
     if (takeFault(m_failReceive)) {
         err.code = m_failReceiveCode;
         err.text = "Simulated receive error";
-        const int index = pendingRequest(kind, connection);
-        if (index >= 0) {
-            m_answerOn[static_cast<size_t>(index)] = kAnyConnection;
+        // Its request waits for the connection its session re-creates.
+        if (std::optional<Owed> request = takeUnanswered(kind, connection)) {
+            m_waiting.push_back(Waiting{std::move(*request), connection, std::this_thread::get_id()});
+            while (m_waiting.size() > m_keep) {
+                m_waiting.pop_front();
+            }
         }
         return -1;
     }
@@ -238,26 +293,25 @@ int SimService::receiveXdr(long connection, unsigned long* type, char* record, u
     if (receiveFaults(SimRequest::Xdr, connection, timeout, timedOut, err) != 0) {
         return -1;
     }
-    int index = timedOut ? -1 : pendingRequest(SimRequest::Xdr, connection);
-    if (index < 0) {
+    const std::optional<Owed> request = timedOut ? std::nullopt : takeUnanswered(SimRequest::Xdr, connection);
+    if (!request) {
         timedOut = true;
         return 0;
     }
-    const SimRequest& request = m_requests[static_cast<size_t>(index)];
-    m_answerOn[static_cast<size_t>(index)] = 0;
 
-    SimReply reply;
-    auto it = m_answers.find(request.type);
+    SimReply reply;  // a copy: a fill that scripts its type anew finishes as it was
+    auto it = m_answers.find(request->type);
     if (it != m_answers.end()) {
         reply = it->second;
     }
     if (reply.type == 0) {
-        reply.type = request.type + 1;
+        reply.type = request->type + 1;
     }
-    for (auto& tweak : m_tweaks) {
+    // Taken first: what a tweak queues changes the reply after this one.
+    const std::vector<std::function<void(SimReply&)>> tweaks = std::exchange(m_tweaks, {});
+    for (const auto& tweak : tweaks) {
         tweak(reply);
     }
-    m_tweaks.clear();
 
     auto decoder = std::make_unique<SimDecoder>(record, size);
     std::memset(record, 0, size);
@@ -310,15 +364,15 @@ int SimService::receiveXml(long connection, unsigned long* type, CNMessageBase*&
     if (receiveFaults(SimRequest::Xml, connection, timeout, timedOut, err) != 0) {
         return -1;
     }
-    int index = timedOut ? -1 : pendingRequest(SimRequest::Xml, connection);
-    if (index < 0) {
+    // The message and the answer held here: the answer may clear the records, or script its tag anew.
+    const std::optional<Owed> request = timedOut ? std::nullopt : takeUnanswered(SimRequest::Xml, connection);
+    if (!request) {
         timedOut = true;
         return 0;
     }
-    const SimRequest& request = m_requests[static_cast<size_t>(index)];
-    m_answerOn[static_cast<size_t>(index)] = 0;
-    auto it = m_xmlAnswers.find(request.type);
-    CNMessageBase* message = it == m_xmlAnswers.end() || !it->second ? nullptr : it->second(*request.xml);
+    auto it = m_xmlAnswers.find(request->type);
+    const std::shared_ptr<const XmlAnswer> answer = it == m_xmlAnswers.end() ? nullptr : it->second;
+    CNMessageBase* message = answer == nullptr || !*answer ? nullptr : (*answer)(*request->xml);
     if (message == nullptr) {
         timedOut = true;
         return 0;
@@ -342,14 +396,28 @@ void SimService::freeReceived(unsigned long, char* record, unsigned long) {
     m_received.erase(it);
 }
 
-void SimService::disconnect(long) {
-    const std::lock_guard guard(m_mutex);
-    ++m_disconnects;
+// A connection let go while a request of it waits for its re-created connection: the next attach of this
+// thread re-creates this one.
+void SimService::letGo(long connection) {
+    for (const Waiting& w : m_waiting) {
+        if (w.failedOn == connection) {
+            m_letGo[std::this_thread::get_id()] = connection;
+            return;
+        }
+    }
 }
 
-void SimService::abort(long) {
+void SimService::disconnect(long connection) {
+    const std::lock_guard guard(m_mutex);
+    ++m_disconnects;
+    m_unanswered.erase(connection);  // no receive comes on it any more
+    letGo(connection);
+}
+
+void SimService::abort(long connection) {
     const std::lock_guard guard(m_mutex);
     ++m_aborts;
+    letGo(connection);
 }
 
 }  // namespace kxsim

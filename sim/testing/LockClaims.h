@@ -3,7 +3,9 @@
 // that a table of operation tests holds every operation it runs to its words instead of stating the lock
 // by hand. The words are read by the build (kxmm_lockclaims, clang's front end) into a file of one line
 // a declaration, "<Class::name>\t<takes>\t<releases>\t<parameters>", whose path every test binary is
-// given (KXMM_LOCK_CLAIMS); it is read once.
+// given (KXMM_LOCK_CLAIMS); it is read once. Where the reader refused the words (a sentence that speaks of
+// a lock in none of the sentences below, or one of them that stands apart from the declaration), <takes>
+// is "refused" and the sentence follows: a row of that operation fails, quoting it.
 //
 // A row is labelled with its operation itself, op<&Class::name> (sim/testing/Operation.h), and calls it
 // through op, then, where a table has several rows of it, its own words: Label(op<&C::f>, "<which>").
@@ -22,8 +24,7 @@
 //     lock is free after and no request goes out under it;
 //   - "... only on a central server.": the same on a central server; off one nothing is taken;
 //   - "Releases the session lock its caller took.": called holding it; free after on every path
-//     (refusals and failures included), every request under it;
-//   - a take on another condition ("when ..."): called free, free after.
+//     (refusals and failures included), every request under it.
 // Where the caller holds the lock, the stand-in lock refuses the holder's own take after a short bound,
 // so that an operation that takes the lock against its words fails the row instead of hanging it. A
 // failure names the words the call was held to.
@@ -56,7 +57,7 @@
 
 namespace kxclaims {
 
-enum class Takes { Nothing, Always, OffCentral, OnlyOnCentral, When };
+enum class Takes { Nothing, Always, OffCentral, OnlyOnCentral };
 
 struct Claim {
     Takes takes = Takes::Nothing;
@@ -73,8 +74,7 @@ inline std::string wordsOf(const Claim& c) {
         {Takes::Nothing, ""},
         {Takes::Always, "Takes the session lock."},
         {Takes::OffCentral, "Takes the session lock, except on a central server."},
-        {Takes::OnlyOnCentral, "Takes the session lock only on a central server."},
-        {Takes::When, "Takes the session lock when <a condition>."}};
+        {Takes::OnlyOnCentral, "Takes the session lock only on a central server."}};
     std::string words = takes.at(c.takes);
     if (c.releases) {
         words += std::string(words.empty() ? "" : " ") + "Releases the session lock its caller took.";
@@ -82,10 +82,12 @@ inline std::string wordsOf(const Claim& c) {
     return words.empty() ? "none on the session lock" : words;
 }
 
-// One line of the file: a declaration's claim and its number of parameters.
+// One line of the file: a declaration's claim and its number of parameters, or the sentence of its words
+// the reader refused.
 struct Declared {
     Claim claim;
     int parameters = -1;
+    std::string refused;
 };
 
 // The claims as the build wrote them, by operation name, each name's declarations in the file's order;
@@ -107,8 +109,7 @@ inline ClaimsFile readClaimsFile(const std::string& path) {
     static const std::map<std::string, Takes> takes{{"nothing", Takes::Nothing},
                                                     {"always", Takes::Always},
                                                     {"off-central", Takes::OffCentral},
-                                                    {"only-on-central", Takes::OnlyOnCentral},
-                                                    {"when", Takes::When}};
+                                                    {"only-on-central", Takes::OnlyOnCentral}};
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::istringstream fields(line);
@@ -116,17 +117,25 @@ inline ClaimsFile readClaimsFile(const std::string& path) {
         std::string taken;
         std::string released;
         std::string parameters;
+        std::string refused;
         const bool complete = std::getline(fields, name, '\t') && std::getline(fields, taken, '\t') &&
-                              std::getline(fields, released, '\t') && std::getline(fields, parameters) && !name.empty();
+                              std::getline(fields, released, '\t') && std::getline(fields, parameters, '\t') &&
+                              !name.empty();
+        std::getline(fields, refused);
         const auto found = takes.find(taken);
         const bool counted = !parameters.empty() && parameters.size() < 4 &&
                              parameters.find_first_not_of("0123456789") == std::string::npos;
-        if (!complete || found == takes.end() || (released != "releases" && released != "-") || !counted) {
+        const bool read = taken == "refused"
+                              ? released == "-" && !refused.empty()
+                              : found != takes.end() && (released == "releases" || released == "-") && refused.empty();
+        if (!complete || !read || !counted) {
             file.byName.clear();
             file.problem = path + ":" + std::to_string(number) + ": not a claim: " + line;
             return file;
         }
-        file.byName[name].push_back({Claim{found->second, released == "releases"}, std::stoi(parameters)});
+        file.byName[name].push_back(
+            {Claim{found != takes.end() ? found->second : Takes::Nothing, released == "releases"},
+             std::stoi(parameters), refused});
     }
     if (file.byName.empty()) {
         file.problem = path + " lists no operation";
@@ -141,9 +150,9 @@ inline const ClaimsFile& claimsFile() {
 
 // What the words of a row's operation claim: found by its name and number of parameters (a label made
 // from op), or by its name and maybe "#N" (a label given as text); a failure of the test, and no claim,
-// when the file is missing, the name unknown, or its declarations disagree and the label does not say
-// which. Allocates nothing unless it fails (a row may call it with an allocation failure armed), once the
-// file is read.
+// when the file is missing, the name unknown, its declarations disagree and the label does not say
+// which, or the reader refused the words. Allocates nothing unless it fails (a row may call it with an allocation
+// failure armed), once the file is read.
 inline std::optional<Claim> claimOf(const Label& label, const ClaimsFile& file = claimsFile()) {
     if (!file.problem.empty()) {
         ADD_FAILURE() << file.problem;
@@ -159,6 +168,15 @@ inline std::optional<Claim> claimOf(const Label& label, const ClaimsFile& file =
         return std::nullopt;
     }
     const std::vector<Declared>& declared = found->second;
+    // Words the reader refused claim nothing a row could be held to.
+    const auto refused = [&operation](const Declared& d) {
+        if (!d.refused.empty()) {
+            ADD_FAILURE() << operation.name << ": its words \"" << d.refused
+                          << "\" are none of the sentences on the session lock, or stand apart from its declaration "
+                             "(lockwords_tests says which): no claim to hold the call to";
+        }
+        return !d.refused.empty();
+    };
     if (mark != std::string::npos) {
         size_t n = 0;
         for (const char digit : named.substr(mark + 1)) {
@@ -170,12 +188,15 @@ inline std::optional<Claim> claimOf(const Label& label, const ClaimsFile& file =
                           << " declaration(s), counted from 1";
             return std::nullopt;
         }
-        return declared[n - 1].claim;
+        return refused(declared[n - 1]) ? std::nullopt : std::optional<Claim>(declared[n - 1].claim);
     }
     std::optional<Claim> claim;
     for (const Declared& d : declared) {
         if (operation.parameters >= 0 && d.parameters != operation.parameters) {
             continue;
+        }
+        if (refused(d)) {
+            return std::nullopt;
         }
         if (claim && !(*claim == d.claim)) {
             ADD_FAILURE() << "the declarations of " << operation.name

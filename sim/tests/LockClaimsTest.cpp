@@ -139,7 +139,9 @@ TEST_F(LockClaimsTest, ARowsNameFindsItsClaimOrFailsSayingWhy) {
         "KXMMa::put\toff-central\t-\t1\n"
         "KXMMa::give\tnothing\treleases\t3\n"
         "KXMMa::ask\tonly-on-central\t-\t0\n"
-        "entryPoint\twhen\t-\t12\n";
+        "KXMMa::say\trefused\t-\t0\tLocks the session\n"
+        "KXMMa::say\talways\t-\t1\n"
+        "entryPoint\talways\t-\t12\n";
     struct Case {
         const char* label;
         const char* file;  // the file's text; nullptr: there is none
@@ -151,7 +153,11 @@ TEST_F(LockClaimsTest, ARowsNameFindsItsClaimOrFailsSayingWhy) {
         {"one declaration", listed, "KXMMa::give", Claim{Takes::Nothing, true}},
         {"a conditional take", listed, "KXMMa::ask", Claim{Takes::OnlyOnCentral, false}},
         {"overloads that agree", listed, "KXMMa::put", Claim{Takes::OffCentral, false}},
-        {"a function outside a class", listed, "entryPoint", Claim{Takes::When, false}},
+        {"a function outside a class", listed, "entryPoint", Claim{Takes::Always, false}},
+        // Words the reader refused are no claim: the row fails, quoting them.
+        {"refused words", listed, "KXMMa::say#1", std::nullopt,
+         "KXMMa::say: its words \"Locks the session\" are none of the sentences on the session lock"},
+        {"an overload of refused words", listed, "KXMMa::say#2", Claim{Takes::Always, false}},
         {"overloads that disagree", listed, "KXMMa::get", std::nullopt, "name the one called, \"KXMMa::get#N\""},
         {"the first of them", listed, "KXMMa::get#1", Claim{Takes::Nothing, false}},
         {"the second of them", listed, "KXMMa::get#2", Claim{Takes::Always, false}},
@@ -166,6 +172,10 @@ TEST_F(LockClaimsTest, ARowsNameFindsItsClaimOrFailsSayingWhy) {
         {"a name without its class", listed, "give", std::nullopt, "list no operation give"},
         {"no file", nullptr, "KXMMa::get", std::nullopt, "the operations' lock claims are missing"},
         {"a take of another word", "KXMMa::get\tsometimes\t-\t0\n", "KXMMa::get", std::nullopt, ":1: not a claim"},
+        {"a take on a condition", "KXMMa::get\twhen\t-\t0\n", "KXMMa::get", std::nullopt, ":1: not a claim"},
+        {"a refusal without its words", "KXMMa::get\trefused\t-\t0\n", "KXMMa::get", std::nullopt, ":1: not a claim"},
+        {"words beside a claim", "KXMMa::get\talways\t-\t0\tTakes the session lock\n", "KXMMa::get", std::nullopt,
+         ":1: not a claim"},
         {"a release of another word", "KXMMa::get\tnothing\tyes\t0\n", "KXMMa::get", std::nullopt, ":1: not a claim"},
         {"parameters not a number", "KXMMa::get\tnothing\t-\tx\n", "KXMMa::get", std::nullopt, ":1: not a claim"},
         {"a missing column", "KXMMa::ok\tnothing\t-\t0\nKXMMa::get\tnothing\t-\n", "KXMMa::ok", std::nullopt,

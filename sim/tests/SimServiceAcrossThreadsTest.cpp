@@ -2,6 +2,7 @@
 // a session of its own, or all of them on one session under its lock, calling operations of two folders.
 // Every answer must be the one its own request asked for, and every received record released once.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,7 +13,9 @@
 #include "config/KXMMConfig.h"
 #include "devices/KXMMDeviceInfo.h"
 #include "platform/EvDebug.h"
+#include "session/KXMMExchange.h"
 #include "session/KXMMSessionLock.h"
+#include "session/MMErrorCodes.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -56,6 +59,17 @@ std::string deviceListCall(KXMMDeviceInfo& devices) {
     devices.freeDeviceList(list, count);
     return wrong;
 }
+
+// A request of one thread's own type, answered with the thread's number.
+struct ThreadReq {
+    MMSRequestHdr hdr;
+    int32_t thread;
+};
+struct ThreadResp {
+    MMSResponseHdr hdr;
+    int32_t thread;
+};
+constexpr unsigned long kThreadReqBase = 0x20000201;  // thread t sends kThreadReqBase + 2t
 
 class SimServiceAcrossThreads : public KxTest {
 protected:
@@ -138,6 +152,53 @@ TEST_F(SimServiceAcrossThreads, EachCallAnsweredByItsOwnRequestAndEveryRecordRel
             EXPECT_EQ(types.size(), c.shared ? 2u : 1u) << "connection " << connection;
         }
     }
+}
+
+// Sessions on threads, each thread arming a receive failure before each call: failures come close
+// together, and each session receives again on the connection it re-creates. A call ends with its own
+// answer, or (when its second receive fails too) with the receive error; never with another's answer. The
+// records are cleared meanwhile, as a long run's reader does: what is owed is answered all the same.
+TEST_F(SimServiceAcrossThreads, AFailedReceiveIsAnsweredOnItsOwnSessionsConnection) {
+    constexpr int kThreads = 4;
+    constexpr int kCalls = 300;
+    for (int t = 0; t < kThreads; ++t) {
+        sim->answer<ThreadResp>(kThreadReqBase + 2 * t, [t](ThreadResp& r, kxsim::SimDecoder&) { r.thread = t; });
+    }
+    std::vector<std::vector<std::string>> wrong(kThreads);
+    std::vector<int> answered(kThreads);
+    std::vector<std::thread> threads;
+    std::atomic<int> running{kThreads};
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            KXMMbase api(KXMMPlatform::Client);
+            const unsigned long type = kThreadReqBase + 2 * t;
+            for (int i = 0; i < kCalls && wrong[t].size() < 3; ++i) {
+                sim->failReceive(131);
+                KXMMExchange ex(api, MMMessage<ThreadReq>{type}, MMMessage<ThreadResp>{type + 1});
+                ex.req.thread = t;
+                const int result = ex.run();
+                if (result == 0 && ex.resp.thread == t) {
+                    ++answered[t];
+                } else if (result == 0 || errorOf(api) != MM_ERR_RECEIVE) {
+                    wrong[t].push_back("call " + std::to_string(i) + ": " + std::to_string(result) + ", error " +
+                                       std::to_string(errorOf(api)) + ", answer of thread " +
+                                       std::to_string(ex.resp.thread));
+                }
+            }
+            --running;
+        });
+    }
+    while (running > 0) {
+        sim->clearRecords();
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(wrong[t], std::vector<std::string>{}) << "thread " << t;
+        EXPECT_GT(answered[t], 0) << "thread " << t;
+    }
+    EXPECT_EQ(sim->outstanding(), 0);
 }
 
 }  // namespace

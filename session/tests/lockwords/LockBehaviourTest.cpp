@@ -296,7 +296,6 @@ TEST_P(LockFormRow, DoesWhatItsOperationsWordsSay) {
                                                  : "no words: the caller's lock serves");
             break;
         case kxclaims::Takes::OnlyOnCentral:
-        case kxclaims::Takes::When:
             ADD_FAILURE() << "the table has no rule for a conditional take; choose another operation";
             break;
     }

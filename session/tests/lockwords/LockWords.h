@@ -1,6 +1,8 @@
 #pragma once
 // The lock words' reader: what each public operation of the library does with the session lock, held to
-// the words above its declaration.
+// the words of its declaration. The words are Words.h's: which comments about a declaration are read, as a
+// person reads them, and the sentences they may claim in (claimOf); any other sentence that speaks of
+// locking fails.
 //
 // What it reads. The library as the build compiles it, with clang's front end: every source the build's
 // compile database lists for the library (a unity batch's includes), each with the flags its entry gives
@@ -19,6 +21,8 @@
 // own object as the central server's test. Everything else is followed.
 //
 // The passes, each in the file named for it:
+//   LockWords.cpp   the comments about a declaration as the source has them, for Words.cpp to read;
+//   Words.cpp       the words of those comments, and what they claim;
 //   Names.cpp       the session's types and functions told by their names;
 //   Values.cpp      a lock value where it is used: a constant, what the path assigned to a local or a
 //                   parameter, the caller's binding, either side of a central-server test;
@@ -31,8 +35,8 @@
 //   Unfollowed.cpp  what the reading cannot follow;
 //   Verdict.cpp     the public operations (a class template's members with their pattern's words; a
 //                   template no use instantiates read from its pattern), what their paths do (Use) against
-//                   their words (claimOf, in LockWords.cpp with the words' gathering), and the failures
-//                   with the operations reaching them;
+//                   their words' claim (a take on a condition other than the central server's fails,
+//                   whatever the words), and the failures with the operations reaching them;
 //   CompileDatabase.cpp  the units, the flags, the front end, and the conditionals the compilers split.
 //
 // What fails closed. The front end's errors; a conditional of the project's files on a macro the two
@@ -51,25 +55,9 @@
 #include <string>
 #include <vector>
 
-namespace lockwords {
+#include "session/tests/lockwords/Words.h"
 
-// What a declaration's words claim. A claim is a sentence, or a clause after ";", whose subject is the
-// operation, and every sentence or clause that names the session lock is one of these, read exactly ("It"
-// may open any):
-//   "Takes the session lock."                                     Takes
-//   "Takes the session lock, except on a central server."         TakesOffCentral
-//   "Takes the session lock only on a central server."            TakesOnlyOnCentral
-//   "Takes the session lock when <a condition but the central server's>."   TakesWhen
-//   "Releases the session lock its caller took."                  releases
-// Any other that names it ("Releases the session lock.", "Unlike X, which takes the session lock, ...", a
-// take told twice otherwise) is kept as `unread`: it claims nothing, and the words fail at the declaration.
-enum class Says { Nothing, Takes, TakesOffCentral, TakesOnlyOnCentral, TakesWhen };
-struct Claim {
-    Says takes = Says::Nothing;
-    bool releases = false;
-    std::string unread;  // the first sentence or clause that names the session lock in none of them
-};
-Claim claimOf(const std::string& words);
+namespace lockwords {
 
 // A file the reading sees in place of what is on disk (the self-test's snippets), its path under the root.
 struct GivenFile {
@@ -77,11 +65,11 @@ struct GivenFile {
     std::string text;
 };
 
-// A public operation as read: its name ("Class::name"), the words attached to it, what its paths do and
-// its number of parameters (which tells overloads apart).
+// A public operation as read: its name ("Class::name"), the words above it, what its paths do and its
+// number of parameters (which tells overloads apart).
 struct Operation {
     std::string name;
-    std::string words;
+    Words words;
     bool takes = false;
     bool releases = false;
     int parameters = 0;

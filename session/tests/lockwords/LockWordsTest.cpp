@@ -95,13 +95,20 @@ inline int plainCalls(int x) {
 }
 )";
 
-// The comment above the operation: a block comment as written, else the words after `//`.
+// The comment above the operation: a block comment as written, else each line of the words after `//`,
+// an empty line left blank.
 std::string commentOf(const std::string& words) {
-    if (words.empty()) {
-        return "";
+    if (words.empty() || words.rfind("/*", 0) == 0) {
+        return words.empty() ? "" : "    " + words + "\n";
     }
-    return words.rfind("/*", 0) == 0 ? "    " + words + "\n"
-                                     : "    //" + std::string(words[0] == '/' ? "" : " ") + words + "\n";
+    std::string comment;
+    for (size_t at = 0; at <= words.size();) {
+        const size_t end = std::min(words.find('\n', at), words.size());
+        const std::string line = words.substr(at, end - at);
+        comment += line.empty() ? "\n" : "    //" + std::string(line[0] == '/' ? "" : " ") + line + "\n";
+        at = end + 1;
+    }
+    return comment;
 }
 
 // A header of a subfolder of the area, which one row includes.
@@ -389,19 +396,23 @@ TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
         {"return pick(\"name\");", "", true},
         {"return pick(\"name\");", "Takes the session lock.", false},
         {"const char* name = nullptr; return pick(name);", "Takes the session lock.", false},
-        // A take on some paths that send only: its words say when; both arms of an if, or a refusal first (it
-        // sends nothing), are every path.
+        // A take on some paths that send only: no sentence says it but the central server's; both arms of an if,
+        // or a refusal first (it sends nothing), are every path.
         {"if (flag) { KXMMSessionLock lock(*this); } return plain();", "Takes the session lock.", true},
-        {"if (flag) { KXMMSessionLock lock(*this); } return 0;", "Takes the session lock when the flag is set.", false},
+        {"if (flag) { KXMMSessionLock lock(*this); } return 0;", "Takes the session lock when the flag is set.", true},
+        {"if (isCentralServer()) { KXMMSessionLock lock(*this); } return 0;",
+         "Takes the session lock only on a central server.", false},
         {"KXMMSessionLock lock(getMLMMsgInstance(), flag ? SessionLock::Take : SessionLock::None); return plain();",
          "Takes the session lock.", true},
         {"KXMMExchange ex(*this, A, B, flag ? kLocked : kStandard); return ex.run();",
-         "Takes the session lock when the flag is set.", false},
+         "Takes the session lock when the flag is set.", true},
+        {"KXMMExchange ex(*this, A, B, isCentralServer() ? kLocked : kStandard); return ex.run();",
+         "Takes the session lock only on a central server.", false},
         {"return flag && other() == 0 ? 0 : plain();", "Takes the session lock.", true},
         {"for (int i = 0; i < 2; ++i) { (void)other(); } return plain();", "Takes the session lock.", true},
         {"if (flag) { return other(); } return other();", "Takes the session lock.", false},
         {"if (flag) { return -1; } return other();", "Takes the session lock.", false},
-        {"return other();", "Takes the session lock when the flag is set.", true},
+        {"return other();", "Takes the session lock only on a central server.", true},
         {"auto step = [&] { return other(); }; if (flag) { (void)step(); } return plain();", "Takes the session lock.",
          true},
         {"auto step = [&] { return other(); }; return step();", "Takes the session lock.", false},
@@ -520,8 +531,9 @@ TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
         {"const ExchangeOptions o = flag ? kLocked : kLocked.stampingLater(); KXMMExchange ex(*this, A, B, o); "
          "return ex.run();",
          "Takes the session lock.", false},
-        {"const ExchangeOptions o = flag ? kLocked : kStandard; KXMMExchange ex(*this, A, B, o); return ex.run();",
-         "Takes the session lock when the flag is set.", false},
+        {"const ExchangeOptions o = isCentralServer() ? kLocked : kStandard; KXMMExchange ex(*this, A, B, o); "
+         "return ex.run();",
+         "Takes the session lock only on a central server.", false},
         {"const ExchangeOptions o = flag ? kLocked : kStandard; KXMMExchange ex(*this, A, B, o); return ex.run();",
          "Takes the session lock.", true},
         {"ExchangeOptions o = kStandard; switch (lookUp()) { case 1: o = kLocked; break; default: o = "
@@ -637,8 +649,8 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
          false, init},
         {"a braced member initialiser", "Braced b(*this, 1); return 0;", "", true, braced},
         {"a braced member initialiser, each constructor told apart",
-         "if (flag) { Braced b(*this, 1); } Braced c(*this, \"x\"); return 0;",
-         "Takes the session lock when the flag is set.", false, braced},
+         "if (isCentralServer()) { Braced b(*this, 1); } Braced c(*this, \"x\"); return 0;",
+         "Takes the session lock only on a central server.", false, braced},
         {"a take in a macro", "TAKE(*this); return 0;", "", true, "#define TAKE(api) KXMMSessionLock lock(api)"},
         {"a take under #ifdef, as the build decides it",
          "\n#ifdef FEATURE\n    KXMMSessionLock lock(*this);\n#endif\n    return 0;", "Takes the session lock.", true,
@@ -831,9 +843,9 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
          "const int ids[] = {1, 2}; std::for_each(ids, ids + 2, [&](int) { (void)other(); }); return 0;",
          "Takes the session lock.", true, ""},
         {"a range-for in its place",
-         "const int ids[] = {1, 2}; for (int id : ids) { (void)id; (void)other(); } "
+         "const int ids[] = {1, 2}; for (int id : ids) { (void)id; return other(); } "
          "return 0;",
-         "Takes the session lock when there are ids.", false, ""},
+         "Takes the session lock.", false, ""},  // no id: a refusal
         {"a callable of no lock handed to a standard algorithm",
          "const int ids[] = {1, 2}; std::for_each(ids, ids + 2, [&](int) { (void)plain(); }); return other();",
          "Takes the session lock.", false, ""},
@@ -909,6 +921,8 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
         [](Areas& areas, const Row& row) { return areas.addRow(row.operation, row.words, row.before, row.header); });
 }
 
+// The build's compile database says what the library is: every source its entries compile (a unity batch's
+// includes, a source in a subfolder or in the build folder), each read with the flags it is compiled with
 // (a source with definitions of its own stands outside the batches), never a folder's listing.
 TEST(LockWordsTest, EachSourceIsReadAsTheCompileDatabaseCompilesIt) {
     namespace fs = std::filesystem;
@@ -978,8 +992,8 @@ TEST(LockWordsTest, EachSourceIsReadAsTheCompileDatabaseCompilesIt) {
         << joined(reading.disagreements);
 }
 
-// The words a maintainer writes: a claim is a sentence, or a clause after ";", whose subject is the
-// operation, in `//` or `///` comments; it is conditional only with a condition word after it.
+// The words a maintainer writes, as a person reads them: a claim is a sentence, or a clause after ";", whose
+// subject is the operation, in `//` or `///` comments; every other sentence that speaks of locking fails.
 TEST(LockWordsTest, TheWordsAreReadAsAMaintainerWritesThem) {
     struct Row {
         const char* operation;
@@ -1036,10 +1050,82 @@ TEST(LockWordsTest, TheWordsAreReadAsAMaintainerWritesThem) {
         // A take told twice, otherwise the second time; words beside the sentences are free.
         {offCentral, "Takes the session lock. Takes the session lock, except on a central server.", true},
         {offCentral, "Takes the session lock, except on a central server. A central server answers it itself.", false},
+        // A sentence that speaks of locking in any form, not of the session lock by name, is read too.
+        {"return 0;", "Locks the session.", true},
+        {"return 0;", "Takes the lock.", true},
+        {"return 0;", "Called with the caller's lock held.", true},
+        {"return 0;", "Leaves the session unlocked.", true},
+        {"return 0;", "Never calls lockSession().", true},  // a word of a name
+        {takes, "Takes the session lock; locking twice waits for ever.", true},
+        {"return 0;", "Blocks until the clock moves.", false},
+        // A mutex, by that word or a standard holder of one, is another lock, spoken of freely, unless the
+        // sentence names the session lock too.
+        {"return 0;", "Locks cacheMutex around the copy.", false},
+        {"return 0;", "Holds its std::lock_guard while it copies.", false},
+        {takes, "Takes the session lock, then the cache's mutex.", true},
+        // Typographic apostrophes and quotes, no-break and other spaces of Unicode are read as their plain
+        // forms, a space of no width as none; a form of "lock" with a letter of another script is refused.
+        {takes, "Takes the session\u00A0lock.", false},
+        {"return 0;", "Takes the session\u00A0lock.", true},
+        {"return 0;", "Takes the session\u2019s lock.", true},
+        {takes, "It\u2003takes the session\u202Flock.", false},
+        {"return 0;", "Takes the session lo\u200Bck.", true},
+        {"return 0;", "Takes the session l\u043Eck.", true},
+        {"return 0;", "Takes the session \uFF4C\uFF4F\uFF43\uFF4B.", true},  // letters of full width
+        {"return 0;", "Sends the na\u00EFve flag to the caf\u00E9.", false},
+        {takes, "Doesn\u2019t wait: \u201Cquick\u201D; takes the session lock.", false},
+        // Words that blank lines keep apart from the declaration are its words too: one of the sentences there
+        // fails, since only words directly above claim.
+        {"return 0;", "Takes the session lock.\n", true},
+        {takes, "Takes the session lock.\n", true},
+        {takes, "Takes the session lock.\n\nLooks the path up.", true},
+        {"return 0;", "Locks the session.\n\nLooks the path up.", true},
+        {takes, "Looks the path up.\n\nTakes the session lock.", false},
     };
     expectVerdicts(
         rows, [](const Row& row) { return row.operation + std::string(" | ") + row.words; },
         [](Areas& areas, const Row& row) { return areas.addRow(row.operation, row.words); });
+}
+
+// Which comments are a declaration's words, as the front end hands them over (nearest last, the last the one
+// it attaches): those above it up to the previous declaration or code, apart where a blank line stands
+// between, read as plain text.
+TEST(LockWordsTest, TheWordsAreTheCommentsAboveTheDeclarationUpToTheCodeBeforeIt) {
+    using lockwords::Comment;
+    struct Case {
+        const char* label;
+        std::vector<Comment> comments;
+        const char* above;
+        const char* apart;
+    };
+    const Case cases[] = {
+        {"directly above", {{"Takes the session lock.", "    ", "\n    "}}, "Takes the session lock.", ""},
+        {"a blank line between", {{"Takes the session lock.", "    ", "\n\n    "}}, "", "Takes the session lock."},
+        {"a line of a no-break space between", {{"Takes it.", "    ", "\n    \u00A0\n    "}}, "", "Takes it."},
+        {"after code on its line: that code's", {{"-1 on failure", "    int count();  ", "\n    "}}, "", ""},
+        {"a comment before, blank lines between",
+         {{"Looks it up.", "    ", "\n\n"}, {"Takes the session lock.", "    ", "\n    "}},
+         "Takes the session lock.",
+         "Looks it up."},
+        {"a comment before the previous code",
+         {{"Looks it up.", "    ", "\n    int count();\n\n    "}, {"Takes it.", "    ", "\n    "}},
+         "Takes it.",
+         ""},
+        {"a comment before, after code on its line",
+         {{"-1 on failure", "    int count();  ", "\n\n    "}, {"Takes it.", "    ", "\n    "}},
+         "Takes it.",
+         ""},
+        {"headings and commands left out, spaces of Unicode plain",
+         {{"---- the group ----\n@note Takes\u00A0the\u2003session lock.", "", "\n"}},
+         "Takes the session lock.",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const lockwords::Words words = lockwords::wordsOf(c.comments);
+        EXPECT_EQ(words.above, c.above);
+        EXPECT_EQ(words.apart, c.apart);
+    }
 }
 
 // The lock value is read by the names of its enumerators: with each given another number in its declaration,
@@ -1083,8 +1169,8 @@ TEST(LockWordsTest, TheLockValueIsReadByItsEnumeratorsNames) {
 }
 
 // A failure says which sentence to write, words that a blank line keeps apart from the declaration are
-// told as none directly above it, words naming the lock otherwise than the sentences are quoted, and a
-// callable the reading cannot follow into the system's headers is told how to write.
+// told as not directly above it, words speaking of a lock otherwise than the sentences are quoted as read,
+// and a callable the reading cannot follow into the system's headers is told how to write.
 TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
     Areas areas;
     const size_t missing = areas.addRow("KXMMSessionLock lock(*this); return 0;", "");
@@ -1104,6 +1190,10 @@ TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
         {"const bool central = isCentralServer(); if (central) { return 0; } return other();",
          "write \"Takes the session lock, except on a central server.\""},
         {"KXMMSessionLock lock(*this); return releaseByHand(*this);", "a second take of the session lock"},
+        {"if (flag) { return other(); } return plain();",
+         "on a condition other than the central server's, which none of the sentences says; write one of "
+         "CONTRIBUTING's sentences once it takes the session lock on every path that sends, or by the central "
+         "server's test alone, directly above its declaration"},
     };
     for (Advice& a : advised) {
         a.area = areas.addRow(a.operation, "");
@@ -1117,6 +1207,7 @@ TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
         "template <class X>\nstruct Pair$$ {\n    // Takes the session lock.\n    int first(KXMMbase& api) {\n"
         "        KXMMSessionLock lock(api);\n        return 0;\n    }\n    // Takes the session lock.\n"
         "    int second(KXMMbase& api) {\n        KXMMSessionLock lock(api);\n        return 0;\n    }\n};\n");
+    const size_t typographic = areas.addRow("KXMMSessionLock lock(*this); return 0;", "Takes the session\u2019s lock.");
     const size_t algorithm = areas.addRow(
         "const int ids[] = {1, 2}; std::for_each(ids, ids + 2, [&](int) { KXMMSessionLock l(*this); }); return 0;",
         "Takes the session lock.");
@@ -1135,15 +1226,22 @@ TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
     EXPECT_EQ(none[0].find("no words directly above"), std::string::npos) << none[0];
     const std::vector<std::string> wrong = areas.of(apart);
     ASSERT_EQ(wrong.size(), 1u) << joined(wrong);
-    EXPECT_NE(wrong[0].find("no words directly above"), std::string::npos) << wrong[0];
-    // Words that name the lock in none of the sentences: the sentence to write instead.
-    const std::vector<std::string> misspoken = areas.of(unread);
-    ASSERT_EQ(misspoken.size(), 1u) << joined(misspoken);
-    EXPECT_NE(misspoken[0].find("\"Always takes the session lock\" name the session lock in none of the sentences"),
+    EXPECT_NE(wrong[0].find("\"Takes the session lock\" stand apart from it, a blank line between; write \"Takes "
+                            "the session lock.\" directly above its declaration"),
               std::string::npos)
-        << misspoken[0];
-    EXPECT_NE(misspoken[0].find("write \"Takes the session lock.\" directly above its declaration"), std::string::npos)
-        << misspoken[0];
+        << wrong[0];
+    // Words that speak of a lock in none of the sentences, quoted as read: the sentence to write instead.
+    for (const auto& [area, quoted] : {std::pair{unread, "\"Always takes the session lock\""},
+                                       std::pair{typographic, "\"Takes the session's lock\""}}) {
+        const std::vector<std::string> misspoken = areas.of(area);
+        ASSERT_EQ(misspoken.size(), 1u) << joined(misspoken);
+        EXPECT_NE(misspoken[0].find(std::string(quoted) + " speak of a lock in none of the sentences"),
+                  std::string::npos)
+            << misspoken[0];
+        EXPECT_NE(misspoken[0].find("write \"Takes the session lock.\" directly above its declaration"),
+                  std::string::npos)
+            << misspoken[0];
+    }
     const std::vector<std::string> own = areas.of(platform);
     ASSERT_FALSE(own.empty());
     for (const std::string& line : own) {
@@ -1194,6 +1292,33 @@ TEST(LockWordsTest, TheSessionsOwnTakeAndReleaseHaveTheirWords) {
             EXPECT_EQ(line.rfind("session/MLMmsg.h:", 0), 0u) << line;
         }
     }
+}
+
+// A comment after a declaration on its line is that declaration's words, as a person reads it, and not the
+// next one's.
+TEST(LockWordsTest, ACommentAfterADeclarationOnItsLineIsItsOwn) {
+    Areas areas;
+    const size_t n = areas.add(R"(
+class W : public KXMMbase {
+public:
+    W();
+    int first();  // Takes the session lock.
+    int second();
+    [[nodiscard]] int third() const;  // Takes the session lock.
+    int fourth() { return 0; }  // Takes the session lock.
+};
+)",
+                               "W::W() : KXMMbase(4) {}\nint W::first() { return 0; }\nint W::second() { return 0; }\n"
+                               "int W::third() const { return 0; }\n");
+    areas.read();
+    const std::string wrong = joined(areas.of(n));
+    for (const char* name : {"W::first", "W::third", "W::fourth"}) {
+        EXPECT_NE(wrong.find(std::string(name) + ": its words say it takes the session lock, which it does not"),
+                  std::string::npos)
+            << name << "\n"
+            << wrong;
+    }
+    EXPECT_EQ(wrong.find("W::second"), std::string::npos) << wrong;
 }
 
 // A failure names the public operation, never only the helper that takes the lock or that the reading

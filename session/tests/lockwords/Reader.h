@@ -242,12 +242,12 @@ private:
     bool virtualWithLock(const CXXMethodDecl* m);
     QualType objectWithLock(const FunctionDecl* f);
 
-    // The operations and the verdict (Verdict.cpp); their words (LockWords.cpp).
+    // The operations and the verdict (Verdict.cpp); the comments about them (LockWords.cpp), which Words.cpp reads.
     void collectOperations(const DeclContext* dc, bool header);
     void addOperation(const FunctionDecl* f, const NamedDecl* named);
     void judge(const NamedDecl* named, const FunctionDecl* f, Reading& out);
     std::string nameOfOperation(const NamedDecl* named, const FunctionDecl* f) const;
-    std::string wordsOf(const Decl* d, bool& apart) const;
+    Words wordsOf(const Decl* d) const;
 
     ASTContext& m_ctx;
     SourceManager& m_sm;

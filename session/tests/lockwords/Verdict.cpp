@@ -88,7 +88,6 @@ void Reader::collectOperations(const DeclContext* dc, bool inClass) {
 // What an operation's paths do, as its words would say it.
 struct Use {
     bool takesSome = false, takesAlways = true, offCentral = true, onCentral = true, any = false;
-    bool takesOnEveryPath = true;  // refusals included: then no condition says when
     bool releasesSome = false, releasesAlways = true;
     std::string whyTake, whyRelease;
 };
@@ -103,7 +102,6 @@ Use useOf(const Summary& s) {
         if (p.exceptional) {
             continue;
         }
-        u.takesOnEveryPath = u.takesOnEveryPath && p.takes();
         if (p.refusal()) {
             continue;  // counts for none
         }
@@ -115,18 +113,25 @@ Use useOf(const Summary& s) {
         u.whyTake = u.whyTake.empty() ? p.why.take : u.whyTake;
     }
     u.takesAlways = u.takesAlways && u.any;
-    u.takesOnEveryPath = u.takesOnEveryPath && u.takesSome;
     u.offCentral = u.offCentral && u.takesSome;
     u.onCentral = u.onCentral && u.takesSome;
     return u;
 }
 
+// A take on some paths that send only, on a condition other than the central server's: no sentence says it.
+bool takesOnAnotherCondition(const Use& use) {
+    return use.takesSome && !use.takesAlways && !use.offCentral && !use.onCentral;
+}
+
 // The words that say what an operation does with the lock, for a failure to point to.
 std::string sentenceFor(const Use& use) {
+    if (takesOnAnotherCondition(use)) {
+        return "one of CONTRIBUTING's sentences once it takes the session lock on every path that sends, or by "
+               "the central server's test alone,";
+    }
     std::string words = use.takesAlways  ? "\"Takes the session lock.\""
                         : use.offCentral ? "\"Takes the session lock, except on a central server.\""
                         : use.onCentral  ? "\"Takes the session lock only on a central server.\""
-                        : use.takesSome  ? "\"Takes the session lock when <its condition>.\""
                                          : "";
     if (use.releasesSome) {
         words += std::string(words.empty() ? "" : " and ") + "\"Releases the session lock its caller took.\"" +
@@ -139,7 +144,10 @@ std::string sentenceFor(const Use& use) {
 std::vector<std::string> wordsAgainst(const Claim& claim, const Use& use) {
     std::vector<std::string> wrong;
     const std::string takes = " (" + use.whyTake + ")";
-    if (claim.takes == Says::Nothing && use.takesSome) {
+    if (takesOnAnotherCondition(use)) {
+        wrong.push_back(": takes the session lock on some paths only" + takes +
+                        ", on a condition other than the central server's, which none of the sentences says");
+    } else if (claim.takes == Says::Nothing && use.takesSome) {
         wrong.push_back(": takes the session lock" + takes + " and its words do not say so");
     } else if (claim.takes != Says::Nothing && !use.takesSome) {
         wrong.push_back(": its words say it takes the session lock, which it does not");
@@ -151,8 +159,6 @@ std::vector<std::string> wordsAgainst(const Claim& claim, const Use& use) {
     } else if (claim.takes == Says::TakesOnlyOnCentral && !use.onCentral) {
         wrong.push_back(": its words say it takes the session lock only on a central server, but whether it takes it" +
                         takes + " is not decided by a central-server test alone");
-    } else if (claim.takes == Says::TakesWhen && use.takesOnEveryPath) {
-        wrong.push_back(": takes the session lock on every path" + takes + ", and its words say it does only when");
     }
     if (claim.releases && !use.releasesSome) {
         wrong.push_back(": its words say it releases the session lock its caller took, which it does not");
@@ -234,32 +240,27 @@ void Reader::judge(const NamedDecl* named, const FunctionDecl* f, Reading& out) 
     // A class template's member has the words above its pattern's declaration.
     const auto* instantiated = dyn_cast<FunctionDecl>(named);
     const FunctionDecl* pattern = instantiated != nullptr ? instantiated->getInstantiatedFromMemberFunction() : nullptr;
-    bool apart = false;
-    const std::string words = wordsOf(pattern != nullptr ? pattern : named, apart);
+    const Words words = wordsOf(pattern != nullptr ? pattern : named);
     const Use use = useOf(s);
-    out.operations.push_back({nameOfOperation(named, f), apart ? "" : words, use.takesSome, use.releasesSome,
-                              static_cast<int>(f->getNumParams())});
+    out.operations.push_back(
+        {nameOfOperation(named, f), words, use.takesSome, use.releasesSome, static_cast<int>(f->getNumParams())});
     for (const Problem& p : problems) {
         m_reachedBy[p].insert(name);
     }
-    const Claim claim = claimOf(apart ? "" : words);
+    const Claim claim = claimOf(words);
     if (!claim.unread.empty()) {
-        out.disagreements.push_back(name + ": its words \"" + claim.unread +
-                                    "\" name the session lock in none of the sentences CONTRIBUTING lists; write " +
-                                    (problems.empty() ? sentenceFor(use) : "one of them") +
+        out.disagreements.push_back(name + ": its words \"" + claim.unread + "\" " +
+                                    (claim.apart ? "stand apart from it, a blank line between"
+                                                 : "speak of a lock in none of the sentences CONTRIBUTING lists") +
+                                    "; write " + (problems.empty() ? sentenceFor(use) : "one of them") +
                                     " directly above its declaration");
         return;
     }
     if (!problems.empty()) {
         return;  // what it does is not known: its words are not judged
     }
-    const Claim kept = claimOf(words);
-    const bool standsApart = apart && (kept.takes != Says::Nothing || kept.releases);
     for (const std::string& wrong : wordsAgainst(claim, use)) {
-        out.disagreements.push_back(name + wrong +
-                                    (standsApart ? " (no words directly above: a blank line stands between its "
-                                                   "comment and it)"
-                                                 : ""));
+        out.disagreements.push_back(name + wrong);
     }
 }
 
