@@ -113,12 +113,13 @@ ArgumentRow nullTagReply(const Named& declared, Call call, R refused = -1) {
     const kxclaims::Label label(declared);
     const std::string_view name = label.operation().name;
     const kxclaims::Label named = label.tied() ? label : kxclaims::Label(name.substr(name.rfind(':') + 1));
-    return {named, "tag",
-            kxclaims::rowCall<void(ArgumentRun&)>(declared, [label, refused, call](ArgumentRun& run, auto... operation) {
-                Api api(KXMMPlatform::MediaAgent);
-                kxclaims::CallUnderWords asWorded(label, api);
-                run(api, refused, [&] { return asWorded([&] { return kxclaims::callGiving(call, operation..., api); }); });
-            })};
+    return {
+        named, "tag",
+        kxclaims::rowCall<void(ArgumentRun&)>(declared, [label, refused, call](ArgumentRun& run, auto... operation) {
+            Api api(KXMMPlatform::MediaAgent);
+            kxclaims::CallUnderWords asWorded(label, api);
+            run(api, refused, [&] { return asWorded([&] { return kxclaims::callGiving(call, operation..., api); }); });
+        })};
 }
 
 inline std::string lowerCase(std::string text) {

@@ -139,8 +139,8 @@ public:
     template <auto Function>
     Label(Worded<Function> worded) : Label(worded.operation, worded.which) {}  // NOLINT: a row is written with it
     Label(const char* text) : Label(std::string(text)) {}                      // NOLINT: a row named by text
-    Label(std::string text) : m_text(std::move(text)) {}   // NOLINT
-    Label(std::string_view text) : m_text(text) {}         // NOLINT
+    Label(std::string text) : m_text(std::move(text)) {}                       // NOLINT
+    Label(std::string_view text) : m_text(text) {}                             // NOLINT
 
     const std::string& text() const { return m_text; }
     // The operation by its name as text gives it: "Class::name", then "#N" where it names the Nth declaration.
@@ -206,6 +206,23 @@ template <class Signature, class Named, class Call>
 std::function<Signature> rowCall(const Named&, Call call) {
     return detail::RowCall<Signature>::template of<Named>(std::move(call));
 }
+
+// A row's operation and its call written together, for a table whose row type is declared in a function (which
+// cannot have a constructor of its own to bind them): {op<&C::f>, [](C& c, auto op) { return op(c, 1); }}. It is
+// the row's label, and calling it runs the call.
+template <class Signature>
+class Called;
+template <class R, class... Args>
+class Called<R(Args...)> : public Label {
+public:
+    template <class Named, class Call>
+    Called(const Named& named, Call call) : Label(named), m_call(rowCall<R(Args...)>(named, std::move(call))) {}
+
+    R operator()(Args... args) const { return m_call(std::forward<Args>(args)...); }
+
+private:
+    std::function<R(Args...)> m_call;
+};
 
 // Calls `call` with `args`, after them the operation given first (where there is one and the call takes it): a
 // table's helper that builds a row's call around the call the row wrote.
