@@ -208,8 +208,8 @@ std::function<Signature> rowCall(const Named&, Call call) {
 }
 
 // A row's operation and its call written together, for a table whose row type is declared in a function (which
-// cannot have a constructor of its own to bind them): {op<&C::f>, [](C& c, auto op) { return op(c, 1); }}. It is
-// the row's label, and calling it runs the call.
+// cannot have a constructor of its own to bind them): {op<&C::f>, [](C& c, auto op) { return op(c, 1); }}, or the
+// operation alone where the table's arguments are its own. It is the row's label, and calling it runs the call.
 template <class Signature>
 class Called;
 template <class R, class... Args>
@@ -217,6 +217,12 @@ class Called<R(Args...)> : public Label {
 public:
     template <class Named, class Call>
     Called(const Named& named, Call call) : Label(named), m_call(rowCall<R(Args...)>(named, std::move(call))) {}
+    Called() = default;
+    Called(std::nullptr_t) {}  // NOLINT: a row without this call
+    explicit operator bool() const { return static_cast<bool>(m_call); }
+    // A row whose call is the operation itself, on the arguments the table gives.
+    template <auto Function>
+    Called(Op<Function> operation) : Label(operation), m_call(operation) {}  // NOLINT: a row is written with it
 
     R operator()(Args... args) const { return m_call(std::forward<Args>(args)...); }
 
