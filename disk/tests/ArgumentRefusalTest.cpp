@@ -132,20 +132,12 @@ TEST_F(KxTest, DiskRefusedArgumentsTellWhy) {
                               [&](auto& m, auto op) { return op(m, nullptr, snapReply, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::sprovOpResp>,
                               [&](auto& m, auto op) { return op(m, nullptr, lunReply, true, 0, nullptr); }),
-            nullTagReply<Mag>(
-                kxclaims::op<kxclaims::of<int(const char*, MM_SMVolSnapOpKXMAResp&, bool, int, char*)>(
-                    &KXMMmagInfo::volSnapOpResp)>,
-                [&](auto& m) {
-                    return kxclaims::op<kxclaims::of<int(const char*, MM_SMVolSnapOpKXMAResp&, bool, int, char*)>(
-                        &KXMMmagInfo::volSnapOpResp)>(m, nullptr, volSnapReply, true, 0, nullptr);
-                }),
-            nullTagReply<Mag>(
-                kxclaims::op<kxclaims::of<int(const char*, MM_SMVolSnapOpKXMAResp2&, bool, int, char*)>(
-                    &KXMMmagInfo::volSnapOpResp)>,
-                [&](auto& m) {
-                    return kxclaims::op<kxclaims::of<int(const char*, MM_SMVolSnapOpKXMAResp2&, bool, int, char*)>(
-                        &KXMMmagInfo::volSnapOpResp)>(m, nullptr, volSnapReply2, true, 0, nullptr);
-                }),
+            nullTagReply<Mag>(kxclaims::op<kxclaims::of<int(const char*, MM_SMVolSnapOpKXMAResp&, bool, int, char*)>(
+                                  &KXMMmagInfo::volSnapOpResp)>,
+                              [&](auto& m, auto op) { return op(m, nullptr, volSnapReply, true, 0, nullptr); }),
+            nullTagReply<Mag>(kxclaims::op<kxclaims::of<int(const char*, MM_SMVolSnapOpKXMAResp2&, bool, int, char*)>(
+                                  &KXMMmagInfo::volSnapOpResp)>,
+                              [&](auto& m, auto op) { return op(m, nullptr, volSnapReply2, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::roboDumpCopyResp>,
                               [&](auto& m, auto op) { return op(m, nullptr, roboReply, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::dfmDataSetOpResp>,

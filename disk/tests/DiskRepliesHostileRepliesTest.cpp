@@ -94,12 +94,11 @@ std::vector<HostileRow> diskRepliesRows() {
          answerWith<MMGetCenteraAccessNodeListResp>(
              MM_GET_CENTERA_ACCESS_NODE_LIST_REQ,
              Shape<MMGetCenteraAccessNodeListResp>().list(&MMGetCenteraAccessNodeListResp::nodes, accessNode())),
-         [](Received& got) {
+         [](Received& got, auto op) {
              KXMMCentera api(KXMMPlatform::Client);
              got.start(api);
              std::list<MMCenteraAccessNodeInfoMsg> nodes;
-             got.outcome(api, kxclaims::op<kxclaims::of<int(int, std::list<MMCenteraAccessNodeInfoMsg>&)>(
-                                  &KXMMCentera::getAccessNodeList)>(api, 3, nodes));
+             got.outcome(api, op(api, 3, nodes));
              appended(got, nodes, accessNode());
          }});
     r.push_back({kxclaims::op<kxclaims::of<int(int, MMDRUInfoMsg&)>(&KXMMDru::getDRUInfo)>,
