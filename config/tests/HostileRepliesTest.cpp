@@ -68,7 +68,8 @@ HostileRow policyPairRow(const Named& name, Get get) {
 
 // The duplicate barcodes, with the places each was found: one row makes the barcode list hostile, the
 // other the place lists of sound barcodes.
-HostileRow barcodeRow(kxclaims::Label name, bool barcodesShaped) {
+template <class Named>
+HostileRow barcodeRow(const Named& name, bool barcodesShaped) {
     const Shape<MMPCLInfo> place = Shape<MMPCLInfo>()
                                        .text(&MMPCLInfo::text1)
                                        .text(&MMPCLInfo::text2)
@@ -78,16 +79,16 @@ HostileRow barcodeRow(kxclaims::Label name, bool barcodesShaped) {
                                                       .text(&MMDuplicateBarcodeInfo::barcode)
                                                       .list(&MMDuplicateBarcodeInfo::locations, place, !barcodesShaped);
     return {
-        std::move(name),
+        name,
         answerWith<MMGetDuplicateBarcodeListResp>(
             MM_GET_DUPLICATE_BARCODE_LIST_REQ, Shape<MMGetDuplicateBarcodeListResp>().list(
                                                    &MMGetDuplicateBarcodeListResp::barcodes, barcode, barcodesShaped)),
-        [barcode, barcodesShaped](Received& got) {
+        [barcode, barcodesShaped](Received& got, auto op) {
             KXMMconfig cfg(KXMMPlatform::Client);
             got.start(cfg);
             MMDuplicateBarcodeInfo* list = nullptr;
             int count = 0;
-            got.outcome(cfg, kxclaims::op<&KXMMconfig::getDuplicateBarcodeList>(cfg, list, count));
+            got.outcome(cfg, op(cfg, list, count));
             got.count(count, "barcodes", barcodesShaped);
             got.entries(list, count, barcode);
             (void)cfg.deleteDuplicateBarcodeList(list);  // always 0
@@ -129,7 +130,7 @@ std::vector<HostileRow> configRows() {
                                                     &KXMMconfig::deleteMediaAgentListEx));
 
     r.push_back(barcodeRow(kxclaims::op<&KXMMconfig::getDuplicateBarcodeList>, true));
-    r.push_back(barcodeRow(kxclaims::Label(kxclaims::op<&KXMMconfig::getDuplicateBarcodeList>, "places"), false));
+    r.push_back(barcodeRow(kxclaims::op<&KXMMconfig::getDuplicateBarcodeList>.which("places"), false));
 
     r.push_back(
         policyPairRow(kxclaims::op<&KXMMconfig::getStoragePolicPair>,

@@ -262,19 +262,19 @@ std::vector<HostileRow> storeRows() {
 
 // ---- the index-cache class ----
 
-HostileRow treeRow(const kxclaims::Label& name, bool nestedShaped) {
+template <class Named>
+HostileRow treeRow(const Named& name, bool nestedShaped) {
     return {name,
             answerWith<MMGetIndexCacheListForMAResp>(
                 MM_GET_INDEX_CACHE_LIST_FOR_MA_REQ,
                 Shape<MMGetIndexCacheListForMAResp>().list(&MMGetIndexCacheListForMAResp::pools,
                                                            poolShape(nestedShaped), !nestedShaped)),
-            [nestedShaped](Received& got) {
+            [nestedShaped](Received& got, auto op) {
                 KXMMIdxInfo idx(KXMMPlatform::Client, 57ul, 1);
                 got.start(idx);
                 MMIndexPoolCompInfo* pools = nullptr;
                 int count = 0;
-                got.outcome(idx, kxclaims::op<&KXMMIdxInfo::getIndexCacheListByHostId>(
-                                     idx, static_cast<unsigned long>(-1), 1, pools, count));
+                got.outcome(idx, op(idx, static_cast<unsigned long>(-1), 1, pools, count));
                 got.count(count, "pools", !nestedShaped);
                 got.entries(pools, count, poolShape(nestedShaped), "pools");
                 idx.freeIndexCacheList(pools, count);
@@ -283,8 +283,8 @@ HostileRow treeRow(const kxclaims::Label& name, bool nestedShaped) {
 
 std::vector<HostileRow> indexRows() {
     std::vector<HostileRow> r;
-    r.push_back(treeRow(kxclaims::Label(kxclaims::op<&KXMMIdxInfo::getIndexCacheListByHostId>, "pools"), false));
-    r.push_back(treeRow(kxclaims::Label(kxclaims::op<&KXMMIdxInfo::getIndexCacheListByHostId>, "nested"), true));
+    r.push_back(treeRow(kxclaims::op<&KXMMIdxInfo::getIndexCacheListByHostId>.which("pools"), false));
+    r.push_back(treeRow(kxclaims::op<&KXMMIdxInfo::getIndexCacheListByHostId>.which("nested"), true));
     r.push_back({kxclaims::op<&KXMMIdxInfo::getSharedIndexCacheList>,
                  answerWith<MMGetSharedIndexCacheListResp>(
                      MM_GET_SHARED_INDEX_CACHE_LIST_REQ,

@@ -136,17 +136,18 @@ HostileRow accessPathRow() {
 
 // ---- devices ----
 
-HostileRow deviceListRow(kxclaims::Label name, bool devicesShaped) {
-    return {std::move(name),
+template <class Named>
+HostileRow deviceListRow(const Named& name, bool devicesShaped) {
+    return {name,
             answerWith<MMGetDeviceListResp>(MM_GET_DEVICE_LIST_REQ,
                                             Shape<MMGetDeviceListResp>().list(&MMGetDeviceListResp::devices,
                                                                               device(!devicesShaped), devicesShaped)),
-            [devicesShaped](Received& got) {
+            [devicesShaped](Received& got, auto op) {
                 KXMMDeviceInfo api(KXMMPlatform::Client);
                 got.start(api);
                 MMDeviceInfo* list = nullptr;
                 int count = 0;
-                got.outcome(api, kxclaims::op<&KXMMDeviceInfo::getDeviceList>(api, list, count));
+                got.outcome(api, op(api, list, count));
                 got.count(count, "devices", devicesShaped);
                 got.entries(list, count, device(!devicesShaped));
                 api.freeDeviceList(list, count);
@@ -269,8 +270,8 @@ std::vector<HostileRow> devicesRows() {
                                &MMGetCopyMgrCtrlListResp::ctrls, copyMgrCtrl(),
                                &KXMMCopyManager::deleteCopyMgrCtrlList));
     r.push_back(accessPathRow());
-    r.push_back(deviceListRow(kxclaims::Label(kxclaims::op<&KXMMDeviceInfo::getDeviceList>, "devices"), true));
-    r.push_back(deviceListRow(kxclaims::Label(kxclaims::op<&KXMMDeviceInfo::getDeviceList>, "controllers"), false));
+    r.push_back(deviceListRow(kxclaims::op<&KXMMDeviceInfo::getDeviceList>.which("devices"), true));
+    r.push_back(deviceListRow(kxclaims::op<&KXMMDeviceInfo::getDeviceList>.which("controllers"), false));
     r.push_back(mountPathRow());
     r.push_back(scmListRow());
     r.push_back(scmRecordRow());

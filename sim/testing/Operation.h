@@ -106,7 +106,7 @@ struct Op {
     }
 
     // The operation with the row's own words, for a table with several rows of it.
-    constexpr Worded<Function> which(std::string_view words) const { return {*this, words}; }
+    Worded<Function> which(std::string words) const { return {*this, std::move(words)}; }
 };
 template <auto Function>
 inline constexpr Op<Function> op{};
@@ -114,7 +114,7 @@ inline constexpr Op<Function> op{};
 template <auto Function>
 struct Worded {
     Op<Function> operation;
-    std::string_view which;
+    std::string which;
 };
 
 // The overload of a member whose type is `Signature`: of<int(int, char)>(&C::f).
