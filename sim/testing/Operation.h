@@ -207,9 +207,9 @@ std::function<Signature> rowCall(const Named&, Call call) {
     return detail::RowCall<Signature>::template of<Named>(std::move(call));
 }
 
-// A row's operation and its call written together, for a table whose row type is declared in a function (which
-// cannot have a constructor of its own to bind them): {op<&C::f>, [](C& c, auto op) { return op(c, 1); }}, or the
-// operation alone where the table's arguments are its own. It is the row's label, and calling it runs the call.
+// A row's operation and its call written together, the field of a table's own row type (one declared in a
+// function cannot have a constructor template to bind them): {op<&C::f>, [](C& c, auto op) { return op(c, 1); }},
+// or the operation alone where the table gives its arguments. It is the row's label; calling it runs the call.
 template <class Signature>
 class Called;
 template <class R, class... Args>
