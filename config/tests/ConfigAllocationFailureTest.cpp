@@ -22,16 +22,15 @@ class ConfigAllocationFailure : public KxTest {
 protected:
     // Powers on one machine of a long name, the session attached by a first power-on.
     static Row powerOnRow(FailedAllocation form) {
-        return {kxclaims::op<&KXMMCloudVMInfo::powerOnCloudVMs>, form, -1, 1, MM_ERR_NO_MEMORY, [](Attempt& run) {
-                    KXMMCloudVMInfo vm(KXMMPlatform::Client);
-                    const std::vector<std::string> names = {std::string(40, 'v')};
-                    (void)kxclaims::op<&KXMMCloudVMInfo::powerOnCloudVMs>(vm, names, 9, 0);
-                    std::vector<std::string> given = names;
-                    run.arm();
-                    run.call(vm, [&] {
-                        return kxclaims::op<&KXMMCloudVMInfo::powerOnCloudVMs>(vm, std::move(given), 9, 0);
-                    });
-                }};
+        return {
+            kxclaims::op<&KXMMCloudVMInfo::powerOnCloudVMs>, form, -1, 1, MM_ERR_NO_MEMORY, [](Attempt& run, auto op) {
+                KXMMCloudVMInfo vm(KXMMPlatform::Client);
+                const std::vector<std::string> names = {std::string(40, 'v')};
+                (void)op(vm, names, 9, 0);
+                std::vector<std::string> given = names;
+                run.arm();
+                run.call(vm, [&] { return op(vm, std::move(given), 9, 0); });
+            }};
     }
     // An entry point whose object cannot be built, for each of the allocations its building makes.
     static Row entryRow(const char* label, int (*entry)(int, int, char*), int building) {

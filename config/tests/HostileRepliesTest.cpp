@@ -20,16 +20,16 @@ using ListGet = std::function<int(KXMMconfig&, Entry*&, int&)>;
 template <class Entry>
 using ListRelease = std::function<void(KXMMconfig&, Entry*&, int)>;
 
-template <class Resp, class Wire, class Entry>
-HostileRow listRow(kxclaims::Label name, unsigned long requestType, MMList<Wire> Resp::*field, Shape<Wire> wire,
-                   Shape<Entry> caller, ListGet<Entry> get, ListRelease<Entry> release) {
-    return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().list(field, wire)),
-            [caller, get, release](Received& got) {
+template <class Resp, class Wire, class Entry, class Named, class Get>
+HostileRow listRow(const Named& name, unsigned long requestType, MMList<Wire> Resp::*field, Shape<Wire> wire,
+                   Shape<Entry> caller, Get get, ListRelease<Entry> release) {
+    return {name, answerWith<Resp>(requestType, Shape<Resp>().list(field, wire)),
+            [caller, get, release](Received& got, auto... operation) {
                 KXMMconfig cfg(KXMMPlatform::Client);
                 got.start(cfg);
                 Entry* list = nullptr;
                 int count = 0;
-                got.outcome(cfg, get(cfg, list, count));
+                got.outcome(cfg, kxclaims::callGiving(get, operation..., cfg, list, count));
                 got.count(count);
                 got.entries(list, count, caller);
                 release(cfg, list, count);
@@ -55,11 +55,12 @@ HostileRow agentRow(kxclaims::Op<Read> read, unsigned long requestType, void (KX
 }
 
 // The storage-policy pairs, asked for in three ways.
-HostileRow policyPairRow(kxclaims::Label name, ListGet<MMStoragePolicyPair> get) {
+template <class Named, class Get>
+HostileRow policyPairRow(const Named& name, Get get) {
     const Shape<MMStoragePolicyPair> pair =
         Shape<MMStoragePolicyPair>().text(&MMStoragePolicyPair::firstText).text(&MMStoragePolicyPair::secondText);
     return listRow<MMGetStoragePolicyPairResp>(
-        std::move(name), MM_GET_STORAGE_POLICY_PAIR_REQ, &MMGetStoragePolicyPairResp::pairs, pair, pair, get,
+        name, MM_GET_STORAGE_POLICY_PAIR_REQ, &MMGetStoragePolicyPairResp::pairs, pair, pair, get,
         ListRelease<MMStoragePolicyPair>([](KXMMconfig& c, MMStoragePolicyPair*& l, int n) {
             (void)c.deleteStoragePolicPair(l, n);  // always 0
         }));
@@ -67,7 +68,8 @@ HostileRow policyPairRow(kxclaims::Label name, ListGet<MMStoragePolicyPair> get)
 
 // The duplicate barcodes, with the places each was found: one row makes the barcode list hostile, the
 // other the place lists of sound barcodes.
-HostileRow barcodeRow(kxclaims::Label name, bool barcodesShaped) {
+template <class Named>
+HostileRow barcodeRow(const Named& name, bool barcodesShaped) {
     const Shape<MMPCLInfo> place = Shape<MMPCLInfo>()
                                        .text(&MMPCLInfo::text1)
                                        .text(&MMPCLInfo::text2)
@@ -77,16 +79,16 @@ HostileRow barcodeRow(kxclaims::Label name, bool barcodesShaped) {
                                                       .text(&MMDuplicateBarcodeInfo::barcode)
                                                       .list(&MMDuplicateBarcodeInfo::locations, place, !barcodesShaped);
     return {
-        std::move(name),
+        name,
         answerWith<MMGetDuplicateBarcodeListResp>(
             MM_GET_DUPLICATE_BARCODE_LIST_REQ, Shape<MMGetDuplicateBarcodeListResp>().list(
                                                    &MMGetDuplicateBarcodeListResp::barcodes, barcode, barcodesShaped)),
-        [barcode, barcodesShaped](Received& got) {
+        [barcode, barcodesShaped](Received& got, auto op) {
             KXMMconfig cfg(KXMMPlatform::Client);
             got.start(cfg);
             MMDuplicateBarcodeInfo* list = nullptr;
             int count = 0;
-            got.outcome(cfg, kxclaims::op<&KXMMconfig::getDuplicateBarcodeList>(cfg, list, count));
+            got.outcome(cfg, op(cfg, list, count));
             got.count(count, "barcodes", barcodesShaped);
             got.entries(list, count, barcode);
             (void)cfg.deleteDuplicateBarcodeList(list);  // always 0
@@ -103,9 +105,7 @@ std::vector<HostileRow> configRows() {
     std::vector<HostileRow> r;
     r.push_back(listRow<MMGetTimeoutsResp>(
         kxclaims::op<&KXMMconfig::getTimeouts>, MM_GET_TIMEOUTS_REQ, &MMGetTimeoutsResp::timeouts, Shape<MMTimeouts>(),
-        Shape<MMtimeouts>(), ListGet<MMtimeouts>([](KXMMconfig& c, MMtimeouts*& l, int& n) {
-            return kxclaims::op<&KXMMconfig::getTimeouts>(c, &l, n);
-        }),
+        Shape<MMtimeouts>(), [](KXMMconfig& c, MMtimeouts*& l, int& n, auto op) { return op(c, &l, n); },
         ListRelease<MMtimeouts>([](KXMMconfig& c, MMtimeouts*& l, int) { c.deleteTimeouts(l); })));
     r.push_back(thresholdRow<MMGetDriveThreshResp>(
         kxclaims::op<&KXMMconfig::getDriveThresholds>, MM_GET_DRIVE_THRESH_REQ,
@@ -130,20 +130,15 @@ std::vector<HostileRow> configRows() {
                                                     &KXMMconfig::deleteMediaAgentListEx));
 
     r.push_back(barcodeRow(kxclaims::op<&KXMMconfig::getDuplicateBarcodeList>, true));
-    r.push_back(barcodeRow(kxclaims::Label(kxclaims::op<&KXMMconfig::getDuplicateBarcodeList>, "places"), false));
+    r.push_back(barcodeRow(kxclaims::op<&KXMMconfig::getDuplicateBarcodeList>.which("places"), false));
 
-    r.push_back(policyPairRow(kxclaims::op<&KXMMconfig::getStoragePolicPair>,
-                              [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) {
-                                  return kxclaims::op<&KXMMconfig::getStoragePolicPair>(c, 3, 4, l, n);
-                              }));
+    r.push_back(
+        policyPairRow(kxclaims::op<&KXMMconfig::getStoragePolicPair>,
+                      [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n, auto op) { return op(c, 3, 4, l, n); }));
     r.push_back(policyPairRow(kxclaims::op<&KXMMconfig::getStoragePolicPairForLib>,
-                              [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) {
-                                  return kxclaims::op<&KXMMconfig::getStoragePolicPairForLib>(c, 3, l, n);
-                              }));
+                              [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n, auto op) { return op(c, 3, l, n); }));
     r.push_back(policyPairRow(kxclaims::op<&KXMMconfig::getStoragePolicPairForDrivePool>,
-                              [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n) {
-                                  return kxclaims::op<&KXMMconfig::getStoragePolicPairForDrivePool>(c, 4, l, n);
-                              }));
+                              [](KXMMconfig& c, MMStoragePolicyPair*& l, int& n, auto op) { return op(c, 4, l, n); }));
 
     // The caller holds the service's record itself until it gives it to the free operation. The vendor
     // data fields are the service's bytes, not texts.
@@ -152,11 +147,11 @@ std::vector<HostileRow> configRows() {
         Shape<MMDiskArrayVendorInfo>().text(&MMDiskArrayVendorInfo::extraData));
     r.push_back({kxclaims::op<&KXMMconfig::getDiskArrayVendorInfo>,
                  answerWith<MMConfigGetDiskArrayVendorInfoResp>(MM_GET_DISK_ARRAY_VENDOR_INFO_REQ, vendors),
-                 [vendors](Received& got) {
+                 [vendors](Received& got, auto op) {
                      KXMMconfig cfg(KXMMPlatform::Client);
                      got.start(cfg);
                      MMConfigGetDiskArrayVendorInfoResp resp;
-                     got.outcome(cfg, kxclaims::op<&KXMMconfig::getDiskArrayVendorInfo>(cfg, resp));
+                     got.outcome(cfg, op(cfg, resp));
                      got.record(resp, vendors);
                      cfg.freeMMGetDiskArrayVendorInfo(resp);
                  }});
@@ -166,11 +161,11 @@ std::vector<HostileRow> configRows() {
         {kxclaims::op<&KXMMconfig::getMMConfigsParam>,
          answerWith<MMGetMMConfigsParamResp>(MM_GET_MM_CONFIGS_PARAM_REQ, Shape<MMGetMMConfigsParamResp>().part(
                                                                               &MMGetMMConfigsParamResp::param, param)),
-         [param](Received& got) {
+         [param](Received& got, auto op) {
              KXMMconfig cfg(KXMMPlatform::Client);
              got.start(cfg);
              MMConfigsParam result;
-             got.outcome(cfg, kxclaims::op<&KXMMconfig::getMMConfigsParam>(cfg, "MaxStreams", result));
+             got.outcome(cfg, op(cfg, "MaxStreams", result));
              got.record(result, param);
          }});
 
@@ -178,13 +173,13 @@ std::vector<HostileRow> configRows() {
     const Shape<IndexCacheInfo> cache =
         Shape<IndexCacheInfo>().text(&IndexCacheInfo::text1).text(&IndexCacheInfo::text2).text(&IndexCacheInfo::text3);
     r.push_back(
-        {kxclaims::Label(kxclaims::op<&KXMMmedAgentInfo::getMediaAgentInfo>, "index cache"),
+        {kxclaims::op<&KXMMmedAgentInfo::getMediaAgentInfo>.which("index cache"),
          answerWith<MMGetMedAgentInfoResp>(
              MM_GET_MED_AGENT_INFO_REQ, Shape<MMGetMedAgentInfoResp>().part(&MMGetMedAgentInfoResp::indexCache, cache)),
-         [cache](Received& got) {
+         [cache](Received& got, auto op) {
              KXMMmedAgentInfo agent("ma01", KXMMPlatform::Client);
              got.start(agent);
-             got.outcome(agent, kxclaims::op<&KXMMmedAgentInfo::getMediaAgentInfo>(agent));
+             got.outcome(agent, op(agent));
              IndexCacheInfo info{};
              (void)agent.getIndexCacheInfo(info);  // a failed load leaves the zeroed record
              got.record(info, cache);
@@ -195,12 +190,12 @@ std::vector<HostileRow> configRows() {
          answerWith<MMInstallLibrary2Resp>(
              MM_INSTALL_LIBRARY2_REQ,
              Shape<MMInstallLibrary2Resp>().text(&MMInstallLibrary2Resp::text1).text(&MMInstallLibrary2Resp::text2)),
-         [](Received& got) {
+         [](Received& got, auto op) {
              KXMMmedAgentInfo agent("ma01", KXMMPlatform::Client);
              got.start(agent);
              MMLibraryParams2 params{};
              MMInstallLibResponse_t result{};
-             got.outcome(agent, kxclaims::op<&KXMMmedAgentInfo::installLibrary2>(agent, &params, result));
+             got.outcome(agent, op(agent, &params, result));
              got.record(result, Shape<MMInstallLibResponse_t>()
                                     .text(&MMInstallLibResponse_t::text1)
                                     .text(&MMInstallLibResponse_t::text2));

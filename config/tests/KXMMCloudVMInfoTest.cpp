@@ -81,7 +81,7 @@ TEST_F(CloudVM, OperationSendsParamsAndReadsTheMatchingStatus) {
     params.jobId = 4711;
     int status = 0;
     EXPECT_EQ(asWorded(kxclaims::op<&KXMMCloudVMInfo::performCloudVMOperations>, vm(),
-                       [&] { return kxclaims::op<&KXMMCloudVMInfo::performCloudVMOperations>(vm(), params, status); }),
+                       [&](auto op) { return op(vm(), params, status); }),
               0);
     EXPECT_EQ(status, 55);
     const auto& sent = sim->last();
@@ -285,11 +285,9 @@ TEST_F(CloudVM, FailedRequestEndsTheCallAtOnce) {
 TEST_F(CloudVM, RegistryRequestStampsAndSendsTheCallersRecord) {
     MMPowerManagementRegReq request{};
     std::memset(request.content, 0x5a, sizeof(request.content));
-    EXPECT_EQ(
-        asWorded(
-            kxclaims::op<&KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement>, vm(),
-            [&] { return kxclaims::op<&KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement>(vm(), request); }),
-        0);
+    EXPECT_EQ(asWorded(kxclaims::op<&KXMMCloudVMInfo::AddOrRemoveRegistryKeyForPowerManagement>, vm(),
+                       [&](auto op) { return op(vm(), request); }),
+              0);
     const auto& sent = sim->last();
     EXPECT_EQ(sent.type, MM_CLOUD_VM_PGMT_REG_REQ);
     EXPECT_EQ(sent.bytes.size(), 64u);
@@ -333,10 +331,7 @@ TEST_F(CloudVM, AnswerIsSentWithItsHead) {
     std::memset(reply.content, 0x21, sizeof(reply.content));
     char text[] = "registry locked";
     EXPECT_EQ(asWorded(kxclaims::op<&KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp>, vm(),
-                       [&] {
-                           return kxclaims::op<&KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp>(vm(), "req-tag", reply,
-                                                                                             false, 13, text);
-                       }),
+                       [&](auto op) { return op(vm(), "req-tag", reply, false, 13, text); }),
               0);
     const auto& sent = sim->last();
     EXPECT_EQ(sent.type, MM_CLOUD_VM_PGMT_REG_KXMA_RESP);
@@ -363,10 +358,7 @@ TEST_F(CloudVM, AnswerFailuresLogTheCouldNotSendLine) {
     KxLogCapture::clear();
     sim->failSend(129);
     EXPECT_EQ(asWorded(kxclaims::op<&KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp>, vm(),
-                       [&] {
-                           return kxclaims::op<&KXMMCloudVMInfo::sendPowerMgmtRegUpdateResp>(vm(), "req-tag", reply,
-                                                                                             true, 0, nullptr);
-                       }),
+                       [&](auto op) { return op(vm(), "req-tag", reply, true, 0, nullptr); }),
               -1);
     EXPECT_TRUE(loggedError(line));
 }

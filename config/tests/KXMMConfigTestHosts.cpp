@@ -55,24 +55,20 @@ TEST_F(KXMMconfigHosts, ResetSendsACopyOfTheNameAndTheAllFlag) {
     char name[] = "ma7";
     KXMMconfig cfg(KXMMPlatform::Client);
     struct Case {
-        kxclaims::Label operation;
-        std::function<int()> call;
+        kxclaims::Called<int()> operation;
         const char* name;
         int all;
     };
     const Case cases[] = {
-        {kxclaims::op<&KXMMconfig::resetMediaAgent>,
-         [&] { return kxclaims::op<&KXMMconfig::resetMediaAgent>(cfg, name); }, "ma7", 0},
-        {kxclaims::op<&KXMMconfig::resetAllMediaAgents>,
-         [&] { return kxclaims::op<&KXMMconfig::resetAllMediaAgents>(cfg); }, "All", 1},
-        {kxclaims::op<&KXMMconfig::resetMediaAgentList>,
-         [&] { return kxclaims::op<&KXMMconfig::resetMediaAgentList>(cfg, "x", true); }, "x", 1},
+        {{kxclaims::op<&KXMMconfig::resetMediaAgent>, [&](auto op) { return op(cfg, name); }}, "ma7", 0},
+        {{kxclaims::op<&KXMMconfig::resetAllMediaAgents>, [&](auto op) { return op(cfg); }}, "All", 1},
+        {{kxclaims::op<&KXMMconfig::resetMediaAgentList>, [&](auto op) { return op(cfg, "x", true); }}, "x", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
         const size_t before = sim->requests().size();
         kxclaims::CallUnderWords asWorded(c.operation, cfg, sim.get());
-        EXPECT_EQ(asWorded(c.call), 0);
+        EXPECT_EQ(asWorded(c.operation), 0);
         EXPECT_EQ(sim->requests().size(), before + 1);
         EXPECT_EQ(sim->last().type, MM_RESET_MEDIA_AGENT_REQ);
         EXPECT_EQ(sim->last().texts.at("name"), c.name);
@@ -239,14 +235,13 @@ TEST_F(KXMMconfigHosts, EnableAndDisableDifferOnlyInTheState) {
 }
 
 struct HostAdmin {
-    kxclaims::Label operation;
+    kxclaims::Called<int(KXMMconfig&, int, const char*)> operation;
     unsigned long requestType;
-    std::function<int(KXMMconfig&, int, const char*)> call;
 };
 
 const HostAdmin kHostAdmin[] = {
-    {kxclaims::op<&KXMMconfig::addAgent>, MM_ADD_HOST_REQ, kxclaims::op<&KXMMconfig::addAgent>},
-    {kxclaims::op<&KXMMconfig::deleteAgent>, MM_DELETE_HOST_REQ, kxclaims::op<&KXMMconfig::deleteAgent>},
+    {kxclaims::op<&KXMMconfig::addAgent>, MM_ADD_HOST_REQ},
+    {kxclaims::op<&KXMMconfig::deleteAgent>, MM_DELETE_HOST_REQ},
 };
 
 TEST_F(KXMMconfigHosts, AddAndDeleteKeepTheAnsweredHostType) {
@@ -256,7 +251,7 @@ TEST_F(KXMMconfigHosts, AddAndDeleteKeepTheAnsweredHostType) {
         KXMMconfig cfg(KXMMPlatform::Client);
         std::string name(1023, 'h');
         kxclaims::CallUnderWords asWorded(op.operation, cfg, sim.get());
-        EXPECT_EQ(asWorded([&] { return op.call(cfg, 3, name.c_str()); }), 0);
+        EXPECT_EQ(asWorded([&] { return op.operation(cfg, 3, name.c_str()); }), 0);
         EXPECT_EQ(cfg.getHostType(), 6);
         EXPECT_EQ(sim->last().type, op.requestType);
         MMAddHostReq sent = sim->last().as<MMAddHostReq>();
@@ -267,22 +262,22 @@ TEST_F(KXMMconfigHosts, AddAndDeleteKeepTheAnsweredHostType) {
         // The answer's host type is kept even when its header reports an error.
         sim->answer<MMAddHostResp>(op.requestType, [](MMAddHostResp& r, kxsim::SimDecoder&) { r.hostType = 8; });
         sim->replyServiceError(14, "exists");
-        EXPECT_EQ(op.call(cfg, 3, "h"), -1);
+        EXPECT_EQ(op.operation(cfg, 3, "h"), -1);
         EXPECT_EQ(cfg.getHostType(), 8);
         EXPECT_EQ(lastError(cfg), 14);
 
         // A failed exchange leaves it.
         sim->failSend(129);
-        EXPECT_EQ(op.call(cfg, 3, "h"), -1);
+        EXPECT_EQ(op.operation(cfg, 3, "h"), -1);
         EXPECT_EQ(cfg.getHostType(), 8);
 
         // Names that do not fit, and no name: nothing is sent.
         size_t sentSoFar = sim->requests().size();
         uint32_t sequence = static_cast<uint32_t>(sim->last().header().sequenceNumber);
-        EXPECT_EQ(op.call(cfg, 3, std::string(1024, 'h').c_str()), -1);
-        EXPECT_EQ(op.call(cfg, 3, nullptr), -1);
+        EXPECT_EQ(op.operation(cfg, 3, std::string(1024, 'h').c_str()), -1);
+        EXPECT_EQ(op.operation(cfg, 3, nullptr), -1);
         EXPECT_EQ(sim->requests().size(), sentSoFar);
-        EXPECT_EQ(op.call(cfg, 3, "h"), 0);
+        EXPECT_EQ(op.operation(cfg, 3, "h"), 0);
         // Refused names stamp nothing: the next request follows the service-error one and the failed send.
         EXPECT_EQ(static_cast<uint32_t>(sim->last().header().sequenceNumber), sequence + 2);
     }
@@ -324,7 +319,7 @@ void answerDuplicates(kxsim::SimService& sim) {
             std::memset(loc[0].text3, '3', sizeof(loc[0].text3));
             std::memset(loc[0].text4, '4', sizeof(loc[0].text4));
             loc[0].value = 0x41414141;
-            std::memset(e[1].barcode, 'B', sizeof(e[1].barcode));   // unterminated by the service
+            std::memset(e[1].barcode, 'B', sizeof(e[1].barcode));  // unterminated by the service
         });
 }
 
@@ -359,7 +354,7 @@ TEST_F(KXMMconfigHosts, DuplicateBarcodesAreCopiedWithTheirLocations) {
 TEST_F(KXMMconfigHosts, NoDuplicateBarcodes) {
     KXMMconfig cfg(KXMMPlatform::Client);
     MMDuplicateBarcodeInfo* list = reinterpret_cast<MMDuplicateBarcodeInfo*>(&cfg);
-    EXPECT_EQ(cfg.deleteDuplicateBarcodeList(list), 0);   // new object: nothing to walk
+    EXPECT_EQ(cfg.deleteDuplicateBarcodeList(list), 0);  // new object: nothing to walk
     EXPECT_EQ(list, reinterpret_cast<MMDuplicateBarcodeInfo*>(&cfg));
     int count = 3;
     ASSERT_EQ(cfg.getDuplicateBarcodeList(list, count), 0);
@@ -510,7 +505,7 @@ TEST_F(KXMMconfigHosts, DeleteCostCategoryReleasesTextsAndArray) {
     list[1].secondText = new char[2]{"x"};
     cfg.deleteCostCategory(list, 2);
     EXPECT_EQ(list, nullptr);
-    cfg.deleteCostCategory(list, 2);   // a null list releases nothing
+    cfg.deleteCostCategory(list, 2);  // a null list releases nothing
 }
 
 // ---- LD configuration, disk-array vendors, configuration parameters, appliance type ----
@@ -539,7 +534,7 @@ TEST_F(KXMMconfigHosts, InfoForLDConfigKeepsTheRecordForTheCaller) {
     EXPECT_EQ(sent.mediaAgents.count, 2u);
     EXPECT_EQ(sent.value, 9);
     EXPECT_EQ(sim->last().texts.at("name1"), "ma2");
-    EXPECT_EQ(sim->outstanding(), 1);   // the caller holds it
+    EXPECT_EQ(sim->outstanding(), 1);  // the caller holds it
     cfg.freeMMGetInfoForLDConfig70Resp(resp);
     EXPECT_EQ(sim->outstanding(), 0);
 

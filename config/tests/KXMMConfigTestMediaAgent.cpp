@@ -131,44 +131,55 @@ TEST_F(KXMMconfigMediaAgent, LabelRepliesCopyTheLabelWhereTheyShould) {
     OMLParams params = labelParams();
     struct Case {
         const char* label;
-        kxclaims::Label operation;  // called by `send`
+        kxclaims::Called<int(bool, OMLParams*)> operation;
         unsigned long type;
         bool success;
         bool withParams;
         bool labelCopied;
         int secondFlag;  // -1: the record has none
-        std::function<int(bool, OMLParams*)> send;
     };
-    auto oml = [&](bool ok, OMLParams* p) {
-        return kxclaims::op<&KXMMconfig::omlOpResp>(cfg, "tag", ok, 0, "", true, p);
-    };
-    auto read = [&](bool ok, OMLParams* p) {
-        return kxclaims::op<&KXMMconfig::readOmlResp>(cfg, "tag", ok, 0, "", true, *p);
-    };
-    auto wrong = [&](bool ok, OMLParams* p) {
-        return kxclaims::op<&KXMMconfig::wrongMediaResp>(cfg, "tag", ok, 0, "", *p);
-    };
-    auto blind = [&](bool ok, OMLParams* p) {
-        return kxclaims::op<&KXMMconfig::wrongMediaInBlindLibResp>(cfg, "tag", ok, 0, "", *p);
-    };
+    auto oml = [&](bool ok, OMLParams* p, auto op) { return op(cfg, "tag", ok, 0, "", true, p); };
+    auto read = [&](bool ok, OMLParams* p, auto op) { return op(cfg, "tag", ok, 0, "", true, *p); };
+    auto wrong = [&](bool ok, OMLParams* p, auto op) { return op(cfg, "tag", ok, 0, "", *p); };
+    auto blind = [&](bool ok, OMLParams* p, auto op) { return op(cfg, "tag", ok, 0, "", *p); };
     const Case cases[] = {
-        {"oml, params", kxclaims::op<&KXMMconfig::omlOpResp>, MM_OML_OP_KXMA_RESP, false, true, true, 1, oml},
-        {"oml, no params", kxclaims::op<&KXMMconfig::omlOpResp>, MM_OML_OP_KXMA_RESP, true, false, false, 1, oml},
-        {"read, success", kxclaims::op<&KXMMconfig::readOmlResp>, MM_READ_OML_KXMA_RESP, true, true, true, 1, read},
-        {"read, failure", kxclaims::op<&KXMMconfig::readOmlResp>, MM_READ_OML_KXMA_RESP, false, true, false, 0, read},
-        {"wrong media, success", kxclaims::op<&KXMMconfig::wrongMediaResp>, MM_WRONG_MEDIA_KXMA_RESP, true, true, true,
-         -1, wrong},
-        {"wrong media, failure", kxclaims::op<&KXMMconfig::wrongMediaResp>, MM_WRONG_MEDIA_KXMA_RESP, false, true,
-         false, -1, wrong},
-        {"blind library, success", kxclaims::op<&KXMMconfig::wrongMediaInBlindLibResp>,
-         MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP, true, true, true, -1, blind},
-        {"blind library, failure", kxclaims::op<&KXMMconfig::wrongMediaInBlindLibResp>,
-         MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP, false, true, false, -1, blind},
+        {"oml, params", {kxclaims::op<&KXMMconfig::omlOpResp>, oml}, MM_OML_OP_KXMA_RESP, false, true, true, 1},
+        {"oml, no params", {kxclaims::op<&KXMMconfig::omlOpResp>, oml}, MM_OML_OP_KXMA_RESP, true, false, false, 1},
+        {"read, success", {kxclaims::op<&KXMMconfig::readOmlResp>, read}, MM_READ_OML_KXMA_RESP, true, true, true, 1},
+        {"read, failure", {kxclaims::op<&KXMMconfig::readOmlResp>, read}, MM_READ_OML_KXMA_RESP, false, true, false, 0},
+        {"wrong media, success",
+         {kxclaims::op<&KXMMconfig::wrongMediaResp>, wrong},
+         MM_WRONG_MEDIA_KXMA_RESP,
+         true,
+         true,
+         true,
+         -1},
+        {"wrong media, failure",
+         {kxclaims::op<&KXMMconfig::wrongMediaResp>, wrong},
+         MM_WRONG_MEDIA_KXMA_RESP,
+         false,
+         true,
+         false,
+         -1},
+        {"blind library, success",
+         {kxclaims::op<&KXMMconfig::wrongMediaInBlindLibResp>, blind},
+         MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP,
+         true,
+         true,
+         true,
+         -1},
+        {"blind library, failure",
+         {kxclaims::op<&KXMMconfig::wrongMediaInBlindLibResp>, blind},
+         MM_WRONG_MEDIA_BLIND_LIB_KXMA_RESP,
+         false,
+         true,
+         false,
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         kxclaims::CallUnderWords asWorded(c.operation, cfg, sim.get());
-        EXPECT_EQ(asWorded([&] { return c.send(c.success, c.withParams ? &params : nullptr); }), 0);
+        EXPECT_EQ(asWorded([&] { return c.operation(c.success, c.withParams ? &params : nullptr); }), 0);
         const kxsim::SimRequest& r = sim->last();
         EXPECT_EQ(r.type, c.type);
         EXPECT_EQ(sim->receives(), 0);
@@ -257,40 +268,38 @@ TEST_F(KXMMconfigMediaAgent, ReplyHeadCarriesACopyOfTheErrorText) {
 TEST_F(KXMMconfigMediaAgent, SessionLockAndMessageKinds) {
     KXMMconfig cfg(KXMMPlatform::MediaAgent);
     struct Case {
-        kxclaims::Label operation;
-        std::function<int()> call;
+        kxclaims::Called<int()> operation;
         unsigned long type;
         bool awaitsAnswer;
     };
     const Case cases[] = {
-        {kxclaims::op<&KXMMconfig::connectKXMA>, [&] { return kxclaims::op<&KXMMconfig::connectKXMA>(cfg, "ma1"); },
-         MM_KXMA_CONNECT_REQ, true},
-        {kxclaims::op<&KXMMconfig::isKXMAAlive>, [&] { return kxclaims::op<&KXMMconfig::isKXMAAlive>(cfg, 3); },
-         MM_KXMA_ALIVE_REQ, true},
-        {kxclaims::op<&KXMMconfig::exitMLM>, [&] { return kxclaims::op<&KXMMconfig::exitMLM>(cfg); }, MM_EXIT_REQ,
+        {{kxclaims::op<&KXMMconfig::connectKXMA>, [&](auto op) { return op(cfg, "ma1"); }}, MM_KXMA_CONNECT_REQ, true},
+        {{kxclaims::op<&KXMMconfig::isKXMAAlive>, [&](auto op) { return op(cfg, 3); }}, MM_KXMA_ALIVE_REQ, true},
+        {{kxclaims::op<&KXMMconfig::exitMLM>, [&](auto op) { return op(cfg); }}, MM_EXIT_REQ, true},
+        {{kxclaims::op<&KXMMconfig::markMediaLogicallyExported>, [&](auto op) { return op(cfg, "BC1", 1, 2); }},
+         MM_SET_LOGICALLY_EXPORTED_REQ,
          true},
-        {kxclaims::op<&KXMMconfig::markMediaLogicallyExported>,
-         [&] { return kxclaims::op<&KXMMconfig::markMediaLogicallyExported>(cfg, "BC1", 1, 2); },
-         MM_SET_LOGICALLY_EXPORTED_REQ, true},
-        {kxclaims::op<&KXMMconfig::getKXMAUpdates>,
-         [&] { return kxclaims::op<&KXMMconfig::getKXMAUpdates>(cfg, "ma1"); }, MM_GET_KXMA_UPDATES, false},
-        {kxclaims::op<&KXMMconfig::isAlive>, [&] { return kxclaims::op<&KXMMconfig::isAlive>(cfg); }, MM_IS_ALIVE,
+        {{kxclaims::op<&KXMMconfig::getKXMAUpdates>, [&](auto op) { return op(cfg, "ma1"); }},
+         MM_GET_KXMA_UPDATES,
          false},
-        {kxclaims::op<&KXMMconfig::mediaAgentGoingDown>,
-         [&] { return kxclaims::op<&KXMMconfig::mediaAgentGoingDown>(cfg, "ma1"); }, MM_MEDIA_AGENT_SHUTDOWN, false},
-        {kxclaims::op<&KXMMconfig::sendStandAloneMediaAlert>,
-         [&] { return kxclaims::op<&KXMMconfig::sendStandAloneMediaAlert>(cfg, "insert media", 4); },
-         MM_STANDALONE_ALERT, false},
-        {kxclaims::op<&KXMMconfig::reSyncKXMA>,
-         [&] { return kxclaims::op<&KXMMconfig::reSyncKXMA>(cfg, "ma1", std::list<std::string>{}, false, 0); },
-         MM_RESYNC_KXMA, false},
+        {{kxclaims::op<&KXMMconfig::isAlive>, [&](auto op) { return op(cfg); }}, MM_IS_ALIVE, false},
+        {{kxclaims::op<&KXMMconfig::mediaAgentGoingDown>, [&](auto op) { return op(cfg, "ma1"); }},
+         MM_MEDIA_AGENT_SHUTDOWN,
+         false},
+        {{kxclaims::op<&KXMMconfig::sendStandAloneMediaAlert>, [&](auto op) { return op(cfg, "insert media", 4); }},
+         MM_STANDALONE_ALERT,
+         false},
+        {{kxclaims::op<&KXMMconfig::reSyncKXMA>,
+          [&](auto op) { return op(cfg, "ma1", std::list<std::string>{}, false, 0); }},
+         MM_RESYNC_KXMA,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
         int receives = sim->receives();
         const size_t requests = sim->requests().size();
         kxclaims::CallUnderWords asWorded(c.operation, cfg, sim.get());
-        EXPECT_EQ(asWorded(c.call), 0);
+        EXPECT_EQ(asWorded(c.operation), 0);
         EXPECT_EQ(sim->requests().size(), requests + 1);
         EXPECT_EQ(sim->last().type, c.type);
         EXPECT_EQ(sim->receives() - receives, c.awaitsAnswer ? 1 : 0);

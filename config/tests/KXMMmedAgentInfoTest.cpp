@@ -794,10 +794,10 @@ TEST_F(MedAgentDetails, FailuresLeaveTheValueUntouched) {
 // A request whose field cannot be stored: refused unsent, with -1, the event and 105.
 TEST_F(MedAgentDetails, ARequestThatCannotBeBuiltIsNotSent) {
     kxrefusal::expectUnbuiltRequestsRefused(
-        *sim, {{kxclaims::op<&KXMMmedAgentInfo::getMediaAgentDetails>, -1, [](kxrefusal::XmlSenderRun& run) {
+        *sim, {{kxclaims::op<&KXMMmedAgentInfo::getMediaAgentDetails>, -1, [](kxrefusal::XmlSenderRun& run, auto op) {
                     KXMMmedAgentInfo agent("ma01", KXMMPlatform::Client);
                     int value = -5;
-                    run(agent, [&] { return kxclaims::op<&KXMMmedAgentInfo::getMediaAgentDetails>(agent, 31, value); });
+                    run(agent, [&] { return op(agent, 31, value); });
                 }}});
 }
 

@@ -38,133 +38,62 @@ TEST_F(KxTest, DedupRefusedArgumentsTellWhy) {
         *sim,
         {
             {kxclaims::op<&KXMMContentIndexInfo::pruneCIDocsResp>, "mode",
-             onClient<KXMMContentIndexInfo>(
-                 -1, [&](auto& c) { return kxclaims::op<&KXMMContentIndexInfo::pruneCIDocsResp>(c, files, 2); })},
+             onClient<KXMMContentIndexInfo>(-1, [&](auto& c, auto op) { return op(c, files, 2); })},
             {kxclaims::op<&Cache::addAccessPathToIndexCache>, "directory",
-             onClient<Cache>(-1,
-                             [&](auto& c) {
-                                 return kxclaims::op<&Cache::addAccessPathToIndexCache>(c, 1, 2, 3, nullptr, "u", "p",
-                                                                                        1, id, stamp);
-                             })},
+             onClient<Cache>(-1, [&](auto& c, auto op) { return op(c, 1, 2, 3, nullptr, "u", "p", 1, id, stamp); })},
             {kxclaims::op<&Cache::setIndexPoolName>, "name",
-             onClient<Cache>(-1, [](auto& c) { return kxclaims::op<&Cache::setIndexPoolName>(c, 1, nullptr); })},
+             onClient<Cache>(-1, [](auto& c, auto op) { return op(c, 1, nullptr); })},
             {kxclaims::op<&Cache::setIndexCacheName>, "name",
-             onClient<Cache>(-1, [](auto& c) { return kxclaims::op<&Cache::setIndexCacheName>(c, 1, nullptr); })},
+             onClient<Cache>(-1, [](auto& c, auto op) { return op(c, 1, nullptr); })},
             {kxclaims::op<kxclaims::of<int(int, const char*, const char*, const char*, int&)>(
                  &Cache::updateIndexCacheAccessPath)>,
-             "directory",
-             onClient<Cache>(
-                 -1,
-                 [&](auto& c) {
-                     return kxclaims::op<kxclaims::of<int(int, const char*, const char*, const char*, int&)>(
-                         &Cache::updateIndexCacheAccessPath)>(c, 1, nullptr, "u", "p", stamp);
-                 })},
+             "directory", onClient<Cache>(-1, [&](auto& c, auto op) { return op(c, 1, nullptr, "u", "p", stamp); })},
             {kxclaims::op<kxclaims::of<int(int, const char*, const char*, const char*)>(
                  &Cache::updateIndexCacheAccessPath)>,
-             "directory",
-             onClient<Cache>(-1,
-                             [](auto& c) {
-                                 return kxclaims::op<kxclaims::of<int(int, const char*, const char*, const char*)>(
-                                     &Cache::updateIndexCacheAccessPath)>(c, 1, nullptr, "u", "p");
-                             })},
+             "directory", onClient<Cache>(-1, [](auto& c, auto op) { return op(c, 1, nullptr, "u", "p"); })},
             {kxclaims::op<&Cache::getCatalogServerInfo>, "server name",
-             onClient<Cache>(-1,
-                             [&](auto& c) { return kxclaims::op<&Cache::getCatalogServerInfo>(c, nullptr, server); })},
-            {kxclaims::op<&Cache::getStagingCacheFlagAndPath>, "path", onHostCache([&](auto& c) {
-                 return kxclaims::op<&Cache::getStagingCacheFlagAndPath>(c, flag, nullptr, 10);
-             })},
+             onClient<Cache>(-1, [&](auto& c, auto op) { return op(c, nullptr, server); })},
+            {kxclaims::op<&Cache::getStagingCacheFlagAndPath>, "path",
+             onHostCache([&](auto& c, auto op) { return op(c, flag, nullptr, 10); })},
             {kxclaims::op<&KXMMIdxSIDBStoreInfo::getAVCListForSICopy>, "copy id",
-             onClient<Store>(
-                 -1, [&](auto& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getAVCListForSICopy>(s, -1, avc); })},
+             onClient<Store>(-1, [&](auto& s, auto op) { return op(s, -1, avc); })},
             {kxclaims::op<kxclaims::of<int(int, std::vector<AFValidInfo>&)>(&KXMMIdxSIDBStoreInfo::getAFStatus)>,
-             "store id",
-             onClient<Store>(-1,
-                             [&](auto& s) {
-                                 return kxclaims::op<kxclaims::of<int(int, std::vector<AFValidInfo>&)>(
-                                     &KXMMIdxSIDBStoreInfo::getAFStatus)>(s, -1, archFiles);
-                             })},
+             "store id", onClient<Store>(-1, [&](auto& s, auto op) { return op(s, -1, archFiles); })},
             {kxclaims::op<kxclaims::of<int(int, std::vector<AFValidInfo>&, int, int)>(
                  &KXMMIdxSIDBStoreInfo::getAFStatus)>,
-             "store id",
-             onClient<Store>(-1,
-                             [&](auto& s) {
-                                 return kxclaims::op<kxclaims::of<int(int, std::vector<AFValidInfo>&, int, int)>(
-                                     &KXMMIdxSIDBStoreInfo::getAFStatus)>(s, -1, archFiles, 1, 1);
-                             })},
+             "store id", onClient<Store>(-1, [&](auto& s, auto op) { return op(s, -1, archFiles, 1, 1); })},
             {kxclaims::op<kxclaims::of<int(int, std::vector<AFValidInfo>&, int, int)>(
                  &KXMMIdxSIDBStoreInfo::getAFStatus)>,
-             "substore id",
-             onClient<Store>(-1,
-                             [&](auto& s) {
-                                 return kxclaims::op<kxclaims::of<int(int, std::vector<AFValidInfo>&, int, int)>(
-                                     &KXMMIdxSIDBStoreInfo::getAFStatus)>(s, 1, archFiles, 0, 1);
-                             })},
+             "substore id", onClient<Store>(-1, [&](auto& s, auto op) { return op(s, 1, archFiles, 0, 1); })},
             {kxclaims::op<&Store::launchArchFileTablePopulate>, "path",
-             onClient<Store>(
-                 -1,
-                 [](auto& s) { return kxclaims::op<&Store::launchArchFileTablePopulate>(s, 1, 2, 3, 4, nullptr); })},
+             onClient<Store>(-1, [](auto& s, auto op) { return op(s, 1, 2, 3, 4, nullptr); })},
             {kxclaims::op<&KXMMIdxSIDBStoreInfo::getVolListForStore>, "store id",
-             onClient<Store>(
-                 -1,
-                 [&](auto& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getVolListForStore>(s, vols, volsReply); })},
+             onClient<Store>(-1, [&](auto& s, auto op) { return op(s, vols, volsReply); })},
             {kxclaims::op<&KXMMIdxSIDBStoreInfo::getChunkStatus>, "store id",
-             onClient<Store>(
-                 -1,
-                 [&](auto& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getChunkStatus>(s, chunks, chunksReply); })},
+             onClient<Store>(-1, [&](auto& s, auto op) { return op(s, chunks, chunksReply); })},
             {kxclaims::op<&Store::handleCreateICLRequest>, "target host id",
-             onClient<Store>(
-                 -1, [](auto& s) { return kxclaims::op<&Store::handleCreateICLRequest>(s, 1, 2, 3, 0, "label", 4); })},
+             onClient<Store>(-1, [](auto& s, auto op) { return op(s, 1, 2, 3, 0, "label", 4); })},
             {kxclaims::op<&Store::SetSILOVolumeStatusRequest>, "list",
-             onClient<Store>(
-                 -1,
-                 [&](auto& s) { return kxclaims::op<&Store::SetSILOVolumeStatusRequest>(s, nullptr, first, second); })},
+             onClient<Store>(-1, [&](auto& s, auto op) { return op(s, nullptr, first, second); })},
             {kxclaims::op<&Store::SiloDiskCleanupResp>, "tag or list",
-             onClient<Store>(-1,
-                             [&](auto& s) {
-                                 return kxclaims::op<&Store::SiloDiskCleanupResp>(s, nullptr, &silo, true, 0, nullptr);
-                             })},
+             onClient<Store>(-1, [&](auto& s, auto op) { return op(s, nullptr, &silo, true, 0, nullptr); })},
             {kxclaims::op<&Store::SiloDiskCleanupResp>, "tag or list",
-             onClient<Store>(-1,
-                             [](auto& s) {
-                                 return kxclaims::op<&Store::SiloDiskCleanupResp>(s, "tag", nullptr, true, 0, nullptr);
-                             })},
+             onClient<Store>(-1, [](auto& s, auto op) { return op(s, "tag", nullptr, true, 0, nullptr); })},
             {kxclaims::op<&Store::updateSIDBSubStoreInfoList>, "count",
-             onClient<Store>(-1,
-                             [&](auto& s) {
-                                 return kxclaims::op<&Store::updateSIDBSubStoreInfoList>(s, store, 1, nullptr, nullptr,
-                                                                                         -1);
-                             })},
+             onClient<Store>(-1, [&](auto& s, auto op) { return op(s, store, 1, nullptr, nullptr, -1); })},
             {kxclaims::op<&Store::updateSIDBSubStoreInfoList>, "arrays",
-             onClient<Store>(-1,
-                             [&](auto& s) {
-                                 return kxclaims::op<&Store::updateSIDBSubStoreInfoList>(s, store, 1, nullptr, nullptr,
-                                                                                         1);
-                             })},
+             onClient<Store>(-1, [&](auto& s, auto op) { return op(s, store, 1, nullptr, nullptr, 1); })},
             // A media agent's replies refuse a null tag.
             nullTagReply<Store>(kxclaims::op<&KXMMIdxSIDBStoreInfo::deleteCorruptedDDBStoreFilesKXMAResp>,
-                                [](auto& s) {
-                                    return kxclaims::op<&KXMMIdxSIDBStoreInfo::deleteCorruptedDDBStoreFilesKXMAResp>(
-                                        s, nullptr, 1, 2, 3, 4, true, 0, nullptr);
-                                }),
+                                [](auto& s, auto op) { return op(s, nullptr, 1, 2, 3, 4, true, 0, nullptr); }),
             nullTagReply<Store>(kxclaims::op<&KXMMIdxSIDBStoreInfo::removeUnusedSIDBStoreResp>,
-                                [](auto& s) {
-                                    return kxclaims::op<&KXMMIdxSIDBStoreInfo::removeUnusedSIDBStoreResp>(
-                                        s, nullptr, 1, 2, true, 0, nullptr);
-                                }),
+                                [](auto& s, auto op) { return op(s, nullptr, 1, 2, true, 0, nullptr); }),
             nullTagReply<Store>(kxclaims::op<&KXMMIdxSIDBStoreInfo::removeUnusedSIDBSubStoreResp>,
-                                [](auto& s) {
-                                    return kxclaims::op<&KXMMIdxSIDBStoreInfo::removeUnusedSIDBSubStoreResp>(
-                                        s, nullptr, 1, 2, 3, true, 0, nullptr);
-                                }),
+                                [](auto& s, auto op) { return op(s, nullptr, 1, 2, 3, true, 0, nullptr); }),
             nullTagReply<Store>(kxclaims::op<&KXMMIdxSIDBStoreInfo::handleDDBMoveResp>,
-                                [](auto& s) {
-                                    return kxclaims::op<&KXMMIdxSIDBStoreInfo::handleDDBMoveResp>(s, 1, 2, 3, nullptr,
-                                                                                                  true, 0, nullptr);
-                                }),
-            nullTagReply<Store>(kxclaims::op<&KXMMIdxSIDBStoreInfo::handleCreateICLKXMAResp>,
-                                [&](auto& s) {
-                                    return kxclaims::op<&KXMMIdxSIDBStoreInfo::handleCreateICLKXMAResp>(
-                                        s, labelReply, nullptr, true, MmStatus{}, nullptr);
-                                }),
+                                [](auto& s, auto op) { return op(s, 1, 2, 3, nullptr, true, 0, nullptr); }),
+            nullTagReply<Store>(
+                kxclaims::op<&KXMMIdxSIDBStoreInfo::handleCreateICLKXMAResp>,
+                [&](auto& s, auto op) { return op(s, labelReply, nullptr, true, MmStatus{}, nullptr); }),
         });
 }

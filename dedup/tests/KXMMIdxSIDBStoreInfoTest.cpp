@@ -273,8 +273,7 @@ TEST_F(SIDBStore, OnTheCentralServerTheShortCutHandsOutZeroedAnswers) {
     // Each row: what the operation returns there and whether what it hands out is the zeroed answer; each
     // held to what its words say of the session lock there.
     struct Row {
-        kxclaims::Label name;
-        std::function<int(Store&)> call;
+        kxclaims::Called<int(Store&)> name;
         int result;
     };
     MMIdxSIDBStoreInfo got{};
@@ -293,91 +292,87 @@ TEST_F(SIDBStore, OnTheCentralServerTheShortCutHandsOutZeroedAnswers) {
     MMSIDBSubStoreUpdateResp ddbReply{};
     int count = 3, value = 5;
     const Row rows[] = {
-        {kxclaims::op<kxclaims::of<int(int, MMIdxSIDBStoreInfo&)>(&KXMMIdxSIDBStoreInfo::getSIDBStoreInfo)>,
-         [&](Store& s) {
-             got.storeId = 5;
-             const int r =
-                 kxclaims::op<kxclaims::of<int(int, MMIdxSIDBStoreInfo&)>(&KXMMIdxSIDBStoreInfo::getSIDBStoreInfo)>(
-                     s, 5, got);
-             EXPECT_EQ(got.storeId, 0);
-             return r;
-         },
+        {{kxclaims::op<kxclaims::of<int(int, MMIdxSIDBStoreInfo&)>(&KXMMIdxSIDBStoreInfo::getSIDBStoreInfo)>,
+          [&](Store& s, auto op) {
+              got.storeId = 5;
+              const int r = op(s, 5, got);
+              EXPECT_EQ(got.storeId, 0);
+              return r;
+          }},
          0},
-        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBStoreList>,
-         [&](Store& s) {
-             MMIdxSIDBStoreInfo* list = &got;
-             const int r = kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBStoreList>(s, 1, 2, 3, 4, list, count);
-             EXPECT_EQ(list, nullptr);
-             EXPECT_EQ(count, 0);
-             return r;
-         },
+        {{kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBStoreList>,
+          [&](Store& s, auto op) {
+              MMIdxSIDBStoreInfo* list = &got;
+              const int r = op(s, 1, 2, 3, 4, list, count);
+              EXPECT_EQ(list, nullptr);
+              EXPECT_EQ(count, 0);
+              return r;
+          }},
          0},
-        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo>,
-         [&](Store& s) {
-             sub.firstId = 4;
-             const int r = kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo>(s, 1, 2, 3, sub, got);
-             EXPECT_EQ(sub.firstId, 0);
-             return r;
-         },
+        {{kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreInfo>,
+          [&](Store& s, auto op) {
+              sub.firstId = 4;
+              const int r = op(s, 1, 2, 3, sub, got);
+              EXPECT_EQ(sub.firstId, 0);
+              return r;
+          }},
          0},
-        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreList>,
-         [&](Store& s) {
-             MMIdxSIDBSubStoreInfo* list = &sub;
-             const int r =
-                 kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreList>(s, 1, 2, list, got, count, value, 3, 4);
-             EXPECT_EQ(list, nullptr);
-             EXPECT_EQ(value, 0);
-             return r;
-         },
+        {{kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoreList>,
+          [&](Store& s, auto op) {
+              MMIdxSIDBSubStoreInfo* list = &sub;
+              const int r = op(s, 1, 2, list, got, count, value, 3, 4);
+              EXPECT_EQ(list, nullptr);
+              EXPECT_EQ(value, 0);
+              return r;
+          }},
          0},
-        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoresToBackupOnMA>,
-         [&](Store& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoresToBackupOnMA>(s, 1, 2, subs); }, 0},
-        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getCorruptedSubStoreList>,
-         [&](Store& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getCorruptedSubStoreList>(s, 1, subs); }, 0},
-        {kxclaims::op<&KXMMIdxSIDBStoreInfo::pruneArchFileSIDBKeys>,
-         [](Store& s) {
-             return kxclaims::op<&KXMMIdxSIDBStoreInfo::pruneArchFileSIDBKeys>(
-                 s, std::vector<MMArchFileIdKRIdCopyIdInfo>{{1, 2, 3}});
-         },
+        {{kxclaims::op<&KXMMIdxSIDBStoreInfo::getSIDBSubStoresToBackupOnMA>,
+          [&](Store& s, auto op) { return op(s, 1, 2, subs); }},
          0},
-        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getDedupInfo>,
-         [&](Store& s) {
-             const int r = kxclaims::op<&KXMMIdxSIDBStoreInfo::getDedupInfo>(s, props, propsReply);
-             EXPECT_EQ(props.hdr.magic, MMS2MAGIC);  // stamped all the same
-             return r;
-         },
+        {{kxclaims::op<&KXMMIdxSIDBStoreInfo::getCorruptedSubStoreList>,
+          [&](Store& s, auto op) { return op(s, 1, subs); }},
          0},
-        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getBadChunkInfoListForStore>,
-         [&](Store& s) {
-             return kxclaims::op<&KXMMIdxSIDBStoreInfo::getBadChunkInfoListForStore>(s, 1, 2, 3, 4, chunks);
-         },
+        {{kxclaims::op<&KXMMIdxSIDBStoreInfo::pruneArchFileSIDBKeys>,
+          [](Store& s, auto op) {
+              return op(s, std::vector<MMArchFileIdKRIdCopyIdInfo>{{1, 2, 3}});
+          }},
          0},
-        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getAFsToRecopyForCopy>,
-         [&](Store& s) {
-             value = 5;
-             const int r = kxclaims::op<&KXMMIdxSIDBStoreInfo::getAFsToRecopyForCopy>(s, 1, recopy, value);
-             EXPECT_EQ(value, 0);
-             return r;
-         },
+        {{kxclaims::op<&KXMMIdxSIDBStoreInfo::getDedupInfo>,
+          [&](Store& s, auto op) {
+              const int r = op(s, props, propsReply);
+              EXPECT_EQ(props.hdr.magic, MMS2MAGIC);  // stamped all the same
+              return r;
+          }},
          0},
-        {kxclaims::op<&KXMMIdxSIDBStoreInfo::clearAFsToRecopyInfoForCopy>,
-         [](Store& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::clearAFsToRecopyInfoForCopy>(s, 1, 2); }, 0},
-        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getAVCListForSICopy>,
-         [&](Store& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getAVCListForSICopy>(s, 1, avc); }, 0},
-        {kxclaims::op<kxclaims::of<int(std::vector<MMBadChunkInfo>&)>(&KXMMIdxSIDBStoreInfo::createBadChunkInfoList)>,
-         [&](Store& s) {
-             return kxclaims::op<kxclaims::of<int(std::vector<MMBadChunkInfo>&)>(
-                 &KXMMIdxSIDBStoreInfo::createBadChunkInfoList)>(s, chunks);
-         },
+        {{kxclaims::op<&KXMMIdxSIDBStoreInfo::getBadChunkInfoListForStore>,
+          [&](Store& s, auto op) { return op(s, 1, 2, 3, 4, chunks); }},
+         0},
+        {{kxclaims::op<&KXMMIdxSIDBStoreInfo::getAFsToRecopyForCopy>,
+          [&](Store& s, auto op) {
+              value = 5;
+              const int r = op(s, 1, recopy, value);
+              EXPECT_EQ(value, 0);
+              return r;
+          }},
+         0},
+        {{kxclaims::op<&KXMMIdxSIDBStoreInfo::clearAFsToRecopyInfoForCopy>,
+          [](Store& s, auto op) { return op(s, 1, 2); }},
+         0},
+        {{kxclaims::op<&KXMMIdxSIDBStoreInfo::getAVCListForSICopy>, [&](Store& s, auto op) { return op(s, 1, avc); }},
+         0},
+        {{kxclaims::op<kxclaims::of<int(std::vector<MMBadChunkInfo>&)>(&KXMMIdxSIDBStoreInfo::createBadChunkInfoList)>,
+          [&](Store& s, auto op) { return op(s, chunks); }},
          -1},
-        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getVolListForStore>,
-         [&](Store& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getVolListForStore>(s, vols, volsReply); }, -1},
-        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getChunkStatus>,
-         [&](Store& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getChunkStatus>(s, chunkReq, chunkReply); }, -1},
-        {kxclaims::op<&KXMMIdxSIDBStoreInfo::updateDDBInfo>,
-         [&](Store& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::updateDDBInfo>(s, ddb, ddbReply); }, -1},
-        {kxclaims::op<&KXMMIdxSIDBStoreInfo::getDDBInfo>,
-         [&](Store& s) { return kxclaims::op<&KXMMIdxSIDBStoreInfo::getDDBInfo>(s, ddb, ddbReply); }, -1},
+        {{kxclaims::op<&KXMMIdxSIDBStoreInfo::getVolListForStore>,
+          [&](Store& s, auto op) { return op(s, vols, volsReply); }},
+         -1},
+        {{kxclaims::op<&KXMMIdxSIDBStoreInfo::getChunkStatus>,
+          [&](Store& s, auto op) { return op(s, chunkReq, chunkReply); }},
+         -1},
+        {{kxclaims::op<&KXMMIdxSIDBStoreInfo::updateDDBInfo>, [&](Store& s, auto op) { return op(s, ddb, ddbReply); }},
+         -1},
+        {{kxclaims::op<&KXMMIdxSIDBStoreInfo::getDDBInfo>, [&](Store& s, auto op) { return op(s, ddb, ddbReply); }},
+         -1},
     };
     onCentralServer();
     Store central(KXMMPlatform::CentralServer);
@@ -386,7 +381,7 @@ TEST_F(SIDBStore, OnTheCentralServerTheShortCutHandsOutZeroedAnswers) {
         // Each row's arguments are sound: whatever it does here, its words say of a central server.
         kxclaims::CallUnderWords asWorded(row.name, central, sim.get());
         asWorded.before();
-        EXPECT_EQ(row.call(central), row.result);
+        EXPECT_EQ(row.name(central), row.result);
         asWorded.after(kxclaims::Outcome::NotRefused);
     }
     EXPECT_TRUE(subs.empty());

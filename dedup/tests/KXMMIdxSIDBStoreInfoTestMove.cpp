@@ -264,14 +264,12 @@ TEST_F(DDBMove, NoticesAreStampedAndSent) {
 TEST_F(DDBMove, AValidationProgressThatCannotBeCopiedIsNotSent) {
     VazerUvadavi::MMMoveJobValidationProgressUpdateReq progress;
     progress.setstring(2, 2, std::string(40, 'p'), progress.getTagID(), 0x11);
-    kxrefusal::expectUnbuiltRequestsRefused(
-        *sim,
-        {{kxclaims::op<&KXMMIdxSIDBStoreInfo::updateMoveJobValidationProgress>, -1, [&](kxrefusal::XmlSenderRun& run) {
-              KXMMIdxSIDBStoreInfo store(KXMMPlatform::Client);
-              run(store, [&] {
-                  return kxclaims::op<&KXMMIdxSIDBStoreInfo::updateMoveJobValidationProgress>(store, progress);
-              });
-          }}});
+    kxrefusal::expectUnbuiltRequestsRefused(*sim,
+                                            {{kxclaims::op<&KXMMIdxSIDBStoreInfo::updateMoveJobValidationProgress>, -1,
+                                              [&](kxrefusal::XmlSenderRun& run, auto op) {
+                                                  KXMMIdxSIDBStoreInfo store(KXMMPlatform::Client);
+                                                  run(store, [&] { return op(store, progress); });
+                                              }}});
 }
 
 TEST_F(DDBMove, MediaAgentRepliesFillTheHead) {

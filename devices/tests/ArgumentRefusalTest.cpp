@@ -19,82 +19,52 @@ TEST_F(KxTest, DevicesRefusedArgumentsTellWhy) {
         *sim,
         {
             {kxclaims::op<&KXMMCopyManager::getCopyMgrCtrlAccessPath>, "path",
-             onClient<KXMMCopyManager>(
-                 -1, [](auto& c) { return kxclaims::op<&KXMMCopyManager::getCopyMgrCtrlAccessPath>(c, 1, nullptr); })},
+             onClient<KXMMCopyManager>(-1, [](auto& c, auto op) { return op(c, 1, nullptr); })},
             {kxclaims::op<&KXMMDeviceInfo::renameDevice>, "device name",
-             onClient<KXMMDeviceInfo>(
-                 -1, [](auto& d) { return kxclaims::op<&KXMMDeviceInfo::renameDevice>(d, 1, nullptr); })},
+             onClient<KXMMDeviceInfo>(-1, [](auto& d, auto op) { return op(d, 1, nullptr); })},
             {kxclaims::op<&San::updateSwitchIP>, "address",
-             onClient<San>(-1, [](auto& s) { return kxclaims::op<&San::updateSwitchIP>(s, 1, nullptr); })},
+             onClient<San>(-1, [](auto& s, auto op) { return op(s, 1, nullptr); })},
             {kxclaims::op<&San::updateSwitchAlias>, "alias",
-             onClient<San>(-1, [](auto& s) { return kxclaims::op<&San::updateSwitchAlias>(s, 1, nullptr); })},
+             onClient<San>(-1, [](auto& s, auto op) { return op(s, 1, nullptr); })},
             {kxclaims::op<&San::updateSwitchLoginPassword>, "login or password",
-             onClient<San>(
-                 -1, [&](auto& s) { return kxclaims::op<&San::updateSwitchLoginPassword>(s, 1, nullptr, text); })},
+             onClient<San>(-1, [&](auto& s, auto op) { return op(s, 1, nullptr, text); })},
             {kxclaims::op<&San::updateSwitchLoginPassword>, "login or password",
-             onClient<San>(
-                 -1, [&](auto& s) { return kxclaims::op<&San::updateSwitchLoginPassword>(s, 1, text, nullptr); })},
+             onClient<San>(-1, [&](auto& s, auto op) { return op(s, 1, text, nullptr); })},
             {kxclaims::op<&San::addSanDataPath>, "text",
-             onClient<San>(-1, [](auto& s) { return kxclaims::op<&San::addSanDataPath>(s, 1, nullptr); })},
+             onClient<San>(-1, [](auto& s, auto op) { return op(s, 1, nullptr); })},
             {kxclaims::op<&Scm::setAutoUpdate>, "local path",
-             onClient<Scm>(-1, [](auto& s) { return kxclaims::op<&Scm::setAutoUpdate>(s, 1, nullptr, true); })},
+             onClient<Scm>(-1, [](auto& s, auto op) { return op(s, 1, nullptr, true); })},
             {kxclaims::op<&Scm::setUsePrimary>, "local path",
-             onClient<Scm>(-1, [](auto& s) { return kxclaims::op<&Scm::setUsePrimary>(s, 1, nullptr, true); })},
+             onClient<Scm>(-1, [](auto& s, auto op) { return op(s, 1, nullptr, true); })},
             {kxclaims::op<&Scm::removeScmInfoByClientAndPath>, "local path",
-             onClient<Scm>(-1,
-                           [](auto& s) { return kxclaims::op<&Scm::removeScmInfoByClientAndPath>(s, 1, nullptr); })},
+             onClient<Scm>(-1, [](auto& s, auto op) { return op(s, 1, nullptr); })},
             {kxclaims::op<&Scm::removeScmInfoByLUN>, "LUN id",
-             onClient<Scm>(-1, [](auto& s) { return kxclaims::op<&Scm::removeScmInfoByLUN>(s, 1, nullptr, 2); })},
+             onClient<Scm>(-1, [](auto& s, auto op) { return op(s, 1, nullptr, 2); })},
             {kxclaims::op<kxclaims::of<int(int, char*, MMScmInfoMsg&)>(&Scm::getScmInfoByClient)>, "local path",
-             onClient<Scm>(
-                 -1,
-                 [&](auto& s) {
-                     return kxclaims::op<kxclaims::of<int(int, char*, MMScmInfoMsg&)>(&Scm::getScmInfoByClient)>(
-                         s, 1, nullptr, info);
-                 })},
+             onClient<Scm>(-1, [&](auto& s, auto op) { return op(s, 1, nullptr, info); })},
             {kxclaims::op<kxclaims::of<int(const char*, char*, MMScmInfoMsg&)>(&Scm::getScmInfoByClient)>,
              "client name or local path",
-             onClient<Scm>(-1,
-                           [&](auto& s) {
-                               return kxclaims::op<kxclaims::of<int(const char*, char*, MMScmInfoMsg&)>(
-                                   &Scm::getScmInfoByClient)>(s, nullptr, text, info);
-                           })},
+             onClient<Scm>(-1, [&](auto& s, auto op) { return op(s, nullptr, text, info); })},
             {kxclaims::op<kxclaims::of<int(int, int, char*, int, int, MMScmInfoMsg&)>(&Scm::getScmInfoByClientAndLUN)>,
-             "LUN id",
-             onClient<Scm>(-1,
-                           [&](auto& s) {
-                               return kxclaims::op<kxclaims::of<int(int, int, char*, int, int, MMScmInfoMsg&)>(
-                                   &Scm::getScmInfoByClientAndLUN)>(s, 1, 2, nullptr, 3, 4, info);
-                           })},
+             "LUN id", onClient<Scm>(-1, [&](auto& s, auto op) { return op(s, 1, 2, nullptr, 3, 4, info); })},
             {kxclaims::op<kxclaims::of<int(const char*, int, char*, int, int, MMScmInfoMsg&)>(
                  &Scm::getScmInfoByClientAndLUN)>,
              "client name or LUN id",
-             onClient<Scm>(-1,
-                           [&](auto& s) {
-                               return kxclaims::op<kxclaims::of<int(const char*, int, char*, int, int, MMScmInfoMsg&)>(
-                                   &Scm::getScmInfoByClientAndLUN)>(s, nullptr, 2, text, 3, 4, info);
-                           })},
+             onClient<Scm>(-1, [&](auto& s, auto op) { return op(s, nullptr, 2, text, 3, 4, info); })},
             {kxclaims::op<&Scm::updateIdAndLun>, "local path or id",
-             onClient<Scm>(-1, [&](auto& s) { return kxclaims::op<&Scm::updateIdAndLun>(s, 1, nullptr, text, 2, 3); })},
+             onClient<Scm>(-1, [&](auto& s, auto op) { return op(s, 1, nullptr, text, 2, 3); })},
             {kxclaims::op<&Scm::updateSnapshotIdAndLun>, "local path or id",
-             onClient<Scm>(
-                 -1, [&](auto& s) { return kxclaims::op<&Scm::updateSnapshotIdAndLun>(s, 1, text, nullptr, 2, 3); })},
+             onClient<Scm>(-1, [&](auto& s, auto op) { return op(s, 1, text, nullptr, 2, 3); })},
             {kxclaims::op<&Scm::updateLocalPath>, "LUN id or new path",
-             onClient<Scm>(-1,
-                           [&](auto& s) { return kxclaims::op<&Scm::updateLocalPath>(s, 1, 2, nullptr, 3, text); })},
+             onClient<Scm>(-1, [&](auto& s, auto op) { return op(s, 1, 2, nullptr, 3, text); })},
             {kxclaims::op<&Scm::updateLocalPath>, "LUN id or new path",
-             onClient<Scm>(-1,
-                           [&](auto& s) { return kxclaims::op<&Scm::updateLocalPath>(s, 1, 2, text, 3, nullptr); })},
+             onClient<Scm>(-1, [&](auto& s, auto op) { return op(s, 1, 2, text, 3, nullptr); })},
             // A media agent's replies refuse a null tag.
-            nullTagReply<KXMMDeviceInfo>(kxclaims::op<&KXMMDeviceInfo::deviceConfigKXMAResp>,
-                                         [](auto& d) {
-                                             return kxclaims::op<&KXMMDeviceInfo::deviceConfigKXMAResp>(
-                                                 d, nullptr, true, 0, nullptr, 1, 2, false, false, false);
-                                         }),
-            nullTagReply<KXMMDeviceInfo>(kxclaims::op<&KXMMDeviceInfo::deviceDeconfigKXMAResp>,
-                                         [](auto& d) {
-                                             return kxclaims::op<&KXMMDeviceInfo::deviceDeconfigKXMAResp>(
-                                                 d, nullptr, true, 0, nullptr, 1, 2, false, false, false);
-                                         }),
+            nullTagReply<KXMMDeviceInfo>(
+                kxclaims::op<&KXMMDeviceInfo::deviceConfigKXMAResp>,
+                [](auto& d, auto op) { return op(d, nullptr, true, 0, nullptr, 1, 2, false, false, false); }),
+            nullTagReply<KXMMDeviceInfo>(
+                kxclaims::op<&KXMMDeviceInfo::deviceDeconfigKXMAResp>,
+                [](auto& d, auto op) { return op(d, nullptr, true, 0, nullptr, 1, 2, false, false, false); }),
         });
 }

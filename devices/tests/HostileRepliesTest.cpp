@@ -76,11 +76,11 @@ HostileRow ndmpListRow() {
             answerWith<MMGetNDMPListResp>(MM_GET_NDMP_LIST_REQ, Shape<MMGetNDMPListResp>()
                                                                     .list(&MMGetNDMPListResp::hosts, ndmpHost())
                                                                     .claimedCount(&MMGetNDMPListResp::numHosts)),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMNDMPHostInfo api(KXMMPlatform::Client);
                 got.start(api);
                 MMNDMPHostInfoMsg* list = nullptr;
-                const int n = kxclaims::op<&KXMMNDMPHostInfo::getNDMPHostList>(api, list);
+                const int n = op(api, list);
                 int error = 0;
                 api.GetErrorCode(error);
                 got.outcome(api, n < 0 || error != 0 ? -1 : 0);
@@ -94,11 +94,11 @@ HostileRow ndmpLookupRow() {
     return {kxclaims::op<&KXMMNDMPHostInfo::getNDMPHostInfo>,
             answerWith<MMGetNDMPHostResp>(MM_GET_NDMP_HOST_REQ,
                                           Shape<MMGetNDMPHostResp>().part(&MMGetNDMPHostResp::host, ndmpHost())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMNDMPHostInfo api(KXMMPlatform::Client);
                 got.start(api);
                 MMNDMPHostInfoMsg host;
-                got.outcome(api, kxclaims::op<&KXMMNDMPHostInfo::getNDMPHostInfo>(api, "filer", host));
+                got.outcome(api, op(api, "filer", host));
                 got.record(host, ndmpHost());
             }};
 }
@@ -125,28 +125,29 @@ HostileRow accessPathRow() {
             answerWith<MMGetCopyMgrCtrlInfoResp>(
                 MM_GET_COPY_MGR_CTRL_INFO_REQ,
                 Shape<MMGetCopyMgrCtrlInfoResp>().part(&MMGetCopyMgrCtrlInfoResp::info, copyMgrCtrl())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMCopyManager api(KXMMPlatform::Client);
                 got.start(api);
                 char path[COPY_MGR_ACCESS_PATH_SIZE] = {};
-                got.outcome(api, kxclaims::op<&KXMMCopyManager::getCopyMgrCtrlAccessPath>(api, 3, path));
+                got.outcome(api, op(api, 3, path));
                 got.text(path, "accessPath");
             }};
 }
 
 // ---- devices ----
 
-HostileRow deviceListRow(kxclaims::Label name, bool devicesShaped) {
-    return {std::move(name),
+template <class Named>
+HostileRow deviceListRow(const Named& name, bool devicesShaped) {
+    return {name,
             answerWith<MMGetDeviceListResp>(MM_GET_DEVICE_LIST_REQ,
                                             Shape<MMGetDeviceListResp>().list(&MMGetDeviceListResp::devices,
                                                                               device(!devicesShaped), devicesShaped)),
-            [devicesShaped](Received& got) {
+            [devicesShaped](Received& got, auto op) {
                 KXMMDeviceInfo api(KXMMPlatform::Client);
                 got.start(api);
                 MMDeviceInfo* list = nullptr;
                 int count = 0;
-                got.outcome(api, kxclaims::op<&KXMMDeviceInfo::getDeviceList>(api, list, count));
+                got.outcome(api, op(api, list, count));
                 got.count(count, "devices", devicesShaped);
                 got.entries(list, count, device(!devicesShaped));
                 api.freeDeviceList(list, count);
@@ -154,21 +155,20 @@ HostileRow deviceListRow(kxclaims::Label name, bool devicesShaped) {
 }
 
 HostileRow mountPathRow() {
-    return {
-        kxclaims::op<&KXMMDeviceInfo::getDeviceControllersForMountPath>,
-        answerWith<MMGetControlersForMountPathResp>(
-            MM_GET_CONTROLERS_FOR_MOUNT_PATH_REQ,
-            Shape<MMGetControlersForMountPathResp>().list(&MMGetControlersForMountPathResp::controllers, controller())),
-        [](Received& got) {
-            KXMMDeviceInfo api(KXMMPlatform::Client);
-            got.start(api);
-            MMDeviceControllerMsg* list = nullptr;
-            int count = 0;
-            got.outcome(api, kxclaims::op<&KXMMDeviceInfo::getDeviceControllersForMountPath>(api, 1, 2, list, count));
-            got.count(count);
-            got.entries(list, count, controller());
-            delete[] list;
-        }};
+    return {kxclaims::op<&KXMMDeviceInfo::getDeviceControllersForMountPath>,
+            answerWith<MMGetControlersForMountPathResp>(
+                MM_GET_CONTROLERS_FOR_MOUNT_PATH_REQ, Shape<MMGetControlersForMountPathResp>().list(
+                                                          &MMGetControlersForMountPathResp::controllers, controller())),
+            [](Received& got, auto op) {
+                KXMMDeviceInfo api(KXMMPlatform::Client);
+                got.start(api);
+                MMDeviceControllerMsg* list = nullptr;
+                int count = 0;
+                got.outcome(api, op(api, 1, 2, list, count));
+                got.count(count);
+                got.entries(list, count, controller());
+                delete[] list;
+            }};
 }
 
 // ---- Scm records ----
@@ -177,12 +177,12 @@ HostileRow scmListRow() {
     return {kxclaims::op<&KXMMScmInfo::getScmInfoList>,
             answerWith<MMGetScmInfoListResp>(MM_GET_SCM_INFO_LIST_REQ,
                                              Shape<MMGetScmInfoListResp>().list(&MMGetScmInfoListResp::records, scm())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMScmInfo api(KXMMPlatform::Client);
                 got.start(api);
                 MMScmInfoMsg* list = nullptr;
                 int count = 0;
-                got.outcome(api, kxclaims::op<&KXMMScmInfo::getScmInfoList>(api, list, count));
+                got.outcome(api, op(api, list, count));
                 got.count(count);
                 got.entries(list, count, scm());
                 delete[] list;
@@ -193,12 +193,12 @@ HostileRow scmRecordRow() {
     return {kxclaims::op<&KXMMScmInfo::getScmInfo>,
             answerWith<MMGetScmInfoResp>(MM_GET_SCM_INFO_REQ,
                                          Shape<MMGetScmInfoResp>().part(&MMGetScmInfoResp::info, scm())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMScmInfo api(KXMMPlatform::Client);
                 got.start(api);
                 MMScmParams selection;
                 MMScmInfoMsg info;
-                got.outcome(api, kxclaims::op<&KXMMScmInfo::getScmInfo>(api, selection, info));
+                got.outcome(api, op(api, selection, info));
                 got.record(info, scm());
             }};
 }
@@ -210,11 +210,11 @@ HostileRow switchListRow() {
             answerWith<MMGetSanSwitchListResp>(
                 MM_GET_SAN_SWITCH_LIST_REQ,
                 Shape<MMGetSanSwitchListResp>().list(&MMGetSanSwitchListResp::switches, sanSwitch())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMSanDataPath api(KXMMPlatform::Client);
                 got.start(api);
                 std::list<MMSanSwitchInfo> switches;
-                got.outcome(api, kxclaims::op<&KXMMSanDataPath::getSwitchList>(api, switches));
+                got.outcome(api, op(api, switches));
                 got.count(static_cast<long long>(switches.size()));
                 for (const MMSanSwitchInfo& s : switches) {
                     got.record(s, sanSwitch(), "switch");
@@ -227,11 +227,11 @@ HostileRow switchRecordRow() {
         kxclaims::op<&KXMMSanDataPath::getSwitchInfo>,
         answerWith<MMGetSanSwitchInfoResp>(MM_GET_SAN_SWITCH_INFO_REQ, Shape<MMGetSanSwitchInfoResp>().part(
                                                                            &MMGetSanSwitchInfoResp::info, sanSwitch())),
-        [](Received& got) {
+        [](Received& got, auto op) {
             KXMMSanDataPath api(KXMMPlatform::Client);
             got.start(api);
             MMSanSwitchInfo info;
-            got.outcome(api, kxclaims::op<&KXMMSanDataPath::getSwitchInfo>(api, 1, info));
+            got.outcome(api, op(api, 1, info));
             got.record(info, sanSwitch());
         }};
 }
@@ -241,12 +241,11 @@ HostileRow dataPathListRow() {
             answerWith<MMGetSanDataPathListResp>(
                 MM_GET_SAN_DATA_PATH_LIST_REQ,
                 Shape<MMGetSanDataPathListResp>().list(&MMGetSanDataPathListResp::paths, dataPath())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMSanDataPath api(KXMMPlatform::Client);
                 got.start(api);
                 std::list<MMSanDataPathInfo> paths;
-                got.outcome(api, kxclaims::op<kxclaims::of<int(bool, std::list<MMSanDataPathInfo>&)>(
-                                     &KXMMSanDataPath::getSanDataPathList)>(api, true, paths));
+                got.outcome(api, op(api, true, paths));
                 got.count(static_cast<long long>(paths.size()));
                 for (const MMSanDataPathInfo& p : paths) {
                     got.record(p, dataPath(), "path");
@@ -271,8 +270,8 @@ std::vector<HostileRow> devicesRows() {
                                &MMGetCopyMgrCtrlListResp::ctrls, copyMgrCtrl(),
                                &KXMMCopyManager::deleteCopyMgrCtrlList));
     r.push_back(accessPathRow());
-    r.push_back(deviceListRow(kxclaims::Label(kxclaims::op<&KXMMDeviceInfo::getDeviceList>, "devices"), true));
-    r.push_back(deviceListRow(kxclaims::Label(kxclaims::op<&KXMMDeviceInfo::getDeviceList>, "controllers"), false));
+    r.push_back(deviceListRow(kxclaims::op<&KXMMDeviceInfo::getDeviceList>.which("devices"), true));
+    r.push_back(deviceListRow(kxclaims::op<&KXMMDeviceInfo::getDeviceList>.which("controllers"), false));
     r.push_back(mountPathRow());
     r.push_back(scmListRow());
     r.push_back(scmRecordRow());

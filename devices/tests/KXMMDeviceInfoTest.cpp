@@ -404,15 +404,13 @@ protected:
         sim->inspect<MMDeviceDeconfigKXMAResp>(MM_DEVICE_DECONFIG_KXMA_RESP, seeErrorText);
     }
     struct Reply {
-        kxclaims::Label operation;  // its words give the lock's part
+        // Sent on the table's arguments; its words give the lock's part.
+        kxclaims::Called<int(KXMMDeviceInfo&, const char*, bool, int, char*, int, int, bool, bool, bool)> operation;
         unsigned long type;
-        std::function<int(KXMMDeviceInfo&, const char*, bool, int, char*, int, int, bool, bool, bool)> send;
     };
     inline static const Reply kReplies[] = {
-        {kxclaims::op<&KXMMDeviceInfo::deviceConfigKXMAResp>, MM_DEVICE_CONFIG_KXMA_RESP,
-         kxclaims::op<&KXMMDeviceInfo::deviceConfigKXMAResp>},
-        {kxclaims::op<&KXMMDeviceInfo::deviceDeconfigKXMAResp>, MM_DEVICE_DECONFIG_KXMA_RESP,
-         kxclaims::op<&KXMMDeviceInfo::deviceDeconfigKXMAResp>},
+        {kxclaims::op<&KXMMDeviceInfo::deviceConfigKXMAResp>, MM_DEVICE_CONFIG_KXMA_RESP},
+        {kxclaims::op<&KXMMDeviceInfo::deviceDeconfigKXMAResp>, MM_DEVICE_DECONFIG_KXMA_RESP},
     };
 };
 
@@ -422,7 +420,7 @@ TEST_F(DeviceConfigReplies, SendTheHeadValuesAndFlags) {
     for (const Reply& c : kReplies) {
         SCOPED_TRACE(c.operation);
         kxclaims::CallUnderWords asWorded(c.operation, api, sim.get());
-        EXPECT_EQ(asWorded([&] { return c.send(api, "tag-7", false, 33, message, 7, 9, true, false, true); }), 0);
+        EXPECT_EQ(asWorded([&] { return c.operation(api, "tag-7", false, 33, message, 7, 9, true, false, true); }), 0);
         const kxsim::SimRequest& r = sim->last();
         EXPECT_EQ(r.type, c.type);
         ASSERT_EQ(r.bytes.size(), sizeof(MMDeviceConfigKXMAResp));
@@ -440,7 +438,7 @@ TEST_F(DeviceConfigReplies, SendTheHeadValuesAndFlags) {
         // No error text: none travels.
         char empty[] = "";
         kxclaims::CallUnderWords again(c.operation, api, sim.get());
-        EXPECT_EQ(again([&] { return c.send(api, "tag-8", true, 0, empty, 1, 2, false, false, false); }), 0);
+        EXPECT_EQ(again([&] { return c.operation(api, "tag-8", true, 0, empty, 1, 2, false, false, false); }), 0);
         EXPECT_EQ(sim->last().texts.at("error"), "<null>");
         EXPECT_EQ(sim->last().as<MMDeviceConfigKXMAResp>().head.success, 1);
     }
@@ -454,21 +452,21 @@ TEST_F(DeviceConfigReplies, HoldToTheirWordsOnEveryReturn) {
         sim->clearRecords();
         // No tag: nothing is sent.
         kxclaims::CallUnderWords noTag(c.operation, api, sim.get());
-        EXPECT_EQ(noTag([&] { return c.send(api, nullptr, true, 0, nullptr, 1, 2, true, true, true); }), -1);
+        EXPECT_EQ(noTag([&] { return c.operation(api, nullptr, true, 0, nullptr, 1, 2, true, true, true); }), -1);
         EXPECT_TRUE(sim->requests().empty());
 
         // No memory for the error text.
         char message[] = "failed";
         kxclaims::CallUnderWords noMemory(c.operation, api, sim.get());
         kxsim::failArrayAllocation();
-        EXPECT_EQ(noMemory([&] { return c.send(api, "tag", false, 1, message, 1, 2, true, true, true); }), -1);
+        EXPECT_EQ(noMemory([&] { return c.operation(api, "tag", false, 1, message, 1, 2, true, true, true); }), -1);
         EXPECT_EQ(lastError(api), MM_ERR_NO_MEMORY);
         EXPECT_TRUE(sim->requests().empty());
 
         // A failed send.
         sim->failSend(129);
         kxclaims::CallUnderWords failedSend(c.operation, api, sim.get());
-        EXPECT_EQ(failedSend([&] { return c.send(api, "tag", true, 0, nullptr, 1, 2, true, true, true); }), -1);
+        EXPECT_EQ(failedSend([&] { return c.operation(api, "tag", true, 0, nullptr, 1, 2, true, true, true); }), -1);
         EXPECT_EQ(lastError(api), MM_ERR_SEND);
     }
 }

@@ -224,14 +224,11 @@ TEST_F(SanDataPath, AListThatCannotBeCopiedWholeLeavesNoneOfIt) {
                             -1,
                             1,
                             0,
-                            [&](kxalloc::Attempt& run) {
+                            [&](kxalloc::Attempt& run, auto op) {
                                 // Armed once the reply is decoded: the failure meets the operation's copies.
                                 sim->tweakNextReply([&run](kxsim::SimReply&) { run.arm(); });
                                 std::list<MMSanDataPathInfo> paths(2);
-                                run.call(api, [&] {
-                                    return kxclaims::op<kxclaims::of<int(int, bool, std::list<MMSanDataPathInfo>&)>(
-                                        &KXMMSanDataPath::getSanDataPathList)>(api, 3, true, paths);
-                                });
+                                run.call(api, [&] { return op(api, 3, true, paths); });
                                 run.handed =
                                     std::to_string(paths.size()) + " entries, the last " +
                                     (paths.empty() || paths.back().text2 == nullptr ? "-" : paths.back().text2);

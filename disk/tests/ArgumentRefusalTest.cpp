@@ -51,195 +51,98 @@ TEST_F(KxTest, DiskRefusedArgumentsTellWhy) {
         *sim,
         {
             {kxclaims::op<&Paths::getMountPathInfo2>, "first id",
-             onClient<Paths>(-1,
-                             [&](auto& p) { return kxclaims::op<&Paths::getMountPathInfo2>(p, 0, 1, 2, "n", info); })},
+             onClient<Paths>(-1, [&](auto& p, auto op) { return op(p, 0, 1, 2, "n", info); })},
             {kxclaims::op<&Paths::getMountPathInfo2>, "second id",
-             onClient<Paths>(-1,
-                             [&](auto& p) { return kxclaims::op<&Paths::getMountPathInfo2>(p, 1, -1, 2, "n", info); })},
+             onClient<Paths>(-1, [&](auto& p, auto op) { return op(p, 1, -1, 2, "n", info); })},
             {kxclaims::op<&Paths::performMagLibAdminJob>, "first",
-             onClient<Paths>(
-                 -1, [&](auto& p) { return kxclaims::op<&Paths::performMagLibAdminJob>(p, 0, 1, 1, 1, status); })},
+             onClient<Paths>(-1, [&](auto& p, auto op) { return op(p, 0, 1, 1, 1, status); })},
             {kxclaims::op<&Paths::performMagLibAdminJob>, "third",
-             onClient<Paths>(
-                 -1, [&](auto& p) { return kxclaims::op<&Paths::performMagLibAdminJob>(p, 1, 1, 3, 1, status); })},
+             onClient<Paths>(-1, [&](auto& p, auto op) { return op(p, 1, 1, 3, 1, status); })},
             {kxclaims::op<&Paths::performMagLibAdminJob>, "fourth",
-             onClient<Paths>(
-                 -1, [&](auto& p) { return kxclaims::op<&Paths::performMagLibAdminJob>(p, 1, 1, 2, 0, status); })},
+             onClient<Paths>(-1, [&](auto& p, auto op) { return op(p, 1, 1, 2, 0, status); })},
             {kxclaims::op<&Paths::PerformRoboDumpCopyReq>, "host",
-             onClient<Paths>(-1,
-                             [&](auto& p) {
-                                 return kxclaims::op<&Paths::PerformRoboDumpCopyReq>(p, 0, "", "3", "4", "5", value);
-                             })},
+             onClient<Paths>(-1, [&](auto& p, auto op) { return op(p, 0, "", "3", "4", "5", value); })},
             {kxclaims::op<&Paths::getSharedMountPathList>, "path",
-             onClient<Paths>(
-                 -1, [&](auto& p) { return kxclaims::op<&Paths::getSharedMountPathList>(p, nullptr, shared, count); })},
+             onClient<Paths>(-1, [&](auto& p, auto op) { return op(p, nullptr, shared, count); })},
             {kxclaims::op<&Paths::getMountPathListForCopy>, "id",
-             onClient<Paths>(-1,
-                             [&](auto& p) { return kxclaims::op<&Paths::getMountPathListForCopy>(p, 0, forCopy); })},
+             onClient<Paths>(-1, [&](auto& p, auto op) { return op(p, 0, forCopy); })},
             {kxclaims::op<&Paths::getRPStoresForHost>, "host id",
-             onClient<Paths>(-1, [&](auto& p) { return kxclaims::op<&Paths::getRPStoresForHost>(p, 0, stores); })},
+             onClient<Paths>(-1, [&](auto& p, auto op) { return op(p, 0, stores); })},
             {kxclaims::op<&Paths::getRPStoresForSubClientAndHost>, "host id",
-             onClient<Paths>(
-                 -1, [&](auto& p) { return kxclaims::op<&Paths::getRPStoresForSubClientAndHost>(p, 1, 0, stores); })},
+             onClient<Paths>(-1, [&](auto& p, auto op) { return op(p, 1, 0, stores); })},
             {kxclaims::op<&Paths::getRPStoreInfo>, "store id",
-             onClient<Paths>(-1, [&](auto& p) { return kxclaims::op<&Paths::getRPStoreInfo>(p, 0, 1, store); })},
+             onClient<Paths>(-1, [&](auto& p, auto op) { return op(p, 0, 1, store); })},
             {kxclaims::op<&Paths::createScaleOutStoragePoolRequest>, "request",
-             onClient<Paths>(-1,
-                             [&](auto& p) {
-                                 return kxclaims::op<&Paths::createScaleOutStoragePoolRequest>(p, noScaleOut, answer);
-                             })},
+             onClient<Paths>(-1, [&](auto& p, auto op) { return op(p, noScaleOut, answer); })},
             {kxclaims::op<&Paths::submitScaleOutStorageDiskOperationReq>, "request",
-             onClient<Paths>(-1,
-                             [&](auto& p) {
-                                 return kxclaims::op<&Paths::submitScaleOutStorageDiskOperationReq>(p, noDiskOperation,
-                                                                                                    answer);
-                             })},
+             onClient<Paths>(-1, [&](auto& p, auto op) { return op(p, noDiskOperation, answer); })},
             {kxclaims::op<&Paths::sendInitiatePruningReq>, "request",
-             onClient<Paths>(
-                 -1, [&](auto& p) { return kxclaims::op<&Paths::sendInitiatePruningReq>(p, noPruning, value); })},
+             onClient<Paths>(-1, [&](auto& p, auto op) { return op(p, noPruning, value); })},
             // A media agent's replies refuse a null tag.
             nullTagReply<Paths>(kxclaims::op<&KXMMmountPath::sendStartStopPruningConfigResp>,
-                                [&](auto& p) {
-                                    return kxclaims::op<&KXMMmountPath::sendStartStopPruningConfigResp>(
-                                        p, nullptr, pruningReply, true, 0, nullptr);
-                                }),
+                                [&](auto& p, auto op) { return op(p, nullptr, pruningReply, true, 0, nullptr); }),
             nullTagReply<Paths>(kxclaims::op<&KXMMmountPath::sendScaleMountPathConfigResp>,
-                                [&](auto& p) {
-                                    return kxclaims::op<&KXMMmountPath::sendScaleMountPathConfigResp>(
-                                        p, nullptr, scaleReply, true, 0, nullptr);
-                                }),
+                                [&](auto& p, auto op) { return op(p, nullptr, scaleReply, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::createDirResp>,
-                              [](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::createDirResp>(m, nullptr, 1, 2, 3, true, 0,
-                                                                                   nullptr);
-                              }),
+                              [](auto& m, auto op) { return op(m, nullptr, 1, 2, 3, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::createDirDRUResp>,
-                              [](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::createDirDRUResp>(m, nullptr, 1, 2, true, "/p", 0,
-                                                                                      nullptr);
-                              }),
-            nullTagReply<Mag>(
-                kxclaims::op<&KXMMmagInfo::pathExistsResp>,
-                [](auto& m) { return kxclaims::op<&KXMMmagInfo::pathExistsResp>(m, nullptr, 1, true, 0, nullptr); }),
+                              [](auto& m, auto op) { return op(m, nullptr, 1, 2, true, "/p", 0, nullptr); }),
+            nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::pathExistsResp>,
+                              [](auto& m, auto op) { return op(m, nullptr, 1, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::deleteFileResp>,
-                              [&](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::deleteFileResp>(m, nullptr, &deleteParams, true, 0,
-                                                                                    nullptr);
-                              }),
+                              [&](auto& m, auto op) { return op(m, nullptr, &deleteParams, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::pruneFileResp>,
-                              [&](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::pruneFileResp>(m, nullptr, &deleteParams, true, 0,
-                                                                                   nullptr);
-                              }),
+                              [&](auto& m, auto op) { return op(m, nullptr, &deleteParams, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::pruneMagFileResp>,
-                              [&](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::pruneMagFileResp>(m, nullptr, &pruneInfo, true, 0,
-                                                                                      nullptr);
-                              }),
-            nullTagReply<Mag>(
-                kxclaims::op<&KXMMmagInfo::getFreeSpaceResp>,
-                [](auto& m) { return kxclaims::op<&KXMMmagInfo::getFreeSpaceResp>(m, nullptr, 1, true, 0, nullptr); }),
-            nullTagReply<Mag>(
-                kxclaims::op<&KXMMmagInfo::initVolResp>,
-                [](auto& m) { return kxclaims::op<&KXMMmagInfo::initVolResp>(m, nullptr, 1, true, 0, nullptr); }),
+                              [&](auto& m, auto op) { return op(m, nullptr, &pruneInfo, true, 0, nullptr); }),
+            nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::getFreeSpaceResp>,
+                              [](auto& m, auto op) { return op(m, nullptr, 1, true, 0, nullptr); }),
+            nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::initVolResp>,
+                              [](auto& m, auto op) { return op(m, nullptr, 1, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::pruneSIDBResp>,
-                              [&](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::pruneSIDBResp>(m, nullptr, chunks, chunkPaths, 1,
-                                                                                   2);
-                              }),
+                              [&](auto& m, auto op) { return op(m, nullptr, chunks, chunkPaths, 1, 2); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::mountMagneticVolResp>,
-                              [&](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::mountMagneticVolResp>(
-                                      m, nullptr, mountText, false, true, 0, nullptr, 1, 2, false, false, false);
+                              [&](auto& m, auto op) {
+                                  return op(m, nullptr, mountText, false, true, 0, nullptr, 1, 2, false, false, false);
                               }),
-            nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::unmountMagneticVolResp>,
-                              [](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::unmountMagneticVolResp>(
-                                      m, nullptr, MOUNT_NOT_PART_OF_OPERATION, true, 0, nullptr);
-                              }),
+            nullTagReply<Mag>(
+                kxclaims::op<&KXMMmagInfo::unmountMagneticVolResp>,
+                [](auto& m, auto op) { return op(m, nullptr, MOUNT_NOT_PART_OF_OPERATION, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::flushMagneticContentsResp>,
-                              [](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::flushMagneticContentsResp>(m, nullptr, true, 0,
-                                                                                               nullptr);
-                              }),
+                              [](auto& m, auto op) { return op(m, nullptr, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::SendLockUnlockDRUMountPathResp>,
-                              [](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::SendLockUnlockDRUMountPathResp>(
-                                      m, nullptr, true, 1, 2, 3, 4, 0, nullptr);
-                              }),
+                              [](auto& m, auto op) { return op(m, nullptr, true, 1, 2, 3, 4, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::createCenteraMountPathResp>,
-                              [&](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::createCenteraMountPathResp>(m, nullptr, 1, 2, 3, 4,
-                                                                                                clip, true, 0, nullptr);
-                              }),
+                              [&](auto& m, auto op) { return op(m, nullptr, 1, 2, 3, 4, clip, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::createCenteraVolumeResp>,
-                              [&](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::createCenteraVolumeResp>(m, nullptr, clip, clip,
-                                                                                             true, 0, nullptr);
-                              }),
+                              [&](auto& m, auto op) { return op(m, nullptr, clip, clip, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::deleteCenteraCClips>,
-                              [&](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::deleteCenteraCClips>(
-                                      m, nullptr, centeraPaths, centeraVolumes, centeraFiles, true, 0, nullptr);
+                              [&](auto& m, auto op) {
+                                  return op(m, nullptr, centeraPaths, centeraVolumes, centeraFiles, true, 0, nullptr);
                               }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::createMagnLibAdminResp>,
-                              [&](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::createMagnLibAdminResp>(m, nullptr, status, true, 0,
-                                                                                            nullptr);
-                              }),
+                              [&](auto& m, auto op) { return op(m, nullptr, status, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::prePostCmdExecutionResp>,
-                              [](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::prePostCmdExecutionResp>(m, nullptr, 1, 0, "output",
-                                                                                             2);
-                              }),
+                              [](auto& m, auto op) { return op(m, nullptr, 1, 0, "output", 2); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::createMagnLibAdminReconResp>,
-                              [&](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::createMagnLibAdminReconResp>(m, nullptr, reconReply,
-                                                                                                 true, 0, nullptr);
-                              }),
+                              [&](auto& m, auto op) { return op(m, nullptr, reconReply, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::createTapeCatalogResp>,
-                              [&](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::createTapeCatalogResp>(m, nullptr, catalogReply,
-                                                                                           true, 0, nullptr);
-                              }),
+                              [&](auto& m, auto op) { return op(m, nullptr, catalogReply, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::snapShotActionResp>,
-                              [&](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::snapShotActionResp>(m, nullptr, snapReply, true, 0,
-                                                                                        nullptr);
-                              }),
+                              [&](auto& m, auto op) { return op(m, nullptr, snapReply, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::sprovOpResp>,
-                              [&](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::sprovOpResp>(m, nullptr, lunReply, true, 0,
-                                                                                 nullptr);
-                              }),
-            nullTagReply<Mag>(
-                kxclaims::op<kxclaims::of<int(const char*, MM_SMVolSnapOpKXMAResp&, bool, int, char*)>(
-                    &KXMMmagInfo::volSnapOpResp)>,
-                [&](auto& m) {
-                    return kxclaims::op<kxclaims::of<int(const char*, MM_SMVolSnapOpKXMAResp&, bool, int, char*)>(
-                        &KXMMmagInfo::volSnapOpResp)>(m, nullptr, volSnapReply, true, 0, nullptr);
-                }),
-            nullTagReply<Mag>(
-                kxclaims::op<kxclaims::of<int(const char*, MM_SMVolSnapOpKXMAResp2&, bool, int, char*)>(
-                    &KXMMmagInfo::volSnapOpResp)>,
-                [&](auto& m) {
-                    return kxclaims::op<kxclaims::of<int(const char*, MM_SMVolSnapOpKXMAResp2&, bool, int, char*)>(
-                        &KXMMmagInfo::volSnapOpResp)>(m, nullptr, volSnapReply2, true, 0, nullptr);
-                }),
+                              [&](auto& m, auto op) { return op(m, nullptr, lunReply, true, 0, nullptr); }),
+            nullTagReply<Mag>(kxclaims::op<kxclaims::of<int(const char*, MM_SMVolSnapOpKXMAResp&, bool, int, char*)>(
+                                  &KXMMmagInfo::volSnapOpResp)>,
+                              [&](auto& m, auto op) { return op(m, nullptr, volSnapReply, true, 0, nullptr); }),
+            nullTagReply<Mag>(kxclaims::op<kxclaims::of<int(const char*, MM_SMVolSnapOpKXMAResp2&, bool, int, char*)>(
+                                  &KXMMmagInfo::volSnapOpResp)>,
+                              [&](auto& m, auto op) { return op(m, nullptr, volSnapReply2, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::roboDumpCopyResp>,
-                              [&](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::roboDumpCopyResp>(m, nullptr, roboReply, true, 0,
-                                                                                      nullptr);
-                              }),
+                              [&](auto& m, auto op) { return op(m, nullptr, roboReply, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::dfmDataSetOpResp>,
-                              [&](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::dfmDataSetOpResp>(m, nullptr, dfmReply, true, 0,
-                                                                                      nullptr);
-                              }),
+                              [&](auto& m, auto op) { return op(m, nullptr, dfmReply, true, 0, nullptr); }),
             nullTagReply<Mag>(kxclaims::op<&KXMMmagInfo::pruneDataSetOpResp>,
-                              [&](auto& m) {
-                                  return kxclaims::op<&KXMMmagInfo::pruneDataSetOpResp>(m, nullptr, pruneSetReply, true,
-                                                                                        0, nullptr);
-                              }),
+                              [&](auto& m, auto op) { return op(m, nullptr, pruneSetReply, true, 0, nullptr); }),
         });
 }

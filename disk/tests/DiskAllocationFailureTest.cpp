@@ -65,10 +65,10 @@ protected:
     }
 
     // A list-answered XML request, failed from the moment its answer is made.
-    template <class Call>
-    Row xmlListRow(const kxclaims::Label& label, unsigned long requestTag, unsigned long answerTag,
-                   unsigned int listField, Call call) {
-        return {label, FailedAllocation::Throwing, -1, 1, 0, [=, this](Attempt& run) {
+    template <class Named, class Call>
+    Row xmlListRow(const Named& label, unsigned long requestTag, unsigned long answerTag, unsigned int listField,
+                   Call call) {
+        return {label, FailedAllocation::Throwing, -1, 1, 0, [=, this](Attempt& run, auto... operation) {
                     sim->answerXml(requestTag, [=, &run](const CNMessageBase&) {
                         auto* answer = new CNMessageBase(10, static_cast<int>(answerTag & 0xffffff));
                         CNMessageBase list(10, 1);
@@ -78,7 +78,7 @@ protected:
                         return answer;
                     });
                     KXMMmountPath mp(KXMMPlatform::Client);
-                    call(mp, run);
+                    kxclaims::callGiving(call, operation..., mp, run);
                 }};
     }
 };
@@ -100,45 +100,37 @@ TEST_F(DiskAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
         rpStoresRow(FailedAllocation::NonThrowing, 1, true),
         xmlListRow(kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG,
                    GET_CACHE_MOUNT_PATH_INFO_RESP_TAG, 0x51659c,
-                   [](KXMMmountPath& mp, Attempt& run) {
+                   [](KXMMmountPath& mp, Attempt& run, auto op) {
                        MountPathInfoList list;
-                       run.call(mp,
-                                [&] { return kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>(mp, 1, 2, 3, list); });
+                       run.call(mp, [&] { return op(mp, 1, 2, 3, list); });
                        run.handed = marker(list);
                    }),
-        xmlListRow(
-            kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>,
-            GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG, 0xefdc99,
-            [](KXMMmountPath& mp, Attempt& run) {
-                MPDistributedStorageList list;
-                run.call(mp,
-                         [&] { return kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>(mp, 4, list); });
-                run.handed = marker(list);
-            }),
+        xmlListRow(kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>,
+                   GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG,
+                   0xefdc99,
+                   [](KXMMmountPath& mp, Attempt& run, auto op) {
+                       MPDistributedStorageList list;
+                       run.call(mp, [&] { return op(mp, 4, list); });
+                       run.handed = marker(list);
+                   }),
         xmlListRow(kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>,
                    GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG,
                    0xa8b1b9,
-                   [](KXMMmountPath& mp, Attempt& run) {
+                   [](KXMMmountPath& mp, Attempt& run, auto op) {
                        std::string clients;
-                       run.call(mp, [&] {
-                           return kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>(mp, clients,
-                                                                                                          "s", "");
-                       });
+                       run.call(mp, [&] { return op(mp, clients, "s", ""); });
                        run.handed = clients;
                    }),
         // The copy client reports its own want of memory as a failed connection or copy.
         {kxclaims::op<&KXMMmountPath::sendScaleOutGlusterMetadataFile>, FailedAllocation::Throwing, -1, 0, 0,
-         [](Attempt& run) {
+         [](Attempt& run, auto op) {
              KXMMmountPath mp(KXMMPlatform::Client);
              std::vector<_KXS_FILE_COPY_INFO> files = {{"/a", "/b"}};
              std::string host = kLong;
              std::string token = kLong;
              kxResetCopyFileLog();
              run.arm();
-             run.call(mp, [&] {
-                 return kxclaims::op<&KXMMmountPath::sendScaleOutGlusterMetadataFile>(mp, std::move(host),
-                                                                                      std::move(token), files);
-             });
+             run.call(mp, [&] { return op(mp, std::move(host), std::move(token), files); });
              run.handed = kxCopyFileLog().connectedFirst + " " + std::to_string(kxCopyFileLog().copied.size());
          }},
         // The entry points: the object, then (with a name) the name's copy, cannot be made.
@@ -178,30 +170,26 @@ TEST_F(DiskAllocationFailure, XmlRequestsThatCannotBeBuiltAreNotSent) {
     kxrefusal::expectUnbuiltRequestsRefused(
         *sim,
         {{kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>, -1,
-          [](XmlSenderRun& run) {
+          [](XmlSenderRun& run, auto op) {
               KXMMmountPath mp(KXMMPlatform::Client);
               std::string clients;
-              run(mp, [&] {
-                  return kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>(mp, clients, kLong,
-                                                                                                 kLong);
-              });
+              run(mp, [&] { return op(mp, clients, kLong, kLong); });
           }},
          {kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>, -1,
-          [](XmlSenderRun& run) {
+          [](XmlSenderRun& run, auto op) {
               KXMMmountPath mp(KXMMPlatform::Client);
               MountPathInfoList list;
-              run(mp, [&] { return kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>(mp, 1, 2, 3, list); });
+              run(mp, [&] { return op(mp, 1, 2, 3, list); });
           }},
          {kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>, -1,
-          [](XmlSenderRun& run) {
+          [](XmlSenderRun& run, auto op) {
               KXMMmountPath mp(KXMMPlatform::Client);
               MPDistributedStorageList list;
-              run(mp, [&] { return kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>(mp, 4, list); });
+              run(mp, [&] { return op(mp, 4, list); });
           }},
-         {kxclaims::op<&KXMMmountPath::setControllerStatusForMountPathAndHost>, -1, [](XmlSenderRun& run) {
+         {kxclaims::op<&KXMMmountPath::setControllerStatusForMountPathAndHost>, -1, [](XmlSenderRun& run, auto op) {
               KXMMmountPath mp(KXMMPlatform::Client);
-              run(mp,
-                  [&] { return kxclaims::op<&KXMMmountPath::setControllerStatusForMountPathAndHost>(mp, 1, 2, 3); });
+              run(mp, [&] { return op(mp, 1, 2, 3); });
           }}});
 }
 

@@ -50,45 +50,43 @@ std::vector<HostileRow> diskRepliesRows() {
     r.push_back({kxclaims::op<&KXMMCentera::addCenteraInfo>,
                  answerWith<MMAddCenteraInfoResp>(
                      MM_ADD_CENTERA_INFO_REQ, Shape<MMAddCenteraInfoResp>().text(&MMAddCenteraInfoResp::friendlyName)),
-                 [](Received& got) {
+                 [](Received& got, auto op) {
                      KXMMCentera api(KXMMPlatform::Client);
                      got.start(api);
                      MMCenteraInfoMsg info;
-                     got.outcome(api, kxclaims::op<&KXMMCentera::addCenteraInfo>(api, info));
+                     got.outcome(api, op(api, info));
                      got.text(info.friendlyName, "friendlyName");
                  }});
-    r.push_back(
-        {kxclaims::op<kxclaims::of<int(int, MMCenteraInfoMsg&)>(&KXMMCentera::getCenteraInfo)>,
-         answerWith<MMGetCenteraInfoResp>(MM_GET_CENTERA_INFO_REQ,
-                                          Shape<MMGetCenteraInfoResp>().part(&MMGetCenteraInfoResp::info, cluster())),
-         [](Received& got) {
-             KXMMCentera api(KXMMPlatform::Client);
-             got.start(api);
-             MMCenteraInfoMsg info;
-             got.outcome(api, kxclaims::op<kxclaims::of<int(int, MMCenteraInfoMsg&)>(&KXMMCentera::getCenteraInfo)>(
-                                  api, 1, info));
-             got.record(info, cluster());
-         }});
+    r.push_back({kxclaims::op<kxclaims::of<int(int, MMCenteraInfoMsg&)>(&KXMMCentera::getCenteraInfo)>,
+                 answerWith<MMGetCenteraInfoResp>(MM_GET_CENTERA_INFO_REQ, Shape<MMGetCenteraInfoResp>().part(
+                                                                               &MMGetCenteraInfoResp::info, cluster())),
+                 [](Received& got, auto op) {
+                     KXMMCentera api(KXMMPlatform::Client);
+                     got.start(api);
+                     MMCenteraInfoMsg info;
+                     got.outcome(api, op(api, 1, info));
+                     got.record(info, cluster());
+                 }});
     r.push_back(
         {kxclaims::op<&KXMMCentera::getCenteraList>,
          answerWith<MMGetCenteraListResp>(
              MM_GET_CENTERA_LIST_REQ, Shape<MMGetCenteraListResp>().list(&MMGetCenteraListResp::clusters, cluster())),
-         [](Received& got) {
+         [](Received& got, auto op) {
              KXMMCentera api(KXMMPlatform::Client);
              got.start(api);
              std::list<MMCenteraInfoMsg> clusters;
-             got.outcome(api, kxclaims::op<&KXMMCentera::getCenteraList>(api, clusters));
+             got.outcome(api, op(api, clusters));
              appended(got, clusters, cluster());
          }});
     r.push_back({kxclaims::op<&KXMMCentera::getAccessNodeInfo>,
                  answerWith<MMGetCenteraAccessNodeResp>(
                      MM_GET_CENTERA_ACCESS_NODE_REQ,
                      Shape<MMGetCenteraAccessNodeResp>().part(&MMGetCenteraAccessNodeResp::node, accessNode())),
-                 [](Received& got) {
+                 [](Received& got, auto op) {
                      KXMMCentera api(KXMMPlatform::Client);
                      got.start(api);
                      MMCenteraAccessNodeInfoMsg node;
-                     got.outcome(api, kxclaims::op<&KXMMCentera::getAccessNodeInfo>(api, 1, node));
+                     got.outcome(api, op(api, 1, node));
                      got.record(node, accessNode());
                  }});
     r.push_back(
@@ -96,34 +94,32 @@ std::vector<HostileRow> diskRepliesRows() {
          answerWith<MMGetCenteraAccessNodeListResp>(
              MM_GET_CENTERA_ACCESS_NODE_LIST_REQ,
              Shape<MMGetCenteraAccessNodeListResp>().list(&MMGetCenteraAccessNodeListResp::nodes, accessNode())),
-         [](Received& got) {
+         [](Received& got, auto op) {
              KXMMCentera api(KXMMPlatform::Client);
              got.start(api);
              std::list<MMCenteraAccessNodeInfoMsg> nodes;
-             got.outcome(api, kxclaims::op<kxclaims::of<int(int, std::list<MMCenteraAccessNodeInfoMsg>&)>(
-                                  &KXMMCentera::getAccessNodeList)>(api, 3, nodes));
+             got.outcome(api, op(api, 3, nodes));
              appended(got, nodes, accessNode());
          }});
     r.push_back({kxclaims::op<kxclaims::of<int(int, MMDRUInfoMsg&)>(&KXMMDru::getDRUInfo)>,
                  answerWith<MMGetDRUInfoResp>(MM_GET_DRU_INFO_REQ,
                                               Shape<MMGetDRUInfoResp>().part(&MMGetDRUInfoResp::info, dru())),
-                 [](Received& got) {
+                 [](Received& got, auto op) {
                      KXMMDru api(KXMMPlatform::Client);
                      got.start(api);
                      MMDRUInfoMsg info;
-                     got.outcome(
-                         api, kxclaims::op<kxclaims::of<int(int, MMDRUInfoMsg&)>(&KXMMDru::getDRUInfo)>(api, 1, info));
+                     got.outcome(api, op(api, 1, info));
                      got.record(info, dru());
                  }});
     r.push_back({kxclaims::op<&KXMMDru::getDRUList>,
                  answerWith<MMGetDRUListResp>(MM_GET_DRU_LIST_REQ,
                                               Shape<MMGetDRUListResp>().list(&MMGetDRUListResp::entries, dru())),
-                 [](Received& got) {
+                 [](Received& got, auto op) {
                      KXMMDru api(KXMMPlatform::Client);
                      got.start(api);
                      MMDRUInfoMsg* list = nullptr;
                      int count = 0;
-                     got.outcome(api, kxclaims::op<&KXMMDru::getDRUList>(api, list, count));
+                     got.outcome(api, op(api, list, count));
                      got.count(count);
                      got.entries(list, count, dru());
                      delete[] list;

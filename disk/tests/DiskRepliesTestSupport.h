@@ -44,8 +44,7 @@ inline void expectBytesBehind(const std::vector<char>& record, size_t from, cons
 // One operation's request: how the operation is called, and the request's type, size and fields.
 template <class Api>
 struct RequestCase {
-    kxclaims::Label name;  // the operation, which `call` runs through its op
-    std::function<int(Api&)> call;
+    kxclaims::Called<int(Api&)> name;  // the operation and its call
     unsigned long type;
     size_t size;
     std::vector<Bytes> fields;  // behind the request header; every other byte zero
@@ -61,7 +60,7 @@ void expectRequests(kxsim::SimService& sim, Api& api, const std::vector<RequestC
         SCOPED_TRACE(c.name);
         sim.clearRecords();
         kxclaims::CallUnderWords asWorded(c.name, api, &sim);
-        EXPECT_EQ(asWorded([&] { return c.call(api); }, 0), 0);
+        EXPECT_EQ(asWorded([&] { return c.name(api); }, 0), 0);
         ASSERT_EQ(sim.requests().size(), 1u);
         const kxsim::SimRequest& sent = sim.last();
         EXPECT_EQ(sent.type, c.type);

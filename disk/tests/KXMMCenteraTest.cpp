@@ -72,150 +72,151 @@ TEST_F(CenteraClusters, RequestsCarryTheirFields) {
     MMCenteraAccessNodeInfoMsg n0 = node(1, "node-1", 0), n5 = node(1, "node-1", 5);
     MMCenteraAccessNodeInfoMsg n0Sent = node(8, "node-1", -1), n5Sent = node(8, "node-1", 5);
     const std::vector<diskreplies::RequestCase<KXMMCentera>> cases = {
-        {kxclaims::op<&KXMMCentera::addCenteraInfo>,
-         [&](KXMMCentera& c) {
+        {{kxclaims::op<&KXMMCentera::addCenteraInfo>,
+         [&](KXMMCentera& c, auto op) {
              MMCenteraInfoMsg r = full;
-             return kxclaims::op<&KXMMCentera::addCenteraInfo>(c, r);
-         },
+             return op(c, r);
+         }},
          0x2000026a,
          2624,
          {valueAt(32, full)}},
-        {kxclaims::op<&KXMMCentera::removeCenteraInfo>,
-         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::removeCenteraInfo>(c, 5); },
+        {{kxclaims::op<&KXMMCentera::removeCenteraInfo>,
+         [](KXMMCentera& c, auto op) { return op(c, 5); }},
          0x2000026c,
          40,
          {i32(32, 5)}},
-        {kxclaims::op<kxclaims::of<int(int, int, MMCenteraInfoMsg&)>(&KXMMCentera::getCenteraInfo)>,
-         [](KXMMCentera& c) {
+        {{kxclaims::op<kxclaims::of<int(int, int, MMCenteraInfoMsg&)>(&KXMMCentera::getCenteraInfo)>,
+         [](KXMMCentera& c, auto op) {
              MMCenteraInfoMsg r;
-             return kxclaims::op<kxclaims::of<int(int, int, MMCenteraInfoMsg&)>(&KXMMCentera::getCenteraInfo)>(c, 4, 6, r);
-         },
+             return op(c, 4, 6, r);
+         }},
          0x2000026e,
          40,
          {i32(32, 4), i32(36, 6)}},
-        {kxclaims::Label(kxclaims::op<kxclaims::of<int(int, MMCenteraInfoMsg&)>(&KXMMCentera::getCenteraInfo)>, "by cluster"),
-         [](KXMMCentera& c) {
+        {{kxclaims::op<kxclaims::of<int(int, MMCenteraInfoMsg&)>(&KXMMCentera::getCenteraInfo)>.which("by cluster"),
+         [](KXMMCentera& c, auto op) {
              MMCenteraInfoMsg r;
-             return kxclaims::op<kxclaims::of<int(int, MMCenteraInfoMsg&)>(&KXMMCentera::getCenteraInfo)>(c, 4, r);
-         },
+             return op(c, 4, r);
+         }},
          0x2000026e,
          40,
          {i32(32, 4), i32(36, -1)}},
-        {kxclaims::op<&KXMMCentera::getCenteraInfoByMountPath>,
-         [](KXMMCentera& c) {
+        {{kxclaims::op<&KXMMCentera::getCenteraInfoByMountPath>,
+         [](KXMMCentera& c, auto op) {
              MMCenteraInfoMsg r;
-             return kxclaims::op<&KXMMCentera::getCenteraInfoByMountPath>(c, 7, r);
-         },
+             return op(c, 7, r);
+         }},
          0x2000026e,
          40,
          {i32(32, -1), i32(36, 7)}},
-        {kxclaims::op<&KXMMCentera::getCenteraList>,
-         [](KXMMCentera& c) {
+        {{kxclaims::op<&KXMMCentera::getCenteraList>,
+         [](KXMMCentera& c, auto op) {
              std::list<MMCenteraInfoMsg> l;
-             return kxclaims::op<&KXMMCentera::getCenteraList>(c, l);
-         },
+             return op(c, l);
+         }},
          0x20000270,
          32,
          {}},
-        {kxclaims::op<&KXMMCentera::updateCentera>,
-         [&](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::updateCentera>(c, 9, full); },
+        {{kxclaims::op<&KXMMCentera::updateCentera>,
+         [&](KXMMCentera& c, auto op) { return op(c, 9, full); }},
          0x20000272,
          2624,
          {valueAt(32, sentAs9)}},
-        {kxclaims::op<&KXMMCentera::updateCenteraSpace>,
-         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::updateCenteraSpace>(c, 3, 100, 500); },
+        {{kxclaims::op<&KXMMCentera::updateCenteraSpace>,
+         [](KXMMCentera& c, auto op) { return op(c, 3, 100, 500); }},
          0x20000274,
          56,
          {i32(32, 3), i64(40, 500), i64(48, 100)}},
-        {kxclaims::op<&KXMMCentera::setCenteraFreeSpaceMB>,
-         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::setCenteraFreeSpaceMB>(c, 3, 100); },
+        {{kxclaims::op<&KXMMCentera::setCenteraFreeSpaceMB>,
+         [](KXMMCentera& c, auto op) { return op(c, 3, 100); }},
          0x20000274,
          56,
          {i32(32, 3), i64(40, -1), i64(48, 100)}},
-        {kxclaims::op<&KXMMCentera::setCenteraCapacityMB>,
-         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::setCenteraCapacityMB>(c, 3, 500); },
+        {{kxclaims::op<&KXMMCentera::setCenteraCapacityMB>,
+         [](KXMMCentera& c, auto op) { return op(c, 3, 500); }},
          0x20000274,
          56,
          {i32(32, 3), i64(40, 500), i64(48, -1)}},
-        {kxclaims::op<&KXMMCentera::setCenteraFreeSpaceAndCapacityMB>,
-         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::setCenteraFreeSpaceAndCapacityMB>(c, 3, 100, 500); },
+        {{kxclaims::op<&KXMMCentera::setCenteraFreeSpaceAndCapacityMB>,
+         [](KXMMCentera& c, auto op) { return op(c, 3, 100, 500); }},
          0x20000274,
          56,
          {i32(32, 3), i64(40, 500), i64(48, 100)}},
-        {kxclaims::op<&KXMMCentera::setCenteraVersion>,
-         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::setCenteraVersion>(c, 3, "4.0"); },
+        {{kxclaims::op<&KXMMCentera::setCenteraVersion>,
+         [](KXMMCentera& c, auto op) { return op(c, 3, "4.0"); }},
          0x20000272,
          2624,
          {valueAt(32, partial(3, &MMCenteraInfoMsg::version, "4.0"))}},
-        {kxclaims::Label(kxclaims::op<&KXMMCentera::setCenteraVersion>, "null"),
-         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::setCenteraVersion>(c, 3, nullptr); },
+        {{kxclaims::op<&KXMMCentera::setCenteraVersion>.which("null"),
+         [](KXMMCentera& c, auto op) { return op(c, 3, nullptr); }},
          0x20000272,
          2624,
          {valueAt(32, partial(3, &MMCenteraInfoMsg::version, ""))}},
-        {kxclaims::Label(kxclaims::op<&KXMMCentera::setCenteraFriendlyName>, "long"),
-         [&](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::setCenteraFriendlyName>(c, 3, longText.c_str()); },
+        {{kxclaims::op<&KXMMCentera::setCenteraFriendlyName>.which("long"),
+         [&](KXMMCentera& c, auto op) { return op(c, 3, longText.c_str()); }},
          0x20000272,
          2624,
          {valueAt(32, partial(3, &MMCenteraInfoMsg::friendlyName, longText.substr(0, 511)))}},
-        {kxclaims::op<&KXMMCentera::setCenteraClusterName>,
-         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::setCenteraClusterName>(c, 3, "east"); },
+        {{kxclaims::op<&KXMMCentera::setCenteraClusterName>,
+         [](KXMMCentera& c, auto op) { return op(c, 3, "east"); }},
          0x20000272,
          2624,
          {valueAt(32, partial(3, &MMCenteraInfoMsg::clusterName, "east"))}},
-        {kxclaims::op<&KXMMCentera::addAccessNode>,
-         [&](KXMMCentera& c) {
+        {{kxclaims::op<&KXMMCentera::addAccessNode>,
+         [&](KXMMCentera& c, auto op) {
              int id = 0;
-             return kxclaims::op<&KXMMCentera::addAccessNode>(c, n5, id);
-         },
+             return op(c, n5, id);
+         }},
          0x20000276,
          1064,
          {valueAt(32, n5)}},
-        {kxclaims::op<kxclaims::of<int(int, int)>(&KXMMCentera::deleteAccessNode)>,
-         [](KXMMCentera& c) { return kxclaims::op<kxclaims::of<int(int, int)>(&KXMMCentera::deleteAccessNode)>(c, 2, 8); },
+        {{kxclaims::op<kxclaims::of<int(int, int)>(&KXMMCentera::deleteAccessNode)>,
+         [](KXMMCentera& c, auto op) { return op(c, 2, 8); }},
          0x20000278,
          40,
          {i32(32, 8), i32(36, 2)}},
-        {kxclaims::Label(kxclaims::op<kxclaims::of<int(int)>(&KXMMCentera::deleteAccessNode)>, "by node"),
-         [](KXMMCentera& c) { return kxclaims::op<kxclaims::of<int(int)>(&KXMMCentera::deleteAccessNode)>(c, 8); },
+        {{kxclaims::op<kxclaims::of<int(int)>(&KXMMCentera::deleteAccessNode)>.which("by node"),
+         [](KXMMCentera& c, auto op) { return op(c, 8); }},
          0x20000278,
          40,
          {i32(32, 8), i32(36, -1)}},
-        {kxclaims::op<&KXMMCentera::delteAccessNodesForCentera>,
-         [](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::delteAccessNodesForCentera>(c, 2); },
+        {{kxclaims::op<&KXMMCentera::delteAccessNodesForCentera>,
+         [](KXMMCentera& c, auto op) { return op(c, 2); }},
          0x20000278,
          40,
          {i32(32, -1), i32(36, 2)}},
-        {kxclaims::op<&KXMMCentera::getAccessNodeInfo>,
-         [](KXMMCentera& c) {
+        {{kxclaims::op<&KXMMCentera::getAccessNodeInfo>,
+         [](KXMMCentera& c, auto op) {
              MMCenteraAccessNodeInfoMsg r;
-             return kxclaims::op<&KXMMCentera::getAccessNodeInfo>(c, 8, r);
-         },
+             return op(c, 8, r);
+         }},
          0x2000027a,
          40,
          {i32(32, 8)}},
-        {kxclaims::op<kxclaims::of<int(int, std::list<MMCenteraAccessNodeInfoMsg>&)>(&KXMMCentera::getAccessNodeList)>,
-         [](KXMMCentera& c) {
+        {{kxclaims::op<kxclaims::of<int(int, std::list<MMCenteraAccessNodeInfoMsg>&)>(&KXMMCentera::getAccessNodeList)>,
+         [](KXMMCentera& c, auto op) {
              std::list<MMCenteraAccessNodeInfoMsg> l;
-             return kxclaims::op<kxclaims::of<int(int, std::list<MMCenteraAccessNodeInfoMsg>&)>(&KXMMCentera::getAccessNodeList)>(c, 2, l);
-         },
+             return op(c, 2, l);
+         }},
          0x2000027c,
          40,
          {i32(32, 2)}},
-        {kxclaims::Label(kxclaims::op<kxclaims::of<int(std::list<MMCenteraAccessNodeInfoMsg>&)>(&KXMMCentera::getAccessNodeList)>, "of all"),
-         [](KXMMCentera& c) {
+        {{kxclaims::op<kxclaims::of<int(std::list<MMCenteraAccessNodeInfoMsg>&)>(&KXMMCentera::getAccessNodeList)>
+              .which("of all"),
+         [](KXMMCentera& c, auto op) {
              std::list<MMCenteraAccessNodeInfoMsg> l;
-             return kxclaims::op<kxclaims::of<int(std::list<MMCenteraAccessNodeInfoMsg>&)>(&KXMMCentera::getAccessNodeList)>(c, l);
-         },
+             return op(c, l);
+         }},
          0x2000027c,
          40,
          {i32(32, -1)}},
-        {kxclaims::Label(kxclaims::op<&KXMMCentera::updateAccessNode>, "without cluster"),
-         [&](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::updateAccessNode>(c, 8, n0); },
+        {{kxclaims::op<&KXMMCentera::updateAccessNode>.which("without cluster"),
+         [&](KXMMCentera& c, auto op) { return op(c, 8, n0); }},
          0x2000027e,
          1064,
          {valueAt(32, n0Sent)}},
-        {kxclaims::op<&KXMMCentera::updateAccessNode>,
-         [&](KXMMCentera& c) { return kxclaims::op<&KXMMCentera::updateAccessNode>(c, 8, n5); },
+        {{kxclaims::op<&KXMMCentera::updateAccessNode>,
+         [&](KXMMCentera& c, auto op) { return op(c, 8, n5); }},
          0x2000027e,
          1064,
          {valueAt(32, n5Sent)}},

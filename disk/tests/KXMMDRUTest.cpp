@@ -47,54 +47,53 @@ TEST_F(DruRecords, RequestsCarryTheirFields) {
     MMDRUInfoMsg sentAs7 = with3;
     sentAs7.druId = 7;
     const std::vector<diskreplies::RequestCase<KXMMDru>> cases = {
-        {kxclaims::Label(kxclaims::op<&KXMMDru::addDRUInfo>, "sends the record as it is"),
-         [&](KXMMDru& d) {
-             MMDRUInfoMsg r = with99;
-             return kxclaims::op<&KXMMDru::addDRUInfo>(d, r);
-         },
+        {{kxclaims::op<&KXMMDru::addDRUInfo>.which("sends the record as it is"),
+          [&](KXMMDru& d, auto op) {
+              MMDRUInfoMsg r = with99;
+              return op(d, r);
+          }},
          0x2000032e,
          4136,
          {valueAt(32, with99)}},
-        {kxclaims::op<&KXMMDru::removeDRUInfo>,
-         [](KXMMDru& d) { return kxclaims::op<&KXMMDru::removeDRUInfo>(d, 5); },
+        {{kxclaims::op<&KXMMDru::removeDRUInfo>, [](KXMMDru& d, auto op) { return op(d, 5); }},
          0x20000330,
          40,
          {i32(32, 5)}},
-        {kxclaims::op<kxclaims::of<int(int, int, MMDRUInfoMsg&)>(&KXMMDru::getDRUInfo)>,
-         [](KXMMDru& d) {
-             MMDRUInfoMsg r;
-             return kxclaims::op<kxclaims::of<int(int, int, MMDRUInfoMsg&)>(&KXMMDru::getDRUInfo)>(d, 5, 6, r);
-         },
+        {{kxclaims::op<kxclaims::of<int(int, int, MMDRUInfoMsg&)>(&KXMMDru::getDRUInfo)>,
+          [](KXMMDru& d, auto op) {
+              MMDRUInfoMsg r;
+              return op(d, 5, 6, r);
+          }},
          0x20000332,
          40,
          {i32(32, 5), i32(36, 6)}},
-        {kxclaims::Label(kxclaims::op<kxclaims::of<int(int, MMDRUInfoMsg&)>(&KXMMDru::getDRUInfo)>, "by id"),
-         [](KXMMDru& d) {
-             MMDRUInfoMsg r;
-             return kxclaims::op<kxclaims::of<int(int, MMDRUInfoMsg&)>(&KXMMDru::getDRUInfo)>(d, 5, r);
-         },
+        {{kxclaims::op<kxclaims::of<int(int, MMDRUInfoMsg&)>(&KXMMDru::getDRUInfo)>.which("by id"),
+          [](KXMMDru& d, auto op) {
+              MMDRUInfoMsg r;
+              return op(d, 5, r);
+          }},
          0x20000332,
          40,
          {i32(32, 5), i32(36, -1)}},
-        {kxclaims::op<&KXMMDru::getDRUInfoByMountPath>,
-         [](KXMMDru& d) {
-             MMDRUInfoMsg r;
-             return kxclaims::op<&KXMMDru::getDRUInfoByMountPath>(d, 8, r);
-         },
+        {{kxclaims::op<&KXMMDru::getDRUInfoByMountPath>,
+          [](KXMMDru& d, auto op) {
+              MMDRUInfoMsg r;
+              return op(d, 8, r);
+          }},
          0x20000332,
          40,
          {i32(32, -1), i32(36, 8)}},
-        {kxclaims::op<&KXMMDru::getDRUList>,
-         [](KXMMDru& d) {
-             MMDRUInfoMsg* list = nullptr;
-             int count = 0;
-             return kxclaims::op<&KXMMDru::getDRUList>(d, list, count);
-         },
+        {{kxclaims::op<&KXMMDru::getDRUList>,
+          [](KXMMDru& d, auto op) {
+              MMDRUInfoMsg* list = nullptr;
+              int count = 0;
+              return op(d, list, count);
+          }},
          0x20000334,
          32,
          {}},
-        {kxclaims::Label(kxclaims::op<&KXMMDru::updateDRU>, "sends the id argument"),
-         [&](KXMMDru& d) { return kxclaims::op<&KXMMDru::updateDRU>(d, 7, with3); },
+        {{kxclaims::op<&KXMMDru::updateDRU>.which("sends the id argument"),
+          [&](KXMMDru& d, auto op) { return op(d, 7, with3); }},
          0x20000336,
          4136,
          {valueAt(32, sentAs7)}},

@@ -127,10 +127,7 @@ TEST_F(MagInfoCallerRecords, CopyDeletionCleanupSendsNothing) {
     std::memset(static_cast<void*>(&record), kPattern, sizeof(record));
     char message[] = "x";
     EXPECT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::SendCopyDeletionCleanupResp>, m,
-                       [&] {
-                           return kxclaims::op<&KXMMmagInfo::SendCopyDeletionCleanupResp>(m, "TAG", record, true, 0,
-                                                                                          message);
-                       }),
+                       [&](auto op) { return op(m, "TAG", record, true, 0, message); }),
               -1);
     EXPECT_TRUE(sim->requests().empty());
     EXPECT_EQ(lastError(m), 12);
@@ -177,10 +174,7 @@ TEST_F(CenteraDeletion, SendsTheThreeListsAsArrays) {
     KXMMmagInfo m(KXMMPlatform::MediaAgent);
     char message[] = "partly deleted";
     ASSERT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::deleteCenteraCClips>, m,
-                       [&] {
-                           return kxclaims::op<&KXMMmagInfo::deleteCenteraCClips>(m, "DEL-1", paths, volumes, files,
-                                                                                  false, 17, message);
-                       }),
+                       [&](auto op) { return op(m, "DEL-1", paths, volumes, files, false, 17, message); }),
               0);
     const kxsim::SimRequest& sent = sim->last();
     EXPECT_EQ(sent.type, 0x20000282u);
@@ -230,10 +224,7 @@ TEST_F(CenteraDeletion, FailsCleanlyWithoutMemory) {
         KxEventCapture::clear();
         kxsim::failArrayAllocation(nth);
         EXPECT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::deleteCenteraCClips>, m,
-                           [&] {
-                               return kxclaims::op<&KXMMmagInfo::deleteCenteraCClips>(m, "DEL", paths, volumes, files,
-                                                                                      false, 1, message);
-                           }),
+                           [&](auto op) { return op(m, "DEL", paths, volumes, files, false, 1, message); }),
                   -1);
         EXPECT_TRUE(sim->requests().empty());
         EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
@@ -274,10 +265,7 @@ TEST_F(MagInfoCallerRecords, CommandOutputTravelsAsTextAndAsErrorText) {
         SCOPED_TRACE(c.name);
         sim->clearRecords();
         ASSERT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::prePostCmdExecutionResp>, m,
-                           [&] {
-                               return kxclaims::op<&KXMMmagInfo::prePostCmdExecutionResp>(m, "CMD-1", c.result, 44,
-                                                                                          c.output, 1L << 50);
-                           }),
+                           [&](auto op) { return op(m, "CMD-1", c.result, 44, c.output, 1L << 50); }),
                   0);
         const kxsim::SimRequest& sent = sim->last();
         EXPECT_EQ(sent.type, 0x20000458u);
@@ -301,7 +289,7 @@ TEST_F(MagInfoCallerRecords, CommandOutputTravelsAsTextAndAsErrorText) {
     EXPECT_EQ(m.prePostCmdExecutionResp(nullptr, 1, 0, "out", 0), -1);
     kxsim::failArrayAllocation();
     EXPECT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::prePostCmdExecutionResp>, m,
-                       [&] { return kxclaims::op<&KXMMmagInfo::prePostCmdExecutionResp>(m, "CMD-2", 1, 0, "out", 0); }),
+                       [&](auto op) { return op(m, "CMD-2", 1, 0, "out", 0); }),
               -1);
     EXPECT_EQ(lastError(m), MM_ERR_NO_MEMORY);
     EXPECT_TRUE(sim->requests().empty());

@@ -29,8 +29,7 @@ struct ReplyRow {
     std::string name;
     unsigned long type;
     size_t size;
-    kxclaims::Label operation;
-    std::function<int(KXMMmagInfo&, const char* tag, bool success, int code, char* text)> call;
+    kxclaims::Called<int(KXMMmagInfo&, const char* tag, bool success, int code, char* text)> operation;
     std::vector<Bytes> behindHead;  // every other byte behind the head is zero
     std::function<void(kxsim::SimService&)> captureErrorText;
 };
@@ -46,10 +45,9 @@ std::function<void(kxsim::SimService&)> errorTextOf(unsigned long type) {
     };
 }
 
-template <class Rec>
-ReplyRow row(std::string name, unsigned long type, const kxclaims::Label& op,
-             std::function<int(KXMMmagInfo&, const char*, bool, int, char*)> call, std::vector<Bytes> behindHead) {
-    return {std::move(name), type, sizeof(Rec), op, std::move(call), std::move(behindHead), errorTextOf<Rec>(type)};
+template <class Rec, class Named, class Call>
+ReplyRow row(std::string name, unsigned long type, const Named& op, Call call, std::vector<Bytes> behindHead) {
+    return {std::move(name), type, sizeof(Rec), {op, std::move(call)}, std::move(behindHead), errorTextOf<Rec>(type)};
 }
 
 KXMACenteraCClip clip(int32_t value, const char* address) {
@@ -63,128 +61,99 @@ std::vector<ReplyRow> replyRows() {
     using M = KXMMmagInfo;
     static KXMAMagneticDeleteParams params{7, int64_t{1} << 40, 9, 11};
     static KXMAMagPruneInfo prune{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-    static KXMACenteraCClip a = clip(1, "CA-first"), b = clip(2, "CA-second"), c = clip(42, "CA-path");
-    static MMMagLibAdminJobStatus jobStatus{1, 2, 3, int64_t{1} << 36, 5, 6, 7, 8, -9};
+    // Read only by the rows' calls, which the compiler sees once it binds them to their operations.
+    [[maybe_unused]] static KXMACenteraCClip a = clip(1, "CA-first"), b = clip(2, "CA-second"), c = clip(42, "CA-path");
+    [[maybe_unused]] static MMMagLibAdminJobStatus jobStatus{1, 2, 3, int64_t{1} << 36, 5, 6, 7, 8, -9};
     static char mountText[] = "/mnt/disk01/vol7";
     return {
         row<REL100MMMagneticResp>("createDirResp", 0x20000452, kxclaims::op<&KXMMmagInfo::createDirResp>,
-                                  [](M& m, const char* t, bool s, int e, char* x) {
-                                      return kxclaims::op<&KXMMmagInfo::createDirResp>(m, t, int64_t{1} << 40, -5,
-                                                                                       0xfffffff0u, s, e, x);
+                                  [](M& m, const char* t, bool s, int e, char* x, auto op) {
+                                      return op(m, t, int64_t{1} << 40, -5, 0xfffffff0u, s, e, x);
                                   },
                                   {i64(272, int64_t{1} << 40), i64(280, -5), i32(288, -16)}),
-        row<MMMagneticDRUResp>("createDirDRUResp", 0x2000033d, kxclaims::op<&KXMMmagInfo::createDirDRUResp>,
-                               [](M& m, const char* t, bool s, int e, char* x) {
-                                   return kxclaims::op<&KXMMmagInfo::createDirDRUResp>(m, t, 3, 4, s, "/dru/dir", e, x);
-                               },
-                               {i32(272, 3), i32(276, 4), text(280, "/dru/dir")}),
+        row<MMMagneticDRUResp>(
+            "createDirDRUResp", 0x2000033d, kxclaims::op<&KXMMmagInfo::createDirDRUResp>,
+            [](M& m, const char* t, bool s, int e, char* x, auto op) { return op(m, t, 3, 4, s, "/dru/dir", e, x); },
+            {i32(272, 3), i32(276, 4), text(280, "/dru/dir")}),
         row<MMMagneticResp>("pathExistsResp", 0x20000153, kxclaims::op<&KXMMmagInfo::pathExistsResp>,
-                            [](M& m, const char* t, bool s, int e, char* x) {
-                                return kxclaims::op<&KXMMmagInfo::pathExistsResp>(m, t, 9, s, e, x);
-                            },
+                            [](M& m, const char* t, bool s, int e, char* x, auto op) { return op(m, t, 9, s, e, x); },
                             {i32(272, 9)}),
-        row<MMDeleteFileResp>("deleteFileResp", 0x20000154, kxclaims::op<&KXMMmagInfo::deleteFileResp>,
-                              [](M& m, const char* t, bool s, int e, char* x) {
-                                  return kxclaims::op<&KXMMmagInfo::deleteFileResp>(m, t, &params, s, e, x);
-                              },
-                              {i32(272, 7), i64(280, int64_t{1} << 40), i32(288, 9)}),
-        row<MMDeleteFileResp>("pruneFileResp", 0x20000291, kxclaims::op<&KXMMmagInfo::pruneFileResp>,
-                              [](M& m, const char* t, bool s, int e, char* x) {
-                                  return kxclaims::op<&KXMMmagInfo::pruneFileResp>(m, t, &params, s, e, x);
-                              },
-                              {i32(272, 7), i64(280, int64_t{1} << 40), i32(288, 9)}),
-        row<MMDeleteFileResp>("deleteFileResp without parameters", 0x20000154,
-                              kxclaims::op<&KXMMmagInfo::deleteFileResp>,
-                              [](M& m, const char* t, bool s, int e, char* x) {
-                                  return kxclaims::op<&KXMMmagInfo::deleteFileResp>(m, t, nullptr, s, e, x);
-                              },
-                              {}),
-        row<MMMagPruneResp>("pruneMagFileResp", 0x200003bd, kxclaims::op<&KXMMmagInfo::pruneMagFileResp>,
-                            [](M& m, const char* t, bool s, int e, char* x) {
-                                return kxclaims::op<&KXMMmagInfo::pruneMagFileResp>(m, t, &prune, s, e, x);
-                            },
-                            {i32(272, 1), i32(276, 2), i32(280, 3), i64(288, 4), i32(296, 5), i32(300, 6), i32(304, 7),
-                             i32(308, 8), i32(312, 9), i32(316, 10), i64(320, 11)}),
-        row<MMMagPruneResp>("pruneMagFileResp without information", 0x200003bd,
-                            kxclaims::op<&KXMMmagInfo::pruneMagFileResp>,
-                            [](M& m, const char* t, bool s, int e, char* x) {
-                                return kxclaims::op<&KXMMmagInfo::pruneMagFileResp>(m, t, nullptr, s, e, x);
-                            },
-                            {}),
+        row<MMDeleteFileResp>(
+            "deleteFileResp", 0x20000154, kxclaims::op<&KXMMmagInfo::deleteFileResp>,
+            [](M& m, const char* t, bool s, int e, char* x, auto op) { return op(m, t, &params, s, e, x); },
+            {i32(272, 7), i64(280, int64_t{1} << 40), i32(288, 9)}),
+        row<MMDeleteFileResp>(
+            "pruneFileResp", 0x20000291, kxclaims::op<&KXMMmagInfo::pruneFileResp>,
+            [](M& m, const char* t, bool s, int e, char* x, auto op) { return op(m, t, &params, s, e, x); },
+            {i32(272, 7), i64(280, int64_t{1} << 40), i32(288, 9)}),
+        row<MMDeleteFileResp>(
+            "deleteFileResp without parameters", 0x20000154, kxclaims::op<&KXMMmagInfo::deleteFileResp>,
+            [](M& m, const char* t, bool s, int e, char* x, auto op) { return op(m, t, nullptr, s, e, x); }, {}),
+        row<MMMagPruneResp>(
+            "pruneMagFileResp", 0x200003bd, kxclaims::op<&KXMMmagInfo::pruneMagFileResp>,
+            [](M& m, const char* t, bool s, int e, char* x, auto op) { return op(m, t, &prune, s, e, x); },
+            {i32(272, 1), i32(276, 2), i32(280, 3), i64(288, 4), i32(296, 5), i32(300, 6), i32(304, 7), i32(308, 8),
+             i32(312, 9), i32(316, 10), i64(320, 11)}),
+        row<MMMagPruneResp>(
+            "pruneMagFileResp without information", 0x200003bd, kxclaims::op<&KXMMmagInfo::pruneMagFileResp>,
+            [](M& m, const char* t, bool s, int e, char* x, auto op) { return op(m, t, nullptr, s, e, x); }, {}),
         row<MMMagneticResp>("getFreeSpaceResp", 0x20000155, kxclaims::op<&KXMMmagInfo::getFreeSpaceResp>,
-                            [](M& m, const char* t, bool s, int e, char* x) {
-                                return kxclaims::op<&KXMMmagInfo::getFreeSpaceResp>(m, t, 123, s, e, x);
-                            },
+                            [](M& m, const char* t, bool s, int e, char* x, auto op) { return op(m, t, 123, s, e, x); },
                             {i32(272, 123)}),
-        row<REL100MMMagneticResp>("initVolResp", 0x2000044d, kxclaims::op<&KXMMmagInfo::initVolResp>,
-                                  [](M& m, const char* t, bool s, int e, char* x) {
-                                      return kxclaims::op<&KXMMmagInfo::initVolResp>(m, t, int64_t{1} << 35, s, e, x);
-                                  },
-                                  {i64(272, int64_t{1} << 35)}),
+        row<REL100MMMagneticResp>(
+            "initVolResp", 0x2000044d, kxclaims::op<&KXMMmagInfo::initVolResp>,
+            [](M& m, const char* t, bool s, int e, char* x, auto op) { return op(m, t, int64_t{1} << 35, s, e, x); },
+            {i64(272, int64_t{1} << 35)}),
         row<MMLockUnlockDRUMountPathKXMAResp>(
             "SendLockUnlockDRUMountPathResp", 0x2000033e, kxclaims::op<&KXMMmagInfo::SendLockUnlockDRUMountPathResp>,
-            [](M& m, const char* t, bool s, int e, char* x) {
-                return kxclaims::op<&KXMMmagInfo::SendLockUnlockDRUMountPathResp>(m, t, s, 1, 2, 3, 4, e, x);
-            },
+            [](M& m, const char* t, bool s, int e, char* x, auto op) { return op(m, t, s, 1, 2, 3, 4, e, x); },
             {i32(272, 4), i32(276, 1), i32(280, 2), i32(284, 3)}),
         row<MMMagneticMountResp>(
             "mountMagneticVolResp selected", 0x20000293, kxclaims::op<&KXMMmagInfo::mountMagneticVolResp>,
-            [](M& m, const char* t, bool s, int e, char* x) {
-                return kxclaims::op<&KXMMmagInfo::mountMagneticVolResp>(m, t, mountText, true, s, e, x, 5, 6, true,
-                                                                        false, true);
+            [](M& m, const char* t, bool s, int e, char* x, auto op) {
+                return op(m, t, mountText, true, s, e, x, 5, 6, true, false, true);
             },
             {text(272, mountText), i32(536, 5), i32(540, 6), i32(544, 1), i32(548, 0), i32(552, 1)}),
         row<MMMagneticMountResp>("mountMagneticVolResp", 0x20000292, kxclaims::op<&KXMMmagInfo::mountMagneticVolResp>,
-                                 [](M& m, const char* t, bool s, int e, char* x) {
-                                     return kxclaims::op<&KXMMmagInfo::mountMagneticVolResp>(
-                                         m, t, nullptr, false, s, e, x, -1, 0, false, true, false);
+                                 [](M& m, const char* t, bool s, int e, char* x, auto op) {
+                                     return op(m, t, nullptr, false, s, e, x, -1, 0, false, true, false);
                                  },
                                  {i32(536, -1), i32(544, 0), i32(548, 1), i32(552, 0)}),
-        row<MMMagneticUnMountResp>(
-            "unmountMagneticVolResp alone", 0x20000299, kxclaims::op<&KXMMmagInfo::unmountMagneticVolResp>,
-            [](M& m, const char* t, bool s, int e, char* x) {
-                return kxclaims::op<&KXMMmagInfo::unmountMagneticVolResp>(m, t, MOUNT_NOT_PART_OF_OPERATION, s, e, x);
-            },
-            {}),
+        row<MMMagneticUnMountResp>("unmountMagneticVolResp alone", 0x20000299,
+                                   kxclaims::op<&KXMMmagInfo::unmountMagneticVolResp>,
+                                   [](M& m, const char* t, bool s, int e, char* x, auto op) {
+                                       return op(m, t, MOUNT_NOT_PART_OF_OPERATION, s, e, x);
+                                   },
+                                   {}),
         row<MMMagneticUnMountResp>("unmountMagneticVolResp part 1", 0x20000298,
                                    kxclaims::op<&KXMMmagInfo::unmountMagneticVolResp>,
-                                   [](M& m, const char* t, bool s, int e, char* x) {
-                                       return kxclaims::op<&KXMMmagInfo::unmountMagneticVolResp>(
-                                           m, t, static_cast<MountPartOfOperation>(1), s, e, x);
+                                   [](M& m, const char* t, bool s, int e, char* x, auto op) {
+                                       return op(m, t, static_cast<MountPartOfOperation>(1), s, e, x);
                                    },
                                    {}),
         row<MMMagneticUnMountResp>("unmountMagneticVolResp part 2", 0x20000298,
                                    kxclaims::op<&KXMMmagInfo::unmountMagneticVolResp>,
-                                   [](M& m, const char* t, bool s, int e, char* x) {
-                                       return kxclaims::op<&KXMMmagInfo::unmountMagneticVolResp>(
-                                           m, t, static_cast<MountPartOfOperation>(2), s, e, x);
+                                   [](M& m, const char* t, bool s, int e, char* x, auto op) {
+                                       return op(m, t, static_cast<MountPartOfOperation>(2), s, e, x);
                                    },
                                    {}),
         row<MMMagneticFlushContentsResp>(
             "flushMagneticContentsResp", 0x2000029e, kxclaims::op<&KXMMmagInfo::flushMagneticContentsResp>,
-            [](M& m, const char* t, bool s, int e, char* x) {
-                return kxclaims::op<&KXMMmagInfo::flushMagneticContentsResp>(m, t, s, e, x);
-            },
-            {}),
+            [](M& m, const char* t, bool s, int e, char* x, auto op) { return op(m, t, s, e, x); }, {}),
         row<MMCreateCenteraMountPathResp>(
             "createCenteraMountPathResp", 0x2000033f, kxclaims::op<&KXMMmagInfo::createCenteraMountPathResp>,
-            [](M& m, const char* t, bool s, int e, char* x) {
-                return kxclaims::op<&KXMMmagInfo::createCenteraMountPathResp>(m, t, 1, 2, int64_t{1} << 33, -7, c, s, e,
-                                                                              x);
+            [](M& m, const char* t, bool s, int e, char* x, auto op) {
+                return op(m, t, 1, 2, int64_t{1} << 33, -7, c, s, e, x);
             },
             {i32(272, 1), i32(276, 2), i64(280, int64_t{1} << 33), i32(288, 42), text(292, "CA-path"), i64(552, -7)}),
         // The second content address travels first.
         row<MMCreateCenteraVolumeResp>(
             "createCenteraVolumeResp", 0x20000281, kxclaims::op<&KXMMmagInfo::createCenteraVolumeResp>,
-            [](M& m, const char* t, bool s, int e, char* x) {
-                return kxclaims::op<&KXMMmagInfo::createCenteraVolumeResp>(m, t, a, b, s, e, x);
-            },
+            [](M& m, const char* t, bool s, int e, char* x, auto op) { return op(m, t, a, b, s, e, x); },
             {i32(272, 2), text(276, "CA-second"), i32(532, 1), text(536, "CA-first")}),
         row<MMMagLibAdminKXMAResp>(
             "createMagnLibAdminResp", 0x2000038d, kxclaims::op<&KXMMmagInfo::createMagnLibAdminResp>,
-            [](M& m, const char* t, bool s, int e, char* x) {
-                return kxclaims::op<&KXMMmagInfo::createMagnLibAdminResp>(m, t, jobStatus, s, e, x);
-            },
+            [](M& m, const char* t, bool s, int e, char* x, auto op) { return op(m, t, jobStatus, s, e, x); },
             {i32(272, 1), i32(276, 2), i32(280, 3), i64(288, int64_t{1} << 36), i64(296, 5), i32(304, 6), i64(312, 7),
              i64(320, 8), i64(328, -9)}),
     };
@@ -216,7 +185,7 @@ TEST_F(MagInfoReplies, EachReplySendsItsValuesAtTheirOffsets) {
             std::string message = h.text ? h.text : "";
             EXPECT_EQ(
                 asWorded(r.operation, m,
-                         [&] { return r.call(m, "REQ-7", h.success, h.code, h.text ? message.data() : nullptr); }),
+                         [&] { return r.operation(m, "REQ-7", h.success, h.code, h.text ? message.data() : nullptr); }),
                 0);
             ASSERT_EQ(sim->requests().size(), 1u);
             const kxsim::SimRequest& sent = sim->last();
@@ -264,9 +233,10 @@ TEST_F(MagInfoReplies, EveryReplyLeavesTheLockAsItsWordsSayOnEveryEnding) {
             if (e.ending == Ending::NoMemoryForText) {
                 kxsim::failArrayAllocation();
             }
-            EXPECT_EQ(
-                asWorded([&] { return r.call(m, e.ending == Ending::NullTag ? nullptr : "REQ-1", false, 3, message); }),
-                e.result);
+            EXPECT_EQ(asWorded([&] {
+                          return r.operation(m, e.ending == Ending::NullTag ? nullptr : "REQ-1", false, 3, message);
+                      }),
+                      e.result);
             EXPECT_EQ(sim->requests().size(), e.recorded);
             EXPECT_EQ(lastError(m), e.error);
             kxsim::clearAllocationFailure();
@@ -288,28 +258,20 @@ TEST_F(MagInfoReplies, OtherRepliesLeaveTheLockAsTheirWordsSayAfterAFailedSend) 
     MMTapeCatalogKXMAResp catalogue{};
     MM_SMSnapShotActionKXMAResp snapshot{};
     const struct Case {
-        kxclaims::Label name;
-        std::function<int(KXMMmagInfo&)> call;
+        kxclaims::Called<int(KXMMmagInfo&)> name;
     } cases[] = {
-        {kxclaims::op<&KXMMmagInfo::pruneSIDBResp>,
-         [&](KXMMmagInfo& m) { return kxclaims::op<&KXMMmagInfo::pruneSIDBResp>(m, "T", chunks, paths, 1, 2); }},
-        {kxclaims::op<&KXMMmagInfo::updateMagneticConfig>,
-         [&](KXMMmagInfo& m) { return kxclaims::op<&KXMMmagInfo::updateMagneticConfig>(m, entries, 1, name); }},
-        {kxclaims::op<&KXMMmagInfo::deleteCenteraCClips>,
-         [&](KXMMmagInfo& m) {
-             return kxclaims::op<&KXMMmagInfo::deleteCenteraCClips>(m, "T", clipPaths, volumes, files, false, 1,
-                                                                    message);
-         }},
-        {kxclaims::op<&KXMMmagInfo::prePostCmdExecutionResp>,
-         [](KXMMmagInfo& m) { return kxclaims::op<&KXMMmagInfo::prePostCmdExecutionResp>(m, "T", 1, 0, "out", 2); }},
-        {kxclaims::op<&KXMMmagInfo::createTapeCatalogResp>,
-         [&](KXMMmagInfo& m) {
-             return kxclaims::op<&KXMMmagInfo::createTapeCatalogResp>(m, "T", catalogue, false, 1, message);
-         }},
-        {kxclaims::op<&KXMMmagInfo::snapShotActionResp>,
-         [&](KXMMmagInfo& m) {
-             return kxclaims::op<&KXMMmagInfo::snapShotActionResp>(m, "T", snapshot, false, 1, message);
-         }},
+        {{kxclaims::op<&KXMMmagInfo::pruneSIDBResp>,
+          [&](KXMMmagInfo& m, auto op) { return op(m, "T", chunks, paths, 1, 2); }}},
+        {{kxclaims::op<&KXMMmagInfo::updateMagneticConfig>,
+          [&](KXMMmagInfo& m, auto op) { return op(m, entries, 1, name); }}},
+        {{kxclaims::op<&KXMMmagInfo::deleteCenteraCClips>,
+          [&](KXMMmagInfo& m, auto op) { return op(m, "T", clipPaths, volumes, files, false, 1, message); }}},
+        {{kxclaims::op<&KXMMmagInfo::prePostCmdExecutionResp>,
+          [](KXMMmagInfo& m, auto op) { return op(m, "T", 1, 0, "out", 2); }}},
+        {{kxclaims::op<&KXMMmagInfo::createTapeCatalogResp>,
+          [&](KXMMmagInfo& m, auto op) { return op(m, "T", catalogue, false, 1, message); }}},
+        {{kxclaims::op<&KXMMmagInfo::snapShotActionResp>,
+          [&](KXMMmagInfo& m, auto op) { return op(m, "T", snapshot, false, 1, message); }}},
     };
     KXMMmagInfo m(KXMMPlatform::MediaAgent);
     for (const Case& c : cases) {
@@ -320,7 +282,7 @@ TEST_F(MagInfoReplies, OtherRepliesLeaveTheLockAsTheirWordsSayAfterAFailedSend) 
             if (fails) {
                 sim->failSend(129);
             }
-            EXPECT_EQ(asWorded(c.name, m, [&] { return c.call(m); }), fails ? -1 : 0);
+            EXPECT_EQ(asWorded(c.name, m, [&] { return c.name(m); }), fails ? -1 : 0);
             EXPECT_EQ(lastError(m), fails ? MM_ERR_SEND : 0);
             EXPECT_EQ(sim->requests().size(), fails ? 0u : 1u);
         }
@@ -333,33 +295,33 @@ TEST_F(MagInfoReplies, CallerTextsAreCutToTheirFields) {
     std::string mountCopy = longText;
     struct Case {
         kxclaims::Label name;
-        kxclaims::Label operation;
-        std::function<int(KXMMmagInfo&)> call;
+        kxclaims::Called<int(KXMMmagInfo&)> operation;
         size_t offset;
         std::string expected;
     } cases[] = {
-        {"DRU path, long", kxclaims::op<&KXMMmagInfo::createDirDRUResp>,
-         [&](KXMMmagInfo& m) {
-             return kxclaims::op<&KXMMmagInfo::createDirDRUResp>(m, "T", 1, 2, true, longText.c_str(), 0, nullptr);
-         },
-         offsetof(MMMagneticDRUResp, path), longText.substr(0, 255)},
-        {"DRU path, null", kxclaims::op<&KXMMmagInfo::createDirDRUResp>,
-         [](KXMMmagInfo& m) {
-             return kxclaims::op<&KXMMmagInfo::createDirDRUResp>(m, "T", 1, 2, true, nullptr, 0, nullptr);
-         },
-         offsetof(MMMagneticDRUResp, path), ""},
-        {"mount text, long", kxclaims::op<&KXMMmagInfo::mountMagneticVolResp>,
-         [&](KXMMmagInfo& m) {
-             return kxclaims::op<&KXMMmagInfo::mountMagneticVolResp>(m, "T", mountCopy.data(), false, true, 0, nullptr,
-                                                                     0, 0, false, false, false);
-         },
-         offsetof(MMMagneticMountResp, mountText), longText.substr(0, 255)},
+        {"DRU path, long",
+         {kxclaims::op<&KXMMmagInfo::createDirDRUResp>,
+          [&](KXMMmagInfo& m, auto op) { return op(m, "T", 1, 2, true, longText.c_str(), 0, nullptr); }},
+         offsetof(MMMagneticDRUResp, path),
+         longText.substr(0, 255)},
+        {"DRU path, null",
+         {kxclaims::op<&KXMMmagInfo::createDirDRUResp>,
+          [](KXMMmagInfo& m, auto op) { return op(m, "T", 1, 2, true, nullptr, 0, nullptr); }},
+         offsetof(MMMagneticDRUResp, path),
+         ""},
+        {"mount text, long",
+         {kxclaims::op<&KXMMmagInfo::mountMagneticVolResp>,
+          [&](KXMMmagInfo& m, auto op) {
+              return op(m, "T", mountCopy.data(), false, true, 0, nullptr, 0, 0, false, false, false);
+          }},
+         offsetof(MMMagneticMountResp, mountText),
+         longText.substr(0, 255)},
     };
     KXMMmagInfo m(KXMMPlatform::MediaAgent);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim->clearRecords();
-        ASSERT_EQ(asWorded(c.operation, m, [&] { return c.call(m); }), 0);
+        ASSERT_EQ(asWorded(c.operation, m, [&] { return c.operation(m); }), 0);
         const std::vector<char>& bytes = sim->last().bytes;
         EXPECT_EQ(std::string(bytes.data() + c.offset), c.expected);
         EXPECT_EQ(bytes[c.offset + 255], '\0');
@@ -383,7 +345,7 @@ TEST_F(MagInfoReplies, DeduplicationPruneSendsBothStatusListsInOrder) {
 
     KXMMmagInfo m(KXMMPlatform::MediaAgent);
     ASSERT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::pruneSIDBResp>, m,
-                       [&] { return kxclaims::op<&KXMMmagInfo::pruneSIDBResp>(m, "PRUNE-1", chunks, paths, 41, 42); }),
+                       [&](auto op) { return op(m, "PRUNE-1", chunks, paths, 41, 42); }),
               0);
     const kxsim::SimRequest& sent = sim->last();
     EXPECT_EQ(sent.type, 0x20000455u);
@@ -428,7 +390,7 @@ TEST_F(MagInfoReplies, DeduplicationPruneWithoutMemorySendsNothing) {
         KxEventCapture::clear();
         kxsim::failArrayAllocation(nth);
         EXPECT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::pruneSIDBResp>, m,
-                           [&] { return kxclaims::op<&KXMMmagInfo::pruneSIDBResp>(m, "PRUNE", chunks, paths, 1, 2); }),
+                           [&](auto op) { return op(m, "PRUNE", chunks, paths, 1, 2); }),
                   -1);
         EXPECT_TRUE(sim->requests().empty());
         EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
@@ -462,10 +424,9 @@ TEST_F(MagInfoReplies, MagneticConfigurationSendsTheCallersEntriesInPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         sim->clearRecords();
-        ASSERT_EQ(
-            asWorded(kxclaims::op<&KXMMmagInfo::updateMagneticConfig>, m,
-                     [&] { return kxclaims::op<&KXMMmagInfo::updateMagneticConfig>(m, c.entries, c.count, c.name); }),
-            0);
+        ASSERT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::updateMagneticConfig>, m,
+                           [&](auto op) { return op(m, c.entries, c.count, c.name); }),
+                  0);
         const kxsim::SimRequest& sent = sim->last();
         EXPECT_EQ(sent.type, 0x20000496u);
         ASSERT_EQ(sent.bytes.size(), 272u);
@@ -482,18 +443,14 @@ TEST_F(MagInfoReplies, SharedMediaAgentInformationTravelsUnchanged) {
         info.content[i] = static_cast<unsigned char>(i * 7);
     }
     KXMMmagInfo m(KXMMPlatform::MediaAgent);
-    ASSERT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::updateGRCSharedMAInfo>, m,
-                       [&] { return kxclaims::op<&KXMMmagInfo::updateGRCSharedMAInfo>(m, info); }),
-              0);
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::updateGRCSharedMAInfo>, m, [&](auto op) { return op(m, info); }), 0);
     const kxsim::SimRequest& sent = sim->last();
     EXPECT_EQ(sent.type, 0x20000422u);
     ASSERT_EQ(sent.bytes.size(), 304u);
     EXPECT_EQ(std::memcmp(sent.bytes.data(), &info, sizeof(info)), 0);
 
     sim->failSend(129);
-    EXPECT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::updateGRCSharedMAInfo>, m,
-                       [&] { return kxclaims::op<&KXMMmagInfo::updateGRCSharedMAInfo>(m, info); }),
-              -1);
+    EXPECT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::updateGRCSharedMAInfo>, m, [&](auto op) { return op(m, info); }), -1);
     EXPECT_EQ(lastError(m), MM_ERR_SEND);
 }
 
@@ -505,11 +462,9 @@ TEST_F(MagInfoReplies, ConstructorsBuildOrBorrowTheSession) {
     EXPECT_EQ(owner.getMLMMsgInstance()->getContextID(), -3);
     KXMMmagInfo borrower(owner.getMLMMsgInstance());
     EXPECT_EQ(borrower.getMLMMsgInstance(), owner.getMLMMsgInstance());
-    EXPECT_EQ(
-        asWorded(
-            kxclaims::op<&KXMMmagInfo::flushMagneticContentsResp>, owner,
-            [&] { return kxclaims::op<&KXMMmagInfo::flushMagneticContentsResp>(borrower, "FLUSH", true, 0, nullptr); }),
-        0);
+    EXPECT_EQ(asWorded(kxclaims::op<&KXMMmagInfo::flushMagneticContentsResp>, owner,
+                       [&](auto op) { return op(borrower, "FLUSH", true, 0, nullptr); }),
+              0);
 }
 
 }  // namespace

@@ -174,7 +174,7 @@ TEST_F(MountPathLists, SharedAndCopyListsAppendToTheCallersList) {
         ASSERT_EQ(mp.getSharedMountPathList(longPath.c_str(), shared, count), 0);
         EXPECT_EQ(count, 2);
         ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::getMountPathListForCopy>, mp,
-                           [&] { return kxclaims::op<&KXMMmountPath::getMountPathListForCopy>(mp, 33, forCopy); }),
+                           [&](auto op) { return op(mp, 33, forCopy); }),
                   0);
         EXPECT_EQ(sim->last().as<MMGetMountPathsForCopyReq>().id, 33);
     }
@@ -197,7 +197,7 @@ TEST_F(MountPathLists, SharedAndCopyListsAppendToTheCallersList) {
     // A failed exchange leaves the lock as the words say and the list as it was.
     sim->failReceive(129);
     EXPECT_EQ(asWorded(kxclaims::op<&KXMMmountPath::getMountPathListForCopy>, mp,
-                       [&] { return kxclaims::op<&KXMMmountPath::getMountPathListForCopy>(mp, 33, forCopy); }),
+                       [&](auto op) { return op(mp, 33, forCopy); }),
               -1);
     EXPECT_EQ(forCopy.size(), 2u);
     EXPECT_EQ(lastError(mp), MM_ERR_RECEIVE);

@@ -35,10 +35,13 @@ protected:
             deletedUnderLock[m.getTagID()].push_back(mp.getMLMMsgInstance()->isSessionLocked());
         });
     }
-    // Calls `op` on the object as the words of `operation` ("Class::name") say its caller does.
-    int asWorded(const kxclaims::Label& operation, const std::function<int(KXMMmountPath&)>& op) {
-        kxclaims::CallUnderWords call(operation, mp, sim.get());
-        return call([&] { return op(mp); }, 0);
+    // Calls `op` on the object as the words of `operation` say its caller does (given the operation, where it
+    // receives it).
+    template <class Named, class Call>
+    int asWorded(const Named& operation, Call op) {
+        const kxclaims::Called<int(KXMMmountPath&)> called(operation, std::move(op));
+        kxclaims::CallUnderWords call(called, mp, sim.get());
+        return call([&] { return called(mp); }, 0);
     }
     // The failure lines of `function` logged so far, each with whether a lock was held.
     static std::vector<bool> failureLinesUnderLock(const std::string& function) {
@@ -57,36 +60,34 @@ protected:
 
 TEST_F(MountPathLock, FailedNoticesAreLoggedBeforeTheLockIsReleased) {
     const struct {
-        kxclaims::Label operation;
+        kxclaims::Called<int(KXMMmountPath&)> operation;
         const char* function;  // as its lines name it
-        std::function<int(KXMMmountPath&)> call;
     } rows[] = {
-        {kxclaims::op<&KXMMmountPath::sendKXMAMagneticUpdatesForMountPath>, "sendKXMAMagneticUpdatesForMountPath",
-         [](KXMMmountPath& m) { return kxclaims::op<&KXMMmountPath::sendKXMAMagneticUpdatesForMountPath>(m, 4); }},
-        {kxclaims::op<&KXMMmountPath::sendScaleOutGlusterMetadataFileReq>,
-         "KXMMmountPath::sendScaleOutGlusterMetadataFileReq",
-         [](KXMMmountPath& m) {
-             return kxclaims::op<&KXMMmountPath::sendScaleOutGlusterMetadataFileReq>(m, 1, "/meta");
-         }},
-        {kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceActionResp>,
-         "KXMMmountPath::sendScaleOutGlusterReplaceActionResp",
-         [](KXMMmountPath& m) {
-             MMGlusterReplaceActionKXMAResp q{};
-             return kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceActionResp>(m, q);
-         }},
-        {kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp>,
-         "KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp",
-         [](KXMMmountPath& m) {
-             MMGlusterReplaceDiskActionResp q{};
-             return kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp>(m, q);
-         }},
+        {{kxclaims::op<&KXMMmountPath::sendKXMAMagneticUpdatesForMountPath>,
+          [](KXMMmountPath& m, auto op) { return op(m, 4); }},
+         "sendKXMAMagneticUpdatesForMountPath"},
+        {{kxclaims::op<&KXMMmountPath::sendScaleOutGlusterMetadataFileReq>,
+          [](KXMMmountPath& m, auto op) { return op(m, 1, "/meta"); }},
+         "KXMMmountPath::sendScaleOutGlusterMetadataFileReq"},
+        {{kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceActionResp>,
+          [](KXMMmountPath& m, auto op) {
+              MMGlusterReplaceActionKXMAResp q{};
+              return op(m, q);
+          }},
+         "KXMMmountPath::sendScaleOutGlusterReplaceActionResp"},
+        {{kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp>,
+          [](KXMMmountPath& m, auto op) {
+              MMGlusterReplaceDiskActionResp q{};
+              return op(m, q);
+          }},
+         "KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.operation);
-        ASSERT_EQ(asWorded(row.operation, row.call), 0);
+        ASSERT_EQ(asWorded(row.operation, row.operation), 0);
         EXPECT_EQ(sim->last().header().magic, MMS2MAGIC) << "stamped";
         sim->failSend(129);
-        EXPECT_EQ(asWorded(row.operation, row.call), -1);
+        EXPECT_EQ(asWorded(row.operation, row.operation), -1);
         EXPECT_EQ(failureLinesUnderLock(row.function), std::vector<bool>{true});
     }
 }
@@ -134,29 +135,34 @@ TEST_F(MountPathLock, PruningAndScaleOutAnswersAreDeletedUnderTheLock) {
 
 TEST_F(MountPathLock, ListsAreTakenUnderTheLockAndTheirAnswersDeletedAfterIt) {
     const struct {
-        kxclaims::Label operation;
+        kxclaims::Called<int(KXMMmountPath&)> operation;
         unsigned long requestTag, answerTag;
         unsigned int listField;
-        std::function<int(KXMMmountPath&)> call;
     } rows[] = {
-        {kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>,
-         GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG, 0xa8b1b9,
-         [](KXMMmountPath& m) {
-             std::string text;
-             return kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>(m, text, "s", "");
-         }},
-        {kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG,
-         GET_CACHE_MOUNT_PATH_INFO_RESP_TAG, 0x51659c,
-         [](KXMMmountPath& m) {
-             MountPathInfoList list;
-             return kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>(m, 1, 2, 3, list);
-         }},
-        {kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>,
-         GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG, 0xefdc99,
-         [](KXMMmountPath& m) {
-             MPDistributedStorageList list;
-             return kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>(m, 4, list);
-         }},
+        {{kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>,
+          [](KXMMmountPath& m, auto op) {
+              std::string text;
+              return op(m, text, "s", "");
+          }},
+         GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG,
+         GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG,
+         0xa8b1b9},
+        {{kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>,
+          [](KXMMmountPath& m, auto op) {
+              MountPathInfoList list;
+              return op(m, 1, 2, 3, list);
+          }},
+         GET_CACHE_MOUNT_PATH_INFO_REQ_TAG,
+         GET_CACHE_MOUNT_PATH_INFO_RESP_TAG,
+         0x51659c},
+        {{kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>,
+          [](KXMMmountPath& m, auto op) {
+              MPDistributedStorageList list;
+              return op(m, 4, list);
+          }},
+         GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG,
+         GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG,
+         0xefdc99},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.operation);
@@ -171,7 +177,7 @@ TEST_F(MountPathLock, ListsAreTakenUnderTheLockAndTheirAnswersDeletedAfterIt) {
             });
             deletedUnderLock.clear();
             watchDeletions();
-            EXPECT_EQ(asWorded(row.operation, row.call), code == 0 ? 0 : -1);
+            EXPECT_EQ(asWorded(row.operation, row.operation), code == 0 ? 0 : -1);
             CNMessageBase::observeDestruction(nullptr);
             EXPECT_EQ(deletedUnderLock[row.answerTag], std::vector<bool>{false}) << "the answer outlives the lock";
         }
@@ -192,10 +198,7 @@ TEST_F(MountPathLock, TheClientListIsTurnedIntoTextWhileTheLockIsHeld) {
     watchDeletions();
     std::string text;
     ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>,
-                       [&](KXMMmountPath& m) {
-                           return kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>(m, text, "s",
-                                                                                                          "");
-                       }),
+                       [&](KXMMmountPath& m, auto op) { return op(m, text, "s", ""); }),
               0);
     EXPECT_NE(text.find("clientA"), std::string::npos);
     // The list taken out of the answer goes with the lock still held; the answer's own copy after it.

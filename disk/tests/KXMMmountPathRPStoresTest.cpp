@@ -73,21 +73,20 @@ TEST_F(RPStores, KeysSentAndKeysRefused) {
     std::list<MMRPStoreConfigList> stores;
     MMRPStoreConfigList store;
     struct Case {
-        kxclaims::Label name;
-        std::function<int()> call;
+        kxclaims::Called<int()> name;
         int hostId, subClientId, rpStoreId;
     };
     const std::vector<Case> cases = {
-        {kxclaims::op<&KXMMmountPath::getRPStoresForHost>,
-         [&] { return kxclaims::op<&KXMMmountPath::getRPStoresForHost>(mp, 5, stores); }, 5, 0, 0},
-        {kxclaims::op<&KXMMmountPath::getRPStoresForSubClientAndHost>,
-         [&] { return kxclaims::op<&KXMMmountPath::getRPStoresForSubClientAndHost>(mp, 6, 5, stores); }, 5, 6, 0},
-        {kxclaims::op<&KXMMmountPath::getRPStoreInfo>,
-         [&] { return kxclaims::op<&KXMMmountPath::getRPStoreInfo>(mp, 7, 0, store); }, 0, 0, 7},
+        {{kxclaims::op<&KXMMmountPath::getRPStoresForHost>, [&](auto op) { return op(mp, 5, stores); }}, 5, 0, 0},
+        {{kxclaims::op<&KXMMmountPath::getRPStoresForSubClientAndHost>, [&](auto op) { return op(mp, 6, 5, stores); }},
+         5,
+         6,
+         0},
+        {{kxclaims::op<&KXMMmountPath::getRPStoreInfo>, [&](auto op) { return op(mp, 7, 0, store); }}, 0, 0, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(asWorded(c.name, mp, c.call), 0);
+        ASSERT_EQ(asWorded(c.name, mp, c.name), 0);
         const auto q = sim->last().as<MMGetRPStoreConfigReq>();
         EXPECT_EQ(sim->last().type, MM_GET_RP_STORE_CONFIG_REQ);
         EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
@@ -178,9 +177,8 @@ TEST_F(RPStores, ARefusedAnswersEntriesStillArriveAndAFailedExchangeLeavesTheLis
     EXPECT_EQ(lastError(mp), 31);
     EXPECT_EQ(stores.size(), 1u);
     sim->failReceive(129);
-    EXPECT_EQ(asWorded(kxclaims::op<&KXMMmountPath::getRPStoresForHost>, mp,
-                       [&] { return kxclaims::op<&KXMMmountPath::getRPStoresForHost>(mp, 5, stores); }),
-              -1);
+    EXPECT_EQ(
+        asWorded(kxclaims::op<&KXMMmountPath::getRPStoresForHost>, mp, [&](auto op) { return op(mp, 5, stores); }), -1);
     EXPECT_EQ(lastError(mp), MM_ERR_RECEIVE);
     EXPECT_EQ(stores.size(), 1u);
     freeAll(mp, stores);

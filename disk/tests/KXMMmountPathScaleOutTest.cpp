@@ -87,18 +87,12 @@ TEST_F(MountPathTest, MediaAgentRepliesCarryTheFilledHeadAndReleaseTheirTextCopy
     MMStartStopOnGoingPruningKXMAResp pruning{};
     std::memcpy(pruning.payload, "PRUN", 4);
     ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::sendStartStopPruningConfigResp>, mp,
-                       [&] {
-                           return kxclaims::op<&KXMMmountPath::sendStartStopPruningConfigResp>(mp, "job 7", pruning,
-                                                                                               false, 28, text);
-                       }),
+                       [&](auto op) { return op(mp, "job 7", pruning, false, 28, text); }),
               0);
     MMScaleMountPathConfigResp scale{};
     std::memcpy(scale.payload, "SCAL", 4);
     ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::sendScaleMountPathConfigResp>, mp,
-                       [&] {
-                           return kxclaims::op<&KXMMmountPath::sendScaleMountPathConfigResp>(mp, "job 8", scale, true,
-                                                                                             0, nullptr);
-                       }),
+                       [&](auto op) { return op(mp, "job 8", scale, true, 0, nullptr); }),
               0);
 
     const auto& sent = sim->requests();
@@ -132,10 +126,7 @@ TEST_F(MountPathTest, MediaAgentRepliesCarryTheFilledHeadAndReleaseTheirTextCopy
 
     sim->failSend(129);
     EXPECT_EQ(asWorded(kxclaims::op<&KXMMmountPath::sendScaleMountPathConfigResp>, mp,
-                       [&] {
-                           return kxclaims::op<&KXMMmountPath::sendScaleMountPathConfigResp>(mp, "job 9", scale, true,
-                                                                                             0, text);
-                       }),
+                       [&](auto op) { return op(mp, "job 9", scale, true, 0, text); }),
               -1);
     EXPECT_EQ(scale.head.errorText, nullptr);
 }
@@ -196,46 +187,48 @@ TEST_F(MountPathTest, ExchangesOnTheCallersRecordsLeaveTheAnswerThere) {
 
 struct NoticeCase {
     kxclaims::Label name;
-    kxclaims::Label operation;  // as declared, for its lock words
+    kxclaims::Called<int(KXMMmountPath&)> operation;  // as declared, for its lock words
     unsigned long type;
-    std::function<int(KXMMmountPath&)> call;
     const char* function;  // the failure's log line, if any
     const char* failure;
 };
 
 const std::vector<NoticeCase>& noticeCases() {
     static const std::vector<NoticeCase> cases = {
-        {"file-system health", kxclaims::op<&KXMMmountPath::sendScaleOutFSHealthInformation>,
+        {"file-system health",
+         {kxclaims::op<&KXMMmountPath::sendScaleOutFSHealthInformation>,
+          [](KXMMmountPath& mp, auto op) {
+              MMGlusterVolHealthCheckReq q{};
+              q.payload[39] = 0x44;
+              return op(mp, q);
+          }},
          MM_GLUSTER_VOL_HEALTH_CHECK_REQ,
-         [](KXMMmountPath& mp) {
-             MMGlusterVolHealthCheckReq q{};
-             q.payload[39] = 0x44;
-             return kxclaims::op<&KXMMmountPath::sendScaleOutFSHealthInformation>(mp, q);
-         },
-         nullptr, nullptr},
-        {"metadata file", kxclaims::op<&KXMMmountPath::sendScaleOutGlusterMetadataFileReq>,
+         nullptr,
+         nullptr},
+        {"metadata file",
+         {kxclaims::op<&KXMMmountPath::sendScaleOutGlusterMetadataFileReq>,
+          [](KXMMmountPath& mp, auto op) { return op(mp, (1UL << 32) + 5, "/meta/file"); }},
          MM_SET_SCALEOUT_METADATA_SET_REQ,
-         [](KXMMmountPath& mp) {
-             return kxclaims::op<&KXMMmountPath::sendScaleOutGlusterMetadataFileReq>(mp, (1UL << 32) + 5, "/meta/file");
-         },
          "KXMMmountPath::sendScaleOutGlusterMetadataFileReq",
          " Sending message MM_SET_SCALEOUT_METADATA_SET_REQ failed"},
-        {"replace action", kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceActionResp>,
+        {"replace action",
+         {kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceActionResp>,
+          [](KXMMmountPath& mp, auto op) {
+              MMGlusterReplaceActionKXMAResp q{};
+              q.payload[3087] = 0x44;
+              return op(mp, q);
+          }},
          MM_SCALE_GLUSTER_REPLACE_KXMARESP,
-         [](KXMMmountPath& mp) {
-             MMGlusterReplaceActionKXMAResp q{};
-             q.payload[3087] = 0x44;
-             return kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceActionResp>(mp, q);
-         },
          "KXMMmountPath::sendScaleOutGlusterReplaceActionResp",
          " Sending message MM_SCALE_GLUSTER_REPLACE_KXMARESP failed"},
-        {"replace disk action", kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp>,
+        {"replace disk action",
+         {kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp>,
+          [](KXMMmountPath& mp, auto op) {
+              MMGlusterReplaceDiskActionResp q{};
+              q.payload[1047] = 0x44;
+              return op(mp, q);
+          }},
          MM_SCALE_GLUSTER_REPLACE_DISK_RESP,
-         [](KXMMmountPath& mp) {
-             MMGlusterReplaceDiskActionResp q{};
-             q.payload[1047] = 0x44;
-             return kxclaims::op<&KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp>(mp, q);
-         },
          "KXMMmountPath::sendScaleOutGlusterReplaceDiskActionResp",
          " Sending message MM_SCALE_GLUSTER_REPLACE_DISK_RESP to MM failed."},
     };
@@ -247,14 +240,14 @@ TEST_F(MountPathTest, ScaleOutNoticesAreStampedAndSentAsTheirWordsSay) {
         SCOPED_TRACE(c.name);
         KxLogCapture::clear();
         KXMMmountPath mp(KXMMPlatform::Client);
-        ASSERT_EQ(asWorded(c.operation, mp, [&] { return c.call(mp); }), 0);
+        ASSERT_EQ(asWorded(c.operation, mp, [&] { return c.operation(mp); }), 0);
         EXPECT_EQ(sim->last().type, c.type);
         EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
         if (c.type != MM_SET_SCALEOUT_METADATA_SET_REQ) {
             EXPECT_EQ(static_cast<uint8_t>(sim->last().bytes.back()), 0x44) << "the caller's payload";
         }
         sim->failSend(129);
-        EXPECT_EQ(asWorded(c.operation, mp, [&] { return c.call(mp); }), -1);
+        EXPECT_EQ(asWorded(c.operation, mp, [&] { return c.operation(mp); }), -1);
         EXPECT_EQ(lastError(mp), MM_ERR_SEND);
         if (c.function) {
             EXPECT_TRUE(logged(c.function, c.failure));
@@ -291,10 +284,9 @@ TEST_F(MountPathTest, ScaleOutXmlRequestsHandTheAnswerOverOnlyOnSuccess) {
     App::ScaleoutStorageDiskOperationReq* diskPtr = &disk;
 
     App::GenericResp* answer = nullptr;
-    ASSERT_EQ(
-        asWorded(kxclaims::op<&KXMMmountPath::createScaleOutStoragePoolRequest>, mp,
-                 [&] { return kxclaims::op<&KXMMmountPath::createScaleOutStoragePoolRequest>(mp, configPtr, answer); }),
-        0);
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::createScaleOutStoragePoolRequest>, mp,
+                       [&](auto op) { return op(mp, configPtr, answer); }),
+              0);
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer->getint64(1, App::GENERIC_RESP_TAG, 0x20), 71);
     EXPECT_EQ(sim->last().kind, kxsim::SimRequest::Xml);
@@ -306,10 +298,9 @@ TEST_F(MountPathTest, ScaleOutXmlRequestsHandTheAnswerOverOnlyOnSuccess) {
     EXPECT_EQ(kept, reinterpret_cast<App::GenericResp*>(0x1));
     EXPECT_EQ(lastError(mp), MM_ERR_WRONG_REPLY);
     sim->failSend(129);
-    EXPECT_EQ(
-        asWorded(kxclaims::op<&KXMMmountPath::createScaleOutStoragePoolRequest>, mp,
-                 [&] { return kxclaims::op<&KXMMmountPath::createScaleOutStoragePoolRequest>(mp, configPtr, kept); }),
-        -1);
+    EXPECT_EQ(asWorded(kxclaims::op<&KXMMmountPath::createScaleOutStoragePoolRequest>, mp,
+                       [&](auto op) { return op(mp, configPtr, kept); }),
+              -1);
     EXPECT_EQ(kept, reinterpret_cast<App::GenericResp*>(0x1));
 }
 

@@ -52,10 +52,7 @@ TEST_F(MountPathXml, RequestsCarryTheirFieldIds) {
     KXMMmountPath mp(KXMMPlatform::Client);
     std::string clients;
     ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>, mp,
-                       [&] {
-                           return kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>(
-                               mp, clients, "storage1", "zone");
-                       }),
+                       [&](auto op) { return op(mp, clients, "storage1", "zone"); }),
               0);
     EXPECT_EQ(sim->last().type, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG);
     EXPECT_EQ(sentXml().getstring(1, 1, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, 0x12d053), "storage1");
@@ -63,7 +60,7 @@ TEST_F(MountPathXml, RequestsCarryTheirFieldIds) {
 
     MountPathInfoList cache;
     ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>, mp,
-                       [&] { return kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>(mp, 11, -12, 13, cache); }),
+                       [&](auto op) { return op(mp, 11, -12, 13, cache); }),
               0);
     EXPECT_EQ(sim->last().type, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG);
     EXPECT_EQ(sentXml().getint64(1, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x5733ad), 11);
@@ -71,10 +68,9 @@ TEST_F(MountPathXml, RequestsCarryTheirFieldIds) {
     EXPECT_EQ(sentXml().getint64(3, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG, 0x253646), 13);
 
     MPDistributedStorageList distributed;
-    ASSERT_EQ(
-        asWorded(kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>, mp,
-                 [&] { return kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>(mp, 21, distributed); }),
-        0);
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>, mp,
+                       [&](auto op) { return op(mp, 21, distributed); }),
+              0);
     EXPECT_EQ(sentXml().getint64(1, GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, 0x40af70), 21);
 }
 
@@ -121,8 +117,7 @@ TEST_F(MountPathXml, TheAnswersListIsFetchedCreatingItWithBothFlagsAsItsListClas
 TEST_F(MountPathXml, ListsAreHandedOverOrLeftWithTheServicesErrorLoggedAndKept) {
     struct Case {
         kxclaims::Label name;
-        kxclaims::Label operation;                                  // as declared, for its lock words
-        std::function<int(KXMMmountPath&, std::string& got)> call;  // what the caller's object holds
+        kxclaims::Called<int(KXMMmountPath&, std::string& got)> operation;  // as declared, for its lock words
         const char* marker;
         const char* function;
         const char* serviceLine;
@@ -133,31 +128,35 @@ TEST_F(MountPathXml, ListsAreHandedOverOrLeftWithTheServicesErrorLoggedAndKept) 
         return text;
     };
     const std::vector<Case> cases = {
-        {"access clients", kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>,
-         [](KXMMmountPath& mp, std::string& got) {
-             return kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>(mp, got, "s", "");
-         },
-         "clientA", "getClientsWithDataServerIPAccessToStorage",
+        {"access clients",
+         {kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>,
+          [](KXMMmountPath& mp, std::string& got, auto op) { return op(mp, got, "s", ""); }},
+         "clientA",
+         "getClientsWithDataServerIPAccessToStorage",
          "Failed to get access client list from MM - errorCode[17], errorString[no storage]."},
-        {"cache mount paths", kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>,
-         [listText](KXMMmountPath& mp, std::string& got) {
-             MountPathInfoList list;
-             list.setstring(1, 1, "before", 1, 1);
-             const int r = kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>(mp, 1, 2, 3, list);
-             got = listText(list);
-             return r;
-         },
-         "cacheMP", "getCacheMountPathInfo",
+        {"cache mount paths",
+         {kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>,
+          [listText](KXMMmountPath& mp, std::string& got, auto op) {
+              MountPathInfoList list;
+              list.setstring(1, 1, "before", 1, 1);
+              const int r = op(mp, 1, 2, 3, list);
+              got = listText(list);
+              return r;
+          }},
+         "cacheMP",
+         "getCacheMountPathInfo",
          "Failed to get cache MP list from MM - errorCode[17], errorString[no storage]."},
-        {"distributed storage", kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>,
-         [listText](KXMMmountPath& mp, std::string& got) {
-             MPDistributedStorageList list;
-             list.setstring(1, 1, "before", 1, 1);
-             const int r = kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>(mp, 4, list);
-             got = listText(list);
-             return r;
-         },
-         "distMP", "getDistributedStorageMountPathInfo",
+        {"distributed storage",
+         {kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>,
+          [listText](KXMMmountPath& mp, std::string& got, auto op) {
+              MPDistributedStorageList list;
+              list.setstring(1, 1, "before", 1, 1);
+              const int r = op(mp, 4, list);
+              got = listText(list);
+              return r;
+          }},
+         "distMP",
+         "getDistributedStorageMountPathInfo",
          "Failed to get access MP  list from MM - errorCode[17], errorString[no storage]."},
     };
     for (const Case& c : cases) {
@@ -166,13 +165,13 @@ TEST_F(MountPathXml, ListsAreHandedOverOrLeftWithTheServicesErrorLoggedAndKept) 
         // A code whose low 32 bits are 0 is no error.
         answerLists(1LL << 32);
         std::string got = "before";
-        ASSERT_EQ(c.call(mp, got), 0);
+        ASSERT_EQ(c.operation(mp, got), 0);
         EXPECT_NE(got.find(c.marker), std::string::npos) << got;
         EXPECT_EQ(got.find("before"), std::string::npos) << got;
 
         answerLists(17, "no storage");
         got = "before";
-        EXPECT_EQ(c.call(mp, got), -1);
+        EXPECT_EQ(c.operation(mp, got), -1);
         EXPECT_TRUE(logged(c.function, c.serviceLine));
         EXPECT_NE(got.find("before"), std::string::npos) << "the caller's object is left";
         EXPECT_EQ(got.find(c.marker), std::string::npos);
@@ -181,7 +180,7 @@ TEST_F(MountPathXml, ListsAreHandedOverOrLeftWithTheServicesErrorLoggedAndKept) 
         EXPECT_EQ(told, "no storage");
 
         sim->failSend(129);
-        EXPECT_EQ(asWorded(c.operation, mp, [&] { return c.call(mp, got); }), -1);
+        EXPECT_EQ(asWorded(c.operation, mp, [&] { return c.operation(mp, got); }), -1);
         EXPECT_EQ(lastError(mp), MM_ERR_SEND);
     }
     EXPECT_TRUE(logged("getClientsWithDataServerIPAccessToStorage",
@@ -228,16 +227,16 @@ TEST_F(MountPathXml, PruningInitiationHandsTheAnswersCodeToTheCaller) {
     KXMMmountPath mp(KXMMPlatform::Client);
     InitiatePruningReq* ptr = &request;
     int code = -1;
-    ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>, mp,
-                       [&] { return kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>(mp, ptr, code); }),
-              0);
+    ASSERT_EQ(
+        asWorded(kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>, mp, [&](auto op) { return op(mp, ptr, code); }),
+        0);
     EXPECT_EQ(code, 3);
 
     code = -1;
     sim->failSend(129);
-    EXPECT_EQ(asWorded(kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>, mp,
-                       [&] { return kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>(mp, ptr, code); }),
-              -1);
+    EXPECT_EQ(
+        asWorded(kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>, mp, [&](auto op) { return op(mp, ptr, code); }),
+        -1);
     EXPECT_EQ(code, -1);
     InitiatePruningReq* none = nullptr;
     EXPECT_EQ(kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>(mp, none, code), -1);
@@ -247,10 +246,7 @@ TEST_F(MountPathXml, OneWayMessages) {
     KXMMmountPath mp(KXMMPlatform::Client);
     for (auto [status, sent] : {std::pair{5, 1}, std::pair{0, 0}, std::pair{-1, 1}}) {
         ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::setControllerStatusForMountPathAndHost>, mp,
-                           [&] {
-                               return kxclaims::op<&KXMMmountPath::setControllerStatusForMountPathAndHost>(mp, 31, 32,
-                                                                                                           status);
-                           }),
+                           [&](auto op) { return op(mp, 31, 32, status); }),
                   0);
         const unsigned long tag = MM_SET_CONTROLLER_STATUS_FOR_MOUNT_PATH_AND_HOST_REQ_TAG;
         EXPECT_EQ(sim->last().type, tag);
@@ -261,13 +257,13 @@ TEST_F(MountPathXml, OneWayMessages) {
 
     WSPlatformHwInfo info;
     info.setstring(1, 1, "cpu", info.getTagID(), 0x1);
-    ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::sendScaleOutHwCollectionInfo>, mp,
-                       [&] { return kxclaims::op<&KXMMmountPath::sendScaleOutHwCollectionInfo>(mp, info); }),
-              0);
+    ASSERT_EQ(
+        asWorded(kxclaims::op<&KXMMmountPath::sendScaleOutHwCollectionInfo>, mp, [&](auto op) { return op(mp, info); }),
+        0);
     EXPECT_EQ(sentXml().getstring(1, 1, info.getTagID(), 0x1), "cpu");
 
     ASSERT_EQ(asWorded(kxclaims::op<&KXMMmountPath::sendKXMAMagneticUpdatesForMountPath>, mp,
-                       [&] { return kxclaims::op<&KXMMmountPath::sendKXMAMagneticUpdatesForMountPath>(mp, 44); }),
+                       [&](auto op) { return op(mp, 44); }),
               0);
     EXPECT_EQ(sim->last().type, MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP);
     const auto notice = sim->last().as<MMSendKXMAMagenticUpdateForMP>();
@@ -281,10 +277,9 @@ TEST_F(MountPathXml, OneWayMessages) {
     EXPECT_TRUE(logged("sendKXMAMagneticUpdatesForMountPath",
                        " Sending message MM_SEND_KXMA_MAGNETIC_UPDATE_FOR_A_MP to MM failed."));
     sim->failSend(129);
-    EXPECT_EQ(
-        asWorded(kxclaims::op<&KXMMmountPath::setControllerStatusForMountPathAndHost>, mp,
-                 [&] { return kxclaims::op<&KXMMmountPath::setControllerStatusForMountPathAndHost>(mp, 1, 2, 3); }),
-        -1);
+    EXPECT_EQ(asWorded(kxclaims::op<&KXMMmountPath::setControllerStatusForMountPathAndHost>, mp,
+                       [&](auto op) { return op(mp, 1, 2, 3); }),
+              -1);
     EXPECT_EQ(lastError(mp), MM_ERR_SEND);
 }
 

@@ -30,17 +30,17 @@ void observe(Received& got, const std::list<MountPathInfo>* list) {
     }
 }
 
-HostileRow objectListRow(const kxclaims::Label& name, unsigned long requestType,
-                         int (*call)(KXMMmountPath&, std::list<MountPathInfo>*&, int&)) {
+template <class Named, class Call>
+HostileRow objectListRow(const Named& name, unsigned long requestType, Call call) {
     return {name,
             answerWith<MMListMountPathsResp>(
                 requestType, Shape<MMListMountPathsResp>().list(&MMListMountPathsResp::mountPaths, mountPathRecord())),
-            [call](Received& got) {
+            [call](Received& got, auto... operation) {
                 KXMMmountPath mp(KXMMPlatform::Client);
                 got.start(mp);
                 std::list<MountPathInfo>* list = nullptr;
                 int count = 0;
-                got.outcome(mp, call(mp, list, count));
+                got.outcome(mp, kxclaims::callGiving(call, operation..., mp, list, count));
                 got.count(count);
                 observe(got, list);
             }};
@@ -50,11 +50,11 @@ HostileRow lookupRow() {
     return {kxclaims::op<&KXMMmountPath::getMountPathInfo>,
             answerWith<MMMountPathInfoResp>(MM_MOUNT_PATH_INFO_REQ, Shape<MMMountPathInfoResp>().part(
                                                                         &MMMountPathInfoResp::info, mountPathRecord())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMmountPath mp(KXMMPlatform::Client);
                 got.start(mp);
                 MMSMountpathInfo* info = nullptr;
-                got.outcome(mp, kxclaims::op<&KXMMmountPath::getMountPathInfo>(mp, 7, info));
+                got.outcome(mp, op(mp, 7, info));
                 if (info != nullptr) {
                     got.text(info->path, MOUNT_PATH_TEXT_SIZE, "path");
                     got.text(info->text2, MOUNT_PATH_TEXT_SIZE, "text2");
@@ -72,11 +72,11 @@ HostileRow storeListRow() {
             answerWith<MMListMountPathsForStoreResp>(
                 MM_LIST_MOUNT_PATHS_FOR_STORE_REQ,
                 Shape<MMListMountPathsForStoreResp>().list(&MMListMountPathsForStoreResp::entries, entry)),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMmountPath mp(KXMMPlatform::Client);
                 got.start(mp);
                 std::list<MountPathInfo2> list;
-                got.outcome(mp, kxclaims::op<&KXMMmountPath::getMountPathListForStore>(mp, 1, 2, list));
+                got.outcome(mp, op(mp, 1, 2, list));
                 got.count(static_cast<long long>(list.size()));
                 for (const MountPathInfo2& e : list) {
                     got.text(e.text1, "text1");
@@ -92,12 +92,12 @@ HostileRow sharedListRow() {
                 MM_GET_SHARED_MOUNT_PATH_LIST_REQ,
                 Shape<MMGetSharedMountPathListResp>().list(&MMGetSharedMountPathListResp::mounts,
                                                            Shape<KXMAMagneticMountParams>())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMmountPath mp(KXMMPlatform::Client);
                 got.start(mp);
                 std::list<KXMAMagneticMountParams> list;
                 int count = 0;
-                got.outcome(mp, kxclaims::op<&KXMMmountPath::getSharedMountPathList>(mp, "/shared", list, count));
+                got.outcome(mp, op(mp, "/shared", list, count));
                 got.count(count);
                 got.count(static_cast<long long>(list.size()), "list size");
             }};
@@ -109,11 +109,11 @@ HostileRow copyListRow() {
                 MM_GET_MOUNT_PATHS_FOR_COPY_REQ,
                 Shape<MMGetMountPathsForCopyResp>().list(&MMGetMountPathsForCopyResp::mountPaths,
                                                          Shape<MMMountPathIdStatusInfo>())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMmountPath mp(KXMMPlatform::Client);
                 got.start(mp);
                 std::list<MMMountPathIdStatusInfo> list;
-                got.outcome(mp, kxclaims::op<&KXMMmountPath::getMountPathListForCopy>(mp, 3, list));
+                got.outcome(mp, op(mp, 3, list));
                 got.count(static_cast<long long>(list.size()));
             }};
 }
@@ -123,12 +123,11 @@ HostileRow reconciliationRow() {
             answerWith<MMMagLibVolReconResp>(
                 MM_MAG_LIB_VOL_RECON_REQ,
                 Shape<MMMagLibVolReconResp>().list(&MMMagLibVolReconResp::results, Shape<MMMagLibVolReconResult_t>())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMmountPath mp(KXMMPlatform::Client);
                 got.start(mp);
                 std::vector<MMMagLibVolReconResult_t*> results;
-                got.outcome(mp, kxclaims::op<&KXMMmountPath::performVolumeReconciliation>(
-                                    mp, std::vector<MMMagLibVolReconParams_t*>{}, results));
+                got.outcome(mp, op(mp, std::vector<MMMagLibVolReconParams_t*>{}, results));
                 got.count(static_cast<long long>(results.size()));
                 for (MMMagLibVolReconResult_t* r : results) {
                     delete r;
@@ -152,12 +151,13 @@ auto rpStoreAnswer() {
         Shape<MMGetRPStoreConfigResp>().list(&MMGetRPStoreConfigResp::stores, storeRecord()));
 }
 
-HostileRow rpStoreListRow(const kxclaims::Label& name, int (*call)(KXMMmountPath&, std::list<MMRPStoreConfigList>&)) {
-    return {name, rpStoreAnswer(), [call](Received& got) {
+template <class Named, class Call>
+HostileRow rpStoreListRow(const Named& name, Call call) {
+    return {name, rpStoreAnswer(), [call](Received& got, auto... operation) {
                 KXMMmountPath mp(KXMMPlatform::Client);
                 got.start(mp);
                 std::list<MMRPStoreConfigList> stores;
-                got.outcome(mp, call(mp, stores));
+                got.outcome(mp, kxclaims::callGiving(call, operation..., mp, stores));
                 got.count(static_cast<long long>(stores.size()), "stores");
                 const Shape<MMRPStoreConfigList> shape = storeRecord();
                 for (MMRPStoreConfigList& s : stores) {
@@ -168,11 +168,11 @@ HostileRow rpStoreListRow(const kxclaims::Label& name, int (*call)(KXMMmountPath
 }
 
 HostileRow rpStoreInfoRow() {
-    return {kxclaims::op<&KXMMmountPath::getRPStoreInfo>, rpStoreAnswer(), [](Received& got) {
+    return {kxclaims::op<&KXMMmountPath::getRPStoreInfo>, rpStoreAnswer(), [](Received& got, auto op) {
                 KXMMmountPath mp(KXMMPlatform::Client);
                 got.start(mp);
                 MMRPStoreConfigList store;
-                got.outcome(mp, kxclaims::op<&KXMMmountPath::getRPStoreInfo>(mp, 4, 5, store));
+                got.outcome(mp, op(mp, 4, 5, store));
                 got.record(store, storeRecord(), "store");
                 mp.Free(store);
             }};
@@ -182,25 +182,23 @@ std::vector<HostileRow> mountPathRows() {
     std::vector<HostileRow> r;
     r.push_back(lookupRow());
     r.push_back(objectListRow(kxclaims::op<&KXMMmountPath::getMountPathList>, MM_LIST_MOUNT_PATHS_REQ,
-                              [](KXMMmountPath& mp, std::list<MountPathInfo>*& list, int& count) {
-                                  return kxclaims::op<&KXMMmountPath::getMountPathList>(mp, 1, list, count);
+                              [](KXMMmountPath& mp, std::list<MountPathInfo>*& list, int& count, auto op) {
+                                  return op(mp, 1, list, count);
                               }));
     r.push_back(objectListRow(kxclaims::op<&KXMMmountPath::getMountPathListForMA>, MM_LIST_MOUNT_PATHS_FOR_MA_REQ,
-                              [](KXMMmountPath& mp, std::list<MountPathInfo>*& list, int& count) {
-                                  return kxclaims::op<&KXMMmountPath::getMountPathListForMA>(mp, 1, list, 2, count);
+                              [](KXMMmountPath& mp, std::list<MountPathInfo>*& list, int& count, auto op) {
+                                  return op(mp, 1, list, 2, count);
                               }));
     r.push_back(storeListRow());
     r.push_back(sharedListRow());
     r.push_back(copyListRow());
     r.push_back(reconciliationRow());
-    r.push_back(rpStoreListRow(kxclaims::op<&KXMMmountPath::getRPStoresForHost>,
-                               [](KXMMmountPath& mp, std::list<MMRPStoreConfigList>& s) {
-                                   return kxclaims::op<&KXMMmountPath::getRPStoresForHost>(mp, 5, s);
-                               }));
-    r.push_back(rpStoreListRow(kxclaims::op<&KXMMmountPath::getRPStoresForSubClientAndHost>,
-                               [](KXMMmountPath& mp, std::list<MMRPStoreConfigList>& s) {
-                                   return kxclaims::op<&KXMMmountPath::getRPStoresForSubClientAndHost>(mp, 6, 5, s);
-                               }));
+    r.push_back(
+        rpStoreListRow(kxclaims::op<&KXMMmountPath::getRPStoresForHost>,
+                       [](KXMMmountPath& mp, std::list<MMRPStoreConfigList>& s, auto op) { return op(mp, 5, s); }));
+    r.push_back(
+        rpStoreListRow(kxclaims::op<&KXMMmountPath::getRPStoresForSubClientAndHost>,
+                       [](KXMMmountPath& mp, std::list<MMRPStoreConfigList>& s, auto op) { return op(mp, 6, 5, s); }));
     r.push_back(rpStoreInfoRow());
     return r;
 }

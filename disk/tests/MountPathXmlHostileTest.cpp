@@ -55,41 +55,39 @@ std::vector<XmlHostileRow> mountPathXmlRows() {
         {kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>,
          GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_REQ_TAG, GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG,
          listAnswer(GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG, 0xa8b1b9, STORAGE_CLIENT_LIST_NUMBER),
-         [](XmlReceived& got) {
+         [](XmlReceived& got, auto op) {
              KXMMmountPath mp(KXMMPlatform::Client);
              got.start(mp);
              std::string text;
-             got.outcome(
-                 mp, kxclaims::op<&KXMMmountPath::getClientsWithDataServerIPAccessToStorage>(mp, text, "storage", ""),
-                 0, -1);
+             got.outcome(mp, op(mp, text, "storage", ""), 0, -1);
          }},
         {kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>, GET_CACHE_MOUNT_PATH_INFO_REQ_TAG,
          GET_CACHE_MOUNT_PATH_INFO_RESP_TAG,
          listAnswer(GET_CACHE_MOUNT_PATH_INFO_RESP_TAG, 0x51659c, MOUNT_PATH_INFO_LIST_NUMBER),
-         [](XmlReceived& got) {
+         [](XmlReceived& got, auto op) {
              KXMMmountPath mp(KXMMPlatform::Client);
              got.start(mp);
              MountPathInfoList list;
-             got.outcome(mp, kxclaims::op<&KXMMmountPath::getCacheMountPathInfo>(mp, 1, 2, 3, list), 0, -1);
+             got.outcome(mp, op(mp, 1, 2, 3, list), 0, -1);
          }},
         {kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>,
          GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_REQ_TAG, GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG,
          listAnswer(GET_DISTRIBUTED_STORAGE_MOUNT_PATH_INFO_RESP_TAG, 0xefdc99, MP_DISTRIBUTED_STORAGE_LIST_NUMBER),
-         [](XmlReceived& got) {
+         [](XmlReceived& got, auto op) {
              KXMMmountPath mp(KXMMPlatform::Client);
              got.start(mp);
              MPDistributedStorageList list;
-             got.outcome(mp, kxclaims::op<&KXMMmountPath::getDistributedStorageMountPathInfo>(mp, 4, list), 0, -1);
+             got.outcome(mp, op(mp, 4, list), 0, -1);
          }},
         {kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>, InitiatePruningReq().getTagID(),
          INITIATE_PRUNING_RESP_TAG, XmlShape(10, 0).number({INITIATE_PRUNING_RESP_TAG, 1, 1, kCodeField}),
-         [](XmlReceived& got) {
+         [](XmlReceived& got, auto op) {
              KXMMmountPath mp(KXMMPlatform::Client);
              got.start(mp);
              InitiatePruningReq request;
              InitiatePruningReq* ptr = &request;
              int code = 0;
-             got.outcome(mp, kxclaims::op<&KXMMmountPath::sendInitiatePruningReq>(mp, ptr, code), 0, -1);
+             got.outcome(mp, op(mp, ptr, code), 0, -1);
          }},
         scaleOutRow<App::ScaleoutConfigRequest, &KXMMmountPath::createScaleOutStoragePoolRequest>(),
         scaleOutRow<App::ScaleoutStorageDiskOperationReq, &KXMMmountPath::submitScaleOutStorageDiskOperationReq>(),

@@ -17,47 +17,33 @@ TEST_F(KxTest, DrivesRefusedArgumentsTellWhy) {
         *sim,
         {
             {kxclaims::op<&KXMMMasterDrivePool::installMasterDrivePool>, "name",
-             onClient<KXMMMasterDrivePool>(
-                 -1,
-                 [](auto& m) { return kxclaims::op<&KXMMMasterDrivePool::installMasterDrivePool>(m, 1, nullptr); })},
+             onClient<KXMMMasterDrivePool>(-1, [](auto& m, auto op) { return op(m, 1, nullptr); })},
             {kxclaims::op<&Path::markDcpOnline>, "path name",
-             onClient<Path>(-1, [](auto& p) { return kxclaims::op<&Path::markDcpOnline>(p, "d", nullptr, 1); })},
+             onClient<Path>(-1, [](auto& p, auto op) { return op(p, "d", nullptr, 1); })},
             {kxclaims::op<&Path::markDcpOnline>, "drive name",
-             onClient<Path>(-1, [](auto& p) { return kxclaims::op<&Path::markDcpOnline>(p, nullptr, "p", 1); })},
+             onClient<Path>(-1, [](auto& p, auto op) { return op(p, nullptr, "p", 1); })},
             {kxclaims::op<&Path::markDcpOffline>, "path name",
-             onClient<Path>(-1, [](auto& p) { return kxclaims::op<&Path::markDcpOffline>(p, "d", nullptr); })},
+             onClient<Path>(-1, [](auto& p, auto op) { return op(p, "d", nullptr); })},
             {kxclaims::op<&Path::markDcpOffline>, "drive name",
-             onClient<Path>(-1, [](auto& p) { return kxclaims::op<&Path::markDcpOffline>(p, nullptr, "p"); })},
+             onClient<Path>(-1, [](auto& p, auto op) { return op(p, nullptr, "p"); })},
             {kxclaims::op<&Path::sendDcpBootReq>, "path name",
-             onClient<Path>(-1, [](auto& p) { return kxclaims::op<&Path::sendDcpBootReq>(p, "d", nullptr); })},
+             onClient<Path>(-1, [](auto& p, auto op) { return op(p, "d", nullptr); })},
             {kxclaims::op<&Path::sendDcpBootReq>, "drive name",
-             onClient<Path>(-1, [](auto& p) { return kxclaims::op<&Path::sendDcpBootReq>(p, nullptr, "p"); })},
+             onClient<Path>(-1, [](auto& p, auto op) { return op(p, nullptr, "p"); })},
             {kxclaims::op<&Path::markDrivesOnline>, "client name",
-             onClient<Path>(-1, [](auto& p) { return kxclaims::op<&Path::markDrivesOnline>(p, nullptr); })},
+             onClient<Path>(-1, [](auto& p, auto op) { return op(p, nullptr); })},
             {kxclaims::op<&Path::installDCP>, "parameters",
-             onClient<Path>(-1, [](auto& p) { return kxclaims::op<&Path::installDCP>(p, nullptr); })},
+             onClient<Path>(-1, [](auto& p, auto op) { return op(p, nullptr); })},
             {kxclaims::op<&KXMMdrivePoolInfo::createDrivePool>, "name",
-             onClient<KXMMdrivePoolInfo>(-1,
-                                         [&](auto& d) {
-                                             return kxclaims::op<&KXMMdrivePoolInfo::createDrivePool>(
-                                                 d, nullptr, 1, 2, "t1", 3, poolId, 4, "t2", "t3", "t4", 5);
-                                         })},
+             onClient<KXMMdrivePoolInfo>(
+                 -1, [&](auto& d, auto op) { return op(d, nullptr, 1, 2, "t1", 3, poolId, 4, "t2", "t3", "t4", 5); })},
             {kxclaims::op<&KXMMdrivePoolInfo::createDrivePool>, "text1",
-             onClient<KXMMdrivePoolInfo>(-1,
-                                         [&](auto& d) {
-                                             return kxclaims::op<&KXMMdrivePoolInfo::createDrivePool>(
-                                                 d, name, 1, 2, nullptr, 3, poolId, 4, "t2", "t3", "t4", 5);
-                                         })},
+             onClient<KXMMdrivePoolInfo>(
+                 -1, [&](auto& d, auto op) { return op(d, name, 1, 2, nullptr, 3, poolId, 4, "t2", "t3", "t4", 5); })},
             // A media agent's replies refuse a null tag.
             nullTagReply<Path>(kxclaims::op<&KXMMdcpInfo::sendDcpActivateResp>,
-                               [](auto& p) {
-                                   return kxclaims::op<&KXMMdcpInfo::sendDcpActivateResp>(p, nullptr, "d", "p", true, 0,
-                                                                                          nullptr, false);
-                               }),
+                               [](auto& p, auto op) { return op(p, nullptr, "d", "p", true, 0, nullptr, false); }),
             nullTagReply<Path>(kxclaims::op<&KXMMdcpInfo::sendDcpDeActivateResp>,
-                               [](auto& p) {
-                                   return kxclaims::op<&KXMMdcpInfo::sendDcpDeActivateResp>(p, nullptr, "d", "p", true,
-                                                                                            0, nullptr, false);
-                               }),
+                               [](auto& p, auto op) { return op(p, nullptr, "d", "p", true, 0, nullptr, false); }),
         });
 }

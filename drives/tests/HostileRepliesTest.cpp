@@ -85,10 +85,10 @@ HostileRow driveRecordRow() {
                                                  .text(&MMGetDriveInfoResp::GUID)
                                                  .text(&MMGetDriveInfoResp::privateData);
     return {kxclaims::op<&KXMMdriveInfo::getDriveInfo>, answerWith<MMGetDriveInfoResp>(MM_GET_DRIVE_INFO_REQ, record),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMdriveInfo d(7, KXMMPlatform::Client);
                 got.start(d);
-                const int loaded = kxclaims::op<&KXMMdriveInfo::getDriveInfo>(d, -1);
+                const int loaded = op(d, -1);
                 MMSRecordFormats* list = got.handOut(d, [&] { return d.getRecordingFormats(); });
                 got.outcome(d, loaded);
                 // The accessors point into the object's fields.
@@ -112,17 +112,16 @@ HostileRow driveRecordRow() {
             }};
 }
 
-template <class Resp, class Entry>
-HostileRow driveListRow(kxclaims::Label name, unsigned long requestType, Shape<Entry> entry,
-                        std::type_identity_t<std::function<int(KXMMdriveInfo&, Entry*&, int&)>> get,
+template <class Resp, class Entry, class Named, class Get>
+HostileRow driveListRow(const Named& name, unsigned long requestType, Shape<Entry> entry, Get get,
                         void (KXMMdriveInfo::*release)(Entry*&)) {
-    return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().list(&Resp::drives, entry)),
-            [entry, get, release](Received& got) {
+    return {name, answerWith<Resp>(requestType, Shape<Resp>().list(&Resp::drives, entry)),
+            [entry, get, release](Received& got, auto... operation) {
                 KXMMdriveInfo d(KXMMPlatform::Client);
                 got.start(d);
                 Entry* list = nullptr;
                 int count = 0;
-                got.outcome(d, get(d, list, count));
+                got.outcome(d, kxclaims::callGiving(get, operation..., d, list, count));
                 got.count(count);
                 got.entries(list, count, entry);
                 (d.*release)(list);
@@ -132,15 +131,15 @@ HostileRow driveListRow(kxclaims::Label name, unsigned long requestType, Shape<E
 // The path accessors of the drive class, which reads the drive's paths through the path class on its
 // own session. The result tells whether the first path can be found.
 HostileRow drivePathsRow() {
-    return {kxclaims::Label(kxclaims::op<&KXMMdriveInfo::getDcpInfo>, "path accessors"),
+    return {kxclaims::op<&KXMMdriveInfo::getDcpInfo>.which("path accessors"),
             answerWith<MMGetDcpListResp>(MM_GET_DCP_LIST_REQ,
                                          Shape<MMGetDcpListResp>().list(&MMGetDcpListResp::entries, path())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 MLMMessageInstance session;
                 session.setPlatformType(KXMMPlatform::Client);
                 KXMMdriveInfo d(7, &session);
                 got.start(d);
-                (void)kxclaims::op<&KXMMdriveInfo::getDcpInfo>(d);  // always 0: the accessors tell what was found
+                (void)op(d);  // always 0: the accessors tell what was found
                 got.outcome(d, d.GetDcpListIndex(1) >= 0 ? 0 : -1);
                 int found = 0;
                 for (int key = 1; key <= static_cast<int>(kCarried); ++key) {
@@ -162,11 +161,11 @@ HostileRow dcpListRow() {
     return {kxclaims::op<&KXMMdcpInfo::getDcpList>,
             answerWith<MMGetDcpListResp>(MM_GET_DCP_LIST_REQ,
                                          Shape<MMGetDcpListResp>().list(&MMGetDcpListResp::entries, path())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMdcpInfo dcp(KXMMPlatform::Client);
                 got.start(dcp);
                 int count = 0;
-                MMDcpInfo2* list = kxclaims::op<&KXMMdcpInfo::getDcpList>(dcp, 7, "host01", count);
+                MMDcpInfo2* list = op(dcp, 7, "host01", count);
                 got.outcome(dcp, list != nullptr ? 0 : -1);
                 got.count(count);
                 got.entries(list, count, path());
@@ -178,11 +177,11 @@ HostileRow dcpInfoRow() {
     return {kxclaims::op<&KXMMdcpInfo::getDcpInfo>,
             answerWith<MMGetDcpInfo2Resp>(MM_GET_DCP_INFO2_REQ,
                                           Shape<MMGetDcpInfo2Resp>().part(&MMGetDcpInfo2Resp::info, path())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMdcpInfo dcp(KXMMPlatform::Client);
                 got.start(dcp);
                 MMDcpInfo2 entry{};
-                got.outcome(dcp, kxclaims::op<&KXMMdcpInfo::getDcpInfo>(dcp, 3, entry));
+                got.outcome(dcp, op(dcp, 3, entry));
                 got.record(entry, path());
             }};
 }
@@ -201,10 +200,10 @@ HostileRow poolRecordRow() {
             .part(&MMGetDrivePoolInfoResp::ndmpHost, ndmpHost())
             .part(&MMGetDrivePoolInfoResp::costCategory, costCategory());
     return {kxclaims::op<&KXMMdrivePoolInfo::getDrivePoolInfo>,
-            answerWith<MMGetDrivePoolInfoResp>(MM_GET_DRIVE_POOL_INFO_REQ, record), [](Received& got) {
+            answerWith<MMGetDrivePoolInfoResp>(MM_GET_DRIVE_POOL_INFO_REQ, record), [](Received& got, auto op) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
                 got.start(pool);
-                const int loaded = kxclaims::op<&KXMMdrivePoolInfo::getDrivePoolInfo>(pool);
+                const int loaded = op(pool);
                 int drivesCount = 0;
                 int freeCount = 0;
                 int typesCount = 0;
@@ -256,13 +255,14 @@ std::function<void(kxsim::SimService&, ReplySource&)> poolListReply() {
 }
 
 // The short pool list, asked for in three ways.
-HostileRow poolListRow(kxclaims::Label name, std::function<int(KXMMdrivePoolInfo&, MMDrivePoolInfo*&, int&)> get) {
-    return {std::move(name), poolListReply(), [get](Received& got) {
+template <class Named, class Get>
+HostileRow poolListRow(const Named& name, Get get) {
+    return {name, poolListReply(), [get](Received& got, auto... operation) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
                 got.start(pool);
                 MMDrivePoolInfo* list = nullptr;
                 int count = 0;
-                got.outcome(pool, get(pool, list, count));
+                got.outcome(pool, kxclaims::callGiving(get, operation..., pool, list, count));
                 got.count(count);
                 got.entries(list, count, poolEntry());
                 pool.deleteDrivePoolList(list);
@@ -271,11 +271,11 @@ HostileRow poolListRow(kxclaims::Label name, std::function<int(KXMMdrivePoolInfo
 
 // The first pool of the list alone; 1 (no pool listed) counts as success.
 HostileRow poolRow() {
-    return {kxclaims::op<&KXMMdrivePoolInfo::getDrivePool>, poolListReply(), [](Received& got) {
+    return {kxclaims::op<&KXMMdrivePoolInfo::getDrivePool>, poolListReply(), [](Received& got, auto op) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
                 got.start(pool);
                 MMDrivePoolInfo* list = nullptr;
-                const int result = kxclaims::op<&KXMMdrivePoolInfo::getDrivePool>(pool, "pool", 1, list);
+                const int result = op(pool, "pool", 1, list);
                 got.outcome(pool, result == 1 ? 0 : result);
                 got.entries(list, 1, poolEntry());
                 pool.deleteDrivePoolList(list);
@@ -291,20 +291,17 @@ HostileRow poolFatListRow() {
                                                 .text(&MMDrivePoolFatInfo::text5)
                                                 .part(&MMDrivePoolFatInfo::costCategory, costCategory());
     return {
-        kxclaims::Label(
-            kxclaims::op<kxclaims::of<int(MMDrivePoolFatInfo*&, int&)>(&KXMMdrivePoolInfo::getDrivePoolList)>, "fat"),
+        kxclaims::op<kxclaims::of<int(MMDrivePoolFatInfo*&, int&)>(&KXMMdrivePoolInfo::getDrivePoolList)>.which("fat"),
         answerWith<MMGetDrivePoolList3Resp>(
             MM_GET_DRIVE_POOL_FAT_LIST_REQ,
             Shape<MMGetDrivePoolList3Resp>().list(&MMGetDrivePoolList3Resp::pools, entry)),
-        [entry](Received& got) {
+        [entry](Received& got, auto op) {
             // The fat list stays the object's.
             KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
             got.start(pool);
             MMDrivePoolFatInfo* list = nullptr;
             int count = 0;
-            got.outcome(
-                pool, kxclaims::op<kxclaims::of<int(MMDrivePoolFatInfo*&, int&)>(&KXMMdrivePoolInfo::getDrivePoolList)>(
-                          pool, list, count));
+            got.outcome(pool, op(pool, list, count));
             got.count(count);
             got.entries(list, count, entry);
         }};
@@ -314,13 +311,12 @@ HostileRow createPoolRow() {
     return {kxclaims::op<&KXMMdrivePoolInfo::createDrivePool>,
             answerWith<MMCreateDrivePool3Resp>(MM_CREATE_DRIVE_POOL_REQ,
                                                Shape<MMCreateDrivePool3Resp>().text(&MMCreateDrivePool3Resp::poolName)),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMdrivePoolInfo pool(KXMMPlatform::Client);
                 got.start(pool);
                 char name[sizeof(MMCreateDrivePool3Resp::poolName)] = "pool";
                 int poolId = 0;
-                got.outcome(pool, kxclaims::op<&KXMMdrivePoolInfo::createDrivePool>(
-                                      pool, name, 1, 2, "text1", 3, poolId, 4, "text2", "text3", "text4", 5));
+                got.outcome(pool, op(pool, name, 1, 2, "text1", 3, poolId, 4, "text2", "text3", "text4", 5));
                 got.text(name, "poolName");
             }};
 }
@@ -348,14 +344,13 @@ HostileRow hostToPoolRow() {
                 MM_GET_HOST_TO_DRIVE_POOL_LIST_REQ,
                 Shape<MMGetHostToDrivePoolListResp>().list(&MMGetHostToDrivePoolListResp::entries,
                                                            Shape<MMHostToDrivePoolMsg>())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 // The list stays the object's.
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
                 got.start(pool);
                 MMHostToDrivePoolMsg* list = nullptr;
                 int count = 0;
-                got.outcome(
-                    pool, kxclaims::op<&KXMMdrivePoolInfo::getHostToDrivePoolListForMasterPool>(pool, 9, list, count));
+                got.outcome(pool, op(pool, 9, list, count));
                 got.count(count);
             }};
 }
@@ -364,12 +359,12 @@ HostileRow nextDrivesRow() {
     return {kxclaims::op<&KXMMdrivePoolInfo::getNextDrives>,
             answerWith<MMGetNextDrivesResp>(MM_GET_NEXT_DRIVES_REQ,
                                             Shape<MMGetNextDrivesResp>().list(&MMGetNextDrivesResp::driveIds)),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
                 got.start(pool);
                 std::list<int> drives;
                 int unused = 0;
-                got.outcome(pool, kxclaims::op<&KXMMdrivePoolInfo::getNextDrives>(pool, 2, drives, unused));
+                got.outcome(pool, op(pool, 2, drives, unused));
                 got.count(static_cast<long long>(drives.size()));
             }};
 }
@@ -383,11 +378,11 @@ HostileRow poolForVolumeRow() {
             answerWith<MMGetDrivePoolForVolumeResp>(
                 MM_GET_DRIVE_POOL_FOR_VOLUME_REQ,
                 Shape<MMGetDrivePoolForVolumeResp>().part(&MMGetDrivePoolForVolumeResp::info, info)),
-            [info](Received& got) {
+            [info](Received& got, auto op) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
                 got.start(pool);
                 MMDrivePoolForVolumeInfo result{};
-                got.outcome(pool, kxclaims::op<&KXMMdrivePoolInfo::getDrivePoolForVolume>(pool, 1, 2, 3, 4, result));
+                got.outcome(pool, op(pool, 1, 2, 3, 4, result));
                 got.record(result, info);
             }};
 }
@@ -400,13 +395,12 @@ HostileRow poolStatusRow() {
                 Shape<MM_GetDrivePoolStatusForClientResp>().list(
                     &MM_GetDrivePoolStatusForClientResp::pools,
                     Shape<MMDrivePoolStateEntry>().ordinal(&MMDrivePoolStateEntry::state))),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMdrivePoolInfo pool(kPoolId, KXMMPlatform::Client);
                 got.start(pool);
                 int status = -1;
                 std::string errorText;
-                got.outcome(pool, kxclaims::op<&KXMMdrivePoolInfo::getDrivePoolStatusListByClientId>(pool, 11, status,
-                                                                                                     1, &errorText));
+                got.outcome(pool, op(pool, 11, status, 1, &errorText));
                 got.textCopy(errorText, MM_LAST_ERROR_TEXT_MAX + 1, "errorText");
             }};
 }
@@ -418,11 +412,11 @@ HostileRow masterInfoRow() {
             answerWith<MMGetMasterDrivePoolInfoResp>(
                 MM_GET_MASTER_DRIVE_POOL_INFO_REQ,
                 Shape<MMGetMasterDrivePoolInfoResp>().part(&MMGetMasterDrivePoolInfoResp::info, masterPool())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMMasterDrivePool master(KXMMPlatform::Client);
                 got.start(master);
                 MMMasterDrivePoolInfo info{};
-                got.outcome(master, kxclaims::op<&KXMMMasterDrivePool::getMasterDrivePoolInfo>(master, info, 3));
+                got.outcome(master, op(master, info, 3));
                 got.record(info, masterPool());
             }};
 }
@@ -433,12 +427,11 @@ HostileRow masterListRow() {
                 MM_GET_MASTER_DRIVE_POOL_LIST_REQ,
                 Shape<MMGetMasterDrivePoolListResp>().list(&MMGetMasterDrivePoolListResp::entries,
                                                            &MMGetMasterDrivePoolListResp::count, masterPool())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMMasterDrivePool master(KXMMPlatform::Client);
                 got.start(master);
                 int count = 0;
-                MMMasterDrivePoolInfo* list =
-                    kxclaims::op<&KXMMMasterDrivePool::getMasterDrivePoolList>(master, count, 0);
+                MMMasterDrivePoolInfo* list = op(master, count, 0);
                 got.outcome(master, list != nullptr ? 0 : -1);
                 got.count(count);
                 got.entries(list, count, masterPool());
@@ -453,12 +446,11 @@ HostileRow installMasterRow() {
                                                      Shape<MMInstallMasterDrivePoolResp>()
                                                          .ordinal(&MMInstallMasterDrivePoolResp::masterPoolId)
                                                          .text(&MMInstallMasterDrivePoolResp::name)),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMMasterDrivePool master(KXMMPlatform::Client);
                 got.start(master);
                 char name[sizeof(MMInstallMasterDrivePoolResp::name)] = "master";
-                got.outcome(master,
-                            kxclaims::op<&KXMMMasterDrivePool::installMasterDrivePool>(master, 1, name) > 0 ? 0 : -1);
+                got.outcome(master, op(master, 1, name) > 0 ? 0 : -1);
                 got.text(name, "name");
             }};
 }
@@ -470,19 +462,16 @@ namespace kxhostile {
 // One row for every list operation of the folder.
 std::vector<HostileRow> drivesRows() {
     using namespace drivesrows;
+    using kxclaims::of;
     std::vector<HostileRow> r;
     r.push_back(driveRecordRow());
     r.push_back(driveListRow<MMGetDriveListByHostResp>(
         kxclaims::op<&KXMMdriveInfo::getDriveList>, MM_GET_DRIVE_LIST_BY_HOST_REQ, drive(),
-        [](KXMMdriveInfo& d, MMDriveInfo*& l, int& n) {
-            return kxclaims::op<&KXMMdriveInfo::getDriveList>(d, "host01", l, n);
-        },
+        [](KXMMdriveInfo& d, MMDriveInfo*& l, int& n, auto op) { return op(d, "host01", l, n); },
         &KXMMdriveInfo::freeDriveList));
     r.push_back(driveListRow<MMGetDriveListExResp>(
         kxclaims::op<&KXMMdriveInfo::getDriveListEx>, MM_GET_DRIVE_LIST_EX_REQ, driveEx(),
-        [](KXMMdriveInfo& d, MMDriveInfoEx*& l, int& n) {
-            return kxclaims::op<&KXMMdriveInfo::getDriveListEx>(d, l, n);
-        },
+        [](KXMMdriveInfo& d, MMDriveInfoEx*& l, int& n, auto op) { return op(d, l, n); },
         &KXMMdriveInfo::freeDriveListEx));
     r.push_back(drivePathsRow());
 
@@ -495,29 +484,16 @@ std::vector<HostileRow> drivesRows() {
     r.push_back(poolNameRow<MMGetMAClientNameByDrivePoolResp>(kxclaims::op<&KXMMdrivePoolInfo::getMAClientName>,
                                                               MM_GET_MA_CLIENT_BY_DRIVE_POOL_REQ,
                                                               &MMGetMAClientNameByDrivePoolResp::clientName));
-    r.push_back(poolListRow(kxclaims::Label(kxclaims::op<kxclaims::of<int(const char*, int, MMDrivePoolInfo*&, int&)>(
-                                                &KXMMdrivePoolInfo::getDrivePoolList)>,
-                                            "name number"),
-                            [](KXMMdrivePoolInfo& p, MMDrivePoolInfo*& l, int& n) {
-                                return kxclaims::op<kxclaims::of<int(const char*, int, MMDrivePoolInfo*&, int&)>(
-                                    &KXMMdrivePoolInfo::getDrivePoolList)>(p, "pool", 1, l, n);
-                            }));
     r.push_back(poolListRow(
-        kxclaims::Label(
-            kxclaims::op<kxclaims::of<int(int, MMDrivePoolInfo*&, int&)>(&KXMMdrivePoolInfo::getDrivePoolList)>,
-            "number"),
-        [](KXMMdrivePoolInfo& p, MMDrivePoolInfo*& l, int& n) {
-            return kxclaims::op<kxclaims::of<int(int, MMDrivePoolInfo*&, int&)>(&KXMMdrivePoolInfo::getDrivePoolList)>(
-                p, 1, l, n);
-        }));
+        kxclaims::op<of<int(const char*, int, MMDrivePoolInfo*&, int&)>(&KXMMdrivePoolInfo::getDrivePoolList)>.which(
+            "name number"),
+        [](KXMMdrivePoolInfo& p, MMDrivePoolInfo*& l, int& n, auto op) { return op(p, "pool", 1, l, n); }));
     r.push_back(poolListRow(
-        kxclaims::Label(
-            kxclaims::op<kxclaims::of<int(const char*, MMDrivePoolInfo*&, int&)>(&KXMMdrivePoolInfo::getDrivePoolList)>,
-            "name"),
-        [](KXMMdrivePoolInfo& p, MMDrivePoolInfo*& l, int& n) {
-            return kxclaims::op<kxclaims::of<int(const char*, MMDrivePoolInfo*&, int&)>(
-                &KXMMdrivePoolInfo::getDrivePoolList)>(p, "pool", l, n);
-        }));
+        kxclaims::op<of<int(int, MMDrivePoolInfo*&, int&)>(&KXMMdrivePoolInfo::getDrivePoolList)>.which("number"),
+        [](KXMMdrivePoolInfo& p, MMDrivePoolInfo*& l, int& n, auto op) { return op(p, 1, l, n); }));
+    r.push_back(poolListRow(
+        kxclaims::op<of<int(const char*, MMDrivePoolInfo*&, int&)>(&KXMMdrivePoolInfo::getDrivePoolList)>.which("name"),
+        [](KXMMdrivePoolInfo& p, MMDrivePoolInfo*& l, int& n, auto op) { return op(p, "pool", l, n); }));
     r.push_back(poolRow());
     r.push_back(poolFatListRow());
     r.push_back(createPoolRow());

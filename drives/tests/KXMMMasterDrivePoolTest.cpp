@@ -37,10 +37,9 @@ TEST_F(MasterDrivePool, InfoCopiesTheRecordAndSendsThePoolId) {
 }
 
 TEST_F(MasterDrivePool, InfoWithServiceErrorStillOverwritesTheRecord) {
-    sim->answer<MMGetMasterDrivePoolInfoResp>(MM_GET_MASTER_DRIVE_POOL_INFO_REQ,
-                                              [](MMGetMasterDrivePoolInfoResp& r, kxsim::SimDecoder&) {
-                                                  fillInfo(r.info, 5, "from-reply");
-                                              });
+    sim->answer<MMGetMasterDrivePoolInfoResp>(
+        MM_GET_MASTER_DRIVE_POOL_INFO_REQ,
+        [](MMGetMasterDrivePoolInfoResp& r, kxsim::SimDecoder&) { fillInfo(r.info, 5, "from-reply"); });
     sim->replyServiceError(77, "no such master pool");
     KXMMMasterDrivePool api(KXMMPlatform::Client);
     MMMasterDrivePoolInfo info;
@@ -246,23 +245,17 @@ TEST_F(MasterDrivePool, ChangesAddressTheObjectsPool) {
                                          });
     onMediaAgent();
     KXMMMasterDrivePool api(17, KXMMPlatform::MediaAgent);
-    const std::pair<kxclaims::Label, std::function<int()>> calls[] = {
-        {kxclaims::op<&KXMMMasterDrivePool::setMaxSwitchForMasterDrivePool>,
-         [&] { return kxclaims::op<&KXMMMasterDrivePool::setMaxSwitchForMasterDrivePool>(api, 3); }},
+    const kxclaims::Called<int()> calls[] = {
+        {kxclaims::op<&KXMMMasterDrivePool::setMaxSwitchForMasterDrivePool>, [&](auto op) { return op(api, 3); }},
+        {kxclaims::op<&KXMMMasterDrivePool::setMasterDrivepoolName>, [&](auto op) { return op(api, nullptr); }},
         {kxclaims::op<&KXMMMasterDrivePool::setMasterDrivepoolName>,
-         [&] { return kxclaims::op<&KXMMMasterDrivePool::setMasterDrivepoolName>(api, nullptr); }},
-        {kxclaims::op<&KXMMMasterDrivePool::setMasterDrivepoolName>,
-         [&] {
-             return kxclaims::op<&KXMMMasterDrivePool::setMasterDrivepoolName>(api, std::string(100, 'x').c_str());
-         }},
-        {kxclaims::op<&KXMMMasterDrivePool::setMasterPoolEnableFlag>,
-         [&] { return kxclaims::op<&KXMMMasterDrivePool::setMasterPoolEnableFlag>(api, 1); }},
-        {kxclaims::op<&KXMMMasterDrivePool::uninstallMasterDrivePool>,
-         [&] { return kxclaims::op<&KXMMMasterDrivePool::uninstallMasterDrivePool>(api, 23); }},
+         [&](auto op) { return op(api, std::string(100, 'x').c_str()); }},
+        {kxclaims::op<&KXMMMasterDrivePool::setMasterPoolEnableFlag>, [&](auto op) { return op(api, 1); }},
+        {kxclaims::op<&KXMMMasterDrivePool::uninstallMasterDrivePool>, [&](auto op) { return op(api, 23); }},
     };
-    for (const auto& [operation, call] : calls) {
-        SCOPED_TRACE(operation);
-        kxclaims::CallUnderWords asWorded(operation, api, sim.get());
+    for (const kxclaims::Called<int()>& call : calls) {
+        SCOPED_TRACE(call);
+        kxclaims::CallUnderWords asWorded(call, api, sim.get());
         EXPECT_EQ(asWorded(call), 0);
     }
 

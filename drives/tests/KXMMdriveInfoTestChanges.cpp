@@ -197,45 +197,80 @@ TEST_F(DriveChanges, TransportExceptionOfTheFlushIsLoggedAtDestructionAndReaches
 TEST_F(DriveChanges, StateChangesAndIdValueSettersSendTheirPair) {
     KXMMdriveInfo drive(21, KXMMPlatform::Client);
     struct Case {
-        kxclaims::Label operation;
+        kxclaims::Called<int()> operation;
         const char* what;
-        std::function<int()> call;
         unsigned long type;
         unsigned long responseType;
         int id;
         int value;
     } cases[] = {
-        {kxclaims::op<&KXMMdriveInfo::markDriveState>, "online",
-         [&] { return kxclaims::op<&KXMMdriveInfo::markDriveState>(drive, true); }, 0x2000002d, 0x2000002e, 21, 1},
-        {kxclaims::op<&KXMMdriveInfo::markDriveState>, "offline",
-         [&] { return kxclaims::op<&KXMMdriveInfo::markDriveState>(drive, false); }, 0x2000002d, 0x2000002e, 21, 0},
-        {kxclaims::op<&KXMMdriveInfo::markDriveStateBroken>, "broken",
-         [&] { return kxclaims::op<&KXMMdriveInfo::markDriveStateBroken>(drive, true); }, 0x200000ed, 0x200000ee, 21,
+        {{kxclaims::op<&KXMMdriveInfo::markDriveState>, [&](auto op) { return op(drive, true); }},
+         "online",
+         0x2000002d,
+         0x2000002e,
+         21,
          1},
-        {kxclaims::op<&KXMMdriveInfo::markDriveStateBroken>, "not broken",
-         [&] { return kxclaims::op<&KXMMdriveInfo::markDriveStateBroken>(drive, false); }, 0x200000ed, 0x200000ee, 21,
+        {{kxclaims::op<&KXMMdriveInfo::markDriveState>, [&](auto op) { return op(drive, false); }},
+         "offline",
+         0x2000002d,
+         0x2000002e,
+         21,
          0},
-        {kxclaims::op<&KXMMdriveInfo::resetDriveCounters>, "reset counters",
-         [&] { return kxclaims::op<&KXMMdriveInfo::resetDriveCounters>(drive, true); }, 0x2000002f, 0x20000030, 21, 1},
-        {kxclaims::op<&KXMMdriveInfo::resetDrive>, "reset drive",
-         [&] { return kxclaims::op<&KXMMdriveInfo::resetDrive>(drive, -7); }, 0x20000097, 0x20000098, 21, -7},
-        {kxclaims::op<&KXMMdriveInfo::setDriveNeedsCleaning>, "needs cleaning",
-         [&] { return kxclaims::op<&KXMMdriveInfo::setDriveNeedsCleaning>(drive); }, 0x20000247, 0x20000248, 21, 0},
-        {kxclaims::op<&KXMMdriveInfo::setDriveControllerEnabledByUser>, "path enabled",
-         [&] { return kxclaims::op<&KXMMdriveInfo::setDriveControllerEnabledByUser>(drive, 55); }, 0x200002e4,
-         0x200002e5, 55, 1},
-        {kxclaims::op<&KXMMdriveInfo::setDriveControllerDisabledByUser>, "path disabled",
-         [&] { return kxclaims::op<&KXMMdriveInfo::setDriveControllerDisabledByUser>(drive, 55); }, 0x200002e4,
-         0x200002e5, 55, 0},
-        {kxclaims::op<&KXMMdriveInfo::doScsi2ReleaseReset>, "scsi2 release",
-         [&] { return kxclaims::op<&KXMMdriveInfo::doScsi2ReleaseReset>(drive, 3, 4); }, 0x2000031a, 0x2000031b, 3, 4},
+        {{kxclaims::op<&KXMMdriveInfo::markDriveStateBroken>, [&](auto op) { return op(drive, true); }},
+         "broken",
+         0x200000ed,
+         0x200000ee,
+         21,
+         1},
+        {{kxclaims::op<&KXMMdriveInfo::markDriveStateBroken>, [&](auto op) { return op(drive, false); }},
+         "not broken",
+         0x200000ed,
+         0x200000ee,
+         21,
+         0},
+        {{kxclaims::op<&KXMMdriveInfo::resetDriveCounters>, [&](auto op) { return op(drive, true); }},
+         "reset counters",
+         0x2000002f,
+         0x20000030,
+         21,
+         1},
+        {{kxclaims::op<&KXMMdriveInfo::resetDrive>, [&](auto op) { return op(drive, -7); }},
+         "reset drive",
+         0x20000097,
+         0x20000098,
+         21,
+         -7},
+        {{kxclaims::op<&KXMMdriveInfo::setDriveNeedsCleaning>, [&](auto op) { return op(drive); }},
+         "needs cleaning",
+         0x20000247,
+         0x20000248,
+         21,
+         0},
+        {{kxclaims::op<&KXMMdriveInfo::setDriveControllerEnabledByUser>, [&](auto op) { return op(drive, 55); }},
+         "path enabled",
+         0x200002e4,
+         0x200002e5,
+         55,
+         1},
+        {{kxclaims::op<&KXMMdriveInfo::setDriveControllerDisabledByUser>, [&](auto op) { return op(drive, 55); }},
+         "path disabled",
+         0x200002e4,
+         0x200002e5,
+         55,
+         0},
+        {{kxclaims::op<&KXMMdriveInfo::doScsi2ReleaseReset>, [&](auto op) { return op(drive, 3, 4); }},
+         "scsi2 release",
+         0x2000031a,
+         0x2000031b,
+         3,
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // The service answers each request with its named response type.
         sim->answer<MMDriveOpResp>(c.type, {}, MMMessage<MMDriveOpResp>{c.responseType});
         kxclaims::CallUnderWords asWorded(c.operation, drive, sim.get());
-        EXPECT_EQ(asWorded(c.call), 0);
+        EXPECT_EQ(asWorded(c.operation), 0);
         const auto& sent = sim->last();
         EXPECT_EQ(sent.type, c.type);
         EXPECT_EQ(sent.bytes.size(), 40u);
@@ -245,7 +280,7 @@ TEST_F(DriveChanges, StateChangesAndIdValueSettersSendTheirPair) {
         EXPECT_EQ(q.value, c.value);
 
         sim->replyServiceError(31, "refused");
-        EXPECT_EQ(asWorded(c.call), -1);
+        EXPECT_EQ(asWorded(c.operation), -1);
         EXPECT_EQ(lastError(drive), 31);
     }
 }
@@ -743,14 +778,11 @@ TEST_F(DriveUsage, AnAnswerThatCannotBeCopiedWholeLeavesNoneOfIt) {
     const std::vector<driveAttributes> request = {asked(100, 3, 4), asked(200, 7, 8)};
     int failures = 0;
     kxalloc::runRow(*sim, {kxclaims::op<&KXMMdriveInfo::getLSDriveUsageDetailsFromMM>,
-                           kxalloc::FailedAllocation::Throwing, -1, 1, 0, [&](kxalloc::Attempt& run) {
+                           kxalloc::FailedAllocation::Throwing, -1, 1, 0, [&](kxalloc::Attempt& run, auto op) {
                                // Armed once the answer is made: the failure meets the copy.
                                answerUsage({{7, 8, 1}, {3, 4, 5}, {9, 9, 2}, {1, 2, 3}}, [&run] { run.arm(); });
                                std::vector<driveAttributes> answer(2);
-                               run.call(drive, [&] {
-                                   return kxclaims::op<&KXMMdriveInfo::getLSDriveUsageDetailsFromMM>(drive, request,
-                                                                                                     answer);
-                               });
+                               run.call(drive, [&] { return op(drive, request, answer); });
                                run.handed = std::to_string(answer.size()) + " entries";
                                if (run.met) {
                                    ++failures;
@@ -771,15 +803,15 @@ TEST_F(DriveUsage, XmlRequestsThatCannotBeBuiltAreNotSent) {
     kxrefusal::expectUnbuiltRequestsRefused(
         *sim,
         {{kxclaims::op<&KXMMdriveInfo::sendDriveReservationResponse>, -1,
-          [&](kxrefusal::XmlSenderRun& run) {
+          [&](kxrefusal::XmlSenderRun& run, auto op) {
               KXMMdriveInfo d(21, KXMMPlatform::Client);
-              run(d, [&] { return kxclaims::op<&KXMMdriveInfo::sendDriveReservationResponse>(d, drives, text, -1); });
+              run(d, [&] { return op(d, drives, text, -1); });
           }},
-         {kxclaims::op<&KXMMdriveInfo::getLSDriveUsageDetailsFromMM>, -1, [&](kxrefusal::XmlSenderRun& run) {
+         {kxclaims::op<&KXMMdriveInfo::getLSDriveUsageDetailsFromMM>, -1, [&](kxrefusal::XmlSenderRun& run, auto op) {
               KXMMdriveInfo d(21, KXMMPlatform::Client);
               // Answered by the first, unfailed call: one entry when the failed call starts.
               std::vector<driveAttributes> answer;
-              run(d, [&] { return kxclaims::op<&KXMMdriveInfo::getLSDriveUsageDetailsFromMM>(d, request, answer); });
+              run(d, [&] { return op(d, request, answer); });
               EXPECT_TRUE(run.result == 0 || answer.empty()) << "a failure leaves the answer empty";
           }}});
 }

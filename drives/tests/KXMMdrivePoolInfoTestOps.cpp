@@ -405,15 +405,15 @@ TEST_F(DrivePoolOps, CentralServerListsNothingWithoutAsking) {
 // ---- pool changes ----
 
 TEST_F(DrivePoolOps, CreateSendsCopiesAndTakesTheStoredName) {
-    sim->inspect<MMCreateDrivePool3Req>(MM_CREATE_DRIVE_POOL_REQ, [](const MMCreateDrivePool3Req& q,
-                                                                     kxsim::SimRequest& r) {
-        auto text = [](const char* t) { return t ? std::string(t) : std::string("<null>"); };
-        r.texts["name"] = text(q.poolName);
-        r.texts["text1"] = text(q.text1);
-        r.texts["text2"] = text(q.text2);
-        r.texts["text3"] = text(q.text3);
-        r.texts["text4"] = text(q.text4);
-    });
+    sim->inspect<MMCreateDrivePool3Req>(
+        MM_CREATE_DRIVE_POOL_REQ, [](const MMCreateDrivePool3Req& q, kxsim::SimRequest& r) {
+            auto text = [](const char* t) { return t ? std::string(t) : std::string("<null>"); };
+            r.texts["name"] = text(q.poolName);
+            r.texts["text1"] = text(q.text1);
+            r.texts["text2"] = text(q.text2);
+            r.texts["text3"] = text(q.text3);
+            r.texts["text4"] = text(q.text4);
+        });
     sim->answer<MMCreateDrivePool3Resp>(MM_CREATE_DRIVE_POOL_REQ, [](MMCreateDrivePool3Resp& r, kxsim::SimDecoder&) {
         r.poolId = 57;
         std::strcpy(r.poolName, "NEWPOOL");
@@ -497,38 +497,52 @@ TEST_F(DrivePoolOps, CreateBoundsTheNameItWritesBack) {
 
 TEST_F(DrivePoolOps, ChangesSendThePoolAndTheirValues) {
     struct Case {
-        kxclaims::Label operation;
+        kxclaims::Called<int(KXMMdrivePoolInfo&)> operation;
         const char* what;
-        std::function<int(KXMMdrivePoolInfo&)> call;
         unsigned long type;
         int poolId;
         int value;
     } cases[] = {
-        {kxclaims::op<&KXMMdrivePoolInfo::deleteDrivePool>, "delete",
-         [](KXMMdrivePoolInfo& p) { return kxclaims::op<&KXMMdrivePoolInfo::deleteDrivePool>(p, 90); },
-         MM_DELETE_DRIVE_POOL_REQ, 90, 0},
-        {kxclaims::op<&KXMMdrivePoolInfo::markDrivePoolState>, "state on",
-         [](KXMMdrivePoolInfo& p) { return kxclaims::op<&KXMMdrivePoolInfo::markDrivePoolState>(p, true); },
-         MM_MARK_DRIVE_POOL_STATE_REQ, 21, 1},
-        {kxclaims::op<&KXMMdrivePoolInfo::markDrivePoolState>, "state off",
-         [](KXMMdrivePoolInfo& p) { return kxclaims::op<&KXMMdrivePoolInfo::markDrivePoolState>(p, false); },
-         MM_MARK_DRIVE_POOL_STATE_REQ, 21, 0},
-        {kxclaims::op<&KXMMdrivePoolInfo::setMaxDrivesToSwitch>, "max drives",
-         [](KXMMdrivePoolInfo& p) { return kxclaims::op<&KXMMdrivePoolInfo::setMaxDrivesToSwitch>(p, 6); },
-         MM_SET_MAX_DRIVES_TO_SWITCH_REQ, 21, 6},
-        {kxclaims::op<&KXMMdrivePoolInfo::setDrivePoolType>, "type",
-         [](KXMMdrivePoolInfo& p) { return kxclaims::op<&KXMMdrivePoolInfo::setDrivePoolType>(p, 2); },
-         MM_SET_DRIVE_POOL_TYPE_REQ, 21, 2},
-        {kxclaims::op<&KXMMdrivePoolInfo::setCopyMgr>, "copy manager",
-         [](KXMMdrivePoolInfo& p) { return kxclaims::op<&KXMMdrivePoolInfo::setCopyMgr>(p, 14); },
-         MM_SET_COPY_MGR_IN_DRIVE_POOL_REQ, 21, 14},
+        {{kxclaims::op<&KXMMdrivePoolInfo::deleteDrivePool>, [](KXMMdrivePoolInfo& p, auto op) { return op(p, 90); }},
+         "delete",
+         MM_DELETE_DRIVE_POOL_REQ,
+         90,
+         0},
+        {{kxclaims::op<&KXMMdrivePoolInfo::markDrivePoolState>,
+          [](KXMMdrivePoolInfo& p, auto op) { return op(p, true); }},
+         "state on",
+         MM_MARK_DRIVE_POOL_STATE_REQ,
+         21,
+         1},
+        {{kxclaims::op<&KXMMdrivePoolInfo::markDrivePoolState>,
+          [](KXMMdrivePoolInfo& p, auto op) { return op(p, false); }},
+         "state off",
+         MM_MARK_DRIVE_POOL_STATE_REQ,
+         21,
+         0},
+        {{kxclaims::op<&KXMMdrivePoolInfo::setMaxDrivesToSwitch>,
+          [](KXMMdrivePoolInfo& p, auto op) { return op(p, 6); }},
+         "max drives",
+         MM_SET_MAX_DRIVES_TO_SWITCH_REQ,
+         21,
+         6},
+        {{kxclaims::op<&KXMMdrivePoolInfo::setDrivePoolType>, [](KXMMdrivePoolInfo& p, auto op) { return op(p, 2); }},
+         "type",
+         MM_SET_DRIVE_POOL_TYPE_REQ,
+         21,
+         2},
+        {{kxclaims::op<&KXMMdrivePoolInfo::setCopyMgr>, [](KXMMdrivePoolInfo& p, auto op) { return op(p, 14); }},
+         "copy manager",
+         MM_SET_COPY_MGR_IN_DRIVE_POOL_REQ,
+         21,
+         14},
     };
     onCentralServer();  // these make their exchange on the central server too
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KXMMdrivePoolInfo pool(21, KXMMPlatform::CentralServer);
         kxclaims::CallUnderWords asWorded(c.operation, pool, sim.get());
-        EXPECT_EQ(asWorded([&] { return c.call(pool); }), 0);
+        EXPECT_EQ(asWorded([&] { return c.operation(pool); }), 0);
         const auto& r = sim->last();
         EXPECT_EQ(r.type, c.type);
         EXPECT_EQ(r.header().magic, MMS2MAGIC);

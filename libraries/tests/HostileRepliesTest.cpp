@@ -52,10 +52,10 @@ HostileRow libraryRecordRow() {
                                                    .text(&MMGetLibraryInfoResp::privateData)
                                                    .text(&MMGetLibraryInfoResp::configParam);
     return {kxclaims::op<&KXMMlibInfo::getLibInfo>, answerWith<MMGetLibraryInfoResp>(MM_GET_LIBRARY_INFO_REQ, record),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
-                const int loaded = kxclaims::op<&KXMMlibInfo::getLibInfo>(lib, nullptr);
+                const int loaded = op(lib, nullptr);
                 int count = 0;
                 const MMLcpInfo* controllers = got.handOut(lib, [&] { return lib.getLcpList(count); });
                 got.outcome(lib, loaded);
@@ -91,10 +91,10 @@ HostileRow unidentifiedGroupRow() {
         kxclaims::op<&KXMMlibInfo::getUnidentifiedGroups>,
         answerWith<MMGetUnidentifiedGrpResp>(
             MM_GET_UNIDENTIFIED_GRP_REQ, Shape<MMGetUnidentifiedGrpResp>().text(&MMGetUnidentifiedGrpResp::groupName)),
-        [](Received& got) {
+        [](Received& got, auto op) {
             KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
             got.start(lib);
-            got.outcome(lib, kxclaims::op<&KXMMlibInfo::getUnidentifiedGroups>(lib));
+            got.outcome(lib, op(lib));
             got.text(lib.getUnidentifiedGrpName(), sizeof(MMGetUnidentifiedGrpResp::groupName), "groupName");
         }};
 }
@@ -103,10 +103,10 @@ HostileRow hostRow() {
     return {kxclaims::op<&KXMMlibInfo::getHost>,
             answerWith<MMGetLibraryHostResp>(MM_GET_LIBRARY_HOST_REQ,
                                              Shape<MMGetLibraryHostResp>().text(&MMGetLibraryHostResp::hostName)),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
-                const char* host = kxclaims::op<&KXMMlibInfo::getHost>(lib);
+                const char* host = op(lib);
                 got.outcome(lib, arrayOutcome(lib, host));
                 got.text(host, sizeof(MMGetLibraryHostResp::hostName), "hostName");
             }};
@@ -118,11 +118,11 @@ HostileRow libraryTypeInfoRow() {
                 MM_GET_LIBRARY_TYPE_INFO_REQ,
                 Shape<MMGetLibraryTypeInfoResp>().part(&MMGetLibraryTypeInfoResp::info,
                                                        Shape<MMLibraryTypeInfo>().text(&MMLibraryTypeInfo::text))),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
                 MMLibraryTypeInfo info;
-                got.outcome(lib, kxclaims::op<&KXMMlibInfo::getLibraryTypeInfo>(lib, info, 3));
+                got.outcome(lib, op(lib, info, 3));
                 got.record(info, Shape<MMLibraryTypeInfo>().text(&MMLibraryTypeInfo::text));
             }};
 }
@@ -136,13 +136,12 @@ HostileRow spareGroupsRow() {
                                               Shape<MMGetSpareGrpListResp>()
                                                   .claimedCount(&MMGetSpareGrpListResp::numGroups)
                                                   .list(&MMGetSpareGrpListResp::groups, group)),
-            [group](Received& got) {
+            [group](Received& got, auto op) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
                 const int loaded = lib.getSpareMediaGroups();
                 int count = 0;
-                const MMSpareGrpInfo* groups =
-                    got.handOut(lib, [&] { return kxclaims::op<&KXMMlibInfo::getSpareMediaGrpList>(lib, count); });
+                const MMSpareGrpInfo* groups = got.handOut(lib, [&] { return op(lib, count); });
                 got.outcome(lib, loaded);
                 got.count(count);
                 got.entries(groups, count, group);
@@ -154,13 +153,12 @@ HostileRow mediaTypesRow() {
     return {kxclaims::op<&KXMMlibInfo::getMediaTypeList>,
             answerWith<MMGetMediaTypesResp>(MM_GET_MEDIA_TYPES_REQ,
                                             Shape<MMGetMediaTypesResp>().list(&MMGetMediaTypesResp::mediaTypes, type)),
-            [type](Received& got) {
+            [type](Received& got, auto op) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
                 int count = 0;
                 const int loaded = lib.getMediaTypes(count);
-                const MMMediaTypes* types =
-                    got.handOut(lib, [&] { return kxclaims::op<&KXMMlibInfo::getMediaTypeList>(lib, count); });
+                const MMMediaTypes* types = got.handOut(lib, [&] { return op(lib, count); });
                 got.outcome(lib, loaded);
                 got.count(count);
                 got.entries(types, count, type);
@@ -173,13 +171,12 @@ HostileRow drivesRow() {
             answerWith<MMGetDriveListResp>(MM_GET_DRIVE_LIST_REQ, Shape<MMGetDriveListResp>()
                                                                       .claimedCount(&MMGetDriveListResp::numDrives)
                                                                       .list(&MMGetDriveListResp::drives, drive)),
-            [drive](Received& got) {
+            [drive](Received& got, auto op) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
                 const int loaded = lib.getDrives();
                 int count = 0;
-                const MMDriveInfo* drives =
-                    got.handOut(lib, [&] { return kxclaims::op<&KXMMlibInfo::getDrivesList>(lib, count); });
+                const MMDriveInfo* drives = got.handOut(lib, [&] { return op(lib, count); });
                 got.outcome(lib, loaded);
                 got.count(count);
                 got.entries(drives, count, drive);
@@ -188,15 +185,14 @@ HostileRow drivesRow() {
 
 // ---- lists handed to the caller ----
 
-template <class Resp, class Entry>
-HostileRow mediaListRow(kxclaims::Label name, unsigned long requestType, Shape<Entry> entry,
-                        MediaIdInfo* (*call)(KXMMlibInfo&, int&)) {
-    return {std::move(name), answerWith<Resp>(requestType, Shape<Resp>().list(&Resp::media, entry)),
-            [call](Received& got) {
+template <class Resp, auto Get, class Entry, class Call>
+HostileRow mediaListRow(kxclaims::Op<Get> operation, unsigned long requestType, Shape<Entry> entry, Call call) {
+    return {operation, answerWith<Resp>(requestType, Shape<Resp>().list(&Resp::media, entry)),
+            [call, operation](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
                 int count = 0;
-                MediaIdInfo* media = call(lib, count);
+                MediaIdInfo* media = call(lib, count, operation);
                 got.outcome(lib, arrayOutcome(lib, media));
                 // After a service error the count tells what the answer carried; no array goes with it.
                 got.count(media != nullptr ? count : 0);
@@ -223,11 +219,11 @@ std::function<void(kxsim::SimService&, ReplySource&)> volumeListAnswer() {
 }
 
 HostileRow volumesRow() {
-    return {kxclaims::op<&KXMMlibInfo::getVolumeList>, volumeListAnswer(), [](Received& got) {
+    return {kxclaims::op<&KXMMlibInfo::getVolumeList>, volumeListAnswer(), [](Received& got, auto op) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
                 int count = 0;
-                MMVolumeInfo* volumes = kxclaims::op<&KXMMlibInfo::getVolumeList>(lib, count);
+                MMVolumeInfo* volumes = op(lib, count);
                 got.outcome(lib, arrayOutcome(lib, volumes));
                 got.count(count);
                 got.entries(volumes, count, Shape<MMVolumeInfo>().text(&MMVolumeInfo::volumeName));
@@ -236,13 +232,13 @@ HostileRow volumesRow() {
 }
 
 HostileRow anyVolumeRow() {
-    return {kxclaims::op<&KXMMlibInfo::getAnyVolume>, volumeListAnswer(), [](Received& got) {
+    return {kxclaims::op<&KXMMlibInfo::getAnyVolume>, volumeListAnswer(), [](Received& got, auto op) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
                 MMVolumeInfo volume;
                 // An answer without a named volume has none to give: -1 with no error, which counts as a
                 // sound outcome here.
-                const int result = kxclaims::op<&KXMMlibInfo::getAnyVolume>(lib, volume);
+                const int result = op(lib, volume);
                 got.outcome(lib, result == 0 ? 0 : arrayOutcome(lib, nullptr));
                 got.record(volume, Shape<MMVolumeInfo>().text(&MMVolumeInfo::volumeName));
                 lib.deleteAnyVolume(volume);
@@ -250,19 +246,19 @@ HostileRow anyVolumeRow() {
 }
 
 // The library list, asked for with or without a media agent's name: `get` runs it.
-template <auto Get>
-HostileRow libraryListRow(kxclaims::Op<Get> operation, std::function<int(KXMMlibInfo&, LibIdInfo2*&, int&)> get) {
+template <auto Get, class Call>
+HostileRow libraryListRow(kxclaims::Op<Get> operation, Call get) {
     const Shape<LibIdInfo2> library =
         Shape<LibIdInfo2>().text(&LibIdInfo2::libraryName).text(&LibIdInfo2::libraryAliasName);
     return {operation,
             answerWith<MMGetLibraryListResp>(
                 MM_GET_LIBRARY_LIST_REQ, Shape<MMGetLibraryListResp>().list(&MMGetLibraryListResp::libraries, library)),
-            [library, get](Received& got) {
+            [library, get, operation](Received& got) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
                 LibIdInfo2* list = nullptr;
                 int count = 0;
-                got.outcome(lib, get(lib, list, count));
+                got.outcome(lib, get(lib, list, count, operation));
                 got.count(count);
                 got.entries(list, count, library);
                 lib.deleteLibraryList(list);
@@ -296,12 +292,12 @@ HostileRow slotMapRow() {
                                                  Shape<MMGetNewMediaSlotMapResp>()
                                                      .claimedCount(&MMGetNewMediaSlotMapResp::numSlots)
                                                      .list(&MMGetNewMediaSlotMapResp::slots, slot)),
-            [slot](Received& got) {
+            [slot](Received& got, auto op) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
                 MMSlotMap* slots = nullptr;
                 int count = 0;
-                got.outcome(lib, kxclaims::op<&KXMMlibInfo::getNewMediaSlotMap>(lib, count, slots));
+                got.outcome(lib, op(lib, count, slots));
                 // The service's number passes through when it is 0 or less: then there are no slots.
                 const int held = slots != nullptr ? std::max(count, 0) : 0;
                 got.count(held);
@@ -319,12 +315,12 @@ HostileRow genericRow() {
     return {kxclaims::op<&KXMMlibInfo::genericReqResp>,
             answerWith<MMGenericResponse>(MM_GENERIC_REQ,
                                           Shape<MMGenericResponse>().part(&MMGenericResponse::record, record)),
-            [record](Received& got) {
+            [record](Received& got, auto op) {
                 KXMMlibInfo lib(kLibraryId, KXMMPlatform::Client);
                 got.start(lib);
                 MMGenericStruct request{};
                 MMGenericStruct answer{};
-                got.outcome(lib, kxclaims::op<&KXMMlibInfo::genericReqResp>(lib, 1, request, answer));
+                got.outcome(lib, op(lib, 1, request, answer));
                 got.record(answer, record);
                 delete[] answer.heapText1;
                 delete[] answer.heapText2;
@@ -359,11 +355,11 @@ HostileRow installControllerRow() {
     return {
         kxclaims::op<&KXMMlcpInfo::installLCP>,
         answerWith<MMInstallLCPResp>(MM_INSTALL_LCP_REQ, Shape<MMInstallLCPResp>().text(&MMInstallLCPResp::lcpName)),
-        [](Received& got) {
+        [](Received& got, auto op) {
             KXMMlcpInfo lcp(KXMMPlatform::Client);
             got.start(lcp);
             MMSLcpParams params;
-            got.outcome(lcp, kxclaims::op<&KXMMlcpInfo::installLCP>(lcp, &params));
+            got.outcome(lcp, op(lcp, &params));
             got.record(params, Shape<MMSLcpParams>().text(&MMSLcpParams::lcpName));
         }};
 }
@@ -383,29 +379,26 @@ std::vector<HostileRow> libraryRows() {
     r.push_back(spareGroupsRow());
     r.push_back(mediaTypesRow());
     r.push_back(drivesRow());
-    r.push_back(mediaListRow<MMGetMediaListResp>(
-        kxclaims::op<&KXMMlibInfo::getMediaList>, MM_GET_MEDIA_LIST_REQ, kMediaEntry,
-        [](KXMMlibInfo& l, int& n) { return kxclaims::op<&KXMMlibInfo::getMediaList>(l, n); }));
-    r.push_back(mediaListRow<MMGetExportedMediaListResp>(
-        kxclaims::op<&KXMMlibInfo::getExportedMediaList>, MM_GET_EXPORTED_MEDIA_LIST_REQ, kMediaEntry,
-        [](KXMMlibInfo& l, int& n) { return kxclaims::op<&KXMMlibInfo::getExportedMediaList>(l, n); }));
-    r.push_back(mediaListRow<MMGetMediaListByLibCtrlResp>(
-        kxclaims::op<&KXMMlibInfo::getMediaListByLibCtrl>, MM_GET_MEDIA_LIST_BY_LIB_CTRL_REQ, kMediaEntry,
-        [](KXMMlibInfo& l, int& n) { return kxclaims::op<&KXMMlibInfo::getMediaListByLibCtrl>(l, 3, n); }));
+    r.push_back(mediaListRow<MMGetMediaListResp>(kxclaims::op<&KXMMlibInfo::getMediaList>, MM_GET_MEDIA_LIST_REQ,
+                                                 kMediaEntry,
+                                                 [](KXMMlibInfo& l, int& n, auto op) { return op(l, n); }));
+    r.push_back(mediaListRow<MMGetExportedMediaListResp>(kxclaims::op<&KXMMlibInfo::getExportedMediaList>,
+                                                         MM_GET_EXPORTED_MEDIA_LIST_REQ, kMediaEntry,
+                                                         [](KXMMlibInfo& l, int& n, auto op) { return op(l, n); }));
+    r.push_back(mediaListRow<MMGetMediaListByLibCtrlResp>(kxclaims::op<&KXMMlibInfo::getMediaListByLibCtrl>,
+                                                          MM_GET_MEDIA_LIST_BY_LIB_CTRL_REQ, kMediaEntry,
+                                                          [](KXMMlibInfo& l, int& n, auto op) { return op(l, 3, n); }));
     r.push_back(mediaListRow<MMGetAssignedMediaListResp>(
         kxclaims::op<&KXMMlibInfo::getAssignedMediaList>, MM_GET_ASSIGNED_MEDIA_LIST_REQ,
         Shape<MMLibAssignedMediaEntry>().text(&MMLibAssignedMediaEntry::mediaName),
-        [](KXMMlibInfo& l, int& n) { return kxclaims::op<&KXMMlibInfo::getAssignedMediaList>(l, n); }));
+        [](KXMMlibInfo& l, int& n, auto op) { return op(l, n); }));
     r.push_back(volumesRow());
     r.push_back(anyVolumeRow());
+    r.push_back(libraryListRow(kxclaims::op<&KXMMlibInfo::getLibraryList>,
+                               [](KXMMlibInfo& l, LibIdInfo2*& list, int& n, auto op) { return op(l, list, n); }));
     r.push_back(
-        libraryListRow(kxclaims::op<&KXMMlibInfo::getLibraryList>, [](KXMMlibInfo& l, LibIdInfo2*& list, int& n) {
-            return kxclaims::op<&KXMMlibInfo::getLibraryList>(l, list, n);
-        }));
-    r.push_back(libraryListRow(kxclaims::op<&KXMMlibInfo::getLibraryListForMedAgent>,
-                               [](KXMMlibInfo& l, LibIdInfo2*& list, int& n) {
-                                   return kxclaims::op<&KXMMlibInfo::getLibraryListForMedAgent>(l, list, n, "agent");
-                               }));
+        libraryListRow(kxclaims::op<&KXMMlibInfo::getLibraryListForMedAgent>,
+                       [](KXMMlibInfo& l, LibIdInfo2*& list, int& n, auto op) { return op(l, list, n, "agent"); }));
     r.push_back(groupListRow(kxclaims::op<&KXMMlibInfo::getCleaningGrpList>, MM_GET_CLEANING_GROUP_REQ,
                              &KXMMlibInfo::deleteCleaningGrpList));
     r.push_back(groupListRow(kxclaims::op<&KXMMlibInfo::getDeprecatedGrpList>, MM_GET_DEPRECATED_GROUP_REQ,

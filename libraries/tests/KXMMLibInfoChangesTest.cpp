@@ -314,43 +314,36 @@ TEST_F(LibraryChanges, TextSettersSendTheLibraryIdAndABoundedText) {
 
 TEST_F(LibraryChanges, ValueSettersSendTheLibraryIdAndTheirValues) {
     struct Case {
-        kxclaims::Label operation;
-        std::function<int(KXMMlibInfo&)> call;
+        kxclaims::Called<int(KXMMlibInfo&)> operation;
         unsigned long requestType;
         std::vector<int32_t> sent;  // the ints after the header
     };
     const std::vector<Case> cases = {
-        {kxclaims::op<&KXMMlibInfo::setLowWatermark>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::setLowWatermark>(l, 4); },
+        {{kxclaims::op<&KXMMlibInfo::setLowWatermark>, [](KXMMlibInfo& l, auto op) { return op(l, 4); }},
          MM_SET_LIB_LOW_WATERMARK_REQ,
          {7, 4}},
-        {kxclaims::op<&KXMMlibInfo::setLibraryType>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::setLibraryType>(l, 5); },
+        {{kxclaims::op<&KXMMlibInfo::setLibraryType>, [](KXMMlibInfo& l, auto op) { return op(l, 5); }},
          MM_SET_LIBRARY_TYPE_REQ,
          {7, 5}},
-        {kxclaims::op<&KXMMlibInfo::setTURIntervalInSec>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::setTURIntervalInSec>(l, 30); },
+        {{kxclaims::op<&KXMMlibInfo::setTURIntervalInSec>, [](KXMMlibInfo& l, auto op) { return op(l, 30); }},
          MM_SET_TUR_INTERVAL_REQ,
          {7, 30}},
-        {kxclaims::op<&KXMMlibInfo::migrateMagneticLibrary>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::migrateMagneticLibrary>(l, 2); },
+        {{kxclaims::op<&KXMMlibInfo::migrateMagneticLibrary>, [](KXMMlibInfo& l, auto op) { return op(l, 2); }},
          MM_MIGRATE_MAGNETIC_LIBRARY_REQ,
          {7, 2}},
-        {kxclaims::op<&KXMMlibInfo::changeMountUnmountTimeouts>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::changeMountUnmountTimeouts>(l, 1, 2, 3); },
+        {{kxclaims::op<&KXMMlibInfo::changeMountUnmountTimeouts>,
+          [](KXMMlibInfo& l, auto op) { return op(l, 1, 2, 3); }},
          MM_SET_LIBRARY_MOUNT_TIMEOUT_REQ,
          {7, 1, 2, 3}},
-        {kxclaims::op<&KXMMlibInfo::updateDataTransferInfo>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::updateDataTransferInfo>(l, 0x123456789LL, 6); },
+        {{kxclaims::op<&KXMMlibInfo::updateDataTransferInfo>,
+          [](KXMMlibInfo& l, auto op) { return op(l, 0x123456789LL, 6); }},
          MM_LIB_DATA_TRANSFERRED_INFO_REQ,
          {7, 0, 0x23456789, 1, 6, 0}},
         // The object's library id is not sent.
-        {kxclaims::op<&KXMMlibInfo::setVTLType>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::setVTLType>(l, 7 * 3, 2); },
+        {{kxclaims::op<&KXMMlibInfo::setVTLType>, [](KXMMlibInfo& l, auto op) { return op(l, 7 * 3, 2); }},
          MM_SET_VTL_TYPE_REQ,
          {21, 2, 0, 0, 0, 0}},
-        {kxclaims::op<&KXMMlibInfo::setVMS>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::setVMS>(l, "vms", 8); },
+        {{kxclaims::op<&KXMMlibInfo::setVMS>, [](KXMMlibInfo& l, auto op) { return op(l, "vms", 8); }},
          MM_SET_LIBRARY_VMS_REQ,
          {7, 8}},
     };
@@ -358,11 +351,11 @@ TEST_F(LibraryChanges, ValueSettersSendTheLibraryIdAndTheirValues) {
         SCOPED_TRACE(c.operation);
         KXMMlibInfo lib(7, KXMMPlatform::Client);
         kxclaims::CallUnderWords asWorded(c.operation, lib, sim.get());
-        ASSERT_EQ(asWorded([&] { return c.call(lib); }), 0);
+        ASSERT_EQ(asWorded([&] { return c.operation(lib); }), 0);
         EXPECT_EQ(sim->last().type, c.requestType);
         expectIntsAfterHeader(sim->last(), c.sent);
         sim->replyServiceError(8, "refused");
-        EXPECT_EQ(asWorded([&] { return c.call(lib); }), -1);
+        EXPECT_EQ(asWorded([&] { return c.operation(lib); }), -1);
         EXPECT_EQ(lastError(lib), 8);
     }
 }

@@ -20,31 +20,26 @@ protected:
 
 TEST_F(LibraryReplies, RepliesCarryTheHeadAndTheirValue) {
     struct Case {
-        kxclaims::Label operation;
+        kxclaims::Called<int(KXMMlibInfo&, char* tag, char* error)> operation;
         MMMessage<MMKXMALibraryResp> type;
-        std::function<int(KXMMlibInfo&, char* tag, char* error)> send;
         int value;
     };
     const std::vector<Case> cases = {
-        {kxclaims::op<&KXMMlibInfo::InjectKXMAResponse>, MM_KXMA_INJECT_RESP,
-         [](KXMMlibInfo& l, char* t, char* e) {
-             return kxclaims::op<&KXMMlibInfo::InjectKXMAResponse>(l, t, true, 2, e);
-         },
+        {{kxclaims::op<&KXMMlibInfo::InjectKXMAResponse>,
+          [](KXMMlibInfo& l, char* t, char* e, auto op) { return op(l, t, true, 2, e); }},
+         MM_KXMA_INJECT_RESP,
          0},
-        {kxclaims::op<&KXMMlibInfo::ImportShadowTapeKXMAResponse>, MM_KXMA_IMPORT_SHADOW_TAPE_RESP,
-         [](KXMMlibInfo& l, char* t, char* e) {
-             return kxclaims::op<&KXMMlibInfo::ImportShadowTapeKXMAResponse>(l, t, true, 2, e);
-         },
+        {{kxclaims::op<&KXMMlibInfo::ImportShadowTapeKXMAResponse>,
+          [](KXMMlibInfo& l, char* t, char* e, auto op) { return op(l, t, true, 2, e); }},
+         MM_KXMA_IMPORT_SHADOW_TAPE_RESP,
          0},
-        {kxclaims::op<&KXMMlibInfo::PreFetchTapeKXMAResponse>, MM_KXMA_PREFETCH_TAPE_RESP,
-         [](KXMMlibInfo& l, char* t, char* e) {
-             return kxclaims::op<&KXMMlibInfo::PreFetchTapeKXMAResponse>(l, t, true, 2, e);
-         },
+        {{kxclaims::op<&KXMMlibInfo::PreFetchTapeKXMAResponse>,
+          [](KXMMlibInfo& l, char* t, char* e, auto op) { return op(l, t, true, 2, e); }},
+         MM_KXMA_PREFETCH_TAPE_RESP,
          0},
-        {kxclaims::op<&KXMMlibInfo::ACSLSSynchMediaKXMAResponse>, MM_KXMA_SYNC_ACSLS_RESP,
-         [](KXMMlibInfo& l, char* t, char* e) {
-             return kxclaims::op<&KXMMlibInfo::ACSLSSynchMediaKXMAResponse>(l, t, 12, true, 2, e);
-         },
+        {{kxclaims::op<&KXMMlibInfo::ACSLSSynchMediaKXMAResponse>,
+          [](KXMMlibInfo& l, char* t, char* e, auto op) { return op(l, t, 12, true, 2, e); }},
+         MM_KXMA_SYNC_ACSLS_RESP,
          12},
     };
     char tag[] = "tag-1";
@@ -56,7 +51,7 @@ TEST_F(LibraryReplies, RepliesCarryTheHeadAndTheirValue) {
         });
         KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
         kxclaims::CallUnderWords asWorded(c.operation, lib, sim.get());
-        ASSERT_EQ(asWorded([&] { return c.send(lib, tag, error); }), 0);
+        ASSERT_EQ(asWorded([&] { return c.operation(lib, tag, error); }), 0);
         EXPECT_EQ(sim->last().type, c.type.type);
         const auto rec = sim->last().as<MMKXMALibraryResp>();
         EXPECT_STREQ(rec.head.requestTag, "tag-1");
@@ -64,9 +59,9 @@ TEST_F(LibraryReplies, RepliesCarryTheHeadAndTheirValue) {
         EXPECT_EQ(rec.head.errorCode, 2);
         EXPECT_EQ(rec.value, c.value);
         EXPECT_EQ(sim->last().texts.at("error"), "no slot");
-        EXPECT_EQ(asWorded([&] { return c.send(lib, nullptr, error); }), -1);
+        EXPECT_EQ(asWorded([&] { return c.operation(lib, nullptr, error); }), -1);
         sim->failSend(129);
-        EXPECT_EQ(asWorded([&] { return c.send(lib, tag, error); }), -1);
+        EXPECT_EQ(asWorded([&] { return c.operation(lib, tag, error); }), -1);
         EXPECT_EQ(lastError(lib), MM_ERR_SEND);
     }
     EXPECT_EQ(sim->requests().size(), cases.size());

@@ -12,9 +12,8 @@
 namespace {
 
 struct GetterCase {
-    kxclaims::Label operation;
+    kxclaims::Called<bool(KXMMlibInfo&, bool loaded)> operation;
     // True when the getter returned its value of a loaded record (`loaded`), or its fixed failure value.
-    std::function<bool(KXMMlibInfo&, bool loaded)> check;
 };
 
 bool text(const char* got, const char* loaded, bool isLoaded) {
@@ -22,78 +21,68 @@ bool text(const char* got, const char* loaded, bool isLoaded) {
 }
 
 const std::vector<GetterCase> kGetters = {
-    {kxclaims::op<&KXMMlibInfo::getLibName>,
-     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getLibName>(l), "lib-seven", on); }},
-    {kxclaims::op<&KXMMlibInfo::getLibAliasName>,
-     [](KXMMlibInfo& l, bool on) {
-         return text(kxclaims::op<&KXMMlibInfo::getLibAliasName>(l, nullptr), "alias-seven", on);
-     }},
-    {kxclaims::op<&KXMMlibInfo::getLibGUID>,
-     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getLibGUID>(l), "guid-7", on); }},
-    {kxclaims::op<&KXMMlibInfo::getLibraryInstallTime>,
-     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getLibraryInstallTime>(l) == (on ? 1000 : 0); }},
-    {kxclaims::op<&KXMMlibInfo::getLowWatermark>,
-     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getLowWatermark>(l) == (on ? 3 : -1); }},
-    {kxclaims::op<&KXMMlibInfo::getLibraryTypeId>,
-     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getLibraryTypeId>(l) == (on ? 5 : 0); }},
-    {kxclaims::op<&KXMMlibInfo::isBarCodeReaderPresent>,
-     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::isBarCodeReaderPresent>(l) == on; }},
-    {kxclaims::op<&KXMMlibInfo::getLastServiceTime>,
-     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getLastServiceTime>(l) == (on ? 2000 : 0); }},
-    {kxclaims::op<&KXMMlibInfo::getTURIntervalInSec>,
-     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getTURIntervalInSec>(l) == (on ? 60 : -1); }},
-    {kxclaims::op<&KXMMlibInfo::getConfigParam>,
-     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getConfigParam>(l), "param", on); }},
-    {kxclaims::op<&KXMMlibInfo::getOfflineReason>,
-     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getOfflineReason>(l) == (on ? 7 : 46003); }},
-    {kxclaims::op<&KXMMlibInfo::getSpareGrpGUID>,
-     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getSpareGrpGUID>(l), "sguid", on); }},
-    {kxclaims::op<&KXMMlibInfo::getManufacturer>,
-     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getManufacturer>(l), "maker", on); }},
-    {kxclaims::op<&KXMMlibInfo::getModel>,
-     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getModel>(l), "model-x", on); }},
-    {kxclaims::op<&KXMMlibInfo::getDescription>,
-     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getDescription>(l), "a library", on); }},
-    {kxclaims::op<&KXMMlibInfo::getPrivateData>,
-     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getPrivateData>(l), "private", on); }},
-    {kxclaims::op<&KXMMlibInfo::getSerialNumber>,
-     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getSerialNumber>(l), "SN7", on); }},
-    {kxclaims::op<&KXMMlibInfo::getWWN>,
-     [](KXMMlibInfo& l, bool on) { return text(kxclaims::op<&KXMMlibInfo::getWWN>(l), "wwn-7", on); }},
-    {kxclaims::op<&KXMMlibInfo::getNumDrives>,
-     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getNumDrives>(l) == (on ? 4 : -1); }},
-    {kxclaims::op<&KXMMlibInfo::getNumSlots>,
-     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getNumSlots>(l) == (on ? 40 : -1); }},
-    {kxclaims::op<&KXMMlibInfo::getNumMedia>,
-     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getNumMedia>(l) == (on ? 30 : -1); }},
-    {kxclaims::op<&KXMMlibInfo::getNumFreeSlots>,
-     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getNumFreeSlots>(l) == (on ? 10 : -1); }},
-    {kxclaims::op<&KXMMlibInfo::getDefaultSpareGrp>,
-     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getDefaultSpareGrp>(l) == (on ? 12 : -1); }},
-    {kxclaims::op<&KXMMlibInfo::getDefaultSpareGrpName>,
-     [](KXMMlibInfo& l, bool on) {
-         return text(kxclaims::op<&KXMMlibInfo::getDefaultSpareGrpName>(l), "scratch", on);
-     }},
-    {kxclaims::op<&KXMMlibInfo::getSoftState>,
-     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getSoftState>(l) == on; }},
+    {{kxclaims::op<&KXMMlibInfo::getLibName>,
+      [](KXMMlibInfo& l, bool on, auto op) { return text(op(l), "lib-seven", on); }}},
+    {{kxclaims::op<&KXMMlibInfo::getLibAliasName>,
+      [](KXMMlibInfo& l, bool on, auto op) { return text(op(l, nullptr), "alias-seven", on); }}},
+    {{kxclaims::op<&KXMMlibInfo::getLibGUID>,
+      [](KXMMlibInfo& l, bool on, auto op) { return text(op(l), "guid-7", on); }}},
+    {{kxclaims::op<&KXMMlibInfo::getLibraryInstallTime>,
+      [](KXMMlibInfo& l, bool on, auto op) { return op(l) == (on ? 1000 : 0); }}},
+    {{kxclaims::op<&KXMMlibInfo::getLowWatermark>,
+      [](KXMMlibInfo& l, bool on, auto op) { return op(l) == (on ? 3 : -1); }}},
+    {{kxclaims::op<&KXMMlibInfo::getLibraryTypeId>,
+      [](KXMMlibInfo& l, bool on, auto op) { return op(l) == (on ? 5 : 0); }}},
+    {{kxclaims::op<&KXMMlibInfo::isBarCodeReaderPresent>,
+      [](KXMMlibInfo& l, bool on, auto op) { return op(l) == on; }}},
+    {{kxclaims::op<&KXMMlibInfo::getLastServiceTime>,
+      [](KXMMlibInfo& l, bool on, auto op) { return op(l) == (on ? 2000 : 0); }}},
+    {{kxclaims::op<&KXMMlibInfo::getTURIntervalInSec>,
+      [](KXMMlibInfo& l, bool on, auto op) { return op(l) == (on ? 60 : -1); }}},
+    {{kxclaims::op<&KXMMlibInfo::getConfigParam>,
+      [](KXMMlibInfo& l, bool on, auto op) { return text(op(l), "param", on); }}},
+    {{kxclaims::op<&KXMMlibInfo::getOfflineReason>,
+      [](KXMMlibInfo& l, bool on, auto op) { return op(l) == (on ? 7 : 46003); }}},
+    {{kxclaims::op<&KXMMlibInfo::getSpareGrpGUID>,
+      [](KXMMlibInfo& l, bool on, auto op) { return text(op(l), "sguid", on); }}},
+    {{kxclaims::op<&KXMMlibInfo::getManufacturer>,
+      [](KXMMlibInfo& l, bool on, auto op) { return text(op(l), "maker", on); }}},
+    {{kxclaims::op<&KXMMlibInfo::getModel>,
+      [](KXMMlibInfo& l, bool on, auto op) { return text(op(l), "model-x", on); }}},
+    {{kxclaims::op<&KXMMlibInfo::getDescription>,
+      [](KXMMlibInfo& l, bool on, auto op) { return text(op(l), "a library", on); }}},
+    {{kxclaims::op<&KXMMlibInfo::getPrivateData>,
+      [](KXMMlibInfo& l, bool on, auto op) { return text(op(l), "private", on); }}},
+    {{kxclaims::op<&KXMMlibInfo::getSerialNumber>,
+      [](KXMMlibInfo& l, bool on, auto op) { return text(op(l), "SN7", on); }}},
+    {{kxclaims::op<&KXMMlibInfo::getWWN>, [](KXMMlibInfo& l, bool on, auto op) { return text(op(l), "wwn-7", on); }}},
+    {{kxclaims::op<&KXMMlibInfo::getNumDrives>,
+      [](KXMMlibInfo& l, bool on, auto op) { return op(l) == (on ? 4 : -1); }}},
+    {{kxclaims::op<&KXMMlibInfo::getNumSlots>,
+      [](KXMMlibInfo& l, bool on, auto op) { return op(l) == (on ? 40 : -1); }}},
+    {{kxclaims::op<&KXMMlibInfo::getNumMedia>,
+      [](KXMMlibInfo& l, bool on, auto op) { return op(l) == (on ? 30 : -1); }}},
+    {{kxclaims::op<&KXMMlibInfo::getNumFreeSlots>,
+      [](KXMMlibInfo& l, bool on, auto op) { return op(l) == (on ? 10 : -1); }}},
+    {{kxclaims::op<&KXMMlibInfo::getDefaultSpareGrp>,
+      [](KXMMlibInfo& l, bool on, auto op) { return op(l) == (on ? 12 : -1); }}},
+    {{kxclaims::op<&KXMMlibInfo::getDefaultSpareGrpName>,
+      [](KXMMlibInfo& l, bool on, auto op) { return text(op(l), "scratch", on); }}},
+    {{kxclaims::op<&KXMMlibInfo::getSoftState>, [](KXMMlibInfo& l, bool on, auto op) { return op(l) == on; }}},
     // The member starts true, but a record that cannot be read answers false.
-    {kxclaims::op<&KXMMlibInfo::getBroken>,
-     [](KXMMlibInfo& l, bool) { return !kxclaims::op<&KXMMlibInfo::getBroken>(l); }},
+    {{kxclaims::op<&KXMMlibInfo::getBroken>, [](KXMMlibInfo& l, bool, auto op) { return !op(l); }}},
     // -1 is not 0: enabled.
-    {kxclaims::op<&KXMMlibInfo::getEnabled>,
-     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getEnabled>(l) == on; }},
-    {kxclaims::op<&KXMMlibInfo::getLibraryAttribute>,
-     [](KXMMlibInfo& l, bool on) { return kxclaims::op<&KXMMlibInfo::getLibraryAttribute>(l) == (on ? 0x44 : 0); }},
-    {kxclaims::op<&KXMMlibInfo::getLibraryDefaultMediaTypeId>,
-     [](KXMMlibInfo& l, bool on) {
-         return kxclaims::op<&KXMMlibInfo::getLibraryDefaultMediaTypeId>(l) == (on ? 6 : 0);
-     }},
-    {kxclaims::op<&KXMMlibInfo::getLcpList>,
-     [](KXMMlibInfo& l, bool on) {
-         int count = 9;
-         MMLcpInfo* c = kxclaims::op<&KXMMlibInfo::getLcpList>(l, count);
-         return on ? c != nullptr && count == 2 && c[1].value1 == 101 : c == nullptr && count == 0;
-     }},
+    {{kxclaims::op<&KXMMlibInfo::getEnabled>, [](KXMMlibInfo& l, bool on, auto op) { return op(l) == on; }}},
+    {{kxclaims::op<&KXMMlibInfo::getLibraryAttribute>,
+      [](KXMMlibInfo& l, bool on, auto op) { return op(l) == (on ? 0x44 : 0); }}},
+    {{kxclaims::op<&KXMMlibInfo::getLibraryDefaultMediaTypeId>,
+      [](KXMMlibInfo& l, bool on, auto op) { return op(l) == (on ? 6 : 0); }}},
+    {{kxclaims::op<&KXMMlibInfo::getLcpList>,
+      [](KXMMlibInfo& l, bool on, auto op) {
+          int count = 9;
+          MMLcpInfo* c = op(l, count);
+          return on ? c != nullptr && count == 2 && c[1].value1 == 101 : c == nullptr && count == 0;
+      }}},
 };
 
 }  // namespace
@@ -105,7 +94,7 @@ TEST_F(LibraryTest, OneExchangeServesEveryGetter) {
     for (const GetterCase& c : kGetters) {
         SCOPED_TRACE(c.operation);
         kxclaims::CallUnderWords asWorded(c.operation, lib, sim.get());
-        EXPECT_TRUE(asWorded([&] { return c.check(lib, true); }));
+        EXPECT_TRUE(asWorded([&] { return c.operation(lib, true); }));
     }
     ASSERT_EQ(recordLoads(), 1u);
     const auto q = sim->last().as<MMGetLibraryInfoReq>();
@@ -121,10 +110,10 @@ TEST_F(LibraryTest, EachGetterGivesItsFailureValueAndTheNextOneAsksAgain) {
         SCOPED_TRACE(c.operation);
         KXMMlibInfo lib(7, KXMMPlatform::Client);
         sim->replyServiceError(31, "no such library");
-        EXPECT_TRUE(c.check(lib, false));
+        EXPECT_TRUE(c.operation(lib, false));
         EXPECT_EQ(lastError(lib), 31);
         // The failed load is not served: the next call reads the record.
-        EXPECT_TRUE(c.check(lib, true));
+        EXPECT_TRUE(c.operation(lib, true));
     }
     EXPECT_EQ(recordLoads(), 2 * kGetters.size());
 }
@@ -258,10 +247,9 @@ TEST_F(LibraryTest, SetLibraryIdForgetsEveryRecord) {
     answerRecord();
     sim->answer<MMGetUnidentifiedGrpResp>(MM_GET_UNIDENTIFIED_GRP_REQ,
                                           [](MMGetUnidentifiedGrpResp& r, kxsim::SimDecoder&) { r.groupId = 4; });
-    sim->answer<MMGetLibraryConfigurationResp>(MM_GET_LIBRARY_CONFIGURATION_REQ,
-                                               [](MMGetLibraryConfigurationResp& r, kxsim::SimDecoder&) {
-                                                   r.driveCount = 3;
-                                               });
+    sim->answer<MMGetLibraryConfigurationResp>(
+        MM_GET_LIBRARY_CONFIGURATION_REQ,
+        [](MMGetLibraryConfigurationResp& r, kxsim::SimDecoder&) { r.driveCount = 3; });
     KXMMlibInfo lib(7, KXMMPlatform::Client);
     int count = 0;
     ASSERT_NE(lib.getLcpList(count), nullptr);
@@ -354,8 +342,7 @@ TEST_F(LibraryTest, OnTheCentralServerTheRecordsAreEmptyAndNothingIsSent) {
 // ---- state and control ----
 
 struct StateCase {
-    kxclaims::Label operation;
-    std::function<int(KXMMlibInfo&)> call;
+    kxclaims::Called<int(KXMMlibInfo&)> operation;
     unsigned long requestType;
     // The request's library id and its further ints, as sent.
     std::vector<int32_t> sent;
@@ -363,53 +350,41 @@ struct StateCase {
 
 TEST_F(LibraryTest, StateRequestsSendTheirFieldsOnEveryPlatform) {
     const std::vector<StateCase> cases = {
-        {kxclaims::op<&KXMMlibInfo::markLibraryOnline>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::markLibraryOnline>(l); },
+        {{kxclaims::op<&KXMMlibInfo::markLibraryOnline>, [](KXMMlibInfo& l, auto op) { return op(l); }},
          MM_MARK_LIBRARY_STATE_REQ,
          {5, 1, 46003}},
-        {kxclaims::op<&KXMMlibInfo::markLibraryOffline>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::markLibraryOffline>(l, 7); },
+        {{kxclaims::op<&KXMMlibInfo::markLibraryOffline>, [](KXMMlibInfo& l, auto op) { return op(l, 7); }},
          MM_MARK_LIBRARY_STATE_REQ,
          {5, 0, 7}},
-        {kxclaims::op<&KXMMlibInfo::markLibraryState>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::markLibraryState>(l, true, 9); },
+        {{kxclaims::op<&KXMMlibInfo::markLibraryState>, [](KXMMlibInfo& l, auto op) { return op(l, true, 9); }},
          MM_MARK_LIBRARY_STATE_REQ,
          {5, 1, 9}},
-        {kxclaims::op<&KXMMlibInfo::markLibraryFixed>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::markLibraryFixed>(l); },
+        {{kxclaims::op<&KXMMlibInfo::markLibraryFixed>, [](KXMMlibInfo& l, auto op) { return op(l); }},
          MM_MARK_LIBRARY_FIXED_REQ,
          {5, 0}},
-        {kxclaims::op<&KXMMlibInfo::doFullScan>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::doFullScan>(l); },
+        {{kxclaims::op<&KXMMlibInfo::doFullScan>, [](KXMMlibInfo& l, auto op) { return op(l); }},
          MM_FULL_SCAN_REQ,
          {5, 0}},
-        {kxclaims::op<&KXMMlibInfo::enableLibrary>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::enableLibrary>(l); },
+        {{kxclaims::op<&KXMMlibInfo::enableLibrary>, [](KXMMlibInfo& l, auto op) { return op(l); }},
          MM_ENABLE_DISABLE_LIBRARY_REQ,
          {5, 1}},
-        {kxclaims::op<&KXMMlibInfo::disableLibrary>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::disableLibrary>(l); },
+        {{kxclaims::op<&KXMMlibInfo::disableLibrary>, [](KXMMlibInfo& l, auto op) { return op(l); }},
          MM_ENABLE_DISABLE_LIBRARY_REQ,
          {5, 0}},
-        {kxclaims::op<&KXMMlibInfo::enableDisableLibrary>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::enableDisableLibrary>(l, true); },
+        {{kxclaims::op<&KXMMlibInfo::enableDisableLibrary>, [](KXMMlibInfo& l, auto op) { return op(l, true); }},
          MM_ENABLE_DISABLE_LIBRARY_REQ,
          {5, 1}},
-        {kxclaims::op<&KXMMlibInfo::changeDefaultSpareGroup>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::changeDefaultSpareGroup>(l, 33); },
+        {{kxclaims::op<&KXMMlibInfo::changeDefaultSpareGroup>, [](KXMMlibInfo& l, auto op) { return op(l, 33); }},
          MM_CHANGE_DEF_GRP_REQ,
          {5, 33}},
-        {kxclaims::op<&KXMMlibInfo::resetLibrary>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::resetLibrary>(l); },
+        {{kxclaims::op<&KXMMlibInfo::resetLibrary>, [](KXMMlibInfo& l, auto op) { return op(l); }},
          MM_RESET_LIBRARY_REQ,
          {5, 0}},
-        {kxclaims::op<&KXMMlibInfo::setFullInventorySchedule>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::setFullInventorySchedule>(l); },
+        {{kxclaims::op<&KXMMlibInfo::setFullInventorySchedule>, [](KXMMlibInfo& l, auto op) { return op(l); }},
          MM_SCHEDULE_LIBRARY_INVENTORY_REQ,
          {5, 0}},
         // The argument names the library, not the object.
-        {kxclaims::op<&KXMMlibInfo::recoverStuckTapesForLibrary>,
-         [](KXMMlibInfo& l) { return kxclaims::op<&KXMMlibInfo::recoverStuckTapesForLibrary>(l, 12); },
+        {{kxclaims::op<&KXMMlibInfo::recoverStuckTapesForLibrary>, [](KXMMlibInfo& l, auto op) { return op(l, 12); }},
          MM_RECOVER_STUCK_TAPES_REQ,
          {12, 0, 0, 0, 0, 0}},
     };
@@ -420,13 +395,13 @@ TEST_F(LibraryTest, StateRequestsSendTheirFieldsOnEveryPlatform) {
             sim->clearRecords();
             KXMMlibInfo lib(5, platform);
             kxclaims::CallUnderWords asWorded(c.operation, lib, sim.get());
-            EXPECT_EQ(asWorded([&] { return c.call(lib); }), 0);
+            EXPECT_EQ(asWorded([&] { return c.operation(lib); }), 0);
             ASSERT_EQ(sim->requests().size(), 1u);
             EXPECT_EQ(sim->last().type, c.requestType);
             EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
             expectIntsAfterHeader(sim->last(), c.sent);
             sim->replyServiceError(44, "refused");
-            EXPECT_EQ(asWorded([&] { return c.call(lib); }), -1);
+            EXPECT_EQ(asWorded([&] { return c.operation(lib); }), -1);
             EXPECT_EQ(lastError(lib), 44);
         }
     }

@@ -159,25 +159,25 @@ void captureErrorText(kxsim::SimService& sim, MMMessage<Rec> type) {
 }
 
 struct ReplyCase {
-    kxclaims::Label operation;
+    // Sends the reply with the given tag and error text (texts "A" and "B", the sample configuration).
+    kxclaims::Called<int(KXMMlcpInfo&, char* tag, char* error)> operation;
     unsigned long type;
     size_t size;
     // Captures the error text, reading the record as the reply's message carries it.
     std::function<void(kxsim::SimService&)> capture;
-    // Sends the reply with the given tag and error text (texts "A" and "B", the sample configuration).
-    std::function<int(KXMMlcpInfo&, char* tag, char* error)> send;
     // Checks the rest of the record as sent.
     std::function<void(const kxsim::SimRequest&)> check;
 };
 
 // A row of the reply table: its message gives the record the error text is captured from.
-template <class Rec>
-ReplyCase replyCase(const kxclaims::Label& operation, MMMessage<Rec> type, size_t size,
-                    std::function<int(KXMMlcpInfo&, char* tag, char* error)> send,
+template <class Rec, class Named, class Send>
+ReplyCase replyCase(const Named& operation, MMMessage<Rec> type, size_t size, Send send,
                     std::function<void(const kxsim::SimRequest&)> check) {
-    return {
-        operation,       type, size, [type](kxsim::SimService& sim) { captureErrorText(sim, type); }, std::move(send),
-        std::move(check)};
+    return {{operation, std::move(send)},
+            type,
+            size,
+            [type](kxsim::SimService& sim) { captureErrorText(sim, type); },
+            std::move(check)};
 }
 
 template <class Rec>
@@ -193,9 +193,9 @@ char kB[] = "B";
 const std::vector<ReplyCase> kReplies = {
     replyCase(
         kxclaims::op<&KXMMlcpInfo::sendLcpMountResponse>, MM_LCP_MOUNT_RESP, 2064,
-        [](KXMMlcpInfo& l, char* tag, char* e) {
+        [](KXMMlcpInfo& l, char* tag, char* e, auto op) {
             MMLcpConfig c = sampleConfig();
-            return kxclaims::op<&KXMMlcpInfo::sendLcpMountResponse>(l, tag, kA, kB, true, 3, e, &c);
+            return op(l, tag, kA, kB, true, 3, e, &c);
         },
         [](const kxsim::SimRequest& r) {
             checkTexts<MMLcpMountResp>(r);
@@ -204,9 +204,9 @@ const std::vector<ReplyCase> kReplies = {
         }),
     replyCase(
         kxclaims::op<&KXMMlcpInfo::sendLcpUnMountResponse>, MM_LCP_UNMOUNT_RESP, 2056,
-        [](KXMMlcpInfo& l, char* tag, char* e) {
+        [](KXMMlcpInfo& l, char* tag, char* e, auto op) {
             MMLcpConfig c = sampleConfig();
-            return kxclaims::op<&KXMMlcpInfo::sendLcpUnMountResponse>(l, tag, kA, kB, true, 3, e, &c);
+            return op(l, tag, kA, kB, true, 3, e, &c);
         },
         [](const kxsim::SimRequest& r) {
             checkTexts<MMLcpUnMountResp>(r);
@@ -214,9 +214,9 @@ const std::vector<ReplyCase> kReplies = {
         }),
     replyCase(
         kxclaims::op<&KXMMlcpInfo::sendLibraryScanResponse>, MM_LIBRARY_SCAN_RESP, 2056,
-        [](KXMMlcpInfo& l, char* tag, char* e) {
+        [](KXMMlcpInfo& l, char* tag, char* e, auto op) {
             MMLcpConfig c = sampleConfig();
-            return kxclaims::op<&KXMMlcpInfo::sendLibraryScanResponse>(l, tag, kA, true, 3, e, &c);
+            return op(l, tag, kA, true, 3, e, &c);
         },
         [](const kxsim::SimRequest& r) {
             checkTexts<MMLibraryScanResp>(r, false);
@@ -224,52 +224,42 @@ const std::vector<ReplyCase> kReplies = {
         }),
     replyCase(
         kxclaims::op<&KXMMlcpInfo::sendDcpLoadResponse>, MM_DCP_LOAD_RESP, 1424,
-        [](KXMMlcpInfo& l, char* tag, char* e) {
-            return kxclaims::op<&KXMMlcpInfo::sendDcpLoadResponse>(l, tag, kA, kB, true, 3, e);
-        },
+        [](KXMMlcpInfo& l, char* tag, char* e, auto op) { return op(l, tag, kA, kB, true, 3, e); },
         [](const kxsim::SimRequest& r) {
             EXPECT_STREQ(r.as<MMDcpLoadResp>().textA, "A");
             EXPECT_STREQ(r.as<MMDcpLoadResp>().textB, "B");
         }),
     replyCase(
         kxclaims::op<&KXMMlcpInfo::sendDcpUnLoadResponse>, MM_DCP_UNLOAD_RESP, 1424,
-        [](KXMMlcpInfo& l, char* tag, char* e) {
-            return kxclaims::op<&KXMMlcpInfo::sendDcpUnLoadResponse>(l, tag, kA, kB, true, 3, e);
-        },
+        [](KXMMlcpInfo& l, char* tag, char* e, auto op) { return op(l, tag, kA, kB, true, 3, e); },
         [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMDcpUnLoadResp>().textB, "B"); }),
     replyCase(
         kxclaims::op<&KXMMlcpInfo::sendLoadCleaningMediaResponse>, MM_LOAD_CLEANING_RESP, 1424,
-        [](KXMMlcpInfo& l, char* tag, char* e) {
-            return kxclaims::op<&KXMMlcpInfo::sendLoadCleaningMediaResponse>(l, tag, kA, kB, true, 3, e);
-        },
+        [](KXMMlcpInfo& l, char* tag, char* e, auto op) { return op(l, tag, kA, kB, true, 3, e); },
         [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMLoadCleaningResp>().textA, "A"); }),
     replyCase(
         kxclaims::op<&KXMMlcpInfo::sendEraseMediaResponse>, MM_ERASE_MEDIA_RESP, 1424,
-        [](KXMMlcpInfo& l, char* tag, char* e) {
-            return kxclaims::op<&KXMMlcpInfo::sendEraseMediaResponse>(l, tag, kA, kB, true, 3, e);
-        },
+        [](KXMMlcpInfo& l, char* tag, char* e, auto op) { return op(l, tag, kA, kB, true, 3, e); },
         [](const kxsim::SimRequest& r) { EXPECT_STREQ(r.as<MMEraseMediaResp>().textA, "A"); }),
     replyCase(
         kxclaims::op<&KXMMlcpInfo::sendSCSI2ReleaseResetResponse>, MM_LCP_SCSI2_RELEASE_RESET_RESP, 1432,
-        [](KXMMlcpInfo& l, char* tag, char* e) {
-            return kxclaims::op<&KXMMlcpInfo::sendSCSI2ReleaseResetResponse>(l, tag, kA, kB, 17, true, 3, e);
-        },
+        [](KXMMlcpInfo& l, char* tag, char* e, auto op) { return op(l, tag, kA, kB, 17, true, 3, e); },
         [](const kxsim::SimRequest& r) {
             checkTexts<MMSCSI2ReleaseResetResp>(r);
             EXPECT_EQ(r.as<MMSCSI2ReleaseResetResp>().value, 17);
         }),
     replyCase(
         kxclaims::op<&KXMMlcpInfo::sendMoveMediaResponse>, MM_LCP_MOVE_MEDIA_RESP, 904,
-        [](KXMMlcpInfo& l, char* tag, char* e) {
+        [](KXMMlcpInfo& l, char* tag, char* e, auto op) {
             MMLcpConfig c = sampleConfig();
-            return kxclaims::op<&KXMMlcpInfo::sendMoveMediaResponse>(l, tag, true, 3, e, &c);
+            return op(l, tag, true, 3, e, &c);
         },
         [](const kxsim::SimRequest& r) { EXPECT_TRUE(sameConfig(r.as<MMLcpMoveMediaResp>().config, sampleConfig())); }),
     replyCase(
         kxclaims::op<&KXMMlcpInfo::sendLmsActivateResp>, MM_ACTIVATE_LMS_RESP, 1176,
-        [](KXMMlcpInfo& l, char* tag, char* e) {
+        [](KXMMlcpInfo& l, char* tag, char* e, auto op) {
             MMLcpConfig c = sampleConfig();
-            return kxclaims::op<&KXMMlcpInfo::sendLmsActivateResp>(l, tag, kA, kB, true, 3, e, &c);
+            return op(l, tag, kA, kB, true, 3, e, &c);
         },
         [](const kxsim::SimRequest& r) {
             const auto rec = r.as<MMActivateLmsKXMAResp>();
@@ -279,9 +269,8 @@ const std::vector<ReplyCase> kReplies = {
         }),
     replyCase(
         kxclaims::op<&KXMMlcpInfo::sendDriveValidationResp>, MM_DRIVE_VALIDATION_RESP, 1456,
-        [](KXMMlcpInfo& l, char* tag, char* e) {
-            return kxclaims::op<&KXMMlcpInfo::sendDriveValidationResp>(l, tag, kA, kB, true, 3, e, -1, 8, 9,
-                                                                       0x100000000LL, true);
+        [](KXMMlcpInfo& l, char* tag, char* e, auto op) {
+            return op(l, tag, kA, kB, true, 3, e, -1, 8, 9, 0x100000000LL, true);
         },
         [](const kxsim::SimRequest& r) {
             checkTexts<MMWriteReadSeekValidateResp>(r);
@@ -302,7 +291,7 @@ TEST_F(Controller, RepliesCarryTheHeadAndTheirFields) {
         c.capture(*sim);
         KXMMlcpInfo lcp(KXMMPlatform::MediaAgent);
         kxclaims::CallUnderWords asWorded(c.operation, lcp, sim.get());
-        ASSERT_EQ(asWorded([&] { return c.send(lcp, kTag, kError); }), 0);
+        ASSERT_EQ(asWorded([&] { return c.operation(lcp, kTag, kError); }), 0);
         const kxsim::SimRequest& r = sim->last();
         EXPECT_EQ(r.type, c.type);
         EXPECT_EQ(r.bytes.size(), c.size);
@@ -320,7 +309,7 @@ TEST_F(Controller, RepliesWithoutATagSendNothing) {
         SCOPED_TRACE(c.operation);
         KXMMlcpInfo lcp(KXMMPlatform::MediaAgent);
         kxclaims::CallUnderWords asWorded(c.operation, lcp, sim.get());
-        EXPECT_EQ(asWorded([&] { return c.send(lcp, nullptr, kError); }), -1);
+        EXPECT_EQ(asWorded([&] { return c.operation(lcp, nullptr, kError); }), -1);
     }
     EXPECT_TRUE(sim->requests().empty());
 }
@@ -332,7 +321,7 @@ TEST_F(Controller, RepliesWithoutAnErrorTextSendANullText) {
             SCOPED_TRACE(c.operation.text() + (text ? " empty" : " null"));
             c.capture(*sim);
             KXMMlcpInfo lcp(KXMMPlatform::MediaAgent);
-            ASSERT_EQ(c.send(lcp, kTag, text), 0);
+            ASSERT_EQ(c.operation(lcp, kTag, text), 0);
             EXPECT_EQ(sim->last().texts.at("error"), "(null)");
         }
     }
@@ -390,47 +379,39 @@ TEST_F(Controller, ExtractingAReplyHead) {
 
 TEST_F(Controller, AdministrationRequestsSendTheirArgumentsInPlace) {
     struct Case {
-        kxclaims::Label operation;
-        std::function<int(KXMMlcpInfo&)> call;
+        kxclaims::Called<int(KXMMlcpInfo&)> operation;
         unsigned long requestType;
         std::vector<int32_t> sent;
     };
     const std::vector<Case> cases = {
-        {kxclaims::op<&KXMMlcpInfo::setDriveCount>,
-         [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::setDriveCount>(l, 3, 4); },
+        {{kxclaims::op<&KXMMlcpInfo::setDriveCount>, [](KXMMlcpInfo& l, auto op) { return op(l, 3, 4); }},
          MM_SET_LIB_DRV_COUNT_REQ,
          {3, 4}},
         // The record carries the two values the other way round.
-        {kxclaims::op<&KXMMlcpInfo::setLcpEnabled>,
-         [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::setLcpEnabled>(l, 5, 1); },
+        {{kxclaims::op<&KXMMlcpInfo::setLcpEnabled>, [](KXMMlcpInfo& l, auto op) { return op(l, 5, 1); }},
          MM_SET_LCP_ENABLED_REQ,
          {1, 5}},
-        {kxclaims::op<&KXMMlcpInfo::switchControl>,
-         [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::switchControl>(l, 6, 7); },
+        {{kxclaims::op<&KXMMlcpInfo::switchControl>, [](KXMMlcpInfo& l, auto op) { return op(l, 6, 7); }},
          MM_SWITCH_LCP_CONTROL_REQ,
          {6, 7}},
-        {kxclaims::op<&KXMMlcpInfo::resetController>,
-         [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::resetController>(l, 8); },
+        {{kxclaims::op<&KXMMlcpInfo::resetController>, [](KXMMlcpInfo& l, auto op) { return op(l, 8); }},
          MM_RESET_CONTROLLER_REQ,
          {8}},
-        {kxclaims::op<&KXMMlcpInfo::uninstallLCP>,
-         [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::uninstallLCP>(l, 9); },
+        {{kxclaims::op<&KXMMlcpInfo::uninstallLCP>, [](KXMMlcpInfo& l, auto op) { return op(l, 9); }},
          MM_UNINSTALL_LCP_REQ,
          {9}},
-        {kxclaims::op<&KXMMlcpInfo::setScsiId>,
-         [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::setScsiId>(l, 10, "0:1:2"); },
+        {{kxclaims::op<&KXMMlcpInfo::setScsiId>, [](KXMMlcpInfo& l, auto op) { return op(l, 10, "0:1:2"); }},
          MM_SET_LCP_SCSI_ID_REQ,
          {10}},
-        {kxclaims::op<&KXMMlcpInfo::setDeviceName>,
-         [](KXMMlcpInfo& l) { return kxclaims::op<&KXMMlcpInfo::setDeviceName>(l, "/dev/changer", 11); },
+        {{kxclaims::op<&KXMMlcpInfo::setDeviceName>, [](KXMMlcpInfo& l, auto op) { return op(l, "/dev/changer", 11); }},
          MM_SET_LIB_DEVICE_NAME_REQ,
          {11}},
-        {kxclaims::op<&KXMMlcpInfo::updateHost>,
-         [](KXMMlcpInfo& l) {
-             char a[] = "host";
-             char b[] = "path";
-             return kxclaims::op<&KXMMlcpInfo::updateHost>(l, 12, a, b);
-         },
+        {{kxclaims::op<&KXMMlcpInfo::updateHost>,
+          [](KXMMlcpInfo& l, auto op) {
+              char a[] = "host";
+              char b[] = "path";
+              return op(l, 12, a, b);
+          }},
          MM_UPDATE_LIBRARY_CONTROLLER_HOST_REQ,
          {12}},
     };
@@ -438,12 +419,12 @@ TEST_F(Controller, AdministrationRequestsSendTheirArgumentsInPlace) {
         SCOPED_TRACE(c.operation);
         KXMMlcpInfo lcp(KXMMPlatform::Client);
         kxclaims::CallUnderWords asWorded(c.operation, lcp, sim.get());
-        ASSERT_EQ(asWorded([&] { return c.call(lcp); }), 0);
+        ASSERT_EQ(asWorded([&] { return c.operation(lcp); }), 0);
         EXPECT_EQ(sim->last().type, c.requestType);
         EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
         expectIntsAfterHeader(sim->last(), c.sent);
         sim->replyServiceError(8, "refused");
-        EXPECT_EQ(asWorded([&] { return c.call(lcp); }), -1);
+        EXPECT_EQ(asWorded([&] { return c.operation(lcp); }), -1);
         EXPECT_EQ(lastError(lcp), 8);
     }
 }

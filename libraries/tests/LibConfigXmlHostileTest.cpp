@@ -15,22 +15,19 @@ using namespace VazerUvadavi;
 
 std::vector<XmlHostileRow> libConfigXmlRows() {
     const unsigned long replyTag = MM_LS_UPDATE_LIBRARY_CONFIG_RESP_TAG;
-    return {
-        {kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>, MM_LS_UPDATE_LIBRARY_CONFIG_TAG, replyTag,
-         XmlShape(10, 0)
-             .number({replyTag, 3, 3, 0xcdcff2})
-             .text({replyTag, 4, 4, 0xcb7839})
-             .list({replyTag, 5, 5, 0x60396c}, XmlShape(10, 34).number({0x0a000022, 1, 1, 0x1234})),
-         [](XmlReceived& got) {
-             KXMMlibInfo lib(7, KXMMPlatform::Client);
-             std::vector<MMLSDriveMap> maps(2);
-             got.start(lib);
-             int result = 0;
-             got.outcome(
-                 lib,
-                 kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>(lib, 31, "config", maps, result), 0,
-                 -1);
-         }}};
+    return {{kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>, MM_LS_UPDATE_LIBRARY_CONFIG_TAG,
+             replyTag,
+             XmlShape(10, 0)
+                 .number({replyTag, 3, 3, 0xcdcff2})
+                 .text({replyTag, 4, 4, 0xcb7839})
+                 .list({replyTag, 5, 5, 0x60396c}, XmlShape(10, 34).number({0x0a000022, 1, 1, 0x1234})),
+             [](XmlReceived& got, auto op) {
+                 KXMMlibInfo lib(7, KXMMPlatform::Client);
+                 std::vector<MMLSDriveMap> maps(2);
+                 got.start(lib);
+                 int result = 0;
+                 got.outcome(lib, op(lib, 31, "config", maps, result), 0, -1);
+             }}};
 }
 
 }  // namespace kxhostile::libconfigrows

@@ -24,24 +24,21 @@ TEST_F(LibraryAllocationFailure, AConfigurationUpdateThatCannotBeBuiltIsNotSent)
         reply->setint64(3, 3, 42, reply->getTagID(), 0xcdcff2);
         return reply;
     });
-    kxalloc::runRow(
-        *sim, {kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>, FailedAllocation::Throwing, -1, 1,
-               MM_ERR_NO_MEMORY, [this](Attempt& run) {
-                   KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
-                   std::vector<VazerUvadavi::MMLSDriveMap> maps(2);
-                   maps[1].setstring(1, 1, std::string(40, 'd'), maps[1].getTagID(), 0x1234);
-                   int result = -77;
-                   // Attached by a first update: what is failed is the update's own work.
-                   (void)kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>(lib, 31, "", maps, result);
-                   result = -77;
-                   const size_t sentBefore = sim->requests().size();
-                   run.arm();
-                   run.call(lib, [&] {
-                       return kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>(lib, 31, "config text",
-                                                                                                 maps, result);
-                   });
-                   run.handed = std::to_string(result) + " sent " + std::to_string(sim->requests().size() - sentBefore);
-               }});
+    kxalloc::runRow(*sim, {kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>,
+                           FailedAllocation::Throwing, -1, 1, MM_ERR_NO_MEMORY, [this](Attempt& run, auto op) {
+                               KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
+                               std::vector<VazerUvadavi::MMLSDriveMap> maps(2);
+                               maps[1].setstring(1, 1, std::string(40, 'd'), maps[1].getTagID(), 0x1234);
+                               int result = -77;
+                               // Attached by a first update: what is failed is the update's own work.
+                               (void)op(lib, 31, "", maps, result);
+                               result = -77;
+                               const size_t sentBefore = sim->requests().size();
+                               run.arm();
+                               run.call(lib, [&] { return op(lib, 31, "config text", maps, result); });
+                               run.handed = std::to_string(result) + " sent " +
+                                            std::to_string(sim->requests().size() - sentBefore);
+                           }});
 }
 
 // Both LS-library requests, a field or the request header of which cannot be stored: refused unsent,
@@ -51,22 +48,17 @@ TEST_F(LibraryAllocationFailure, LSLibraryRequestsThatCannotBeBuiltAreNotSent) {
     std::vector<VazerUvadavi::MMLSDriveMap> maps(2);
     maps[1].setstring(1, 1, std::string(40, 'd'), maps[1].getTagID(), 0x1234);
     const std::string text(40, 'c');
-    kxrefusal::expectUnbuiltRequestsRefused(
-        *sim,
-        {{kxclaims::op<&KXMMlibInfo::updateLibraryPropertyForLSLibrary>, -1,
-          [&](kxrefusal::XmlSenderRun& run) {
-              KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
-              run(lib,
-                  [&] { return kxclaims::op<&KXMMlibInfo::updateLibraryPropertyForLSLibrary>(lib, 1, 2, 3, text); });
-          }},
-         {kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>, -1, [&](kxrefusal::XmlSenderRun& run) {
-              KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
-              int result = -77;
-              run(lib, [&] {
-                  return kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>(lib, 31, text, maps,
-                                                                                            result);
-              });
-          }}});
+    kxrefusal::expectUnbuiltRequestsRefused(*sim, {{kxclaims::op<&KXMMlibInfo::updateLibraryPropertyForLSLibrary>, -1,
+                                                    [&](kxrefusal::XmlSenderRun& run, auto op) {
+                                                        KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
+                                                        run(lib, [&] { return op(lib, 1, 2, 3, text); });
+                                                    }},
+                                                   {kxclaims::op<&KXMMlibInfo::updateLibraryConfigurationForLSLibrary>,
+                                                    -1, [&](kxrefusal::XmlSenderRun& run, auto op) {
+                                                        KXMMlibInfo lib(7, KXMMPlatform::MediaAgent);
+                                                        int result = -77;
+                                                        run(lib, [&] { return op(lib, 31, text, maps, result); });
+                                                    }}});
 }
 
 }  // namespace

@@ -27,51 +27,36 @@ TEST_F(KxTest, MediaRefusedArgumentsTellWhy) {
         *sim,
         {
             {kxclaims::op<&Media::exportMedia>, "text",
-             onClient<Media>(-1, [](auto& m) { return kxclaims::op<&Media::exportMedia>(m, 7, nullptr, 1); })},
+             onClient<Media>(-1, [](auto& m, auto op) { return op(m, 7, nullptr, 1); })},
             {kxclaims::op<&Media::exportMediaBulk>, "text",
-             onClient<Media>(-1,
-                             [&](auto& m) {
-                                 return kxclaims::op<&Media::exportMediaBulk>(m, media, 1, nullptr, 1, false, 0,
-                                                                              nullptr);
-                             })},
+             onClient<Media>(-1, [&](auto& m, auto op) { return op(m, media, 1, nullptr, 1, false, 0, nullptr); })},
             {kxclaims::op<&Media::exportMediaBySlot>, "slot",
-             onClient<Media>(
-                 -1, [](auto& m) { return kxclaims::op<&Media::exportMediaBySlot>(m, nullptr, nullptr, 0, "third"); })},
+             onClient<Media>(-1, [](auto& m, auto op) { return op(m, nullptr, nullptr, 0, "third"); })},
             {kxclaims::op<&Media::exportMediaBySlot>, "third text",
-             onClient<Media>(
-                 -1, [&](auto& m) { return kxclaims::op<&Media::exportMediaBySlot>(m, slot, nullptr, 0, nullptr); })},
+             onClient<Media>(-1, [&](auto& m, auto op) { return op(m, slot, nullptr, 0, nullptr); })},
             {kxclaims::op<&Media::setExportLocation>, "location",
-             onClient<Media>(-1,
-                             [&](auto& m) { return kxclaims::op<&Media::setExportLocation>(m, media, 1, nullptr); })},
+             onClient<Media>(-1, [&](auto& m, auto op) { return op(m, media, 1, nullptr); })},
             {kxclaims::op<&Media::migrateSpares>, "media",
-             onClient<Media>(-1, [](auto& m) { return kxclaims::op<&Media::migrateSpares>(m, nullptr, 1, 2, 3); })},
+             onClient<Media>(-1, [](auto& m, auto op) { return op(m, nullptr, 1, 2, 3); })},
             {kxclaims::op<&Media::migrateSpares>, "count",
-             onClient<Media>(-1, [&](auto& m) { return kxclaims::op<&Media::migrateSpares>(m, media, 0, 2, 3); })},
+             onClient<Media>(-1, [&](auto& m, auto op) { return op(m, media, 0, 2, 3); })},
             {kxclaims::op<&Media::getMediaIdForBarUniqId>, "text",
-             onClient<Media>(
-                 -1, [&](auto& m) { return kxclaims::op<&Media::getMediaIdForBarUniqId>(m, nullptr, true, mediaId); })},
+             onClient<Media>(-1, [&](auto& m, auto op) { return op(m, nullptr, true, mediaId); })},
             {kxclaims::op<&KXMMspareGroup::renameSpareGroup>, "name",
-             onClient<KXMMspareGroup>(
-                 -1, [](auto& g) { return kxclaims::op<&KXMMspareGroup::renameSpareGroup>(g, nullptr); })},
+             onClient<KXMMspareGroup>(-1, [](auto& g, auto op) { return op(g, nullptr); })},
             {kxclaims::op<&KXMMvolInfo::setVolumeCClip>, "address",
-             onVolume([](auto& v) { return kxclaims::op<&KXMMvolInfo::setVolumeCClip>(v, 1, nullptr); })},
+             onVolume([](auto& v, auto op) { return op(v, 1, nullptr); })},
             {kxclaims::op<&KXMMvolInfo::setVolumeCClip>, "address",
-             onVolume([&](auto& v) { return kxclaims::op<&KXMMvolInfo::setVolumeCClip>(v, 1, tooLong.c_str()); })},
+             onVolume([&](auto& v, auto op) { return op(v, 1, tooLong.c_str()); })},
             {kxclaims::op<&KXMMvolInfo::setVolumeSize>, "list",
-             onVolume([&](auto& v) { return kxclaims::op<&KXMMvolInfo::setVolumeSize>(v, noSizes); })},
-            {kxclaims::op<&KXMMvolInfo::setVolumeSizeWithReqId>, "list", onVolume([&](auto& v) {
-                 return kxclaims::op<&KXMMvolInfo::setVolumeSizeWithReqId>(v, noSizes, "request");
-             })},
+             onVolume([&](auto& v, auto op) { return op(v, noSizes); })},
+            {kxclaims::op<&KXMMvolInfo::setVolumeSizeWithReqId>, "list",
+             onVolume([&](auto& v, auto op) { return op(v, noSizes, "request"); })},
             // A media agent's replies refuse a null tag.
-            nullTagReply<Media>(kxclaims::op<&KXMMmedInfo::exportMediaKXMAResponse>,
-                                [&](auto& m) {
-                                    return kxclaims::op<&KXMMmedInfo::exportMediaKXMAResponse>(
-                                        m, nullptr, true, 0, nullptr, 1, exported, nullptr);
-                                }),
+            nullTagReply<Media>(
+                kxclaims::op<&KXMMmedInfo::exportMediaKXMAResponse>,
+                [&](auto& m, auto op) { return op(m, nullptr, true, 0, nullptr, 1, exported, nullptr); }),
             nullTagReply<Media>(kxclaims::op<&KXMMmedInfo::createTapeCopyResp>,
-                                [&](auto& m) {
-                                    return kxclaims::op<&KXMMmedInfo::createTapeCopyResp>(m, nullptr, copyReply, true,
-                                                                                          0, nullptr);
-                                }),
+                                [&](auto& m, auto op) { return op(m, nullptr, copyReply, true, 0, nullptr); }),
         });
 }

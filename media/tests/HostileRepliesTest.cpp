@@ -39,28 +39,28 @@ HostileRow mediaRecordRow() {
                                                  .text(&MMGetMediaInfoResp::timeMountedLast)
                                                  .text(&MMGetMediaInfoResp::uniqueId)
                                                  .text(&MMGetMediaInfoResp::containerName);
-    return {
-        kxclaims::op<&KXMMmedInfo::getMediaInfo>, answerWith<MMGetMediaInfoResp>(MM_GET_MEDIA_INFO_REQ, record),
-        [](Received& got) {
-            KXMMmedInfo med(9, KXMMPlatform::Client);
-            got.start(med);
-            const int loaded = kxclaims::op<&KXMMmedInfo::getMediaInfo>(med);
-            got.outcome(med, loaded);
-            // The accessors point into the object's fields, one byte wider than the service's where
-            // the object adds a terminator.
-            got.text(med.getBarCode(), sizeof(MMGetMediaInfoResp::barcode), "barcode");
-            got.text(med.getMediaLocation(), sizeof(MMGetMediaInfoResp::mediaLocation), "mediaLocation");
-            got.text(med.getCartridgeID(), sizeof(MMGetMediaInfoResp::cartridgeId) + 1, "cartridgeId");
-            got.text(med.getCartridgeTimeMountedLast(), sizeof(MMGetMediaInfoResp::timeMountedLast) + 1,
-                     "timeMountedLast");
-            got.text(med.getUniqueId(), sizeof(MMGetMediaInfoResp::uniqueId), "uniqueId");
-            got.text(med.getMediaContainerName(), sizeof(MMGetMediaInfoResp::containerName), "containerName");
-            // The side count and the side list: -1 is the accessor's failure value, not a count.
-            const int sides = med.getNumSides();
-            got.count(loaded == 0 ? sides : std::max(sides, 0), "numSides");
-            got.entries(med.getSideInfo(), sides,
-                        Shape<KXMediaSideInfo>().text(&KXMediaSideInfo::name).text(&KXMediaSideInfo::text), "sides");
-        }};
+    return {kxclaims::op<&KXMMmedInfo::getMediaInfo>, answerWith<MMGetMediaInfoResp>(MM_GET_MEDIA_INFO_REQ, record),
+            [](Received& got, auto op) {
+                KXMMmedInfo med(9, KXMMPlatform::Client);
+                got.start(med);
+                const int loaded = op(med);
+                got.outcome(med, loaded);
+                // The accessors point into the object's fields, one byte wider than the service's where
+                // the object adds a terminator.
+                got.text(med.getBarCode(), sizeof(MMGetMediaInfoResp::barcode), "barcode");
+                got.text(med.getMediaLocation(), sizeof(MMGetMediaInfoResp::mediaLocation), "mediaLocation");
+                got.text(med.getCartridgeID(), sizeof(MMGetMediaInfoResp::cartridgeId) + 1, "cartridgeId");
+                got.text(med.getCartridgeTimeMountedLast(), sizeof(MMGetMediaInfoResp::timeMountedLast) + 1,
+                         "timeMountedLast");
+                got.text(med.getUniqueId(), sizeof(MMGetMediaInfoResp::uniqueId), "uniqueId");
+                got.text(med.getMediaContainerName(), sizeof(MMGetMediaInfoResp::containerName), "containerName");
+                // The side count and the side list: -1 is the accessor's failure value, not a count.
+                const int sides = med.getNumSides();
+                got.count(loaded == 0 ? sides : std::max(sides, 0), "numSides");
+                got.entries(med.getSideInfo(), sides,
+                            Shape<KXMediaSideInfo>().text(&KXMediaSideInfo::name).text(&KXMediaSideInfo::text),
+                            "sides");
+            }};
 }
 
 HostileRow libForMediaRow() {
@@ -69,11 +69,11 @@ HostileRow libForMediaRow() {
                 MM_GET_LIB_FOR_MEDIA_REQ,
                 Shape<MMGetLibForMediaResp>().part(&MMGetLibForMediaResp::library,
                                                    Shape<MMLibInfo>().text(&MMLibInfo::libraryName))),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMmedInfo med(9, KXMMPlatform::Client);
                 got.start(med);
                 LibIdInfo library{};
-                got.outcome(med, kxclaims::op<&KXMMmedInfo::getLibForMedia>(med, 0, library));
+                got.outcome(med, op(med, 0, library));
                 got.record(library, Shape<LibIdInfo>().text(&LibIdInfo::libraryName));
             }};
 }
@@ -83,12 +83,12 @@ HostileRow volumeListRow() {
     return {kxclaims::op<&KXMMmedInfo::getVolumeListForMedia>,
             answerWith<MMVolumeListResp>(MM_VOLUME_LIST_REQ, Shape<MMVolumeListResp>().list(&MMVolumeListResp::volumes),
                                          offsetof(MMVolumeListResp, hdr)),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMmedInfo med(9, KXMMPlatform::Client);
                 got.start(med);
                 int* volumes = nullptr;
                 int count = 0;
-                got.outcome(med, kxclaims::op<&KXMMmedInfo::getVolumeListForMedia>(med, volumes, count));
+                got.outcome(med, op(med, volumes, count));
                 got.count(count);
                 med.deleteList(volumes);
             }};
@@ -99,14 +99,14 @@ HostileRow moveToSpareRow() {
             answerWith<MMmoveMediaToSpareResp>(
                 MM_MOVE_MEDIA_TO_SPARE_REQ,
                 Shape<MMmoveMediaToSpareResp>().list(&MMmoveMediaToSpareResp::jobs, Shape<MMDeletedJob>())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMmedInfo med(KXMMPlatform::Client);
                 got.start(med);
                 MediaIdInfo medium{};
                 medium.mediaId = 9;
                 bool flag = false;
                 std::vector<MMDeletedJob> jobs;
-                got.outcome(med, kxclaims::op<&KXMMmedInfo::moveMediaToSpareGroup>(med, &medium, 1, 4, flag, &jobs));
+                got.outcome(med, op(med, &medium, 1, 4, flag, &jobs));
                 got.count(static_cast<long long>(jobs.size()), "jobs");
             }};
 }
@@ -114,13 +114,13 @@ HostileRow moveToSpareRow() {
 // ---- the volume class ----
 
 HostileRow volumeNameRow() {
-    return {kxclaims::Label(kxclaims::op<&KXMMvolInfo::getVolumeInfo>, "its name"),
+    return {kxclaims::op<&KXMMvolInfo::getVolumeInfo>.which("its name"),
             answerWith<MMGetVolInfo2Resp>(MM_GET_VOL_INFO2_REQ,
                                           Shape<MMGetVolInfo2Resp>().text(&MMGetVolInfo2Resp::volumeName)),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMvolInfo vol(3, KXMMPlatform::Client);
                 got.start(vol);
-                got.outcome(vol, kxclaims::op<&KXMMvolInfo::getVolumeInfo>(vol));
+                got.outcome(vol, op(vol));
                 std::string name;
                 (void)vol.getVolumeName(name);  // -1 leaves the name empty
                 got.textCopy(name, sizeof(MMGetVolInfo2Resp::volumeName), "volumeName");
@@ -134,12 +134,12 @@ HostileRow checkFileMarkerRow() {
                                                    Shape<MMCheckFileMarkerOnVolResp>()
                                                        .set([](MMCheckFileMarkerOnVolResp& r) { r.result = 1; })
                                                        .text(&MMCheckFileMarkerOnVolResp::text)),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMvolInfo vol(3, KXMMPlatform::Client);
                 got.start(vol);
                 int result = 0;
                 char text[64];
-                got.outcome(vol, kxclaims::op<&KXMMvolInfo::checkFileMarker>(vol, 12, result, text, sizeof(text)));
+                got.outcome(vol, op(vol, 12, result, text, sizeof(text)));
                 got.text(text, "text");
             }};
 }
@@ -150,11 +150,11 @@ HostileRow cacheMountPathsRow() {
                 MM_GET_CACHE_MP_ID_FOR_VOLUME_REQ,
                 Shape<MMGetCacheMPIdForVolumeResp>().list(&MMGetCacheMPIdForVolumeResp::entries,
                                                           Shape<MMVolCacheMPEntry>().ordinal(&MMVolCacheMPEntry::key))),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMvolInfo vol(3, KXMMPlatform::Client);
                 got.start(vol);
                 std::map<unsigned long long, unsigned long long> ids;
-                got.outcome(vol, kxclaims::op<&KXMMvolInfo::getCacheMPIdForVolume>(vol, 3, 4, ids));
+                got.outcome(vol, op(vol, 3, 4, ids));
                 got.count(static_cast<long long>(ids.size()), "mount paths");
             }};
 }
@@ -174,13 +174,12 @@ HostileRow mediaListRow(unsigned long requestType) {
     return {kxclaims::op<&Group::getMediaList>,
             answerWith<Resp>(requestType, Shape<Resp>().list(&Resp::media, Shape<MMGroupMediaEntry>().text(
                                                                                &MMGroupMediaEntry::mediaName))),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 Group group(3, KXMMPlatform::Client);
                 got.start(group);
                 const int loaded = group.getMediaListInGroup();
                 int count = 0;
-                MediaIdInfo* list =
-                    got.handOut(group, [&] { return kxclaims::op<&Group::getMediaList>(group, count); });
+                MediaIdInfo* list = got.handOut(group, [&] { return op(group, count); });
                 got.outcome(group, loaded);
                 got.count(count);
                 got.entries(list, count, mediaIdInfo());
@@ -213,12 +212,12 @@ HostileRow cleaningMediaRow() {
             answerWith<MMGetCleaningMediaListResp>(
                 MM_GET_CLEANING_MEDIA_LIST_REQ,
                 Shape<MMGetCleaningMediaListResp>().list(&MMGetCleaningMediaListResp::media, entry)),
-            [entry](Received& got) {
+            [entry](Received& got, auto op) {
                 KXMMspareGroup group(3, KXMMPlatform::Client);
                 got.start(group);
                 MMCleaningMediaInfo* list = nullptr;
                 int count = 0;
-                got.outcome(group, kxclaims::op<&KXMMspareGroup::getCleaningMediaList>(group, list, count));
+                got.outcome(group, op(group, list, count));
                 got.count(count);
                 got.entries(list, count, entry);
                 group.deleteCleaningMediaList(list, count);
@@ -231,10 +230,10 @@ HostileRow groupRecordRow() {
                                                                         .text(&MMGetMedgrpInfoResp::mediaAgentName)
                                                                         .text(&MMGetMedgrpInfoResp::recordingFormat)
                                                                         .text(&MMGetMedgrpInfoResp::mediaType)),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMmediaGroupOps group(3, KXMMPlatform::Client);
                 got.start(group);
-                got.outcome(group, kxclaims::op<&KXMMmediaGroupOps::getInfo>(group));
+                got.outcome(group, op(group));
                 got.text(group.getRecordingFormat(), sizeof(MMGetMedgrpInfoResp::recordingFormat), "recordingFormat");
                 got.text(group.getMediaType(), sizeof(MMGetMedgrpInfoResp::mediaType), "mediaType");
                 got.text(group.getMedAgentName(), kMediaAgentNameWidth, "mediaAgentName");
@@ -247,12 +246,12 @@ HostileRow groupListRow() {
         kxclaims::op<&KXMMmediaGroupOps::getMediaGroupList>,
         answerWith<MMGetMediaGroupListResp>(MM_GET_MEDIA_GROUP_LIST_REQ, Shape<MMGetMediaGroupListResp>().list(
                                                                              &MMGetMediaGroupListResp::groups, entry)),
-        [entry](Received& got) {
+        [entry](Received& got, auto op) {
             KXMMmediaGroupOps group(KXMMPlatform::Client);
             got.start(group);
             MMMediaGroupInfo* list = nullptr;
             int count = 0;
-            got.outcome(group, kxclaims::op<&KXMMmediaGroupOps::getMediaGroupList>(group, list, count, 1));
+            got.outcome(group, op(group, list, count, 1));
             got.count(count);
             got.entries(list, count, entry);
             (void)group.deleteMediaGroupList(list);  // always 0
@@ -265,7 +264,7 @@ HostileRow inlineCopiesRow() {
                 MM_GET_DP_DM_TYPE_WITH_IAC_INFO_REQ,
                 Shape<MMGetDrvPoolAndDMTypeWithIACInfoResp>().list(&MMGetDrvPoolAndDMTypeWithIACInfoResp::copies,
                                                                    Shape<MMInlineAuxCopyInfo2>())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMmediaGroupOps group(3, KXMMPlatform::Client);
                 got.start(group);
                 int drivePoolType = 0;
@@ -273,8 +272,7 @@ HostileRow inlineCopiesRow() {
                 int inlineCopy = 0;
                 std::list<MMInlineAuxCopyInfo2> copies;
                 got.outcome(group,
-                            kxclaims::op<&KXMMmediaGroupOps::GetDPTypeDMTypeAndInlineCopyInfo>(
-                                group, MMGetDrvPoolAndDMTypeWithIACInfo{}, drivePoolType, dmType, inlineCopy, copies));
+                            op(group, MMGetDrvPoolAndDMTypeWithIACInfo{}, drivePoolType, dmType, inlineCopy, copies));
                 got.count(static_cast<long long>(copies.size()), "copies");
             }};
 }

@@ -51,9 +51,8 @@ protected:
 
 struct SimpleCase {
     const char* name;
-    kxclaims::Label operation;  // as declared, for its lock words
+    kxclaims::Called<int(KXMMmedInfo&)> operation;  // as declared, for its lock words
     unsigned long type;
-    std::function<int(KXMMmedInfo&)> call;
     std::function<void(const kxsim::SimRequest&)> check;
 };
 
@@ -88,82 +87,108 @@ TEST_F(MedInfoOps, SimpleRequestsCarryTheirFields) {
     };
     const unsigned long kMetrics = MM_MEDIA_SIDE_DATA_METRICS_REQ;
     const SimpleCase cases[] = {
-        {"setMediaAttributes", kxclaims::op<&KXMMmedInfo::setMediaAttributes>, MM_SET_MEDIA_ATTRIBUTES_REQ,
-         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::setMediaAttributes>(m, 9, 5, 2); }, attrs(9, 5, 2)},
-        {"setMediaExportable", kxclaims::op<&KXMMmedInfo::setMediaExportable>, MM_SET_MEDIA_ATTRIBUTES_REQ,
-         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::setMediaExportable>(m, 9); }, attrs(9, 1, 0)},
-        {"resetMediaExportable", kxclaims::op<&KXMMmedInfo::resetMediaExportable>, MM_SET_MEDIA_ATTRIBUTES_REQ,
-         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::resetMediaExportable>(m, 9); }, attrs(9, 0, 1)},
-        {"setMediaPinned true", kxclaims::op<&KXMMmedInfo::setMediaPinned>, MM_SET_MEDIA_ATTRIBUTES_REQ,
-         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::setMediaPinned>(m, 9, true); }, attrs(9, 0x1000000, 0)},
-        {"setMediaPinned false", kxclaims::op<&KXMMmedInfo::setMediaPinned>, MM_SET_MEDIA_ATTRIBUTES_REQ,
-         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::setMediaPinned>(m, 9, false); },
+        {"setMediaAttributes",
+         {kxclaims::op<&KXMMmedInfo::setMediaAttributes>, [](KXMMmedInfo& m, auto op) { return op(m, 9, 5, 2); }},
+         MM_SET_MEDIA_ATTRIBUTES_REQ,
+         attrs(9, 5, 2)},
+        {"setMediaExportable",
+         {kxclaims::op<&KXMMmedInfo::setMediaExportable>, [](KXMMmedInfo& m, auto op) { return op(m, 9); }},
+         MM_SET_MEDIA_ATTRIBUTES_REQ,
+         attrs(9, 1, 0)},
+        {"resetMediaExportable",
+         {kxclaims::op<&KXMMmedInfo::resetMediaExportable>, [](KXMMmedInfo& m, auto op) { return op(m, 9); }},
+         MM_SET_MEDIA_ATTRIBUTES_REQ,
+         attrs(9, 0, 1)},
+        {"setMediaPinned true",
+         {kxclaims::op<&KXMMmedInfo::setMediaPinned>, [](KXMMmedInfo& m, auto op) { return op(m, 9, true); }},
+         MM_SET_MEDIA_ATTRIBUTES_REQ,
+         attrs(9, 0x1000000, 0)},
+        {"setMediaPinned false",
+         {kxclaims::op<&KXMMmedInfo::setMediaPinned>, [](KXMMmedInfo& m, auto op) { return op(m, 9, false); }},
+         MM_SET_MEDIA_ATTRIBUTES_REQ,
          attrs(9, 0, 0x1000000)},
-        {"setMediaPinnedBulk false", kxclaims::op<&KXMMmedInfo::setMediaPinnedBulk>, MM_SET_MEDIA_ATTRIBUTES2_REQ,
-         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::setMediaPinnedBulk>(m, nullptr, 0, false); },
+        {"setMediaPinnedBulk false",
+         {kxclaims::op<&KXMMmedInfo::setMediaPinnedBulk>,
+          [](KXMMmedInfo& m, auto op) { return op(m, nullptr, 0, false); }},
+         MM_SET_MEDIA_ATTRIBUTES2_REQ,
          expect<MMSetMediaAttributes2Req>([](const MMSetMediaAttributes2Req& q) {
              EXPECT_EQ(q.setBits, 0);
              EXPECT_EQ(q.resetBits, 0x1000000);
              EXPECT_EQ(q.media.count, 0u);
              EXPECT_EQ(q.media.items, nullptr);
          })},
-        {"setNewDetectedMediaType", kxclaims::op<&KXMMmedInfo::setNewDetectedMediaType>,
+        {"setNewDetectedMediaType",
+         {kxclaims::op<&KXMMmedInfo::setNewDetectedMediaType>, [](KXMMmedInfo& m, auto op) { return op(m, 3, 8); }},
          MM_SET_NEW_DETECTED_MEDIA_TYPE_REQ,
-         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::setNewDetectedMediaType>(m, 3, 8); },
          expect<MMSetNewDetectedMediaTypeReq>([](const MMSetNewDetectedMediaTypeReq& q) {
              EXPECT_EQ(q.second, 8);
              EXPECT_EQ(q.first, 3);
          })},
-        {"suffleMedia", kxclaims::op<&KXMMmedInfo::suffleMedia>, MM_SUFFLE_MEDIA_REQ,
-         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::suffleMedia>(m, 4, 1LL << 40); },
+        {"suffleMedia",
+         {kxclaims::op<&KXMMmedInfo::suffleMedia>, [](KXMMmedInfo& m, auto op) { return op(m, 4, 1LL << 40); }},
+         MM_SUFFLE_MEDIA_REQ,
          expect<MMSuffleMediaReq>([](const MMSuffleMediaReq& q) {
              EXPECT_EQ(q.first, 4);
              EXPECT_EQ(q.second, 1LL << 40);
          })},
-        {"startMediaMovement", kxclaims::op<&KXMMmedInfo::startMediaMovement>, MM_START_MEDIA_MOVEMENT_REQ,
-         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::startMediaMovement>(m, 1LL << 35, 6, 7); },
+        {"startMediaMovement",
+         {kxclaims::op<&KXMMmedInfo::startMediaMovement>,
+          [](KXMMmedInfo& m, auto op) { return op(m, 1LL << 35, 6, 7); }},
+         MM_START_MEDIA_MOVEMENT_REQ,
          expect<MMStartMediaMovementReq>([](const MMStartMediaMovementReq& q) {
              EXPECT_EQ(q.first, 1LL << 35);
              EXPECT_EQ(q.second, 6);
              EXPECT_EQ(q.third, 7);
              EXPECT_EQ(q.reserved3, 0);
          })},
-        {"setDataMetricsForMedia", kxclaims::op<&KXMMmedInfo::setDataMetricsForMedia>, kMetrics,
-         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::setDataMetricsForMedia>(m, 3, 10, 20); },
+        {"setDataMetricsForMedia",
+         {kxclaims::op<&KXMMmedInfo::setDataMetricsForMedia>, [](KXMMmedInfo& m, auto op) { return op(m, 3, 10, 20); }},
+         kMetrics,
          metrics(1, 0, 3, 10, 20)},
-        {"setDataMetricsForMediaSide", kxclaims::op<&KXMMmedInfo::setDataMetricsForMediaSide>, kMetrics,
-         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::setDataMetricsForMediaSide>(m, 4, 30, 40); },
+        {"setDataMetricsForMediaSide",
+         {kxclaims::op<&KXMMmedInfo::setDataMetricsForMediaSide>,
+          [](KXMMmedInfo& m, auto op) { return op(m, 4, 30, 40); }},
+         kMetrics,
          metrics(1, 1, 4, 30, 40)},
-        {"incrUploadDataForMedia", kxclaims::op<&KXMMmedInfo::incrUploadDataForMedia>, kMetrics,
-         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::incrUploadDataForMedia>(m, 5, 50); },
+        {"incrUploadDataForMedia",
+         {kxclaims::op<&KXMMmedInfo::incrUploadDataForMedia>, [](KXMMmedInfo& m, auto op) { return op(m, 5, 50); }},
+         kMetrics,
          metrics(2, 0, 5, 50, 0)},
-        {"incrUploadDataForMediaSide", kxclaims::op<&KXMMmedInfo::incrUploadDataForMediaSide>, kMetrics,
-         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::incrUploadDataForMediaSide>(m, 6, 60); },
+        {"incrUploadDataForMediaSide",
+         {kxclaims::op<&KXMMmedInfo::incrUploadDataForMediaSide>, [](KXMMmedInfo& m, auto op) { return op(m, 6, 60); }},
+         kMetrics,
          metrics(2, 1, 6, 60, 0)},
-        {"incrDownloadDataForMedia", kxclaims::op<&KXMMmedInfo::incrDownloadDataForMedia>, kMetrics,
-         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::incrDownloadDataForMedia>(m, 7, 70); },
+        {"incrDownloadDataForMedia",
+         {kxclaims::op<&KXMMmedInfo::incrDownloadDataForMedia>, [](KXMMmedInfo& m, auto op) { return op(m, 7, 70); }},
+         kMetrics,
          metrics(3, 0, 7, 0, 70)},
-        {"incrDownloadDataForMediaSide", kxclaims::op<&KXMMmedInfo::incrDownloadDataForMediaSide>, kMetrics,
-         [](KXMMmedInfo& m) { return kxclaims::op<&KXMMmedInfo::incrDownloadDataForMediaSide>(m, 21, 500); },
+        {"incrDownloadDataForMediaSide",
+         {kxclaims::op<&KXMMmedInfo::incrDownloadDataForMediaSide>,
+          [](KXMMmedInfo& m, auto op) { return op(m, 21, 500); }},
+         kMetrics,
          metrics(3, 1, 21, 0, 500)},
-        {"getDataMetricsForMedia", kxclaims::op<&KXMMmedInfo::getDataMetricsForMedia>, kMetrics,
-         [](KXMMmedInfo& m) {
-             int up = 0, down = 0;
-             return kxclaims::op<&KXMMmedInfo::getDataMetricsForMedia>(m, 8, up, down);
-         },
+        {"getDataMetricsForMedia",
+         {kxclaims::op<&KXMMmedInfo::getDataMetricsForMedia>,
+          [](KXMMmedInfo& m, auto op) {
+              int up = 0, down = 0;
+              return op(m, 8, up, down);
+          }},
+         kMetrics,
          metrics(0, 0, 8, 0, 0)},
-        {"getDataMetricsForMediaSide", kxclaims::op<&KXMMmedInfo::getDataMetricsForMediaSide>, kMetrics,
-         [](KXMMmedInfo& m) {
-             int up = 0, down = 0;
-             return kxclaims::op<&KXMMmedInfo::getDataMetricsForMediaSide>(m, 9, up, down);
-         },
+        {"getDataMetricsForMediaSide",
+         {kxclaims::op<&KXMMmedInfo::getDataMetricsForMediaSide>,
+          [](KXMMmedInfo& m, auto op) {
+              int up = 0, down = 0;
+              return op(m, 9, up, down);
+          }},
+         kMetrics,
          metrics(0, 1, 9, 0, 0)},
     };
     for (const SimpleCase& c : cases) {
         SCOPED_TRACE(c.name);
         sim->clearRecords();
         kxclaims::CallUnderWords asWorded(c.operation, med, sim.get());
-        EXPECT_EQ(asWorded([&] { return c.call(med); }), 0);
+        EXPECT_EQ(asWorded([&] { return c.operation(med); }), 0);
         ASSERT_EQ(sim->requests().size(), 1u);
         const kxsim::SimRequest& r = sim->last();
         EXPECT_EQ(r.type, c.type);
@@ -184,13 +209,12 @@ TEST_F(MedInfoOps, OperationsWithoutTheShortCutExchangeOnTheCentralServer) {
 // ---- media lists ----
 
 struct BulkCase {
-    kxclaims::Label operation;
+    kxclaims::Called<int(KXMMmedInfo&, MediaIdInfo*, int)> operation;
     unsigned long type;
-    bool sendsEmpty;      // an empty list is still sent
-    int emptyResult;      // the result when it is not
-    const char* fields;   // the operation's other fields as captured
-    const char* again;    // "ok": the request's second media count matches; "none": it has none
-    std::function<int(KXMMmedInfo&, MediaIdInfo*, int)> call;
+    bool sendsEmpty;     // an empty list is still sent
+    int emptyResult;     // the result when it is not
+    const char* fields;  // the operation's other fields as captured
+    const char* again;   // "ok": the request's second media count matches; "none": it has none
     std::function<void(kxsim::SimService&)> inspect;
 };
 
@@ -215,57 +239,80 @@ TEST_F(MedInfoOps, BulkOperationsSendMediaIdsWithNullBarcodes) {
     };
     bool flag = false;
     const BulkCase cases[] = {
-        {kxclaims::op<kxclaims::of<int(MediaIdInfo*, int, VolumeFlags)>(&KXMMmedInfo::markMediaStatus)>,
-         MM_MARK_MEDIA_STATUS2_REQ, true, 0, "64", "none",
-         [](KXMMmedInfo& m, MediaIdInfo* l, int n) {
-             return kxclaims::op<kxclaims::of<int(MediaIdInfo*, int, VolumeFlags)>(&KXMMmedInfo::markMediaStatus)>(
-                 m, l, n, VolumeFlags(0x40));
-         },
+        {{kxclaims::op<kxclaims::of<int(MediaIdInfo*, int, VolumeFlags)>(&KXMMmedInfo::markMediaStatus)>,
+          [](KXMMmedInfo& m, MediaIdInfo* l, int n, auto op) { return op(m, l, n, VolumeFlags(0x40)); }},
+         MM_MARK_MEDIA_STATUS2_REQ,
+         true,
+         0,
+         "64",
+         "none",
          captureList<MMMarkMediaStatus2Req>(MM_MARK_MEDIA_STATUS2_REQ,
                                             [](const MMMarkMediaStatus2Req& q, kxsim::SimRequest& r) {
                                                 r.texts["fields"] = std::to_string(q.flags);
                                             })},
-        {kxclaims::op<&KXMMmedInfo::setMediaPinnedBulk>, MM_SET_MEDIA_ATTRIBUTES2_REQ, true, 0, "16777216/0", "none",
-         [](KXMMmedInfo& m, MediaIdInfo* l, int n) {
-             return kxclaims::op<&KXMMmedInfo::setMediaPinnedBulk>(m, l, n, true);
-         },
+        {{kxclaims::op<&KXMMmedInfo::setMediaPinnedBulk>,
+          [](KXMMmedInfo& m, MediaIdInfo* l, int n, auto op) { return op(m, l, n, true); }},
+         MM_SET_MEDIA_ATTRIBUTES2_REQ,
+         true,
+         0,
+         "16777216/0",
+         "none",
          captureList<MMSetMediaAttributes2Req>(MM_SET_MEDIA_ATTRIBUTES2_REQ,
                                                [](const MMSetMediaAttributes2Req& q, kxsim::SimRequest& r) {
                                                    r.texts["fields"] =
                                                        std::to_string(q.setBits) + "/" + std::to_string(q.resetBits);
                                                })},
-        {kxclaims::op<&KXMMmedInfo::exportMediaBulk>, MM_EXPORT_MEDIA_REQ, true, 0, "", "ok",
-         [](KXMMmedInfo& m, MediaIdInfo* l, int n) {
-             return kxclaims::op<&KXMMmedInfo::exportMediaBulk>(m, l, n, "t", 5, false, 6, nullptr);
-         },
+        {{kxclaims::op<&KXMMmedInfo::exportMediaBulk>,
+          [](KXMMmedInfo& m, MediaIdInfo* l, int n, auto op) { return op(m, l, n, "t", 5, false, 6, nullptr); }},
+         MM_EXPORT_MEDIA_REQ,
+         true,
+         0,
+         "",
+         "ok",
          captureList<MMexportMediaReq>(
              MM_EXPORT_MEDIA_REQ,
              [=](const MMexportMediaReq& q, kxsim::SimRequest& r) { countAgain(q.mediaCount, q.media.count, r); })},
-        {kxclaims::op<&KXMMmedInfo::setExportLocation>, MM_SET_EXPORT_LOCATION_REQ, true, 0, "vault", "ok",
-         [](KXMMmedInfo& m, MediaIdInfo* l, int n) {
-             return kxclaims::op<&KXMMmedInfo::setExportLocation>(m, l, n, const_cast<char*>("vault"));
-         },
+        {{kxclaims::op<&KXMMmedInfo::setExportLocation>,
+          [](KXMMmedInfo& m, MediaIdInfo* l, int n, auto op) { return op(m, l, n, const_cast<char*>("vault")); }},
+         MM_SET_EXPORT_LOCATION_REQ,
+         true,
+         0,
+         "vault",
+         "ok",
          captureList<MMSetExportLocationReq>(MM_SET_EXPORT_LOCATION_REQ,
                                              [=](const MMSetExportLocationReq& q, kxsim::SimRequest& r) {
                                                  countAgain(q.mediaCount, q.media.count, r);
                                                  r.texts["fields"] = textOf(q.location);
                                              })},
-        {kxclaims::op<&KXMMmedInfo::deleteMediaBulk>, MM_DELETE_MEDIA_REQ, false, 0, "", "ok",
-         [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return kxclaims::op<&KXMMmedInfo::deleteMediaBulk>(m, l, n); },
+        {{kxclaims::op<&KXMMmedInfo::deleteMediaBulk>,
+          [](KXMMmedInfo& m, MediaIdInfo* l, int n, auto op) { return op(m, l, n); }},
+         MM_DELETE_MEDIA_REQ,
+         false,
+         0,
+         "",
+         "ok",
          captureList<MMdeleteMediaReq>(
              MM_DELETE_MEDIA_REQ,
              [=](const MMdeleteMediaReq& q, kxsim::SimRequest& r) { countAgain(q.mediaCount, q.media.count, r); })},
-        {kxclaims::op<&KXMMmedInfo::migrateSpares>, MM_MIGRATE_SPARE_REQ, false, -1, "1/2", "none",
-         [](KXMMmedInfo& m, MediaIdInfo* l, int n) { return kxclaims::op<&KXMMmedInfo::migrateSpares>(m, l, n, 1, 2); },
+        {{kxclaims::op<&KXMMmedInfo::migrateSpares>,
+          [](KXMMmedInfo& m, MediaIdInfo* l, int n, auto op) { return op(m, l, n, 1, 2); }},
+         MM_MIGRATE_SPARE_REQ,
+         false,
+         -1,
+         "1/2",
+         "none",
          captureList<MMMigrateSpareReq>(MM_MIGRATE_SPARE_REQ,
                                         [](const MMMigrateSpareReq& q, kxsim::SimRequest& r) {
                                             r.texts["fields"] =
                                                 std::to_string(q.first) + "/" + std::to_string(q.second);
                                         })},
-        {kxclaims::op<&KXMMmedInfo::moveMediaToSpareGroup>, MM_MOVE_MEDIA_TO_SPARE_REQ, true, 0, "9", "ok",
-         [&flag](KXMMmedInfo& m, MediaIdInfo* l, int n) {
-             return kxclaims::op<&KXMMmedInfo::moveMediaToSpareGroup>(m, l, n, 9, flag, nullptr);
-         },
+        {{kxclaims::op<&KXMMmedInfo::moveMediaToSpareGroup>,
+          [&flag](KXMMmedInfo& m, MediaIdInfo* l, int n, auto op) { return op(m, l, n, 9, flag, nullptr); }},
+         MM_MOVE_MEDIA_TO_SPARE_REQ,
+         true,
+         0,
+         "9",
+         "ok",
          captureList<MMmoveMediaToSpareReq>(MM_MOVE_MEDIA_TO_SPARE_REQ,
                                             [=](const MMmoveMediaToSpareReq& q, kxsim::SimRequest& r) {
                                                 countAgain(q.mediaCount, q.media.count, r);
@@ -277,7 +324,9 @@ TEST_F(MedInfoOps, BulkOperationsSendMediaIdsWithNullBarcodes) {
         int count;
         bool empty;
         const char* ids;
-    } inputs[] = {{three, 3, false, "11,12,13"}, {three, 0, true, "<null>"}, {nullptr, 2, true, "<null>"},
+    } inputs[] = {{three, 3, false, "11,12,13"},
+                  {three, 0, true, "<null>"},
+                  {nullptr, 2, true, "<null>"},
                   {three, -1, true, "<null>"}};
 
     for (const BulkCase& c : cases) {
@@ -286,12 +335,12 @@ TEST_F(MedInfoOps, BulkOperationsSendMediaIdsWithNullBarcodes) {
             SCOPED_TRACE(c.operation.text() + " count " + std::to_string(in.count));
             sim->clearRecords();
             if (in.empty && !c.sendsEmpty) {
-                EXPECT_EQ(c.call(med, in.list, in.count), c.emptyResult);
+                EXPECT_EQ(c.operation(med, in.list, in.count), c.emptyResult);
                 EXPECT_TRUE(sim->requests().empty());
                 continue;
             }
             kxclaims::CallUnderWords asWorded(c.operation, med, sim.get());
-            EXPECT_EQ(asWorded([&] { return c.call(med, in.list, in.count); }), 0);
+            EXPECT_EQ(asWorded([&] { return c.operation(med, in.list, in.count); }), 0);
             ASSERT_EQ(sim->requests().size(), 1u);
             const kxsim::SimRequest& r = sim->last();
             EXPECT_EQ(r.type, c.type);
@@ -367,13 +416,12 @@ TEST_F(MedInfoExport, ExportMediaBulkPassesItsArguments) {
 }
 
 TEST_F(MedInfoExport, ExportMediaBySlotBoundsItsTexts) {
-    sim->inspect<MMexportMediaBySlotReq>(MM_EXPORT_MEDIA_BY_SLOT_REQ,
-                                         [](const MMexportMediaBySlotReq& q, kxsim::SimRequest& r) {
-                                             r.texts["slot"] = std::string(q.slot, strnlen(q.slot, sizeof(q.slot)));
-                                             r.texts["second"] =
-                                                 std::string(q.secondText, strnlen(q.secondText, sizeof(q.secondText)));
-                                             r.texts["third"] = textOf(q.thirdText);
-                                         });
+    sim->inspect<MMexportMediaBySlotReq>(
+        MM_EXPORT_MEDIA_BY_SLOT_REQ, [](const MMexportMediaBySlotReq& q, kxsim::SimRequest& r) {
+            r.texts["slot"] = std::string(q.slot, strnlen(q.slot, sizeof(q.slot)));
+            r.texts["second"] = std::string(q.secondText, strnlen(q.secondText, sizeof(q.secondText)));
+            r.texts["third"] = textOf(q.thirdText);
+        });
     std::string slot(40, 's');
     std::string second(300, 'x');
     EXPECT_EQ(med.exportMediaBySlot(slot.data(), second.data(), 17, "third"), 0);
@@ -444,15 +492,16 @@ TEST_F(MedInfoOps, AllocationFailuresSendNothing) {
         {"updateMediaInfo", 2, [&] { return med.updateMediaInfo(4, text, text); }},
         {"deleteMedia", 2, [&] { return med.deleteMedia(4); }},
         {"migrateSpare", 2, [&] { return med.migrateSpare(1, 2); }},
-        {"moveMediaToSpareGroup", 1, [&] {
+        {"moveMediaToSpareGroup", 1,
+         [&] {
              bool f = false;
              return med.moveMediaToSpareGroup(three, 3, 1, f, nullptr);
          }},
         {"getMediaIdForBarUniqId", 1, [&] { return med.getMediaIdForBarUniqId(text, true, id); }},
-        {"exportMediaKXMAResponse", 3, [&] {
-             return med.exportMediaKXMAResponse(text, true, 0, text, 0, results, text);
-         }},
-        {"createTapeCopyResp", 1, [&] {
+        {"exportMediaKXMAResponse", 3,
+         [&] { return med.exportMediaKXMAResponse(text, true, 0, text, 0, results, text); }},
+        {"createTapeCopyResp", 1,
+         [&] {
              MMTape2TapeCopyKXMAResp reply{};
              return med.createTapeCopyResp("tag", reply, false, 3, text);
          }},
@@ -576,7 +625,7 @@ TEST_F(MedInfoMove, MoveToSpareGroupReportsJobsAlsoOnAServiceError) {
 TEST_F(MedInfoMove, GetLibForMediaCopiesTheLibrary) {
     sim->answer<MMGetLibForMediaResp>(MM_GET_LIB_FOR_MEDIA_REQ, [](MMGetLibForMediaResp& r, kxsim::SimDecoder&) {
         r.library.libraryId = 3;
-        std::memset(r.library.libraryName, 'L', sizeof(r.library.libraryName));   // unterminated
+        std::memset(r.library.libraryName, 'L', sizeof(r.library.libraryName));  // unterminated
     });
     LibIdInfo lib{};
     EXPECT_EQ(med.getLibForMedia(999, lib), 0);
@@ -596,10 +645,9 @@ TEST_F(MedInfoMove, GetLibForMediaCopiesTheLibrary) {
 TEST_F(MedInfoMove, GetMediaIdForBarUniqIdSendsTextAndKind) {
     sim->answer<MMGetMediaIdForBarUniqResp>(MM_GET_MEDIA_ID_FOR_BAR_UNIQ_REQ,
                                             [](MMGetMediaIdForBarUniqResp& r, kxsim::SimDecoder&) { r.mediaId = 77; });
-    sim->inspect<MMGetMediaIdForBarUniqReq>(MM_GET_MEDIA_ID_FOR_BAR_UNIQ_REQ,
-                                            [](const MMGetMediaIdForBarUniqReq& q, kxsim::SimRequest& r) {
-                                                r.texts["text"] = textOf(q.text);
-                                            });
+    sim->inspect<MMGetMediaIdForBarUniqReq>(
+        MM_GET_MEDIA_ID_FOR_BAR_UNIQ_REQ,
+        [](const MMGetMediaIdForBarUniqReq& q, kxsim::SimRequest& r) { r.texts["text"] = textOf(q.text); });
     int id = 0;
     EXPECT_EQ(med.getMediaIdForBarUniqId(const_cast<char*>("BC1"), true, id), 0);
     EXPECT_EQ(id, 77);
@@ -622,13 +670,15 @@ TEST_F(MedInfoMove, GetMediaIdForBarUniqIdSendsTextAndKind) {
 
 TEST_F(MedInfoMove, GetVolumeListForMediaHandsOverTheIds) {
     uint32_t volumes = 3;
-    sim->answer<MMVolumeListResp>(MM_VOLUME_LIST_REQ, [&volumes](MMVolumeListResp& r, kxsim::SimDecoder& d) {
-           if (volumes > 0) {
-               int32_t* ids = d.array(&r.volumes.items, volumes);
-               for (uint32_t i = 0; i < volumes; ++i) ids[i] = 500 + static_cast<int32_t>(i);
-           }
-           r.volumes.count = volumes;
-       }).headerOffset = offsetof(MMVolumeListResp, hdr);
+    sim->answer<MMVolumeListResp>(MM_VOLUME_LIST_REQ,
+                                  [&volumes](MMVolumeListResp& r, kxsim::SimDecoder& d) {
+                                      if (volumes > 0) {
+                                          int32_t* ids = d.array(&r.volumes.items, volumes);
+                                          for (uint32_t i = 0; i < volumes; ++i) ids[i] = 500 + static_cast<int32_t>(i);
+                                      }
+                                      r.volumes.count = volumes;
+                                  })
+        .headerOffset = offsetof(MMVolumeListResp, hdr);
     int* list = nullptr;
     int count = -1;
     EXPECT_EQ(med.getVolumeListForMedia(list, count), 0);
@@ -668,10 +718,12 @@ TEST_F(MedInfoMove, GetVolumeListForMediaHandsOverTheIds) {
 }
 
 TEST_F(MedInfoMove, VolumeListAllocationFailureReportsNoMemory) {
-    sim->answer<MMVolumeListResp>(MM_VOLUME_LIST_REQ, [](MMVolumeListResp& r, kxsim::SimDecoder& d) {
-           d.array(&r.volumes.items, 2);
-           r.volumes.count = 2;
-       }).headerOffset = offsetof(MMVolumeListResp, hdr);
+    sim->answer<MMVolumeListResp>(MM_VOLUME_LIST_REQ,
+                                  [](MMVolumeListResp& r, kxsim::SimDecoder& d) {
+                                      d.array(&r.volumes.items, 2);
+                                      r.volumes.count = 2;
+                                  })
+        .headerOffset = offsetof(MMVolumeListResp, hdr);
     int* list = reinterpret_cast<int*>(&list);
     int count = 5;
     kxsim::failArrayAllocation();
@@ -698,10 +750,12 @@ TEST_F(MedInfoMove, CountsOf2To31AndMoreAreEmptyLists) {
         EXPECT_TRUE(flag);
         EXPECT_EQ(jobs.size(), 1u);
 
-        sim->answer<MMVolumeListResp>(MM_VOLUME_LIST_REQ, [huge](MMVolumeListResp& r, kxsim::SimDecoder& d) {
-               d.array(&r.volumes.items, 2);
-               r.volumes.count = huge;
-           }).headerOffset = offsetof(MMVolumeListResp, hdr);
+        sim->answer<MMVolumeListResp>(MM_VOLUME_LIST_REQ,
+                                      [huge](MMVolumeListResp& r, kxsim::SimDecoder& d) {
+                                          d.array(&r.volumes.items, 2);
+                                          r.volumes.count = huge;
+                                      })
+            .headerOffset = offsetof(MMVolumeListResp, hdr);
         int* list = nullptr;
         int count = -1;
         EXPECT_EQ(med.getVolumeListForMedia(list, count), 0);
@@ -770,12 +824,9 @@ TEST_F(MedInfoOps, DataMetricsReadsReturnTheServicesValues) {
 // A service error is a failure for the changes too.
 TEST_F(MedInfoOps, DataMetricsChangesFailOnAServiceError) {
     const std::function<int()> calls[] = {
-        [&] { return med.setDataMetricsForMedia(1, 2, 3); },
-        [&] { return med.setDataMetricsForMediaSide(1, 2, 3); },
-        [&] { return med.incrUploadDataForMedia(1, 2); },
-        [&] { return med.incrUploadDataForMediaSide(1, 2); },
-        [&] { return med.incrDownloadDataForMedia(1, 2); },
-        [&] { return med.incrDownloadDataForMediaSide(1, 2); },
+        [&] { return med.setDataMetricsForMedia(1, 2, 3); }, [&] { return med.setDataMetricsForMediaSide(1, 2, 3); },
+        [&] { return med.incrUploadDataForMedia(1, 2); },    [&] { return med.incrUploadDataForMediaSide(1, 2); },
+        [&] { return med.incrDownloadDataForMedia(1, 2); },  [&] { return med.incrDownloadDataForMediaSide(1, 2); },
     };
     for (const auto& call : calls) {
         sim->replyServiceError(44, "metrics locked");
@@ -843,18 +894,16 @@ TEST_F(MedInfoAgent, ExportReplySendsTheResultsInOrder) {
 TEST_F(MedInfoAgent, ExportReplyWithoutTagOrResultsSendsNothing) {
     std::list<ExportMediaRespInfo> none;
     std::list<ExportMediaRespInfo> one(1);
-    EXPECT_EQ(agent.exportMediaKXMAResponse(const_cast<char*>("EXP"), true, 0, const_cast<char*>("e"), 0, none,
-                                            nullptr),
-              -1);
+    EXPECT_EQ(
+        agent.exportMediaKXMAResponse(const_cast<char*>("EXP"), true, 0, const_cast<char*>("e"), 0, none, nullptr), -1);
     EXPECT_EQ(agent.exportMediaKXMAResponse(nullptr, true, 0, nullptr, 0, one, nullptr), -1);
     EXPECT_TRUE(sim->requests().empty());
 }
 
 TEST_F(MedInfoAgent, TapeCopyReplyFillsTheCallersHead) {
-    sim->inspect<MMTape2TapeCopyKXMAResp>(MM_TAPE2TAPE_COPY_KXMA_RESP,
-                                          [](const MMTape2TapeCopyKXMAResp& q, kxsim::SimRequest& r) {
-                                              r.texts["error"] = textOf(q.head.errorText);
-                                          });
+    sim->inspect<MMTape2TapeCopyKXMAResp>(
+        MM_TAPE2TAPE_COPY_KXMA_RESP,
+        [](const MMTape2TapeCopyKXMAResp& q, kxsim::SimRequest& r) { r.texts["error"] = textOf(q.head.errorText); });
     MMTape2TapeCopyKXMAResp reply{};
     reply.fields[0] = 5;
     reply.fields[3] = 8;

@@ -18,9 +18,8 @@ namespace {
 template <class Api>
 struct Operation {
     const char* name;
-    kxclaims::Label operation;  // as declared, for its lock words
+    kxclaims::Called<int(Api&)> operation;  // as declared, for its lock words
     unsigned long type;
-    std::function<int(Api&)> call;
     std::function<void(const kxsim::SimRequest&)> check;
 };
 
@@ -35,7 +34,7 @@ protected:
             sim->clearRecords();
             Api group(groupId, KXMMPlatform::Client);
             kxclaims::CallUnderWords asWorded(op.operation, group, sim.get());
-            EXPECT_EQ(asWorded([&] { return op.call(group); }), 0);
+            EXPECT_EQ(asWorded([&] { return op.operation(group); }), 0);
             ASSERT_EQ(sim->requests().size(), 1u);
             EXPECT_EQ(sim->last().type, op.type);
             EXPECT_EQ(sim->last().header().magic, MMS2MAGIC);
@@ -43,14 +42,15 @@ protected:
             EXPECT_EQ(lastError(group), 0);
 
             sim->replyServiceError(600, "refused");
-            EXPECT_EQ(op.call(group), -1);
+            EXPECT_EQ(op.operation(group), -1);
             EXPECT_EQ(lastError(group), 600);
 
             sim->failSend(129);
-            EXPECT_EQ(op.call(group), -1);
+            EXPECT_EQ(op.operation(group), -1);
             EXPECT_EQ(lastError(group), MM_ERR_SEND);
         }
-    }};
+    }
+};
 
 TEST_F(GroupOperations, ScratchGroup) {
     sim->inspect<MMCreateSpareGrpReq>(MM_CREATE_SPARE_GRP_REQ, [](const MMCreateSpareGrpReq& q, kxsim::SimRequest& r) {
@@ -66,11 +66,13 @@ TEST_F(GroupOperations, ScratchGroup) {
     spare.value2 = 22;
 
     const std::vector<Operation<KXMMspareGroup>> operations = {
-        {"createSpareGroup", kxclaims::op<&KXMMspareGroup::createSpareGroup>, MM_CREATE_SPARE_GRP_REQ,
-         [&](KXMMspareGroup& g) {
-             int id = 0;
-             return kxclaims::op<&KXMMspareGroup::createSpareGroup>(g, spare, id);
-         },
+        {"createSpareGroup",
+         {kxclaims::op<&KXMMspareGroup::createSpareGroup>,
+          [&](KXMMspareGroup& g, auto op) {
+              int id = 0;
+              return op(g, spare, id);
+          }},
+         MM_CREATE_SPARE_GRP_REQ,
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMCreateSpareGrpReq>();
              EXPECT_EQ(q.one, 1);
@@ -78,34 +80,39 @@ TEST_F(GroupOperations, ScratchGroup) {
              EXPECT_EQ(q.value2, 22);
              EXPECT_EQ(r.texts.at("name"), "New scratch");
          }},
-        {"renameSpareGroup", kxclaims::op<&KXMMspareGroup::renameSpareGroup>, MM_RENAME_SPARE_GRP_REQ,
-         [](KXMMspareGroup& g) { return kxclaims::op<&KXMMspareGroup::renameSpareGroup>(g, "Other"); },
+        {"renameSpareGroup",
+         {kxclaims::op<&KXMMspareGroup::renameSpareGroup>, [](KXMMspareGroup& g, auto op) { return op(g, "Other"); }},
+         MM_RENAME_SPARE_GRP_REQ,
          [](const kxsim::SimRequest& r) {
              EXPECT_EQ(r.as<MMRenameSpareGrpReq>().groupId, 8);
              EXPECT_EQ(r.texts.at("name"), "Other");
          }},
-        {"deleteSpareGroup", kxclaims::op<&KXMMspareGroup::deleteSpareGroup>, MM_DELETE_SPARE_GROUP_REQ,
-         [](KXMMspareGroup& g) { return kxclaims::op<&KXMMspareGroup::deleteSpareGroup>(g, 30, true); },
+        {"deleteSpareGroup",
+         {kxclaims::op<&KXMMspareGroup::deleteSpareGroup>, [](KXMMspareGroup& g, auto op) { return op(g, 30, true); }},
+         MM_DELETE_SPARE_GROUP_REQ,
          [](const kxsim::SimRequest& r) {
              EXPECT_EQ(r.as<MMDeleteSpareGroupReq>().groupId, 30);
              EXPECT_EQ(r.as<MMDeleteSpareGroupReq>().flag, 1u);
          }},
-        {"deleteSpareGroup false", kxclaims::op<&KXMMspareGroup::deleteSpareGroup>, MM_DELETE_SPARE_GROUP_REQ,
-         [](KXMMspareGroup& g) { return kxclaims::op<&KXMMspareGroup::deleteSpareGroup>(g, 31, false); },
+        {"deleteSpareGroup false",
+         {kxclaims::op<&KXMMspareGroup::deleteSpareGroup>, [](KXMMspareGroup& g, auto op) { return op(g, 31, false); }},
+         MM_DELETE_SPARE_GROUP_REQ,
          [](const kxsim::SimRequest& r) {
              EXPECT_EQ(r.as<MMDeleteSpareGroupReq>().groupId, 31);
              EXPECT_EQ(r.as<MMDeleteSpareGroupReq>().flag, 0u);
          }},
-        {"moveBetweenSpares", kxclaims::op<&KXMMspareGroup::moveBetweenSpares>, MM_MOVE_BETWEEN_SPARES_REQ,
-         [](KXMMspareGroup& g) { return kxclaims::op<&KXMMspareGroup::moveBetweenSpares>(g, 9, 6); },
+        {"moveBetweenSpares",
+         {kxclaims::op<&KXMMspareGroup::moveBetweenSpares>, [](KXMMspareGroup& g, auto op) { return op(g, 9, 6); }},
+         MM_MOVE_BETWEEN_SPARES_REQ,
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMMoveBetweenSparesReq>();
              EXPECT_EQ(q.fromGroupId, 8);
              EXPECT_EQ(q.toGroupId, 9);
              EXPECT_EQ(q.value, 6);
          }},
-        {"setLowWaterMark", kxclaims::op<&KXMMspareGroup::setLowWaterMark>, MM_SET_LOW_WATER_MARK_ON_SPARE_REQ,
-         [](KXMMspareGroup& g) { return kxclaims::op<&KXMMspareGroup::setLowWaterMark>(g, 12); },
+        {"setLowWaterMark",
+         {kxclaims::op<&KXMMspareGroup::setLowWaterMark>, [](KXMMspareGroup& g, auto op) { return op(g, 12); }},
+         MM_SET_LOW_WATER_MARK_ON_SPARE_REQ,
          [](const kxsim::SimRequest& r) {
              EXPECT_EQ(r.as<MMSetLowWaterMarkOnSpareReq>().groupId, 8);
              EXPECT_EQ(r.as<MMSetLowWaterMarkOnSpareReq>().lowWaterMark, 12);
@@ -116,8 +123,10 @@ TEST_F(GroupOperations, ScratchGroup) {
 
 TEST_F(GroupOperations, MediaGroup) {
     const std::vector<Operation<KXMMmediaGroupOps>> operations = {
-        {"markActiveMediaFull", kxclaims::op<&KXMMmediaGroupOps::markActiveMediaFull>, MM_MARK_ACTIVE_MEDIA_REQ,
-         [](KXMMmediaGroupOps& g) { return kxclaims::op<&KXMMmediaGroupOps::markActiveMediaFull>(g, 5, 6); },
+        {"markActiveMediaFull",
+         {kxclaims::op<&KXMMmediaGroupOps::markActiveMediaFull>,
+          [](KXMMmediaGroupOps& g, auto op) { return op(g, 5, 6); }},
+         MM_MARK_ACTIVE_MEDIA_REQ,
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMMarkActiveMediaReq>();
              EXPECT_EQ(q.mediaGroupId, 12);
@@ -125,20 +134,25 @@ TEST_F(GroupOperations, MediaGroup) {
              EXPECT_EQ(q.attribute, 5);
              EXPECT_EQ(q.attributeValue, 6);
          }},
-        {"migrateMediaGroup", kxclaims::op<&KXMMmediaGroupOps::migrateMediaGroup>, MM_MIGRATE_MEDIA_GROUP_REQ,
-         [](KXMMmediaGroupOps& g) { return kxclaims::op<&KXMMmediaGroupOps::migrateMediaGroup>(g, 7, 8, 9, true); },
+        {"migrateMediaGroup",
+         {kxclaims::op<&KXMMmediaGroupOps::migrateMediaGroup>,
+          [](KXMMmediaGroupOps& g, auto op) { return op(g, 7, 8, 9, true); }},
+         MM_MIGRATE_MEDIA_GROUP_REQ,
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMmigrateMediaGroupReq>();
              const int sent[] = {q.zero1, q.zero2, q.zero3, q.value1, q.value2, q.value3, q.mediaGroupId, q.flag};
              const int expected[] = {0, 0, 0, 7, 8, 9, 12, 1};
              EXPECT_TRUE(std::equal(std::begin(sent), std::end(sent), std::begin(expected)));
          }},
-        {"migrateMediaGroup false", kxclaims::op<&KXMMmediaGroupOps::migrateMediaGroup>, MM_MIGRATE_MEDIA_GROUP_REQ,
-         [](KXMMmediaGroupOps& g) { return kxclaims::op<&KXMMmediaGroupOps::migrateMediaGroup>(g, 1, 2, 3, false); },
+        {"migrateMediaGroup false",
+         {kxclaims::op<&KXMMmediaGroupOps::migrateMediaGroup>,
+          [](KXMMmediaGroupOps& g, auto op) { return op(g, 1, 2, 3, false); }},
+         MM_MIGRATE_MEDIA_GROUP_REQ,
          [](const kxsim::SimRequest& r) { EXPECT_EQ(r.as<MMmigrateMediaGroupReq>().flag, 0); }},
-        {"updateDataTransferInfo", kxclaims::op<&KXMMmediaGroupOps::updateDataTransferInfo>,
+        {"updateDataTransferInfo",
+         {kxclaims::op<&KXMMmediaGroupOps::updateDataTransferInfo>,
+          [](KXMMmediaGroupOps& g, auto op) { return op(g, 4096, 3); }},
          MM_MEDGRP_DATA_TRANSFERRED_REQ,
-         [](KXMMmediaGroupOps& g) { return kxclaims::op<&KXMMmediaGroupOps::updateDataTransferInfo>(g, 4096, 3); },
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMMedgrpDataTransferredReq>();
              EXPECT_EQ(q.objectId, 12);
@@ -146,10 +160,10 @@ TEST_F(GroupOperations, MediaGroup) {
              EXPECT_EQ(q.value1, 3);
              EXPECT_EQ(q.value2, 0);
          }},
-        {"setClientToken", kxclaims::op<&KXMMmediaGroupOps::setClientToken>, MM_SET_CLIENT_TOKEN_REQ,
-         [](KXMMmediaGroupOps& g) {
-             return kxclaims::op<&KXMMmediaGroupOps::setClientToken>(g, 1, 0x100000002LL, 3, 4, 5);
-         },
+        {"setClientToken",
+         {kxclaims::op<&KXMMmediaGroupOps::setClientToken>,
+          [](KXMMmediaGroupOps& g, auto op) { return op(g, 1, 0x100000002LL, 3, 4, 5); }},
+         MM_SET_CLIENT_TOKEN_REQ,
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMSetClientTokenReq>();
              EXPECT_EQ(q.value1, 1);

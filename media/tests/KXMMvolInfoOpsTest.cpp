@@ -22,9 +22,10 @@ protected:
     // A one-way notice of the volume class, received as the record its own message carries: stamped, a copy
     // of the text (or null), the low 32 bits of the value and the third argument, sent under the lock as
     // the operation's words say; a failed send is -1 with the send's error.
-    template <class Rec>
-    void expectNotice(const kxclaims::Label& operation, MMMessage<Rec> type,
-                      const std::function<int(KXMMvolInfo&, char*)>& send) {
+    template <class Rec, class Named, class Send>
+    void expectNotice(const Named& named, MMMessage<Rec> type, Send call) {
+        const kxclaims::Called<int(KXMMvolInfo&, char*)> send(named, call);
+        const kxclaims::Label& operation = send;
         sim->inspect<Rec>(type,
                           [](const Rec& q, kxsim::SimRequest& r) { r.texts["text"] = q.text ? q.text : "<null>"; });
         KXMMvolInfo vol(42, KXMMPlatform::Client);
@@ -52,29 +53,26 @@ protected:
 
 TEST_F(VolOps, StatusMarksSendTheirStatusBesideAttributeAndValue) {
     struct Case {
-        kxclaims::Label name;
-        std::function<int(KXMMvolInfo&)> mark;
+        kxclaims::Called<int(KXMMvolInfo&)> name;
         uint32_t status;
         int32_t attribute;
         int64_t value;
     };
     const std::vector<Case> cases = {
-        {kxclaims::op<&KXMMvolInfo::markFull>,
-         [](KXMMvolInfo& v) { return kxclaims::op<&KXMMvolInfo::markFull>(v, 5, 6); }, 2, 5, 6},
-        {kxclaims::op<&KXMMvolInfo::markReadOnly>,
-         [](KXMMvolInfo& v) { return kxclaims::op<&KXMMvolInfo::markReadOnly>(v); }, 3, 0, 0},
-        {kxclaims::op<&KXMMvolInfo::markBad>, [](KXMMvolInfo& v) { return kxclaims::op<&KXMMvolInfo::markBad>(v); }, 4,
-         0, 0},
-        {kxclaims::op<&KXMMvolInfo::markAppendAble>,
-         [](KXMMvolInfo& v) { return kxclaims::op<&KXMMvolInfo::markAppendAble>(v); }, 7, 0, 0},
-        {kxclaims::op<&KXMMvolInfo::setVolAttributes>,
-         [](KXMMvolInfo& v) { return kxclaims::op<&KXMMvolInfo::setVolAttributes>(v, 9, 1LL << 40); }, 0, 9, 1LL << 40},
+        {{kxclaims::op<&KXMMvolInfo::markFull>, [](KXMMvolInfo& v, auto op) { return op(v, 5, 6); }}, 2, 5, 6},
+        {{kxclaims::op<&KXMMvolInfo::markReadOnly>, [](KXMMvolInfo& v, auto op) { return op(v); }}, 3, 0, 0},
+        {{kxclaims::op<&KXMMvolInfo::markBad>, [](KXMMvolInfo& v, auto op) { return op(v); }}, 4, 0, 0},
+        {{kxclaims::op<&KXMMvolInfo::markAppendAble>, [](KXMMvolInfo& v, auto op) { return op(v); }}, 7, 0, 0},
+        {{kxclaims::op<&KXMMvolInfo::setVolAttributes>, [](KXMMvolInfo& v, auto op) { return op(v, 9, 1LL << 40); }},
+         0,
+         9,
+         1LL << 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KXMMvolInfo vol(42, KXMMPlatform::Client);
         kxclaims::CallUnderWords asWorded(c.name, vol, sim.get());
-        ASSERT_EQ(asWorded([&] { return c.mark(vol); }), 0);
+        ASSERT_EQ(asWorded([&] { return c.name(vol); }), 0);
         ASSERT_EQ(sim->last().type, MM_SET_VOL_ATTRIBUTES_REQ);
         const auto q = sim->last().as<MMSetVolumeAttributesReq>();
         EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
@@ -86,7 +84,8 @@ TEST_F(VolOps, StatusMarksSendTheirStatusBesideAttributeAndValue) {
 }
 
 TEST_F(VolOps, MarkOnAnUnloadedRecordLoadsItOnTheNextGetter) {
-    sim->answer<MMGetVolInfo2Resp>(MM_GET_VOL_INFO2_REQ, [](MMGetVolInfo2Resp& r, kxsim::SimDecoder&) { r.status = 5; });
+    sim->answer<MMGetVolInfo2Resp>(MM_GET_VOL_INFO2_REQ,
+                                   [](MMGetVolInfo2Resp& r, kxsim::SimDecoder&) { r.status = 5; });
     KXMMvolInfo vol(42, KXMMPlatform::Client);
     ASSERT_EQ(vol.markReadOnly(), 0);
     EXPECT_EQ(vol.getStatus(), 5u);
@@ -201,7 +200,7 @@ TEST_F(VolCheckMarker, TextIsCutToTheCallersBuffer) {
     ASSERT_EQ(vol.checkFileMarker(1LL << 40, result, text, 8), 0);
     EXPECT_EQ(result, 2);
     EXPECT_STREQ(text, "0123456");
-    EXPECT_EQ(text[8], 'x');   // nothing written past the given size
+    EXPECT_EQ(text[8], 'x');  // nothing written past the given size
     const auto q = sim->last().as<MMCheckFileMarkerOnVolReq>();
     EXPECT_EQ(q.fileMarker, 1LL << 40);
     EXPECT_EQ(q.volumeId, 42);
@@ -298,29 +297,37 @@ TEST_F(VolOps, CClipIsSentWholeOrRefused) {
 
 TEST_F(VolOps, DataMetricsSendTheOperationForAVolume) {
     struct Case {
-        kxclaims::Label name;
-        std::function<int(KXMMvolInfo&)> call;
+        kxclaims::Called<int(KXMMvolInfo&)> name;
         int32_t operation, upload, download;
     };
     const std::vector<Case> cases = {
-        {kxclaims::op<&KXMMvolInfo::setDataMetricsForVolume>,
-         [](KXMMvolInfo& v) { return kxclaims::op<&KXMMvolInfo::setDataMetricsForVolume>(v, 31, 4, 5); }, 1, 4, 5},
-        {kxclaims::op<&KXMMvolInfo::incrUploadDataForVolume>,
-         [](KXMMvolInfo& v) { return kxclaims::op<&KXMMvolInfo::incrUploadDataForVolume>(v, 31, 10); }, 2, 10, 0},
-        {kxclaims::op<&KXMMvolInfo::incrDownloadDataForVolume>,
-         [](KXMMvolInfo& v) { return kxclaims::op<&KXMMvolInfo::incrDownloadDataForVolume>(v, 31, 500); }, 3, 0, 500},
-        {kxclaims::op<&KXMMvolInfo::getDataMetricsForVolume>,
-         [](KXMMvolInfo& v) {
-             int u = 0, d = 0;
-             return kxclaims::op<&KXMMvolInfo::getDataMetricsForVolume>(v, 31, u, d);
-         },
-         0, 0, 0},
+        {{kxclaims::op<&KXMMvolInfo::setDataMetricsForVolume>, [](KXMMvolInfo& v, auto op) { return op(v, 31, 4, 5); }},
+         1,
+         4,
+         5},
+        {{kxclaims::op<&KXMMvolInfo::incrUploadDataForVolume>, [](KXMMvolInfo& v, auto op) { return op(v, 31, 10); }},
+         2,
+         10,
+         0},
+        {{kxclaims::op<&KXMMvolInfo::incrDownloadDataForVolume>,
+          [](KXMMvolInfo& v, auto op) { return op(v, 31, 500); }},
+         3,
+         0,
+         500},
+        {{kxclaims::op<&KXMMvolInfo::getDataMetricsForVolume>,
+          [](KXMMvolInfo& v, auto op) {
+              int u = 0, d = 0;
+              return op(v, 31, u, d);
+          }},
+         0,
+         0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KXMMvolInfo vol(42, KXMMPlatform::Client);
         kxclaims::CallUnderWords asWorded(c.name, vol, sim.get());
-        ASSERT_EQ(asWorded([&] { return c.call(vol); }), 0);
+        ASSERT_EQ(asWorded([&] { return c.name(vol); }), 0);
         ASSERT_EQ(sim->last().type, MM_MEDIA_SIDE_DATA_METRICS_REQ);
         const auto q = sim->last().as<MMMediaSideDataMetricsReq>();
         EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
@@ -333,7 +340,7 @@ TEST_F(VolOps, DataMetricsSendTheOperationForAVolume) {
         EXPECT_EQ(q.reserved4 | q.reserved5 | q.reserved6 | q.reserved7, 0);
 
         sim->replyServiceError(8, "metrics refused");
-        EXPECT_EQ(c.call(vol), -1);
+        EXPECT_EQ(c.name(vol), -1);
         EXPECT_EQ(lastError(vol), 8);
     }
 }
@@ -418,7 +425,7 @@ TEST_F(VolSizes, FailedExchangeIsLoggedWithARequestId) {
 
 TEST_F(VolSizes, AllocationFailureSendsNothing) {
     KXMMvolInfo vol(42, KXMMPlatform::Client);
-    for (int nth : {1, 2}) {   // the request-id copy, then the entries
+    for (int nth : {1, 2}) {  // the request-id copy, then the entries
         SCOPED_TRACE(nth);
         kxsim::failArrayAllocation(nth);
         EXPECT_EQ(vol.setVolumeSizeWithReqId(three, "r"), -1);
@@ -497,15 +504,13 @@ TEST_F(VolOps, CacheMountPathsWithANullListCountAsEmpty) {
 TEST_F(VolOps, NoticesCarryACopyOfTheText) {
     {
         SCOPED_TRACE("recycle");
-        expectNotice(kxclaims::op<&KXMMvolInfo::recycleVolume>, MM_RECYCLE_VOLUME, [](KXMMvolInfo& v, char* t) {
-            return kxclaims::op<&KXMMvolInfo::recycleVolume>(v, t, (1UL << 32) + 9, -3);
-        });
+        expectNotice(kxclaims::op<&KXMMvolInfo::recycleVolume>, MM_RECYCLE_VOLUME,
+                     [](KXMMvolInfo& v, char* t, auto op) { return op(v, t, (1UL << 32) + 9, -3); });
     }
     {
         SCOPED_TRACE("removeArchFile");
-        expectNotice(kxclaims::op<&KXMMvolInfo::removeArchFile>, MM_REMOVE_ARCH_FILE, [](KXMMvolInfo& v, char* t) {
-            return kxclaims::op<&KXMMvolInfo::removeArchFile>(v, t, (1UL << 32) + 9, -3);
-        });
+        expectNotice(kxclaims::op<&KXMMvolInfo::removeArchFile>, MM_REMOVE_ARCH_FILE,
+                     [](KXMMvolInfo& v, char* t, auto op) { return op(v, t, (1UL << 32) + 9, -3); });
     }
 }
 

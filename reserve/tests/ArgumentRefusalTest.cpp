@@ -16,37 +16,23 @@ TEST_F(KxTest, ReserveRefusedArgumentsTellWhy) {
     char text[] = "text";
     std::list<MMStandAloneCheckMediaChange> changed(1);
     kxargument::expectArgumentsRefused(
-        *sim, {
-                  {kxclaims::op<&Mount::verifyMediaPasswordForTapeCatalog>, "password",
-                   onClient<Mount>(-1,
-                                   [&](auto& m) {
-                                       return kxclaims::op<&Mount::verifyMediaPasswordForTapeCatalog>(m, 1, 2, 3,
-                                                                                                      nullptr, matches);
-                                   })},
-                  {kxclaims::op<&Mount::getMntPnt>, "buffer",
-                   onClient<Mount>(-1, [](auto& m) { return kxclaims::op<&Mount::getMntPnt>(m, nullptr, 8); })},
-                  {kxclaims::op<&Mount::getMntPnt>, "size",
-                   onClient<Mount>(-1, [&](auto& m) { return kxclaims::op<&Mount::getMntPnt>(m, buffer, 0); })},
-                  // A media agent's replies refuse a null tag.
-                  nullTagReply<Mount>(kxclaims::op<&KXMMreserveMount::standAloneMountResp>,
-                                      [&](auto& m) {
-                                          return kxclaims::op<&KXMMreserveMount::standAloneMountResp>(
-                                              m, text, text, nullptr, true, 0, nullptr);
-                                      }),
-                  nullTagReply<Mount>(kxclaims::op<&KXMMreserveMount::RsmStandAloneMountResp>,
-                                      [&](auto& m) {
-                                          return kxclaims::op<&KXMMreserveMount::RsmStandAloneMountResp>(
-                                              m, text, text, text, nullptr, true, 0, nullptr);
-                                      }),
-                  nullTagReply<Mount>(kxclaims::op<&KXMMreserveMount::RsmStandAloneUnMountResp>,
-                                      [&](auto& m) {
-                                          return kxclaims::op<&KXMMreserveMount::RsmStandAloneUnMountResp>(
-                                              m, text, text, text, nullptr, text, true, 0, nullptr);
-                                      }),
-                  nullTagReply<Mount>(kxclaims::op<&KXMMreserveMount::standAloneCheckMediaChangeResp>,
-                                      [&](auto& m) {
-                                          return kxclaims::op<&KXMMreserveMount::standAloneCheckMediaChangeResp>(
-                                              m, nullptr, true, 0, nullptr, false, changed);
-                                      }),
-              });
+        *sim,
+        {
+            {kxclaims::op<&Mount::verifyMediaPasswordForTapeCatalog>, "password",
+             onClient<Mount>(-1, [&](auto& m, auto op) { return op(m, 1, 2, 3, nullptr, matches); })},
+            {kxclaims::op<&Mount::getMntPnt>, "buffer",
+             onClient<Mount>(-1, [](auto& m, auto op) { return op(m, nullptr, 8); })},
+            {kxclaims::op<&Mount::getMntPnt>, "size",
+             onClient<Mount>(-1, [&](auto& m, auto op) { return op(m, buffer, 0); })},
+            // A media agent's replies refuse a null tag.
+            nullTagReply<Mount>(kxclaims::op<&KXMMreserveMount::standAloneMountResp>,
+                                [&](auto& m, auto op) { return op(m, text, text, nullptr, true, 0, nullptr); }),
+            nullTagReply<Mount>(kxclaims::op<&KXMMreserveMount::RsmStandAloneMountResp>,
+                                [&](auto& m, auto op) { return op(m, text, text, text, nullptr, true, 0, nullptr); }),
+            nullTagReply<Mount>(
+                kxclaims::op<&KXMMreserveMount::RsmStandAloneUnMountResp>,
+                [&](auto& m, auto op) { return op(m, text, text, text, nullptr, text, true, 0, nullptr); }),
+            nullTagReply<Mount>(kxclaims::op<&KXMMreserveMount::standAloneCheckMediaChangeResp>,
+                                [&](auto& m, auto op) { return op(m, nullptr, true, 0, nullptr, false, changed); }),
+        });
 }

@@ -29,6 +29,10 @@ Shape<MMChunkReaderReplyHead> readerHead() {
 // it is reached.
 enum Level { Top = 1, Second = 2, Third = 3 };
 
+template <auto Function>
+kxclaims::Worded<Function> levelName(kxclaims::Op<Function> operation, Level level) {
+    return operation.which("level " + std::to_string(static_cast<int>(level)));
+}
 kxclaims::Label levelName(const kxclaims::Label& operation, Level level) {
     return operation.with(", level " + std::to_string(static_cast<int>(level)));
 }
@@ -46,11 +50,11 @@ HostileRow allocatedStreamsRow(Level level) {
                 Shape<AM_ChunkHandler_GetAllocateCopyStreamsResp>().list(
                     &AM_ChunkHandler_GetAllocateCopyStreamsResp::allocated, entry, level == Top),
                 0, MM_GET_ALLOCATED_STREAMS_RESP),
-            [level](Received& got) {
+            [level](Received& got, auto op) {
                 KXMMChunkHandler handler(KXMMPlatform::Client);
                 got.start(handler);
                 std::list<CopyStreamPair> pairs;
-                got.outcome(handler, kxclaims::op<&KXMMChunkHandler::getAllocatedStreamsByJob>(handler, 1, pairs));
+                got.outcome(handler, op(handler, 1, pairs));
                 got.count(static_cast<long long>(pairs.size()), "pairs", level == Top);
                 for (const CopyStreamPair& pair : pairs) {
                     got.text(pair.stream.longText, "pair.longText");
@@ -93,13 +97,12 @@ HostileRow nextChunksRow(Level level) {
     return {
         levelName(kxclaims::op<&KXMMChunkHandler::getNextChunksForReplicateReader>, level),
         answerWith<AM_ChunkHandler_GetChunksToProcessResp>(MM_GET_NEXT_CHUNKS_REQ, reply, 0, MM_GET_NEXT_CHUNKS_RESP),
-        [received](Received& got) {
+        [received](Received& got, auto op) {
             KXMMChunkHandler handler(KXMMPlatform::Client);
             got.start(handler);
             AM_ChunkHandler_GetChunksToProcess110Req request{};
             KXA_AuxCopyReadDataReq_t readData{};
-            got.outcome(handler,
-                        kxclaims::op<&KXMMChunkHandler::getNextChunksForReplicateReader>(handler, request, readData));
+            got.outcome(handler, op(handler, request, readData));
             got.record(readData, received);
             kxchunk::releaseReadData(readData);
         }};
@@ -116,13 +119,13 @@ HostileRow nextVolumesRow(Level level) {
             .part(&AM_ChunkHandler_GetVolsToProcessResp::head, readerHead())
             .list(&AM_ChunkHandler_GetVolsToProcessResp::volumes, volume, level == Top);
     return {levelName(kxclaims::op<&KXMMChunkHandler::getNextVolumesForReplicateReader>, level),
-            answerWith<AM_ChunkHandler_GetVolsToProcessResp>(MM_GET_NEXT_VOLUMES_REQ, reply), [reply](Received& got) {
+            answerWith<AM_ChunkHandler_GetVolsToProcessResp>(MM_GET_NEXT_VOLUMES_REQ, reply),
+            [reply](Received& got, auto op) {
                 KXMMChunkHandler handler(KXMMPlatform::Client);
                 got.start(handler);
                 AM_ChunkHandler_GetVolsToProcessReq request{};
                 AM_ChunkHandler_GetVolsToProcessResp response{};
-                got.outcome(handler, kxclaims::op<&KXMMChunkHandler::getNextVolumesForReplicateReader>(handler, request,
-                                                                                                       response));
+                got.outcome(handler, op(handler, request, response));
                 got.record(response, reply);
                 kxchunk::releaseNested(response.volumes, &AM_ChunkHandler_VolMsg::chunks);
             }};

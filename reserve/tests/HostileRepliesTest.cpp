@@ -81,12 +81,12 @@ HostileRow mountAnswerRow() {
                                         .text(&MountResp::verifyText)
                                         .text(&MountResp::closingText);
     return {kxclaims::op<&KXMMreserveMount::mountVol>,
-            answerWith<MountResp>(MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ, answer), [](Received& got) {
+            answerWith<MountResp>(MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ, answer), [](Received& got, auto op) {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
                 got.start(h);
                 char name[] = "job";
-                got.outcome(h, kxclaims::op<&KXMMreserveMount::mountVol>(h, name, 5, static_cast<MountFlags>(1)));
+                got.outcome(h, op(h, name, 5, static_cast<MountFlags>(1)));
                 if (h.getMediaInfoForDM() != nullptr) {
                     got.record(*h.getMediaInfoForDM(), mediaTexts(), "media");
                     got.record(*h.getDriveInfoForDM(), driveTexts(), "drive");
@@ -112,13 +112,12 @@ HostileRow additionalMediaRow() {
                 Shape<MMReserveRequestAdditionalMediaResp>().list(
                     &MMReserveRequestAdditionalMediaResp::media,
                     Shape<MMMediaInfo>().ordinal(&MMMediaInfo::mediaId).text(&MMMediaInfo::barcode))),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
                 got.start(h);
                 std::list<MMMediaInfo> media;
-                got.outcome(h,
-                            kxclaims::op<&KXMMreserveMount::requestAdditionalMedia>(h, 1, 2, 3, 4, 5, 6, false, media));
+                got.outcome(h, op(h, 1, 2, 3, 4, 5, 6, false, media));
                 got.count(static_cast<long long>(media.size()), "media");
                 for (const MMMediaInfo& m : media) {
                     got.heapText(m.barcode, "barcode");
@@ -132,13 +131,13 @@ HostileRow inlineCopiesRow() {
         answerWith<MMGetInlineAuxCopyInfoResp>(MM_GET_INLINE_AUX_COPY_INFO_REQ,
                                                Shape<MMGetInlineAuxCopyInfoResp>().list(
                                                    &MMGetInlineAuxCopyInfoResp::entries, Shape<MMInlineAuxCopyInfo>())),
-        [](Received& got) {
+        [](Received& got, auto op) {
             onMediaAgent();
             KXMMreserveMount h(KXMMPlatform::MediaAgent);
             got.start(h);
             std::list<MMInlineAuxCopyInfo> entries;
             bool found = false;
-            got.outcome(h, kxclaims::op<&KXMMreserveMount::getInlineAuxCopyInformation>(h, 1, 2, 3, 4, found, entries));
+            got.outcome(h, op(h, 1, 2, 3, 4, found, entries));
             got.count(static_cast<long long>(entries.size()), "entries");
         }};
 }
@@ -149,14 +148,13 @@ HostileRow validityListRow() {
                 MM_IS_RESERVATION_VALID_LIST_REQ,
                 Shape<MMIsReservationValidForResvOrRCIDListResp>().list(
                     &MMIsReservationValidForResvOrRCIDListResp::entries, Shape<MMRCIdAndResvIdIsValidInfo>())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
                 got.start(h);
                 const MMRCIdAndResvIdInfo query[kCarried] = {{1, 2}, {3, 4}};
                 MMRCIdAndResvIdIsValidInfo* result = nullptr;
-                got.outcome(h, kxclaims::op<&KXMMreserveMount::isReservationValidForResvOrRCIDList>(h, query, kCarried,
-                                                                                                    result));
+                got.outcome(h, op(h, query, kCarried, result));
                 got.count(result != nullptr ? kCarried : 0, "result");
                 delete[] result;
             }};
@@ -168,29 +166,29 @@ HostileRow clientLookupRow() {
                                                 Shape<MMLookupReservationResp>()
                                                     .set([](MMLookupReservationResp& r) { r.clientId = 3; })
                                                     .text(&MMLookupReservationResp::clientName)),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
                 got.start(h);
                 int client = 0;
-                got.outcome(h, kxclaims::op<&KXMMreserveMount::GetClientIdByRCID>(h, 9, client));
+                got.outcome(h, op(h, 9, client));
                 got.text(h.GetClientName(), sizeof(MMLookupReservationResp::clientName), "clientName");
             }};
 }
 
 // The blind search, asked by `search` (itself or through the slot check).
-HostileRow blindSearchRow(const kxclaims::Label& name,
-                          std::function<int(KXMMreserveMount&, MountAndSearchResp&)> search) {
+template <class Named, class Search>
+HostileRow blindSearchRow(const Named& name, Search search) {
     return {
         name,
         answerWith<MMSearchMediaBlindLibResp>(
             MM_SEARCH_MEDIA_BLIND_LIB_REQ, Shape<MMSearchMediaBlindLibResp>().text(&MMSearchMediaBlindLibResp::text)),
-        [search](Received& got) {
+        [search](Received& got, auto... operation) {
             onMediaAgent();
             KXMMreserveMount h(KXMMPlatform::MediaAgent);
             got.start(h);
             MountAndSearchResp result;
-            got.outcome(h, search(h, result));
+            got.outcome(h, kxclaims::callGiving(search, operation..., h, result));
             got.heapText(result.text.c_str(), "text");
         }};
 }
@@ -200,27 +198,27 @@ HostileRow releaseMediaRow() {
     return {kxclaims::op<&KXMMreserveMount::releaseAdditionalMedia>,
             answerWith<MMReserveReleaseAdditionalMediaResp>(MM_RESERVE_RELEASE_ADDITIONAL_MEDIA_REQ,
                                                             Shape<MMReserveReleaseAdditionalMediaResp>()),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 onMediaAgent();
                 KXMMreserveMount h(KXMMPlatform::MediaAgent);
                 std::list<MMMediaInfo> media(2);
                 got.start(h);
-                got.outcome(h, kxclaims::op<&KXMMreserveMount::releaseAdditionalMedia>(h, 1, 2, media));
+                got.outcome(h, op(h, 1, 2, media));
             }};
 }
 
 std::vector<HostileRow> reserveRows() {
     return {mountAnswerRow(), additionalMediaRow(), inlineCopiesRow(), validityListRow(), clientLookupRow(),
             blindSearchRow(kxclaims::op<&KXMMreserveMount::mountAndSearchBlindMedia>,
-                           [](KXMMreserveMount& h, MountAndSearchResp& result) {
+                           [](KXMMreserveMount& h, MountAndSearchResp& result, auto op) {
                                MountAndSearchParams params;
-                               return kxclaims::op<&KXMMreserveMount::mountAndSearchBlindMedia>(h, params, result);
+                               return op(h, params, result);
                            }),
             // A slot text longer than the request's field.
             blindSearchRow(kxclaims::op<&KXMMreserveMount::verifyMediaInSlot>,
                            [slot = std::string(2 * sizeof(MMSearchMediaBlindLibReq::param3), 's')](
-                               KXMMreserveMount& h, MountAndSearchResp& result) {
-                               return kxclaims::op<&KXMMreserveMount::verifyMediaInSlot>(h, 1, 2, slot.c_str(), result);
+                               KXMMreserveMount& h, MountAndSearchResp& result, auto op) {
+                               return op(h, 1, 2, slot.c_str(), result);
                            }),
             releaseMediaRow()};
 }

@@ -120,10 +120,9 @@ TEST_F(NextVolumes, TheReplyIsCopiedDeepAndReleasedBeforeReturning) {
     answer({2, 0, 1});
     auto q = callerRequest<AM_ChunkHandler_GetVolsToProcessReq>();
     AM_ChunkHandler_GetVolsToProcessResp got{};
-    ASSERT_EQ(
-        asWorded(kxclaims::op<&KXMMChunkHandler::getNextVolumesForReplicateReader>, handler,
-                 [&] { return kxclaims::op<&KXMMChunkHandler::getNextVolumesForReplicateReader>(handler, q, got); }),
-        0);
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMChunkHandler::getNextVolumesForReplicateReader>, handler,
+                       [&](auto op) { return op(handler, q, got); }),
+              0);
     expectSent(*sim, MM_GET_NEXT_VOLUMES_REQ);
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(sim->receiveTimeouts(), std::vector<int>{7200});

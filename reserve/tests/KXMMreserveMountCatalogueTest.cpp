@@ -36,10 +36,9 @@ TEST_F(Catalogue, StandAloneMediaIsMountedCataloguedAndReleased) {
     AdditionalArgs_t args{1, 2, 3, 4, 5, 6};
     int mediaId = -1;
     h.SetStatus(9);
-    ASSERT_EQ(
-        asWorded(kxclaims::op<&KXMMreserveMount::catalogueStandAloneMedia>, h,
-                 [&] { return kxclaims::op<&KXMMreserveMount::catalogueStandAloneMedia>(h, 4, 8, mediaId, args); }),
-        0);
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::catalogueStandAloneMedia>, h,
+                       [&](auto op) { return op(h, 4, 8, mediaId, args); }),
+              0);
     EXPECT_EQ(mediaId, 7);
 
     ASSERT_EQ(sim->requests().size(), 3u);
@@ -157,11 +156,12 @@ TEST_F(Catalogue, CatalogueErrorIsReportedOverTheRelease) {
          true},
         {"service error without text", serviceError(77, nullptr), false, -1, 77, "N'/A", true},
         {"service error with text", serviceError(78, "tape unreadable"), true, -1, 78, "tape unreadable", true},
-        {"release fails", [](kxsim::SimService& s) { s.answer<MMTapeCatalogResp>(MM_TAPE_CATALOG_REQ); }, true, -1,
-         55, "release refused", true},
+        {"release fails", [](kxsim::SimService& s) { s.answer<MMTapeCatalogResp>(MM_TAPE_CATALOG_REQ); }, true, -1, 55,
+         "release refused", true},
         {"malformed answer", [](kxsim::SimService& s) { s.answer<MMTapeCatalogResp>(MM_TAPE_CATALOG_REQ).magic = 0; },
          false, -1, MM_ERR_WRONG_REPLY, MM_ERR_WRONG_MESSAGE_TEXT, true},
-        {"wrong answer", [](kxsim::SimService& s) {
+        {"wrong answer",
+         [](kxsim::SimService& s) {
              // Answered with a record of another type: the session fails the exchange.
              s.answer<MMTapeCatalogResp>(MM_TAPE_CATALOG_REQ).type = MM_TAPE_CATALOG_REQ;
          },
@@ -173,8 +173,8 @@ TEST_F(Catalogue, CatalogueErrorIsReportedOverTheRelease) {
         KXMMreserveMount h(KXMMPlatform::MediaAgent);
         sim->answer<MMUnreserveUnmountVolFromDriveResp>(MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ);
         if (c.releaseFails) {
-            kxsim::SimReply& release = sim->answer<MMUnreserveUnmountVolFromDriveResp>(
-                MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ);
+            kxsim::SimReply& release =
+                sim->answer<MMUnreserveUnmountVolFromDriveResp>(MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ);
             release.errorCode = 55;
             release.errorText = "release refused";
         }
@@ -224,10 +224,9 @@ TEST_F(Catalogue, PasswordCheckSendsACopyAndReadsTheMatch) {
         bool matches;
     };
     const Case cases[] = {{1, true}, {2, false}, {0, false}};
-    sim->inspect<MMVerifyMediaPasswordReq>(MM_VERIFY_MEDIA_PASSWORD_REQ,
-                                           [](const MMVerifyMediaPasswordReq& q, kxsim::SimRequest& r) {
-                                               r.texts["password"] = textOrNull(q.password);
-                                           });
+    sim->inspect<MMVerifyMediaPasswordReq>(
+        MM_VERIFY_MEDIA_PASSWORD_REQ,
+        [](const MMVerifyMediaPasswordReq& q, kxsim::SimRequest& r) { r.texts["password"] = textOrNull(q.password); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         sim->answer<MMVerifyMediaPasswordResp>(
@@ -237,10 +236,7 @@ TEST_F(Catalogue, PasswordCheckSendsACopyAndReadsTheMatch) {
         char password[] = "secret";
         bool matches = !c.matches;
         ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::verifyMediaPasswordForTapeCatalog>, h,
-                           [&] {
-                               return kxclaims::op<&KXMMreserveMount::verifyMediaPasswordForTapeCatalog>(
-                                   h, 3, 4, 1LL << 40, password, matches);
-                           }),
+                           [&](auto op) { return op(h, 3, 4, 1LL << 40, password, matches); }),
                   0);
         EXPECT_EQ(matches, c.matches);
         const auto q = sim->last().as<MMVerifyMediaPasswordReq>();

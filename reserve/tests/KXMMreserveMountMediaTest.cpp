@@ -54,10 +54,7 @@ TEST_F(ReserveMedia, AdditionalMediaAreAppendedWithoutTheRepliesBarcodesAndLogge
     std::list<MMMediaInfo> media = mediaList({1, 2});
     KxLogCapture::clear();
     ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::requestAdditionalMedia>, h,
-                       [&] {
-                           return kxclaims::op<&KXMMreserveMount::requestAdditionalMedia>(h, 1LL << 40, 2, 3, 4, 5, 6,
-                                                                                          true, media);
-                       }),
+                       [&](auto op) { return op(h, 1LL << 40, 2, 3, 4, 5, 6, true, media); }),
               0);
     const auto q = sim->last().as<MMReserveRequestAdditionalMediaReq>();
     EXPECT_EQ(sim->last().type, MM_RESERVE_REQUEST_ADDITIONAL_MEDIA_REQ);
@@ -71,8 +68,9 @@ TEST_F(ReserveMedia, AdditionalMediaAreAppendedWithoutTheRepliesBarcodesAndLogge
         EXPECT_EQ(m.barcode, nullptr) << "no pointer into the released reply";
     }
     EXPECT_EQ(ids, (std::vector<int>{1, 2, 5, 6, 7}));
-    EXPECT_TRUE(KxLogCapture::contains("KXMMReserveMount::requestAdditionalMedia -- Reserved additional [5] Media. "
-                                       "MediaId [5, 6, 7], Barcode [, B6, B7]."));
+    EXPECT_TRUE(
+        KxLogCapture::contains("KXMMReserveMount::requestAdditionalMedia -- Reserved additional [5] Media. "
+                               "MediaId [5, 6, 7], Barcode [, B6, B7]."));
 }
 
 TEST_F(ReserveMedia, AdditionalMediaFailuresAppendWhatTheServiceAnswered) {
@@ -83,7 +81,8 @@ TEST_F(ReserveMedia, AdditionalMediaFailuresAppendWhatTheServiceAnswered) {
     EXPECT_EQ(h.requestAdditionalMedia(1, 2, 3, 4, 5, 6, false, media), -1);
     EXPECT_TRUE(media.empty());
     EXPECT_EQ(lastError(h), MM_ERR_RECEIVE);
-    EXPECT_TRUE(KxLogCapture::contains("KXMMReserveMount::requestAdditionalMedia -- Error in receiving message from MLM"));
+    EXPECT_TRUE(
+        KxLogCapture::contains("KXMMReserveMount::requestAdditionalMedia -- Error in receiving message from MLM"));
 
     answerMedia({{9, "B9"}});
     sim->replyServiceError(31, "pool empty");
@@ -160,7 +159,8 @@ TEST_F(ReserveMedia, ReleaseSendsOnlyTheMediaIds) {
     KxLogCapture::clear();
     sim->failReceive(129);
     EXPECT_EQ(h.releaseAdditionalMedia(1, 7, media), -1);
-    EXPECT_TRUE(KxLogCapture::contains("KXMMReserveMount::releaseAdditionalMedia -- Error in receiving message from MLM"));
+    EXPECT_TRUE(
+        KxLogCapture::contains("KXMMReserveMount::releaseAdditionalMedia -- Error in receiving message from MLM"));
 }
 
 TEST_F(ReserveMedia, InlineAuxCopiesAreAppendedAndTheFlagOnlyEverRaised) {
@@ -178,10 +178,7 @@ TEST_F(ReserveMedia, InlineAuxCopiesAreAppendedAndTheFlagOnlyEverRaised) {
     std::list<MMInlineAuxCopyInfo> list(1);
     bool found = false;
     ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::getInlineAuxCopyInformation>, h,
-                       [&] {
-                           return kxclaims::op<&KXMMreserveMount::getInlineAuxCopyInformation>(h, 1LL << 34, 2, 3, 4,
-                                                                                               found, list);
-                       }),
+                       [&](auto op) { return op(h, 1LL << 34, 2, 3, 4, found, list); }),
               0);
     EXPECT_TRUE(found);
     ASSERT_EQ(list.size(), 3u);
@@ -211,8 +208,7 @@ TEST_F(ReserveMedia, InlineAuxCopiesAreAppendedAndTheFlagOnlyEverRaised) {
 
 struct OneWayRow {
     const char* name;
-    kxclaims::Label operation;
-    std::function<int(KXMMreserveMount&)> call;
+    kxclaims::Called<int(KXMMreserveMount&)> operation;
     unsigned long type;
     std::function<std::string(const kxsim::SimRequest&)> fields;  // the texts as received
     std::string expected;
@@ -222,39 +218,37 @@ char g_tag[] = "req-tag";
 char g_error[] = "the error";
 
 TEST_F(ReserveMedia, StandAloneRepliesCarryTheirHeadAndBoundedTexts) {
-    sim->inspect<MMKXMARsmStandAloneUnMountResp>(
-        MM_KXMA_RSM_STAND_ALONE_UNMOUNT_RESP, [](const MMKXMARsmStandAloneUnMountResp& q, kxsim::SimRequest& r) {
-            r.texts["optional"] = textOrNull(q.optionalText);
-        });
+    sim->inspect<MMKXMARsmStandAloneUnMountResp>(MM_KXMA_RSM_STAND_ALONE_UNMOUNT_RESP,
+                                                 [](const MMKXMARsmStandAloneUnMountResp& q, kxsim::SimRequest& r) {
+                                                     r.texts["optional"] = textOrNull(q.optionalText);
+                                                 });
     static std::string longText(200, 'x');
     const std::vector<OneWayRow> rows = {
-        {"standAloneMountResp", kxclaims::op<&KXMMreserveMount::standAloneMountResp>,
-         [](KXMMreserveMount& h) {
-             return kxclaims::op<&KXMMreserveMount::standAloneMountResp>(h, longText.data(), g_tag, g_tag, true, 4,
-                                                                         g_error);
-         },
+        {"standAloneMountResp",
+         {kxclaims::op<&KXMMreserveMount::standAloneMountResp>,
+          [](KXMMreserveMount& h, auto op) { return op(h, longText.data(), g_tag, g_tag, true, 4, g_error); }},
          MM_KXMA_STAND_ALONE_MOUNT_RESP,
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMKXMAStandAloneMountResp>();
              return std::to_string(std::strlen(q.text1)) + "|" + q.text2;
          },
          "127|req-tag"},
-        {"RsmStandAloneMountResp", kxclaims::op<&KXMMreserveMount::RsmStandAloneMountResp>,
-         [](KXMMreserveMount& h) {
-             return kxclaims::op<&KXMMreserveMount::RsmStandAloneMountResp>(h, longText.data(), g_tag, longText.data(),
-                                                                            g_tag, true, 4, g_error);
-         },
+        {"RsmStandAloneMountResp",
+         {kxclaims::op<&KXMMreserveMount::RsmStandAloneMountResp>,
+          [](KXMMreserveMount& h, auto op) {
+              return op(h, longText.data(), g_tag, longText.data(), g_tag, true, 4, g_error);
+          }},
          MM_KXMA_RSM_STAND_ALONE_MOUNT_RESP,
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMKXMARsmStandAloneMountResp>();
              return std::to_string(std::strlen(q.text1)) + "|" + q.text2 + "|" + std::to_string(std::strlen(q.text3));
          },
          "32|req-tag|200"},
-        {"RsmStandAloneUnMountResp", kxclaims::op<&KXMMreserveMount::RsmStandAloneUnMountResp>,
-         [](KXMMreserveMount& h) {
-             return kxclaims::op<&KXMMreserveMount::RsmStandAloneUnMountResp>(h, g_tag, longText.data(), g_tag, g_tag,
-                                                                              g_error, true, 4, g_error);
-         },
+        {"RsmStandAloneUnMountResp",
+         {kxclaims::op<&KXMMreserveMount::RsmStandAloneUnMountResp>,
+          [](KXMMreserveMount& h, auto op) {
+              return op(h, g_tag, longText.data(), g_tag, g_tag, g_error, true, 4, g_error);
+          }},
          MM_KXMA_RSM_STAND_ALONE_UNMOUNT_RESP,
          [](const kxsim::SimRequest& r) {
              const auto q = r.as<MMKXMARsmStandAloneUnMountResp>();
@@ -262,19 +256,18 @@ TEST_F(ReserveMedia, StandAloneRepliesCarryTheirHeadAndBoundedTexts) {
                     r.texts.at("optional");
          },
          "req-tag|127|req-tag|the error"},
-        {"RsmStandAloneUnMountResp without option", kxclaims::op<&KXMMreserveMount::RsmStandAloneUnMountResp>,
-         [](KXMMreserveMount& h) {
-             return kxclaims::op<&KXMMreserveMount::RsmStandAloneUnMountResp>(h, g_tag, g_tag, g_tag, g_tag, nullptr,
-                                                                              true, 4, g_error);
-         },
-         MM_KXMA_RSM_STAND_ALONE_UNMOUNT_RESP, [](const kxsim::SimRequest& r) { return r.texts.at("optional"); },
+        {"RsmStandAloneUnMountResp without option",
+         {kxclaims::op<&KXMMreserveMount::RsmStandAloneUnMountResp>,
+          [](KXMMreserveMount& h, auto op) { return op(h, g_tag, g_tag, g_tag, g_tag, nullptr, true, 4, g_error); }},
+         MM_KXMA_RSM_STAND_ALONE_UNMOUNT_RESP,
+         [](const kxsim::SimRequest& r) { return r.texts.at("optional"); },
          "<null>"},
     };
     for (const OneWayRow& row : rows) {
         SCOPED_TRACE(row.name);
         sim->clearRecords();
         KXMMreserveMount h(KXMMPlatform::MediaAgent);
-        ASSERT_EQ(asWorded(row.operation, h, [&] { return row.call(h); }), 0);
+        ASSERT_EQ(asWorded(row.operation, h, [&] { return row.operation(h); }), 0);
         ASSERT_EQ(sim->requests().size(), 1u);
         const kxsim::SimRequest& sent = sim->last();
         EXPECT_EQ(sent.type, row.type);
@@ -327,10 +320,7 @@ TEST_F(ReserveMedia, MediaChangeReplySendsTheCallersEntriesInOrder) {
     media.back().values[0] = 2;
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::standAloneCheckMediaChangeResp>, h,
-                       [&] {
-                           return kxclaims::op<&KXMMreserveMount::standAloneCheckMediaChangeResp>(h, g_tag, false, 3,
-                                                                                                  nullptr, true, media);
-                       }),
+                       [&](auto op) { return op(h, g_tag, false, 3, nullptr, true, media); }),
               0);
     const auto q = sim->last().as<MMStandAloneCheckMediaChangeKXMAResp>();
     EXPECT_EQ(q.flag, 1);
@@ -353,8 +343,7 @@ TEST_F(ReserveMedia, FoundMediaFlagFollowsTheReplyOrIsFalse) {
                                        [](MMCheckMediaFoundResp& r, kxsim::SimDecoder&) { r.found = 3; });
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     bool found = false;
-    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::checkMediaFound>, h,
-                       [&] { return kxclaims::op<&KXMMreserveMount::checkMediaFound>(h, 8, found); }),
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::checkMediaFound>, h, [&](auto op) { return op(h, 8, found); }),
               0);
     EXPECT_TRUE(found);
     EXPECT_EQ(sim->last().as<MMCheckMediaFoundReq>().arg, 8);
@@ -386,7 +375,7 @@ TEST_F(ReserveMedia, BlindSearchSendsItsParametersAndReturnsTheFinding) {
     p.param9 = 9;
     MountAndSearchResp result;
     ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::mountAndSearchBlindMedia>, h,
-                       [&] { return kxclaims::op<&KXMMreserveMount::mountAndSearchBlindMedia>(h, p, result); }),
+                       [&](auto op) { return op(h, p, result); }),
               0);
     EXPECT_TRUE(result.found);
     EXPECT_EQ(result.value, 12);
@@ -423,9 +412,9 @@ TEST_F(ReserveMedia, BlindSearchSendsItsParametersAndReturnsTheFinding) {
 
 TEST_F(ReserveMedia, RetryPolicyAnswersExactlyForItsCodes) {
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
-    const std::vector<int> application = {251,  256,  270,   271,   276,   279,   280,   284,   292,   295,
-                                          296,  300,  312,   330,   340,   349,   457,   793,   803,   806,
-                                          807,  812,  813,   814,   822,   897,   1500,  2002,  20001, 20002,
+    const std::vector<int> application = {251,   256,   270,   271,   276,   279,   280,  284,  292,   295,
+                                          296,   300,   312,   330,   340,   349,   457,  793,  803,   806,
+                                          807,   812,   813,   814,   822,   897,   1500, 2002, 20001, 20002,
                                           20004, 20005, 20006, 20007, 20038, 20046, 41007};
     const std::vector<int> backup = {300, 20001, 20006};
     auto listed = [](const std::vector<int>& codes, int code) {

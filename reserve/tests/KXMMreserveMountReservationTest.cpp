@@ -35,7 +35,8 @@ protected:
     int secondValue(KXMMreserveMount& h) {
         char name[] = "probe";
         EXPECT_EQ(h.releaseVol(name, -1, 0), 0);
-        return sim->lastOf(MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ)->as<MMUnreserveUnmountVolFromDriveReq>()
+        return sim->lastOf(MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ)
+            ->as<MMUnreserveUnmountVolFromDriveReq>()
             .secondReservationValue;
     }
     // A handle that mounted once, so that its OML parameters can be read.
@@ -86,8 +87,7 @@ ArgsReader argsOf(Fields... fields) {
 }
 
 struct ExchangeRow {
-    kxclaims::Label operation;  // as declared, for its lock words
-    std::function<int(KXMMreserveMount&)> call;
+    kxclaims::Called<int(KXMMreserveMount&)> operation;  // as declared, for its lock words
     unsigned long type;
     ArgsReader read;            // the request's fields, by member
     std::vector<int32_t> sent;  // the request's ints after the context id
@@ -107,62 +107,50 @@ TEST_F(Reservations, ExchangeFormsSendTheirArgumentsAndTakeTheReplyIntoTheHandle
     const ArgsReader fiveArgs = argsOf<Args>(&Args::args);
     const ArgsReader proxyArgs = argsOf<Proxy>(&Proxy::args, &Proxy::reserved1, &Proxy::reserved2);
     const std::vector<ExchangeRow> rows = {
-        {kxclaims::op<&KXMMreserveMount::replaceActiveVol>,
-         [](KXMMreserveMount& h) { return kxclaims::op<&KXMMreserveMount::replaceActiveVol>(h, 1, 2, 3); },
+        {{kxclaims::op<&KXMMreserveMount::replaceActiveVol>,
+          [](KXMMreserveMount& h, auto op) { return op(h, 1, 2, 3); }},
          MM_REPLACE_ACTIVE_VOL2_REQ,
          replaceArgs,
          {1, 3, 2},
          88,
          false},
-        {kxclaims::op<&KXMMreserveMount::exchangeVolReservation>,
-         [](KXMMreserveMount& h) { return kxclaims::op<&KXMMreserveMount::exchangeVolReservation>(h, 1, 2, 3, 4, 5); },
+        {{kxclaims::op<&KXMMreserveMount::exchangeVolReservation>,
+          [](KXMMreserveMount& h, auto op) { return op(h, 1, 2, 3, 4, 5); }},
          MM_EXCHANGE_VOL_RESERVE_REQ,
          fiveArgs,
          {1, 2, 3, 4, 5},
          2,
          true},
-        {kxclaims::op<kxclaims::of<int(int, int, int, int)>(&KXMMreserveMount::exchangeVolReserve)>,
-         [](KXMMreserveMount& h) {
-             return kxclaims::op<kxclaims::of<int(int, int, int, int)>(&KXMMreserveMount::exchangeVolReserve)>(h, 1, 2,
-                                                                                                               3, 4);
-         },
+        {{kxclaims::op<kxclaims::of<int(int, int, int, int)>(&KXMMreserveMount::exchangeVolReserve)>,
+          [](KXMMreserveMount& h, auto op) { return op(h, 1, 2, 3, 4); }},
          MM_EXCHANGE_VOL_RESERVE_REQ,
          fiveArgs,
          {1, 2, -1, 3, 4},
          2,
          true},
-        {kxclaims::op<kxclaims::of<int(int, int, int, int, int)>(&KXMMreserveMount::exchangeVolReserve)>,
-         [](KXMMreserveMount& h) {
-             return kxclaims::op<kxclaims::of<int(int, int, int, int, int)>(&KXMMreserveMount::exchangeVolReserve)>(
-                 h, 1, 2, 3, 4, 5);
-         },
+        {{kxclaims::op<kxclaims::of<int(int, int, int, int, int)>(&KXMMreserveMount::exchangeVolReserve)>,
+          [](KXMMreserveMount& h, auto op) { return op(h, 1, 2, 3, 4, 5); }},
          MM_EXCHANGE_VOL_RESERVE_REQ,
          fiveArgs,
          {1, 2, 3, 4, 5},
          2,
          true},
-        {kxclaims::op<&KXMMreserveMount::reserveVolAndUseDrivePoolReserveIfYouCan>,
-         [](KXMMreserveMount& h) {
-             return kxclaims::op<&KXMMreserveMount::reserveVolAndUseDrivePoolReserveIfYouCan>(h, 1, 2, 3);
-         },
+        {{kxclaims::op<&KXMMreserveMount::reserveVolAndUseDrivePoolReserveIfYouCan>,
+          [](KXMMreserveMount& h, auto op) { return op(h, 1, 2, 3); }},
          MM_EXCHANGE_VOL_RESERVE_REQ,
          fiveArgs,
          {-1, 1, 2, 3, 0},
          1,
          true},
-        {kxclaims::op<&KXMMreserveMount::exchangeMAAndDPReservation>,
-         [](KXMMreserveMount& h) {
-             return kxclaims::op<&KXMMreserveMount::exchangeMAAndDPReservation>(h, 1, 2, 3, 4, 5);
-         },
+        {{kxclaims::op<&KXMMreserveMount::exchangeMAAndDPReservation>,
+          [](KXMMreserveMount& h, auto op) { return op(h, 1, 2, 3, 4, 5); }},
          MM_EXCHANGE_MA_AND_DP_RESERVE_REQ,
          fiveArgs,
          {1, 2, 3, 4, 5},
          77,
          true},
-        {kxclaims::op<&KXMMreserveMount::exchangeMAAndDPReservationByProxy>,
-         [](KXMMreserveMount& h) {
-             return kxclaims::op<&KXMMreserveMount::exchangeMAAndDPReservationByProxy>(h, 1, 2, 3, 4, 5);
-         },
+        {{kxclaims::op<&KXMMreserveMount::exchangeMAAndDPReservationByProxy>,
+          [](KXMMreserveMount& h, auto op) { return op(h, 1, 2, 3, 4, 5); }},
          MM_EXCHANGE_MA_AND_DP_RESERVE_BY_PROXY_REQ,
          proxyArgs,
          {1, 2, 3, 4, 5, 0, 0},
@@ -174,7 +162,7 @@ TEST_F(Reservations, ExchangeFormsSendTheirArgumentsAndTakeTheReplyIntoTheHandle
         KXMMreserveMount h(KXMMPlatform::MediaAgent, 600);
         mounted(h);
         sim->clearRecords();
-        ASSERT_EQ(asWorded(row.operation, h, [&] { return row.call(h); }), 0);
+        ASSERT_EQ(asWorded(row.operation, h, [&] { return row.operation(h); }), 0);
         ASSERT_EQ(sim->requests().size(), 1u);
         const kxsim::SimRequest& sent = sim->last();
         EXPECT_EQ(sent.type, row.type);
@@ -221,38 +209,32 @@ TEST_F(Reservations, ServiceErrorStillTakesTheReplyAndTransportFailureTakesNothi
 
 TEST_F(Reservations, ClearMountsAndTheDataMoverMaskSendTheirFields) {
     KXMMreserveMount h(KXMMPlatform::MediaAgent, 601);
-    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::clearMountsForJob>, h,
-                       [&] { return kxclaims::op<&KXMMreserveMount::clearMountsForJob>(h); }),
-              0);
+    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::clearMountsForJob>, h, [&](auto op) { return op(h); }), 0);
     EXPECT_EQ(sim->last().type, MM_CLEAR_MOUNTS_FOR_JOB_REQ);
     EXPECT_EQ(sim->last().as<MMClearMountsForJobReq>().contextId, 601);
 
     struct Case {
         const char* name;
-        kxclaims::Label operation;
-        std::function<int(KXMMreserveMount&)> call;
+        kxclaims::Called<int(KXMMreserveMount&)> operation;
         int32_t reset;
     };
     const std::vector<Case> cases = {
-        {"set/3", kxclaims::op<kxclaims::of<int(long long, int, bool)>(&KXMMreserveMount::setDataMoverResMask)>,
-         [](KXMMreserveMount& g) {
-             return kxclaims::op<kxclaims::of<int(long long, int, bool)>(&KXMMreserveMount::setDataMoverResMask)>(
-                 g, 1LL << 35, 9, true);
-         },
+        {"set/3",
+         {kxclaims::op<kxclaims::of<int(long long, int, bool)>(&KXMMreserveMount::setDataMoverResMask)>,
+          [](KXMMreserveMount& g, auto op) { return op(g, 1LL << 35, 9, true); }},
          1},
-        {"set/2", kxclaims::op<kxclaims::of<int(long long, int)>(&KXMMreserveMount::setDataMoverResMask)>,
-         [](KXMMreserveMount& g) {
-             return kxclaims::op<kxclaims::of<int(long long, int)>(&KXMMreserveMount::setDataMoverResMask)>(
-                 g, 1LL << 35, 9);
-         },
+        {"set/2",
+         {kxclaims::op<kxclaims::of<int(long long, int)>(&KXMMreserveMount::setDataMoverResMask)>,
+          [](KXMMreserveMount& g, auto op) { return op(g, 1LL << 35, 9); }},
          0},
-        {"reset", kxclaims::op<&KXMMreserveMount::resetDataMoverResMask>,
-         [](KXMMreserveMount& g) { return kxclaims::op<&KXMMreserveMount::resetDataMoverResMask>(g, 1LL << 35, 9); },
+        {"reset",
+         {kxclaims::op<&KXMMreserveMount::resetDataMoverResMask>,
+          [](KXMMreserveMount& g, auto op) { return op(g, 1LL << 35, 9); }},
          1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(asWorded(c.operation, h, [&] { return c.call(h); }), 0);
+        ASSERT_EQ(asWorded(c.operation, h, [&] { return c.operation(h); }), 0);
         const auto q = sim->last().as<MMSetDataMoverResMaskReq>();
         EXPECT_EQ(sim->last().type, MM_SET_DATA_MOVER_RES_MASK_REQ);
         EXPECT_EQ(q.value64, 1LL << 35);
@@ -270,9 +252,9 @@ TEST_F(Reservations, ValidityIsAnsweredUnderItsOwnResponseType) {
         MM_IS_RESERVATION_VALID_RESP);
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     bool valid = false;
-    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::isReservationValid>, h,
-                       [&] { return kxclaims::op<&KXMMreserveMount::isReservationValid>(h, 4, 5, valid); }),
-              0);
+    ASSERT_EQ(
+        asWorded(kxclaims::op<&KXMMreserveMount::isReservationValid>, h, [&](auto op) { return op(h, 4, 5, valid); }),
+        0);
     EXPECT_TRUE(valid);
     const auto q = sim->last().as<MMIsReservationValidReq>();
     EXPECT_EQ(q.firstArg, 4);
@@ -318,18 +300,14 @@ TEST_F(ValidityList, NoEntriesSendNothingAndTouchNothing) {
 TEST_F(ValidityList, AnswerOfOneEntryPerQueryIsHandedToTheCaller) {
     answerEntries(2);
     sim->inspect<MMIsReservationValidForResvOrRCIDListReq>(
-        MM_IS_RESERVATION_VALID_LIST_REQ,
-        [](const MMIsReservationValidForResvOrRCIDListReq& q, kxsim::SimRequest& r) {
-            r.texts["entries"] = std::to_string(q.entries.count) + ":" + std::to_string(q.entries.items[1].rcId) +
-                                 "," + std::to_string(q.entries.items[1].reservationId);
+        MM_IS_RESERVATION_VALID_LIST_REQ, [](const MMIsReservationValidForResvOrRCIDListReq& q, kxsim::SimRequest& r) {
+            r.texts["entries"] = std::to_string(q.entries.count) + ":" + std::to_string(q.entries.items[1].rcId) + "," +
+                                 std::to_string(q.entries.items[1].reservationId);
         });
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     MMRCIdAndResvIdIsValidInfo* result = nullptr;
     ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::isReservationValidForResvOrRCIDList>, h,
-                       [&] {
-                           return kxclaims::op<&KXMMreserveMount::isReservationValidForResvOrRCIDList>(h, entries, 2,
-                                                                                                       result);
-                       }),
+                       [&](auto op) { return op(h, entries, 2, result); }),
               0);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result[0].values[0], 100);
@@ -349,7 +327,8 @@ TEST_F(ValidityList, AnswerThatDoesNotMatchTheQueryHandsNothing) {
         {"fewer", [this] { answerEntries(1); }, true},
         {"more", [this] { answerEntries(3); }, true},
         {"null array", [this] { answerEntries(-1); }, true},
-        {"service error", [this] {
+        {"service error",
+         [this] {
              answerEntries(2);
              sim->replyServiceError(12, "bad");
          },
@@ -413,9 +392,8 @@ TEST_F(Reservations, ClientLookupFillsTheClientNameOrEmptiesIt) {
     });
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     int client = -1;
-    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::GetClientIdByRCID>, h,
-                       [&] { return kxclaims::op<&KXMMreserveMount::GetClientIdByRCID>(h, 9, client); }),
-              0);
+    ASSERT_EQ(
+        asWorded(kxclaims::op<&KXMMreserveMount::GetClientIdByRCID>, h, [&](auto op) { return op(h, 9, client); }), 0);
     EXPECT_EQ(client, 14);
     EXPECT_EQ(sim->last().as<MMLookupReservationReq>().rcId, 9);
     EXPECT_EQ(std::strlen(h.GetClientName()), 1023u);

@@ -27,16 +27,15 @@ protected:
                 r.hdr.errorCode = 21;
             }
         });
-        sim->inspect<MMStartTape2TapeCopyReq>(MM_START_TAPE2TAPE_COPY_REQ,
-                                              [](const MMStartTape2TapeCopyReq& q, kxsim::SimRequest& r) {
-                                                  r.texts["name"] = textOrNull(q.name);
-                                                  for (uint32_t i = 0; i < q.fileMarks.count; ++i) {
-                                                      r.texts["mark" + std::to_string(i)] =
-                                                          std::to_string(q.fileMarks.items[i].first) + "/" +
+        sim->inspect<MMStartTape2TapeCopyReq>(
+            MM_START_TAPE2TAPE_COPY_REQ, [](const MMStartTape2TapeCopyReq& q, kxsim::SimRequest& r) {
+                r.texts["name"] = textOrNull(q.name);
+                for (uint32_t i = 0; i < q.fileMarks.count; ++i) {
+                    r.texts["mark" + std::to_string(i)] = std::to_string(q.fileMarks.items[i].first) + "/" +
                                                           textOrNull(q.fileMarks.items[i].text) + "/" +
                                                           std::to_string(q.fileMarks.items[i].last);
-                                                  }
-                                              });
+                }
+            });
         copy.copyValue1 = 1;
         copy.sourceVolumeId = 100;
         copy.destinationVolumeId = 200;
@@ -64,7 +63,7 @@ TEST_F(TapeCopy, WholeCopyMountsBothStartsTheCopyAndReleasesBoth) {
     copy.hwEncFileMarks = {{11, "fm-one", 12}, {13, "", 14}};
     h.SetStatus(9);
     ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::mountVolumesAndStartTape2TapeCopy>, h,
-                       [&] { return kxclaims::op<&KXMMreserveMount::mountVolumesAndStartTape2TapeCopy>(h, copy); }),
+                       [&](auto op) { return op(h, copy); }),
               0);
     EXPECT_EQ(copy.errorCode, 0);
     EXPECT_EQ(copy.sourceDriveId, 31);
@@ -89,9 +88,10 @@ TEST_F(TapeCopy, WholeCopyMountsBothStartsTheCopyAndReleasesBoth) {
     const MMStartTape2TapeCopyReq q = startSent();
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
     EXPECT_EQ(q.contextId, 800);
-    const int32_t ints[] = {q.copyValue1, q.sourceVolumeId, q.destinationVolumeId, q.destinationExtraInt,
-                            q.sourceExtraInt, q.copyValue5, q.copyValue6, q.copyValue9, q.destinationDriveId,
-                            q.sourceDriveId, q.copyValue2, q.copyValue3, q.copyValue4, q.copyValue7, q.copyValue8};
+    const int32_t ints[] = {q.copyValue1,         q.sourceVolumeId, q.destinationVolumeId, q.destinationExtraInt,
+                            q.sourceExtraInt,     q.copyValue5,     q.copyValue6,          q.copyValue9,
+                            q.destinationDriveId, q.sourceDriveId,  q.copyValue2,          q.copyValue3,
+                            q.copyValue4,         q.copyValue7,     q.copyValue8};
     const int32_t expected[] = {1, 100, 200, 201, 101, 5, 6, 9, 32, 31, 2, 3, 4, 7, 8};
     for (size_t i = 0; i < std::size(ints); ++i) {
         EXPECT_EQ(ints[i], expected[i]) << "field " << i;
@@ -155,14 +155,23 @@ TEST_F(TapeCopy, EachFailureLeavesItsCodeAndReleasesWhatWasMounted) {
              r.errorCode = 44;
              r.errorText = "drives incompatible";
          },
-         44, {100, 200}, 44},
+         44,
+         {100, 200},
+         44},
         {"start not answered",
          [this] {
              sim->answer<MMStartTape2TapeCopyResp>(MM_START_TAPE2TAPE_COPY_REQ).type = MM_START_TAPE2TAPE_COPY_REQ;
          },
-         0, {100, 200}, MM_ERR_WRONG_REPLY},
-        {"start out of memory", [this] { copy.hwEncFileMarks = {{1, "x", 2}}; }, MM_ERR_NO_MEMORY,
-         {100, 200}, MM_ERR_NO_MEMORY},
+         0,
+         {100, 200},
+         MM_ERR_WRONG_REPLY},
+        {"start out of memory",
+         [this] {
+             copy.hwEncFileMarks = {{1, "x", 2}};
+         },
+         MM_ERR_NO_MEMORY,
+         {100, 200},
+         MM_ERR_NO_MEMORY},
         {"release after the copy",
          [this] {
              kxsim::SimReply& r =
@@ -170,7 +179,9 @@ TEST_F(TapeCopy, EachFailureLeavesItsCodeAndReleasesWhatWasMounted) {
              r.errorCode = 45;
              r.errorText = "release refused";
          },
-         MM_T2T_UNMOUNT_FAILED, {100}, 45},
+         MM_T2T_UNMOUNT_FAILED,
+         {100},
+         45},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

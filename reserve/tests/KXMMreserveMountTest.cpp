@@ -47,9 +47,9 @@ TEST_F(ReserveCore, ReserveAndMountSendsItsParameterRecordAsTheServiceExpects) {
     r.extraReserveId = 30;
     std::strcpy(r.extraReserveText, "resv");
     r.secondReservationValue = 31;
-    ASSERT_EQ(asWorded(kxclaims::op<&KXMMreserveMount::baseReserveMountVolForDrive>, h,
-                       [&] { return kxclaims::op<&KXMMreserveMount::baseReserveMountVolForDrive>(h, r); }),
-              0);
+    ASSERT_EQ(
+        asWorded(kxclaims::op<&KXMMreserveMount::baseReserveMountVolForDrive>, h, [&](auto op) { return op(h, r); }),
+        0);
 
     const MMReserveMountVolForDriveReq q = reserveSent();
     EXPECT_EQ(q.hdr.magic, MMS2MAGIC);
@@ -59,8 +59,18 @@ TEST_F(ReserveCore, ReserveAndMountSendsItsParameterRecordAsTheServiceExpects) {
     EXPECT_NE(q.name, name) << "the name goes as a copy";
     EXPECT_EQ(q.secondText, stamp) << "the second text goes unchanged";
     EXPECT_EQ(nth(MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ).texts.at("reserveText"), "resv");
-    const int32_t ints[] = {q.activeVolume, q.volumeId, q.driveId, q.extraInt1, q.extraInt2, q.mountFlags,
-                            q.reserve, q.mount, q.operationCode, q.extraInt3, q.eraseFlag, q.extraReserveId,
+    const int32_t ints[] = {q.activeVolume,
+                            q.volumeId,
+                            q.driveId,
+                            q.extraInt1,
+                            q.extraInt2,
+                            q.mountFlags,
+                            q.reserve,
+                            q.mount,
+                            q.operationCode,
+                            q.extraInt3,
+                            q.eraseFlag,
+                            q.extraReserveId,
                             q.secondReservationValue};
     const int32_t expected[] = {1, 2, 3, 4, 5, 6, 1, 0, 9, 10, 1, 30, 31};
     for (size_t i = 0; i < std::size(ints); ++i) {
@@ -122,10 +132,12 @@ TEST_F(ReserveCore, UnreserveSendsItsRecordWithTheHandlesRestoreAndOfflineState)
     EXPECT_EQ(q.contextId, 901);
     EXPECT_EQ(nth(MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ).texts.at("name"), "job");
     EXPECT_EQ(nth(MM_UNRESERVE_UNMOUNT_VOL_FROM_DRIVE_REQ).texts.at("barcode"), "BC0001");
-    const int32_t ints[] = {q.activeVolume, q.volumeId, q.driveId, q.drivePoolId, q.extraInt2, q.mountFlags,
-                            q.releaseVolume, q.releaseDrive, q.unmount, q.physicalUnmount, q.indexRestore,
-                            q.firstReservationValue, q.driveOffline, q.offlineReason, q.secondReservationValue,
-                            q.catalogue, q.flags, q.tapeCopy};
+    const int32_t ints[] = {q.activeVolume,    q.volumeId,      q.driveId,
+                            q.drivePoolId,     q.extraInt2,     q.mountFlags,
+                            q.releaseVolume,   q.releaseDrive,  q.unmount,
+                            q.physicalUnmount, q.indexRestore,  q.firstReservationValue,
+                            q.driveOffline,    q.offlineReason, q.secondReservationValue,
+                            q.catalogue,       q.flags,         q.tapeCopy};
     const int32_t expected[] = {1, 2, 3, 4, 5, 6, 1, 0, 1, 0, 1, 7, 1, 12, 8, 1, 1, 1};
     for (size_t i = 0; i < std::size(ints); ++i) {
         EXPECT_EQ(ints[i], expected[i]) << "field " << i;
@@ -140,8 +152,7 @@ TEST_F(ReserveCore, ANameThatCannotBeCopiedSendsNothingAndChangesNothing) {
         SCOPED_TRACE(which == 0 ? "reserve" : "unreserve");
         KxEventCapture::clear();
         kxsim::failArrayAllocation();
-        const int result = which == 0 ? h.reserveMountVol(name, 5, kFlags1)
-                                      : h.unmountVTLVol(name, 5, 1, kFlags1, 0);
+        const int result = which == 0 ? h.reserveMountVol(name, 5, kFlags1) : h.unmountVTLVol(name, 5, 1, kFlags1, 0);
         EXPECT_EQ(result, -1);
         EXPECT_EQ(KxEventCapture::count(MM_EVENT_NO_MEMORY), 1);
         EXPECT_EQ(lastError(h), 0) << "no last error for a failed request text";
@@ -165,18 +176,28 @@ struct Mapping {
 template <class S>
 S& partOf(MountResp& r);
 template <>
-REL100MMMediaInfoForDM& partOf(MountResp& r) { return r.media; }
+REL100MMMediaInfoForDM& partOf(MountResp& r) {
+    return r.media;
+}
 template <>
-MMDriveInfoForDM& partOf(MountResp& r) { return r.drive; }
+MMDriveInfoForDM& partOf(MountResp& r) {
+    return r.drive;
+}
 template <>
-MMLibInfoForDM& partOf(MountResp& r) { return r.library; }
+MMLibInfoForDM& partOf(MountResp& r) {
+    return r.library;
+}
 
 template <class D>
 D& destinationOf(KXMMreserveMount& h);
 template <>
-KXMAOMLParams& destinationOf(KXMMreserveMount& h) { return *h.getOmlParams(); }
+KXMAOMLParams& destinationOf(KXMMreserveMount& h) {
+    return *h.getOmlParams();
+}
 template <>
-KXMADriveDetails& destinationOf(KXMMreserveMount& h) { return *h.getDriveDetails(); }
+KXMADriveDetails& destinationOf(KXMMreserveMount& h) {
+    return *h.getDriveDetails();
+}
 
 template <class S, class D, class V>
 Mapping number(const char* name, int32_t S::*source, V D::*destination) {
@@ -271,13 +292,12 @@ std::vector<Mapping> mappings() {
         number("library 15 -> details 30", &L::extendedLibraryAttributes, &X::extendedLibraryAttributes),
     };
     // The library type's first int goes to OML 12 and details 7.
-    rows.push_back({"library 19 -> OML 12 and details 7",
-                    [](MountResp& r, int v) { r.library.typeInfo.values[0] = 1000 + v; },
-                    [](KXMMreserveMount& h) {
-                        return std::to_string(h.getOmlParams()->value12) + "/" +
-                               std::to_string(h.getDriveDetails()->libraryType);
-                    },
-                    [](int v) { return std::to_string(1000 + v) + "/" + std::to_string(1000 + v); }});
+    rows.push_back(
+        {"library 19 -> OML 12 and details 7", [](MountResp& r, int v) { r.library.typeInfo.values[0] = 1000 + v; },
+         [](KXMMreserveMount& h) {
+             return std::to_string(h.getOmlParams()->value12) + "/" + std::to_string(h.getDriveDetails()->libraryType);
+         },
+         [](int v) { return std::to_string(1000 + v) + "/" + std::to_string(1000 + v); }});
     return rows;
 }
 
@@ -364,15 +384,14 @@ TEST_F(ReserveCore, AccessorsServeFallbacksUntilTheFirstMountAndTheRecordsAfter)
         {"getMountPathType", [](KXMMreserveMount& h) { return h.getMountPathType(); }, -1, 7},
         {"getMountPathAttributes", [](KXMMreserveMount& h) { return h.getMountPathAttributes(); }, -1, 14},
         {"getNumFilesOnVolume", [](KXMMreserveMount& h) { return h.getNumFilesOnVolume(); }, -1, 15},
-        {"getDeviceTypeIdForWebStorageMedia",
-         [](KXMMreserveMount& h) { return h.getDeviceTypeIdForWebStorageMedia(); }, -1, 16},
+        {"getDeviceTypeIdForWebStorageMedia", [](KXMMreserveMount& h) { return h.getDeviceTypeIdForWebStorageMedia(); },
+         -1, 16},
         {"getReadThroughput", [](KXMMreserveMount& h) { return h.getReadThroughput(); }, -1, 21},
         {"getWriteThroughput", [](KXMMreserveMount& h) { return h.getWriteThroughput(); }, -1, 22},
         {"getTotalDataWritten", [](KXMMreserveMount& h) { return h.getTotalDataWritten(); }, -1, 1LL << 40},
         {"getDrivePoolType", [](KXMMreserveMount& h) { return h.getDrivePoolType(); }, -1, 23},
         {"getLibraryAttributes", [](KXMMreserveMount& h) { return h.getLibraryAttributes(); }, 0, 26},
-        {"getExtendedLibraryAttributes", [](KXMMreserveMount& h) { return h.getExtendedLibraryAttributes(); }, 0,
-         27},
+        {"getExtendedLibraryAttributes", [](KXMMreserveMount& h) { return h.getExtendedLibraryAttributes(); }, 0, 27},
         {"getSIDBStoreId", [](KXMMreserveMount& h) { return h.getSIDBStoreId(); }, -1, 28},
         {"getMinimumAgeOfSIEntity", [](KXMMreserveMount& h) { return h.getMinimumAgeOfSIEntity(); }, -1, 29},
         {"getSIDBSignatureType", [](KXMMreserveMount& h) { return h.getSIDBSignatureType(); }, -1, 30},

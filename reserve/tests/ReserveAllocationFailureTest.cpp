@@ -56,12 +56,12 @@ protected:
 
     // The whole tape copy, failed once the `mount`th mount (1-based) is answered.
     Row tapeCopyRow(const char* which, int mount) {
-        return {kxclaims::Label(kxclaims::op<&KXMMreserveMount::mountVolumesAndStartTape2TapeCopy>, which),
+        return {kxclaims::op<&KXMMreserveMount::mountVolumesAndStartTape2TapeCopy>.which(which),
                 FailedAllocation::Throwing,
                 -1,
                 1,
                 MM_ERR_NO_MEMORY,
-                [this, mount](Attempt& run) {
+                [this, mount](Attempt& run, auto op) {
                     KXMMreserveMount h(KXMMPlatform::MediaAgent);
                     Tape2TapeCopyDS copy;
                     copy.name = "copy-job";
@@ -69,8 +69,7 @@ protected:
                     m_mounts = 0;
                     m_armedMount = mount;
                     m_armed = &run;
-                    run.call(
-                        h, [&] { return kxclaims::op<&KXMMreserveMount::mountVolumesAndStartTape2TapeCopy>(h, copy); });
+                    run.call(h, [&] { return op(h, copy); });
                     m_armedMount = 0;
                     run.handed = std::to_string(copy.errorCode) + " " + copy.sourceMountPoint + " " +
                                  copy.destinationMountPoint + " released " + std::to_string(unreserves() - before);
@@ -100,13 +99,12 @@ TEST_F(ReserveAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
     const std::vector<Row> rows = {
         // Memory running out after the catalogue's answer: the catalogue's error is the one reported.
         {kxclaims::op<&KXMMreserveMount::catalogueStandAloneMedia>, FailedAllocation::Throwing, -1, 0, 78,
-         [&catalogueRun](Attempt& run) {
+         [&catalogueRun](Attempt& run, auto op) {
              catalogueRun = &run;
              KXMMreserveMount h(KXMMPlatform::MediaAgent);
              AdditionalArgs_t args;
              int mediaId = -1;
-             run.call(
-                 h, [&] { return kxclaims::op<&KXMMreserveMount::catalogueStandAloneMedia>(h, 4, 8, mediaId, args); });
+             run.call(h, [&] { return op(h, 4, 8, mediaId, args); });
              std::string text;
              lastError(h, &text);
              run.handed = text + " " + std::to_string(mediaId);
@@ -117,21 +115,20 @@ TEST_F(ReserveAllocationFailure, EveryFailedAllocationIsTheOperationsFailure) {
         accessorRow(kxclaims::op<&KXMMreserveMount::getVolumeCClip>),
         accessorRow(kxclaims::op<&KXMMreserveMount::getVolumeName>),
         {kxclaims::op<&KXMMreserveMount::mountAndSearchBlindMedia>, FailedAllocation::Throwing, -1, 1, 0,
-         [this](Attempt& run) {
+         [this](Attempt& run, auto op) {
              KXMMreserveMount h(KXMMPlatform::MediaAgent);
              MountAndSearchParams params;
              MountAndSearchResp result;
              sim->tweakNextReply([&run](kxsim::SimReply&) { run.arm(); });
-             run.call(h, [&] { return kxclaims::op<&KXMMreserveMount::mountAndSearchBlindMedia>(h, params, result); });
+             run.call(h, [&] { return op(h, params, result); });
              run.handed = std::to_string(result.found) + " " + result.text;
          }},
         {kxclaims::op<&callVerifyMediaPasswordForTapeCatalog>, FailedAllocation::Throwing, -1, 1, 0,
-         [](Attempt& run) {
+         [](Attempt& run, auto op) {
              bool matches = true;
              char password[] = "secret";
              run.arm();
-             run.done(kxclaims::op<&callVerifyMediaPasswordForTapeCatalog>(KXMMPlatform::MediaAgent, 1, 2, 3, password,
-                                                                           matches));
+             run.done(op(KXMMPlatform::MediaAgent, 1, 2, 3, password, matches));
          },
          building},
     };

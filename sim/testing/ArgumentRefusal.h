@@ -4,9 +4,10 @@
 // failure has been left as the session's last error, and expects the operation's failure result,
 // nothing received by the service, and the reason: last error 655 with the text "<operation>: <what>",
 // the operation the member's own name, the what naming the argument. A row is labelled with its
-// operation, op<&Class::name>, and its call runs it through op (sim/testing/Operation.h). The snapshot and provisioning
-// classes tell their own callers through the class's code and text: a row of theirs reads those (`told`) and expects
-// the class's code.
+// operation, op<&Class::name>, and its call receives it (sim/testing/Operation.h):
+//   {op<&Library::setVMS>, "text", onClient<Library>(-1, [](auto& l, auto op) { return op(l, nullptr, 1); })}.
+// The snapshot and provisioning classes tell their own callers through the class's code and text: a row of theirs
+// reads those (`told`) and expects the class's code.
 
 #include <gtest/gtest.h>
 
@@ -75,40 +76,50 @@ private:
 };
 
 struct ArgumentRow {
+    template <class Named, class Call>
+    ArgumentRow(const Named& named, std::string argument, Call call, int code = MM_ERR_ARGUMENT_REFUSED)
+        : operation(named),
+          argument(std::move(argument)),
+          call(kxclaims::rowCall<void(ArgumentRun&)>(named, std::move(call))),
+          code(code) {}
+
     kxclaims::Label operation;               // the text names the member's own name
     std::string argument;                    // a word by which the text names the argument (any case)
     std::function<void(ArgumentRun&)> call;  // builds the object, then run(object, refused, [&] { return op; })
     int code = MM_ERR_ARGUMENT_REFUSED;      // a snapshot or provisioning class's own: 103
 };
 
-// A row's call on a fresh object `Api(args...)`: `op(object)` is expected to return `refused`.
-template <class Api, class R, class Op, class... Args>
-std::function<void(ArgumentRun&)> on(R refused, Op op, Args... args) {
-    return [refused, op, args...](ArgumentRun& run) {
+// A row's call on a fresh object `Api(args...)`: `call(object, op)` is expected to return `refused`.
+template <class Api, class R, class Call, class... Args>
+auto on(R refused, Call call, Args... args) {
+    return [refused, call, args...](ArgumentRun& run, auto... operation) {
         Api api(args...);
-        run(api, refused, [&] { return op(api); });
+        run(api, refused, [&] { return kxclaims::callGiving(call, operation..., api); });
     };
 }
 
 // The same on an object built for a client.
-template <class Api, class R, class Op>
-std::function<void(ArgumentRun&)> onClient(R refused, Op op) {
-    return on<Api>(refused, op, KXMMPlatform::Client);
+template <class Api, class R, class Call>
+auto onClient(R refused, Call call) {
+    return on<Api>(refused, call, KXMMPlatform::Client);
 }
 
 // A media agent's reply given a null tag, on a fresh object built for a media agent: `op(object)` is
 // expected to return `refused`, the text to name the reply and its tag. The reply is called as the words
 // of `declared` (sim/testing/LockClaims.h) say its caller calls it, holding the session lock where they
 // say nothing or that it releases the caller's; after the refusal the lock is as they say.
-template <class Api, class Op, class R = int>
-ArgumentRow nullTagReply(const kxclaims::Label& declared, Op op, R refused = -1) {
-    const std::string_view name = declared.operation().name;
-    const kxclaims::Label named = declared.tied() ? declared : kxclaims::Label(name.substr(name.rfind(':') + 1));
-    return {named, "tag", [declared, refused, op](ArgumentRun& run) {
-                Api api(KXMMPlatform::MediaAgent);
-                kxclaims::CallUnderWords asWorded(declared, api);
-                run(api, refused, [&] { return asWorded([&] { return op(api); }); });
-            }};
+template <class Api, class Named, class Call, class R = int>
+ArgumentRow nullTagReply(const Named& declared, Call call, R refused = -1) {
+    const kxclaims::Label label(declared);
+    const std::string_view name = label.operation().name;
+    const kxclaims::Label named = label.tied() ? label : kxclaims::Label(name.substr(name.rfind(':') + 1));
+    return {
+        named, "tag",
+        kxclaims::rowCall<void(ArgumentRun&)>(declared, [label, refused, call](ArgumentRun& run, auto... operation) {
+            Api api(KXMMPlatform::MediaAgent);
+            kxclaims::CallUnderWords asWorded(label, api);
+            run(api, refused, [&] { return asWorded([&] { return kxclaims::callGiving(call, operation..., api); }); });
+        })};
 }
 
 inline std::string lowerCase(std::string text) {

@@ -83,7 +83,17 @@ private:
 };
 
 struct Row {
-    kxclaims::Label label;
+    template <class Named, class Run>
+    Row(const Named& named, FailedAllocation form, int failure, int events, int error, Run run, int mostSteps = 200)
+        : label(named),
+          form(form),
+          failure(failure),
+          events(events),
+          error(error),
+          run(kxclaims::rowCall<void(Attempt&)>(named, std::move(run))),
+          mostSteps(mostSteps) {}
+
+    kxclaims::Label label;  // the operation, which `run` receives last
     FailedAllocation form;
     int failure;                        // the operation's result after a met failure
     int events;                         // out-of-memory events raised then

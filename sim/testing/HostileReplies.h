@@ -465,7 +465,11 @@ inline void Received::entriesOf(const char* items, size_t entrySize, long long n
 
 // One list operation: how its reply is scripted for a source, and how it is called.
 struct HostileRow {
-    kxclaims::Label name;  // the operation, called through op<&Class::name> by `call`
+    template <class Named, class Call>
+    HostileRow(const Named& named, std::function<void(kxsim::SimService&, ReplySource&)> script, Call call)
+        : name(named), script(std::move(script)), call(kxclaims::rowCall<void(Received&)>(named, std::move(call))) {}
+
+    kxclaims::Label name;  // the operation, which `call` receives last and calls
     std::function<void(kxsim::SimService&, ReplySource&)> script;
     std::function<void(Received&)> call;
 };

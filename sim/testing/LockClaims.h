@@ -346,10 +346,10 @@ public:
                                    : (m_central ? " went out under a lock on a central server"
                                                 : " went out under a lock off a central server"));
             }
-            }
-            if (!broken.empty()) {
-                broken += "\nits words: " + wordsOf(c);
-            }
+        }
+        if (!broken.empty()) {
+            broken += "\nits words: " + wordsOf(c);
+        }
         endHold();
         return broken;
     }
@@ -408,13 +408,18 @@ private:
 
 // A fixture whose calls are held to their operations' words: asWorded runs one call of `operation` on
 // `api` as CallUnderWords does, with the fixture's service, and gives the call's result. Given the
-// operation itself, it calls it on `api` with `args`.
+// operation itself, it calls it on `api` with `args`, or gives it to a call that receives it: [&](auto op) {...}.
 class WordedTest : public KxTest {
 protected:
     template <class Call>
     auto asWorded(const Label& operation, KXMMbase& api, Call call) {
         CallUnderWords worded(operation, api, sim.get());
         return worded(call);
+    }
+    template <auto Function, class Call>
+    requires std::is_invocable_v<Call&, Op<Function>>
+    auto asWorded(Op<Function> operation, KXMMbase& api, Call call) {
+        return asWorded(Label(operation), api, [&] { return call(operation); });
     }
     template <auto Function, class Api, class... Args>
     requires std::is_invocable_v<decltype(Function), Api&, Args...>

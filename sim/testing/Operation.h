@@ -2,11 +2,12 @@
 // An operation named by its member (or function) itself: `op<&KXMMconfig::getTimeouts>` spells the name
 // the lock claims use ("Class::name", the class that declares the member; a function outside a class by
 // its qualified name), taken from the pointer when compiling, and calls it: op<&C::f>(object, args...).
-// A table row is labelled with its operation (Label) and calls it through op, so that the label and the
-// call cannot part: each call through op is noted, and the row's checks (sim/testing/LockClaims.h) fail a
-// row whose call never ran the operation its label names, or ran another one through op. An overload is
-// named by its pointer's type, op<of<int(int) const>(&C::f)>; the number of its parameters tells it
-// from the others.
+// A table row names its operation once, as its label: op<&C::f>, or op<&C::f>.which("<which>") where a
+// table has several rows of it. Its call receives that operation as its last argument and calls it,
+// [](C& c, auto op) { return op(c, 3); }, the row's table binding the one to the other (rowCall). Each call
+// through op is noted, and the row's checks (sim/testing/LockClaims.h) fail a row whose call never ran the
+// operation its label names, or ran another one through op. An overload is named by its pointer's type,
+// op<of<int(int) const>(&C::f)>; the number of its parameters tells it from the others.
 //
 // Free of GoogleTest: the fuzz targets build the hostile-reply rows with it.
 
@@ -82,6 +83,9 @@ struct Operation {
 };
 
 template <auto Function>
+struct Worded;
+
+template <auto Function>
 struct Op {
     static constexpr std::string_view name = detail::nameIn(detail::spelled<Function>());
     static_assert(!name.empty(), "the compiler spells no name for this function");
@@ -100,9 +104,18 @@ struct Op {
         }
         return std::invoke(Function, std::forward<Args>(args)...);
     }
+
+    // The operation with the row's own words, for a table with several rows of it.
+    Worded<Function> which(std::string words) const { return {*this, std::move(words)}; }
 };
 template <auto Function>
 inline constexpr Op<Function> op{};
+
+template <auto Function>
+struct Worded {
+    Op<Function> operation;
+    std::string which;
+};
 
 // The overload of a member whose type is `Signature`: of<int(int, char)>(&C::f).
 template <class Signature, class C>
@@ -123,9 +136,11 @@ public:
             m_text.append(", ").append(which);
         }
     }
-    Label(const char* text) : Label(std::string(text)) {}  // NOLINT: a row named by text
-    Label(std::string text) : m_text(std::move(text)) {}   // NOLINT
-    Label(std::string_view text) : m_text(text) {}         // NOLINT
+    template <auto Function>
+    Label(Worded<Function> worded) : Label(worded.operation, worded.which) {}  // NOLINT: a row is written with it
+    Label(const char* text) : Label(std::string(text)) {}                      // NOLINT: a row named by text
+    Label(std::string text) : m_text(std::move(text)) {}                       // NOLINT
+    Label(std::string_view text) : m_text(text) {}                             // NOLINT
 
     const std::string& text() const { return m_text; }
     // The operation by its name as text gives it: "Class::name", then "#N" where it names the Nth declaration.
@@ -145,6 +160,89 @@ private:
     bool m_tied = false;
     std::string m_text;
 };
+
+namespace detail {
+
+template <class Named>
+struct OperationOf {};
+template <auto Function>
+struct OperationOf<Op<Function>> {
+    using type = Op<Function>;
+};
+template <auto Function>
+struct OperationOf<Worded<Function>> {
+    using type = Op<Function>;
+};
+
+template <class Signature>
+struct RowCall;
+template <class R, class... Args>
+struct RowCall<R(Args...)> {
+    template <class Named, class Call>
+    static std::function<R(Args...)> of(Call call) {
+        if constexpr (Giving<Named, Call>) {
+            using Operation = typename OperationOf<Named>::type;
+            return [call](Args... args) mutable -> R { return call(std::forward<Args>(args)..., Operation{}); };
+        } else {
+            return call;
+        }
+    }
+    template <class Named, class Call>
+    static constexpr bool Giving = [] {
+        if constexpr (requires { typename OperationOf<Named>::type; }) {
+            return std::is_invocable_v<Call&, Args..., typename OperationOf<Named>::type>;
+        } else {
+            return false;
+        }
+    }();
+};
+
+}  // namespace detail
+
+// A row's call as its table keeps it, a std::function<Signature>. Where the row is labelled with its operation
+// (`named`: op<&C::f>, or op<&C::f>.which(...)) and the call takes one argument more, the operation, it is given
+// it; any other call is kept as it is.
+template <class Signature, class Named, class Call>
+std::function<Signature> rowCall(const Named&, Call call) {
+    return detail::RowCall<Signature>::template of<Named>(std::move(call));
+}
+
+// A row's operation and its call written together, the field of a table's own row type (one declared in a
+// function cannot have a constructor template to bind them): {op<&C::f>, [](C& c, auto op) { return op(c, 1); }},
+// or the operation alone where the table gives its arguments. It is the row's label; calling it runs the call.
+template <class Signature>
+class Called;
+template <class R, class... Args>
+class Called<R(Args...)> : public Label {
+public:
+    template <class Named, class Call>
+    Called(const Named& named, Call call) : Label(named), m_call(rowCall<R(Args...)>(named, std::move(call))) {}
+    Called() = default;
+    Called(std::nullptr_t) {}  // NOLINT: a row without this call
+    explicit operator bool() const { return static_cast<bool>(m_call); }
+    // A row whose call is the operation itself, on the arguments the table gives.
+    template <auto Function>
+    Called(Op<Function> operation) : Label(operation), m_call(operation) {}  // NOLINT: a row is written with it
+
+    R operator()(Args... args) const { return m_call(std::forward<Args>(args)...); }
+
+private:
+    std::function<R(Args...)> m_call;
+};
+
+// Calls `call` with `args`, after them the operation given first (where there is one and the call takes it): a
+// table's helper that builds a row's call around the call the row wrote.
+template <class Call, class First, class... Args>
+decltype(auto) callGiving(Call& call, First&& first, Args&&... args) {
+    using Operation = std::remove_cvref_t<First>;
+    if constexpr (!requires { typename detail::OperationOf<Operation>::type; }) {
+        return call(std::forward<First>(first), std::forward<Args>(args)...);
+    } else if constexpr (std::is_invocable_v<Call&, Args..., Operation>) {
+        return call(std::forward<Args>(args)..., first);
+    } else {
+        return call(std::forward<Args>(args)...);
+    }
+}
 
 // Watches the operations called through op over one row's call: begin() before it, then, after it, what
 // the row's call ran against its label: empty when it ran its own operation and no other. Allocates

@@ -184,7 +184,15 @@ struct XmlReceived : OperationSpan {
 
 // One XML operation.
 struct XmlHostileRow {
-    kxclaims::Label name;      // the operation, called through op<&Class::name> by `call`
+    template <class Named, class Call>
+    XmlHostileRow(const Named& named, unsigned long requestTag, unsigned long replyTag, XmlShape reply, Call call)
+        : name(named),
+          requestTag(requestTag),
+          replyTag(replyTag),
+          reply(std::move(reply)),
+          call(kxclaims::rowCall<void(XmlReceived&)>(named, std::move(call))) {}
+
+    kxclaims::Label name;      // the operation, which `call` receives last and calls
     unsigned long requestTag;  // the tag of the request the operation sends
     unsigned long replyTag;    // the tag its reply must carry
     XmlShape reply;

@@ -71,7 +71,11 @@ private:
 };
 
 struct XmlSenderRow {
-    kxclaims::Label name;                     // the operation
+    template <class Named, class Call>
+    XmlSenderRow(const Named& named, int refused, Call call)
+        : name(named), refused(refused), call(kxclaims::rowCall<void(XmlSenderRun&)>(named, std::move(call))) {}
+
+    kxclaims::Label name;                     // the operation, which `call` receives last
     int refused;                              // the operation's result when it refuses its request
     std::function<void(XmlSenderRun&)> call;  // builds the object, then run(object, [&] { return op; })
 };

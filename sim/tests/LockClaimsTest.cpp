@@ -1,7 +1,7 @@
 // The lock claims that the operation tables read (sim/testing/LockClaims.h): an operation's name as its
 // member spells it, how a row's label finds its claim, and every way it fails to; that a row whose call
-// runs another operation than its label fails; and that a call held to a claim its operation does not
-// keep fails, naming the words.
+// runs another operation than its label fails, and one whose call receives its operation runs it; and that
+// a call held to a claim its operation does not keep fails, naming the words.
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -131,6 +131,49 @@ TEST_F(LockClaimsTest, ARowWhoseCallRunsAnotherOperationThanItsLabelFails) {
     }
 }
 
+// A row names its operation once: its call receives the operation its label names (or is the operation
+// itself), and runs it. A call that does not take it is kept as written, and held to the label as above.
+TEST_F(LockClaimsTest, ARowsCallReceivesTheOperationItsLabelNames) {
+    struct Case {
+        const char* label;
+        kxclaims::Called<int(KXMMconfig&)> row;
+        const char* text;  // the row's label
+        const char* says;  // empty: the row is sound
+    };
+    const auto given = [](KXMMconfig& cfg, auto operation) { return operation(cfg); };
+    const auto exitMLM = [](KXMMconfig& cfg) { return op<&KXMMconfig::exitMLM>(cfg); };
+    const Case cases[] = {
+        {"given its operation", {op<&KXMMconfig::exitMLM>, given}, "KXMMconfig::exitMLM", ""},
+        {"given its operation, with the row's words",
+         {op<&KXMMconfig::exitMLM>.which("again"), given},
+         "KXMMconfig::exitMLM, again",
+         ""},
+        {"the operation itself", {op<&KXMMconfig::exitMLM>}, "KXMMconfig::exitMLM", ""},
+        {"a call that takes no operation, running another",
+         {op<&KXMMconfig::isKXMAAlive>, exitMLM},
+         "KXMMconfig::isKXMAAlive",
+         "the row's call ran KXMMconfig::exitMLM through op, not its own operation"},
+        {"a label given as text",
+         {"KXMMconfig::exitMLM", [](KXMMconfig& cfg) { return cfg.exitMLM(); }},
+         "KXMMconfig::exitMLM",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.row.text(), c.text);
+        KXMMconfig cfg(KXMMPlatform::Client);
+        const std::string failures = claimFailuresOf([&] {
+            kxclaims::CallUnderWords asClaimed(c.row, Claim{Takes::Nothing, false}, cfg, sim.get());
+            (void)asClaimed([&] { return c.row(cfg); });  // what the row ran is checked, not its result
+        });
+        if (*c.says == '\0') {
+            EXPECT_EQ(failures, "");
+        } else {
+            EXPECT_NE(failures.find(c.says), std::string::npos) << failures;
+        }
+    }
+}
+
 TEST_F(LockClaimsTest, ARowsNameFindsItsClaimOrFailsSayingWhy) {
     const char* const listed =
         "KXMMa::get\tnothing\t-\t1\n"
@@ -195,7 +238,7 @@ TEST_F(LockClaimsTest, ARowsNameFindsItsClaimOrFailsSayingWhy) {
         const std::string failures = claimFailuresOf([&] { found = kxclaims::claimOf(c.operation, file); });
         expectFound(found, c.claim, failures, c.says);
         std::remove(path.c_str());
-        }
+    }
 }
 
 // A label made from a member finds the declaration of its name with as many parameters: an overload is

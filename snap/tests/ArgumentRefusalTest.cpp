@@ -17,10 +17,10 @@ TEST_F(KxTest, SnapRefusedArgumentsTellWhy) {
     using kxargument::Told;
     // A row's call on a fresh object of the class, which returns 0 when it refuses.
     const auto onOwn = [](auto type, auto op) {
-        return [op](ArgumentRun& run) {
+        return [op](ArgumentRun& run, auto... operation) {
             typename decltype(type)::type object(KXMMPlatform::Client);
             run(
-                object, 0, [&] { return op(object); },
+                object, 0, [&] { return kxclaims::callGiving(op, operation..., object); },
                 [&] {
                     return Told{errCode(object), errText(object)};
                 });
@@ -40,74 +40,49 @@ TEST_F(KxTest, SnapRefusedArgumentsTellWhy) {
     kxargument::expectArgumentsRefused(
         *sim,
         {
-            {kxclaims::op<&KXMMSnapAPI::getControlHostInfoByHostName>, "hostname", onSnap([&](auto& s) {
-                 return kxclaims::op<&KXMMSnapAPI::getControlHostInfoByHostName>(s, nullptr, host);
-             }),
-             kOwn},
+            {kxclaims::op<&KXMMSnapAPI::getControlHostInfoByHostName>, "hostname",
+             onSnap([&](auto& s, auto op) { return op(s, nullptr, host); }), kOwn},
             {kxclaims::op<&KXMMSnapAPI::getControlHostInfoByArrayId>, "ArrayId",
-             onSnap([&](auto& s) { return kxclaims::op<&KXMMSnapAPI::getControlHostInfoByArrayId>(s, nullptr, host); }),
-             kOwn},
+             onSnap([&](auto& s, auto op) { return op(s, nullptr, host); }), kOwn},
             {kxclaims::op<&KXMMSnapAPI::getControlHostByControlHostId>, "controlhostid",
-             onSnap([&](auto& s) { return kxclaims::op<&KXMMSnapAPI::getControlHostByControlHostId>(s, 0, host); }),
-             kOwn},
+             onSnap([&](auto& s, auto op) { return op(s, 0, host); }), kOwn},
             {kxclaims::op<&KXMMSnapAPI::getControlHostByClientId>, "clientId",
-             onSnap([&](auto& s) { return kxclaims::op<&KXMMSnapAPI::getControlHostByClientId>(s, 0, host); }), kOwn},
+             onSnap([&](auto& s, auto op) { return op(s, 0, host); }), kOwn},
             {kxclaims::op<&KXMMSnapAPI::getControlHostByClientName>, "clientName",
-             onSnap([&](auto& s) { return kxclaims::op<&KXMMSnapAPI::getControlHostByClientName>(s, nullptr, host); }),
-             kOwn},
+             onSnap([&](auto& s, auto op) { return op(s, nullptr, host); }), kOwn},
             {kxclaims::op<&KXMMSnapAPI::getClientIdByControlHostId>, "controlHostId",
-             onSnap([&](auto& s) { return kxclaims::op<&KXMMSnapAPI::getClientIdByControlHostId>(s, 0, value); }),
-             kOwn},
+             onSnap([&](auto& s, auto op) { return op(s, 0, value); }), kOwn},
             {kxclaims::op<&KXMMSnapAPI::getClientIdByControlHostName>, "controlHostName",
-             onSnap([&](auto& s) { return kxclaims::op<&KXMMSnapAPI::getClientIdByControlHostName>(s, "", value); }),
-             kOwn},
+             onSnap([&](auto& s, auto op) { return op(s, "", value); }), kOwn},
             {kxclaims::op<&KXMMSnapAPI::getArrayConfigValueInt>, "ArrayId/ControlHostId",
-             onSnap([&](auto& s) { return kxclaims::op<&KXMMSnapAPI::getArrayConfigValueInt>(s, 0, "key", value); }),
-             kOwn},
+             onSnap([&](auto& s, auto op) { return op(s, 0, "key", value); }), kOwn},
             {kxclaims::op<&KXMMSnapAPI::getArrayConfigValueStr>, "ArrayId/ControlHostId",
-             onSnap([&](auto& s) { return kxclaims::op<&KXMMSnapAPI::getArrayConfigValueStr>(s, 0, "key", text); }),
-             kOwn},
-            {kxclaims::op<&KXMMSnapAPI::updateArrayConfigValueInt>, "key", onSnap([&](auto& s) {
-                 return kxclaims::op<&KXMMSnapAPI::updateArrayConfigValueInt>(s, 1, nullptr, value, 0);
-             }),
-             kOwn},
+             onSnap([&](auto& s, auto op) { return op(s, 0, "key", text); }), kOwn},
+            {kxclaims::op<&KXMMSnapAPI::updateArrayConfigValueInt>, "key",
+             onSnap([&](auto& s, auto op) { return op(s, 1, nullptr, value, 0); }), kOwn},
             {kxclaims::op<&KXMMSnapAPI::getArrayInfoByArrayNum>, "array num",
-             onSnap([&](auto& s) { return kxclaims::op<&KXMMSnapAPI::getArrayInfoByArrayNum>(s, 0, array); }), kOwn},
+             onSnap([&](auto& s, auto op) { return op(s, 0, array); }), kOwn},
             {kxclaims::op<&KXMMSnapAPI::getArrayInfoByArrayId>, "array id",
-             onSnap([&](auto& s) { return kxclaims::op<&KXMMSnapAPI::getArrayInfoByArrayId>(s, "", array); }), kOwn},
+             onSnap([&](auto& s, auto op) { return op(s, "", array); }), kOwn},
             {kxclaims::op<&KXMMSnapAPI::getArrayInfoByHostName>, "host name",
-             onSnap([&](auto& s) { return kxclaims::op<&KXMMSnapAPI::getArrayInfoByHostName>(s, "", array); }), kOwn},
+             onSnap([&](auto& s, auto op) { return op(s, "", array); }), kOwn},
             {kxclaims::op<&KXMMSnapAPI::getArrayInfoByClientId>, "client id",
-             onSnap([&](auto& s) { return kxclaims::op<&KXMMSnapAPI::getArrayInfoByClientId>(s, 0, array); }), kOwn},
+             onSnap([&](auto& s, auto op) { return op(s, 0, array); }), kOwn},
             {kxclaims::op<&KXMMSnapAPI::getArrayInfoByClientName>, "client name",
-             onSnap([&](auto& s) { return kxclaims::op<&KXMMSnapAPI::getArrayInfoByClientName>(s, "", array); }), kOwn},
+             onSnap([&](auto& s, auto op) { return op(s, "", array); }), kOwn},
             {kxclaims::op<kxclaims::of<int(ISArrayInfo&)>(&KXMMSnapAPI::getArrayConfigs)>, "array number",
-             onSnap([&](auto& s) {
-                 return kxclaims::op<kxclaims::of<int(ISArrayInfo&)>(&KXMMSnapAPI::getArrayConfigs)>(s, array);
-             }),
-             kOwn},
+             onSnap([&](auto& s, auto op) { return op(s, array); }), kOwn},
             {kxclaims::op<&KXMMSnapAPI::registerThirdPartyEngine>, "engineId",
-             onSnap([&](auto& s) { return kxclaims::op<&KXMMSnapAPI::registerThirdPartyEngine>(s, -1, engine); }),
-             kOwn},
+             onSnap([&](auto& s, auto op) { return op(s, -1, engine); }), kOwn},
             {kxclaims::op<&KXMMSnapAPI::extendSnapVolumeMountList>, "volumes",
-             onSnap([&](auto& s) { return kxclaims::op<&KXMMSnapAPI::extendSnapVolumeMountList>(s, noVolumes, 0); }),
-             kOwn},
-            {kxclaims::op<&KXMMSnapAPI::processVolSnapOperation>, "input parameter", onSnap([&](auto& s) {
-                 return kxclaims::op<&KXMMSnapAPI::processVolSnapOperation>(s, SM_OP_DELETE_SNAPS, volSnap);
-             }),
-             kOwn},
-            {kxclaims::op<&KXMMSnapAPI::activeSnapOperation>, "OpType", onSnap([&](auto& s) {
-                 return kxclaims::op<&KXMMSnapAPI::activeSnapOperation>(s, 1, static_cast<SMActiveSnapReqOpType>(2),
-                                                                        active);
-             }),
-             kOwn},
+             onSnap([&](auto& s, auto op) { return op(s, noVolumes, 0); }), kOwn},
+            {kxclaims::op<&KXMMSnapAPI::processVolSnapOperation>, "input parameter",
+             onSnap([&](auto& s, auto op) { return op(s, SM_OP_DELETE_SNAPS, volSnap); }), kOwn},
+            {kxclaims::op<&KXMMSnapAPI::activeSnapOperation>, "OpType",
+             onSnap([&](auto& s, auto op) { return op(s, 1, static_cast<SMActiveSnapReqOpType>(2), active); }), kOwn},
             {kxclaims::op<&KXMMSProvAPI::updateSProvInfo>, "LUNs",
-             onOwn(std::type_identity<KXMMSProvAPI>{},
-                   [&](auto& p) { return kxclaims::op<&KXMMSProvAPI::updateSProvInfo>(p, provisioning); }),
-             kOwn},
+             onOwn(std::type_identity<KXMMSProvAPI>{}, [&](auto& p, auto op) { return op(p, provisioning); }), kOwn},
             {kxclaims::op<&KXMMSProvAPI::createLUN>, "input parameter",
-             onOwn(std::type_identity<KXMMSProvAPI>{},
-                   [&](auto& p) { return kxclaims::op<&KXMMSProvAPI::createLUN>(p, provisioning); }),
-             kOwn},
+             onOwn(std::type_identity<KXMMSProvAPI>{}, [&](auto& p, auto op) { return op(p, provisioning); }), kOwn},
         });
 }

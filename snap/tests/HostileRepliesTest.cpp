@@ -67,11 +67,11 @@ HostileRow controlHostListRow() {
             answerWith<MM_SMGetControlHostListResp>(
                 MM_SM_GET_CONTROL_HOST_LIST_REQ,
                 Shape<MM_SMGetControlHostListResp>().list(&MM_SMGetControlHostListResp::entries, hostShape())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 std::vector<SMControlHostInfo> list;
-                listOutcome(got, api, kxclaims::op<&KXMMSnapAPI::getControlHostList>(api, list, "Acme"));
+                listOutcome(got, api, op(api, list, "Acme"));
                 got.count(static_cast<long long>(list.size()), "hosts");
             }};
 }
@@ -81,11 +81,11 @@ HostileRow controlHostInfoRow() {
             answerWith<MM_SMGetControlHostInfoResp>(
                 MM_SM_GET_CONTROL_HOST_INFO_REQ,
                 Shape<MM_SMGetControlHostInfoResp>().part(&MM_SMGetControlHostInfoResp::info, hostShape())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 SMControlHostInfo host;
-                outcome(got, api, kxclaims::op<&KXMMSnapAPI::getControlHostByControlHostId>(api, 4, host) ? 1 : 0);
+                outcome(got, api, op(api, 4, host) ? 1 : 0);
             }};
 }
 
@@ -97,11 +97,11 @@ HostileRow engineListRow() {
                                                          Shape<MM_SMSnapShotEngineInfo>()
                                                              .text(&MM_SMSnapShotEngineInfo::vendorName)
                                                              .text(&MM_SMSnapShotEngineInfo::engineName))),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 std::vector<SMSnapShotEngineInfo> list;
-                listOutcome(got, api, kxclaims::op<&KXMMSnapAPI::getSnapShotEngineList>(api, list, 0));
+                listOutcome(got, api, op(api, list, 0));
                 got.count(static_cast<long long>(list.size()), "engines");
             }};
 }
@@ -115,11 +115,11 @@ HostileRow autoEngineListRow() {
                                                              .text(&ISEngineXdr::vendorName)
                                                              .text(&ISEngineXdr::engineName)
                                                              .part(&ISEngineXdr::extended, fieldsShape()))),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 std::vector<SMSnapShotEngineInfo> list;
-                listOutcome(got, api, kxclaims::op<&KXMMSnapAPI::getAutoSnapShotEngineList>(api, list, 0));
+                listOutcome(got, api, op(api, list, 0));
                 got.count(static_cast<long long>(list.size()), "engines");
             }};
 }
@@ -133,11 +133,11 @@ HostileRow snapToSnapRow() {
                                                          .text(&MM_SMSnapToSnapInfo::sourceName)
                                                          .text(&MM_SMSnapToSnapInfo::targetName)
                                                          .text(&MM_SMSnapToSnapInfo::relationName))),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 std::vector<SMSnapToSnapInfo> list;
-                listOutcome(got, api, kxclaims::op<&KXMMSnapAPI::getSnapToSnapList>(api, list, 0, 0));
+                listOutcome(got, api, op(api, list, 0, 0));
                 got.count(static_cast<long long>(list.size()), "relations");
             }};
 }
@@ -151,12 +151,12 @@ HostileRow controllerListRow() {
                           Shape<MM_ISArrayControllerXdr>().text(&MM_ISArrayControllerXdr::name))
                     .text(&MM_ISGetArrayControllerListResp::text)
                     .part(&MM_ISGetArrayControllerListResp::extended, fieldsShape())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 std::vector<SMArrayControllerInfo> list;
                 std::string text;
-                const int code = kxclaims::op<&KXMMSnapAPI::getArrayControllerList>(api, 0, list, text, 0, 0, 0, 0);
+                const int code = op(api, 0, list, text, 0, 0, 0, 0);
                 got.outcome(api, code == 0 ? 0 : -1);
                 got.count(static_cast<long long>(list.size()), "controllers");
             }};
@@ -168,12 +168,12 @@ HostileRow genListRow() {
                                                                  .list(&MM_ISGenListResp::fieldSets, fieldsShape())
                                                                  .text(&MM_ISGenListResp::errorText)
                                                                  .text(&MM_ISGenListResp::unusedText)),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 // Sent empty: after a failed exchange the vector keeps what was sent.
                 std::vector<ISExtendedFieldsDS> sets;
-                listOutcome(got, api, kxclaims::op<&KXMMSnapAPI::sendISGenListReq>(api, 1, 0, "reserved", sets));
+                listOutcome(got, api, op(api, 1, 0, "reserved", sets));
                 got.count(static_cast<long long>(sets.size()), "fieldSets");
             }};
 }
@@ -183,11 +183,11 @@ HostileRow arrayListRow() {
             answerWith<MM_ISGetStorageArrayListResp>(
                 MM_IS_GET_STORAGE_ARRAY_LIST_REQ,
                 Shape<MM_ISGetStorageArrayListResp>().list(&MM_ISGetStorageArrayListResp::arrays, arrayShape())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 std::vector<ISArrayInfo> list;
-                listOutcome(got, api, kxclaims::op<&KXMMSnapAPI::getArrayList>(api, list, "Acme"));
+                listOutcome(got, api, op(api, list, "Acme"));
                 got.count(static_cast<long long>(list.size()), "arrays");
             }};
 }
@@ -197,11 +197,11 @@ HostileRow arrayInfoRow() {
             answerWith<MM_ISGetStorageArrayInfoResp>(
                 MM_IS_GET_STORAGE_ARRAY_INFO_REQ,
                 Shape<MM_ISGetStorageArrayInfoResp>().part(&MM_ISGetStorageArrayInfoResp::array, arrayShape())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 ISArrayInfo array;
-                outcome(got, api, kxclaims::op<&KXMMSnapAPI::getArrayInfoByArrayNum>(api, 3, array));
+                outcome(got, api, op(api, 3, array));
             }};
 }
 
@@ -212,11 +212,11 @@ HostileRow dataSetMembersRow() {
                 Shape<MM_SMAddDataSetMemberResp>().list(
                     &MM_SMAddDataSetMemberResp::entries,
                     Shape<MM_SMDataSetMemberInfo>().ordinal(&MM_SMDataSetMemberInfo::memberId))),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 std::vector<SMDataSetMemberInfo> members(kCarried);
                 got.start(api);
-                outcome(got, api, kxclaims::op<&KXMMSnapAPI::addDataSetMembers>(api, members));
+                outcome(got, api, op(api, members));
                 // The members the reply changed.
                 long long changed = 0;
                 for (const SMDataSetMemberInfo& m : members) {
@@ -241,11 +241,11 @@ HostileRow volumeSnapsRow() {
         answerWith<MM_SMVolSnapOpResp>(
             MM_SM_GET_VOL_SNAP_LIST_REQ,
             Shape<MM_SMVolSnapOpResp>().part(&MM_SMVolSnapOpResp::info, info).text(&MM_SMVolSnapOpResp::reservedText)),
-        [](Received& got) {
+        [](Received& got, auto op) {
             KXMMSnapAPI api(KXMMPlatform::Client);
             got.start(api);
             SMVolSnapInfo query;
-            listOutcome(got, api, kxclaims::op<&KXMMSnapAPI::getVolumeSnaps>(api, query));
+            listOutcome(got, api, op(api, query));
             got.count(static_cast<long long>(query.getVolumes().size()), "volumes");
             got.count(static_cast<long long>(query.getSnaps().size()), "snaps");
             got.count(static_cast<long long>(query.getVolSnapMaps().size()), "maps");
@@ -266,11 +266,11 @@ HostileRow detachVMDiskRow() {
                     .part(&MM_SMProcessDetachVMDiskResp::info,
                           Shape<MM_SMAppAwareSnapInfo>().set([](MM_SMAppAwareSnapInfo& i) { i.jobId = 12; }))
                     .part(&MM_SMProcessDetachVMDiskResp::tail, tailShape())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 SMAppAwareSnapInfo record;
-                outcome(got, api, kxclaims::op<&KXMMSnapAPI::processDetachVMDisk>(api, record));
+                outcome(got, api, op(api, record));
             }};
 }
 
@@ -282,12 +282,12 @@ HostileRow replicaGroupsRow() {
                                                           Shape<MM_SMArrayReplicaInfo>()
                                                               .text(&MM_SMArrayReplicaInfo::errorString)
                                                               .part(&MM_SMArrayReplicaInfo::extended, fieldsShape()))),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 SMArrayReplicaInfo replica;
                 // The replica record's own error decides; a service error stays the last error.
-                listOutcome(got, api, kxclaims::op<&KXMMSnapAPI::updateReplicaGroups>(api, 5, 0, 0, replica));
+                listOutcome(got, api, op(api, 5, 0, 0, replica));
                 got.textCopy(replica.getErrorString(), std::string::npos, "errorString");
             }};
 }
@@ -303,14 +303,13 @@ HostileRow appReplicationConfigRow() {
                                                                   .text(&MM_SMAppReplConfigInfo::dataSetName)
                                                                   .text(&MM_SMAppReplConfigInfo::reserveFieldStr))
                     .part(&MM_SMGetAppReplConfigResp::tail, tailShape())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 SMControlHostInfo host;
                 SMAppReplConfigInfo config;
                 std::string text;
-                codeOutcome(got, api,
-                            kxclaims::op<&KXMMSnapAPI::getAppReplicationConfig>(api, 7, 0, 0, host, config, text));
+                codeOutcome(got, api, op(api, 7, 0, 0, host, config, text));
                 got.textCopy(config.getDataSetName(), std::string::npos, "dataSetName");
             }};
 }
@@ -320,12 +319,12 @@ HostileRow hostVolumeSizeRow() {
             answerWith<MM_SMGetHostVolumeSizeDetailsResp>(
                 MM_SM_GET_HOST_VOLUME_SIZE_DETAILS_REQ,
                 Shape<MM_SMGetHostVolumeSizeDetailsResp>().part(&MM_SMGetHostVolumeSizeDetailsResp::tail, tailShape())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 unsigned long long total = 0;
                 unsigned long long used = 0;
-                codeOutcome(got, api, kxclaims::op<&KXMMSnapAPI::getHostVolumeSizeDetails>(api, 5, 0, total, used));
+                codeOutcome(got, api, op(api, 5, 0, total, used));
             }};
 }
 
@@ -335,15 +334,13 @@ HostileRow prePostCommandRow() {
                                                    Shape<MM_SMPrePostCmdOnProxyResp>()
                                                        .text(&MM_SMPrePostCmdOnProxyResp::text)
                                                        .part(&MM_SMPrePostCmdOnProxyResp::tail, tailShape())),
-            [](Received& got) {
+            [](Received& got, auto op) {
                 KXMMSnapAPI api(KXMMPlatform::Client);
                 got.start(api);
                 int result1 = 0;
                 int result2 = 0;
                 std::string text = "run";
-                codeOutcome(got, api,
-                            kxclaims::op<&KXMMSnapAPI::executePrePostCommandOnProxy>(api, 1, KXPrePostSnapCmdPhase{}, 5,
-                                                                                     result1, result2, text));
+                codeOutcome(got, api, op(api, 1, KXPrePostSnapCmdPhase{}, 5, result1, result2, text));
                 got.textCopy(text, std::string::npos, "text");
             }};
 }

@@ -298,10 +298,10 @@ TEST_F(SProv, RequestsThatCannotBeBuiltAreNotSent) {
         *sim, {lunRow(kxclaims::op<&KXMMSProvAPI::createLUN>),
                lunRow(kxclaims::op<&KXMMSProvAPI::getSProvInfo>),
                lunRow(kxclaims::op<&KXMMSProvAPI::updateSProvInfo>),
-               {kxclaims::op<&KXMMSProvAPI::manageHost>, 0, [](XmlSenderRun& run) {
+               {kxclaims::op<&KXMMSProvAPI::manageHost>, 0, [](XmlSenderRun& run, auto op) {
                     KXMMSProvAPI api(KXMMPlatform::Client);
                     MMSProvHostInfo host;
-                    run(api, [&] { return kxclaims::op<&KXMMSProvAPI::manageHost>(api, host, 1); });
+                    run(api, [&] { return op(api, host, 1); });
                 }}});
 }
 

@@ -62,11 +62,11 @@ XmlHostileRow manageHostRow() {
             .nested(SPROV_HOST_GROUP,
                     XmlShape(ENTITY_NAMESPACE, USER_GROUP_ENTITY_CLASS).number(App::USER_GROUP_ENTITY_ID));
     return {kxclaims::op<&KXMMSProvAPI::manageHost>, MMSPROV_MANAGE_HOST_REQ_TAG, MMSPROV_MANAGE_HOST_RESP_TAG,
-            XmlShape(SPROV_NAMESPACE, 0).nested(SPROV_MANAGE_HOST_RESP_HOST, host), [](XmlReceived& got) {
+            XmlShape(SPROV_NAMESPACE, 0).nested(SPROV_MANAGE_HOST_RESP_HOST, host), [](XmlReceived& got, auto op) {
                 KXMMSProvAPI api(KXMMPlatform::Client);
                 got.start(api);
                 MMSProvHostInfo callers;
-                got.outcome(api, kxclaims::op<&KXMMSProvAPI::manageHost>(api, callers, 1), 1, 0);
+                got.outcome(api, op(api, callers, 1), 1, 0);
             }};
 }
 

@@ -114,17 +114,19 @@ const auto none = [] { return NoInput{}; };
 
 // A row: make() builds the call's input before the failure is armed; call(api, input) runs the
 // operation and gives 1 or 0. A vector input is the caller's list.
-template <class Api = KXMMSnapAPI, class Make, class Call>
-Row row(kxclaims::Label name, Script script, Make make, Call call, std::vector<long long> afterFailure = {},
+template <class Api = KXMMSnapAPI, class Named, class Make, class Call>
+Row row(const Named& name, Script script, Make make, Call call, std::vector<long long> afterFailure = {},
         std::vector<std::string> failureTexts = {kNoMemoryText}) {
-    return {std::move(name), std::move(script),
-            [make, call](SnapRun& run) {
-                Api api(KXMMPlatform::Client);
-                auto input = make();
-                run.start(api);
-                const int result = call(api, input);
-                run.outcome(api, result, entriesOf(input));
-            },
+    return {name, std::move(script),
+            kxclaims::rowCall<void(SnapRun&)>(name,
+                                              [make, call](SnapRun& run, auto... operation) {
+                                                  Api api(KXMMPlatform::Client);
+                                                  auto input = make();
+                                                  run.start(api);
+                                                  const int result =
+                                                      kxclaims::callGiving(call, operation..., api, input);
+                                                  run.outcome(api, result, entriesOf(input));
+                                              }),
             std::move(afterFailure), std::move(failureTexts)};
 }
 
@@ -308,307 +310,319 @@ std::vector<Row> rows() {
         row(
             kxclaims::op<&KXMMSnapAPI::getArrayList>, replyOf("KXMMSnapAPI::getArrayList"),
             [] { return std::vector<ISArrayInfo>(1); },
-            [](KXMMSnapAPI& api, std::vector<ISArrayInfo>& list) { return kxclaims::op<&KXMMSnapAPI::getArrayList>(api, list, "Acme"); }, {0}),
+            [](KXMMSnapAPI& api, std::vector<ISArrayInfo>& list, auto op) { return op(api, list, "Acme"); }, {0}),
         // The caller's sets stay as sent until the answer is whole.
         row(
-            kxclaims::op<&KXMMSnapAPI::sendISGenListReq>, answerGenList, [] { return std::vector<ISExtendedFieldsDS>(1); },
-            [](KXMMSnapAPI& api, std::vector<ISExtendedFieldsDS>& sets) {
-                return kxclaims::op<&KXMMSnapAPI::sendISGenListReq>(api, 1, 0, kLongText, sets);
+            kxclaims::op<&KXMMSnapAPI::sendISGenListReq>, answerGenList,
+            [] { return std::vector<ISExtendedFieldsDS>(1); },
+            [](KXMMSnapAPI& api, std::vector<ISExtendedFieldsDS>& sets, auto op) {
+                return op(api, 1, 0, kLongText, sets);
             },
             {1}),
         row(
-            kxclaims::op<&KXMMSnapAPI::getMetaDataUsingSnapJobCopy>, answerGenList, [] { return std::vector<std::string>(1); },
-            [](KXMMSnapAPI& api, std::vector<std::string>& texts) {
-                return kxclaims::op<&KXMMSnapAPI::getMetaDataUsingSnapJobCopy>(api, 5, 1, 2, 3, texts);
+            kxclaims::op<&KXMMSnapAPI::getMetaDataUsingSnapJobCopy>, answerGenList,
+            [] { return std::vector<std::string>(1); },
+            [](KXMMSnapAPI& api, std::vector<std::string>& texts, auto op) {
+                return op(api, 5, 1, 2, 3, texts);
             },
             {0}),
         row(
-            kxclaims::op<&KXMMSnapAPI::getMetaDataUsingCloneJob>, answerGenList, [] { return std::vector<std::string>(1); },
-            [](KXMMSnapAPI& api, std::vector<std::string>& texts) {
-                return kxclaims::op<&KXMMSnapAPI::getMetaDataUsingCloneJob>(api, 5, 2, 3, texts);
+            kxclaims::op<&KXMMSnapAPI::getMetaDataUsingCloneJob>, answerGenList,
+            [] { return std::vector<std::string>(1); },
+            [](KXMMSnapAPI& api, std::vector<std::string>& texts, auto op) {
+                return op(api, 5, 2, 3, texts);
             },
             {0}),
         row(kxclaims::op<&KXMMSnapAPI::convertTestCloneToPermanentClone>, answerGenList, none,
-            [](KXMMSnapAPI& api, NoInput&) { return kxclaims::op<&KXMMSnapAPI::convertTestCloneToPermanentClone>(api, 5); }),
+            [](KXMMSnapAPI& api, NoInput&, auto op) { return op(api, 5); }),
         row(kxclaims::op<&KXMMSnapAPI::updateArrayConfigValueInt>, answerGenList, none,
-            [](KXMMSnapAPI& api, NoInput&) { return kxclaims::op<&KXMMSnapAPI::updateArrayConfigValueInt>(api, 3, "MaxSnaps", 9, 1); }),
+            [](KXMMSnapAPI& api, NoInput&, auto op) { return op(api, 3, "MaxSnaps", 9, 1); }),
         row(kxclaims::op<&KXMMSnapAPI::updateArrayClientId>, answerGenList, none,
-            [](KXMMSnapAPI& api, NoInput&) { return kxclaims::op<&KXMMSnapAPI::updateArrayClientId>(api, 3, "array-3", 7); }),
+            [](KXMMSnapAPI& api, NoInput&, auto op) { return op(api, 3, "array-3", 7); }),
         // Added to the caller's controllers only whole.
         row(
             kxclaims::op<&KXMMSnapAPI::getArrayControllerList>, replyOf("KXMMSnapAPI::getArrayControllerList"),
             [] { return std::vector<SMArrayControllerInfo>(1); },
-            [](KXMMSnapAPI& api, std::vector<SMArrayControllerInfo>& list) {
+            [](KXMMSnapAPI& api, std::vector<SMArrayControllerInfo>& list, auto op) {
                 std::string text;
-                return kxclaims::op<&KXMMSnapAPI::getArrayControllerList>(api, 0, list, text, 0, 0, 0, 0) == 0 ? 1 : 0;
+                return op(api, 0, list, text, 0, 0, 0, 0) == 0 ? 1 : 0;
             },
             {1}),
         row(kxclaims::op<&KXMMSnapAPI::getArrayInfo>, arrays, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 ISArrayInfo array;
                 array.setArrayNum(3);
-                return kxclaims::op<&KXMMSnapAPI::getArrayInfo>(api, 0x1, array);
+                return op(api, 0x1, array);
             }),
         row(
             kxclaims::op<&KXMMSnapAPI::getArrayInfoByArrayNum>, arrays, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 ISArrayInfo array;
-                return kxclaims::op<&KXMMSnapAPI::getArrayInfoByArrayNum>(api, 3, array);
+                return op(api, 3, array);
             },
             {}, lookup("Unable to get array information for array num.")),
         row(
             kxclaims::op<&KXMMSnapAPI::getArrayInfoByArrayId>, arrays, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 ISArrayInfo array;
-                return kxclaims::op<&KXMMSnapAPI::getArrayInfoByArrayId>(api, kLongText, array);
+                return op(api, kLongText, array);
             },
             {}, lookup("Unable to get array information for array ID.")),
         row(
             kxclaims::op<&KXMMSnapAPI::getArrayInfoByHostName>, arrays, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 ISArrayInfo array;
-                return kxclaims::op<&KXMMSnapAPI::getArrayInfoByHostName>(api, kLongText, array);
+                return op(api, kLongText, array);
             },
             {}, lookup("Unable to get array information by host name.")),
         row(
             kxclaims::op<&KXMMSnapAPI::getArrayInfoByClientId>, arrays, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 ISArrayInfo array;
-                return kxclaims::op<&KXMMSnapAPI::getArrayInfoByClientId>(api, 7, array);
+                return op(api, 7, array);
             },
             {}, lookup("Unable to get array information for client id.")),
         row(
             kxclaims::op<&KXMMSnapAPI::getArrayInfoByClientName>, arrays, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 ISArrayInfo array;
-                return kxclaims::op<&KXMMSnapAPI::getArrayInfoByClientName>(api, kLongText, array);
+                return op(api, kLongText, array);
             },
             {}, lookup("Unable to get array information by client name.")),
         row(
-            kxclaims::Label(kxclaims::op<kxclaims::of<int(ISArrayInfo&)>(&KXMMSnapAPI::getArrayConfigs)>, "of an array"), arrays, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            kxclaims::op<kxclaims::of<int(ISArrayInfo&)>(&KXMMSnapAPI::getArrayConfigs)>.which("of an array"), arrays,
+            none,
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 ISArrayInfo array;
                 array.setArrayNum(3);
-                return kxclaims::op<kxclaims::of<int(ISArrayInfo&)>(&KXMMSnapAPI::getArrayConfigs)>(api, array);
+                return op(api, array);
             },
             {}, lookup("Unable to get array information for array number.")),
         // Emptied when the call begins.
         row(
             kxclaims::op<&KXMMSnapAPI::getControlHostList>, replyOf("KXMMSnapAPI::getControlHostList"),
             [] { return std::vector<SMControlHostInfo>(1); },
-            [](KXMMSnapAPI& api, std::vector<SMControlHostInfo>& list) {
-                return kxclaims::op<&KXMMSnapAPI::getControlHostList>(api, list, "a vendor name long enough to be allocated");
+            [](KXMMSnapAPI& api, std::vector<SMControlHostInfo>& list, auto op) {
+                return op(api, list, "a vendor name long enough to be allocated");
             },
             {0}),
         row(kxclaims::op<&KXMMSnapAPI::getControlHostInfo>, host, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 SMControlHostInfo h;
                 h.setControlHostId(4);
-                return kxclaims::op<&KXMMSnapAPI::getControlHostInfo>(api, 0x1, h) ? 1 : 0;
+                return op(api, 0x1, h) ? 1 : 0;
             }),
         row(
             kxclaims::op<&KXMMSnapAPI::getControlHostInfoByHostName>, host, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 SMControlHostInfo h;
-                return kxclaims::op<&KXMMSnapAPI::getControlHostInfoByHostName>(api, "a host name long enough to be allocated", h);
+                return op(api, "a host name long enough to be allocated", h);
             },
             {}, lookup("Unable to get control host information by hostname.")),
         row(
             kxclaims::op<&KXMMSnapAPI::getControlHostInfoByArrayId>, host, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 SMControlHostInfo h;
-                return kxclaims::op<&KXMMSnapAPI::getControlHostInfoByArrayId>(api, "an array id long enough to be allocated", h);
+                return op(api, "an array id long enough to be allocated", h);
             },
             {}, lookup("Unable to get control host information for ArrayId.")),
         row(
             kxclaims::op<&KXMMSnapAPI::getControlHostByControlHostId>, host, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 SMControlHostInfo h;
-                return kxclaims::op<&KXMMSnapAPI::getControlHostByControlHostId>(api, 4, h);
+                return op(api, 4, h);
             },
             {}, lookup("Unable to get control host information for ControlHostId.")),
         row(
             kxclaims::op<&KXMMSnapAPI::getControlHostByClientId>, host, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 SMControlHostInfo h;
-                return kxclaims::op<&KXMMSnapAPI::getControlHostByClientId>(api, 4, h);
+                return op(api, 4, h);
             },
             {}, lookup("Unable to get control host information for clientId.")),
         row(
             kxclaims::op<&KXMMSnapAPI::getControlHostByClientName>, host, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 SMControlHostInfo h;
-                return kxclaims::op<&KXMMSnapAPI::getControlHostByClientName>(api, "a client name long enough to be allocated", h);
+                return op(api, "a client name long enough to be allocated", h);
             },
             {}, lookup("Unable to get control host information by clientName.")),
         row(
             kxclaims::op<&KXMMSnapAPI::getClientIdByControlHostId>, host, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 int clientId = 0;
-                return kxclaims::op<&KXMMSnapAPI::getClientIdByControlHostId>(api, 4, clientId);
+                return op(api, 4, clientId);
             },
             {}, lookup("Unable to get ClientId for controlHostId.")),
         row(
             kxclaims::op<&KXMMSnapAPI::getClientIdByControlHostName>, host, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 int clientId = 0;
-                return kxclaims::op<&KXMMSnapAPI::getClientIdByControlHostName>(api, "a host name long enough to be allocated", clientId);
+                return op(api, "a host name long enough to be allocated", clientId);
             },
             {}, lookup("Unable to get ClientId for controlHostName.")),
         // Short texts: the configuration's key is "text".
         row(
-            kxclaims::op<&KXMMSnapAPI::getArrayConfigValueInt>, replyOf("KXMMSnapAPI::getControlHostByControlHostId", "Sound"), none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            kxclaims::op<&KXMMSnapAPI::getArrayConfigValueInt>,
+            replyOf("KXMMSnapAPI::getControlHostByControlHostId", "Sound"), none,
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 int value = 0;
-                return kxclaims::op<&KXMMSnapAPI::getArrayConfigValueInt>(api, 4, "text", value);
+                return op(api, 4, "text", value);
             },
             {}, lookup(configLookup)),
         row(
-            kxclaims::op<&KXMMSnapAPI::getArrayConfigValueStr>, replyOf("KXMMSnapAPI::getControlHostByControlHostId", "Sound"), none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            kxclaims::op<&KXMMSnapAPI::getArrayConfigValueStr>,
+            replyOf("KXMMSnapAPI::getControlHostByControlHostId", "Sound"), none,
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 std::string value;
-                return kxclaims::op<&KXMMSnapAPI::getArrayConfigValueStr>(api, 4, "text", value);
+                return op(api, 4, "text", value);
             },
             {}, lookup(configLookup)),
         row(
-            kxclaims::Label(kxclaims::op<kxclaims::of<int(int, SMVolSnapInfo&)>(&KXMMSnapAPI::getArrayConfigs)>, "of a record"), host, volSnapRecord,
-            [](KXMMSnapAPI& api, SMVolSnapInfo& info) { return kxclaims::op<kxclaims::of<int(int, SMVolSnapInfo&)>(&KXMMSnapAPI::getArrayConfigs)>(api, 4, info); }, {},
+            kxclaims::op<kxclaims::of<int(int, SMVolSnapInfo&)>(&KXMMSnapAPI::getArrayConfigs)>.which("of a record"),
+            host, volSnapRecord,
+            [](KXMMSnapAPI& api, SMVolSnapInfo& info, auto op) { return op(api, 4, info); }, {},
             lookup(configLookup)),
         // Emptied when the call begins (the automatic list: once the answer is in).
         row(
             kxclaims::op<&KXMMSnapAPI::getSnapShotEngineList>, replyOf("KXMMSnapAPI::getSnapShotEngineList"),
             [] { return std::vector<SMSnapShotEngineInfo>(1); },
-            [](KXMMSnapAPI& api, std::vector<SMSnapShotEngineInfo>& list) {
-                return kxclaims::op<&KXMMSnapAPI::getSnapShotEngineList>(api, list, 0);
+            [](KXMMSnapAPI& api, std::vector<SMSnapShotEngineInfo>& list, auto op) {
+                return op(api, list, 0);
             },
             {0}),
         row(
             kxclaims::op<&KXMMSnapAPI::getAutoSnapShotEngineList>, replyOf("KXMMSnapAPI::getAutoSnapShotEngineList"),
             [] { return std::vector<SMSnapShotEngineInfo>(1); },
-            [](KXMMSnapAPI& api, std::vector<SMSnapShotEngineInfo>& list) {
-                return kxclaims::op<&KXMMSnapAPI::getAutoSnapShotEngineList>(api, list, 0);
+            [](KXMMSnapAPI& api, std::vector<SMSnapShotEngineInfo>& list, auto op) {
+                return op(api, list, 0);
             },
             {0, 1}),
         row(
             kxclaims::op<&KXMMSnapAPI::getSnapToSnapList>, replyOf("KXMMSnapAPI::getSnapToSnapList"),
             [] { return std::vector<SMSnapToSnapInfo>(1); },
-            [](KXMMSnapAPI& api, std::vector<SMSnapToSnapInfo>& list) { return kxclaims::op<&KXMMSnapAPI::getSnapToSnapList>(api, list, 0, 0); },
+            [](KXMMSnapAPI& api, std::vector<SMSnapToSnapInfo>& list, auto op) { return op(api, list, 0, 0); },
             {0}),
         row(
             kxclaims::op<&KXMMSnapAPI::getVolumeSnaps>, answerVolSnaps, [] { return SMVolSnapInfo(); },
-            [](KXMMSnapAPI& api, SMVolSnapInfo& query) { return kxclaims::op<&KXMMSnapAPI::getVolumeSnaps>(api, query); }),
+            [](KXMMSnapAPI& api, SMVolSnapInfo& query, auto op) { return op(api, query); }),
         row(kxclaims::op<&KXMMSnapAPI::processVolSnapOperation>, answerVolSnaps, volSnapRecord,
-            [](KXMMSnapAPI& api, SMVolSnapInfo& info) {
-                return kxclaims::op<&KXMMSnapAPI::processVolSnapOperation>(api, SM_OP_MOUNT_VOLUMES, info);
+            [](KXMMSnapAPI& api, SMVolSnapInfo& info, auto op) {
+                return op(api, SM_OP_MOUNT_VOLUMES, info);
             }),
         row(kxclaims::op<&KXMMSnapAPI::updateVolumeSnaps>, answerVolSnaps, volSnapRecord,
-            [](KXMMSnapAPI& api, SMVolSnapInfo& info) { return kxclaims::op<&KXMMSnapAPI::updateVolumeSnaps>(api, info); }),
+            [](KXMMSnapAPI& api, SMVolSnapInfo& info, auto op) { return op(api, info); }),
         row(kxclaims::op<&KXMMSnapAPI::pruneVolumeSnapsForJob>, answerVolSnaps, none,
-            [](KXMMSnapAPI& api, NoInput&) { return kxclaims::op<&KXMMSnapAPI::pruneVolumeSnapsForJob>(api, 77, 0); }),
+            [](KXMMSnapAPI& api, NoInput&, auto op) { return op(api, 77, 0); }),
         row(kxclaims::op<&KXMMSnapAPI::getAppReplicationConfig>, replyOf("KXMMSnapAPI::getAppReplicationConfig"), none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 SMControlHostInfo h;
                 SMAppReplConfigInfo config;
                 std::string text;
-                return kxclaims::op<&KXMMSnapAPI::getAppReplicationConfig>(api, 7, 0, 0, h, config, text) == 0 ? 1 : 0;
+                return op(api, 7, 0, 0, h, config, text) == 0 ? 1 : 0;
             }),
         // The class's other operations (answered by the service's default reply where no row scripts one).
         row(
-            kxclaims::Label(kxclaims::op<kxclaims::of<int(SMControlHostInfo&)>(&KXMMSnapAPI::getArrayConfigs)>, "of a host"), host, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            kxclaims::op<kxclaims::of<int(SMControlHostInfo&)>(&KXMMSnapAPI::getArrayConfigs)>.which("of a host"), host,
+            none,
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 SMControlHostInfo h;
                 h.setControlHostId(4);
-                return kxclaims::op<kxclaims::of<int(SMControlHostInfo&)>(&KXMMSnapAPI::getArrayConfigs)>(api, h);
+                return op(api, h);
             },
             {}, lookup(configLookup)),
         row(kxclaims::op<&KXMMSnapAPI::registerThirdPartyEngine>, answerRegistration, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 _SMThirdPartySnapInfo info;
-                return kxclaims::op<&KXMMSnapAPI::registerThirdPartyEngine>(api, 5, info);
+                return op(api, 5, info);
             }),
         converting(row(
-            kxclaims::op<&KXMMSnapAPI::updateDFMJobInfoList>, noScript, [] { return std::vector<SMDFMJobInfo>(2, dfmJob()); },
-            [](KXMMSnapAPI& api, std::vector<SMDFMJobInfo>& jobs) { return kxclaims::op<&KXMMSnapAPI::updateDFMJobInfoList>(api, std::move(jobs)); },
+            kxclaims::op<&KXMMSnapAPI::updateDFMJobInfoList>, noScript,
+            [] { return std::vector<SMDFMJobInfo>(2, dfmJob()); },
+            [](KXMMSnapAPI& api, std::vector<SMDFMJobInfo>& jobs, auto op) { return op(api, std::move(jobs)); },
             {0})),
         row(
             kxclaims::op<&KXMMSnapAPI::addDataSetMembers>, replyOf("KXMMSnapAPI::addDataSetMembers"),
             [] { return std::vector<SMDataSetMemberInfo>(2); },
-            [](KXMMSnapAPI& api, std::vector<SMDataSetMemberInfo>& members) { return kxclaims::op<&KXMMSnapAPI::addDataSetMembers>(api, members); },
+            [](KXMMSnapAPI& api, std::vector<SMDataSetMemberInfo>& members, auto op) { return op(api, members); },
             {2}),
         row(
-            kxclaims::op<&KXMMSnapAPI::mapSnapDataSetMembers>, noScript, [] { return std::vector<SMSnapDataSetMemberMapInfo>(2); },
-            [](KXMMSnapAPI& api, std::vector<SMSnapDataSetMemberMapInfo>& maps) {
-                return kxclaims::op<&KXMMSnapAPI::mapSnapDataSetMembers>(api, maps);
+            kxclaims::op<&KXMMSnapAPI::mapSnapDataSetMembers>, noScript,
+            [] { return std::vector<SMSnapDataSetMemberMapInfo>(2); },
+            [](KXMMSnapAPI& api, std::vector<SMSnapDataSetMemberMapInfo>& maps, auto op) {
+                return op(api, maps);
             },
             {2}),
         row(kxclaims::op<&KXMMSnapAPI::activeSnapOperation>, noScript, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 SMActiveSnapInfoMsg record;
-                return kxclaims::op<&KXMMSnapAPI::activeSnapOperation>(api, 5, SM_ACTIVE_SNAP_GET, record);
+                return op(api, 5, SM_ACTIVE_SNAP_GET, record);
             }),
         row(kxclaims::op<&KXMMSnapAPI::processDetachVMDisk>, replyOf("KXMMSnapAPI::processDetachVMDisk"), none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 SMAppAwareSnapInfo record;
-                return kxclaims::op<&KXMMSnapAPI::processDetachVMDisk>(api, record);
+                return op(api, record);
             }),
         row(
             kxclaims::op<&KXMMSnapAPI::addAppReplicationConfig>, noScript, [] { return replicationConfig(); },
-            [](KXMMSnapAPI& api, SMAppReplConfigInfo& config) {
+            [](KXMMSnapAPI& api, SMAppReplConfigInfo& config, auto op) {
                 std::string text;
-                return kxclaims::op<&KXMMSnapAPI::addAppReplicationConfig>(api, config, 0, text) == 0 ? 1 : 0;
+                return op(api, config, 0, text) == 0 ? 1 : 0;
             }),
         row(kxclaims::op<&KXMMSnapAPI::isReplicationEnabled>, noScript, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 bool enabled = false;
                 int type = 0;
                 std::string text;
-                return kxclaims::op<&KXMMSnapAPI::isReplicationEnabled>(api, 7, 0, enabled, type, text) == 0 ? 1 : 0;
+                return op(api, 7, 0, enabled, type, text) == 0 ? 1 : 0;
             }),
         row(kxclaims::op<&KXMMSnapAPI::updateReplicaGroups>, replyOf("KXMMSnapAPI::updateReplicaGroups"), none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 SMArrayReplicaInfo replica;
-                return kxclaims::op<&KXMMSnapAPI::updateReplicaGroups>(api, 5, 0, 0, replica);
+                return op(api, 5, 0, 0, replica);
             }),
-        row(kxclaims::op<&KXMMSnapAPI::getHostVolumeSizeDetails>, replyOf("KXMMSnapAPI::getHostVolumeSizeDetails"), none,
-            [](KXMMSnapAPI& api, NoInput&) {
+        row(kxclaims::op<&KXMMSnapAPI::getHostVolumeSizeDetails>,
+            replyOf("KXMMSnapAPI::getHostVolumeSizeDetails"), none,
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 unsigned long long total = 0;
                 unsigned long long used = 0;
-                return kxclaims::op<&KXMMSnapAPI::getHostVolumeSizeDetails>(api, 5, 0, total, used) == 0 ? 1 : 0;
+                return op(api, 5, 0, total, used) == 0 ? 1 : 0;
             }),
         row(
-            kxclaims::op<&KXMMSnapAPI::executePrePostCommandOnProxy>, replyOf("KXMMSnapAPI::executePrePostCommandOnProxy"),
+            kxclaims::op<&KXMMSnapAPI::executePrePostCommandOnProxy>,
+            replyOf("KXMMSnapAPI::executePrePostCommandOnProxy"),
             [] { return kLongText; },
-            [](KXMMSnapAPI& api, std::string& text) {
+            [](KXMMSnapAPI& api, std::string& text, auto op) {
                 int result1 = 0;
                 int result2 = 0;
-                return kxclaims::op<&KXMMSnapAPI::executePrePostCommandOnProxy>(api, 1, KXPrePostSnapCmdPhase{}, 5, result1, result2, text) == 0 ? 1
+                return op(api, 1, KXPrePostSnapCmdPhase{}, 5, result1, result2, text) == 0 ? 1
                                                                                                                     : 0;
             }),
         row(kxclaims::op<&KXMMSnapAPI::setSnapIndexMA>, noScript, none,
-            [](KXMMSnapAPI& api, NoInput&) { return kxclaims::op<&KXMMSnapAPI::setSnapIndexMA>(api, 1, 2, 3, kLongText, 5) == 0 ? 1 : 0; }),
+            [](KXMMSnapAPI& api, NoInput&, auto op) { return op(api, 1, 2, 3, kLongText, 5) == 0 ? 1 : 0; }),
         row(kxclaims::op<&KXMMSnapAPI::checkManagedSnap>, noScript, none,
-            [](KXMMSnapAPI& api, NoInput&) {
+            [](KXMMSnapAPI& api, NoInput&, auto op) {
                 int count = 0;
                 int limit = 0;
-                return kxclaims::op<&KXMMSnapAPI::checkManagedSnap>(api, 5, 1, 2, 3, 0, count, limit) == 0 ? 1 : 0;
+                return op(api, 5, 1, 2, 3, 0, count, limit) == 0 ? 1 : 0;
             }),
         converting(row(
             kxclaims::op<&KXMMSnapAPI::addTestCloneDetailsReq>, noScript,
             [] { return std::vector<ISTestCloneInfo>(2, testClone()); },
-            [](KXMMSnapAPI& api, std::vector<ISTestCloneInfo>& clones) {
-                return kxclaims::op<&KXMMSnapAPI::addTestCloneDetailsReq>(api, clones, 1);
+            [](KXMMSnapAPI& api, std::vector<ISTestCloneInfo>& clones, auto op) {
+                return op(api, clones, 1);
             },
             {2})),
         row(
             kxclaims::op<&KXMMSnapAPI::extendSnapVolumeMountList>, noScript,
             [] { return std::vector<ISVolMountRsrvInfo>(2, mountedVolume()); },
-            [](KXMMSnapAPI& api, std::vector<ISVolMountRsrvInfo>& volumes) {
-                return kxclaims::op<&KXMMSnapAPI::extendSnapVolumeMountList>(api, volumes, 1);
+            [](KXMMSnapAPI& api, std::vector<ISVolMountRsrvInfo>& volumes, auto op) {
+                return op(api, volumes, 1);
             },
             {2}),
         converting(row(kxclaims::op<&KXMMSnapAPI::updateVolumeProgress>, noScript, volumeProgress,
-                       [](KXMMSnapAPI& api, std::vector<std::shared_ptr<ISSnapOpStat>>& stats) {
-                           return kxclaims::op<&KXMMSnapAPI::updateVolumeProgress>(api, stats, 1);
+                       [](KXMMSnapAPI& api, std::vector<std::shared_ptr<ISSnapOpStat>>& stats, auto op) {
+                           return op(api, stats, 1);
                        },
                        {2})),
     };
@@ -629,19 +643,14 @@ std::vector<Row> rows() {
     table.push_back(row<KXMMSProvAPI>(
         kxclaims::op<&KXMMSProvAPI::manageHost>, xmlReplyOf("KXMMSProvAPI::manageHost"),
         [] { return StorageProvisioning::MMSProvHostInfo(); },
-        [](KXMMSProvAPI& api, StorageProvisioning::MMSProvHostInfo& h) {
-            return kxclaims::op<&KXMMSProvAPI::manageHost>(api, h, 1);
-        }));
+        [](KXMMSProvAPI& api, StorageProvisioning::MMSProvHostInfo& h, auto op) { return op(api, h, 1); }));
     // The array entries are built before the notice is converted; the caller's ids stay as they were.
     table.push_back(notice(row<KXMMSProvAPI>(
         kxclaims::op<&KXMMSProvAPI::doDaCADForSnapArrays>, noScript,
         []() -> std::vector<int> {
             return {17, 4, 123456789};
         },
-        [](KXMMSProvAPI& api, std::vector<int>& ids) {
-            return kxclaims::op<&KXMMSProvAPI::doDaCADForSnapArrays>(api, ids, 0);
-        },
-        {3})));
+        [](KXMMSProvAPI& api, std::vector<int>& ids, auto op) { return op(api, ids, 0); }, {3})));
     return table;
 }
 
@@ -772,14 +781,14 @@ TEST_F(ProvisioningTexts, FormattedOrCopiedWithoutAnExceptionWhateverAllocationF
          // The caller's text stays as it was (empty here), the code is still the answer: result 0, with
          // the event and last error 105.
          {kxclaims::op<&KXMMSnapFrame::getErrCodeAndString>, kxalloc::FailedAllocation::Throwing, 0, 1,
-          MM_ERR_NO_MEMORY, [](kxalloc::Attempt& run) {
+          MM_ERR_NO_MEMORY, [](kxalloc::Attempt& run, auto op) {
               KXMMSnapAPI api(KXMMPlatform::Client);
               ISArrayInfo array;
               (void)api.getArrayInfoByArrayNum(0, array);  // refused with 103, whose catalogue text is long
               std::string text;
               run.arm();
               run.call(api, [&] {
-                  const int code = kxclaims::op<&KXMMSnapFrame::getErrCodeAndString>(api, text);
+                  const int code = op(api, text);
                   return code != 103 ? -1 : text.empty() ? 0 : 1;
               });
               run.handed = text;
