@@ -137,7 +137,9 @@ public:
     // An exchange's own release of the record it received on `receivedOn` (none: nothing to give it to).
     void releaseReceived(const ReleaseHold& receivedOn, unsigned long responseType, kxsDatabuf_v2& record);
     int recreateKXSessionForThisError(unsigned long transportCode);
+    // Takes the session lock.
     void lockSession();
+    // Releases the session lock its caller took.
     void unLockSession();
     bool isSessionLocked() const { return m_lock.isHeld(); }
 

@@ -257,7 +257,10 @@ const Function* resolve(const void* address) {
                 f->kind = Kind::Release;
             } else if (name == "CKxNetwork::SendXDRMessage" || name == "CKxNetwork::SendXMLMessage") {
                 f->kind = Kind::Send;
-            } else if (g_watch.find != nullptr) {
+            } else if (g_watch.find != nullptr && name != "MLMMessageInstance::lockSession" &&
+                       name != "MLMMessageInstance::unLockSession") {
+                // The session's own take and release are the lock's calls, whose words the source reader
+                // holds them to: what they do counts for the operation that calls them, as MDLock's does.
                 f->words = g_watch.find(name.c_str(), parameters);
                 if (f->words != nullptr) {
                     f->kind = Kind::Operation;

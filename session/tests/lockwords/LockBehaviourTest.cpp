@@ -73,7 +73,7 @@ constexpr int kOnCentral = KXMMPlatform::CentralServer;
 
 // One form, through one operation.
 struct BehaviourRow {
-    const char* form;       // the form, as the operation's code writes it
+    const char* form;           // the form, as the operation's code writes it
     kxclaims::Label operation;  // "Class::name", as declared
     int platform;
     std::function<int(BehaviourApis&)> call;
@@ -84,8 +84,8 @@ struct BehaviourRow {
 
 // The pruning request's answer: a message of the answer's tag.
 void answerPruning(kxsim::SimService& s) {
-    const unsigned long answerTag = VazerUvadavi::INITIATE_PRUNING_RESP_TAG;
-    s.answerXml(VazerUvadavi::InitiatePruningReq().getTagID(), [answerTag](const CNMessageBase&) {
+    constexpr unsigned long answerTag = VazerUvadavi::INITIATE_PRUNING_RESP_TAG;  // a constant: not captured
+    s.answerXml(VazerUvadavi::InitiatePruningReq().getTagID(), [](const CNMessageBase&) {
         return new CNMessageBase(static_cast<int>(answerTag >> 24), static_cast<int>(answerTag & 0xffffff));
     });
 }

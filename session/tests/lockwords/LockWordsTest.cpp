@@ -4,8 +4,11 @@
 // (called holding it where threads share the session). These tests keep the words true to the code.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -472,6 +475,14 @@ TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
          "return 0;",
          "Takes the session lock.", true},
         {"try { (void)plain(); } catch (...) { return -1; } return other();", "Takes the session lock.", true},
+        // A send is any call that reaches the session's transport, not only a shape's step.
+        {"if (flag) { return getMLMMsgInstance()->SendRequestToKXMLM(kxsDatabuf_v2(), 1); } return other();",
+         "Takes the session lock.", true},
+        {"if (flag) { return getMLMMsgInstance()->SendXMLRequestToKXMLM(m); } return other();",
+         "Takes the session lock.", true},
+        {"if (flag) { kxsDatabuf_v2 in, out; return getMLMMsgInstance()->GetInfoFromKXMLM(in, out, 1, 2); } "
+         "return other();",
+         "Takes the session lock.", true},
         {"const int r = flag ? -1 : other(); return r;", "Takes the session lock.", false},
         {"int r = -1; switch (lookUp()) { case 0: r = other(); break; default: break; } return r;",
          "Takes the session lock.", false},
@@ -502,6 +513,20 @@ TEST(LockWordsTest, TheReadingFollowsEachShapeAndTheCallsBetweenOperations) {
         {"bool central = isCentralServer(); central = !central; if (central) { return 0; } return other();",
          "Takes the session lock, except on a central server.", true},
         {"if (isCentralServer()) { return 0; } return other();", "Takes the session lock.", true},
+        // Either side of the test: a path it sends away counts; one an argument's check refuses after it does not.
+        {"if (!isCentralServer()) { return 0; } return other();", "Takes the session lock.", true},
+        {"if (!isCentralServer()) { return 0; } return other();", "Takes the session lock only on a central server.",
+         false},
+        {"if (isCentralServer()) { return 0; } if (flag) { return -1; } return other();",
+         "Takes the session lock, except on a central server.", false},
+        {"if (!isCentralServer()) { return 0; } if (flag) { return -1; } return other();",
+         "Takes the session lock only on a central server.", false},
+        {"if (!isCentralServer() || flag) { return 0; } return other();",
+         "Takes the session lock only on a central server.", false},
+        // Another object's test is not the session's: a condition as any other.
+        {"if (m_u.isCentralServer()) { return 0; } return other();",
+         "Takes the session lock, except on a central server.", true},
+        {"if (m_u.isCentralServer()) { return 0; } return other();", "Takes the session lock.", false},
         // Options chosen into a const local by a ternary, or by a switch, as the path has them.
         {"const ExchangeOptions o = flag ? kLocked : kLocked.stampingLater(); KXMMExchange ex(*this, A, B, o); "
          "return ex.run();",
@@ -552,6 +577,17 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
         "struct Base {\n    virtual ~Base() = default;\n    virtual int step(KXMMbase&) { return 0; }\n};\n"
         "struct Derived : Base {\n    int step(KXMMbase& api) override {\n        KXMMSessionLock lock(api);\n"
         "        return 0;\n    }\n};";
+    const char* const kBox =
+        "template <class X>\nstruct Box$$ {\n    // Takes the session lock.\n    int go(KXMMbase& api) {\n"
+        "        KXMMSessionLock lock(api);\n        return 0;\n    }\n};\n";
+    // A take under a condition, and macros of the project's own, one defined by one of g++'s.
+    std::deque<std::string> conditioned;
+    const auto under = [&conditioned](const char* condition) {
+        conditioned.push_back(std::string("\n") + condition +
+                              "\n    KXMMSessionLock lock(*this);\n#endif\n    return 0;");
+        return conditioned.back().c_str();
+    };
+    const char* const kProjectsMacros = "#define KXMM_ROW_$$_GCC (__GNUC__ > 3)\n#define KXMM_ROW_$$_OWN 1\n";
     const char* const later = "struct Later {\n    std::function<int()> step;\n    int run() { return step(); }\n};";
     const char* const init = "struct Init {\n    explicit Init(T& t) : m_r(t.other()) {}\n    int m_r;\n};";
     const char* const braced =
@@ -841,10 +877,119 @@ TEST(LockWordsTest, WhatReachesTheLockByAFormItDoesNotFollowFails) {
         {"a member function template no one instantiates", "return 0;", "", true, "",
          "struct Tpl$$ {\n    template <class X>\n    int go(KXMMbase& api, X) {\n        KXMMSessionLock "
          "lock(api);\n        return 0;\n    }\n};\n"},
+        // A class template's members are read with the words above their pattern's declarations; one no one
+        // instantiates is read from its pattern.
+        {"a class template's member, words right", "Box$$<int> b; return b.go(*this);", "Takes the session lock.",
+         false, "", kBox},
+        {"a class template's member, no words", "Box$$<int> b; return b.go(*this);", "Takes the session lock.", true,
+         "",
+         "template <class X>\nstruct Box$$ {\n    int go(KXMMbase& api) {\n        KXMMSessionLock lock(api);\n"
+         "        return 0;\n    }\n};\n"},
+        {"a class template no one instantiates, words right", "return 0;", "", false, "", kBox},
+        {"a class template no one instantiates, no words", "return 0;", "", true, "",
+         "template <class X>\nstruct Box$$ {\n    int go(KXMMbase& api) {\n        KXMMSessionLock lock(api);\n"
+         "        return 0;\n    }\n};\n"},
+        {"a class template no one instantiates, a call its arguments decide", "return 0;", "", true, "",
+         "template <class X>\nstruct Cell$$ {\n    int go(X& x) { return x.locked(); }\n};\n"},
+        // A conditional of the project's files that the two compilers' predefined macros, or their answers to a
+        // question no macro answers, decide apart (the front end reads as clang, the build compiles with g++)
+        // fails, whatever the words; one both decide alike is read.
+        {"not clang", under("#ifndef __clang__"), "Takes the session lock.", true, kProjectsMacros},
+        {"not clang, no words", under("#ifndef __clang__"), "", true, kProjectsMacros},
+        {"a feature-test macro only g++ defines", under("#ifdef __cpp_consteval"), "Takes the session lock.", true,
+         kProjectsMacros},
+        {"a feature-test macro only g++ defines, not defined", under("#ifndef __cpp_consteval"),
+         "Takes the session lock.", true, kProjectsMacros},
+        {"g++'s version", under("#if defined(__GNUC__) && __GNUC__ >= 12"), "Takes the session lock.", true,
+         kProjectsMacros},
+        {"g++'s version, an older one", under("#if __GNUC__ < 12"), "Takes the session lock.", true, kProjectsMacros},
+        {"a builtin only g++ has", under("#if __has_builtin(__builtin_clear_padding)"), "", true, kProjectsMacros},
+        {"a builtin only g++ has, the take's words", under("#if __has_builtin(__builtin_clear_padding)"),
+         "Takes the session lock.", true, kProjectsMacros},
+        {"a header only g++ finds", under("#if __has_include(<quadmath.h>)"), "", true, kProjectsMacros},
+        {"a macro of the project's own defined by g++'s", under("#if KXMM_ROW_$$_GCC"), "Takes the session lock.", true,
+         kProjectsMacros},
+        // Alike in both: read as any other.
+        {"the standard both compile", under("#if __cplusplus >= 202002L"), "Takes the session lock.", false,
+         kProjectsMacros},
+        {"the standard both compile, no words", under("#if __cplusplus >= 202002L"), "", true, kProjectsMacros},
+        {"a macro of the project's own", under("#ifdef KXMM_ROW_$$_OWN"), "Takes the session lock.", false,
+         kProjectsMacros},
     };
     expectVerdicts(
         rows, [](const Row& row) { return row.form + std::string(": ") + row.operation + " | " + row.words; },
         [](Areas& areas, const Row& row) { return areas.addRow(row.operation, row.words, row.before, row.header); });
+}
+
+// The build's compile database says what the library is: every source its entries compile (a unity batch's
+// includes, a source in a subfolder or in the build folder), each read with the flags it is compiled with
+// (a source with definitions of its own stands outside the batches), never a folder's listing.
+TEST(LockWordsTest, EachSourceIsReadAsTheCompileDatabaseCompilesIt) {
+    namespace fs = std::filesystem;
+    const fs::path build = fs::temp_directory_path() / ("lockwords_database_" + std::to_string(::getpid()));
+    fs::create_directories(build);
+    const std::string root = KXMM_SOURCE_ROOT;
+    std::string flags;
+    for (const std::string& f : lockwords::buildFlags().flags) {
+        flags += f.rfind("-resource-dir=", 0) == 0 ? "" : " " + f;
+    }
+    const auto entry = [&](const std::string& file, const std::string& object, const std::string& own) {
+        return "{\"directory\": \"" + build.string() + "\", \"file\": \"" + file + "\", \"command\": \"/usr/bin/c++" +
+               flags + own + " -o CMakeFiles/" + object + " -c " + file + "\"}";
+    };
+    const std::string made = (build / "made.cpp").string();
+    std::ofstream(build / "unity_0_cxx.cxx") << "/* generated */\n#include \"" << root << "/area/one.cpp\"\n"
+                                             << "#include \"" << root << "/area/sub/two.cpp\"\n";
+    std::ofstream(made) << "#include \"area/one.h\"\n#include \"Configured.h\"\nnamespace one {\nint Made::op() {\n"
+                           "    KXMMSessionLock lock(*this);\n    return 0;\n}\n}  // namespace one\n";
+    // A header the build configures into its folder: its operations are the library's.
+    std::ofstream(build / "Configured.h")
+        << "#pragma once\n#include \"area/Area.h\"\ninline int configuredTake(KXMMbase& "
+           "api) {\n    KXMMSessionLock lock(api);\n    return 0;\n}\n";
+    std::ofstream(build / "compile_commands.json")
+        << "[" << entry((build / "unity_0_cxx.cxx").string(), "kxmm.dir/Unity/unity_0_cxx.cxx.o", "") << ",\n"
+        << entry(root + "/area/own.cpp", "kxmm.dir/area/own.cpp.o", " -DAREA_OWN=1") << ",\n"
+        << entry(made, "kxmm.dir/made.cpp.o", "") << ",\n"
+        << entry(root + "/area/other.cpp", "other.dir/area/other.cpp.o", "") << "]\n";
+    const std::vector<lockwords::BuildFlags> units =
+        lockwords::libraryUnits((build / "compile_commands.json").string());
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0].sources, (std::vector<std::string>{root + "/area/one.cpp", root + "/area/sub/two.cpp", made}));
+    EXPECT_TRUE(units[0].headers);
+    EXPECT_EQ(units[1].sources, std::vector<std::string>{root + "/area/own.cpp"});
+    EXPECT_FALSE(units[1].headers);
+    // Each class declares `op` with the words above it; Own's is defined in the source of its own definitions.
+    const auto declared = [](const std::string& cls, const std::string& words) {
+        return "class " + cls + " : public KXMMbase {\npublic:\n    " + cls + "();\n    // " + words +
+               "\n    int op();\n};\n";
+    };
+    const std::string header = "#pragma once\n#include \"area/Area.h\"\nnamespace one {\n" +
+                               declared("Own", "Takes the session lock.") + declared("Two", "What it does.") +
+                               declared("Made", "Takes the session lock.") + "}  // namespace one\n";
+    const std::vector<lockwords::GivenFile> given = {
+        {"area/Area.h", kAreaPrelude},
+        {"area/one.h", header},
+        {"area/one.cpp",
+         "#include \"area/one.h\"\nnamespace one {\nOwn::Own() : KXMMbase(4) {}\nTwo::Two() : "
+         "KXMMbase(4) {}\nMade::Made() : KXMMbase(4) {}\n}  // namespace one\n"},
+        {"area/own.cpp",
+         "#include \"area/one.h\"\nnamespace one {\nint Own::op() {\n#ifdef AREA_OWN\n    "
+         "KXMMSessionLock lock(*this);\n#endif\n    return 0;\n}\n}  // namespace one\n"},
+        {"area/sub/two.cpp",
+         "#include \"area/one.h\"\nnamespace one {\nint Two::op() {\n    KXMMSessionLock "
+         "lock(*this);\n    return 0;\n}\n}  // namespace one\n"},
+        {"area/other.cpp", "#error the library does not compile it\n"},
+        {"extra/Outside.h", "#pragma once\n"}};
+    const lockwords::Reading reading = lockwords::readUnits(root, {"area"}, given, units);
+    fs::remove_all(build);
+    ASSERT_TRUE(reading.errors.empty()) << joined(reading.errors);
+    std::vector<std::string> area;
+    std::copy_if(reading.disagreements.begin(), reading.disagreements.end(), std::back_inserter(area),
+                 [](const std::string& l) { return l.find("area/") != std::string::npos; });
+    ASSERT_EQ(area.size(), 1u) << joined(area);
+    EXPECT_NE(area[0].find("one::Two::op: takes the session lock"), std::string::npos) << area[0];
+    EXPECT_NE(joined(reading.disagreements).find("configuredTake: takes the session lock"), std::string::npos)
+        << joined(reading.disagreements);
 }
 
 // The words a maintainer writes, as a person reads them: a claim is a sentence, or a clause after ";", whose
@@ -1054,6 +1199,14 @@ TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
         a.area = areas.addRow(a.operation, "");
     }
     const size_t unread = areas.addRow("KXMMSessionLock lock(*this); return 0;", "Always takes the session lock.");
+    // The platform's lock for a lock of the area's own; a class template's member no use instantiates.
+    const size_t platform =
+        areas.addRow("static MDLock counter; (void)counter.set(~0u); counter.unset(); return 0;", "");
+    const size_t uncalled = areas.addRow(
+        "Pair$$<int> p; return p.first(*this);", "Takes the session lock.", "",
+        "template <class X>\nstruct Pair$$ {\n    // Takes the session lock.\n    int first(KXMMbase& api) {\n"
+        "        KXMMSessionLock lock(api);\n        return 0;\n    }\n    // Takes the session lock.\n"
+        "    int second(KXMMbase& api) {\n        KXMMSessionLock lock(api);\n        return 0;\n    }\n};\n");
     const size_t typographic = areas.addRow("KXMMSessionLock lock(*this); return 0;", "Takes the session\u2019s lock.");
     const size_t algorithm = areas.addRow(
         "const int ids[] = {1, 2}; std::for_each(ids, ids + 2, [&](int) { KXMMSessionLock l(*this); }); return 0;",
@@ -1089,11 +1242,56 @@ TEST(LockWordsTest, AFailureSaysWhichWordsToWrite) {
                   std::string::npos)
             << misspoken[0];
     }
+    const std::vector<std::string> own = areas.of(platform);
+    ASSERT_FALSE(own.empty());
+    for (const std::string& line : own) {
+        EXPECT_NE(line.find("a lock of its own is a `std::mutex`"), std::string::npos) << line;
+    }
+    const std::vector<std::string> idle = areas.of(uncalled);
+    ASSERT_EQ(idle.size(), 1u) << joined(idle);
+    EXPECT_NE(idle[0].find("Pair" + std::to_string(uncalled) +
+                           "<int>::second: a member of an instantiated class "
+                           "template that nothing calls"),
+              std::string::npos)
+        << idle[0];
     // A callable handed to the system's headers: one line, the way to write it.
     const std::vector<std::string> handed = areas.of(algorithm);
     ASSERT_EQ(handed.size(), 1u) << joined(handed);
     EXPECT_NE(handed[0].find("handed to `std::for_each` of the system's headers"), std::string::npos) << handed[0];
     EXPECT_NE(handed[0].find("call it in a range-for"), std::string::npos) << handed[0];
+}
+
+// The session's own take and release are operations a caller reaches like any other: their words say the
+// one what it takes, the other what it releases, and words that say otherwise, or nothing, fail.
+TEST(LockWordsTest, TheSessionsOwnTakeAndReleaseHaveTheirWords) {
+    std::ifstream in(KXMM_SOURCE_ROOT "/session/MLMmsg.h");
+    std::string session((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const struct {
+        const char* declaration;
+        const char* words;  // in place of its own
+    } rows[] = {{"    void lockSession();\n", ""}, {"    void unLockSession();\n", "    // Takes the session lock.\n"}};
+    for (const auto& row : rows) {
+        const size_t at = session.find(row.declaration);
+        ASSERT_NE(at, std::string::npos) << row.declaration;
+        const size_t words = session.rfind(";\n", at) + 2;  // the comment between the member before and it
+        session.replace(words, at - words, row.words);
+    }
+    const lockwords::Reading reading =
+        lockwords::readFolders(KXMM_SOURCE_ROOT, {"session"}, {{"session/MLMmsg.h", session}}, lockwords::buildFlags());
+    ASSERT_TRUE(reading.errors.empty()) << joined(reading.errors);
+    const std::string lines = joined(reading.disagreements);
+    EXPECT_NE(lines.find("MLMMessageInstance::lockSession: takes the session lock"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("write \"Takes the session lock.\""), std::string::npos) << lines;
+    EXPECT_NE(lines.find("MLMMessageInstance::unLockSession: its words say it takes the session lock"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("write \"Releases the session lock its caller took.\""), std::string::npos) << lines;
+    // Each at its declaration (the session's helper templates, which nothing here instantiates, fail too).
+    for (const std::string& line : reading.disagreements) {
+        if (line.find("MLMMessageInstance::") != std::string::npos) {
+            EXPECT_EQ(line.rfind("session/MLMmsg.h:", 0), 0u) << line;
+        }
+    }
 }
 
 // A comment after a declaration on its line is that declaration's words, as a person reads it, and not the

@@ -150,12 +150,16 @@ TEST_F(Witness, ATakeWhereTheWordsTakeNoneFails) {
                     "Takes the session lock, except on a central server.", "took the session lock on a central server");
 }
 
+// The session's own take leaves the lock held and its release frees its caller's, as their words say
+// (claimed as the library's are): the lock's own calls, never a contradiction of their words.
 TEST_F(Witness, CallsThatKeepTheirWordsFailNothing) {
     EXPECT_EQ(failuresOf([&] {
                   probe.takesAsWorded();
                   probe.noticeUnderLock();
                   probe.getMLMMsgInstance()->lockSession();
                   probe.reply();
+                  probe.getMLMMsgInstance()->lockSession();
+                  probe.getMLMMsgInstance()->unLockSession();
               }).size(),
               0);
     EXPECT_EQ(sim->requests().size(), 1);
