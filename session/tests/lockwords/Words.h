@@ -37,9 +37,10 @@ struct Comment {
 };
 
 // The words of a declaration: those directly above it and after it on its last line, and those that blank
-// lines keep apart from it, up to the previous declaration or code. Plain text: typographic quotes and apostrophes, no-break and other
-// spaces of Unicode as their plain forms, a space of no width or a soft hyphen as nothing, white space
-// one space, without Doxygen's commands and the headings ("---- ... ----") that title a group.
+// lines keep apart from it, up to the previous declaration or code. Plain text: typographic quotes and
+// apostrophes, no-break and other spaces of Unicode as their plain forms, a space of no width or a soft
+// hyphen as nothing, white space one space, without Doxygen's commands and the headings ("---- ... ----")
+// that title a group.
 struct Words {
     std::string above;
     std::string apart;
