@@ -84,7 +84,7 @@ bool isTransport(const FunctionDecl* f) {
 bool nothrow(const FunctionDecl* f) {
     const auto* m = dyn_cast<CXXMethodDecl>(f);
     const auto* t = f->getType()->getAs<FunctionProtoType>();
-    // An exception specification the front end has not worked out (nothing needed it) may throw.
+    // A function whose throwing the front end has not worked out yet (nothing needed it) may throw.
     const bool known = t != nullptr && !isUnresolvedExceptionSpec(t->getExceptionSpecType());
     return f->getBuiltinID() != 0 || (m != nullptr && m->isTrivial()) || (known && t->canThrow() == CT_Cannot);
 }
