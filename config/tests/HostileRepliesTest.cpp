@@ -1,7 +1,6 @@
 // Every list operation of the configuration classes against the replies a decoder can hand them (see
 // sim/testing/HostileReplies.h). The cloud-VM class copies no list or text out of a reply: it has no row.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,15 +9,16 @@
 #include "config/KXMMmedAgentInfo.h"
 #include "config/MMConfigRecords.h"
 #include "config/MMMedAgentRecords.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/HostileReplies.h"
 
 namespace kxhostile::configrows {
 
 // A list read into a new caller-owned array: `get` runs it, `release` gives the array back.
 template <class Entry>
-using ListGet = std::function<int(KXMMconfig&, Entry*&, int&)>;
+using ListGet = kxcall::Callable<int(KXMMconfig&, Entry*&, int&)>;
 template <class Entry>
-using ListRelease = std::function<void(KXMMconfig&, Entry*&, int)>;
+using ListRelease = kxcall::Callable<void(KXMMconfig&, Entry*&, int)>;
 
 template <class Resp, class Wire, class Entry, class Named, class Get>
 HostileRow listRow(const Named& name, unsigned long requestType, MMList<Wire> Resp::*field, Shape<Wire> wire,

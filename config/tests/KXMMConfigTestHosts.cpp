@@ -2,12 +2,12 @@
 // and the lookups that hand the whole answer to the caller.
 
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "config/KXMMConfig.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -596,7 +596,7 @@ TEST_F(KXMMconfigHosts, MaxEntityIdIsCheckedAndReleased) {
     // written into it.
     struct Fault {
         const char* label;
-        std::function<void()> inject;
+        kxcall::Callable<void()> inject;
         int error;
     };
     const Fault faults[] = {
@@ -734,7 +734,7 @@ TEST_F(KXMMconfigHosts, LookupsCheckTheHeaderAfterAFailedExchange) {
     MMConfigsParam param;
     struct Case {
         const char* label;
-        std::function<int()> call;
+        kxcall::Callable<int()> call;
     };
     const Case cases[] = {
         {"max entity id", [&] { return cfg.getMaxEntityIdForLDConfig(1, maxId); }},

@@ -1,5 +1,4 @@
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -10,6 +9,7 @@
 #include "session/KXMMExchange.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 #include "sim/testing/XmlRequestRefusal.h"
@@ -168,7 +168,7 @@ TEST_F(MedAgent, OperationsOnACentralServerStillExchange) {
     unsigned long a = 0, b = 0;
     struct Case {
         const char* what;
-        std::function<int()> call;
+        kxcall::Callable<int()> call;
         unsigned long type;
     } cases[] = {
         {"install", [&] { return ma.installLibrary2(&params, installed); }, MM_INSTALL_LIBRARY2_REQ},
@@ -257,7 +257,7 @@ TEST_F(MedAgent, NameCopyFailuresOfTheOperationsSendNothing) {
     unsigned long a = 1, b = 1;
     struct Case {
         const char* what;
-        std::function<int()> call;
+        kxcall::Callable<int()> call;
     } cases[] = {
         {"enable", [&] { return ma.enableMediaAgent(); }},
         {"disable", [&] { return ma.disableMediaAgent(); }},
@@ -544,7 +544,7 @@ TEST_F(MedAgent, FlagSettersSendTheirMasks) {
     KXMMmedAgentInfo ma(17, const_cast<char*>("ma17"), KXMMPlatform::Client);
     struct Case {
         const char* what;
-        std::function<int()> call;
+        kxcall::Callable<int()> call;
         int set, clear, value;
     } cases[] = {
         {"auto scan on", [&] { return ma.setMediaAgentAutoScan(true, 5); }, 0x1, 0, 5},

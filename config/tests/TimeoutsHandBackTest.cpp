@@ -4,7 +4,6 @@
 // given, or is back already, releases nothing.
 
 #include <exception>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "config/KXMMConfig.h"
 #include "platform/EvEvent.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST_F(TimeoutsHandBack, AGivenArrayIsReleasedOnceWhicheverObjectTakesItBack) {
         std::unique_ptr<KXMMconfig> other = std::make_unique<KXMMconfig>(KXMMPlatform::Client);
         MMtimeouts* list = nullptr;
     };
-    using Step = std::function<void(Objects&)>;
+    using Step = kxcall::Callable<void(Objects&)>;
     const Step backThroughGiver = [](Objects& o) { o.giver->deleteTimeouts(o.list); };
     const Step backThroughOther = [](Objects& o) { o.other->deleteTimeouts(o.list); };
     const Step giverGoes = [](Objects& o) { o.giver.reset(); };

@@ -2,12 +2,12 @@
 // operations' other allocation failures (-1 and the event alone), the vector keeps what it held, and
 // no exception leaves the library.
 
-#include <functional>
 #include <vector>
 
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
 #include "platform/EvEvent.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -33,7 +33,7 @@ TEST_F(DedupThrowingAppend, AThrowingAppendIsReportedNotThrown) {
     answerTwo(MM_GET_SIDB_SUBSTORE_LIST_REQ, &MMGetSIDBSubStoreListResp::subStores);
     struct Row {
         const char* label;
-        std::function<int(size_t& entries)> run;
+        kxcall::Callable<int(size_t& entries)> run;
     };
     const Row rows[] = {
         {"getBadChunkInfoListForStore",

@@ -2,12 +2,12 @@
 // and what each sends and hands back, on a media agent and on the central server.
 
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "config/MMMedAgentRecords.h"
 #include "dedup/KXMMIdxInfo.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -38,8 +38,8 @@ TEST_F(IndexCache, EachOperationSendsItsCodeAndFields) {
     struct Row {
         const char* name;
         int code;
-        std::function<int(KXMMIdxInfo&)> call;
-        std::function<void(const MMIndexCacheReq&)> expect;
+        kxcall::Callable<int(KXMMIdxInfo&)> call;
+        kxcall::Callable<void(const MMIndexCacheReq&)> expect;
     };
     int a = 0, b = 0;
     MMIndexPoolInfo pool{};
@@ -202,7 +202,7 @@ TEST_F(IndexCache, NamesAreCutToTheirFieldAndTheValueToItsLowByte) {
 }
 
 TEST_F(IndexCache, AMissingRequiredTextSendsNothingButUsesASequenceNumber) {
-    const std::function<int(KXMMIdxInfo&)> calls[] = {
+    const kxcall::Callable<int(KXMMIdxInfo&)> calls[] = {
         [](KXMMIdxInfo& i) { return i.setIndexPoolName(7, nullptr); },
         [](KXMMIdxInfo& i) { return i.setIndexCacheName(7, nullptr); },
         [](KXMMIdxInfo& i) {
@@ -264,7 +264,7 @@ TEST_F(IndexCache, DeletionsSendTheirIdAndFlag) {
     struct Row {
         const char* name;
         unsigned long type;
-        std::function<int(KXMMIdxInfo&)> call;
+        kxcall::Callable<int(KXMMIdxInfo&)> call;
         int32_t id, flag;
     };
     const Row rows[] = {

@@ -2,12 +2,12 @@
 // figures, catalog server and staging cache requests.
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "dedup/KXMMIdxInfo.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -60,7 +60,7 @@ protected:
 TEST_F(IndexLists, ListWordsPackTheIdAndTheListType) {
     struct Row {
         const char* name;
-        std::function<int(KXMMIdxInfo&, MMIndexPoolCompInfo*&, int&)> call;
+        kxcall::Callable<int(KXMMIdxInfo&, MMIndexPoolCompInfo*&, int&)> call;
         uint32_t word;
     };
     const Row rows[] = {

@@ -3,12 +3,12 @@
 // store queries.
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -53,7 +53,7 @@ protected:
 TEST_F(SIDBStore, StoreQueriesSendTheirLookupValuesAndCopyTheTerminatedRecord) {
     struct Row {
         const char* name;
-        std::function<int(Store&, MMIdxSIDBStoreInfo&)> call;
+        kxcall::Callable<int(Store&, MMIdxSIDBStoreInfo&)> call;
         int32_t storeId, lookupMode, copyId, volumeId;
     };
     const Row rows[] = {
@@ -426,7 +426,7 @@ TEST_F(SIDBStore, SubstoreQueryIsCopiedFirst) {
 TEST_F(SIDBStore, SubstoreListsSetTheirOwnSelectionFields) {
     struct Row {
         const char* name;
-        std::function<int(Store&, std::vector<MMIdxSIDBSubStoreInfo>&)> call;
+        kxcall::Callable<int(Store&, std::vector<MMIdxSIDBSubStoreInfo>&)> call;
         std::vector<std::pair<int, int32_t>> fields;  // (field 1..11, value); the rest 0
     };
     int code = 0;

@@ -2,7 +2,6 @@
 // was), nothing handed to the caller, no exception leaving the library, every reply released.
 
 #include <cstring>
-#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "devices/KXMMSanDataPath.h"
 #include "platform/EvEvent.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -51,12 +51,12 @@ protected:
     // One operation: its result, and whether the caller was handed anything.
     struct Row {
         const char* label;
-        std::function<int(bool& handed)> run;
+        kxcall::Callable<int(bool& handed)> run;
     };
 
     // A list handed over as an array and a count, both checked untouched.
     template <class T, class Get>
-    static std::function<int(bool&)> countedRow(Get get) {
+    static kxcall::Callable<int(bool&)> countedRow(Get get) {
         return [get](bool& handed) {
             T marker;
             T* list = &marker;
@@ -126,7 +126,7 @@ TEST_F(DeviceAllocationFailure, AFailedListAllocationRaisesTheEventAlone) {
 TEST_F(DeviceAllocationFailure, AThrowingAppendIsReportedNotThrown) {
     struct Append {
         const char* label;
-        std::function<int(size_t& entries)> run;
+        kxcall::Callable<int(size_t& entries)> run;
         size_t atMost;  // entries the caller's list may hold after the failure
     };
     const Append appends[] = {

@@ -4,11 +4,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "devices/KXMMCopyManager.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -338,7 +338,7 @@ TEST_F(CopyManager, ChangesSendIdAndValue) {
     const std::string longText(300, 'x');
     struct TextCase {
         const char* what;
-        std::function<int(const char*)> call;
+        kxcall::Callable<int(const char*)> call;
         unsigned long type;
         size_t width;
     } texts[] = {

@@ -2,12 +2,12 @@
 // simulated service.
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "devices/KXMMDeviceInfo.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -125,7 +125,7 @@ TEST_F(DeviceInfo, SimpleChangesSendTheirIdsAndValues) {
     KXMMDeviceInfo api(KXMMPlatform::Client);
     struct Case {
         const char* what;
-        std::function<int()> call;
+        kxcall::Callable<int()> call;
         unsigned long type;
         int first;
         int second;  // -1: the request has only the id

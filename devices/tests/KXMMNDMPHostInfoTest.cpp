@@ -1,11 +1,11 @@
 // The NDMP host registry through the simulated service.
 
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "devices/KXMMNDMPHostInfo.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -95,7 +95,7 @@ TEST_F(NDMPHosts, AddSendsTheRecordWholeAndReportsTheServiceCode) {
 TEST_F(NDMPHosts, FreeAddCountsAKnownHostAsSuccess) {
     struct Case {
         const char* what;
-        std::function<void(kxsim::SimService&)> reply;
+        kxcall::Callable<void(kxsim::SimService&)> reply;
         long expected;
     } cases[] = {
         {"added", [](kxsim::SimService&) {}, 0},
@@ -143,7 +143,7 @@ TEST_F(NDMPHosts, DeletesSendClientNameAndSystemType) {
     const std::string longName(1500, 'n');
     struct Case {
         const char* what;
-        std::function<int()> call;
+        kxcall::Callable<int()> call;
         int clientId;
         std::string name;
         int osType;
@@ -172,7 +172,7 @@ TEST_F(NDMPHosts, SettersSendHostAndValue) {
     KXMMNDMPHostInfo api(KXMMPlatform::CentralServer);  // no setter takes the short cut
     struct ValueCase {
         const char* what;
-        std::function<int(const char*)> call;
+        kxcall::Callable<int(const char*)> call;
         unsigned long type;
         int value;
     } values[] = {
@@ -201,7 +201,7 @@ TEST_F(NDMPHosts, SettersSendHostAndValue) {
 
     struct RevisionCase {
         const char* what;
-        std::function<int(const char*, const char*)> call;
+        kxcall::Callable<int(const char*, const char*)> call;
         unsigned long type;
     } revisions[] = {
         {"firmware", [&](const char* h, const char* r) { return api.setFirmwareRevision(h, r); },
@@ -244,7 +244,7 @@ TEST_F(NDMPHosts, LookupsOverwriteTheRecordWithTheAnswer) {
     KXMMNDMPHostInfo api(KXMMPlatform::MediaAgent);
     struct Case {
         const char* what;
-        std::function<int(MMNDMPHostInfoMsg&)> call;
+        kxcall::Callable<int(MMNDMPHostInfoMsg&)> call;
         unsigned long type;
     } cases[] = {
         {"by name", [&](MMNDMPHostInfoMsg& h) { return api.getNDMPHostInfo("filer4", h); }, MM_GET_NDMP_HOST_REQ},

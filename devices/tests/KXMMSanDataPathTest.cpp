@@ -1,13 +1,13 @@
 // SAN switch proxies and SAN data paths through the simulated service.
 
 #include <cstring>
-#include <functional>
 #include <list>
 #include <memory>
 #include <string>
 
 #include "devices/KXMMSanDataPath.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/FailedAllocationTable.h"
 #include "sim/testing/KxTestFixture.h"
 
@@ -112,7 +112,7 @@ TEST_F(SanDataPath, SwitchUpdatesSendTheIdAndTheGivenTexts) {
     std::string alias(300, 'a'), ip("10.1.1.1"), login(1100, 'l'), password(2100, 'p');
     struct Case {
         const char* what;
-        std::function<int()> call;
+        kxcall::Callable<int()> call;
         MMSanSwitchInfo expected;
     } cases[] = {
         {"whole record", [&] { return api.updateSwitchInfo(7, switchInfo(99, "new")); }, switchInfo(7, "new")},

@@ -1,13 +1,13 @@
 // Client-path-to-LUN (Scm) records through the simulated service.
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "devices/KXMMScmInfo.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -70,7 +70,7 @@ TEST_F(ScmInfo, SelectionWrappersSendTheirKeys) {
     MMScmInfoMsg got;
     struct Case {
         const char* what;
-        std::function<int()> call;
+        kxcall::Callable<int()> call;
         unsigned long type;
         int scmId, clientId;
         const char* path;
@@ -122,7 +122,7 @@ TEST_F(ScmInfo, WrappersWithoutTheirTextsSendNothing) {
     char path[] = "/data";
     char lun[] = "lun";
     MMScmInfoMsg got = record(1, "/keep");
-    std::function<int()> calls[] = {
+    kxcall::Callable<int()> calls[] = {
         [&] { return api.removeScmInfoByClientAndPath(4, nullptr); },
         [&] { return api.removeScmInfoByLUN(1, nullptr, 2); },
         [&] { return api.getScmInfoByClient(4, nullptr, got); },
@@ -270,7 +270,7 @@ TEST_F(ScmInfo, UpdateWrappersSetTheirFieldsAndModes) {
     char snap[] = "snap-c";
     struct Case {
         const char* what;
-        std::function<int()> call;
+        kxcall::Callable<int()> call;
         int mode;
         const char* path;
         const char* lunId;

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <list>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "disk/KXMMmagInfo.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -33,7 +33,7 @@ constexpr unsigned char kPattern = 0x5a;
 struct CallerRecordRow {
     kxclaims::Label operation;
     unsigned long type;
-    std::function<void(KXMMmagInfo&, kxsim::SimService&)> check;
+    kxcall::Callable<void(KXMMmagInfo&, kxsim::SimService&)> check;
 };
 
 template <class Rec, int (KXMMmagInfo::*Reply)(const char*, Rec&, bool, int, char*)>

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <list>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "disk/tests/DiskRepliesTestSupport.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -31,12 +31,12 @@ struct ReplyRow {
     size_t size;
     kxclaims::Called<int(KXMMmagInfo&, const char* tag, bool success, int code, char* text)> operation;
     std::vector<Bytes> behindHead;  // every other byte behind the head is zero
-    std::function<void(kxsim::SimService&)> captureErrorText;
+    kxcall::Callable<void(kxsim::SimService&)> captureErrorText;
 };
 
 // Captures the head's error text of every record of this type while the sender's copy is alive.
 template <class Rec>
-std::function<void(kxsim::SimService&)> errorTextOf(unsigned long type) {
+kxcall::Callable<void(kxsim::SimService&)> errorTextOf(unsigned long type) {
     return [type](kxsim::SimService& sim) {
         // The row names the reply's record beside its number.
         sim.inspect<Rec>(MMMessage<Rec>{type}, [](const Rec& q, kxsim::SimRequest& r) {

@@ -2,12 +2,12 @@
 // the exchanges and notices on the caller's records, the XML requests and the metadata file copy.
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "disk/tests/KXMMmountPathTestSupport.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ TEST_F(MountPathTest, ExchangesOnTheCallersRecordsLeaveTheAnswerThere) {
     struct Case {
         kxclaims::Label name;
         unsigned long requestType;
-        std::function<int(KXMMmountPath&, uint8_t fill, uint8_t& answered)> call;
+        kxcall::Callable<int(KXMMmountPath&, uint8_t fill, uint8_t& answered)> call;
     };
     sim->answer<MMStorageAccessPathInfoResp>(
         MM_SET_STORAGE_ACCESS_INFO_REQ, [](MMStorageAccessPathInfoResp& r, kxsim::SimDecoder&) { r.payload[0] = 9; });

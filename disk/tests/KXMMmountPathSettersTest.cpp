@@ -1,12 +1,12 @@
 // The mount-path state and attribute setters: what each sends, and the buffered-I/O flags.
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "disk/tests/KXMMmountPathTestSupport.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using mptest::MountPathTest;
 
 struct SetterCase {
     kxclaims::Label name;
-    std::function<int(KXMMmountPath&)> call;
+    kxcall::Callable<int(KXMMmountPath&)> call;
     unsigned long requestType;
     MMMessage<MMHeaderOnlyResp> responseType;  // every setter is answered by the header alone
     // The request's ints after the header, as sent.

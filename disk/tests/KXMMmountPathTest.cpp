@@ -1,11 +1,11 @@
 // The mount-path object's held record and the requests that add, change, delete and read one mount path.
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "disk/tests/KXMMmountPathTestSupport.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ TEST_F(MountPathTest, OwnReleaseSkipsTheCentralServer) {
 struct InfoCase {
     kxclaims::Label name;
     // Runs the lookup: the result and the record handed out.
-    std::function<int(KXMMmountPath&, MMSMountpathInfo*&)> run;
+    kxcall::Callable<int(KXMMmountPath&, MMSMountpathInfo*&)> run;
     unsigned long requestType;
     int expectedId;     // field 1 of the held record afterwards
     bool volumeFields;  // fields 20 and 21 taken over

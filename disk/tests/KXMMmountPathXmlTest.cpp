@@ -2,13 +2,13 @@
 // the access-client list written through the platform after a successful pull, the pruning initiation
 // and the one-way messages.
 
-#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "disk/tests/KXMMmountPathTestSupport.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST_F(MountPathXml, TheAnswersListIsFetchedCreatingItWithBothFlagsAsItsListClas
         unsigned long answerTag;
         unsigned int listField;
         int listNumber;
-        std::function<int(KXMMmountPath&)> call;
+        kxcall::Callable<int(KXMMmountPath&)> call;
     } rows[] = {
         {"access clients", GET_CLIENTS_WITH_DATA_SERVER_IP_ACCESS_RESP_TAG, 0xa8b1b9, STORAGE_CLIENT_LIST_NUMBER,
          [](KXMMmountPath& mp) {

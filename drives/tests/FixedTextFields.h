@@ -2,11 +2,11 @@
 // The fixed-width text fields of a record, named by member pointers: the service fills them to their
 // last byte, and the caller must receive each one terminated within its field.
 
+#include "sim/testing/Callable.h"
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@
 template <class R>
 struct TextField {
     const char* name;
-    std::function<std::span<char>(R&)> field;
+    kxcall::Callable<std::span<char>(R&)> field;
 };
 
 template <class R, size_t N>

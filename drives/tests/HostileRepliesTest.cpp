@@ -15,6 +15,7 @@
 #include "drives/MMDriveRecords.h"
 #include "drives/MMMasterPoolRecords.h"
 #include "drives/tests/NDMPHostShape.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/HostileReplies.h"
 
 namespace kxhostile::drivesrows {
@@ -248,7 +249,7 @@ HostileRow poolNameRow(kxclaims::Op<Get> get, unsigned long requestType, char (R
 
 Shape<MMDrivePoolInfo> poolEntry() { return Shape<MMDrivePoolInfo>().text(&MMDrivePoolInfo::poolName); }
 
-std::function<void(kxsim::SimService&, ReplySource&)> poolListReply() {
+kxcall::Callable<void(kxsim::SimService&, ReplySource&)> poolListReply() {
     return answerWith<MMGetDrivePoolList2Resp>(
         MM_GET_DRIVE_POOL_LIST_REQ,
         Shape<MMGetDrivePoolList2Resp>().list(&MMGetDrivePoolList2Resp::pools, poolEntry()));

@@ -1,5 +1,4 @@
 #include <cstring>
-#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -9,6 +8,7 @@
 #include "drives/tests/FixedTextFields.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -82,7 +82,7 @@ TEST_F(DcpInfo, NoticesWithoutNamesSendNothing) {
     KXMMdcpInfo api(KXMMPlatform::MediaAgent);
     struct Case {
         const char* what;
-        std::function<int()> call;
+        kxcall::Callable<int()> call;
         const char* logged;
     } cases[] = {
         {"online, no path", [&] { return api.markDcpOnline("D1", nullptr, 1); }, "No Dcp Name provided"},
@@ -321,7 +321,7 @@ TEST_F(DcpInfo, SetterTextsAreBoundedByTheirFields) {
 
 TEST_F(DcpInfo, SettersReportServiceAndTransportFailures) {
     KXMMdcpInfo api(KXMMPlatform::Client);
-    std::function<int()> calls[] = {
+    kxcall::Callable<int()> calls[] = {
         [&] { return api.uninstallDCP(1); },
         [&] { return api.setScsiId(1, "B:0 T:0 L:0"); },
         [&] { return api.setAccessPath(1, "/dev/x"); },
@@ -384,12 +384,12 @@ TEST_F(DcpInfo, ListCopiesEntriesIntoACallerOwnedArray) {
 }
 
 TEST_F(DcpInfo, ListFailuresAndEmptyAnswersGiveNullAndCountZero) {
-    const std::function<void(kxsim::SimService&)> noFault = [](kxsim::SimService&) {};
+    const kxcall::Callable<void(kxsim::SimService&)> noFault = [](kxsim::SimService&) {};
     struct Case {
         const char* what;
         size_t entries;  // really decoded
         uint32_t count;  // what the count field says
-        std::function<void(kxsim::SimService&)> fault;
+        kxcall::Callable<void(kxsim::SimService&)> fault;
         int error;
     } cases[] = {
         {"count 0", 0, 0, noFault, 0},

@@ -7,6 +7,7 @@
 #include "drives/tests/KXMMdriveInfoTestSupport.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/LockClaims.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST_F(DriveRecord, EveryAccessorReturnsItsOwnFailureValueAndRetries) {
     KXMMdriveInfo drive(21, KXMMPlatform::Client);
     struct IntCase {
         const char* name;
-        std::function<int()> call;
+        kxcall::Callable<int()> call;
         int failure;
     } ints[] = {
         {"getMediaID", [&] { return drive.getMediaID(); }, -1},
@@ -114,7 +115,7 @@ TEST_F(DriveRecord, EveryAccessorReturnsItsOwnFailureValueAndRetries) {
     };
     struct TextCase {
         const char* name;
-        std::function<const char*()> call;
+        kxcall::Callable<const char*()> call;
         const char* failure;  // null: a null pointer
     } texts[] = {
         {"getDriveName", [&] { return drive.getDriveName(); }, nullptr},
@@ -272,7 +273,7 @@ TEST_F(DriveRecord, ArraysACallerTookGoWithTheObjectUnlessHandedBack) {
     // reload replaced and nobody released, and a double release of one that was handed back.
     struct Case {
         const char* what;
-        std::function<void(KXMMdriveInfo&)> end;
+        kxcall::Callable<void(KXMMdriveInfo&)> end;
     } cases[] = {
         {"destruction", [](KXMMdriveInfo&) {}},
         {"another drive", [](KXMMdriveInfo& d) { d.setDriveId(22); }},

@@ -1,7 +1,6 @@
 // Drive states, locally kept error counters, drive lists, setters and the XML calls.
 
 #include <climits>
-#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -14,6 +13,7 @@
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "session/MMXMLRequestHdr.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/FailedAllocationTable.h"
 #include "sim/testing/LockClaims.h"
 #include "sim/testing/XmlRequestRefusal.h"
@@ -155,7 +155,7 @@ TEST_F(DriveChanges, TransportExceptionOfTheFlushIsLoggedAtDestructionAndReaches
                                            });
     const struct {
         const char* name;
-        std::function<void(std::unique_ptr<KXMMdriveInfo>&)> flush;
+        kxcall::Callable<void(std::unique_ptr<KXMMdriveInfo>&)> flush;
         bool reachesCaller;
     } rows[] = {
         {"destructor", [](std::unique_ptr<KXMMdriveInfo>& d) { d.reset(); }, false},
@@ -317,7 +317,7 @@ struct SentText {
 };
 
 template <class Req, size_t N>
-std::function<SentText(const kxsim::SimRequest&)> sentText(int32_t Req::*id, char (Req::*text)[N]) {
+kxcall::Callable<SentText(const kxsim::SimRequest&)> sentText(int32_t Req::*id, char (Req::*text)[N]) {
     return [id, text](const kxsim::SimRequest& r) {
         const Req q = r.as<Req>();
         return SentText{q.*id, std::string(q.*text, strnlen(q.*text, N))};
@@ -329,12 +329,12 @@ TEST_F(DriveChanges, TextSettersSendBoundedTexts) {
     std::string longText(2000, 'x');
     struct Case {
         const char* what;
-        std::function<int(const char*)> call;
+        kxcall::Callable<int(const char*)> call;
         unsigned long type;
         unsigned long responseType;
         size_t size;
         size_t field;
-        std::function<SentText(const kxsim::SimRequest&)> sent;
+        kxcall::Callable<SentText(const kxsim::SimRequest&)> sent;
     } cases[] = {
         {"serial", [&](const char* t) { return drive.setSerialNumber(t); }, 0x20000192, 0x20000193, 72, 32,
          sentText(&MMSetDrvSerialNoReq::driveId, &MMSetDrvSerialNoReq::text)},
@@ -655,7 +655,7 @@ protected:
         long long usage;
     };
     // The service answers the usage query with these elements, in this order, then calls `answered`.
-    void answerUsage(std::vector<Answered> elements, std::function<void()> answered = {}) {
+    void answerUsage(std::vector<Answered> elements, kxcall::Callable<void()> answered = {}) {
         sim->answerXml(0x0a000043, [elements, answered](const CNMessageBase&) -> CNMessageBase* {
             auto* reply = new CNMessageBase(10, 0x44);
             std::vector<CNMessageBase> list;

@@ -3,17 +3,17 @@
 // list.
 
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "drives/KXMMdcpInfo.h"
 #include "drives/KXMMdriveInfo.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 class DriveTest : public KxTest {
 protected:
     // The service answers every record request for the drive with this record and `formats` formats.
-    void answerDrive(int32_t formats = 2, std::function<void(MMGetDriveInfoResp&)> tweak = {}) {
+    void answerDrive(int32_t formats = 2, kxcall::Callable<void(MMGetDriveInfoResp&)> tweak = {}) {
         sim->answer<MMGetDriveInfoResp>(MM_GET_DRIVE_INFO_REQ, [formats, tweak](MMGetDriveInfoResp& r,
                                                                                 kxsim::SimDecoder& d) {
             r.mediaId = 17;

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "drives/KXMMdrivePoolInfo.h"
 #include "drives/tests/FixedTextFields.h"
 #include "drives/tests/KXMMdrivePoolInfoTestSupport.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/LockClaims.h"
 
 namespace {
@@ -127,7 +127,7 @@ TEST_F(DrivePoolRecord, OneExchangeServesEveryAccessor) {
 TEST_F(DrivePoolRecord, EachAccessorReportsItsFailureValue) {
     struct Case {
         const char* accessor;
-        std::function<bool(KXMMdrivePoolInfo&)> failed;
+        kxcall::Callable<bool(KXMMdrivePoolInfo&)> failed;
     } cases[] = {
         {"getDrivePoolName", [](KXMMdrivePoolInfo& p) { return p.getDrivePoolName() == nullptr; }},
         {"getMasterPoolName", [](KXMMdrivePoolInfo& p) { return p.getMasterPoolName() == nullptr; }},
@@ -267,7 +267,7 @@ TEST_F(DrivePoolRecord, ArraysACallerTookGoWithTheObjectUnlessHandedBack) {
     // array that a reload replaced and nobody released, and a double release of one handed back.
     struct Case {
         const char* what;
-        std::function<void(KXMMdrivePoolInfo&)> end;
+        kxcall::Callable<void(KXMMdrivePoolInfo&)> end;
     } cases[] = {
         {"destruction", [](KXMMdrivePoolInfo&) {}},
         {"re-targeting", [](KXMMdrivePoolInfo& p) { p.setDrivePoolId(22); }},
@@ -370,7 +370,7 @@ TEST_F(DrivePoolRecord, CountsOf2To31OrMoreAreEmptyLists) {
     // Each list of the record carries two real entries behind a count that sizes no allocation.
     struct Accessor {
         const char* what;
-        std::function<const void*(KXMMdrivePoolInfo&, int&)> get;
+        kxcall::Callable<const void*(KXMMdrivePoolInfo&, int&)> get;
     } accessors[] = {
         {"getRecordingFormats", [](KXMMdrivePoolInfo& p, int& n) { return p.getRecordingFormats(n); }},
         {"getDriveList", [](KXMMdrivePoolInfo& p, int& n) { return p.getDriveList(n); }},

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <list>
 #include <span>
 #include <string>
@@ -12,6 +11,7 @@
 #include "drives/KXMMdrivePoolInfo.h"
 #include "drives/tests/FixedTextFields.h"
 #include "drives/tests/KXMMdrivePoolInfoTestSupport.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/LockClaims.h"
 
 class DrivePoolOps : public PoolTest {
@@ -254,9 +254,9 @@ TEST_F(DrivePoolOps, CountsOf2To31OrMoreAreEmptyLists) {
     // Every list answer of the class carries two real entries behind a count that sizes no allocation.
     struct Case {
         const char* what;
-        std::function<void(uint32_t)> script;
+        kxcall::Callable<void(uint32_t)> script;
         // Runs the operation and reports the entries the caller received.
-        std::function<int(KXMMdrivePoolInfo&, int&)> call;
+        kxcall::Callable<int(KXMMdrivePoolInfo&, int&)> call;
         unsigned long type;
         int result;
     } cases[] = {

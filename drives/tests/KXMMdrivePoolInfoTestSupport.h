@@ -3,17 +3,17 @@
 // field as a string, and the faults that every list operation must survive.
 
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "session/KXMMbase.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 // A fault injected before an operation, with the last error and the out-of-memory events it leaves.
 struct PoolFault {
     const char* what;
-    std::function<void(kxsim::SimService&)> inject;
+    kxcall::Callable<void(kxsim::SimService&)> inject;
     int error;
     int events;
 };

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "libraries/KXMMlcpInfo.h"
 #include "platform/EvEvent.h"
 #include "session/MMMessageTypes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/HostileReplies.h"
 
 namespace kxhostile::libraryrows {
@@ -211,7 +211,7 @@ const Shape<MMLibMediaEntry> kMediaEntry = Shape<MMLibMediaEntry>()
                                                .text(&MMLibMediaEntry::text3);
 
 // The volume list answers both the list and the single volume.
-std::function<void(kxsim::SimService&, ReplySource&)> volumeListAnswer() {
+kxcall::Callable<void(kxsim::SimService&, ReplySource&)> volumeListAnswer() {
     return answerWith<MMGetVolumeListResp>(
         MM_GET_VOLUME_LIST_REQ,
         Shape<MMGetVolumeListResp>().list(&MMGetVolumeListResp::volumes,

@@ -1,11 +1,11 @@
 // What changes a library at the service: identifying and importing media, the barcode lists, drive
 // installation, the settings and the attribute bits.
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "libraries/tests/KXMMLibInfoTestSupport.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/LockClaims.h"
 
 class LibraryChanges : public LibraryTest {};
@@ -104,7 +104,7 @@ TEST_F(LibraryChanges, ImportingMediaAlwaysSendsTwoTexts) {
 TEST_F(LibraryChanges, BarcodeListsAreSentInOrderEachCut) {
     struct Case {
         const char* name;
-        std::function<int(KXMMlibInfo&, std::vector<std::string>)> call;
+        kxcall::Callable<int(KXMMlibInfo&, std::vector<std::string>)> call;
         MMMessage<MMSyncAcslsReq> requestType;
     };
     const std::vector<Case> cases = {
@@ -419,7 +419,7 @@ namespace {
 
 struct BitCase {
     const char* name;
-    std::function<int(KXMMlibInfo&, bool)> set;
+    kxcall::Callable<int(KXMMlibInfo&, bool)> set;
     uint32_t mask;
     bool inverted;  // on clears the bit
 };
@@ -515,7 +515,7 @@ TEST_F(LibraryChanges, EachAttributeSetterSendsExactlyItsBit) {
 TEST_F(LibraryChanges, AttributeValuesGoWithTheirBitsAndAreCorrected) {
     struct Case {
         const char* name;
-        std::function<int(KXMMlibInfo&)> call;
+        kxcall::Callable<int(KXMMlibInfo&)> call;
         std::vector<int32_t> sent;
     };
     const std::vector<Case> cases = {
@@ -604,7 +604,7 @@ TEST_F(LibraryChanges, ExtendedAttributesAreSentAsGiven) {
 TEST_F(LibraryChanges, ChangesAreSentOnTheCentralServerToo) {
     struct Case {
         const char* name;
-        std::function<int(KXMMlibInfo&)> call;
+        kxcall::Callable<int(KXMMlibInfo&)> call;
         unsigned long requestType;
     };
     const std::vector<Case> cases = {

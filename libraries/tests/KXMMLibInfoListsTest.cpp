@@ -3,12 +3,12 @@
 // new-media slot map). Lent arrays are read after reloads on purpose: the sanitizer build checks that
 // no reload releases an array a caller holds.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "libraries/tests/KXMMLibInfoTestSupport.h"
+#include "sim/testing/Callable.h"
 
 namespace {
 
@@ -330,7 +330,7 @@ TEST_F(LibraryLists, OnTheCentralServerEveryListIsEmptyAndNothingIsSent) {
     LibrarySubType subType{};
     EXPECT_EQ(lib.getLibraryTypes(type, subType), 0);
     EXPECT_EQ(type, 0);
-    for (const auto& mediaList : std::vector<std::function<MediaIdInfo*(int&)>>{
+    for (const auto& mediaList : std::vector<kxcall::Callable<MediaIdInfo*(int&)>>{
              [&](int& n) { return lib.getMediaList(n); },
              [&](int& n) { return lib.getAssignedMediaList(n); },
              [&](int& n) { return lib.getExportedMediaList(n); },
@@ -379,7 +379,7 @@ namespace {
 struct MediaListCase {
     const char* name;
     unsigned long requestType;
-    std::function<MediaIdInfo*(KXMMlibInfo&, int&)> call;
+    kxcall::Callable<MediaIdInfo*(KXMMlibInfo&, int&)> call;
     int32_t sentId;
 };
 

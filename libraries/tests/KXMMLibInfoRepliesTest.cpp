@@ -1,11 +1,11 @@
 // A media agent's library replies, the LS-library messages and the generic request.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "libraries/tests/KXMMLibInfoTestSupport.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/LockClaims.h"
 
 class LibraryReplies : public LibraryTest {
@@ -171,7 +171,7 @@ TEST_F(LibraryReplies, TheConfigurationUpdateKeepsItsParametersUntilTheReplyIsRe
 TEST_F(LibraryReplies, AConfigurationUpdateWithoutTheRightReplyLeavesTheResult) {
     struct Case {
         const char* name;
-        std::function<CNMessageBase*()> reply;
+        kxcall::Callable<CNMessageBase*()> reply;
         int error;
     };
     const std::vector<Case> cases = {

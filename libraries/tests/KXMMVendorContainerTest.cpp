@@ -1,13 +1,13 @@
 // The vendor catalogue's lists and the media containers.
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "libraries/KXMMContainer.h"
 #include "libraries/KXMMVendorInfo.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 // ---- vendors ----
@@ -19,8 +19,8 @@ struct VendorCase {
     unsigned long requestType;
     // Scripts an answer of `n` entries whose texts fill their fields, calls the query, and reports the
     // result, the count and the texts of the last entry (empty when there is none).
-    std::function<void(kxsim::SimService&, int n)> script;
-    std::function<int(KXMMVendorInfo&, int& count, std::vector<std::string>& last)> call;
+    kxcall::Callable<void(kxsim::SimService&, int n)> script;
+    kxcall::Callable<int(KXMMVendorInfo&, int& count, std::vector<std::string>& last)> call;
 };
 
 template <class Entry>
@@ -95,7 +95,7 @@ TEST_F(Vendors, FailuresAndEmptyAnswersGiveNoList) {
     struct Failure {
         const char* name;
         int entries;
-        std::function<void(kxsim::SimService&)> fault;
+        kxcall::Callable<void(kxsim::SimService&)> fault;
         int result;
         int error;
     };
@@ -156,7 +156,7 @@ TEST_F(Containers, EachOperationSendsItsCodeAndRecord) {
     std::memset(described.text3, 'z', sizeof(described.text3));
     struct Case {
         const char* name;
-        std::function<int(KXMMContainer&)> call;
+        kxcall::Callable<int(KXMMContainer&)> call;
         int code;
         bool wholeRecord;
         int containerId;

@@ -1,7 +1,6 @@
 // The library controller: its notices and replies (one way) and its administration requests, each call
 // held to its lock words.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "libraries/tests/KXMMLibInfoTestSupport.h"
 #include "platform/EvDebug.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -76,7 +76,7 @@ TEST_F(Controller, StatusAndBootNoticesCarryTheNames) {
 TEST_F(Controller, NoticesWithoutANameAreRefusedControllerFirst) {
     struct Case {
         const char* name;
-        std::function<int(KXMMlcpInfo&)> call;
+        kxcall::Callable<int(KXMMlcpInfo&)> call;
         const char* logged;
     };
     const std::vector<Case> cases = {
@@ -164,15 +164,15 @@ struct ReplyCase {
     unsigned long type;
     size_t size;
     // Captures the error text, reading the record as the reply's message carries it.
-    std::function<void(kxsim::SimService&)> capture;
+    kxcall::Callable<void(kxsim::SimService&)> capture;
     // Checks the rest of the record as sent.
-    std::function<void(const kxsim::SimRequest&)> check;
+    kxcall::Callable<void(const kxsim::SimRequest&)> check;
 };
 
 // A row of the reply table: its message gives the record the error text is captured from.
 template <class Rec, class Named, class Send>
 ReplyCase replyCase(const Named& operation, MMMessage<Rec> type, size_t size, Send send,
-                    std::function<void(const kxsim::SimRequest&)> check) {
+                    kxcall::Callable<void(const kxsim::SimRequest&)> check) {
     return {{operation, std::move(send)},
             type,
             size,
@@ -493,7 +493,7 @@ TEST_F(Controller, ActivationSendsBothIdListsInOrder) {
                                                    });
     struct Case {
         const char* name;
-        std::function<int(KXMMlcpInfo&)> call;
+        kxcall::Callable<int(KXMMlcpInfo&)> call;
         int activate;
         const char* controllers;
         const char* hosts;

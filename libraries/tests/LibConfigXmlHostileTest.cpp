@@ -1,12 +1,12 @@
 // The LS-library configuration update against the XML replies a service can hand it (see
 // sim/testing/XmlHostileReplies.h), and the request headers of the LS-library messages as fetched.
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "libraries/KXMMLibInfo.h"
 #include "platform/LSLibraryMessages.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/XmlHostileReplies.h"
 
 namespace kxhostile::libconfigrows {
@@ -64,7 +64,7 @@ TEST_F(LSRequestHeader, IsFetchedWithBothFlagsAsTheHeaderClass) {
     const struct {
         const char* name;
         unsigned long tag;
-        std::function<void(KXMMlibInfo&)> call;
+        kxcall::Callable<void(KXMMlibInfo&)> call;
     } rows[] = {
         {"property update", LS_UPDATE_LIBRARY_PROPERTY_REQ_TAG,
          [](KXMMlibInfo& lib) { EXPECT_EQ(lib.updateLibraryPropertyForLSLibrary(1, 2, 3, ""), 0); }},

@@ -3,11 +3,11 @@
 // again, and counts the numbers the call in between spent.
 
 #include <cstring>
-#include <functional>
 
 #include "libraries/KXMMContainer.h"
 #include "libraries/KXMMLibInfo.h"
 #include "libraries/KXMMlcpInfo.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -16,7 +16,7 @@ class Stamps : public KxTest {
 protected:
     // The sequence numbers spent by `between`, which must send nothing, judged by the requests that
     // `send` makes before and after it.
-    long spentBy(const std::function<void()>& send, const std::function<int()>& between) {
+    long spentBy(const kxcall::Callable<void()>& send, const kxcall::Callable<int()>& between) {
         send();
         const size_t sent = sim->requests().size();
         const uint32_t first = sim->last().header().sequenceNumber;

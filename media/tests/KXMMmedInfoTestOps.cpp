@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -12,6 +11,7 @@
 #include "media/KXMMmedInfo.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -53,11 +53,11 @@ struct SimpleCase {
     const char* name;
     kxclaims::Called<int(KXMMmedInfo&)> operation;  // as declared, for its lock words
     unsigned long type;
-    std::function<void(const kxsim::SimRequest&)> check;
+    kxcall::Callable<void(const kxsim::SimRequest&)> check;
 };
 
 template <class Req>
-std::function<void(const kxsim::SimRequest&)> expect(std::function<void(const Req&)> check) {
+kxcall::Callable<void(const kxsim::SimRequest&)> expect(kxcall::Callable<void(const Req&)> check) {
     return [check](const kxsim::SimRequest& r) { check(r.as<Req>()); };
 }
 
@@ -215,14 +215,14 @@ struct BulkCase {
     int emptyResult;     // the result when it is not
     const char* fields;  // the operation's other fields as captured
     const char* again;   // "ok": the request's second media count matches; "none": it has none
-    std::function<void(kxsim::SimService&)> inspect;
+    kxcall::Callable<void(kxsim::SimService&)> inspect;
 };
 
 // Captures the media ids of the request's list, whether its second media count matches the list's
 // ("none" for a request without one) and its other fields (`more`).
 template <class Req>
-std::function<void(kxsim::SimService&)> captureList(MMMessage<Req> type,
-                                                    std::function<void(const Req&, kxsim::SimRequest&)> more) {
+kxcall::Callable<void(kxsim::SimService&)> captureList(MMMessage<Req> type,
+                                                    kxcall::Callable<void(const Req&, kxsim::SimRequest&)> more) {
     return [type, more](kxsim::SimService& sim) {
         sim.inspect<Req>(type, [more](const Req& q, kxsim::SimRequest& r) {
             r.texts["ids"] = idsOf(q.media);
@@ -457,7 +457,7 @@ TEST_F(MedInfoExport, CancelExportNamesTheRequestAndTheMedium) {
 TEST_F(MedInfoOps, MissingCallerTextsSendNothing) {
     int id = 5;
     char slot[] = "S1";
-    const std::pair<const char*, std::function<int()>> calls[] = {
+    const std::pair<const char*, kxcall::Callable<int()>> calls[] = {
         {"exportMedia", [&] { return med.exportMedia(7, nullptr, 1); }},
         {"exportMediaBulk", [&] { return med.exportMediaBulk(three, 3, nullptr, 1, true, 0, nullptr); }},
         {"exportMediaBySlot slot", [&] { return med.exportMediaBySlot(nullptr, nullptr, 0, "x"); }},
@@ -482,7 +482,7 @@ TEST_F(MedInfoOps, AllocationFailuresSendNothing) {
     const struct {
         const char* name;
         int allocations;
-        std::function<int()> call;
+        kxcall::Callable<int()> call;
     } cases[] = {
         {"exportMediaBulk", 3, [&] { return med.exportMediaBulk(three, 3, "t", 1, true, 0, text); }},
         {"exportMediaBySlot", 1, [&] { return med.exportMediaBySlot(text, text, 0, "third"); }},
@@ -823,7 +823,7 @@ TEST_F(MedInfoOps, DataMetricsReadsReturnTheServicesValues) {
 
 // A service error is a failure for the changes too.
 TEST_F(MedInfoOps, DataMetricsChangesFailOnAServiceError) {
-    const std::function<int()> calls[] = {
+    const kxcall::Callable<int()> calls[] = {
         [&] { return med.setDataMetricsForMedia(1, 2, 3); }, [&] { return med.setDataMetricsForMediaSide(1, 2, 3); },
         [&] { return med.incrUploadDataForMedia(1, 2); },    [&] { return med.incrUploadDataForMediaSide(1, 2); },
         [&] { return med.incrDownloadDataForMedia(1, 2); },  [&] { return med.incrDownloadDataForMediaSide(1, 2); },

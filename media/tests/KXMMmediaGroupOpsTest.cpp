@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <list>
 #include <string>
 #include <vector>
 
 #include "media/KXMMmediaGroupOps.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -80,7 +80,7 @@ TEST_F(MediaGroup, AFailedLoadGivesTheFailureValuesAndIsRetried) {
     answerRecord();
     KXMMmediaGroupOps group(12, KXMMPlatform::Client);
     // Every getter of the full record, with its failure value.
-    const std::vector<std::pair<const char*, std::function<bool()>>> getters = {
+    const std::vector<std::pair<const char*, kxcall::Callable<bool()>>> getters = {
         {"getActiveVolume", [&] { return group.getActiveVolume() == -1; }},
         {"getLibID", [&] { return group.getLibID() == -1; }},
         {"getDrvPoolID", [&] { return group.getDrvPoolID() == -1; }},
@@ -278,7 +278,7 @@ TEST_F(MediaGroupList, EmptyAndFailedListsLeaveNoList) {
         const char* name;
         std::vector<std::pair<int, std::string>> groups;
         bool withEntries;
-        std::function<void(kxsim::SimService&)> fault;
+        kxcall::Callable<void(kxsim::SimService&)> fault;
         int result;
         int lastError;
     };
@@ -359,7 +359,7 @@ TEST_F(InlineCopies, WritesOnlyWhatTheAnswerCarries) {
     struct Case {
         const char* name;
         int entries;
-        std::function<void(kxsim::SimService&)> fault;
+        kxcall::Callable<void(kxsim::SimService&)> fault;
         int result;
         int drivePoolType;  // written, or left at -1
     };

@@ -7,6 +7,7 @@
 #include "media/KXMMmediaGroupOps.h"
 #include "media/KXMMspareGroup.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -130,7 +131,7 @@ TYPED_TEST(GroupMediaList, EmptyAnswersLoadAnEmptyList) {
 TYPED_TEST(GroupMediaList, FailedLoadsLeaveNoListAndAreRetried) {
     struct Case {
         const char* name;
-        std::function<void(kxsim::SimService&)> fault;
+        kxcall::Callable<void(kxsim::SimService&)> fault;
         int lastError;
         size_t received;  // requests the service saw for the failed load
     };

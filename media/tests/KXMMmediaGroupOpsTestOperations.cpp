@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <iterator>
 #include <vector>
 
 #include "media/KXMMmediaGroupOps.h"
 #include "media/KXMMspareGroup.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -20,7 +20,7 @@ struct Operation {
     const char* name;
     kxclaims::Called<int(Api&)> operation;  // as declared, for its lock words
     unsigned long type;
-    std::function<void(const kxsim::SimRequest&)> check;
+    kxcall::Callable<void(const kxsim::SimRequest&)> check;
 };
 
 class GroupOperations : public KxTest {

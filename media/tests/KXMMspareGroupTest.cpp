@@ -3,12 +3,12 @@
 // are tested with the media group's (KXMMmediaGroupOpsTestMediaList.cpp, ...TestOperations.cpp).
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "media/KXMMspareGroup.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -203,7 +203,7 @@ TEST_F(SpareGroupCleaning, CopiesTheListedFieldsAndTexts) {
 TEST_F(SpareGroupCleaning, FailuresLeaveNoList) {
     struct Case {
         const char* name;
-        std::function<void(kxsim::SimService&)> fault;
+        kxcall::Callable<void(kxsim::SimService&)> fault;
         int lastError;
         int noMemoryEvents;
     };

@@ -3,7 +3,6 @@
 
 #include <climits>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "media/KXMMvolInfo.h"
 #include "media/MMDataMetricsRecords.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -256,7 +256,7 @@ TEST_F(VolCheckMarker, FailuresEmptyTheOutputsFirst) {
 TEST_F(VolOps, LastRestoreAndBackupTimesCarryTheVolumeId) {
     struct Case {
         kxclaims::Label name;
-        std::function<int(KXMMvolInfo&)> call;
+        kxcall::Callable<int(KXMMvolInfo&)> call;
         unsigned long type;
     };
     for (const Case& c : {Case{"restore", [](KXMMvolInfo& v) { return v.UpdateLastRestoreTime(); },

@@ -3,7 +3,6 @@
 
 #include <climits>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "media/KXMMvolInfo.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -26,7 +26,7 @@ protected:
         sim->answer<MMIncrVolDataCountersResp>(MM_INCR_VOL_DATA_COUNTERS_REQ, {}, MM_INCR_VOL_DATA_COUNTERS_RESP);
     }
 
-    kxsim::SimReply& answerRecord(std::function<void(MMGetVolInfo2Resp&)> fill) {
+    kxsim::SimReply& answerRecord(kxcall::Callable<void(MMGetVolInfo2Resp&)> fill) {
         return sim->answer<MMGetVolInfo2Resp>(MM_GET_VOL_INFO2_REQ,
                                        [fill](MMGetVolInfo2Resp& r, kxsim::SimDecoder&) { fill(r); });
     }
@@ -123,7 +123,7 @@ TEST_F(VolInfo, FailedLoadGivesFallbacksAndIsRetriedByTheNextGetter) {
     KXMMvolInfo vol(42, KXMMPlatform::Client);
     struct Case {
         const char* getter;
-        std::function<long long()> call;
+        kxcall::Callable<long long()> call;
         long long fallback;
     };
     const std::vector<Case> cases = {
@@ -375,9 +375,9 @@ TEST_F(VolInfo, FailedSendKeepsItsCountsForTheNextSend) {
         const char* name;
         unsigned long type;
         bool sentAtOnce;  // the addition sends the group itself
-        std::function<void(KXMMvolInfo&)> add;
-        std::function<int(KXMMvolInfo&)> send;
-        std::function<int(const kxsim::SimRequest&)> sent;
+        kxcall::Callable<void(KXMMvolInfo&)> add;
+        kxcall::Callable<int(KXMMvolInfo&)> send;
+        kxcall::Callable<int(const kxsim::SimRequest&)> sent;
     };
     const std::vector<Group> groups = {
         {"data", MM_INCR_VOL_DATA_COUNTERS_REQ, false, [](KXMMvolInfo& v) { v.incrNumLogicalBytes(3 * MB); },
@@ -438,7 +438,7 @@ TEST_F(VolInfo, ServiceErrorAfterASuccessfulExchangeStillClearsTheSentCounts) {
 // ---- the pending groups at the end of a volume's life ----
 
 TEST_F(VolInfo, PendingGroupsAreSentInOrderAndAFailedSendDoesNotStopTheOthers) {
-    const std::vector<std::pair<const char*, std::function<void(std::unique_ptr<KXMMvolInfo>&)>>> ends = {
+    const std::vector<std::pair<const char*, kxcall::Callable<void(std::unique_ptr<KXMMvolInfo>&)>>> ends = {
         {"destructor", [](std::unique_ptr<KXMMvolInfo>& v) { v.reset(); }},
         {"setVolumeId", [](std::unique_ptr<KXMMvolInfo>& v) { v->setVolumeId(43); }},
     };
@@ -482,7 +482,7 @@ TEST_F(VolInfo, TransportExceptionOfAPendingSendIsLoggedAtDestructionAndReachesS
                 throw std::runtime_error(kPendingFault);
             }
         });
-    const std::vector<std::pair<const char*, std::function<void(std::unique_ptr<KXMMvolInfo>&)>>> ends = {
+    const std::vector<std::pair<const char*, kxcall::Callable<void(std::unique_ptr<KXMMvolInfo>&)>>> ends = {
         {"destructor", [](std::unique_ptr<KXMMvolInfo>& v) { v.reset(); }},
         {"setVolumeId", [](std::unique_ptr<KXMMvolInfo>& v) { v->setVolumeId(43); }},
     };

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "platform/KxCopyFile.h"
 #include "platform/MMCacheInfo.h"
 #include "platform/SnapRecordWrappers.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -29,8 +29,8 @@ enum class State { Whole, Degraded, Wrong };
 
 struct Row {
     const char* name;
-    std::function<void()> setup;  // unarmed
-    std::function<State()> call;  // armed: must not throw, nor allocate through the test framework
+    kxcall::Callable<void()> setup;  // unarmed
+    kxcall::Callable<State()> call;  // armed: must not throw, nor allocate through the test framework
     bool allocates;               // false: the call allocates nothing at all
 };
 
@@ -274,8 +274,8 @@ TEST_F(StandInAllocation, AMessageCallThatCannotAllocateThrowsAndChangesNothing)
 
     const struct {
         const char* name;
-        std::function<void(CNMessageBase&, std::string&)> call;
-        std::function<bool(const CNMessageBase&, const std::string&)> whole;  // after a call that completed
+        kxcall::Callable<void(CNMessageBase&, std::string&)> call;
+        kxcall::Callable<bool(const CNMessageBase&, const std::string&)> whole;  // after a call that completed
     } rows[] = {
         {"setint64 of a new field", [&](CNMessageBase& m, std::string&) { m.setint64(3, 3, 7, tag, 3); },
          [&](const CNMessageBase& m, const std::string&) { return m.getint64(3, tag, 3) == 7; }},

@@ -8,6 +8,7 @@
 #include "reserve/KXMMChunkHandler.h"
 #include "reserve/tests/KXMMChunkHandlerTestSupport.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -273,7 +274,7 @@ TEST_F(NextChunks, WhatTheReplyLeavesEmptyKeepsTheCallersTextsAndLists) {
 TEST_F(NextChunks, AFailureLeavesTheCallersRecordAsPassedAndReleasesNothingOfTheCallers) {
     const struct {
         const char* name;
-        std::function<void(kxsim::SimService&)> fault;
+        kxcall::Callable<void(kxsim::SimService&)> fault;
         int error;
     } rows[] = {
         {"send failed", [](kxsim::SimService& s) { s.failSend(129); }, MM_ERR_SEND},

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "reserve/KXMMChunkHandler.h"
 #include "reserve/tests/KXMMChunkHandlerTestSupport.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -40,7 +40,7 @@ void expectSent(const kxsim::SimService& sim, MMMessage<Req> type) {
 // A failure of the exchange, and of the header check, with the line each logs.
 struct FailureRow {
     const char* name;
-    std::function<void(kxsim::SimService&)> fault;
+    kxcall::Callable<void(kxsim::SimService&)> fault;
     int error;
     bool exchangeFailed;
 };
@@ -58,8 +58,8 @@ const std::vector<FailureRow>& failureRows() {
 class ChunkReports : public kxclaims::WordedTest {
 protected:
     // Runs `call` once per failure row; `check` sees the row after the call.
-    void forEachFailure(const std::function<void()>& script, const std::function<int()>& call, const char* exchangeLine,
-                        const char* checkLine, const std::function<void()>& check) {
+    void forEachFailure(const kxcall::Callable<void()>& script, const kxcall::Callable<int()>& call,
+                        const char* exchangeLine, const char* checkLine, const kxcall::Callable<void()>& check) {
         for (const FailureRow& row : failureRows()) {
             SCOPED_TRACE(row.name);
             KxLogCapture::clear();

@@ -1,7 +1,6 @@
 // The copy streams allocated to a job, the state names and the handler's own release.
 
 #include <cstring>
-#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "reserve/KXMMChunkHandler.h"
 #include "reserve/tests/KXMMChunkHandlerTestSupport.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -128,7 +128,7 @@ TEST_F(AllocatedStreams, NoStreamOrAFailureLeavesTheListEmpty) {
     const struct {
         const char* name;
         std::vector<size_t> shape;
-        std::function<void(kxsim::SimService&)> fault;
+        kxcall::Callable<void(kxsim::SimService&)> fault;
         int error;
         const char* line;
     } rows[] = {

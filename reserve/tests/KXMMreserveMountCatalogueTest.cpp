@@ -2,7 +2,6 @@
 // the media password check, on the handle and through the plain entry point.
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "reserve/tests/KXMMreserveMountTestSupport.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
+#include "sim/testing/Callable.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ TEST_F(Catalogue, MediaByVolumeReportsTheMountedDriveEvenAfterAFailedMount) {
 TEST_F(Catalogue, CatalogueErrorIsReportedOverTheRelease) {
     struct Case {
         const char* name;
-        std::function<void(kxsim::SimService&)> catalogue;  // scripts the catalogue answer
+        kxcall::Callable<void(kxsim::SimService&)> catalogue;  // scripts the catalogue answer
         bool releaseFails;
         int result;
         int error;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "session/KXMMTexts.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
+#include "sim/testing/Callable.h"
 
 namespace {
 
@@ -210,7 +210,7 @@ struct OneWayRow {
     const char* name;
     kxclaims::Called<int(KXMMreserveMount&)> operation;
     unsigned long type;
-    std::function<std::string(const kxsim::SimRequest&)> fields;  // the texts as received
+    kxcall::Callable<std::string(const kxsim::SimRequest&)> fields;  // the texts as received
     std::string expected;
 };
 
@@ -282,7 +282,7 @@ TEST_F(ReserveMedia, StandAloneRepliesCarryTheirHeadAndBoundedTexts) {
 TEST_F(ReserveMedia, StandAloneRepliesWithoutTheirTextsSendNothing) {
     KXMMreserveMount h(KXMMPlatform::MediaAgent);
     std::list<MMStandAloneCheckMediaChange> none;
-    const std::vector<std::function<int()>> calls = {
+    const std::vector<kxcall::Callable<int()>> calls = {
         [&] { return h.standAloneMountResp(g_tag, g_tag, nullptr, true, 0, g_error); },
         [&] { return h.standAloneMountResp(nullptr, g_tag, g_tag, true, 0, g_error); },
         [&] { return h.RsmStandAloneMountResp(g_tag, nullptr, g_tag, g_tag, true, 0, g_error); },

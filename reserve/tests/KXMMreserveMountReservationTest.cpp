@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <type_traits>
@@ -15,6 +14,7 @@
 #include "reserve/tests/KXMMreserveMountTestSupport.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
+#include "sim/testing/Callable.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ struct SentArgs {
     int64_t contextId = 0;
     std::vector<int32_t> ints;
 };
-using ArgsReader = std::function<SentArgs(const kxsim::SimRequest&)>;
+using ArgsReader = kxcall::Callable<SentArgs(const kxsim::SimRequest&)>;
 
 // Reads the context id and the named int fields (an int array field gives all its entries) of a
 // request as `Req`.
@@ -320,7 +320,7 @@ TEST_F(ValidityList, AnswerOfOneEntryPerQueryIsHandedToTheCaller) {
 TEST_F(ValidityList, AnswerThatDoesNotMatchTheQueryHandsNothing) {
     struct Case {
         const char* name;
-        std::function<void()> script;
+        kxcall::Callable<void()> script;
         bool logged;
     };
     const std::vector<Case> cases = {

@@ -2,13 +2,13 @@
 // error each failure leaves.
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "reserve/tests/KXMMreserveMountTestSupport.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
+#include "sim/testing/Callable.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ TEST_F(TapeCopy, StartRequestAloneBoundsTheMountPointsAndSendsNoEmptyMarks) {
 TEST_F(TapeCopy, EachFailureLeavesItsCodeAndReleasesWhatWasMounted) {
     struct Case {
         const char* name;
-        std::function<void()> script;
+        kxcall::Callable<void()> script;
         int32_t errorCode;
         std::vector<int32_t> released;  // volume ids of the unreserves sent
         int lastError;

@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <new>
 #include <string>
@@ -15,6 +14,7 @@
 #include "reserve/tests/KXMMreserveMountTestSupport.h"
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
+#include "sim/testing/Callable.h"
 
 namespace {
 
@@ -168,9 +168,9 @@ TEST_F(ReserveCore, ANameThatCannotBeCopiedSendsNothingAndChangesNothing) {
 // its own in the answer, the destination read after the mount.
 struct Mapping {
     std::string name;
-    std::function<void(MountResp&, int)> set;
-    std::function<std::string(KXMMreserveMount&)> got;
-    std::function<std::string(int)> expected;
+    kxcall::Callable<void(MountResp&, int)> set;
+    kxcall::Callable<std::string(KXMMreserveMount&)> got;
+    kxcall::Callable<std::string(int)> expected;
 };
 
 template <class S>
@@ -341,7 +341,7 @@ TEST_F(ReserveCore, MountAnswerFillsTheOmlParametersAndDriveDetailsFieldByField)
 
 struct Accessor {
     const char* name;
-    std::function<long long(KXMMreserveMount&)> read;
+    kxcall::Callable<long long(KXMMreserveMount&)> read;
     long long before;
     long long after;
 };
@@ -631,7 +631,7 @@ TEST_F(ReserveCore, VolumeIdOfARequestIsTakenOnlyWhenItIsAVolume) {
 TEST_F(ReserveCore, DriveValidationAndEraseWithoutTheOptionWaitWithoutLimit) {
     struct Case {
         const char* name;
-        std::function<int(KXMMreserveMount&)> call;
+        kxcall::Callable<int(KXMMreserveMount&)> call;
         int timeout;
     };
     AdditionalArgs_t args;

@@ -3,11 +3,11 @@
 // as the service received them (their texts read while the sender's pointers were valid).
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "reserve/KXMMreserveMount.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -48,7 +48,7 @@ protected:
     }
 
     // Answers every reserve-and-mount with a drive, volume and reservation values; `more` adds to it.
-    void answerMount(std::function<void(MountResp&, kxsim::SimDecoder&)> more = {}) {
+    void answerMount(kxcall::Callable<void(MountResp&, kxsim::SimDecoder&)> more = {}) {
         sim->answer<MountResp>(MM_RESERVE_MOUNT_VOL_FOR_DRIVE_REQ, [more](MountResp& r, kxsim::SimDecoder& d) {
             r.media.volumeId = 77;
             r.media.mediaId = 7;

@@ -2,13 +2,13 @@
 // and the drive jobs built on them (the sequence of requests, what each carries, and the results).
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/EvDebug.h"
 #include "reserve/tests/KXMMreserveMountTestSupport.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ protected:
 
 struct ReserveRow {
     const char* name;
-    std::function<int(KXMMreserveMount&)> call;
+    kxcall::Callable<int(KXMMreserveMount&)> call;
     int32_t code;
     int32_t reserve, mount, flags;
     const char* nameText;
@@ -100,7 +100,7 @@ TEST_F(ReserveOps, EachReserveOperationSendsItsCodeFlagsAndArguments) {
 
 struct UnreserveRow {
     const char* name;
-    std::function<int(KXMMreserveMount&)> call;
+    kxcall::Callable<int(KXMMreserveMount&)> call;
     int32_t releaseVolume, releaseDrive, unmount, physical, flags;
     const char* nameText;
     const char* barcode;
@@ -277,7 +277,7 @@ TEST_F(ReserveOps, ValidationUnmountsPhysicallyUnlessTheDriveTypeSparesIt) {
 TEST_F(ReserveOps, StampCleanAndEraseReleaseTheMountedDriveAndVolume) {
     struct Case {
         const char* name;
-        std::function<int(KXMMreserveMount&)> call;
+        kxcall::Callable<int(KXMMreserveMount&)> call;
         int32_t code;
         int32_t drivePoolId;
         int32_t first;
@@ -321,7 +321,7 @@ TEST_F(ReserveOps, StampCleanAndEraseReleaseTheMountedDriveAndVolume) {
 TEST_F(ReserveOps, FailedMountOfADriveJobSendsNoUnreserve) {
     AdditionalArgs_t args;
     int verify = 0;
-    const std::vector<std::function<int(KXMMreserveMount&)>> jobs = {
+    const std::vector<kxcall::Callable<int(KXMMreserveMount&)>> jobs = {
         [&](KXMMreserveMount& h) { return h.verifyDrive(4, 8, g_name, verify); },
         [&](KXMMreserveMount& h) { return h.validate(4, 8, 5, args); },
         [](KXMMreserveMount& h) { return h.stampMedia(g_text, 4); },

@@ -2,13 +2,13 @@
 // event objects alive are counted here; the sanitizer build's leak check sees the rest). The object built
 // once memory suffices works.
 
-#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
 
 #include "session/KXMMExchange.h"
 #include "session/tests/TestRecords.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -28,7 +28,7 @@ protected:
 // constructor's own allocations are counted) and runs an exchange through what it built.
 struct Form {
     const char* name;
-    std::function<void(std::optional<KXMMbase>& api, std::optional<MLMMessageInstance>& session)> build;
+    kxcall::Callable<void(std::optional<KXMMbase>& api, std::optional<MLMMessageInstance>& session)> build;
 };
 
 TEST_F(ConstructorAllocation, EachFailedAllocationThrowsAndFreesWhatWasMade) {

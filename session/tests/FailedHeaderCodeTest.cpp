@@ -2,12 +2,12 @@
 // the record that the transport already took back; and whether the service answered at all, which tells a
 // refused answer from a failed exchange after a run that failed.
 
-#include <functional>
 #include <string>
 
 #include "session/KXMMExchange.h"
 #include "session/MMErrorCodes.h"
 #include "session/tests/TestRecords.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -17,7 +17,7 @@ class FailedHeaderCode : public KxTest {};
 TEST_F(FailedHeaderCode, AFailedExchangeKeepsTheCodeItsReplyHeaderCarried) {
     struct Case {
         const char* name;
-        std::function<void(kxsim::SimService&)> inject;
+        kxcall::Callable<void(kxsim::SimService&)> inject;
         int kept;
     };
     const Case cases[] = {
@@ -83,7 +83,7 @@ TEST_F(FailedHeaderCode, NoFailureKeepsNoCode) {
 TEST_F(FailedHeaderCode, AnsweredTellsARefusedAnswerFromAFailedExchange) {
     struct Case {
         const char* name;
-        std::function<void(kxsim::SimService&)> inject;
+        kxcall::Callable<void(kxsim::SimService&)> inject;
         int run;
         bool answered;
     };

@@ -2,7 +2,6 @@
 // throw one: it reaches the caller unchanged through every shape that catches memory failures, with the
 // session lock released and every received record given back on its way.
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "session/KXMMOneWay.h"
 #include "session/KXMMXml.h"
 #include "session/tests/TestRecords.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -34,7 +34,7 @@ protected:
 TEST_F(ForeignException, ReachesTheCallerWithTheLockFreeAndEveryRecordGivenBack) {
     const struct {
         const char* name;
-        std::function<void(KXMMbase&)> call;
+        kxcall::Callable<void(KXMMbase&)> call;
     } rows[] = {
         {"a locked exchange, an earlier reply still held",
          [this](KXMMbase& api) {

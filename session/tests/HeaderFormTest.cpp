@@ -1,11 +1,11 @@
 // The session's reading of a response header's form, as an exchange reports it: a header that is not
 // this library's is refused whatever code it carries, and that code is not taken as the service's.
 
-#include <functional>
 #include <string>
 
 #include "session/KXMMExchange.h"
 #include "session/tests/TestRecords.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -16,7 +16,7 @@ TEST_F(HeaderForm, TheExchangeReportsHowTheSessionReadTheHeader) {
     using Form = MLMMessageInstance::HeaderForm;
     struct Case {
         const char* name;
-        std::function<void(kxsim::SimService&)> inject;
+        kxcall::Callable<void(kxsim::SimService&)> inject;
         Form form;
         int check;      // the header check's result
         int lastError;  // the code the session took over
@@ -54,7 +54,7 @@ TEST_F(HeaderForm, TheExchangeReportsHowTheSessionReadTheHeader) {
 TEST_F(HeaderForm, AnAnswerEndedBeforeTheCheckRecordsOnlyAServiceError) {
     struct Case {
         const char* name;
-        std::function<void(kxsim::SimService&)> inject;
+        kxcall::Callable<void(kxsim::SimService&)> inject;
         int lastError;
         std::string text;
     };

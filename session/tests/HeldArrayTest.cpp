@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "session/KXMMGivenArrays.h"
 #include "session/KXMMLists.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -66,7 +66,7 @@ TEST_F(HeldArray, AGivenArrayIsReleasedOnceWhicheverObjectTakesItBack) {
         Held other;
         int* list = nullptr;
     };
-    using Step = std::function<void(Objects&)>;
+    using Step = kxcall::Callable<void(Objects&)>;
     const Step backThroughGiver = [](Objects& o) { o.giver.giveBack(o.list); };
     const Step backThroughOther = [](Objects& o) { o.other.giveBack(o.list); };
     const Step giverClears = [](Objects& o) { o.giver.clear(); };

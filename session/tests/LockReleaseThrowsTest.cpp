@@ -2,7 +2,6 @@
 // the lock, the exception is logged and the process goes on (nothing may leave a destructor, and one
 // that did would end the process); a release called by hand passes it to its caller.
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "session/KXMMSessionLock.h"
 #include "session/KXMMXml.h"
 #include "session/tests/TestRecords.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -34,7 +34,7 @@ TEST_F(LockReleaseThrows, InADestructorItIsLoggedAndByHandItReachesTheCaller) {
         "the platform left it";
     const struct {
         const char* name;
-        std::function<void(KXMMbase&)> call;
+        kxcall::Callable<void(KXMMbase&)> call;
         const char* reachesCaller;  // what the caller catches; null: nothing
         const char* loggedBy;       // the function that logs the release's exception; null: none
         const std::string* line;

@@ -4,7 +4,6 @@
 // and every received record released; a line or an event that could not be kept is dropped whole; a
 // success hands out what an unfailed run does; a request that could not be built whole is never sent.
 
-#include <functional>
 #include <set>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "session/MMErrorCodes.h"
 #include "session/MMMessageTypes.h"
 #include "session/tests/TestRecords.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -34,10 +34,10 @@ struct Seen {
 
 struct Row {
     const char* name;
-    std::function<void(kxsim::SimService&)> fault;  // scripted before the run (the service's work is not counted)
-    std::function<int(KXMMbase&, Seen&)> run;
+    kxcall::Callable<void(kxsim::SimService&)> fault;  // scripted before the run (the service's work is not counted)
+    kxcall::Callable<int(KXMMbase&, Seen&)> run;
     int unfailedCode;  // the last error of a run that meets no failure (its result is 0 when this is 0)
-    std::function<void(KXMMbase&, int result, const Seen&, size_t sentBefore)> check;  // after each run
+    kxcall::Callable<void(KXMMbase&, int result, const Seen&, size_t sentBefore)> check;  // after each run
     bool mustAbsorb;             // some failure is absorbed: a dropped line or event, the run unchanged
     std::set<int> failureCodes;  // the last errors of the runs that a failure ended otherwise, each seen
 };

@@ -15,7 +15,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -32,6 +31,7 @@
 #include "session/MMHeaders.h"
 #include "session/MMMessageTypes.h"
 #include "session/tests/TestRecords.h"
+#include "sim/testing/Callable.h"
 
 namespace kxshared {
 
@@ -129,7 +129,7 @@ public:
         bool throwOnRelease = false;
         bool throwOnDisconnect = false;
         bool throwOnAttach = false;
-        std::function<Faults(int id)> faults = {};  // by test request id; none by default
+        kxcall::Callable<Faults(int id)> faults = {};  // by test request id; none by default
     };
     explicit SharedService(Options options) : m_options(std::move(options)) { KxRegisterService("VazerUvadavi", this); }
     ~SharedService() override { KxUnregisterService("VazerUvadavi", this); }

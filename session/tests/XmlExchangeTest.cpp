@@ -1,10 +1,10 @@
 // The XML step every XML operation runs: the reply it owns, the lock and the central-server short cut it
 // takes from the exchange options, and what a failed run leaves.
 
-#include <functional>
 #include <string>
 
 #include "session/KXMMXml.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -37,7 +37,7 @@ protected:
 TEST_F(XmlStep, ASuccessfulRunAlwaysHasItsReplyAndAFailedOneReadsAsEmpty) {
     struct Case {
         const char* name;
-        std::function<void(kxsim::SimService&, int& replyNumber)> inject;
+        kxcall::Callable<void(kxsim::SimService&, int& replyNumber)> inject;
         int lastError;  // 0: the run succeeds
     };
     const Case cases[] = {

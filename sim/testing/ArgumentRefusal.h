@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "session/MLMCommon.h"
 #include "session/MMErrorCodes.h"
 #include "sim/SimService.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/LockClaims.h"
 
 namespace kxargument {
@@ -85,7 +85,7 @@ struct ArgumentRow {
 
     kxclaims::Label operation;               // the text names the member's own name
     std::string argument;                    // a word by which the text names the argument (any case)
-    std::function<void(ArgumentRun&)> call;  // builds the object, then run(object, refused, [&] { return op; })
+    kxcall::Callable<void(ArgumentRun&)> call;  // builds the object, then run(object, refused, [&] { return op; })
     int code = MM_ERR_ARGUMENT_REFUSED;      // a snapshot or provisioning class's own: 103
 };
 

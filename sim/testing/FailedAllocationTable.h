@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "session/MMMessageTypes.h"
 #include "sim/SimService.h"
 #include "sim/testing/AllocationSweepDriver.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/LockClaims.h"
 
 namespace kxalloc {
@@ -98,7 +98,7 @@ struct Row {
     int failure;                        // the operation's result after a met failure
     int events;                         // out-of-memory events raised then
     int error;                          // the last error then
-    std::function<void(Attempt&)> run;  // builds the object(s), arms, call()s (or done()), describes
+    kxcall::Callable<void(Attempt&)> run;  // builds the object(s), arms, call()s (or done()), describes
     int mostSteps = 200;                // failures tried at most (the 1st to this one)
 };
 

@@ -26,7 +26,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -42,6 +41,7 @@
 #include "session/MMHeaders.h"
 #include "sim/SimDecoder.h"
 #include "sim/SimService.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/Operation.h"
 #include "sim/testing/OperationSpan.h"
 
@@ -211,7 +211,7 @@ public:
         m_steps.push_back(std::move(s));
     }
     void claimedCount(size_t at) { m_steps.push_back({Kind::ClaimedCount, at}); }
-    void set(std::function<void(char*)> values) {
+    void set(kxcall::Callable<void(char*)> values) {
         Step s{Kind::Set, 0};
         s.values = std::move(values);
         m_steps.push_back(std::move(s));
@@ -298,7 +298,7 @@ private:
         ListField list{};                          // a list
         std::shared_ptr<const RecordShape> inner;  // the shape of a nested record
         WriteNumber write = nullptr;               // the writer of an ordinal
-        std::function<void(char*)> values;
+        kxcall::Callable<void(char*)> values;
     };
 
     // Allocates the planned array as a decoder does and fills its entries.
@@ -404,7 +404,7 @@ public:
         return *this;
     }
     // Values the operation needs to act on the reply at all (a flag, an id).
-    Shape& set(std::function<void(E&)> values) {
+    Shape& set(kxcall::Callable<void(E&)> values) {
         own().set([values](char* record) { values(*reinterpret_cast<E*>(record)); });
         return *this;
     }
@@ -466,12 +466,12 @@ inline void Received::entriesOf(const char* items, size_t entrySize, long long n
 // One list operation: how its reply is scripted for a source, and how it is called.
 struct HostileRow {
     template <class Named, class Call>
-    HostileRow(const Named& named, std::function<void(kxsim::SimService&, ReplySource&)> script, Call call)
+    HostileRow(const Named& named, kxcall::Callable<void(kxsim::SimService&, ReplySource&)> script, Call call)
         : name(named), script(std::move(script)), call(kxclaims::rowCall<void(Received&)>(named, std::move(call))) {}
 
     kxclaims::Label name;  // the operation, which `call` receives last and calls
-    std::function<void(kxsim::SimService&, ReplySource&)> script;
-    std::function<void(Received&)> call;
+    kxcall::Callable<void(kxsim::SimService&, ReplySource&)> script;
+    kxcall::Callable<void(Received&)> call;
 };
 
 inline void PrintTo(const HostileRow& row, std::ostream* os) { *os << row.name.text(); }
@@ -480,7 +480,7 @@ inline void PrintTo(const HostileRow& row, std::ostream* os) { *os << row.name.t
 // `headerOffset`: where the response header lies in the record; `responseType`: the reply's message
 // type where it is not the request type + 1.
 template <class Resp>
-std::function<void(kxsim::SimService&, ReplySource&)> answerWith(unsigned long requestType, Shape<Resp> shape,
+kxcall::Callable<void(kxsim::SimService&, ReplySource&)> answerWith(unsigned long requestType, Shape<Resp> shape,
                                                                  size_t headerOffset = 0,
                                                                  MMMessage<Resp> responseType = MMMessage<Resp>{0}) {
     return [requestType, shape, headerOffset, responseType](kxsim::SimService& sim, ReplySource& source) {

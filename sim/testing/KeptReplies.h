@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -25,6 +24,7 @@
 #include "session/MMErrorCodes.h"
 #include "session/MMHeaders.h"
 #include "sim/SimService.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace kxkept {
@@ -43,8 +43,8 @@ public:
 template <class Api, class Resp>
 class KeptReplyOf : public KeptReply {
 public:
-    using Keep = std::function<int(Api&, Resp&)>;
-    using Free = std::function<void(Api&, Resp&)>;
+    using Keep = kxcall::Callable<int(Api&, Resp&)>;
+    using Free = kxcall::Callable<void(Api&, Resp&)>;
     KeptReplyOf(std::unique_ptr<Api> api, Keep keep, Free free)
         : m_api(std::move(api)), m_keep(std::move(keep)), m_free(std::move(free)) {
         std::memset(static_cast<void*>(&m_reply), 0, sizeof(Resp));
@@ -65,8 +65,8 @@ struct KeptRow {
     std::string name;
     unsigned long requestType;
     // Scripts the answer to the keeping operation; the driver adds a decoded header error text.
-    std::function<void(kxsim::SimService&)> script;
-    std::function<std::unique_ptr<KeptReply>()> make;
+    kxcall::Callable<void(kxsim::SimService&)> script;
+    kxcall::Callable<std::unique_ptr<KeptReply>()> make;
 };
 
 inline void PrintTo(const KeptRow& row, std::ostream* os) { *os << row.name; }
@@ -74,9 +74,9 @@ inline void PrintTo(const KeptRow& row, std::ostream* os) { *os << row.name; }
 // A row whose answer is a record of type Resp (message type `responseType`, or the request type + 1),
 // filled by `fill` (may be empty) after a decoded text was put into its header.
 template <class Api, class Resp>
-KeptRow keptRow(std::string name, unsigned long requestType, std::function<std::unique_ptr<Api>()> makeApi,
+KeptRow keptRow(std::string name, unsigned long requestType, kxcall::Callable<std::unique_ptr<Api>()> makeApi,
                 typename KeptReplyOf<Api, Resp>::Keep keep, typename KeptReplyOf<Api, Resp>::Free free,
-                std::function<void(Resp&, kxsim::SimDecoder&)> fill = {},
+                kxcall::Callable<void(Resp&, kxsim::SimDecoder&)> fill = {},
                 MMMessage<Resp> responseType = MMMessage<Resp>{0}) {
     return {std::move(name), requestType,
             [requestType, fill, responseType](kxsim::SimService& sim) {

@@ -20,6 +20,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "sim/testing/Callable.h"
+
 namespace kxclaims {
 
 namespace detail {
@@ -179,7 +181,7 @@ struct RowCall;
 template <class R, class... Args>
 struct RowCall<R(Args...)> {
     template <class Named, class Call>
-    static std::function<R(Args...)> of(Call call) {
+    static kxcall::Callable<R(Args...)> of(Call call) {
         if constexpr (Giving<Named, Call>) {
             using Operation = typename OperationOf<Named>::type;
             return [call](Args... args) mutable -> R { return call(std::forward<Args>(args)..., Operation{}); };
@@ -199,11 +201,11 @@ struct RowCall<R(Args...)> {
 
 }  // namespace detail
 
-// A row's call as its table keeps it, a std::function<Signature>. Where the row is labelled with its operation
+// A row's call as its table keeps it, a kxcall::Callable<Signature>. Where the row is labelled with its operation
 // (`named`: op<&C::f>, or op<&C::f>.which(...)) and the call takes one argument more, the operation, it is given
 // it; any other call is kept as it is.
 template <class Signature, class Named, class Call>
-std::function<Signature> rowCall(const Named&, Call call) {
+kxcall::Callable<Signature> rowCall(const Named&, Call call) {
     return detail::RowCall<Signature>::template of<Named>(std::move(call));
 }
 
@@ -227,7 +229,7 @@ public:
     R operator()(Args... args) const { return m_call(std::forward<Args>(args)...); }
 
 private:
-    std::function<R(Args...)> m_call;
+    kxcall::Callable<R(Args...)> m_call;
 };
 
 // Calls `call` with `args`, after them the operation given first (where there is one and the call takes it): a

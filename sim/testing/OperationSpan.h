@@ -11,13 +11,13 @@
 // hand-out allocates (the record of a given array, the room to retire a lent one) and can fail.
 
 #include <cstdint>
-#include <functional>
 #include <utility>
 #include <vector>
 
 #include "platform/EvEvent.h"
 #include "session/KXMMbase.h"
 #include "session/MMMessageTypes.h"
+#include "sim/testing/Callable.h"
 
 namespace kxhostile {
 
@@ -38,7 +38,7 @@ public:
     // Called when the span starts, with its object, and when it ends, with whether the operation
     // succeeded. A later watcher is called inside an earlier one: after it at the start, before it at the
     // end.
-    void watch(std::function<void(KXMMbase&)> atStart, std::function<void(bool succeeded)> atEnd) {
+    void watch(kxcall::Callable<void(KXMMbase&)> atStart, kxcall::Callable<void(bool succeeded)> atEnd) {
         m_watchers.push_back({std::move(atStart), std::move(atEnd)});
     }
 
@@ -99,8 +99,8 @@ private:
     uint64_t m_gave = 0;
     uint64_t m_failed = 0;
     struct Watcher {
-        std::function<void(KXMMbase&)> atStart;
-        std::function<void(bool)> atEnd;
+        kxcall::Callable<void(KXMMbase&)> atStart;
+        kxcall::Callable<void(bool)> atEnd;
     };
     std::vector<Watcher> m_watchers;
 };

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -25,6 +24,7 @@
 #include "session/MLMmsg.h"
 #include "session/MMHeaders.h"
 #include "sim/SimService.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace kxownrelease {
@@ -36,7 +36,7 @@ struct Row {
     std::string name;
     OnCentralServer central;
     // Builds the class's object on `platform`, lends it `session`, and releases through its own operation.
-    std::function<void(int platform, MLMMessageInstance* session, kxsDatabuf_v2& buffer, void* record,
+    kxcall::Callable<void(int platform, MLMMessageInstance* session, kxsDatabuf_v2& buffer, void* record,
                        unsigned long type)>
         release;
 };

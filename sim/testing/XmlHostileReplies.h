@@ -18,7 +18,6 @@
 
 #include <climits>
 #include <cstddef>
-#include <functional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -31,6 +30,7 @@
 #include "session/MLMmsg.h"
 #include "session/MMErrorCodes.h"
 #include "sim/SimService.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/Operation.h"
 #include "sim/testing/OperationSpan.h"
 
@@ -158,7 +158,7 @@ private:
 
     int m_nameSpace;
     int m_number;
-    std::vector<std::function<void(CNMessageBase&, XmlReplySource&)>> m_steps;
+    std::vector<kxcall::Callable<void(CNMessageBase&, XmlReplySource&)>> m_steps;
 };
 
 // How one XML operation ended, as the row's call reports it. The call says start(object) once its object
@@ -196,7 +196,7 @@ struct XmlHostileRow {
     unsigned long requestTag;  // the tag of the request the operation sends
     unsigned long replyTag;    // the tag its reply must carry
     XmlShape reply;
-    std::function<void(XmlReceived&)> call;
+    kxcall::Callable<void(XmlReceived&)> call;
 };
 
 inline void PrintTo(const XmlHostileRow& row, std::ostream* os) { *os << row.name.text(); }
@@ -214,7 +214,7 @@ struct XmlRun {
 // reports to, before the call. An exception out of the call leaves the service and the message observer
 // as they were before it (no handler or observer refers to this run any more), and propagates.
 inline XmlRun runXmlRow(kxsim::SimService& sim, const XmlHostileRow& row, XmlReplySource& source,
-                        const std::function<void(XmlReceived&)>& watch = {}) {
+                        const kxcall::Callable<void(XmlReceived&)>& watch = {}) {
     XmlRun run;
     std::set<const CNMessageBase*> alive;
     sim.answerXml(row.requestTag, [&](const CNMessageBase&) {

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "session/MMMessageTypes.h"
 #include "sim/SimService.h"
 #include "sim/testing/AllocationSweep.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/LockClaims.h"
 
 namespace kxrefusal {
@@ -77,7 +77,7 @@ struct XmlSenderRow {
 
     kxclaims::Label name;                     // the operation, which `call` receives last
     int refused;                              // the operation's result when it refuses its request
-    std::function<void(XmlSenderRun&)> call;  // builds the object, then run(object, [&] { return op; })
+    kxcall::Callable<void(XmlSenderRun&)> call;  // builds the object, then run(object, [&] { return op; })
 };
 
 inline void expectUnbuiltRequestsRefused(kxsim::SimService& sim, const std::vector<XmlSenderRow>& rows) {

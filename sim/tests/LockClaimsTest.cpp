@@ -8,13 +8,13 @@
 
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "config/KXMMConfig.h"
 #include "dedup/KXMMIdxSIDBStoreInfo.h"
 #include "disk/KXMMCentera.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "sim/testing/LockClaims.h"
 
@@ -30,7 +30,7 @@ using kxclaims::op;
 using kxclaims::Takes;
 
 // The messages of the test failures `call` reports, one a line; they count as none of this test's own.
-std::string claimFailuresOf(const std::function<void()>& call) {
+std::string claimFailuresOf(const kxcall::Callable<void()>& call) {
     ::testing::TestPartResultArray failures;
     {
         ::testing::ScopedFakeTestPartResultReporter reporter(
@@ -97,7 +97,7 @@ TEST_F(LockClaimsTest, ARowWhoseCallRunsAnotherOperationThanItsLabelFails) {
     struct Case {
         const char* label;
         kxclaims::Label operation;
-        std::function<int(KXMMconfig&)> call;
+        kxcall::Callable<int(KXMMconfig&)> call;
         const char* says;  // empty: the row is sound
     };
     const auto exitMLM = [](KXMMconfig& cfg) { return op<&KXMMconfig::exitMLM>(cfg); };
@@ -297,7 +297,7 @@ TEST_F(LockClaimsTest, ACallHeldToAClaimItsOperationDoesNotKeepFails) {
         const char* label;
         int platform;
         kxclaims::Label operation;
-        std::function<int(KXMMconfig&)> call;
+        kxcall::Callable<int(KXMMconfig&)> call;
         Claim claim;
         const char* says;  // empty: the claim is kept
     };

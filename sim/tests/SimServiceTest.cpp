@@ -1,11 +1,11 @@
 // The simulated service's own promises: what it records and how it releases what it decoded.
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/CKxNetwork.h"
 #include "platform/CNMessageBase.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 
 namespace {
@@ -285,8 +285,8 @@ TEST_F(Sim, ScriptedFunctionsCallingTheServiceAgain) {
     using Service = kxsim::SimService;
     struct Case {
         const char* name;
-        std::function<void(Service&)> script;
-        std::function<std::string(Connection&, Service&)> exchange;  // one, as what it was answered
+        kxcall::Callable<void(Service&)> script;
+        kxcall::Callable<std::string(Connection&, Service&)> exchange;  // one, as what it was answered
         std::vector<std::string> answers;                            // of two exchanges in turn
     };
     auto xml = [](Connection& c, Service&) { return Service::hex(c.exchangeXml(kScriptedTag)); };

@@ -1,11 +1,11 @@
 // Control-host lookups, array configuration values and the generic key/value request.
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/SnapMsgXformer.h"
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "snap/KXMMSnapAPI.h"
 #include "snap/MMSnapArrayRecords.h"
@@ -56,7 +56,7 @@ TEST_F(SnapHost, LookupsSendTheirKeyAndFlag) {
 }
 
 TEST_F(SnapHost, EveryLookupNamesItsFlagAndItsOwnFailureText) {
-    using Lookup = std::function<int(KXMMSnapAPI&, SMControlHostInfo&)>;
+    using Lookup = kxcall::Callable<int(KXMMSnapAPI&, SMControlHostInfo&)>;
     const struct {
         const char* name;
         Lookup lookup;
@@ -139,7 +139,7 @@ TEST_F(SnapHost, TheLookupLogsTheClientAndItsVerdict) {
     const struct {
         const char* name;
         int answeredId;
-        std::function<void(kxsim::SimService&)> script;  // the faults of the row
+        kxcall::Callable<void(kxsim::SimService&)> script;  // the faults of the row
         std::vector<ExpectedSnapLine> lines;
     } rows[] = {
         {"found", 12, [](kxsim::SimService&) {}, {{"Retrieved Array Info successfully.", fn, 2, {}}}},
@@ -229,7 +229,7 @@ TEST_F(SnapHost, ArrayConfigReadsRefuseIdZeroAndSendTheirReserveFields) {
     withVolume.getVolumes().resize(1);
     withVolume.getVolumes()[0].setCopyId(7);
     withVolume.getVolumes()[0].setAppId(8);
-    using Read = std::function<int(KXMMSnapAPI&, int)>;
+    using Read = kxcall::Callable<int(KXMMSnapAPI&, int)>;
     const struct {
         const char* name;
         Read read;
@@ -313,7 +313,7 @@ TEST_F(SnapHost, ANameThatCannotBeCopiedSendsNothing) {
     answerHost(4);
     const struct {
         const char* name;
-        std::function<int(KXMMSnapAPI&)> call;
+        kxcall::Callable<int(KXMMSnapAPI&)> call;
     } rows[] = {{"getControlHostInfo",
                  [](KXMMSnapAPI& api) {
                      SMControlHostInfo host;

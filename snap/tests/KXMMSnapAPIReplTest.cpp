@@ -1,10 +1,10 @@
 // Replication, host volume sizes, proxy commands, the snapshot index media agent and storage arrays.
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "session/MMErrorCodes.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "snap/KXMMSnapAPI.h"
 #include "snap/MMSnapArrayRecords.h"
@@ -213,8 +213,8 @@ TEST_F(SnapRepl, EachStepLogsItsOutcomeWithItsArguments) {
     const ExpectedSnapLine clientName{"Got client name [client01]", "KXMMSnapAPI::getArrayInfo", 0, {}};
     const struct {
         const char* name;
-        std::function<void(kxsim::SimService&)> script;  // the faults of the row
-        std::function<void(KXMMSnapAPI&)> call;
+        kxcall::Callable<void(kxsim::SimService&)> script;  // the faults of the row
+        kxcall::Callable<void(KXMMSnapAPI&)> call;
         std::vector<ExpectedSnapLine> lines;
         std::vector<std::string> absent;  // lines this outcome does not log
     } rows[] = {
@@ -313,7 +313,7 @@ TEST_F(SnapRepl, ArrayLookupsSendTheirKeyAndTakeTheArray) {
                                                   d.text(&r.array.arrayId, "AID-8");
                                               });
     KXMMSnapAPI api(KXMMPlatform::Client);
-    using Lookup = std::function<int(KXMMSnapAPI&, ISArrayInfo&)>;
+    using Lookup = kxcall::Callable<int(KXMMSnapAPI&, ISArrayInfo&)>;
     const struct {
         const char* name;
         Lookup lookup;

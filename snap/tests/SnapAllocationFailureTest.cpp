@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -30,6 +29,7 @@
 #include "session/KXMMXmlField.h"
 #include "session/MMErrorCodes.h"
 #include "sim/testing/AllocationSweep.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/FailedAllocationTable.h"
 #include "sim/testing/HostileReplies.h"
 #include "sim/testing/KxTestFixture.h"
@@ -64,7 +64,7 @@ constexpr const char* kNoMemoryText = "Unable to allocate memory for requested d
 const std::string kLongText = "a caller's text long enough to be allocated";
 
 // Scripts the service for one operation; XML replies handed out are added to `delivered`.
-using Script = std::function<void(kxsim::SimService&, std::set<const CNMessageBase*>& delivered)>;
+using Script = kxcall::Callable<void(kxsim::SimService&, std::set<const CNMessageBase*>& delivered)>;
 
 // One run of an operation: the failure is armed once its object and inputs are built (start()) and
 // looked at when its outcome is reported, with the object's error state right after the call.
@@ -89,7 +89,7 @@ struct SnapRun : kxhostile::OperationSpan {
 struct Row {
     kxclaims::Label name;  // the operation, which `call` runs through its op
     Script script;
-    std::function<void(SnapRun&)> call;
+    kxcall::Callable<void(SnapRun&)> call;
     std::vector<long long> afterFailure;                   // what the caller's list may hold after a failure
     std::vector<std::string> failureTexts{kNoMemoryText};  // the class's text after a thrown allocation
     // The last error after a failure that met the allocation: 105, or 651 where memory ran out in the

@@ -1,7 +1,6 @@
 // The lines the snapshot and provisioning classes log on their outcomes, in order: a failed exchange
 // apart from a refused answer, the lines with their arguments, levels and job ids.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "platform/EvDebug.h"
 #include "platform/KxProfile.h"
 #include "session/KXMMXmlField.h"
+#include "sim/testing/Callable.h"
 #include "sim/testing/KxTestFixture.h"
 #include "snap/KXMMSProvAPI.h"
 #include "snap/KXMMSnapAPI.h"
@@ -43,8 +43,8 @@ std::string described(const std::vector<KxLogLine>& lines) {
 
 struct LogRow {
     const char* name;
-    std::function<void(kxsim::SimService&)> script;  // the faults and answers of the row
-    std::function<void()> call;
+    kxcall::Callable<void(kxsim::SimService&)> script;  // the faults and answers of the row
+    kxcall::Callable<void()> call;
     std::vector<ExpectedSnapLine> lines;  // every line the classes log, in order
     bool snapDebug = false;
 };
@@ -79,7 +79,7 @@ auto serviceRefuses(int code, const char* text) {
 
 // Calls `op` on a fresh snapshot object.
 template <class Op>
-std::function<void()> onSnap(Op op) {
+kxcall::Callable<void()> onSnap(Op op) {
     return [op] {
         KXMMSnapAPI api(KXMMPlatform::Client);
         op(api);
