@@ -92,12 +92,8 @@ case "$mode" in
             -DKXMM_SANITIZE=OFF -DKXMM_TSAN=ON -DKXMM_FUZZ=OFF -DKXMM_WITNESS=OFF \
             -DKXMM_ONLY='session/*;config/KXMMConfig*;devices/KXMMDeviceInfo*' -DKXMM_LINE_TABLES_ONLY=ON \
             -DKXMM_LOCK_CLAIMS_FROM=
-        # The fuzz targets' runs are a bounded regression over fixed inputs: the library is compiled without
-        # optimisation there, which takes well under half the compile time of -O2 under the fuzzer's
-        # instrumentation and both sanitizers; its executions are then slower, and the runs' scheduling
-        # (fuzz/RunFuzz.cmake) gives the time back.
         CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_CXX_COMPILER=clang++ \
-            -DCMAKE_BUILD_TYPE=Debug -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=OFF -DKXMM_SANITIZE=OFF \
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXMM_TESTS=OFF -DKXMM_BENCHMARKS=OFF -DKXMM_SANITIZE=OFF \
             -DKXMM_TSAN=OFF -DKXMM_FUZZ=ON -DKXMM_WITNESS=OFF -DKXMM_LINE_TABLES_ONLY=ON
         echo "== tests (normal build, the benchmarks run once, and the installed package tried by packaging/consumer)"
         run_tests build

@@ -19,8 +19,8 @@ file(MAKE_DIRECTORY ${WORK_DIR}/corpus)
 # A fixed random start, so that every run of the same build covers the same inputs.
 set(args -seed=1)
 # libFuzzer's default schedule (entropic) keeps a frequency of every coverage feature, which on runs this
-# short is most of their time (half of it here), and found fewer new inputs over the same executions than
-# the plain schedule: the plain one.
+# short costs the list replies' target half of its time, and found fewer new inputs over the same executions
+# than the plain schedule: the plain one.
 list(APPEND args -runs=${RUNS} -max_len=4096 -timeout=30 -entropic=0)
 list(APPEND args -rss_limit_mb=1024 -malloc_limit_mb=64)
 list(APPEND args -print_final_stats=1 -artifact_prefix=${WORK_DIR}/ ${WORK_DIR}/corpus)
